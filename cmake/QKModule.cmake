@@ -1,0 +1,31 @@
+# qk_module(<target> [DEPS <targets>...])
+# Builds a static library from every .cpp of the calling folder (tests live under tests/),
+# with the repository root on the include path, so sources include
+# "platform/win/WinTypes.h", "framework/Dma.h" and so on.
+function(qk_module target)
+  cmake_parse_arguments(QK "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(_srcs)
+    add_library(${target} STATIC ${_srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${QK_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${QK_DEPS})
+  endif()
+endfunction()
+
+# qk_tests(<name> DEPS <targets>...)
+# One test program per folder of tests/: every .cpp of the calling folder.
+function(qk_tests name)
+  cmake_parse_arguments(QK "" "" "DEPS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${QK_DEPS} GTest::gtest_main GTest::gmock qk_testsupport)
+  target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,59 @@
+// The places where the system meets the user and the machine, each replaceable by tests:
+// message boxes, event-log reports, process end, sleep, the clock and the trace of the
+// report classes. Default behaviour is told at each setter.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace qk::platform {
+
+// Message box: caption, text, style -> answer. Default: caption and text to standard
+// error (converted from Latin-1 to UTF-8), answer IDOK.
+using MessageBoxHook = std::function<int(const std::string& caption, const std::string& text, UINT style)>;
+void SetMessageBoxHook(MessageBoxHook hook);   // empty function restores the default
+
+// Event-log report: source, type, event id and the report's strings. Default: appended to
+// syslog (and, when set, to the log file named by SetEventLogFile).
+using EventLogHook = std::function<void(const std::string& source, WORD type, DWORD eventId,
+                                        const std::string& text)>;
+void SetEventLogHook(EventLogHook hook);
+void ReportEventText(const std::string& source, WORD type, DWORD eventId, const std::string& text);
+
+// Process end with an exit code. Default: std::exit. A program that serves many clients
+// (the report server) installs a hook that ends the current request instead. When the hook
+// returns, EndProcess throws ProcessEnded, so the code after the call never runs.
+using ProcessEndHook = std::function<void(int exitCode)>;
+void SetProcessEndHook(ProcessEndHook hook);
+struct ProcessEnded {
+    int exitCode;
+};
+[[noreturn]] void EndProcess(int exitCode);
+
+// Sleep. Default: real sleep of the calling thread.
+using SleepHook = std::function<void(DWORD milliseconds)>;
+void SetSleepHook(SleepHook hook);
+
+// Clock: the system time. Default: std::chrono::system_clock::now().
+using ClockHook = std::function<std::chrono::system_clock::time_point()>;
+void SetClockHook(ClockHook hook);
+std::chrono::system_clock::time_point Now();
+
+// Trace hook of the report classes. Default: nothing.
+using TraceHook = std::function<void(const std::string& text)>;
+void SetTraceHook(TraceHook hook);
+void Trace(const std::string& text);
+
+// Latin-1 text to UTF-8, for what is shown on a terminal.
+std::string Latin1ToUtf8(const std::string& latin1);
+
+}   // namespace qk::platform
+
+// The Windows names, as the system calls them.
+int MessageBox(void* hwnd, LPCSTR text, LPCSTR caption, UINT style);
+int AfxMessageBox(LPCSTR text, UINT style = MB_OK);
+void Sleep(DWORD milliseconds);
+[[noreturn]] void ExitProcess(UINT exitCode);
