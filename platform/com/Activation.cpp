@@ -11,27 +11,32 @@
 namespace qk::com {
 namespace {
 
-// ---- Built-in classes -----------------------------------------------------------------------
+// ---- Built-in classes and injected failures ------------------------------------------------
 
-std::mutex& TableMutex()
-{
-    static std::mutex m;
-    return m;
-}
+struct InjectedFailure {
+    int remaining;
+    HRESULT hr;
+};
 
-std::unordered_map<CLSID, ClassFactoryFunction>& BuiltInClasses()
+struct ClassTables {
+    std::mutex mutex;
+    std::unordered_map<CLSID, ClassFactoryFunction> builtIn;
+    std::unordered_map<CLSID, InjectedFailure> injected;
+};
+
+ClassTables& Classes()
 {
-    static std::unordered_map<CLSID, ClassFactoryFunction> table;
-    return table;
+    static ClassTables tables;
+    return tables;
 }
 
 // A copy of the class's factory function, so that it runs without the lock held (a factory
 // may itself create other classes).
 std::optional<ClassFactoryFunction> FindBuiltInClass(const CLSID& clsid)
 {
-    std::lock_guard lock(TableMutex());
-    const auto it = BuiltInClasses().find(clsid);
-    if (it == BuiltInClasses().end())
+    std::lock_guard lock(Classes().mutex);
+    const auto it = Classes().builtIn.find(clsid);
+    if (it == Classes().builtIn.end())
         return std::nullopt;
     return it->second;
 }
@@ -53,35 +58,16 @@ HRESULT CreateBuiltIn(const ClassFactoryFunction& factory, IUnknown* outer, REFI
     return *ppv ? hr : E_UNEXPECTED;
 }
 
-// ---- Fault injection ------------------------------------------------------------------------
-
-struct InjectedFailure {
-    int remaining;
-    HRESULT hr;
-};
-
-std::mutex& InjectionMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-std::unordered_map<CLSID, InjectedFailure>& Injections()
-{
-    static std::unordered_map<CLSID, InjectedFailure> injections;
-    return injections;
-}
-
 // S_OK, or the injected failure of this creation (one of the count used up).
 HRESULT TakeInjectedFailure(const CLSID& clsid)
 {
-    std::lock_guard lock(InjectionMutex());
-    const auto it = Injections().find(clsid);
-    if (it == Injections().end())
+    std::lock_guard lock(Classes().mutex);
+    const auto it = Classes().injected.find(clsid);
+    if (it == Classes().injected.end())
         return S_OK;
     const HRESULT hr = it->second.hr;
     if (--it->second.remaining <= 0)
-        Injections().erase(it);
+        Classes().injected.erase(it);
     return hr;
 }
 
@@ -155,35 +141,35 @@ void RegisterBuiltInClass(const CLSID& clsid, ClassFactoryFunction factory)
 {
     if (!factory)
         return;
-    std::lock_guard lock(TableMutex());
-    BuiltInClasses()[clsid] = std::move(factory);
+    std::lock_guard lock(Classes().mutex);
+    Classes().builtIn[clsid] = std::move(factory);
 }
 
 void UnregisterBuiltInClass(const CLSID& clsid)
 {
-    std::lock_guard lock(TableMutex());
-    BuiltInClasses().erase(clsid);
+    std::lock_guard lock(Classes().mutex);
+    Classes().builtIn.erase(clsid);
 }
 
 void InjectCreateFailure(const CLSID& clsid, int count, HRESULT hr)
 {
-    std::lock_guard lock(InjectionMutex());
+    std::lock_guard lock(Classes().mutex);
     if (count < 1 || SUCCEEDED(hr))
-        Injections().erase(clsid);
+        Classes().injected.erase(clsid);
     else
-        Injections()[clsid] = InjectedFailure{count, hr};
+        Classes().injected[clsid] = InjectedFailure{count, hr};
 }
 
 void ClearCreateFailure(const CLSID& clsid)
 {
-    std::lock_guard lock(InjectionMutex());
-    Injections().erase(clsid);
+    std::lock_guard lock(Classes().mutex);
+    Classes().injected.erase(clsid);
 }
 
 void ClearCreateFailures()
 {
-    std::lock_guard lock(InjectionMutex());
-    Injections().clear();
+    std::lock_guard lock(Classes().mutex);
+    Classes().injected.clear();
 }
 
 Apartment CurrentApartment()
