@@ -8,7 +8,13 @@
 //
 // Two sets of functions exist side by side, both used: the program's own (DiaDeDiaMesAno,
 // DiaParaTexto, CompetenciaDeMesAno, ...) and the framework's compact ones (DmaDeDiaMesAno,
-// DmaParaDiaMesAno, MaDeMesAno, ...). Inside the window they agree; at the edges they differ.
+// DmaParaDiaMesAno, MaDeMesAno, ...). Inside the window they agree; at the edges they differ:
+// the compact ones read only the last two digits of a year, so they wrap around the window;
+// the program's ones place a four-digit year outside the window on the full scale, held to
+// 1 (before 1848) .. 65535 (after 4 June 2027) for days and 1 .. 65535 for months, and
+// print a day or month number outside the window as its full-scale date.
+// A month outside 1..12 gives no day (0). Texts are always of their fixed width: a field
+// that does not fit prints as the nearest value that does.
 #pragma once
 
 #include "platform/win/WinTypes.h"
