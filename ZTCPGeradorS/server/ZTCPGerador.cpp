@@ -22,6 +22,14 @@ void CopiaLista(std::vector<T>& destino, const T* origem, std::size_t quantidade
         destino.assign(origem, origem + quantidade);
 }
 
+// One of the six list methods: its own array, and its list's count set to Tamanho.
+template <typename T>
+void GuardaLista(std::vector<T>& lista, std::uint32_t& contagem, const T* origem, std::uint32_t tamanho)
+{
+    CopiaLista(lista, origem, tamanho);
+    contagem = tamanho;
+}
+
 template <typename T>
 ListaCliente<const T> Lista(const std::vector<T>& elementos, std::uint32_t contagem)
 {
@@ -259,43 +267,37 @@ HRESULT CZTCPGerador::SetParametrosPesquisa(DCP_REL_PESQUISA* rParam)
 
 HRESULT CZTCPGerador::SetRegistroConta(std::uint32_t Tamanho, DCP_REL_REGISTRO_CONTA* sParametrosContas)
 {
-    CopiaLista(m_registrosConta, sParametrosContas, Tamanho);
-    m_nContas = Tamanho;
+    GuardaLista(m_registrosConta, m_nContas, sParametrosContas, Tamanho);
     return S_OK;
 }
 
 HRESULT CZTCPGerador::SetRegistroPosicoes(std::uint32_t Tamanho, _RegPosicao* sParametrosPosicoes)
 {
-    CopiaLista(m_posicoesConta, sParametrosPosicoes, Tamanho);
-    m_nContas = Tamanho;
+    GuardaLista(m_posicoesConta, m_nContas, sParametrosPosicoes, Tamanho);
     return S_OK;
 }
 
 HRESULT CZTCPGerador::SetRegistroGerencial(std::uint32_t Tamanho, DCP_REL_REGISTRO_CONTA* sParametrosContas)
 {
-    CopiaLista(m_registrosGerencial, sParametrosContas, Tamanho);
-    m_nGerencial = Tamanho;
+    GuardaLista(m_registrosGerencial, m_nGerencial, sParametrosContas, Tamanho);
     return S_OK;
 }
 
 HRESULT CZTCPGerador::SetRegistroPosicoesGerencial(std::uint32_t Tamanho, _RegPosicao* sParametrosPosicoes)
 {
-    CopiaLista(m_posicoesGerencial, sParametrosPosicoes, Tamanho);
-    m_nGerencial = Tamanho;
+    GuardaLista(m_posicoesGerencial, m_nGerencial, sParametrosPosicoes, Tamanho);
     return S_OK;
 }
 
 HRESULT CZTCPGerador::SetPosicoesEspecies(std::uint32_t Tamanho, _RegPosicao* sParametrosPosicoes)
 {
-    CopiaLista(m_posicoesEspecies, sParametrosPosicoes, Tamanho);
-    m_nEspecies = Tamanho;
+    GuardaLista(m_posicoesEspecies, m_nEspecies, sParametrosPosicoes, Tamanho);
     return S_OK;
 }
 
 HRESULT CZTCPGerador::SetRegistroPosicoesBens(std::uint32_t Tamanho, _RegPosicao* sParametrosPosicoes)
 {
-    CopiaLista(m_posicoesBens, sParametrosPosicoes, Tamanho);
-    m_nBens = Tamanho;
+    GuardaLista(m_posicoesBens, m_nBens, sParametrosPosicoes, Tamanho);
     return S_OK;
 }
 
