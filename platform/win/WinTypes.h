@@ -28,6 +28,7 @@ using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;
 using BSTR = OLECHAR*;
 using DATE = double;   // OLE Automation date: days since 30 December 1899
+using HANDLE = void*;
 
 #ifndef TRUE
 #define TRUE 1
