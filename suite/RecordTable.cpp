@@ -1,0 +1,262 @@
+#include "suite/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+namespace qk::suite {
+
+namespace {
+
+std::string Lowercase(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Stores the low `width` bytes of a value, least significant first.
+void StoreLittleEndian(unsigned char* dst, std::size_t width, std::uint64_t value)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        dst[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+float ToFloat(double value)
+{
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
+    return static_cast<float>(value);
+}
+
+// The column's value as Latin-1 bytes, up to its first NUL.
+std::string ColumnLatin1(sqlite3_stmt* statement, int column)
+{
+    const auto* bytes = sqlite3_column_text(statement, column);
+    const int length = sqlite3_column_bytes(statement, column);
+    if (!bytes || length <= 0)
+        return {};
+    std::string_view raw(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    raw = raw.substr(0, raw.find('\0'));
+    return Latin1FromText(raw);
+}
+
+void StoreColumn(unsigned char* dst, const FieldDesc& field, sqlite3_stmt* statement, int column)
+{
+    switch (field.kind) {
+    case FieldKind::Int8:
+    case FieldKind::UInt8:
+    case FieldKind::Int16:
+    case FieldKind::UInt16:
+    case FieldKind::Int32:
+    case FieldKind::UInt32:
+    case FieldKind::Int64:
+    case FieldKind::Currency:
+        StoreLittleEndian(dst, field.width,
+                          static_cast<std::uint64_t>(sqlite3_column_int64(statement, column)));
+        break;
+    case FieldKind::Float:
+        StoreLittleEndian(dst, 4,
+                          std::bit_cast<std::uint32_t>(ToFloat(sqlite3_column_double(statement, column))));
+        break;
+    case FieldKind::Double:
+        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_column_double(statement, column)));
+        break;
+    case FieldKind::Letters: {
+        const std::string text = ColumnLatin1(statement, column);
+        std::memcpy(dst, text.data(), std::min(text.size(), field.width));
+        break;
+    }
+    case FieldKind::Text: {
+        // The record was zeroed: the byte after the copied characters is the terminator.
+        const std::string text = ColumnLatin1(statement, column);
+        if (field.width > 0)
+            std::memcpy(dst, text.data(), std::min(text.size(), field.width - 1));
+        break;
+    }
+    case FieldKind::Bytes: {
+        const void* blob = sqlite3_column_blob(statement, column);
+        const int length = sqlite3_column_bytes(statement, column);
+        if (blob && length > 0)
+            std::memcpy(dst, blob, std::min(static_cast<std::size_t>(length), field.width));
+        break;
+    }
+    }
+}
+
+// Decodes strict UTF-8 into Latin-1; false when `text` is not valid UTF-8.
+bool DecodeUtf8(std::string_view text, std::string& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::uint32_t code = 0;
+        std::size_t more = 0;
+        std::uint32_t least = 0;
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            code = lead & 0x1F;
+            more = 1;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            code = lead & 0x0F;
+            more = 2;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            code = lead & 0x07;
+            more = 3;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + more >= text.size())
+            return false;
+        for (std::size_t k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        out += code <= 0xFF ? static_cast<char>(code) : '?';
+        i += more + 1;
+    }
+    return true;
+}
+
+}   // namespace
+
+const char* SqlType(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Float:
+    case FieldKind::Double:
+        return "REAL";
+    case FieldKind::Letters:
+    case FieldKind::Text:
+        return "TEXT";
+    case FieldKind::Bytes:
+        return "BLOB";
+    default:
+        return "INTEGER";
+    }
+}
+
+std::string ColumnName(const FieldDesc& field, std::size_t element)
+{
+    if (field.count <= 1)
+        return field.name;
+    return std::string(field.name) + "_" + std::to_string(element);
+}
+
+std::vector<Column> Columns(const RecordTable& table)
+{
+    std::vector<Column> columns;
+    for (const KeyColumn& key : table.keys)
+        columns.push_back({key.name, key.sqlType});
+    for (const FieldDesc& field : table.fields)
+        for (std::size_t i = 0; i < field.count; ++i)
+            columns.push_back({ColumnName(field, i), SqlType(field.kind)});
+    return columns;
+}
+
+std::string CreateTableSql(const RecordTable& table)
+{
+    auto inPrimaryKey = [&table](const std::string& name) {
+        for (const char* key : table.primaryKey)
+            if (name == key)
+                return true;
+        return false;
+    };
+
+    std::string sql = "CREATE TABLE ";
+    sql += table.name;
+    sql += " (";
+    const char* separator = "\n    ";
+    for (const Column& column : Columns(table)) {
+        sql += separator;
+        sql += column.name;
+        sql += ' ';
+        sql += column.sqlType;
+        if (inPrimaryKey(column.name))
+            sql += " NOT NULL";
+        separator = ",\n    ";
+    }
+    if (!table.primaryKey.empty()) {
+        sql += separator;
+        sql += "PRIMARY KEY (";
+        for (std::size_t i = 0; i < table.primaryKey.size(); ++i) {
+            if (i > 0)
+                sql += ", ";
+            sql += table.primaryKey[i];
+        }
+        sql += ')';
+    }
+    sql += "\n)";
+    return sql;
+}
+
+std::string Latin1FromText(std::string_view text)
+{
+    std::string decoded;
+    if (DecodeUtf8(text, decoded))
+        return decoded;
+    return std::string(text);
+}
+
+RecordBuilder::RecordBuilder(const RecordTable& table, sqlite3_stmt* statement)
+    : table_(table), statement_(statement)
+{
+    // The first result column of a name wins, as in SQLite's own lookups.
+    std::unordered_map<std::string, int> byName;
+    const int count = statement ? sqlite3_column_count(statement) : 0;
+    for (int i = 0; i < count; ++i)
+        if (const char* name = sqlite3_column_name(statement, i))
+            byName.emplace(Lowercase(name), i);
+
+    for (const FieldDesc& field : table_.fields)
+        for (std::size_t element = 0; element < field.count; ++element) {
+            auto found = byName.find(Lowercase(ColumnName(field, element)));
+            if (found != byName.end())
+                bindings_.push_back({&field, element, found->second});
+        }
+}
+
+bool RecordBuilder::Build(void* record, std::size_t size) const
+{
+    if (!record || size != table_.recordSize)
+        return false;
+    auto* bytes = static_cast<unsigned char*>(record);
+    std::memset(bytes, 0, size);
+    for (const Binding& binding : bindings_) {
+        if (sqlite3_column_type(statement_, binding.column) == SQLITE_NULL)
+            continue;
+        const FieldDesc& field = *binding.field;
+        const std::size_t offset = field.offset + binding.element * field.width;
+        // A descriptor never reaches past its record; checked here so that a wrong table
+        // can never write past the caller's buffer.
+        if (offset > size || field.width > size - offset)
+            continue;
+        StoreColumn(bytes + offset, field, statement_, binding.column);
+    }
+    return true;
+}
+
+std::size_t RecordBuilder::MatchedColumns() const
+{
+    return bindings_.size();
+}
+
+}   // namespace qk::suite

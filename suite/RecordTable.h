@@ -1,0 +1,200 @@
+// Tables of fixed-size records in the suite's database: one table per kind of record, one
+// column per field, named after the field. A field descriptor says where a field sits in the
+// record and how it is stored; from the descriptors of a record come its CREATE TABLE
+// statement and the builder that turns a row into the record's exact bytes.
+//
+// Storage conventions of the columns:
+//   - integers (8 to 64 bits, signed or not): INTEGER. A value is stored in the field's width
+//     as the low bytes of its two's complement, so -1 in a 16-bit field gives 0xFFFF.
+//   - currency (CY): INTEGER, the count of ten-thousandths itself (12,3456 is 123456); exact.
+//   - float, double: REAL. A value beyond the float range becomes an infinity.
+//   - text (char[n], zero-ended): TEXT, cut to n - 1 characters and ended by a NUL.
+//   - letters (char or char[n] of single letters, no terminator): TEXT, its first n characters.
+//   - bytes (opaque): BLOB, its first n bytes.
+//   - an array field of n elements is n columns, Name_0 to Name_{n-1}.
+// Texts are UTF-8 in the database, as every SQLite tool writes them, and become the system's
+// Latin-1 in the record (a character beyond Latin-1 becomes '?'); a text that is not valid
+// UTF-8 is taken as Latin-1 bytes already. A missing column or a NULL leaves the field zero;
+// other value types go through SQLite's own conversion to the column's kind.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace qk::suite {
+
+enum class FieldKind : std::uint8_t {
+    Int8,
+    UInt8,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Int64,
+    Float,
+    Double,
+    Currency,
+    Letters,
+    Text,
+    Bytes,
+};
+
+struct FieldDesc {
+    const char* name;      // the field's name, which is its column's name
+    std::size_t offset;    // byte offset in the record
+    FieldKind kind;
+    std::size_t width;     // bytes of one element (for a text: its width, NUL included)
+    std::size_t count;     // number of elements: 1, or the length of an array field
+};
+
+// A column that selects a row and is not part of the record (the chart letter of an account,
+// the asset and month of a calculated values record, ...).
+struct KeyColumn {
+    const char* name;
+    const char* sqlType;
+};
+
+struct RecordTable {
+    const char* name;                       // table name: the record's name
+    std::size_t recordSize;
+    std::span<const KeyColumn> keys;        // columns ahead of the fields
+    std::span<const FieldDesc> fields;      // in offset order
+    std::span<const char* const> primaryKey;
+};
+
+struct Column {
+    std::string name;
+    const char* sqlType;
+};
+
+const char* SqlType(FieldKind kind);
+
+// Column name of one element of a field: the field's name, or Name_i for an array field.
+std::string ColumnName(const FieldDesc& field, std::size_t element);
+
+// Every column of the table in order: key columns, then the fields' columns.
+std::vector<Column> Columns(const RecordTable& table);
+
+// The table's CREATE TABLE statement, without the closing ';'.
+std::string CreateTableSql(const RecordTable& table);
+
+// A text of the database in the system's Latin-1 (see the conventions above).
+std::string Latin1FromText(std::string_view text);
+
+// Builds records from the rows of one prepared statement, matching the statement's result
+// columns to the fields by name (without regard to case, as SQLite names are). Columns that
+// are no field are ignored; fields without a column stay zero.
+class RecordBuilder {
+public:
+    RecordBuilder(const RecordTable& table, sqlite3_stmt* statement);
+
+    // Fills `record` from the statement's current row (after sqlite3_step gave SQLITE_ROW):
+    // every byte zero first, then each field that has a column. False, with nothing written,
+    // when `size` is not the table's record size.
+    bool Build(void* record, std::size_t size) const;
+
+    template <class Record>
+    bool Build(Record& record) const
+    {
+        static_assert(std::is_trivially_copyable_v<Record>);
+        return Build(&record, sizeof record);
+    }
+
+    // Number of the table's field columns that the statement has.
+    std::size_t MatchedColumns() const;
+
+private:
+    struct Binding {
+        const FieldDesc* field;
+        std::size_t element;
+        int column;
+    };
+
+    const RecordTable& table_;
+    sqlite3_stmt* statement_;
+    std::vector<Binding> bindings_;
+};
+
+// ---- Descriptors deduced from the record's members -------------------------------------
+
+template <class T>
+constexpr FieldKind ScalarKind()
+{
+    if constexpr (std::is_same_v<T, char>)
+        return FieldKind::Letters;
+    else if constexpr (std::is_same_v<T, std::int8_t>)
+        return FieldKind::Int8;
+    else if constexpr (std::is_same_v<T, std::uint8_t>)
+        return FieldKind::UInt8;
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+        return FieldKind::Int16;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return FieldKind::UInt16;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+        return FieldKind::Int32;
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+        return FieldKind::UInt32;
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return FieldKind::Int64;
+    else if constexpr (std::is_same_v<T, float>)
+        return FieldKind::Float;
+    else if constexpr (std::is_same_v<T, double>)
+        return FieldKind::Double;
+    else if constexpr (std::is_same_v<T, CY>)
+        return FieldKind::Currency;
+    else
+        static_assert(!sizeof(T), "no column kind for this member type");
+}
+
+// char[n] is a text, BYTE[n] opaque bytes, any other array one column per element.
+template <class Member>
+constexpr FieldDesc MakeField(const char* name, std::size_t offset)
+{
+    if constexpr (std::is_array_v<Member>) {
+        using Element = std::remove_extent_t<Member>;
+        constexpr std::size_t n = std::extent_v<Member>;
+        if constexpr (std::is_same_v<Element, char>)
+            return {name, offset, FieldKind::Text, n, 1};
+        else if constexpr (std::is_same_v<Element, std::uint8_t>)
+            return {name, offset, FieldKind::Bytes, n, 1};
+        else
+            return {name, offset, ScalarKind<Element>(), sizeof(Element), n};
+    } else {
+        return {name, offset, ScalarKind<Member>(), sizeof(Member), 1};
+    }
+}
+
+// A text kept narrower than the span its member covers (the readers disagree on its width).
+template <class Member, std::size_t Width>
+constexpr FieldDesc MakeTextField(const char* name, std::size_t offset)
+{
+    static_assert(std::is_same_v<std::remove_extent_t<Member>, char> && Width >= 1 &&
+                  Width <= std::extent_v<Member>);
+    return {name, offset, FieldKind::Text, Width, 1};
+}
+
+// char[n] holding n single letters, with no terminator.
+template <class Member>
+constexpr FieldDesc MakeLettersField(const char* name, std::size_t offset)
+{
+    static_assert(std::is_same_v<std::remove_extent_t<Member>, char>);
+    return {name, offset, FieldKind::Letters, sizeof(Member), 1};
+}
+
+}   // namespace qk::suite
+
+#define QK_FIELD(Record, member) \
+    ::qk::suite::MakeField<decltype(Record::member)>(#member, offsetof(Record, member))
+#define QK_TEXT_FIELD(Record, member, width) \
+    ::qk::suite::MakeTextField<decltype(Record::member), width>(#member, offsetof(Record, member))
+#define QK_LETTERS_FIELD(Record, member) \
+    ::qk::suite::MakeLettersField<decltype(Record::member)>(#member, offsetof(Record, member))

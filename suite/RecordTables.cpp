@@ -1,0 +1,199 @@
+#include "suite/RecordTables.h"
+
+namespace qk::suite {
+
+namespace {
+
+// ---- RegBem ----------------------------------------------------------------------------
+#define F(member) QK_FIELD(RegBem, member)
+constexpr FieldDesc kRegBem[] = {
+    F(Atributos), F(CodBem), F(Especie), F(Tipo), F(Adicao), F(Plaqueta), F(IdPrincipal),
+    F(Filial), F(ContaPatrimonial), F(ContaGerencial), F(Planta), F(Local), F(DataAquisicao),
+    F(DataBaixa), F(Quantidade), F(Descricao), F(Complemento), F(Historico), F(DataInicioUso),
+    F(DataGarantia), F(DataManutencao), F(Var2213), F(Var1019), F(Var1020), F(Vinculo),
+    F(Var1021), F(Fornecedor), F(NotaFiscal), F(ModeloDocumento), F(Serie), F(Marca),
+    F(Modelo), F(Ano), F(Livro), F(Pagina), F(ValoresProprios), F(Taxa),
+    F(TaxaMoedaEstrangeira), F(Var1040), F(Var1041), F(Var1042), F(Var1043), F(Var1044),
+    F(Var1045), F(Var1046), F(Var1047), F(ValorIcms), F(Var1048), F(Var1049), F(Var1050),
+    F(Var1051), F(Var1052), F(SegundaFilial), F(Var1053), F(ContaPatrimonialInclusao),
+    F(ContaGerencialInclusao), F(Var1056), F(Var1057), F(IdBem), F(CodExtra1), F(CodExtra2),
+    F(ChaveTextos), F(Var1060), F(Var1061), F(Residual), F(Var1063), F(Var2214),
+    F(ConsultaTransacoes), F(IndicadorCredito), F(BaseCredito), F(GrupoBem), F(OrigemBem),
+    F(UtilizacaoBem), F(CstPis), F(CstCofins), F(TaxaPisCofins1), F(TaxaPisCofins2),
+    F(MesesCredito), F(Campo1304), F(Var1066), F(Var1067), F(Var2211), F(Var2212),
+    F(MesPisCofins),
+};
+#undef F
+constexpr const char* kRegBemKey[] = {"IdBem"};
+
+// ---- RegTransacao ----------------------------------------------------------------------
+#define F(member) QK_FIELD(RegTransacao, member)
+constexpr FieldDesc kRegTransacao[] = {
+    F(Data), F(Atributos), F(IdBem), F(FilialOrigem), F(ContaPatrimonialOrigem),
+    F(ContaGerencialOrigem), F(PlantaOrigem), F(LocalOrigem), F(FilialDestino),
+    F(ContaPatrimonialDestino), F(ContaGerencialDestino), F(PlantaDestino), F(LocalDestino),
+    F(Var1511), F(Historico), F(Complemento), F(Var1514), F(Var1515), F(Var1516),
+    F(Montantes), F(Valores), F(IdTransacao),
+};
+#undef F
+constexpr const char* kRegTransacaoKey[] = {"IdTransacao"};
+
+// ---- RegValoresCalculados --------------------------------------------------------------
+#define F(member) QK_FIELD(RegValoresCalculados, member)
+constexpr FieldDesc kRegValoresCalculados[] = {
+    F(Var1070), F(Var1071), F(Var1072), F(Var1073), F(Var1074), F(Var1075), F(Var1078),
+    F(Var1079), F(Var1080), F(Var1087), F(Var1076), F(Var1077), F(Var1081), F(Var1084),
+    F(Var1085), F(Var1086), F(Campo246), F(Campo254), F(Var2401),
+};
+#undef F
+constexpr KeyColumn kRegValoresCalculadosKeys[] = {{"IdBem", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kRegValoresCalculadosKey[] = {"IdBem", "Mes"};
+
+// ---- RegContaPlano ---------------------------------------------------------------------
+#define F(member) QK_FIELD(RegContaPlano, member)
+constexpr FieldDesc kRegContaPlano[] = {
+    F(Id), F(IdTitulo), F(IdParceiro), F(Classificacao), F(Codigo), F(Descricao), F(Tipo),
+    F(Campo111), F(Documento), F(ChaveCurta), QK_LETTERS_FIELD(RegContaPlano, Indicadores),
+};
+#undef F
+constexpr KeyColumn kRegContaPlanoKeys[] = {{"Plano", "TEXT"}};
+constexpr const char* kRegContaPlanoKey[] = {"Plano", "Id"};
+
+// ---- RegContaPatrimonial ---------------------------------------------------------------
+#define F(member) QK_FIELD(RegContaPatrimonial, member)
+constexpr FieldDesc kRegContaPatrimonial[] = {
+    F(Atributos), F(IdContaContabil), F(Var1600), F(Taxa1), F(Var1602), F(Var1603),
+    F(Taxa2), F(Taxa3), F(Var1606), F(Var1607), F(Var1608), F(Var1609),
+};
+#undef F
+constexpr KeyColumn kRegContaPatrimonialKeys[] = {{"IdConta", "INTEGER"}};
+constexpr const char* kRegContaPatrimonialKey[] = {"IdConta"};
+
+// ---- RegContaParalela ------------------------------------------------------------------
+constexpr FieldDesc kRegContaParalela[] = {
+    QK_FIELD(RegContaParalela, Descricao1),
+    QK_FIELD(RegContaParalela, Descricao2),
+};
+constexpr KeyColumn kRegContaParalelaKeys[] = {{"Plano", "TEXT"}, {"IdConta", "INTEGER"}};
+constexpr const char* kRegContaParalelaKey[] = {"Plano", "IdConta"};
+
+// ---- ItemPlantaLocal -------------------------------------------------------------------
+// The own code is read as 13 or as 10 characters and the description as 50 or as 100:
+// kept to what the narrower readers see, so that every reader sees the same text.
+#define F(member) QK_FIELD(ItemPlantaLocal, member)
+constexpr FieldDesc kItemPlantaLocal[] = {
+    F(Numero), F(Codigo), QK_TEXT_FIELD(ItemPlantaLocal, CodigoProprio, 10), F(Tipo),
+    QK_TEXT_FIELD(ItemPlantaLocal, Descricao, 50), F(IdRequerente), F(IdLocalizacao), F(Id),
+};
+#undef F
+constexpr const char* kItemPlantaLocalKey[] = {"Tipo", "Numero"};
+
+// ---- RegRequerente ---------------------------------------------------------------------
+constexpr FieldDesc kRegRequerente[] = {
+    QK_FIELD(RegRequerente, Var1353),
+    QK_FIELD(RegRequerente, Var1357),
+    QK_FIELD(RegRequerente, Var1354),
+};
+constexpr KeyColumn kRegRequerenteKeys[] = {{"IdRequerente", "INTEGER"}};
+constexpr const char* kRegRequerenteKey[] = {"IdRequerente"};
+
+// ---- RegFilial -------------------------------------------------------------------------
+constexpr FieldDesc kRegFilial[] = {
+    QK_FIELD(RegFilial, Codigo),
+    QK_FIELD(RegFilial, Nome),
+};
+constexpr KeyColumn kFilialKeys[] = {{"Filial", "INTEGER"}};
+constexpr const char* kFilialKey[] = {"Filial"};
+
+// ---- RegEmpresa ------------------------------------------------------------------------
+#define F(member) QK_FIELD(RegEmpresa, member)
+constexpr FieldDesc kRegEmpresa[] = {
+    F(Var885), F(CodigoFilial), F(Var862), F(Var864), F(Var884), F(Var874), F(Var876),
+    F(Var868), F(Var866), F(Var867), F(TextoFilial), F(Var880), F(Var870), F(Var871),
+    F(Var872), F(Var873), F(Var875), F(Var877), F(Var878), F(Var879), F(Var886), F(Var882),
+    F(Var883), F(Var869), F(Var865), F(Var881), F(Var890), F(Var887), F(Var889),
+    F(MesIntegracao),
+};
+#undef F
+
+// ---- RegHistorico ----------------------------------------------------------------------
+#define F(member) QK_FIELD(RegHistorico, member)
+constexpr FieldDesc kRegHistorico[] = {
+    F(Var2151), F(Var2152), F(Texto), F(Var2154), F(TextoCurto),
+};
+#undef F
+constexpr KeyColumn kRegHistoricoKeys[] = {{"Codigo", "INTEGER"}};
+constexpr const char* kRegHistoricoKey[] = {"Codigo"};
+
+// ---- RegPropriedades -------------------------------------------------------------------
+#define F(member) QK_FIELD(RegPropriedades, member)
+constexpr FieldDesc kRegPropriedades[] = {
+    F(NomeIndiceUfir), F(Atributos), F(MesReferencia), F(MascaraEspecie), F(ForcaIndice),
+    F(TipoChave),
+};
+#undef F
+
+template <class Record>
+constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
+                                std::span<const KeyColumn> keys,
+                                std::span<const char* const> primaryKey)
+{
+    return {name, sizeof(Record), keys, fields, primaryKey};
+}
+
+// Table named after its record; descriptors in k<Record>.
+#define QK_RECORD_TABLE(Record, keys, primaryKey) \
+    constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, k##Record, keys, primaryKey)
+
+QK_RECORD_TABLE(RegBem, {}, kRegBemKey);
+QK_RECORD_TABLE(RegTransacao, {}, kRegTransacaoKey);
+QK_RECORD_TABLE(RegValoresCalculados, kRegValoresCalculadosKeys, kRegValoresCalculadosKey);
+QK_RECORD_TABLE(RegContaPlano, kRegContaPlanoKeys, kRegContaPlanoKey);
+QK_RECORD_TABLE(RegContaPatrimonial, kRegContaPatrimonialKeys, kRegContaPatrimonialKey);
+QK_RECORD_TABLE(RegContaParalela, kRegContaParalelaKeys, kRegContaParalelaKey);
+QK_RECORD_TABLE(ItemPlantaLocal, {}, kItemPlantaLocalKey);
+QK_RECORD_TABLE(RegRequerente, kRegRequerenteKeys, kRegRequerenteKey);
+QK_RECORD_TABLE(RegFilial, kFilialKeys, kFilialKey);
+QK_RECORD_TABLE(RegEmpresa, kFilialKeys, kFilialKey);
+QK_RECORD_TABLE(RegHistorico, kRegHistoricoKeys, kRegHistoricoKey);
+QK_RECORD_TABLE(RegPropriedades, {}, {});
+#undef QK_RECORD_TABLE
+
+constexpr const RecordTable* kTables[] = {
+    &kRegBemTable,          &kRegTransacaoTable,  &kRegValoresCalculadosTable,
+    &kRegContaPlanoTable,   &kRegContaPatrimonialTable, &kRegContaParalelaTable,
+    &kItemPlantaLocalTable, &kRegRequerenteTable, &kRegFilialTable,
+    &kRegEmpresaTable,      &kRegHistoricoTable,  &kRegPropriedadesTable,
+};
+
+}   // namespace
+
+template <> const RecordTable& RecordTableOf<RegBem>() { return kRegBemTable; }
+template <> const RecordTable& RecordTableOf<RegTransacao>() { return kRegTransacaoTable; }
+template <> const RecordTable& RecordTableOf<RegValoresCalculados>() { return kRegValoresCalculadosTable; }
+template <> const RecordTable& RecordTableOf<RegContaPlano>() { return kRegContaPlanoTable; }
+template <> const RecordTable& RecordTableOf<RegContaPatrimonial>() { return kRegContaPatrimonialTable; }
+template <> const RecordTable& RecordTableOf<RegContaParalela>() { return kRegContaParalelaTable; }
+template <> const RecordTable& RecordTableOf<ItemPlantaLocal>() { return kItemPlantaLocalTable; }
+template <> const RecordTable& RecordTableOf<RegRequerente>() { return kRegRequerenteTable; }
+template <> const RecordTable& RecordTableOf<RegFilial>() { return kRegFilialTable; }
+template <> const RecordTable& RecordTableOf<RegEmpresa>() { return kRegEmpresaTable; }
+template <> const RecordTable& RecordTableOf<RegHistorico>() { return kRegHistoricoTable; }
+template <> const RecordTable& RecordTableOf<RegPropriedades>() { return kRegPropriedadesTable; }
+
+std::span<const RecordTable* const> AllRecordTables()
+{
+    return kTables;
+}
+
+std::string RecordTablesSql()
+{
+    std::string sql;
+    for (const RecordTable* table : kTables) {
+        sql += CreateTableSql(*table);
+        sql += ";\n\n";
+    }
+    return sql;
+}
+
+}   // namespace qk::suite

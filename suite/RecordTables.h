@@ -1,0 +1,58 @@
+// The tables of the suite's database that hold the servers' records: one per kind of record,
+// named after the record, columns named after its fields (conventions in RecordTable.h).
+// suite/schema.sql holds the same CREATE TABLE statements.
+#pragma once
+
+#include "suite/RecordTable.h"
+#include "ZTCPGeradorS/data/RegistrosBem.h"
+#include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "ZTCPGeradorS/data/RegistrosConta.h"
+
+#include <span>
+#include <string>
+
+namespace qk::suite {
+
+// The table of a stored record. Key columns, besides the record's own fields:
+//   RegBem               primary key IdBem (the field at +974)
+//   RegTransacao         primary key IdTransacao (+496)
+//   RegValoresCalculados IdBem, Mes (16-bit month number)
+//   RegContaPlano        Plano ('C' accounting, 'G' managerial), primary key (Plano, Id)
+//   RegContaParalela     Plano, IdConta (the account of that chart)
+//   RegContaPatrimonial  IdConta
+//   ItemPlantaLocal      primary key (Tipo, Numero): Tipo 0 plant, 1 location
+//   RegRequerente        IdRequerente
+//   RegFilial            Filial (the branch key 1..N, its position in the branch table)
+//   RegEmpresa           Filial (the same key)
+//   RegHistorico         Codigo (16-bit history code)
+//   RegPropriedades      none: one row per company
+template <class Record>
+const RecordTable& RecordTableOf();
+
+template <> const RecordTable& RecordTableOf<RegBem>();
+template <> const RecordTable& RecordTableOf<RegTransacao>();
+template <> const RecordTable& RecordTableOf<RegValoresCalculados>();
+template <> const RecordTable& RecordTableOf<RegContaPlano>();
+template <> const RecordTable& RecordTableOf<RegContaPatrimonial>();
+template <> const RecordTable& RecordTableOf<RegContaParalela>();
+template <> const RecordTable& RecordTableOf<ItemPlantaLocal>();
+template <> const RecordTable& RecordTableOf<RegRequerente>();
+template <> const RecordTable& RecordTableOf<RegFilial>();
+template <> const RecordTable& RecordTableOf<RegEmpresa>();
+template <> const RecordTable& RecordTableOf<RegHistorico>();
+template <> const RecordTable& RecordTableOf<RegPropriedades>();
+
+// Every record table, in the order of schema.sql.
+std::span<const RecordTable* const> AllRecordTables();
+
+// The CREATE TABLE statements of every record table, each ended by ";" and a blank line.
+std::string RecordTablesSql();
+
+// Builds a record from the current row of `statement` (a one-row read). See RecordBuilder.
+template <class Record>
+bool BuildRecord(sqlite3_stmt* statement, Record& record)
+{
+    return RecordBuilder(RecordTableOf<Record>(), statement).Build(record);
+}
+
+}   // namespace qk::suite

@@ -1,0 +1,308 @@
+-- The suite's database of one company (suite.db in the company's data folder): the data
+-- that the stand-ins of the suite's servers answer from.
+--
+-- Record tables: one per kind of record, named after the record; one column per field,
+-- named after the field, in the field's offset order, after the columns that select a row.
+-- Their statements are generated from the field descriptors (suite/RecordTables.cpp) and a
+-- test checks that this file still matches them: change both together.
+--
+-- Column conventions (suite/RecordTable.h):
+--   INTEGER  integers of every width, stored in the field as the low bytes of their two's
+--            complement (-1 in a 16-bit field is 0xFFFF); dates are day numbers, months
+--            month numbers.
+--   INTEGER  money (CY): the count of ten-thousandths itself, 12,3456 is 123456.
+--   REAL     float and double fields.
+--   TEXT     texts, in UTF-8; they become Latin-1 in the record, cut to the field's width
+--            less one and ended by a zero byte. Letter fields (Tipo of an account, ...)
+--            take the first letters of the text.
+--   Name_0 .. Name_n-1: the n elements of an array field.
+-- NULL or a missing column leaves the field zero.
+
+CREATE TABLE RegBem (
+    Atributos INTEGER,
+    CodBem TEXT,
+    Especie INTEGER,
+    Tipo INTEGER,
+    Adicao INTEGER,
+    Plaqueta TEXT,
+    IdPrincipal INTEGER,
+    Filial INTEGER,
+    ContaPatrimonial INTEGER,
+    ContaGerencial INTEGER,
+    Planta INTEGER,
+    Local INTEGER,
+    DataAquisicao INTEGER,
+    DataBaixa INTEGER,
+    Quantidade REAL,
+    Descricao TEXT,
+    Complemento TEXT,
+    Historico INTEGER,
+    DataInicioUso INTEGER,
+    DataGarantia INTEGER,
+    DataManutencao INTEGER,
+    Var2213 INTEGER,
+    Var1019 INTEGER,
+    Var1020 INTEGER,
+    Vinculo INTEGER,
+    Var1021 INTEGER,
+    Fornecedor INTEGER,
+    NotaFiscal TEXT,
+    ModeloDocumento TEXT,
+    Serie TEXT,
+    Marca TEXT,
+    Modelo TEXT,
+    Ano INTEGER,
+    Livro INTEGER,
+    Pagina INTEGER,
+    ValoresProprios_0 INTEGER,
+    ValoresProprios_1 INTEGER,
+    ValoresProprios_2 INTEGER,
+    ValoresProprios_3 INTEGER,
+    ValoresProprios_4 INTEGER,
+    ValoresProprios_5 INTEGER,
+    ValoresProprios_6 INTEGER,
+    ValoresProprios_7 INTEGER,
+    Taxa REAL,
+    TaxaMoedaEstrangeira REAL,
+    Var1040 INTEGER,
+    Var1041 INTEGER,
+    Var1042 INTEGER,
+    Var1043 INTEGER,
+    Var1044 INTEGER,
+    Var1045 INTEGER,
+    Var1046 INTEGER,
+    Var1047 INTEGER,
+    ValorIcms INTEGER,
+    Var1048 INTEGER,
+    Var1049 INTEGER,
+    Var1050 INTEGER,
+    Var1051 INTEGER,
+    Var1052 INTEGER,
+    SegundaFilial INTEGER,
+    Var1053 INTEGER,
+    ContaPatrimonialInclusao INTEGER,
+    ContaGerencialInclusao INTEGER,
+    Var1056 INTEGER,
+    Var1057 INTEGER,
+    IdBem INTEGER NOT NULL,
+    CodExtra1 TEXT,
+    CodExtra2 TEXT,
+    ChaveTextos INTEGER,
+    Var1060 INTEGER,
+    Var1061 INTEGER,
+    Residual_0 INTEGER,
+    Residual_1 INTEGER,
+    Residual_2 INTEGER,
+    Var1063 INTEGER,
+    Var2214 INTEGER,
+    ConsultaTransacoes INTEGER,
+    IndicadorCredito INTEGER,
+    BaseCredito INTEGER,
+    GrupoBem INTEGER,
+    OrigemBem INTEGER,
+    UtilizacaoBem INTEGER,
+    CstPis INTEGER,
+    CstCofins INTEGER,
+    TaxaPisCofins1 REAL,
+    TaxaPisCofins2 REAL,
+    MesesCredito INTEGER,
+    Campo1304 INTEGER,
+    Var1066 INTEGER,
+    Var1067 INTEGER,
+    Var2211 INTEGER,
+    Var2212 REAL,
+    MesPisCofins INTEGER,
+    PRIMARY KEY (IdBem)
+);
+
+CREATE TABLE RegTransacao (
+    Data INTEGER,
+    Atributos INTEGER,
+    IdBem INTEGER,
+    FilialOrigem INTEGER,
+    ContaPatrimonialOrigem INTEGER,
+    ContaGerencialOrigem INTEGER,
+    PlantaOrigem INTEGER,
+    LocalOrigem INTEGER,
+    FilialDestino INTEGER,
+    ContaPatrimonialDestino INTEGER,
+    ContaGerencialDestino INTEGER,
+    PlantaDestino INTEGER,
+    LocalDestino INTEGER,
+    Var1511 REAL,
+    Historico INTEGER,
+    Complemento TEXT,
+    Var1514 TEXT,
+    Var1515 TEXT,
+    Var1516 INTEGER,
+    Montantes_0 INTEGER,
+    Montantes_1 INTEGER,
+    Montantes_2 INTEGER,
+    Montantes_3 INTEGER,
+    Montantes_4 INTEGER,
+    Valores_0 INTEGER,
+    Valores_1 INTEGER,
+    Valores_2 INTEGER,
+    Valores_3 INTEGER,
+    Valores_4 INTEGER,
+    Valores_5 INTEGER,
+    Valores_6 INTEGER,
+    Valores_7 INTEGER,
+    Valores_8 INTEGER,
+    Valores_9 INTEGER,
+    Valores_10 INTEGER,
+    Valores_11 INTEGER,
+    Valores_12 INTEGER,
+    Valores_13 INTEGER,
+    Valores_14 INTEGER,
+    IdTransacao INTEGER NOT NULL,
+    PRIMARY KEY (IdTransacao)
+);
+
+CREATE TABLE RegValoresCalculados (
+    IdBem INTEGER NOT NULL,
+    Mes INTEGER NOT NULL,
+    Var1070 INTEGER,
+    Var1071 INTEGER,
+    Var1072 INTEGER,
+    Var1073 INTEGER,
+    Var1074 INTEGER,
+    Var1075 INTEGER,
+    Var1078 INTEGER,
+    Var1079 INTEGER,
+    Var1080 INTEGER,
+    Var1087 INTEGER,
+    Var1076 INTEGER,
+    Var1077 INTEGER,
+    Var1081 INTEGER,
+    Var1084 INTEGER,
+    Var1085 INTEGER,
+    Var1086 INTEGER,
+    Campo246 INTEGER,
+    Campo254 INTEGER,
+    Var2401 INTEGER,
+    PRIMARY KEY (IdBem, Mes)
+);
+
+CREATE TABLE RegContaPlano (
+    Plano TEXT NOT NULL,
+    Id INTEGER NOT NULL,
+    IdTitulo INTEGER,
+    IdParceiro INTEGER,
+    Classificacao TEXT,
+    Codigo TEXT,
+    Descricao TEXT,
+    Tipo TEXT,
+    Campo111 TEXT,
+    Documento TEXT,
+    ChaveCurta TEXT,
+    Indicadores TEXT,
+    PRIMARY KEY (Plano, Id)
+);
+
+CREATE TABLE RegContaPatrimonial (
+    IdConta INTEGER NOT NULL,
+    Atributos INTEGER,
+    IdContaContabil INTEGER,
+    Var1600 REAL,
+    Taxa1 REAL,
+    Var1602 REAL,
+    Var1603 REAL,
+    Taxa2 REAL,
+    Taxa3 REAL,
+    Var1606 REAL,
+    Var1607 REAL,
+    Var1608 REAL,
+    Var1609 REAL,
+    PRIMARY KEY (IdConta)
+);
+
+CREATE TABLE RegContaParalela (
+    Plano TEXT NOT NULL,
+    IdConta INTEGER NOT NULL,
+    Descricao1 TEXT,
+    Descricao2 TEXT,
+    PRIMARY KEY (Plano, IdConta)
+);
+
+CREATE TABLE ItemPlantaLocal (
+    Numero INTEGER NOT NULL,
+    Codigo TEXT,
+    CodigoProprio TEXT,
+    Tipo INTEGER NOT NULL,
+    Descricao TEXT,
+    IdRequerente INTEGER,
+    IdLocalizacao INTEGER,
+    Id INTEGER,
+    PRIMARY KEY (Tipo, Numero)
+);
+
+CREATE TABLE RegRequerente (
+    IdRequerente INTEGER NOT NULL,
+    Var1353 TEXT,
+    Var1357 TEXT,
+    Var1354 TEXT,
+    PRIMARY KEY (IdRequerente)
+);
+
+CREATE TABLE RegFilial (
+    Filial INTEGER NOT NULL,
+    Codigo INTEGER,
+    Nome TEXT,
+    PRIMARY KEY (Filial)
+);
+
+CREATE TABLE RegEmpresa (
+    Filial INTEGER NOT NULL,
+    Var885 INTEGER,
+    CodigoFilial INTEGER,
+    Var862 INTEGER,
+    Var864 TEXT,
+    Var884 TEXT,
+    Var874 TEXT,
+    Var876 TEXT,
+    Var868 TEXT,
+    Var866 TEXT,
+    Var867 TEXT,
+    TextoFilial TEXT,
+    Var880 TEXT,
+    Var870 TEXT,
+    Var871 TEXT,
+    Var872 TEXT,
+    Var873 TEXT,
+    Var875 TEXT,
+    Var877 TEXT,
+    Var878 TEXT,
+    Var879 TEXT,
+    Var886 TEXT,
+    Var882 TEXT,
+    Var883 TEXT,
+    Var869 TEXT,
+    Var865 TEXT,
+    Var881 TEXT,
+    Var890 TEXT,
+    Var887 TEXT,
+    Var889 INTEGER,
+    MesIntegracao INTEGER,
+    PRIMARY KEY (Filial)
+);
+
+CREATE TABLE RegHistorico (
+    Codigo INTEGER NOT NULL,
+    Var2151 INTEGER,
+    Var2152 TEXT,
+    Texto TEXT,
+    Var2154 TEXT,
+    TextoCurto TEXT,
+    PRIMARY KEY (Codigo)
+);
+
+CREATE TABLE RegPropriedades (
+    NomeIndiceUfir TEXT,
+    Atributos INTEGER,
+    MesReferencia INTEGER,
+    MascaraEspecie TEXT,
+    ForcaIndice INTEGER,
+    TipoChave INTEGER
+);
+
