@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryText.h"
 
 #include <gtest/gtest.h>
 
@@ -809,4 +810,44 @@ TEST(Registry, ConcurrentWritersLoseNoChange)
     for (char prefix : {'A', 'B', 'C'})
         EXPECT_EQ(Query(key, (prefix + std::to_string(kEach - 1)).c_str()).bytes,
                   std::string("\x27\x00\x00\x00", 4));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The text form on its own
+
+TEST(RegistryText, AnyCutOrDamageOfAFileParsesWithoutHarm)
+{
+    using namespace qk::registry;
+    const std::string file = kHeader +
+                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas]\n"
+                             "\"Relatorios\"=\"C:\\\\QK\\\\Rel \\\"x\\\"\\\\\"\n"
+                             "\"Contador\"=dword:0000000a\n"
+                             "\"Bytes\"=hex:01,02,ff,\\\n  03\n"
+                             "\"Pasta\"=hex(2):25,00,41,00,25,00,00,00\n"
+                             "\"Tipo\"=hex(b):01,02\n"
+                             "@=\"padrão\"\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\]\n\n";
+    // Whatever the text, a tree that was read whole is written back the same way.
+    auto checkStable = [](const std::string& text) {
+        const RegTree tree = ParseRegistryText(text);
+        if (tree.damaged)
+            return;
+        const std::string written = WriteRegistryText(tree);
+        const RegTree again = ParseRegistryText(written);
+        EXPECT_FALSE(again.damaged) << text;
+        EXPECT_EQ(WriteRegistryText(again), written) << text;
+    };
+    for (std::size_t cut = 0; cut <= file.size(); ++cut)
+        checkStable(file.substr(0, cut));
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = file;
+        for (int changes = 1 + next() % 4; changes > 0; --changes) {
+            const std::size_t at = (next() >> 8) % text.size();
+            const char bytes[] = {'\\', '"', '[', ']', '\n', '\r', ',', ':', '=', '@', '0', '\0', '\xff', 'x'};
+            text[at] = bytes[(next() >> 8) % sizeof bytes];
+        }
+        checkStable(text);
+    }
 }
