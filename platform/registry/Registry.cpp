@@ -111,6 +111,38 @@ LONG LoadKey(const KeyHandle& handle, std::shared_ptr<const RegTree>& tree, cons
     return key ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// The handle's key, when it was opened with the access a call needs.
+LONG KeyWithAccess(HKEY hKey, REGSAM needed, KeyHandle& handle)
+{
+    auto found = Resolve(hKey);
+    if (!found)
+        return ERROR_INVALID_HANDLE;
+    if (!(found->access & needed))
+        return ERROR_ACCESS_DENIED;
+    handle = std::move(*found);
+    return ERROR_SUCCESS;
+}
+
+// The key of a handle as the file holds it now, for a call that reads.
+LONG ReadKey(HKEY hKey, REGSAM needed, std::shared_ptr<const RegTree>& tree, const RegKey*& key)
+{
+    KeyHandle handle;
+    if (LONG error = KeyWithAccess(hKey, needed, handle))
+        return error;
+    return LoadKey(handle, tree, key);
+}
+
+// Key classes and write times are not kept: an empty class and a zero time.
+void NoClassNorTime(LPSTR keyClass, LPDWORD classLength, PFILETIME lastWriteTime)
+{
+    if (keyClass && classLength && *classLength > 0)
+        keyClass[0] = '\0';
+    if (classLength)
+        *classLength = 0;
+    if (lastWriteTime)
+        *lastWriteTime = FILETIME{};
+}
+
 // The key of a handle inside a tree being changed.
 LONG ChangeKey(const KeyHandle& handle, const std::function<LONG(RegKey& key, bool& changed)>& change)
 {
@@ -316,14 +348,9 @@ LONG RegCloseKey(HKEY hKey)
 LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDWORD lpType, LPBYTE lpData,
                      LPDWORD lpcbData)
 {
-    const auto handle = Resolve(hKey);
-    if (!handle)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::shared_ptr<const RegTree> tree;
     const RegKey* key = nullptr;
-    if (LONG error = LoadKey(*handle, tree, key))
+    if (LONG error = ReadKey(hKey, KEY_QUERY_VALUE, tree, key))
         return error;
     const RegValue* value = key->FindValue(lpValueName ? lpValueName : "");
     if (!value)
@@ -333,16 +360,14 @@ LONG RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD /*lpReserved*/, LPDW
 
 LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwType, const BYTE* lpData, DWORD cbData)
 {
-    const auto handle = Resolve(hKey);
-    if (!handle)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    KeyHandle handle;
+    if (LONG error = KeyWithAccess(hKey, KEY_SET_VALUE, handle))
+        return error;
     const std::string name = lpValueName ? lpValueName : "";
     if ((!lpData && cbData != 0) || !NameFitsFile(name))
         return ERROR_INVALID_PARAMETER;
     const std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
-    return ChangeKey(*handle, [&](RegKey& key, bool& changed) -> LONG {
+    return ChangeKey(handle, [&](RegKey& key, bool& changed) -> LONG {
         changed = key.SetValue(name, dwType, data);
         return ERROR_SUCCESS;
     });
@@ -350,13 +375,11 @@ LONG RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwTy
 
 LONG RegDeleteValue(HKEY hKey, LPCSTR lpValueName)
 {
-    const auto handle = Resolve(hKey);
-    if (!handle)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    KeyHandle handle;
+    if (LONG error = KeyWithAccess(hKey, KEY_SET_VALUE, handle))
+        return error;
     const std::string name = lpValueName ? lpValueName : "";
-    return ChangeKey(*handle, [&](RegKey& key, bool& changed) -> LONG {
+    return ChangeKey(handle, [&](RegKey& key, bool& changed) -> LONG {
         changed = key.RemoveValue(name);
         return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
@@ -392,43 +415,28 @@ LONG RegDeleteKey(HKEY hKey, LPCSTR lpSubKey)
 LONG RegEnumKeyEx(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD /*lpReserved*/, LPSTR lpClass,
                   LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
-    const auto handle = Resolve(hKey);
-    if (!handle)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
     if (!lpName || !lpcchName)
         return ERROR_INVALID_PARAMETER;
     std::shared_ptr<const RegTree> tree;
     const RegKey* key = nullptr;
-    if (LONG error = LoadKey(*handle, tree, key))
+    if (LONG error = ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, tree, key))
         return error;
     if (dwIndex >= key->subkeys.size())
         return ERROR_NO_MORE_ITEMS;
     if (LONG error = CopyName(key->subkeys[dwIndex].name, lpName, lpcchName))
         return error;
-    if (lpClass && lpcchClass && *lpcchClass > 0)
-        lpClass[0] = '\0';
-    if (lpcchClass)
-        *lpcchClass = 0;
-    if (lpftLastWriteTime)
-        *lpftLastWriteTime = FILETIME{};
+    NoClassNorTime(lpClass, lpcchClass, lpftLastWriteTime);
     return ERROR_SUCCESS;
 }
 
 LONG RegEnumValue(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD /*lpReserved*/,
                   LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
 {
-    const auto handle = Resolve(hKey);
-    if (!handle)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (!lpValueName || !lpcchValueName)
         return ERROR_INVALID_PARAMETER;
     std::shared_ptr<const RegTree> tree;
     const RegKey* key = nullptr;
-    if (LONG error = LoadKey(*handle, tree, key))
+    if (LONG error = ReadKey(hKey, KEY_QUERY_VALUE, tree, key))
         return error;
     if (dwIndex >= key->values.size())
         return ERROR_NO_MORE_ITEMS;
@@ -443,14 +451,9 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD /*lpR
                      LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                      PFILETIME lpftLastWriteTime)
 {
-    const auto handle = Resolve(hKey);
-    if (!handle)
-        return ERROR_INVALID_HANDLE;
-    if (!(handle->access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::shared_ptr<const RegTree> tree;
     const RegKey* key = nullptr;
-    if (LONG error = LoadKey(*handle, tree, key))
+    if (LONG error = ReadKey(hKey, KEY_QUERY_VALUE, tree, key))
         return error;
     std::size_t maxSubkey = 0, maxName = 0, maxData = 0;
     for (const RegKey& subkey : key->subkeys)
@@ -459,10 +462,7 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD /*lpR
         maxName = std::max(maxName, value.name.size());
         maxData = std::max(maxData, value.data.size());
     }
-    if (lpClass && lpcchClass && *lpcchClass > 0)
-        lpClass[0] = '\0';
-    if (lpcchClass)
-        *lpcchClass = 0;
+    NoClassNorTime(lpClass, lpcchClass, lpftLastWriteTime);
     if (lpcSubKeys)
         *lpcSubKeys = static_cast<DWORD>(key->subkeys.size());
     if (lpcbMaxSubKeyLen)
@@ -477,8 +477,6 @@ LONG RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD /*lpR
         *lpcbMaxValueLen = static_cast<DWORD>(maxData);
     if (lpcbSecurityDescriptor)
         *lpcbSecurityDescriptor = 0;
-    if (lpftLastWriteTime)
-        *lpftLastWriteTime = FILETIME{};
     return ERROR_SUCCESS;
 }
 

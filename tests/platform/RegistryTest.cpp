@@ -99,13 +99,15 @@ Read Query(HKEY key, const char* name)
 
 std::string WithNul(const std::string& text) { return std::string(text.c_str(), text.size() + 1); }
 
-std::vector<std::string> SubkeyNames(HKEY key)
+// Every name an enumeration gives, up to ERROR_NO_MORE_ITEMS.
+template <typename Enumerate>
+std::vector<std::string> Names(Enumerate enumerate)
 {
     std::vector<std::string> names;
     for (DWORD i = 0;; ++i) {
         char name[256];
         DWORD length = sizeof name;
-        const LONG error = RegEnumKeyEx(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG error = enumerate(i, name, &length);
         if (error != ERROR_SUCCESS) {
             EXPECT_EQ(error, ERROR_NO_MORE_ITEMS);
             return names;
@@ -114,19 +116,18 @@ std::vector<std::string> SubkeyNames(HKEY key)
     }
 }
 
+std::vector<std::string> SubkeyNames(HKEY key)
+{
+    return Names([key](DWORD i, char* name, DWORD* length) {
+        return RegEnumKeyEx(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
 std::vector<std::string> ValueNames(HKEY key)
 {
-    std::vector<std::string> names;
-    for (DWORD i = 0;; ++i) {
-        char name[256];
-        DWORD length = sizeof name;
-        const LONG error = RegEnumValue(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
-        if (error != ERROR_SUCCESS) {
-            EXPECT_EQ(error, ERROR_NO_MORE_ITEMS);
-            return names;
-        }
-        names.emplace_back(name, length);
-    }
+    return Names([key](DWORD i, char* name, DWORD* length) {
+        return RegEnumValue(key, i, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 // The value as a fresh reader of the file sees it: the file is copied to a registry of its
