@@ -31,6 +31,23 @@ HookGuard::~HookGuard()
     qk::platform::SetTraceHook({});
 }
 
+RegistryFixture::RegistryFixture()
+{
+    if (const char* previous = std::getenv("QK_REGISTRY")) {
+        hadPrevious_ = true;
+        previous_ = previous;
+    }
+    setenv("QK_REGISTRY", path().c_str(), 1);
+}
+
+RegistryFixture::~RegistryFixture()
+{
+    if (hadPrevious_)
+        setenv("QK_REGISTRY", previous_.c_str(), 1);
+    else
+        unsetenv("QK_REGISTRY");
+}
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

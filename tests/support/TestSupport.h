@@ -1,5 +1,5 @@
-// Helpers shared by the tests: a temporary folder removed at the end, and a guard that
-// puts every platform hook back to its default when a test ends.
+// Helpers shared by the tests: a temporary folder removed at the end, a guard that puts
+// every platform hook back to its default when a test ends, and a registry of its own.
 #pragma once
 
 #include "platform/win/Hooks.h"
@@ -29,6 +29,25 @@ struct HookGuard {
     ~HookGuard();
     HookGuard(const HookGuard&) = delete;
     HookGuard& operator=(const HookGuard&) = delete;
+};
+
+// A registry of the test's own: QK_REGISTRY points at "registry.reg" in a temporary folder
+// (no file yet: an empty registry) until the fixture ends, then is put back as it was.
+// Another machine's registry is the file machinePath(name) in the same folder.
+class RegistryFixture {
+public:
+    RegistryFixture();
+    ~RegistryFixture();
+    RegistryFixture(const RegistryFixture&) = delete;
+    RegistryFixture& operator=(const RegistryFixture&) = delete;
+    const std::filesystem::path& folder() const { return dir_.path(); }
+    std::filesystem::path path() const { return dir_ / "registry.reg"; }
+    std::filesystem::path machinePath(const std::string& machine) const { return dir_ / (machine + ".reg"); }
+
+private:
+    TempDir dir_;
+    bool hadPrevious_ = false;
+    std::string previous_;
 };
 
 std::string ReadFile(const std::filesystem::path& path);
