@@ -68,6 +68,11 @@ HRESULT StoreCy(bool negative, u128 magnitude, CY* pcyOut)
     return S_OK;
 }
 
+HRESULT StoreCy(i128 value, CY* pcyOut)
+{
+    return StoreCy(value < 0, value < 0 ? u128(0) - u128(value) : u128(value), pcyOut);
+}
+
 // A number written in scientific form ("-1.5e-04", "0e+00") as currency: its value in
 // ten-thousandths, rounded half to even.
 HRESULT CyFromScientificText(std::string_view text, CY* pcyOut)
@@ -141,12 +146,18 @@ Float FloatingFromCy(CY cy)
     return value;
 }
 
-// Currency to integer, rounded half to even.
-std::int64_t RoundCyToInteger(CY cy)
+// Currency to an integer type, rounded half to even.
+template <typename Integer>
+HRESULT IntegerFromCy(CY cy, Integer* out)
 {
-    const bool negative = cy.int64 < 0;
+    if (!out)
+        return E_INVALIDARG;
     const u128 whole = DivideHalfEven(Magnitude(cy.int64), kCyScale);
-    return negative ? -static_cast<std::int64_t>(whole) : static_cast<std::int64_t>(whole);
+    const i128 value = cy.int64 < 0 ? -i128(whole) : i128(whole);
+    if (value < std::numeric_limits<Integer>::min() || value > std::numeric_limits<Integer>::max())
+        return DISP_E_OVERFLOW;
+    *out = static_cast<Integer>(value);
+    return S_OK;
 }
 
 // ---- Decimal ----
@@ -349,48 +360,18 @@ HRESULT VarR4FromCy(CY cyIn, float* pfltOut)
     return S_OK;
 }
 
-HRESULT VarI2FromCy(CY cyIn, SHORT* psOut)
-{
-    if (!psOut)
-        return E_INVALIDARG;
-    const std::int64_t v = RoundCyToInteger(cyIn);
-    if (v < std::numeric_limits<SHORT>::min() || v > std::numeric_limits<SHORT>::max())
-        return DISP_E_OVERFLOW;
-    *psOut = static_cast<SHORT>(v);
-    return S_OK;
-}
+HRESULT VarI2FromCy(CY cyIn, SHORT* psOut) { return IntegerFromCy(cyIn, psOut); }
 
-HRESULT VarI4FromCy(CY cyIn, LONG* plOut)
-{
-    if (!plOut)
-        return E_INVALIDARG;
-    const std::int64_t v = RoundCyToInteger(cyIn);
-    if (v < std::numeric_limits<LONG>::min() || v > std::numeric_limits<LONG>::max())
-        return DISP_E_OVERFLOW;
-    *plOut = static_cast<LONG>(v);
-    return S_OK;
-}
+HRESULT VarI4FromCy(CY cyIn, LONG* plOut) { return IntegerFromCy(cyIn, plOut); }
 
 HRESULT VarCyAdd(CY cyLeft, CY cyRight, CY* pcyResult)
 {
-    if (!pcyResult)
-        return E_INVALIDARG;
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(cyLeft.int64, cyRight.int64, &sum))
-        return DISP_E_OVERFLOW;
-    pcyResult->int64 = sum;
-    return S_OK;
+    return pcyResult ? StoreCy(i128(cyLeft.int64) + cyRight.int64, pcyResult) : E_INVALIDARG;
 }
 
 HRESULT VarCySub(CY cyLeft, CY cyRight, CY* pcyResult)
 {
-    if (!pcyResult)
-        return E_INVALIDARG;
-    std::int64_t difference = 0;
-    if (__builtin_sub_overflow(cyLeft.int64, cyRight.int64, &difference))
-        return DISP_E_OVERFLOW;
-    pcyResult->int64 = difference;
-    return S_OK;
+    return pcyResult ? StoreCy(i128(cyLeft.int64) - cyRight.int64, pcyResult) : E_INVALIDARG;
 }
 
 HRESULT VarCyMul(CY cyLeft, CY cyRight, CY* pcyResult)
@@ -399,9 +380,8 @@ HRESULT VarCyMul(CY cyLeft, CY cyRight, CY* pcyResult)
         return E_INVALIDARG;
     // Two counts of ten-thousandths multiply into 10^-8 units: back to four places.
     const i128 product = i128(cyLeft.int64) * cyRight.int64;
-    const bool negative = product < 0;
-    const u128 magnitude = negative ? u128(0) - u128(product) : u128(product);
-    return StoreCy(negative, DivideHalfEven(magnitude, kCyScale), pcyResult);
+    const u128 magnitude = product < 0 ? u128(0) - u128(product) : u128(product);
+    return StoreCy(product < 0, DivideHalfEven(magnitude, kCyScale), pcyResult);
 }
 
 HRESULT VarDecFromCy(CY cyIn, DECIMAL* pdecOut)

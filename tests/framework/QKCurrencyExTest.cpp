@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -41,6 +43,11 @@ struct Arredondamento {
     LONG modo;
     std::int64_t esperado;
 };
+
+void PrintTo(const Arredondamento& c, std::ostream* os)
+{
+    *os << c.valor << " to " << c.casas << " places, mode " << c.modo;
+}
 
 class QKCurrencyExArredonda : public testing::TestWithParam<Arredondamento> {};
 

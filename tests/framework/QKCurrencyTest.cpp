@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -58,6 +60,8 @@ struct Caso {
     bool arredonda;
     std::int64_t esperado;
 };
+
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 class QKCurrencyOperador : public testing::TestWithParam<Caso> {};
 

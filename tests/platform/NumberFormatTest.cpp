@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -19,6 +21,8 @@ struct Case {
     NUMBERFMTA format;
     const char* expected;   // nullptr: the call fails
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << '"' << c.value << "\" with " << c.format.NumDigits << " places"; }
 
 class GetNumberFormat : public testing::TestWithParam<Case> {};
 

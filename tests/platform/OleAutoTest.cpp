@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -56,6 +58,8 @@ struct FromDoubleCase {
     HRESULT hr;
     std::int64_t out;   // ten-thousandths when hr is S_OK
 };
+
+void PrintTo(const FromDoubleCase& c, std::ostream* os) { *os << c.in; }
 
 class CyFromR8 : public testing::TestWithParam<FromDoubleCase> {};
 
@@ -145,6 +149,8 @@ struct ToIntegerCase {
     LONG out;
 };
 
+void PrintTo(const ToIntegerCase& c, std::ostream* os) { *os << c.in; }
+
 class I4FromCy : public testing::TestWithParam<ToIntegerCase> {};
 
 TEST_P(I4FromCy, RoundsHalfToEven)
@@ -196,6 +202,8 @@ struct CyOperationCase {
     HRESULT hr;
     std::int64_t out;
 };
+void PrintTo(const CyOperationCase& c, std::ostream* os) { *os << c.name; }
+
 
 class CyArithmetic : public testing::TestWithParam<CyOperationCase> {};
 
@@ -290,6 +298,11 @@ struct CyFromDecCase {
     std::int64_t out;
 };
 
+void PrintTo(const CyFromDecCase& c, std::ostream* os)
+{
+    *os << (c.negative ? "-" : "") << static_cast<unsigned long long>(c.mantissa) << "e-" << c.scale;
+}
+
 class CyFromDec : public testing::TestWithParam<CyFromDecCase> {};
 
 TEST_P(CyFromDec, RoundsToFourPlacesHalfToEven)
@@ -336,6 +349,8 @@ struct DecOperationCase {
     int scale;
     bool negative;
 };
+void PrintTo(const DecOperationCase& c, std::ostream* os) { *os << c.name; }
+
 
 void ExpectDecimal(const DECIMAL& d, const DecOperationCase& c)
 {
