@@ -56,15 +56,39 @@ double Potencia10(int n)
 
 }   // namespace
 
+namespace {
+
+// x printed "%.12f" into a stack buffer (room for the largest double): its length.
+struct TextoDozeDecimais {
+    explicit TextoDozeDecimais(double x)
+    {
+        const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto - 1, x,
+                                               std::chars_format::fixed, kDecimaisMaximos);
+        comprimento = erro == std::errc() ? std::size_t(fim - texto) : 0;
+        texto[comprimento] = '\0';
+    }
+    // Position of the decimal point, or the length when there is none (inf, nan).
+    std::size_t Ponto() const
+    {
+        const void* ponto = std::memchr(texto, '.', comprimento);
+        return ponto ? std::size_t(static_cast<const char*>(ponto) - texto) : comprimento;
+    }
+
+    char texto[340];
+    std::size_t comprimento;
+};
+
+}   // namespace
+
 double Trunca(double x, SHORT n)
 {
     if (!DecimaisValidos(n))
         return x;
-    std::string texto = qk::TextoFixo(x, kDecimaisMaximos);
-    const auto ponto = texto.find('.');
-    if (ponto != std::string::npos)
-        texto.resize(n == 0 ? ponto : ponto + 1 + n);
-    return qk::LeDouble(texto.c_str());
+    TextoDozeDecimais impresso(x);
+    const std::size_t ponto = impresso.Ponto();
+    if (ponto < impresso.comprimento)
+        impresso.texto[n == 0 ? ponto : ponto + 1 + n] = '\0';
+    return qk::LeDouble(impresso.texto);
 }
 
 double Arredonda(double x, SHORT n)
@@ -74,12 +98,12 @@ double Arredonda(double x, SHORT n)
     double r = Trunca(x, n);
     // Only the digit right after the kept ones decides; the twelve-decimal text has none
     // after the twelfth.
-    const std::string texto = qk::TextoFixo(x, kDecimaisMaximos);
-    const auto ponto = texto.find('.');
-    if (ponto == std::string::npos)
+    const TextoDozeDecimais impresso(x);
+    const std::size_t ponto = impresso.Ponto();
+    if (ponto == impresso.comprimento)
         return r;
     const std::size_t posicao = ponto + 1 + n;
-    const char digito = posicao < texto.size() ? texto[posicao] : '0';
+    const char digito = posicao < impresso.comprimento ? impresso.texto[posicao] : '0';
     if (digito >= '5') {
         const double passo = 1.0 / Potencia10(n);
         r = x > 0 ? r + passo : r - passo;

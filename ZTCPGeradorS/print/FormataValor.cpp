@@ -97,6 +97,20 @@ std::string TextoEscalado(std::int64_t v, int decimais, char separador)
     return texto;
 }
 
+// The sign applied to a formatted magnitude, the text copied into the destination.
+void GravaComSinal(char* destino, std::string texto, bool negativo, bool zerosEsquerda, USHORT largura)
+{
+    AplicaSinal(texto, negativo, zerosEsquerda, largura);
+    Grava(destino, texto);
+}
+
+// Forms 1 to 3 from the value scaled by 10^n and cut to a whole number.
+void GravaFixo(char* destino, bool negativo, std::int64_t escalado, SHORT decimais, char separador,
+               bool zerosEsquerda, USHORT largura)
+{
+    GravaComSinal(destino, TextoEscalado(escalado, decimais, separador), negativo, zerosEsquerda, largura);
+}
+
 }   // namespace
 
 void FormataValor(int formato, char* destino, double valor, SHORT decimais, bool zerosEsquerda,
@@ -138,8 +152,7 @@ void FormataMilhar(char* destino, double valor, SHORT decimais, bool zerosEsquer
     std::string texto = AgrupaDigitos(inteiro, grupos);
     if (decimais > 0)
         texto += ',' + DecimaisDoTexto(impresso, decimais);
-    AplicaSinal(texto, negativo, zerosEsquerda, largura);
-    Grava(destino, texto);
+    GravaComSinal(destino, texto, negativo, zerosEsquerda, largura);
 }
 
 void FormataMilharFloat(char* destino, float valor, SHORT decimais, bool zerosEsquerda, USHORT largura)
@@ -152,14 +165,10 @@ void FormataFixo(char* destino, double valor, SHORT decimais, char separador, bo
 {
     if (!destino || decimais < 0 || decimais > kDecimaisFixoMaximos)
         return;
-    const bool negativo = valor < 0;
-    valor = std::fabs(valor);
     // Rounding the scaled value to two decimals only absorbs the binary noise (1.15 * 100 is
     // 114.99999999999999); the cut that follows truncates to n decimals.
-    const double escalado = Arredonda(valor * static_cast<double>(Escala(decimais)), 2);
-    std::string texto = TextoEscalado(TruncaInteiro(escalado), decimais, separador);
-    AplicaSinal(texto, negativo, zerosEsquerda, largura);
-    Grava(destino, texto);
+    const double escalado = Arredonda(std::fabs(valor) * static_cast<double>(Escala(decimais)), 2);
+    GravaFixo(destino, valor < 0, TruncaInteiro(escalado), decimais, separador, zerosEsquerda, largura);
 }
 
 void FormataFixoFloat(char* destino, float valor, SHORT decimais, char separador, bool zerosEsquerda,
@@ -167,13 +176,9 @@ void FormataFixoFloat(char* destino, float valor, SHORT decimais, char separador
 {
     if (!destino || decimais < 0 || decimais > kDecimaisFixoMaximos)
         return;
-    const bool negativo = valor < 0;
-    valor = std::fabs(valor);
-    const float produto = valor * static_cast<float>(Escala(decimais));
+    const float produto = std::fabs(valor) * static_cast<float>(Escala(decimais));
     const float escalado = ArredondaFloat(produto, decimais);
-    std::string texto = TextoEscalado(TruncaInteiro(escalado), decimais, separador);
-    AplicaSinal(texto, negativo, zerosEsquerda, largura);
-    Grava(destino, texto);
+    GravaFixo(destino, valor < 0, TruncaInteiro(escalado), decimais, separador, zerosEsquerda, largura);
 }
 
 void DigitosDecimais(char* destino, double valor, SHORT decimais)

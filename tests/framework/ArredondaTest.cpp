@@ -56,10 +56,13 @@ TEST(Arredonda, DecimalsOutsideZeroToTwelveLeaveTheValue)
     }
 }
 
-TEST(Arredonda, NotANumberAndInfinityPassThrough)
+TEST(Arredonda, ExtremeValuesPassThrough)
 {
     EXPECT_TRUE(std::isnan(Arredonda(std::nan(""), 2)));
     EXPECT_EQ(Arredonda(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());
+    // The widest twelve-decimal texts still fit their buffer.
+    EXPECT_EQ(Arredonda(std::numeric_limits<double>::max(), 2), std::numeric_limits<double>::max());
+    EXPECT_EQ(Trunca(-std::numeric_limits<double>::max(), 0), -std::numeric_limits<double>::max());
 }
 
 TEST(Trunca, CutsTowardZeroAfterTheTwelveDecimalRounding)
