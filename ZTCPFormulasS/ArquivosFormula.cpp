@@ -39,15 +39,18 @@ ResultadoFormulas Grava(FileHandle& arquivo, const void* dados, DWORD tamanho, D
     return Resultado(arquivo.Write(dados, tamanho, gravados), RF_ERRO_GRAVAR);
 }
 
-ResultadoFormulas GravaTudo(FileHandle& arquivo, const void* dados, DWORD tamanho)
-{
-    DWORD gravados = 0;
-    return Grava(arquivo, dados, tamanho, gravados);
-}
-
 ResultadoFormulas Descarrega(FileHandle& arquivo)
 {
     return Resultado(arquivo.Flush(), RF_ERRO_DESCARREGAR);
+}
+
+// Writes the bytes where the file pointer stands and flushes them.
+ResultadoFormulas GravaEDescarrega(FileHandle& arquivo, const void* dados, std::size_t tamanho)
+{
+    DWORD gravados = 0;
+    if (auto r = Grava(arquivo, dados, static_cast<DWORD>(tamanho), gravados); !r.Ok())
+        return r;
+    return Descarrega(arquivo);
 }
 
 // Writes a record where the file pointer stands and flushes it: a write that reached the
@@ -184,9 +187,7 @@ ResultadoFormulas CArquivosFormula::IncluirFormula(REG_CPFORMUL& registro, const
         return r;
 
     const std::string gravado = TextoGravado(texto);
-    if (auto r = GravaTudo(textos_, gravado.data(), static_cast<DWORD>(gravado.size())); !r.Ok())
-        return r;
-    if (auto r = Descarrega(textos_); !r.Ok())
+    if (auto r = GravaEDescarrega(textos_, gravado.data(), gravado.size()); !r.Ok())
         return r;
 
     registro.posdes = static_cast<std::uint32_t>(fimTextos);
@@ -210,16 +211,12 @@ ResultadoFormulas CArquivosFormula::RegravarFormula(REG_CPFORMUL& registro, LONG
     if (gravado.size() - 1 > tamanhoGravado) {
         // The old place is too small: blank it and put the text at the end.
         const std::string zeros(std::min(tamanhoGravado, FORMULA_TEXTO_MAXIMO) + 1, '\0');
-        if (auto r = GravaTudo(textos_, zeros.data(), static_cast<DWORD>(zeros.size())); !r.Ok())
-            return r;
-        if (auto r = Descarrega(textos_); !r.Ok())
+        if (auto r = GravaEDescarrega(textos_, zeros.data(), zeros.size()); !r.Ok())
             return r;
         if (auto r = PosicionaFimDosTextos(textos_, posdes); !r.Ok())
             return r;
     }
-    if (auto r = GravaTudo(textos_, gravado.data(), static_cast<DWORD>(gravado.size())); !r.Ok())
-        return r;
-    if (auto r = Descarrega(textos_); !r.Ok())
+    if (auto r = GravaEDescarrega(textos_, gravado.data(), gravado.size()); !r.Ok())
         return r;
 
     registro.posdes = static_cast<std::uint32_t>(posdes);
@@ -253,9 +250,7 @@ ResultadoFormulas CArquivosFormula::ExcluirFormula(LONGLONG posicao)
         static_cast<std::uint8_t>(excluidos >> 16), static_cast<std::uint8_t>(excluidos >> 24)};
     if (auto r = Posiciona(excluidos_, 0, FileOrigin::Begin); !r.Ok())
         return r;
-    if (auto r = GravaTudo(excluidos_, bytes.data(), static_cast<DWORD>(bytes.size())); !r.Ok())
-        return r;
-    return Descarrega(excluidos_);
+    return GravaEDescarrega(excluidos_, bytes.data(), bytes.size());
 }
 
 ResultadoFormulas CArquivosFormula::TamanhoRegistros(ULONGLONG& tamanho)

@@ -6,8 +6,9 @@
 //
 // "CPMarca.dat": 512 bytes, created filled with zeros; 256 little-endian 16-bit words, one
 // per slot. The word of a holder's slot holds its user number, 0 once released. The slot
-// words only inform: the exclusion is the exclusive open itself. Slot 9 is the formula
-// tables'.
+// words only inform: the exclusion is the exclusive open itself (an exclusive lock of the
+// whole file, held by the open file, see FileHandle), so a failure to write a word does
+// not change the outcome of Trava or Destrava. Slot 9 is the formula tables'.
 #pragma once
 
 #include "platform/win/FileHandle.h"
@@ -53,7 +54,8 @@ public:
     // Takes the lock of the folder (its text ends with '/' when not empty) and writes the
     // user number into the slot. 103 when already held; 102 when the file stayed held by
     // another process through every retry; 105 when it could neither be opened nor created.
-    // A failure leaves the file closed and the lock not held.
+    // A failure leaves the file closed and the lock not held. A file that another writer
+    // creates and takes between our open and our creation is waited for like any holder.
     bool Trava(std::int16_t& retorno, DWORD& ret_erro, const std::string& pasta, BYTE slot, WORD usuario);
     // Clears the slot and closes the file. 104 without the lock.
     bool Destrava(std::int16_t& retorno, DWORD& ret_erro);

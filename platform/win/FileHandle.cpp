@@ -218,29 +218,29 @@ DWORD FileHandle::Flush()
     return ERROR_SUCCESS;
 }
 
-DWORD FileHandle::Size(ULONGLONG& size) const
+DWORD FileHandle::Status(struct stat& st) const
 {
-    size = 0;
     if (fd_ < 0)
         return ERROR_INVALID_HANDLE;
+    return ::fstat(fd_, &st) == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(errno);
+}
+
+DWORD FileHandle::Size(ULONGLONG& size) const
+{
     struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        return Win32ErrorFromErrno(errno);
-    size = static_cast<ULONGLONG>(st.st_size);
-    return ERROR_SUCCESS;
+    const DWORD error = Status(st);
+    size = error ? 0 : static_cast<ULONGLONG>(st.st_size);
+    return error;
 }
 
 DWORD FileHandle::LastWriteTime(ULONGLONG& time) const
 {
-    time = 0;
-    if (fd_ < 0)
-        return ERROR_INVALID_HANDLE;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-        return Win32ErrorFromErrno(errno);
-    time = (static_cast<ULONGLONG>(st.st_mtim.tv_sec) + kEpochDifference) * 10000000ULL +
-           static_cast<ULONGLONG>(st.st_mtim.tv_nsec) / 100;
-    return ERROR_SUCCESS;
+    const DWORD error = Status(st);
+    time = error ? 0
+                 : (static_cast<ULONGLONG>(st.st_mtim.tv_sec) + kEpochDifference) * 10000000ULL +
+                       static_cast<ULONGLONG>(st.st_mtim.tv_nsec) / 100;
+    return error;
 }
 
 }   // namespace qk::platform

@@ -14,6 +14,8 @@
 
 #include <string>
 
+struct stat;
+
 namespace qk::platform {
 
 enum class FileDisposition {
@@ -64,6 +66,8 @@ public:
     DWORD LastWriteTime(ULONGLONG& time) const;
 
 private:
+    DWORD Status(struct stat& st) const;
+
     int fd_ = -1;
     std::string deleteOnClosePath_;
 };
