@@ -94,6 +94,23 @@ constexpr LONG ERROR_CANTWRITE = 1013;
 constexpr LONG ERROR_KEY_DELETED = 1018;
 constexpr LONG RPC_S_SERVER_UNAVAILABLE = 1722;   // 0x6BA
 
+// Win32 error codes of the file functions.
+constexpr LONG ERROR_TOO_MANY_OPEN_FILES = 4;
+constexpr LONG ERROR_CURRENT_DIRECTORY = 16;
+constexpr LONG ERROR_WRITE_PROTECT = 19;
+constexpr LONG ERROR_SEEK = 25;
+constexpr LONG ERROR_GEN_FAILURE = 31;
+constexpr LONG ERROR_SHARING_VIOLATION = 32;
+constexpr LONG ERROR_LOCK_VIOLATION = 33;
+constexpr LONG ERROR_HANDLE_EOF = 38;
+constexpr LONG ERROR_CANNOT_MAKE = 82;
+constexpr LONG ERROR_DISK_FULL = 112;
+constexpr LONG ERROR_NEGATIVE_SEEK = 131;
+constexpr LONG ERROR_ALREADY_EXISTS = 183;
+constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr LONG ERROR_FILE_TOO_LARGE = 223;
+constexpr LONG ERROR_IO_DEVICE = 1117;
+
 // Message box styles and answers
 constexpr UINT MB_OK = 0x00000000;
 constexpr UINT MB_OKCANCEL = 0x00000001;
