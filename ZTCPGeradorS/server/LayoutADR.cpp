@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -137,21 +138,29 @@ void DefineTextoProprio(DEF_CAMPO_RELATORIO& campo, std::string_view texto)
     campo.pValor = campo.pTextoValor.get();
 }
 
-// A text item of the standard header: a literal (code 1, type 11) that the item owns,
-// printed from its first character to its width.
-DEF_CAMPO_RELATORIO CampoTexto(std::int32_t faixa, std::int32_t linha, std::int32_t coluna, std::int32_t tamanho,
-                               std::uint8_t alinhamento, const char* texto)
+// An item of the standard header at its place, printed from its first character to its
+// width.
+DEF_CAMPO_RELATORIO CampoCabecalho(std::int32_t codigo, std::int32_t faixa, std::int32_t linha, std::int32_t coluna,
+                                   std::int32_t tamanho, std::uint8_t alinhamento)
 {
     DEF_CAMPO_RELATORIO campo;
-    campo.nCodigo = CODIGO_TEXTO;
+    campo.nCodigo = codigo;
     campo.nFaixa = faixa;
     campo.nLinha = linha;
     campo.nColuna = coluna;
-    campo.nTipo = TV_TEXTO;
     campo.cAlinhamento = alinhamento;
     campo.nTamanho = tamanho;
     campo.nInicio = 1;
     campo.nFim = tamanho;
+    return campo;
+}
+
+// A text item of the standard header: a literal (code 1, type 11) that the item owns.
+DEF_CAMPO_RELATORIO CampoTexto(std::int32_t faixa, std::int32_t linha, std::int32_t coluna, std::int32_t tamanho,
+                               std::uint8_t alinhamento, const char* texto)
+{
+    DEF_CAMPO_RELATORIO campo = CampoCabecalho(CODIGO_TEXTO, faixa, linha, coluna, tamanho, alinhamento);
+    campo.nTipo = TV_TEXTO;
     campo.lTextoFixo = 1;
     qk::CopyFixedText(campo.sTexto, texto);
     DefineTextoProprio(campo, campo.sTexto);
@@ -1098,16 +1107,8 @@ bool CZTCPGerador::AdicionaCampoVariavel(CodigoVariavel codigo, std::int32_t fai
                                          std::int32_t coluna, std::int32_t tamanho, std::uint8_t alinhamento,
                                          std::int32_t formato)
 {
-    DEF_CAMPO_RELATORIO campo;
-    campo.nCodigo = codigo;
-    campo.nFaixa = faixa;
-    campo.nLinha = linha;
-    campo.nColuna = coluna;
-    campo.cAlinhamento = alinhamento;
+    DEF_CAMPO_RELATORIO campo = CampoCabecalho(codigo, faixa, linha, coluna, tamanho, alinhamento);
     campo.nFormato = formato;
-    campo.nTamanho = tamanho;
-    campo.nInicio = 1;
-    campo.nFim = tamanho;
     if (!BuscaValor(campo))
         return false;
     AdicionaCampo(std::move(campo));
