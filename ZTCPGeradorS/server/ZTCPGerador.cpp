@@ -186,6 +186,7 @@ HRESULT CZTCPGerador::Finaliza()
         LiberaListas();
         ZeraPonteiros();
         FechaArquivos();
+        LiberaLayout();
     } catch (...) {
         // The client's Finaliza succeeds whatever went wrong while letting go.
     }
@@ -195,12 +196,7 @@ HRESULT CZTCPGerador::Finaliza()
 void CZTCPGerador::ReiniciaLeitor()
 {
     m_leitor = EstadoLeitor{};
-    m_contexto.pCampos = nullptr;
-    m_contexto.nCampos = 0;
-    m_contexto.pCondicoes = nullptr;
-    m_contexto.nCondicoes = 0;
-    m_contexto.pLinhasVerticais = nullptr;
-    m_contexto.nLinhasVerticais = 0;
+    LiberaLayout();
     ZeraErrosRequisicao();
 }
 

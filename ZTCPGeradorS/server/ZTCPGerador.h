@@ -8,6 +8,7 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/server/ContextoRelatorio.h"
 #include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "ZTCPGeradorS/server/LayoutADR.h"
 #include "ZTCPGeradorS/server/ParametrosInterno.h"
 #include "ZTCPGeradorS/server/ZTList.h"
 
@@ -139,6 +140,22 @@ public:
     // The two flags of the layout's "*a" line.
     const std::array<std::uint8_t, 2>& FlagsLinhaA() const { return m_leitor.lFlagsA; }
 
+    // ---- Layout reader (LayoutADR.cpp) ----
+
+    // The reader's starting flags (the report road sets 1, 0, 0 before each read): standard
+    // header, delimited output, map file.
+    void DefineFlagsLeitor(std::uint8_t lCabecalhoPadrao, std::uint8_t lDelimitado, std::uint8_t lMapa);
+    // Reads the layout file at `caminho` (reports folder + sNomeArquivoADR) into the
+    // request's tables and the context: items, conditions, vertical lines with their
+    // counts, page and delimited-output settings, the three flags. False: the reason is in
+    // Memorias().sMsgErro, or, when the file could not be opened, in nErroRelatorio and
+    // nErroSO. Whatever was built stays in the tables, read or not, until LiberaLayout.
+    bool LeLayout(const std::string& caminho);
+    // Frees the layout tables and the export mode text; the context's pointers become null
+    // and its counts 0. The report road calls it after the run; Inicializa, Finaliza and
+    // the start of every request do too.
+    void LiberaLayout();
+
 private:
     ~CZTCPGerador();
 
@@ -150,18 +167,83 @@ private:
     // The layout reader's working state; reset before every read.
     struct EstadoLeitor {
         ArquivoC arquivo;                       // the layout file during a read
-        std::string sToken;                     // token buffer
-        int nToken = 0;                         // current token
-        int cAtual = 0;                         // current character
+        bool lFimArquivo = false;               // the end of the file (or a 0xFF byte) was met
+        std::string sToken;                     // token buffer: the current value
+        TokenLayout nToken = TokenLayout::Fim;  // current token
+        int cAtual = 0;                         // current character (-1 at the end)
         int nLinha = 0;                         // line counter
         bool lInicioLinha = true;               // line-start flag
         std::string sCaminho;                   // full path of the file, for error texts
         int nMarcaTitulo = -1;                  // index of the title item, -1 for none
-        int nEspacoCampos = 0;                  // room of the item table
-        int nEspacoCondicoes = 0;               // room of the condition table
-        int nEspacoLinhas = 0;                  // room of the vertical-line table
+        std::size_t nEspacoCampos = 0;          // room of the item table
+        std::size_t nEspacoCondicoes = 0;       // room of the condition table
+        std::size_t nEspacoLinhas = 0;          // room of the vertical-line table
+        std::uint8_t lCabecalhoPadrao = 0;      // working flags of the read, from the starting ones
+        std::uint8_t lDelimitado = 0;
+        std::uint8_t lMapa = 0;
         std::array<std::uint8_t, 2> lFlagsA{};  // the "*a" line's two flags
     };
+
+    // The layout tables and the export mode text: the request's own from a read until
+    // LiberaLayout. The context points into them.
+    struct TabelasLayout {
+        std::vector<DEF_CAMPO_RELATORIO> campos;
+        std::vector<DEF_CONDICAO_RELATORIO> condicoes;
+        std::vector<DEF_LINHA_VERTICAL> linhasVerticais;
+        std::unique_ptr<char[]> sModoExportacao;
+    };
+
+    // ---- Layout reader (LayoutADR.cpp) ----
+    bool AbreLayout(const std::string& caminho);
+    void FechaLayout();
+    int LeCaracter();
+    TokenLayout ProximoToken();
+    TokenLayout LeChave();
+    TokenLayout LeValor();
+    void ErroLayout();
+    void ErroVariavelLayout();
+    bool LeSecoes();
+    void PublicaLayout();
+    // Pieces of a line: the separator, an optional one, a value handed to `usa` while it is
+    // the current token (so a fault is reported at its line), the end of the line.
+    bool Separador();
+    bool TemSeparador();
+    template <typename Usa>
+    bool Valor(bool obrigatorio, Usa usa);
+    template <typename T>
+    bool Numero(bool obrigatorio, T& destino);
+    bool Flag(bool obrigatorio, std::uint8_t& destino);
+    bool Texto(bool obrigatorio, std::string& destino);
+    template <std::size_t N>
+    bool TextoFixo(bool obrigatorio, char (&destino)[N]);
+    bool FimDeLinha();
+    std::int32_t ConverteNumero(const std::string& valor);
+    std::uint8_t ConverteFlag(const std::string& valor);
+    // The lines.
+    bool LeLinhaDelimitado();
+    bool LeLinhaTitulo();
+    bool LeLinhaPagina();
+    bool LeLinhaEmissao();
+    bool LeLinhaCabecalhoIgnorado();
+    bool LeLinhaRodape();
+    bool LeLinhaE();
+    bool LeLinhaM();
+    bool LeLinhaCampo();
+    bool LeLinhaCondicao();
+    bool LeLinhaOpcao();
+    bool LeLinhaVertical();
+    // The items.
+    bool LeTextoCampo(DEF_CAMPO_RELATORIO& campo, const std::string& valor);
+    bool LeFormulaCampo(DEF_CAMPO_RELATORIO& campo, const std::string& valor);
+    bool LeAcumulador(DEF_CAMPO_RELATORIO& campo, const std::string& valor);
+    bool LePar(const std::string& valor, std::int32_t& primeiro, std::int32_t& segundo);
+    void BuscaTextoSolicitado(DEF_CAMPO_RELATORIO& campo) const;
+    void DefineTipoCampo(DEF_CAMPO_RELATORIO& campo);
+    static std::unique_ptr<CelulaCampo> NovaCelula(std::int32_t nTipo);
+    bool BuscaValor(DEF_CAMPO_RELATORIO& campo);
+    bool AdicionaCampoVariavel(CodigoVariavel codigo, std::int32_t faixa, std::int32_t linha, std::int32_t coluna,
+                               std::int32_t tamanho, std::uint8_t alinhamento, std::int32_t formato = 0);
+    void AdicionaCampo(DEF_CAMPO_RELATORIO&& campo);
 
     void LiberaListas();
     void FechaArquivos();
@@ -196,8 +278,9 @@ private:
     std::vector<DCP_REL_REGISTRO_CONTA> m_registrosGerencial;
     std::uint32_t m_nGerencial = 0;
     std::uint32_t m_nEspecies = 0;
-    // 6. The layout reader's working state.
+    // 6. The layout reader's working state, and the layout tables it builds.
     EstadoLeitor m_leitor;
+    TabelasLayout m_tabelas;
     // 7. The request's variable memory.
     CMemorias m_memorias;
     // 8. Streams of the file methods, each null when closed: the generic file, the printed
