@@ -1,5 +1,7 @@
 #include "framework/FuncoesDiversas.h"
 
+#include "platform/win/Errors.h"
+
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
 
@@ -17,27 +19,6 @@
 
 namespace {
 
-// The Win32 error code that stands for a system error number of a file operation.
-DWORD ErroWin32(int numero)
-{
-    switch (numero) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE: return 4;     // ERROR_TOO_MANY_OPEN_FILES
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENOSPC: return 112;   // ERROR_DISK_FULL
-    case ENAMETOOLONG: return 206;   // ERROR_FILENAME_EXCED_RANGE
-    default: return ERROR_INVALID_PARAMETER;
-    }
-}
 
 bool PastaExiste(const std::string& caminho)
 {
@@ -75,7 +56,7 @@ bool AbreArquivoModo(WORD* codigo, DWORD* erroSistema, int* arquivo, const char*
     const int fd = ::open(caminho.c_str(), flags, 0666);
     if (fd < 0) {
         const int numero = errno;
-        DWORD erro = ErroWin32(numero);
+        DWORD erro = qk::platform::Win32ErrorFromErrno(numero);
         // The system tells a missing folder from a missing file.
         if (numero == ENOENT && !PastaExiste(caminho))
             erro = ERROR_PATH_NOT_FOUND;
@@ -100,7 +81,7 @@ DWORD TamanhoArquivo(WORD* codigo, DWORD* erroSistema, int arquivo)
     struct stat info {};
     if (::fstat(arquivo, &info) != 0) {
         const int numero = errno;
-        Informa(codigo, erroSistema, CODIGO_ERRO_TAMANHO, ErroWin32(numero));
+        Informa(codigo, erroSistema, CODIGO_ERRO_TAMANHO, qk::platform::Win32ErrorFromErrno(numero));
         return TAMANHO_ARQUIVO_INVALIDO;
     }
     return static_cast<DWORD>(static_cast<std::uint64_t>(info.st_size) & 0xFFFFFFFFu);

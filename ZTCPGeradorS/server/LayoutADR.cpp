@@ -11,6 +11,7 @@
 
 #include "ZTCPGeradorS/server/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
+#include "platform/win/Errors.h"
 #include "platform/win/Records.h"
 
 #include <sys/stat.h>
@@ -183,20 +184,6 @@ void Acrescenta(std::vector<T>& tabela, std::size_t& espaco, std::size_t passo, 
     tabela.push_back(std::move(item));
 }
 
-// The system's error code for a failed open, as the client's message expects it.
-DWORD ErroAbertura(int erro)
-{
-    switch (erro) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-    case ENAMETOOLONG: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return static_cast<DWORD>(erro);
-    }
-}
 
 }   // namespace
 
@@ -288,7 +275,7 @@ bool CZTCPGerador::AbreLayout(const std::string& caminho)
     }
     if (!leitor.arquivo) {
         nErroRelatorio = 2;
-        nErroSO = ErroAbertura(erro);
+        nErroSO = qk::platform::Win32ErrorFromErrno(erro);
         return false;
     }
     leitor.sCaminho = caminho;

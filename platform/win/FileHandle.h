@@ -72,7 +72,4 @@ private:
     std::string deleteOnClosePath_;
 };
 
-// The Win32 error code that stands for a C library errno value.
-DWORD Win32ErrorFromErrno(int error);
-
 }   // namespace qk::platform
