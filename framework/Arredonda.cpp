@@ -1,5 +1,6 @@
 #include "framework/Arredonda.h"
 
+#include "platform/win/ErrorText.h"
 #include "platform/win/Records.h"
 
 #include <charconv>
@@ -171,65 +172,11 @@ void DecrementaArredondado(double* x, SHORT n)
 
 // ---- Texts ----
 
-namespace {
-
-struct TextoDeErro {
-    DWORD codigo;
-    const char* texto;
-};
-
-// The system's texts (Portuguese, the users' language) for the codes this system meets.
-// A result code of the Win32 facility (0x8007xxxx) has the text of its Win32 code.
-constexpr TextoDeErro kTextosDeErro[] = {
-    {0, "A operação foi concluída com êxito."},
-    {1, "Função incorreta."},
-    {2, "O sistema não pode encontrar o arquivo especificado."},
-    {3, "O sistema não pode encontrar o caminho especificado."},
-    {4, "O sistema não pode abrir o arquivo."},
-    {5, "Acesso negado."},
-    {6, "Identificador inválido."},
-    {8, "Não há armazenamento suficiente disponível para processar este comando."},
-    {14, "Não há armazenamento suficiente disponível para concluir esta operação."},
-    {32, "O arquivo já está sendo usado por outro processo."},
-    {53, "O caminho da rede não foi encontrado."},
-    {80, "O arquivo existe."},
-    {87, "O parâmetro está incorreto."},
-    {112, "Não há espaço suficiente no disco."},
-    {183, "Não é possível criar um arquivo já existente."},
-    {234, "Há mais dados disponíveis."},
-    {259, "Não há mais dados disponíveis."},
-    {1722, "O servidor RPC não está disponível."},
-    {0x80004001u, "Não implementado"},
-    {0x80004002u, "Interface sem suporte"},
-    {0x80004003u, "Ponteiro inválido"},
-    {0x80004004u, "Operação anulada"},
-    {0x80004005u, "Erro não especificado"},
-    {0x8000FFFFu, "Falha catastrófica"},
-    {0x80010108u, "O objeto chamado foi desconectado de seus clientes."},
-    {0x8002000Au, "Estouro."},
-    {0x80020005u, "Tipo não coincidente."},
-    {0x80040154u, "Classe não registrada"},
-    {0x800401F0u, "CoInitialize não foi chamado."},
-    {0x80080005u, "Falha na execução do servidor"},
-};
-
-const char* TextoDoSistema(DWORD codigo)
-{
-    for (const auto& item : kTextosDeErro)
-        if (item.codigo == codigo)
-            return item.texto;
-    if ((codigo & 0xFFFF0000u) == 0x80070000u)
-        return TextoDoSistema(codigo & 0xFFFFu);
-    return "";
-}
-
-}   // namespace
-
 std::string FormataErro(DWORD codigo)
 {
     char cabecalho[32];
     std::snprintf(cabecalho, sizeof cabecalho, "Erro nr : 0x%x\n", static_cast<unsigned>(codigo));
-    return std::string(cabecalho) + TextoDoSistema(codigo);
+    return std::string(cabecalho) + qk::platform::SystemMessageText(codigo);
 }
 
 int FormataDoubleVirgula(double x, char* texto)

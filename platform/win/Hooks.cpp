@@ -1,9 +1,10 @@
 #include "platform/win/Hooks.h"
 
+#include "platform/win/EventLog.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <syslog.h>
 #include <thread>
 
 namespace qk::platform {
@@ -59,9 +60,7 @@ void ReportEventText(const std::string& source, WORD type, DWORD eventId, const 
         hook(source, type, eventId, text);
         return;
     }
-    openlog(source.c_str(), LOG_PID, LOG_USER);
-    syslog(LOG_ERR, "event %u: %s", static_cast<unsigned>(eventId), Latin1ToUtf8(text).c_str());
-    closelog();
+    WriteEventLogDefault(source, type, eventId, text);
 }
 
 void SetProcessEndHook(ProcessEndHook hook)

@@ -16,8 +16,8 @@ namespace qk::platform {
 using MessageBoxHook = std::function<int(const std::string& caption, const std::string& text, UINT style)>;
 void SetMessageBoxHook(MessageBoxHook hook);   // empty function restores the default
 
-// Event-log report: source, type, event id and the report's strings. Default: appended to
-// syslog (and, when set, to the log file named by SetEventLogFile).
+// Event-log report: source, type, event id and the report's strings. Default: written to
+// syslog and appended to the event-log file the registry names (EventLog.h).
 using EventLogHook = std::function<void(const std::string& source, WORD type, DWORD eventId,
                                         const std::string& text)>;
 void SetEventLogHook(EventLogHook hook);
