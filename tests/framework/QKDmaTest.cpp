@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,23 @@ CY Moeda(long long dezMilesimos)
     CY valor;
     valor.int64 = dezMilesimos;
     return valor;
+}
+
+// One operation on a day value per row: the date it starts from and the date it leaves.
+struct CasoOperacao {
+    const char* nome;
+    Data inicio;
+    std::function<void(CQKDma&)> operacao;
+    Data esperado;
+};
+
+void VerificaOperacoes(std::initializer_list<CasoOperacao> casos)
+{
+    for (const CasoOperacao& c : casos) {
+        CQKDma valor = Dma(c.inicio);
+        c.operacao(valor);
+        EXPECT_EQ(DataDe(valor), c.esperado) << c.nome;
+    }
 }
 
 // Runs `escreve` on the first `tamanho` bytes of a larger area and checks that the text
@@ -255,14 +273,7 @@ TEST(QKDma, ZTDmaIsTheSameValueWithAVirtualDestructor)
 
 TEST(QKDma, PartsAndTheirReplacement)
 {
-    using Operacao = std::function<void(CQKDma&)>;
-    struct Caso {
-        const char* nome;
-        Data inicio;
-        Operacao operacao;
-        Data esperado;
-    };
-    const Caso casos[] = {
+    VerificaOperacoes({
         {"DefineDia 31 in April", {15, 4, 2024}, [](CQKDma& v) { v.DefineDia(31); }, {30, 4, 2024}},
         {"DefineDia 0", {15, 4, 2024}, [](CQKDma& v) { v.DefineDia(0); }, kVazia},
         {"DefineMes 2 from the 31st", {31, 1, 2023}, [](CQKDma& v) { v.DefineMes(2); }, {28, 2, 2023}},
@@ -281,12 +292,7 @@ TEST(QKDma, PartsAndTheirReplacement)
              v.DefineDeMa(ma, 31);
          }, {29, 2, 2024}},
         {"DefineDeMa no month", {10, 1, 2000}, [](CQKDma& v) { v.DefineDeMa(CQKMa(), 1); }, kVazia},
-    };
-    for (const Caso& c : casos) {
-        CQKDma valor = Dma(c.inicio);
-        c.operacao(valor);
-        EXPECT_EQ(DataDe(valor), c.esperado) << c.nome;
-    }
+    });
 
     const CQKDma valor = Dma({5, 7, 2024});
     EXPECT_EQ(valor.Dia(), 5);
@@ -301,14 +307,7 @@ TEST(QKDma, PartsAndTheirReplacement)
 
 TEST(QKDma, ArithmeticClampsTheDayAndEmptiesOffTheScale)
 {
-    using Operacao = std::function<void(CQKDma&)>;
-    struct Caso {
-        const char* nome;
-        Data inicio;
-        Operacao operacao;
-        Data esperado;
-    };
-    const Caso casos[] = {
+    VerificaOperacoes({
         {"SomaDias +1 into 29 February", {28, 2, 2024}, [](CQKDma& v) { v.SomaDias(1); }, {29, 2, 2024}},
         {"SomaDias +366", {1, 1, 2024}, [](CQKDma& v) { v.SomaDias(366); }, {1, 1, 2025}},
         {"SomaDias before the scale", {1, 1, 1848}, [](CQKDma& v) { v.SomaDias(-1); }, kVazia},
@@ -362,12 +361,7 @@ TEST(QKDma, ArithmeticClampsTheDayAndEmptiesOffTheScale)
          [](CQKDma& v) { v.SomaPeriodo(Moeda(330000000), PeriodoMeses); }, {1, 1, 4598}},
         {"SomaPeriodo of the largest week count", {1, 1, 2000},
          [](CQKDma& v) { v.SomaPeriodo(Moeda(LLONG_MAX), PeriodoSemanas); }, kVazia},
-    };
-    for (const Caso& c : casos) {
-        CQKDma valor = Dma(c.inicio);
-        c.operacao(valor);
-        EXPECT_EQ(DataDe(valor), c.esperado) << c.nome;
-    }
+    });
 }
 
 // ---- Texts ----
