@@ -1,0 +1,5 @@
+#include "framework/ZTDma.h"
+
+CZTDma::CZTDma() = default;
+
+CZTDma::~CZTDma() = default;
