@@ -15,9 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// The Win32 error code that stands for a system error number of a file operation.
 DWORD ErroWin32(int numero)
 {
     switch (numero) {
@@ -38,6 +35,8 @@ DWORD ErroWin32(int numero)
     default: return ERROR_INVALID_PARAMETER;
     }
 }
+
+namespace {
 
 bool PastaExiste(const std::string& caminho)
 {

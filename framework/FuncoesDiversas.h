@@ -21,6 +21,9 @@ constexpr DWORD TAMANHO_ARQUIVO_INVALIDO = 0xFFFFFFFFu;   // the size result -1
 bool AbreArquivoModo(WORD* codigo, DWORD* erroSistema, int* arquivo, const char* pasta,
                      const char* nome, char modo);
 
+// The Win32 error code that stands for a system error number (errno) of a file operation.
+DWORD ErroWin32(int numero);
+
 // The file's size (its low 32 bits); on failure code 12, the error number and
 // TAMANHO_ARQUIVO_INVALIDO.
 DWORD TamanhoArquivo(WORD* codigo, DWORD* erroSistema, int arquivo);
