@@ -105,18 +105,33 @@ bool NomeSimples(std::string_view nome, bool curingas)
 
 // Folder + name, or the Win32 code that refuses the name.
 struct Caminho {
-    std::string texto;
+    std::string diretorio;
+    std::string nome;
+    std::string texto;   // folder + name
     DWORD erro = 0;
 };
 
 Caminho CaminhoNoDiretorio(const std::string& diretorio, const std::string& nome, bool curingas)
 {
+    Caminho caminho{diretorio, nome, diretorio + nome, ERROR_SUCCESS};
     if (!NomeSimples(nome, curingas))
-        return {{}, ERRO_NOME_INVALIDO};
-    std::string caminho = diretorio + nome;
-    if (caminho.size() > TAMANHO_MAXIMO_CAMINHO)
-        return {{}, ERRO_NOME_LONGO};
-    return {std::move(caminho), 0};
+        caminho.erro = ERRO_NOME_INVALIDO;
+    else if (caminho.texto.size() > TAMANHO_MAXIMO_CAMINHO)
+        caminho.erro = ERRO_NOME_LONGO;
+    return caminho;
+}
+
+// Folder + sNomeArquivo for the methods that answer only by lResultado: nothing when the
+// folder lookup or the name fails.
+std::optional<Caminho> CaminhoDoCliente(const strParArquivo& rParArquivo, bool curingas)
+{
+    std::string diretorio;
+    if (!CZTCPGerador::BuscaDiretorio(rParArquivo, diretorio))
+        return std::nullopt;
+    Caminho caminho = CaminhoNoDiretorio(diretorio, TextoCampo(rParArquivo.sNomeArquivo), curingas);
+    if (caminho.erro != ERROR_SUCCESS)
+        return std::nullopt;
+    return caminho;
 }
 
 // The C library mode of AbrirArquivo: 'r', 'w' or 'a', then each of '+', 'b' and 't' at most
@@ -350,12 +365,9 @@ HRESULT CZTCPGerador::GravarArquivo(strBuffer rBuffer)
 HRESULT CZTCPGerador::ExcluirArquivo(strParArquivo rParArquivo, std::int32_t* lResultado)
 {
     Escreve(lResultado, 0);
-    std::string diretorio;
-    if (!BuscaDiretorio(rParArquivo, diretorio))
-        return S_OK;
-    const Caminho caminho = CaminhoNoDiretorio(diretorio, TextoCampo(rParArquivo.sNomeArquivo), false);
+    const auto caminho = CaminhoDoCliente(rParArquivo, false);
     // unlink, not remove: a folder is never deleted as a file.
-    if (caminho.erro == ERROR_SUCCESS && ::unlink(caminho.texto.c_str()) == 0)
+    if (caminho && ::unlink(caminho->texto.c_str()) == 0)
         Escreve(lResultado, 1);
     return S_OK;
 }
@@ -363,11 +375,8 @@ HRESULT CZTCPGerador::ExcluirArquivo(strParArquivo rParArquivo, std::int32_t* lR
 HRESULT CZTCPGerador::VerificaSeArquivoExiste(strParArquivo rParArquivo, std::int32_t* lResultado)
 {
     Escreve(lResultado, 0);
-    std::string diretorio;
-    if (!BuscaDiretorio(rParArquivo, diretorio))
-        return S_OK;
-    const std::string padrao = TextoCampo(rParArquivo.sNomeArquivo);
-    if (CaminhoNoDiretorio(diretorio, padrao, true).erro == ERROR_SUCCESS && !BuscaArquivos(diretorio, padrao).empty())
+    const auto padrao = CaminhoDoCliente(rParArquivo, true);
+    if (padrao && !BuscaArquivos(padrao->diretorio, padrao->nome).empty())
         Escreve(lResultado, 1);
     return S_OK;
 }
