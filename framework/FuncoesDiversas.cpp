@@ -19,7 +19,6 @@
 
 namespace {
 
-
 bool PastaExiste(const std::string& caminho)
 {
     const auto barra = caminho.rfind('/');

@@ -94,56 +94,6 @@ HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO*, DEF_RELATORIOS*
     return E_NOTIMPL;   // the report road comes separately
 }
 
-HRESULT CZTCPGerador::AbrirArquivo(std::int16_t*, std::uint32_t*, strParArquivo, std::int32_t*)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::FecharArquivo()
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::ExcluirArquivo(strParArquivo, std::int32_t*)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::MontaListaArquivos(strParArquivo, char*, std::int16_t*)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::VerificaSeArquivoExiste(strParArquivo, std::int32_t*)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::BuscaListaArquivos(std::int16_t, strListaArquivos*)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::LerArquivo(strBuffer*)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::GravarArquivo(strBuffer)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::CopiaArquivoImpresso(std::int16_t*, std::uint32_t*, strBuffer*, std::int32_t*, std::int32_t)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
-HRESULT CZTCPGerador::CopiaArqDeErroDoRlto(std::int16_t*, std::uint32_t*, strBuffer*, std::int32_t*)
-{
-    return E_NOTIMPL;   // the file methods come separately
-}
-
 // ---- Lifecycle ----
 
 // Also on an object whose client never called Finaliza: what the object still holds is

@@ -98,6 +98,18 @@ public:
     // done by Inicializa and at the start of every request.
     void ReiniciaLeitor();
 
+    // ---- Folders of the file methods (ArquivosGerador.cpp) ----
+
+    // Folder lookup: under HKEY_LOCAL_MACHINE the key sRegistro, its value sChave, the text
+    // as stored up to its NUL, completed with one '/' when it does not end with one.
+    // sNomeArquivo and sModo are not used. False when the key is missing (nErroRelatorio 15)
+    // or the value is (nErroRelatorio 14); erroRegistro, when given, gets the registry's code.
+    static bool BuscaDiretorio(const strParArquivo& rParArquivo, std::string& sDiretorio,
+                               DWORD* erroRegistro = nullptr);
+    // The reports folder, where the layout files are: BuscaDiretorio with the key
+    // "Software\QK Sistemas\" and the value "Relatorios" (15 and 14 as there).
+    static bool BuscaDiretorioRelatorios(std::string& sDiretorio);
+
     // ---- What the report road, the dispatcher, the layout reader and the reports read ----
 
     // The request context; its pMemorias points to Memorias().
@@ -288,6 +300,11 @@ private:
     ArquivoC m_arquivoGenerico;
     ArquivoC m_arquivoImpresso;
     ArquivoC m_arquivoErro;
+    // While an output stream is open, the file it reads: its end deletes that file.
+    std::string m_sCaminhoImpresso;
+    std::string m_sCaminhoErro;
+    // The generic file was opened in text mode (read with a CR before an LF dropped).
+    bool m_lGenericoTexto = false;
     // 9. The file-name list of MontaListaArquivos, until BuscaListaArquivos hands it over.
     std::vector<strListaArquivos> m_listaArquivos;
     // 10. Starting flags of the layout reader, copied into the context after a read.
