@@ -213,7 +213,9 @@ constexpr TextoDeErro kTextosDeErro[] = {
     {0x80080005u, "Falha na execução do servidor"},
 };
 
-const char* TextoDoSistema(DWORD codigo)
+}   // namespace
+
+const char* qk::TextoDoSistema(DWORD codigo)
 {
     for (const auto& item : kTextosDeErro)
         if (item.codigo == codigo)
@@ -223,13 +225,11 @@ const char* TextoDoSistema(DWORD codigo)
     return "";
 }
 
-}   // namespace
-
 std::string FormataErro(DWORD codigo)
 {
     char cabecalho[32];
     std::snprintf(cabecalho, sizeof cabecalho, "Erro nr : 0x%x\n", static_cast<unsigned>(codigo));
-    return std::string(cabecalho) + TextoDoSistema(codigo);
+    return std::string(cabecalho) + qk::TextoDoSistema(codigo);
 }
 
 int FormataDoubleVirgula(double x, char* texto)

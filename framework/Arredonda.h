@@ -68,4 +68,8 @@ std::string TextoFixo(double x, int decimais);
 // The number at the start of a text, as the C library's atof reads it in the "C" locale.
 double LeDouble(const char* texto);
 
+// The system's text for an error code (a Win32 code, or an HRESULT), without a line break;
+// empty when the system has none.
+const char* TextoDoSistema(DWORD codigo);
+
 }   // namespace qk

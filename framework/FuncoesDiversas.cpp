@@ -17,28 +17,6 @@
 
 namespace {
 
-// The Win32 error code that stands for a system error number of a file operation.
-DWORD ErroWin32(int numero)
-{
-    switch (numero) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE: return 4;     // ERROR_TOO_MANY_OPEN_FILES
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return ERROR_ACCESS_DENIED;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENOSPC: return 112;   // ERROR_DISK_FULL
-    case ENAMETOOLONG: return 206;   // ERROR_FILENAME_EXCED_RANGE
-    default: return ERROR_INVALID_PARAMETER;
-    }
-}
-
 bool PastaExiste(const std::string& caminho)
 {
     const auto barra = caminho.rfind('/');
@@ -58,6 +36,32 @@ void Informa(WORD* codigo, DWORD* erroSistema, WORD valorCodigo, DWORD valorErro
 
 }   // namespace
 
+namespace qk {
+
+DWORD ErroWin32(int numero)
+{
+    switch (numero) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return 4;     // ERROR_TOO_MANY_OPEN_FILES
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC: return 112;   // ERROR_DISK_FULL
+    case ENAMETOOLONG: return 206;   // ERROR_FILENAME_EXCED_RANGE
+    case ENOTEMPTY: return 145;      // ERROR_DIR_NOT_EMPTY
+    default: return ERROR_INVALID_PARAMETER;
+    }
+}
+
+}   // namespace qk
+
 bool AbreArquivoModo(WORD* codigo, DWORD* erroSistema, int* arquivo, const char* pasta,
                      const char* nome, char modo)
 {
@@ -75,7 +79,7 @@ bool AbreArquivoModo(WORD* codigo, DWORD* erroSistema, int* arquivo, const char*
     const int fd = ::open(caminho.c_str(), flags, 0666);
     if (fd < 0) {
         const int numero = errno;
-        DWORD erro = ErroWin32(numero);
+        DWORD erro = qk::ErroWin32(numero);
         // The system tells a missing folder from a missing file.
         if (numero == ENOENT && !PastaExiste(caminho))
             erro = ERROR_PATH_NOT_FOUND;
@@ -100,7 +104,7 @@ DWORD TamanhoArquivo(WORD* codigo, DWORD* erroSistema, int arquivo)
     struct stat info {};
     if (::fstat(arquivo, &info) != 0) {
         const int numero = errno;
-        Informa(codigo, erroSistema, CODIGO_ERRO_TAMANHO, ErroWin32(numero));
+        Informa(codigo, erroSistema, CODIGO_ERRO_TAMANHO, qk::ErroWin32(numero));
         return TAMANHO_ARQUIVO_INVALIDO;
     }
     return static_cast<DWORD>(static_cast<std::uint64_t>(info.st_size) & 0xFFFFFFFFu);

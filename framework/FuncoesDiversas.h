@@ -58,3 +58,10 @@ void SeparaLinhas(const char* texto, char* linha1, char* linha2, char* linha3);
 
 // Called by the report classes after loading each record; does nothing.
 void TraceRegistro(const void* registro);
+
+namespace qk {
+
+// The Win32 error code that stands for a system error number (errno) of a file operation.
+DWORD ErroWin32(int numero);
+
+}   // namespace qk
