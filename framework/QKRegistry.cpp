@@ -26,6 +26,30 @@ std::string TextoDosBytes(const std::vector<BYTE>& bytes, DWORD tamanho)
     return texto;
 }
 
+// The names of a key's subkeys or values in enumeration order: the array sized to their
+// count, a slot whose name cannot be read left empty; empty when the key cannot tell.
+void ListaNomes(HKEY chave, bool subchaves, std::vector<std::string>& nomes)
+{
+    nomes.clear();
+    DWORD quantidade = 0;
+    DWORD maiorNome = 0;
+    const LONG erro = subchaves ? RegQueryInfoKey(chave, nullptr, nullptr, nullptr, &quantidade, &maiorNome, nullptr,
+                                                  nullptr, nullptr, nullptr, nullptr, nullptr)
+                                : RegQueryInfoKey(chave, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  &quantidade, &maiorNome, nullptr, nullptr, nullptr);
+    if (erro != ERROR_SUCCESS)
+        return;
+    nomes.resize(quantidade);
+    std::vector<char> nome(maiorNome + 1u);
+    for (DWORD i = 0; i < quantidade; ++i) {
+        DWORD tamanho = static_cast<DWORD>(nome.size());
+        const LONG lido = subchaves ? RegEnumKeyEx(chave, i, nome.data(), &tamanho, nullptr, nullptr, nullptr, nullptr)
+                                    : RegEnumValue(chave, i, nome.data(), &tamanho, nullptr, nullptr, nullptr, nullptr);
+        if (lido == ERROR_SUCCESS)
+            nomes[i].assign(nome.data(), tamanho);
+    }
+}
+
 // The root of a remote machine's registry, closed when it goes out of scope.
 class RaizConectada {
 public:
@@ -154,39 +178,9 @@ void CQKRegistry::DeleteAllValues()
         DeleteValue(nome.c_str());
 }
 
-void CQKRegistry::EnumSubKeys(std::vector<std::string>& names) const
-{
-    names.clear();
-    DWORD quantidade = 0;
-    DWORD maiorNome = 0;
-    if (RegQueryInfoKey(m_key, nullptr, nullptr, nullptr, &quantidade, &maiorNome, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-        return;
-    names.resize(quantidade);
-    std::vector<char> nome(maiorNome + 1u);
-    for (DWORD i = 0; i < quantidade; ++i) {
-        DWORD tamanho = static_cast<DWORD>(nome.size());
-        if (RegEnumKeyEx(m_key, i, nome.data(), &tamanho, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-            names[i].assign(nome.data(), tamanho);
-    }
-}
+void CQKRegistry::EnumSubKeys(std::vector<std::string>& names) const { ListaNomes(m_key, true, names); }
 
-void CQKRegistry::EnumValues(std::vector<std::string>& names) const
-{
-    names.clear();
-    DWORD quantidade = 0;
-    DWORD maiorNome = 0;
-    if (RegQueryInfoKey(m_key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &quantidade, &maiorNome, nullptr,
-                        nullptr, nullptr) != ERROR_SUCCESS)
-        return;
-    names.resize(quantidade);
-    std::vector<char> nome(maiorNome + 1u);
-    for (DWORD i = 0; i < quantidade; ++i) {
-        DWORD tamanho = static_cast<DWORD>(nome.size());
-        if (RegEnumValue(m_key, i, nome.data(), &tamanho, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
-            names[i].assign(nome.data(), tamanho);
-    }
-}
+void CQKRegistry::EnumValues(std::vector<std::string>& names) const { ListaNomes(m_key, false, names); }
 
 DWORD CQKRegistry::QueryDWORD(const char* name, DWORD defaultValue) const
 {
