@@ -58,3 +58,4 @@ void SeparaLinhas(const char* texto, char* linha1, char* linha2, char* linha3);
 
 // Called by the report classes after loading each record; does nothing.
 void TraceRegistro(const void* registro);
+

@@ -31,6 +31,8 @@ DWORD Win32ErrorFromErrno(int error)
         return ERROR_NOT_ENOUGH_MEMORY;
     case EEXIST:
         return ERROR_FILE_EXISTS;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
     case EINVAL:
         return ERROR_INVALID_PARAMETER;
     case ESPIPE:

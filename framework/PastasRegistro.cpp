@@ -1,0 +1,123 @@
+#include "framework/PastasRegistro.h"
+
+#include "framework/QKFolders.h"
+#include "framework/QKPath.h"
+#include "framework/QKProduct.h"
+#include "framework/QKRegistry.h"
+
+namespace {
+
+constexpr const char* kChaveSistemas = "SOFTWARE\\QK Sistemas\\";
+constexpr const char* kValorRelatorios = "Relatorios";
+
+void Informa(int* codigo, int valor)
+{
+    if (codigo)
+        *codigo = valor;
+}
+
+// A value of a key of this machine, completed as a folder, into the caller's buffer: TRUE
+// with code 0, or FALSE with code 15 or 14 and an empty buffer.
+BOOL LePastaComCodigo(const std::string& subchave, const char* valor, char* pasta, int* codigo,
+                      std::size_t tamanho)
+{
+    qk::CopiaPasta(pasta, tamanho, {});
+    CQKRegistry chave;
+    if (chave.OpenLocalMachine(subchave.c_str()) != ERROR_SUCCESS) {
+        Informa(codigo, ERRO_CHAVE_AUSENTE);
+        return FALSE;
+    }
+    std::string texto;
+    if (qk::LeTextoRegistro(chave.GetKey(), valor, texto) != ERROR_SUCCESS ||
+        !qk::CopiaPasta(pasta, tamanho, qk::CompletaPasta(texto))) {
+        Informa(codigo, ERRO_VALOR_AUSENTE);
+        return FALSE;
+    }
+    Informa(codigo, 0);
+    return TRUE;
+}
+
+}   // namespace
+
+std::string PastaEmpresa(int produto, const char* empresa, const char* maquina)
+{
+    const char* codigo = CodigoModulo(produto);
+    if (!*codigo || !qk::NomeEmpresaValido(empresa))
+        return {};
+    const std::string empresas = qk::JuntaComSeparador("Empresas", empresa, qk::kSeparadorChave);
+    const std::string subchave = qk::JuntaComSeparador("Software\\QK Sistemas\\", empresas.c_str(), qk::kSeparadorChave);
+    CQKRegistry chave(maquina);
+    if (chave.OpenLocalMachine(subchave.c_str()) != ERROR_SUCCESS)
+        return {};
+    std::string pasta = chave.QueryString(codigo);
+    return qk::CompletaPasta(pasta);
+}
+
+std::string LePastaRelatorios(const char* maquina)
+{
+    CQKRegistry chave(maquina);
+    if (chave.OpenLocalMachine(kChaveSistemas) != ERROR_SUCCESS)
+        return {};
+    return chave.QueryString(kValorRelatorios);
+}
+
+std::string PastaRelatorios(const char* maquina)
+{
+    std::string pasta = LePastaRelatorios(maquina);
+    return qk::CompletaPasta(pasta);
+}
+
+std::string& PastaRelatoriosEm(std::string& pasta, const char* maquina)
+{
+    pasta = PastaRelatorios(maquina);
+    return pasta;
+}
+
+int ObtemPastaRelatorios(char* pasta, std::size_t tamanho)
+{
+    std::string texto;
+    if (QKReadReportsFolder(texto) != 0 || !qk::CopiaPasta(pasta, tamanho, texto)) {
+        qk::CopiaPasta(pasta, tamanho, {});
+        return QK_ERRO_REGISTRO;
+    }
+    return 0;
+}
+
+BOOL LeValorEmpresa(const char* valor, const char* empresa, char* texto, int* codigo, std::size_t tamanho)
+{
+    if (!qk::NomeEmpresaValido(empresa)) {
+        qk::CopiaPasta(texto, tamanho, {});
+        Informa(codigo, ERRO_CHAVE_AUSENTE);
+        return FALSE;
+    }
+    return LePastaComCodigo(std::string("Software\\QK Sistemas\\Empresas\\") + empresa, valor, texto, codigo,
+                            tamanho);
+}
+
+BOOL LePastaRelatoriosCodigo(char* pasta, int* codigo, std::size_t tamanho)
+{
+    return LePastaComCodigo("Software\\QK Sistemas\\", kValorRelatorios, pasta, codigo, tamanho);
+}
+
+BOOL LePastaIndice(char* pasta, int* codigo, std::size_t tamanho)
+{
+    return LePastaComCodigo("Software\\QK Sistemas\\Quarel Empresarial\\", "QKIndice", pasta, codigo, tamanho);
+}
+
+int VersaoExcel()
+{
+    const struct {
+        const char* chave;
+        int versao;
+    } versoes[] = {
+        {"Software\\Microsoft\\Office\\8.0\\Excel\\InstallRoot", 8},
+        {"Software\\Microsoft\\Office\\9.0\\Excel\\InstallRoot", 9},
+        {"Software\\Microsoft\\Office\\10.0\\Excel\\InstallRoot", 10},
+    };
+    for (const auto& item : versoes) {
+        CQKRegistry chave;
+        if (chave.OpenLocalMachine(item.chave) == ERROR_SUCCESS)
+            return item.versao;
+    }
+    return 0;
+}
