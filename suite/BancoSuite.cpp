@@ -82,6 +82,13 @@ Consulta& Consulta::Liga(int indice, std::int64_t valor)
     return *this;
 }
 
+Consulta& Consulta::Liga(int indice, double valor)
+{
+    if (sqlite3_bind_double(comando_, indice, valor) != SQLITE_OK)
+        Falha(banco_, "bind");
+    return *this;
+}
+
 Consulta& Consulta::Liga(int indice, std::string_view textoLatin1)
 {
     const std::string utf8 = Utf8FromLatin1(textoLatin1);

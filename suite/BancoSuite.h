@@ -44,6 +44,7 @@ public:
 
     // Parameters by position, from 1.
     Consulta& Liga(int indice, std::int64_t valor);
+    Consulta& Liga(int indice, double valor);
     Consulta& Liga(int indice, std::string_view textoLatin1);
     Consulta& Liga(int indice, std::span<const std::uint8_t> bytes);
     Consulta& Liga(int indice, std::nullptr_t);
@@ -74,6 +75,8 @@ private:
     {
         if constexpr (std::is_integral_v<Valor>)
             Liga(indice, static_cast<std::int64_t>(valor));
+        else if constexpr (std::is_floating_point_v<Valor>)
+            Liga(indice, static_cast<double>(valor));
         else
             Liga(indice, valor);
     }
