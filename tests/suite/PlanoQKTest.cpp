@@ -73,7 +73,7 @@ TEST_F(Planos, IdsAreReadInTheirLow24Bits)
     auto contabil = AbrePlano('C');
     RegContaPlano conta{};
     ASSERT_EQ(contabil->LeConta(0x7F000002, &conta), S_OK);
-    EXPECT_EQ(conta.Id, 2u);
+    EXPECT_EQ(Em<DWORD>(&conta, 0), 2u);
     RegContaParalela paralela{};
     ASSERT_EQ(contabil->LeContaParalela(0x01000002, &paralela), S_OK);
     EXPECT_EQ(TextoEm(&paralela, 0), "Land");
