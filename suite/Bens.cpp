@@ -193,19 +193,6 @@ public:
     HRESULT LeHistoricoPisCofins(DWORD, WORD*, WORD*, void**) override { return NaoServido(186); }
 
 private:
-    template <class... Valores>
-    HRESULT Seleciona(int slot, std::vector<DWORD>& selecao, DWORD* quantidade, std::string_view sql,
-                      const Valores&... valores)
-    {
-        return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
-            if (!quantidade)
-                return E_POINTER;
-            selecao = Inteiros<DWORD>(banco, sql, valores...);
-            *quantidade = static_cast<DWORD>(selecao.size());
-            return S_OK;
-        });
-    }
-
     // What the query selects, by the kind at +2 with its companion fields; false for a kind
     // no caller sends. The ranges and the transfer period apply to every kind when set.
     static bool CondicaoDaConsulta(const RegConsultaBens& consulta, std::string& sql,

@@ -82,28 +82,18 @@ public:
     // The only list the callers ask for is "X", the analytic accounts.
     HRESULT QuantidadeLista(BSTR /*lista*/, DWORD /*reservado*/, DWORD* quantidade) override
     {
-        return Leitura(14, [&](BancoSuite& banco) -> HRESULT {
-            if (!quantidade)
-                return E_POINTER;
-            lista_ = Inteiros<DWORD>(banco,
-                                     "SELECT Id FROM RegContaPlano WHERE Plano = ? AND Tipo = 'A' "
-                                     "ORDER BY Classificacao, Id",
-                                     plano_);
-            *quantidade = static_cast<DWORD>(lista_.size());
-            return S_OK;
-        });
+        return Seleciona(14, lista_, quantidade,
+                         "SELECT Id FROM RegContaPlano WHERE Plano = ? AND Tipo = 'A' ORDER BY Classificacao, Id",
+                         plano_);
     }
 
     HRESULT LeLista(DWORD quantidade, ItemListaPlano* itens) override
     {
-        return Leitura(15, [&](BancoSuite&) -> HRESULT {
-            if (!itens && quantidade > 0)
-                return E_POINTER;
+        return EntregaLista(15, quantidade, itens, [&](BancoSuite&) {
             std::vector<ItemListaPlano> entradas(lista_.size());
             for (std::size_t i = 0; i < lista_.size(); ++i)
                 entradas[i].IdConta = lista_[i] & kMascaraId;
-            CopiaRegistros(entradas, quantidade, itens);
-            return S_OK;
+            return entradas;
         });
     }
 

@@ -189,17 +189,41 @@ protected:
         });
     }
 
-    // The records of every row into the caller's array of `quantidade` (at most that many).
-    template <class Registro, class... Valores>
-    HRESULT LeVarios(int slot, DWORD quantidade, Registro* destino, std::string_view resto,
-                     const Valores&... valores)
+    // A list into the caller's array of `quantidade` (at most that many): what `produz`
+    // gives from the database.
+    template <class Elemento, class Produtor>
+    HRESULT EntregaLista(int slot, DWORD quantidade, Elemento* destino, Produtor&& produz)
     {
         return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
             if (!destino && quantidade > 0)
                 return E_POINTER;
-            CopiaRegistros(banco.LeRegistros<Registro>(resto, valores...), quantidade, destino);
+            CopiaRegistros(produz(banco), quantidade, destino);
             return S_OK;
         });
+    }
+
+    // The records of every row of "SELECT * FROM <its table> <resto>".
+    template <class Registro, class... Valores>
+    HRESULT LeVarios(int slot, DWORD quantidade, Registro* destino, std::string_view resto,
+                     const Valores&... valores)
+    {
+        return EntregaLista(slot, quantidade, destino,
+                            [&](BancoSuite& banco) { return banco.LeRegistros<Registro>(resto, valores...); });
+    }
+
+    // The first column of every row of `sql`.
+    template <class Inteiro, class... Valores>
+    HRESULT LeInteiros(int slot, DWORD quantidade, Inteiro* destino, std::string_view sql,
+                       const Valores&... valores)
+    {
+        return EntregaLista(slot, quantidade, destino,
+                            [&](BancoSuite& banco) { return Inteiros<Inteiro>(banco, sql, valores...); });
+    }
+
+    // Kept ids (the selection of a count slot).
+    HRESULT CopiaIds(int slot, const std::vector<DWORD>& ids, DWORD quantidade, DWORD* destino)
+    {
+        return EntregaLista(slot, quantidade, destino, [&](BancoSuite&) -> const std::vector<DWORD>& { return ids; });
     }
 
     // A count: the integer that `sql` gives (SELECT count(*) ...).
@@ -214,26 +238,17 @@ protected:
         });
     }
 
-    // The first column of every row of `sql` into the caller's array of `quantidade`.
-    template <class Inteiro, class... Valores>
-    HRESULT LeInteiros(int slot, DWORD quantidade, Inteiro* destino, std::string_view sql,
-                       const Valores&... valores)
+    // A count slot that selects: the ids of the first column of `sql` are kept in `selecao`
+    // for the slot that reads them, and counted.
+    template <class... Valores>
+    HRESULT Seleciona(int slot, std::vector<DWORD>& selecao, DWORD* quantidade, std::string_view sql,
+                      const Valores&... valores)
     {
         return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
-            if (!destino && quantidade > 0)
+            if (!quantidade)
                 return E_POINTER;
-            CopiaRegistros(Inteiros<Inteiro>(banco, sql, valores...), quantidade, destino);
-            return S_OK;
-        });
-    }
-
-    // Kept ids into the caller's array (the selections of the count slots).
-    HRESULT CopiaIds(int slot, const std::vector<DWORD>& ids, DWORD quantidade, DWORD* destino)
-    {
-        return Leitura(slot, [&](BancoSuite&) -> HRESULT {
-            if (!destino && quantidade > 0)
-                return E_POINTER;
-            CopiaRegistros(ids, quantidade, destino);
+            selecao = Inteiros<DWORD>(banco, sql, valores...);
+            *quantidade = static_cast<DWORD>(selecao.size());
             return S_OK;
         });
     }

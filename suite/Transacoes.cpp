@@ -94,20 +94,16 @@ public:
     HRESULT LeTransacaoDoResumo(const void*, RegTransacao*) override { return NaoServido(47); }
 
 private:
-    // Every transaction of the asset, active or not, in date order.
+    // Every transaction of the asset, active or not, in date order; the value that no
+    // caller reads is 0.
     HRESULT SelecionaDoBem(int slot, DWORD idBem, DWORD* quantidade, DWORD* reservado)
     {
-        return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
-            if (!quantidade)
-                return E_POINTER;
-            selecao_ = Inteiros<DWORD>(banco, "SELECT IdTransacao FROM RegTransacao WHERE IdBem = ? "
-                                               "ORDER BY Data, IdTransacao",
-                                       idBem);
-            *quantidade = static_cast<DWORD>(selecao_.size());
-            if (reservado)
-                *reservado = 0;
-            return S_OK;
-        });
+        const HRESULT hr = Seleciona(slot, selecao_, quantidade,
+                                     "SELECT IdTransacao FROM RegTransacao WHERE IdBem = ? ORDER BY Data, IdTransacao",
+                                     idBem);
+        if (hr == S_OK && reservado)
+            *reservado = 0;
+        return hr;
     }
 
     // The active transactions of the kinds in the period of the last slot 26 (none before).
