@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/com/ComObject.h"
+#include "platform/com/TaskMemory.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/WinTypes.h"
 #include "suite/BancoSuite.h"
@@ -101,6 +102,28 @@ void CopiaRegistros(const std::vector<Registro>& registros, std::size_t capacida
     const std::size_t n = std::min(capacidade, registros.size());
     if (n > 0)
         std::memcpy(destino, registros.data(), n * sizeof(Registro));
+}
+
+// An array that the server allocates and the caller frees with CoTaskMemFree: the records in
+// a new block of task memory and their count. No records: a null pointer and 0. Out of
+// memory: E_OUTOFMEMORY, with both outputs untouched.
+template <class Contagem, class Registro>
+HRESULT EntregaEmMemoriaTarefa(const std::vector<Registro>& registros, Contagem* quantidade, Registro** destino)
+{
+    if (!quantidade || !destino)
+        return E_POINTER;
+    if (registros.size() > static_cast<Contagem>(~Contagem{0}))
+        return E_FAIL;
+    Registro* bloco = nullptr;
+    if (!registros.empty()) {
+        bloco = static_cast<Registro*>(CoTaskMemAlloc(registros.size() * sizeof(Registro)));
+        if (!bloco)
+            return E_OUTOFMEMORY;
+        std::memcpy(bloco, registros.data(), registros.size() * sizeof(Registro));
+    }
+    *destino = bloco;
+    *quantidade = static_cast<Contagem>(registros.size());
+    return S_OK;
 }
 
 // A count in the width the slot gives it.

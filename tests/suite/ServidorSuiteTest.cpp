@@ -367,6 +367,38 @@ TEST_F(FalhasInjetadas, CreationFailsThroughTheComLayer)
               S_OK);
 }
 
+TEST(MemoriaTarefa, ArraysTheCallerFreesCarryTheirRecordsAndCount)
+{
+    struct Item {
+        std::uint8_t bytes[56];
+    };
+    std::vector<Item> itens(3);
+    for (std::size_t i = 0; i < itens.size(); ++i)
+        std::memset(itens[i].bytes, static_cast<int>(i + 1), sizeof itens[i].bytes);
+
+    WORD n = 0;
+    Item* bloco = nullptr;
+    ASSERT_EQ(suite::EntregaEmMemoriaTarefa(itens, &n, &bloco), S_OK);
+    ASSERT_EQ(n, 3);
+    ASSERT_NE(bloco, nullptr);
+    EXPECT_EQ(bloco[2].bytes[55], 3);
+    CoTaskMemFree(bloco);
+
+    DWORD vazio = 9;
+    Item* nenhum = reinterpret_cast<Item*>(&vazio);
+    ASSERT_EQ(suite::EntregaEmMemoriaTarefa(std::vector<Item>{}, &vazio, &nenhum), S_OK);
+    EXPECT_EQ(vazio, 0u);
+    EXPECT_EQ(nenhum, nullptr);
+
+    // More records than the count's width holds: nothing is handed out.
+    std::vector<std::uint8_t> muitos(70000);
+    std::uint8_t* recusado = nullptr;
+    n = 7;
+    EXPECT_EQ(suite::EntregaEmMemoriaTarefa(muitos, &n, &recusado), E_FAIL);
+    EXPECT_EQ(n, 7);
+    EXPECT_EQ(recusado, nullptr);
+}
+
 TEST(Servidores, RemovedStandInsAreNoLongerCreated)
 {
     suite::RegistraServidores();
