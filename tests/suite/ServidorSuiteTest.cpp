@@ -268,6 +268,19 @@ TEST_F(AberturaServidores, AFailedOpenAfterAGoodOneLeavesTheCompanyOpen)
     EXPECT_EQ(n, 1);
 }
 
+TEST_F(AberturaServidores, TheDatabaseOpenedLastIsKnownToTheProcess)
+{
+    EXPECT_EQ(suite::UltimoBancoAberto(), nullptr);
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    auto aberto = suite::UltimoBancoAberto();
+    ASSERT_NE(aberto, nullptr);
+    EXPECT_EQ(std::filesystem::path(aberto->Caminho()).filename(), suite::kArquivoBanco);
+    EXPECT_EQ(std::filesystem::path(aberto->Caminho()).parent_path(), std::filesystem::canonical(Pasta()));
+    bens = nullptr;
+    aberto = nullptr;
+    EXPECT_EQ(suite::UltimoBancoAberto(), nullptr) << "released with its last stand-in";
+}
+
 TEST(PastaEmpresaSuite, ReadsTheCompanysValueAndCompletesItWithASlash)
 {
     RegistryFixture registro;
