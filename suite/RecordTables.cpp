@@ -133,6 +133,50 @@ constexpr FieldDesc kRegPropriedades[] = {
 };
 #undef F
 
+// ---- RegSelecaoEmpresa -----------------------------------------------------------------
+constexpr FieldDesc kRegSelecaoEmpresa[] = {QK_FIELD(RegSelecaoEmpresa, ArquivoPropriedades)};
+
+// ---- DadosComplementaresFilial ---------------------------------------------------------
+constexpr FieldDesc kDadosComplementaresFilial[] = {QK_FIELD(DadosComplementaresFilial, Var863)};
+
+// ---- DEF_FILIAIS_ATIVAS ----------------------------------------------------------------
+// The flags are one BLOB of 1000 bytes, flag i for the branch key i.
+constexpr FieldDesc kDEF_FILIAIS_ATIVAS[] = {
+    QK_FIELD(DEF_FILIAIS_ATIVAS, iFilialUnica),
+    QK_FIELD(DEF_FILIAIS_ATIVAS, FiliaisAtivas),
+};
+constexpr KeyColumn kDEF_FILIAIS_ATIVASKeys[] = {{"Usuario", "INTEGER"}};
+constexpr const char* kDEF_FILIAIS_ATIVASKey[] = {"Usuario"};
+
+// ---- RegEspecie ------------------------------------------------------------------------
+constexpr FieldDesc kRegEspecie[] = {
+    QK_FIELD(RegEspecie, Codigo),
+    QK_FIELD(RegEspecie, CodigoFormatado),
+    QK_FIELD(RegEspecie, Descricao),
+};
+constexpr KeyColumn kCodigoKeys[] = {{"Codigo", "INTEGER"}};
+constexpr const char* kCodigoKey[] = {"Codigo"};
+// The species table's key column would clash with the code text's column: it is named
+// CodigoEspecie.
+constexpr KeyColumn kRegEspecieKeys[] = {{"CodigoEspecie", "INTEGER"}};
+constexpr const char* kRegEspecieKey[] = {"CodigoEspecie"};
+
+// ---- RegLocalizacao --------------------------------------------------------------------
+#define F(member) QK_FIELD(RegLocalizacao, member)
+constexpr FieldDesc kRegLocalizacao[] = {
+    F(Codigo), F(Var1401), F(Var1402), F(Var1403), F(Var1404), F(Var1405), F(Municipio),
+};
+#undef F
+constexpr KeyColumn kRegLocalizacaoKeys[] = {{"IdLocalizacao", "INTEGER"}};
+constexpr const char* kRegLocalizacaoKey[] = {"IdLocalizacao"};
+
+// ---- RegMunicipio ----------------------------------------------------------------------
+constexpr FieldDesc kRegMunicipio[] = {
+    QK_FIELD(RegMunicipio, Nome),
+    QK_FIELD(RegMunicipio, Numero),
+    QK_FIELD(RegMunicipio, Uf),
+};
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -157,6 +201,12 @@ QK_RECORD_TABLE(RegFilial, kFilialKeys, kFilialKey);
 QK_RECORD_TABLE(RegEmpresa, kFilialKeys, kFilialKey);
 QK_RECORD_TABLE(RegHistorico, kRegHistoricoKeys, kRegHistoricoKey);
 QK_RECORD_TABLE(RegPropriedades, {}, {});
+QK_RECORD_TABLE(RegSelecaoEmpresa, {}, {});
+QK_RECORD_TABLE(DadosComplementaresFilial, kFilialKeys, kFilialKey);
+QK_RECORD_TABLE(DEF_FILIAIS_ATIVAS, kDEF_FILIAIS_ATIVASKeys, kDEF_FILIAIS_ATIVASKey);
+QK_RECORD_TABLE(RegEspecie, kRegEspecieKeys, kRegEspecieKey);
+QK_RECORD_TABLE(RegLocalizacao, kRegLocalizacaoKeys, kRegLocalizacaoKey);
+QK_RECORD_TABLE(RegMunicipio, kCodigoKeys, kCodigoKey);
 #undef QK_RECORD_TABLE
 
 constexpr const RecordTable* kTables[] = {
@@ -164,6 +214,8 @@ constexpr const RecordTable* kTables[] = {
     &kRegContaPlanoTable,   &kRegContaPatrimonialTable, &kRegContaParalelaTable,
     &kItemPlantaLocalTable, &kRegRequerenteTable, &kRegFilialTable,
     &kRegEmpresaTable,      &kRegHistoricoTable,  &kRegPropriedadesTable,
+    &kRegSelecaoEmpresaTable, &kDadosComplementaresFilialTable, &kDEF_FILIAIS_ATIVASTable,
+    &kRegEspecieTable,      &kRegLocalizacaoTable, &kRegMunicipioTable,
 };
 
 }   // namespace
@@ -180,6 +232,12 @@ template <> const RecordTable& RecordTableOf<RegFilial>() { return kRegFilialTab
 template <> const RecordTable& RecordTableOf<RegEmpresa>() { return kRegEmpresaTable; }
 template <> const RecordTable& RecordTableOf<RegHistorico>() { return kRegHistoricoTable; }
 template <> const RecordTable& RecordTableOf<RegPropriedades>() { return kRegPropriedadesTable; }
+template <> const RecordTable& RecordTableOf<RegSelecaoEmpresa>() { return kRegSelecaoEmpresaTable; }
+template <> const RecordTable& RecordTableOf<DadosComplementaresFilial>() { return kDadosComplementaresFilialTable; }
+template <> const RecordTable& RecordTableOf<DEF_FILIAIS_ATIVAS>() { return kDEF_FILIAIS_ATIVASTable; }
+template <> const RecordTable& RecordTableOf<RegEspecie>() { return kRegEspecieTable; }
+template <> const RecordTable& RecordTableOf<RegLocalizacao>() { return kRegLocalizacaoTable; }
+template <> const RecordTable& RecordTableOf<RegMunicipio>() { return kRegMunicipioTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -7,6 +7,11 @@
 #include "ZTCPGeradorS/data/RegistrosBem.h"
 #include "ZTCPGeradorS/data/RegistrosCadastro.h"
 #include "ZTCPGeradorS/data/RegistrosConta.h"
+#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "suite/IEspecies.h"
+#include "suite/ILocalizacoes.h"
+#include "suite/IMunicipios.h"
+#include "suite/IQKCN_Filial.h"
 
 #include <span>
 #include <string>
@@ -26,6 +31,12 @@ namespace qk::suite {
 //   RegEmpresa           Filial (the same key)
 //   RegHistorico         Codigo (16-bit history code)
 //   RegPropriedades      none: one row per company
+//   RegSelecaoEmpresa    none: one row per company
+//   DadosComplementaresFilial  Filial (the branch key)
+//   DEF_FILIAIS_ATIVAS   Usuario: the branches a user may see
+//   RegEspecie           CodigoEspecie (the species code, RegBem +28)
+//   RegLocalizacao       IdLocalizacao (the id of ItemPlantaLocal +156)
+//   RegMunicipio         Codigo (RegLocalizacao +158)
 template <class Record>
 const RecordTable& RecordTableOf();
 
@@ -41,6 +52,12 @@ template <> const RecordTable& RecordTableOf<RegFilial>();
 template <> const RecordTable& RecordTableOf<RegEmpresa>();
 template <> const RecordTable& RecordTableOf<RegHistorico>();
 template <> const RecordTable& RecordTableOf<RegPropriedades>();
+template <> const RecordTable& RecordTableOf<RegSelecaoEmpresa>();
+template <> const RecordTable& RecordTableOf<DadosComplementaresFilial>();
+template <> const RecordTable& RecordTableOf<DEF_FILIAIS_ATIVAS>();
+template <> const RecordTable& RecordTableOf<RegEspecie>();
+template <> const RecordTable& RecordTableOf<RegLocalizacao>();
+template <> const RecordTable& RecordTableOf<RegMunicipio>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

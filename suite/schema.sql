@@ -15,6 +15,7 @@
 --   TEXT     texts, in UTF-8; they become Latin-1 in the record, cut to the field's width
 --            less one and ended by a zero byte. Letter fields (Tipo of an account, ...)
 --            take the first letters of the text.
+--   BLOB     opaque bytes (the branch flags of a user), their first bytes up to the width.
 --   Name_0 .. Name_n-1: the n elements of an array field.
 -- NULL or a missing column leaves the field zero.
 
@@ -306,3 +307,47 @@ CREATE TABLE RegPropriedades (
     TipoChave INTEGER
 );
 
+CREATE TABLE RegSelecaoEmpresa (
+    ArquivoPropriedades INTEGER
+);
+
+CREATE TABLE DadosComplementaresFilial (
+    Filial INTEGER NOT NULL,
+    Var863 TEXT,
+    PRIMARY KEY (Filial)
+);
+
+CREATE TABLE DEF_FILIAIS_ATIVAS (
+    Usuario INTEGER NOT NULL,
+    iFilialUnica INTEGER,
+    FiliaisAtivas BLOB,
+    PRIMARY KEY (Usuario)
+);
+
+CREATE TABLE RegEspecie (
+    CodigoEspecie INTEGER NOT NULL,
+    Codigo TEXT,
+    CodigoFormatado TEXT,
+    Descricao TEXT,
+    PRIMARY KEY (CodigoEspecie)
+);
+
+CREATE TABLE RegLocalizacao (
+    IdLocalizacao INTEGER NOT NULL,
+    Codigo INTEGER,
+    Var1401 TEXT,
+    Var1402 TEXT,
+    Var1403 INTEGER,
+    Var1404 TEXT,
+    Var1405 TEXT,
+    Municipio INTEGER,
+    PRIMARY KEY (IdLocalizacao)
+);
+
+CREATE TABLE RegMunicipio (
+    Codigo INTEGER NOT NULL,
+    Nome TEXT,
+    Numero INTEGER,
+    Uf TEXT,
+    PRIMARY KEY (Codigo)
+);

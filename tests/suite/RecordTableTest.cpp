@@ -493,7 +493,13 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegEmpresa>().recordSize, sizeof(RegEmpresa));
     EXPECT_EQ(RecordTableOf<RegHistorico>().recordSize, sizeof(RegHistorico));
     EXPECT_EQ(RecordTableOf<RegPropriedades>().recordSize, sizeof(RegPropriedades));
-    EXPECT_EQ(AllRecordTables().size(), 12u);
+    EXPECT_EQ(RecordTableOf<RegSelecaoEmpresa>().recordSize, sizeof(RegSelecaoEmpresa));
+    EXPECT_EQ(RecordTableOf<DadosComplementaresFilial>().recordSize, sizeof(DadosComplementaresFilial));
+    EXPECT_EQ(RecordTableOf<DEF_FILIAIS_ATIVAS>().recordSize, sizeof(DEF_FILIAIS_ATIVAS));
+    EXPECT_EQ(RecordTableOf<RegEspecie>().recordSize, sizeof(RegEspecie));
+    EXPECT_EQ(RecordTableOf<RegLocalizacao>().recordSize, sizeof(RegLocalizacao));
+    EXPECT_EQ(RecordTableOf<RegMunicipio>().recordSize, sizeof(RegMunicipio));
+    EXPECT_EQ(AllRecordTables().size(), 18u);
 }
 
 std::string SchemaFile()

@@ -1,0 +1,205 @@
+#include "suite/BancoSuite.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace qk::suite {
+
+namespace {
+
+// The open databases of the process by file: a stand-in that opens a company already open
+// shares its connection, so that one stand-in's writes are seen by the others at once.
+std::mutex g_bancosMutex;
+std::map<std::string, std::weak_ptr<BancoSuite>>& Bancos()
+{
+    static std::map<std::string, std::weak_ptr<BancoSuite>> bancos;
+    return bancos;
+}
+
+std::string Chave(const std::string& caminho)
+{
+    std::error_code erro;
+    const auto canonico = std::filesystem::weakly_canonical(caminho, erro);
+    return erro ? caminho : canonico.string();
+}
+
+[[noreturn]] void Falha(sqlite3* banco, std::string_view onde)
+{
+    std::string texto(onde);
+    texto += ": ";
+    texto += banco ? sqlite3_errmsg(banco) : "sem banco";
+    throw ErroBanco(texto);
+}
+
+}   // namespace
+
+std::string Utf8FromLatin1(std::string_view latin1)
+{
+    std::string out;
+    out.reserve(latin1.size());
+    for (char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return out;
+}
+
+// ---- Consulta ---------------------------------------------------------------------------
+
+Consulta::Consulta(sqlite3* banco, std::string_view sql) : banco_(banco)
+{
+    if (sqlite3_prepare_v2(banco, sql.data(), static_cast<int>(sql.size()), &comando_, nullptr) != SQLITE_OK ||
+        !comando_) {
+        sqlite3_finalize(comando_);
+        comando_ = nullptr;
+        Falha(banco, sql);
+    }
+}
+
+Consulta::~Consulta()
+{
+    sqlite3_finalize(comando_);
+}
+
+Consulta::Consulta(Consulta&& outra) noexcept
+    : banco_(outra.banco_), comando_(std::exchange(outra.comando_, nullptr))
+{
+}
+
+Consulta& Consulta::Liga(int indice, std::int64_t valor)
+{
+    if (sqlite3_bind_int64(comando_, indice, valor) != SQLITE_OK)
+        Falha(banco_, "bind");
+    return *this;
+}
+
+Consulta& Consulta::Liga(int indice, double valor)
+{
+    if (sqlite3_bind_double(comando_, indice, valor) != SQLITE_OK)
+        Falha(banco_, "bind");
+    return *this;
+}
+
+Consulta& Consulta::Liga(int indice, std::string_view textoLatin1)
+{
+    const std::string utf8 = Utf8FromLatin1(textoLatin1);
+    if (sqlite3_bind_text(comando_, indice, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        Falha(banco_, "bind");
+    return *this;
+}
+
+Consulta& Consulta::Liga(int indice, std::span<const std::uint8_t> bytes)
+{
+    if (sqlite3_bind_blob(comando_, indice, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
+        Falha(banco_, "bind");
+    return *this;
+}
+
+Consulta& Consulta::Liga(int indice, std::nullptr_t)
+{
+    if (sqlite3_bind_null(comando_, indice) != SQLITE_OK)
+        Falha(banco_, "bind");
+    return *this;
+}
+
+bool Consulta::Proxima()
+{
+    const int rc = sqlite3_step(comando_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    Falha(banco_, sqlite3_sql(comando_));
+}
+
+void Consulta::Executa()
+{
+    while (Proxima()) {
+    }
+}
+
+std::int64_t Consulta::Inteiro(int coluna) const
+{
+    return sqlite3_column_int64(comando_, coluna);
+}
+
+std::string Consulta::Texto(int coluna) const
+{
+    const auto* texto = sqlite3_column_text(comando_, coluna);
+    const int tamanho = sqlite3_column_bytes(comando_, coluna);
+    if (!texto || tamanho <= 0)
+        return {};
+    return Latin1FromText(std::string_view(reinterpret_cast<const char*>(texto), static_cast<std::size_t>(tamanho)));
+}
+
+bool Consulta::Nulo(int coluna) const
+{
+    return sqlite3_column_type(comando_, coluna) == SQLITE_NULL;
+}
+
+// ---- BancoSuite -------------------------------------------------------------------------
+
+std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
+{
+    const std::string chave = Chave(caminho);
+    std::lock_guard trava(g_bancosMutex);
+    auto& bancos = Bancos();
+    if (auto aberto = bancos[chave].lock())
+        return aberto;
+
+    // An existing file only: a company without its database is not created empty here.
+    sqlite3* banco = nullptr;
+    if (sqlite3_open_v2(chave.c_str(), &banco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(banco);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(banco, 5000);
+    // A file that is not a database opens without complaint; its first read fails.
+    sqlite3_stmt* prova = nullptr;
+    const bool legivel = sqlite3_prepare_v2(banco, "SELECT count(*) FROM sqlite_schema", -1, &prova, nullptr) ==
+                             SQLITE_OK &&
+                         sqlite3_step(prova) == SQLITE_ROW;
+    sqlite3_finalize(prova);
+    if (!legivel) {
+        sqlite3_close(banco);
+        return nullptr;
+    }
+    std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco));
+    bancos[chave] = novo;
+    return novo;
+}
+
+BancoSuite::BancoSuite(std::string caminho, sqlite3* banco) : caminho_(std::move(caminho)), banco_(banco) {}
+
+BancoSuite::~BancoSuite()
+{
+    sqlite3_close_v2(banco_);
+    std::lock_guard trava(g_bancosMutex);
+    auto& bancos = Bancos();
+    auto it = bancos.find(caminho_);
+    if (it != bancos.end() && it->second.expired())
+        bancos.erase(it);
+}
+
+Consulta BancoSuite::PreparaTabela(const RecordTable& tabela, std::string_view resto) const
+{
+    std::string sql = "SELECT * FROM ";
+    sql += tabela.name;
+    sql += ' ';
+    sql += resto;
+    return Prepara(sql);
+}
+
+}   // namespace qk::suite

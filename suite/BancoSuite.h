@@ -1,0 +1,159 @@
+// The suite's database of one company (suite.db in its data folder) as the stand-ins use
+// it: one connection per database file, shared by every stand-in of the process that opened
+// that company, prepared statements with their parameters, and records read from rows
+// through the record tables (RecordTables.h).
+#pragma once
+
+#include "suite/RecordTables.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qk::suite {
+
+// A failure of SQLite inside a stand-in's call; the call answers E_FAIL.
+class ErroBanco : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The system's Latin-1 text as UTF-8, the form every text has in the database.
+std::string Utf8FromLatin1(std::string_view latin1);
+
+// One prepared statement. Texts bound are Latin-1 (stored as UTF-8); texts read come back
+// in Latin-1 (Latin1FromText).
+class Consulta {
+public:
+    Consulta(sqlite3* banco, std::string_view sql);   // throws ErroBanco
+    ~Consulta();
+    Consulta(const Consulta&) = delete;
+    Consulta& operator=(const Consulta&) = delete;
+    Consulta(Consulta&& outra) noexcept;
+    Consulta& operator=(Consulta&&) = delete;
+
+    // Parameters by position, from 1.
+    Consulta& Liga(int indice, std::int64_t valor);
+    Consulta& Liga(int indice, double valor);
+    Consulta& Liga(int indice, std::string_view textoLatin1);
+    Consulta& Liga(int indice, std::span<const std::uint8_t> bytes);
+    Consulta& Liga(int indice, std::nullptr_t);
+
+    // The parameters in order, from 1.
+    template <class... Valores>
+    Consulta& LigaTodos(const Valores&... valores)
+    {
+        int indice = 0;
+        (LigaUm(++indice, valores), ...);
+        return *this;
+    }
+
+    // Steps to the next row: true on a row, false at the end. Throws ErroBanco on an error.
+    bool Proxima();
+    // Runs a statement that gives no rows.
+    void Executa();
+
+    std::int64_t Inteiro(int coluna) const;
+    std::string Texto(int coluna) const;
+    bool Nulo(int coluna) const;
+
+    sqlite3_stmt* Handle() const { return comando_; }
+
+private:
+    template <class Valor>
+    void LigaUm(int indice, const Valor& valor)
+    {
+        if constexpr (std::is_integral_v<Valor>)
+            Liga(indice, static_cast<std::int64_t>(valor));
+        else if constexpr (std::is_floating_point_v<Valor>)
+            Liga(indice, static_cast<double>(valor));
+        else
+            Liga(indice, valor);
+    }
+
+    sqlite3* banco_ = nullptr;
+    sqlite3_stmt* comando_ = nullptr;
+};
+
+class BancoSuite {
+public:
+    // The database of the file at `caminho`, which must exist and be a database; the
+    // connection of a file that the process already holds open is shared. Null when the
+    // file cannot be opened as a database.
+    static std::shared_ptr<BancoSuite> Abre(const std::string& caminho);
+
+    ~BancoSuite();
+    BancoSuite(const BancoSuite&) = delete;
+    BancoSuite& operator=(const BancoSuite&) = delete;
+
+    const std::string& Caminho() const { return caminho_; }
+    sqlite3* Handle() const { return banco_; }
+
+    Consulta Prepara(std::string_view sql) const { return Consulta(banco_, sql); }
+
+    // One statement with its parameters, no rows.
+    template <class... Valores>
+    void Executa(std::string_view sql, const Valores&... valores) const
+    {
+        Prepara(sql).LigaTodos(valores...).Executa();
+    }
+
+    // The integer of the first column of the first row, or `padrao` when there is no row
+    // or it is NULL.
+    template <class... Valores>
+    std::int64_t Escalar(std::string_view sql, std::int64_t padrao, const Valores&... valores) const
+    {
+        Consulta consulta = Prepara(sql);
+        consulta.LigaTodos(valores...);
+        if (!consulta.Proxima() || consulta.Nulo(0))
+            return padrao;
+        return consulta.Inteiro(0);
+    }
+
+    // The record of the first row of "SELECT * FROM <its table> <resto>", or nothing.
+    template <class Registro, class... Valores>
+    std::optional<Registro> LeRegistro(std::string_view resto, const Valores&... valores) const
+    {
+        Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
+        consulta.LigaTodos(valores...);
+        if (!consulta.Proxima())
+            return std::nullopt;
+        Registro registro;
+        RecordBuilder(RecordTableOf<Registro>(), consulta.Handle()).Build(registro);
+        return registro;
+    }
+
+    // The records of every row of "SELECT * FROM <its table> <resto>", in row order.
+    template <class Registro, class... Valores>
+    std::vector<Registro> LeRegistros(std::string_view resto, const Valores&... valores) const
+    {
+        Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
+        consulta.LigaTodos(valores...);
+        const RecordBuilder construtor(RecordTableOf<Registro>(), consulta.Handle());
+        std::vector<Registro> registros;
+        while (consulta.Proxima()) {
+            registros.emplace_back();
+            construtor.Build(registros.back());
+        }
+        return registros;
+    }
+
+private:
+    BancoSuite(std::string caminho, sqlite3* banco);
+    Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
+
+    std::string caminho_;
+    sqlite3* banco_ = nullptr;
+};
+
+}   // namespace qk::suite

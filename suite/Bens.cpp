@@ -1,0 +1,291 @@
+// Stand-in of the asset server.
+#include "suite/IBens.h"
+#include "suite/Servidores.h"
+#include "suite/ServidorSuite.h"
+
+#include <charconv>
+
+namespace qk::suite {
+
+namespace {
+
+// Columns of RegBem by the key codes of a sort list; codes of keys held by other servers or
+// by the asset-list record only (2, 12 to 19) are not applied.
+const char* ColunaDaChave(WORD chave)
+{
+    switch (chave) {
+    case 1: return "CodBem";
+    case 3: return "Tipo";
+    case 4: return "Adicao";
+    case 5: return "Filial";
+    case 6: return "ContaPatrimonial";
+    case 7: return "ContaGerencial";
+    case 8: return "Planta";
+    case 9: return "Local";
+    case 10: return "DataAquisicao";
+    case 11: return "DataBaixa";
+    default: return nullptr;
+    }
+}
+
+// An asset's nature: its own (top two bits), or its Plano Patrimonial account's when its
+// own is 0; 2 is debit, anything else credit.
+constexpr const char* kNatureza =
+    "(CASE WHEN ((Atributos >> 30) & 3) = 0 THEN "
+    "(SELECT (p.Atributos >> 30) & 3 FROM RegContaPatrimonial p WHERE p.IdConta = RegBem.ContaPatrimonial) "
+    "ELSE (Atributos >> 30) & 3 END)";
+
+// A bound of a range that the request leaves open (0 or all bits set).
+bool LimiteAberto(DWORD limite)
+{
+    return limite == 0 || limite == 0xFFFFFFFF;
+}
+
+// The group id of the listings: decimal text.
+DWORD IdDoGrupo(const RegConsultaBens& consulta)
+{
+    const std::string texto = TextoCampo(consulta.IdGrupo, sizeof consulta.IdGrupo);
+    DWORD id = 0;
+    std::from_chars(texto.data(), texto.data() + texto.size(), id);
+    return id;
+}
+
+class CBens final : public ServidorSuite<CBens, IBens> {
+public:
+    static constexpr CLSID kClsid = CLSID_Bens;
+
+    HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) override { return AbrePadrao(3, empresa, usuario, secao); }
+    HRESULT IniciaSelecao() override { return Colchete(7); }
+    HRESULT Fecha() override { return Colchete(9); }
+
+    HRESULT LeBem(DWORD idBem, RegBem* bem) override { return LeUm(10, bem, "WHERE IdBem = ?", idBem); }
+
+    HRESULT QuantidadeConsulta(const RegConsultaBens* consulta, DWORD* quantidade) override
+    {
+        return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
+            if (!consulta || !quantidade)
+                return E_POINTER;
+            std::string sql = "SELECT IdBem FROM RegBem WHERE 1";
+            std::vector<std::int64_t> valores;
+            if (!CondicaoDaConsulta(*consulta, sql, valores))
+                return E_INVALIDARG;
+            CondicaoDoFiltro(sql);
+            sql += Ordem();
+            Consulta selecao = banco.Prepara(sql);
+            for (std::size_t i = 0; i < valores.size(); ++i)
+                selecao.Liga(static_cast<int>(i + 1), valores[i]);
+            selecao61_.clear();
+            while (selecao.Proxima())
+                selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+            *quantidade = static_cast<DWORD>(selecao61_.size());
+            return S_OK;
+        });
+    }
+
+    HRESULT QuantidadeAgregados(DWORD idBem, DWORD* quantidade) override
+    {
+        return Seleciona(13, selecao21_, quantidade,
+                         "SELECT IdBem FROM RegBem WHERE IdPrincipal = ?1 AND IdBem <> ?1 ORDER BY IdBem", idBem);
+    }
+
+    HRESULT LeIdsAdicoes(DWORD quantidade, DWORD* ids) override { return CopiaIds(14, selecao14_, quantidade, ids); }
+
+    // The other records of the asset's code in its value base, with an addition above 0.
+    HRESULT QuantidadeAdicoes(DWORD idBem, DWORD* quantidade) override
+    {
+        return Seleciona(15, selecao14_, quantidade,
+                         "SELECT a.IdBem FROM RegBem a JOIN RegBem b ON b.IdBem = ?1 "
+                         "WHERE a.CodBem = b.CodBem AND (a.Tipo >> 8) = (b.Tipo >> 8) AND a.Adicao > 0 "
+                         "AND a.IdBem <> ?1 ORDER BY a.Adicao, a.IdBem",
+                         idBem);
+    }
+
+    HRESULT LeIds(DWORD quantidade, DWORD* ids) override { return CopiaIds(21, selecao21_, quantidade, ids); }
+
+    // Several records share a code (additions, value bases): the one of the lowest addition.
+    HRESULT BuscaCodigo(const ChaveBem* chave, DWORD* idBem) override
+    {
+        return Leitura(28, [&](BancoSuite& banco) -> HRESULT {
+            if (!chave || !idBem)
+                return E_POINTER;
+            *idBem = static_cast<DWORD>(banco.Escalar(
+                "SELECT IdBem FROM RegBem WHERE CodBem = ? ORDER BY Adicao, IdBem LIMIT 1", 0,
+                TextoCampo(chave->CodBem, sizeof chave->CodBem)));
+            return S_OK;
+        });
+    }
+
+    HRESULT DefineFiltro(const RegFiltroBens* filtro) override
+    {
+        return Chamada(34, [&]() -> HRESULT {
+            if (!filtro)
+                return E_POINTER;
+            filtro_ = *filtro;
+            return S_OK;
+        });
+    }
+
+    HRESULT QuantidadeMeses(const FaixaMeses*, DWORD*) override { return NaoServido(35); }
+    HRESULT LeCalculo(DWORD, void*) override { return NaoServido(36); }
+    HRESULT LeCarimboCalculo(double*) override { return NaoServido(37); }
+    HRESULT QuantidadePesquisa(const void*, DWORD*) override { return NaoServido(55); }
+
+    HRESULT DefineOrdem(BlocoOrdemBens ordem) override
+    {
+        return Chamada(59, [&] {
+            ordem_ = ordem;
+            return S_OK;
+        });
+    }
+
+    HRESULT LeIdsSelecao(DWORD quantidade, DWORD* ids) override { return CopiaIds(61, selecao61_, quantidade, ids); }
+
+    HRESULT LeAgregados(DWORD, void*) override { return NaoServido(62); }
+    HRESULT LeValoresMes(DWORD, void*) override { return NaoServido(64); }
+    HRESULT DefineTabelaPlano(DWORD, const void*) override { return Colchete(67); }
+    HRESULT DefineTabelaGerencial(DWORD, const void*) override { return Colchete(68); }
+    HRESULT Marca73() override { return Colchete(73); }
+
+    HRESULT LeChave(DWORD idBem, ChaveBem* chave) override
+    {
+        return Leitura(74, [&](BancoSuite& banco) -> HRESULT {
+            if (!chave)
+                return E_POINTER;
+            const auto bem = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
+            if (!bem)
+                return E_FAIL;
+            ChaveBem lida{};
+            lida.Atributos = bem->Atributos;
+            std::memcpy(lida.CodBem, bem->CodBem, sizeof lida.CodBem);
+            lida.Tipo = bem->Tipo;
+            *chave = lida;
+            return S_OK;
+        });
+    }
+
+    HRESULT Marca79() override { return Colchete(79); }
+    HRESULT LeDatas(DWORD, void*) override { return NaoServido(80); }
+
+    HRESULT LeBemPorPosicao(DWORD idBem, RegBem* bem) override { return LeUm(100, bem, "WHERE IdBem = ?", idBem); }
+
+    HRESULT Prepara(DWORD) override { return Colchete(114); }
+    HRESULT QuantidadeParcelas(DWORD, DWORD*) override { return NaoServido(132); }
+    HRESULT LeParcela(DWORD, void*) override { return NaoServido(133); }
+    HRESULT QuantidadeLista(DWORD*) override { return NaoServido(145); }
+    HRESULT LeLista(DWORD, void*) override { return NaoServido(146); }
+    HRESULT RecebeErro(const char*) override { return Colchete(152); }
+
+    HRESULT LeBemCalculo(WORD* naoEncontrado, LONG /*reservado*/, DWORD idBem, RegBem* bem) override
+    {
+        return Leitura(155, [&](BancoSuite& banco) -> HRESULT {
+            if (!naoEncontrado || !bem)
+                return E_POINTER;
+            const auto lido = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
+            *naoEncontrado = lido ? 0 : 1;
+            if (!lido)
+                return E_FAIL;
+            *bem = *lido;
+            return S_OK;
+        });
+    }
+
+    HRESULT LeBemDaLista(const void*, RegBem*) override { return NaoServido(178); }
+    HRESULT LeHistoricoPisCofins(DWORD, WORD*, WORD*, void**) override { return NaoServido(186); }
+
+private:
+    // What the query selects, by the kind at +2 with its companion fields; false for a kind
+    // no caller sends. The ranges and the transfer period apply to every kind when set.
+    static bool CondicaoDaConsulta(const RegConsultaBens& consulta, std::string& sql,
+                                   std::vector<std::int64_t>& valores)
+    {
+        auto condicao = [&](const char* texto, std::int64_t valor) {
+            sql += texto;
+            valores.push_back(valor);
+        };
+        switch (consulta.Selecao) {
+        case 29:   // branch listing
+            if (consulta.Filial != 0)
+                condicao(" AND Filial = ?", consulta.Filial);
+            break;
+        case 30:   // asset card, assets with agregados: acquired up to the card's day
+            if (consulta.DataCalculo != 0)
+                condicao(" AND DataAquisicao <= ?", consulta.DataCalculo);
+            break;
+        case 5:
+        case 31:   // one Plano Patrimonial account
+            condicao(" AND ContaPatrimonial = ?", IdDoGrupo(consulta));
+            break;
+        case 7:
+            condicao(" AND ContaGerencial = ?", IdDoGrupo(consulta));
+            break;
+        case 21:
+            condicao(" AND Planta = ?", IdDoGrupo(consulta));
+            break;
+        case 22:
+            condicao(" AND Local = ?", IdDoGrupo(consulta));
+            break;
+        default:
+            return false;
+        }
+        if (!LimiteAberto(consulta.BemInicial))
+            condicao(" AND IdBem >= ?", consulta.BemInicial);
+        if (!LimiteAberto(consulta.BemFinal))
+            condicao(" AND IdBem <= ?", consulta.BemFinal);
+        if (!LimiteAberto(consulta.EspecieInicial))
+            condicao(" AND Especie >= ?", consulta.EspecieInicial);
+        if (!LimiteAberto(consulta.EspecieFinal))
+            condicao(" AND Especie <= ?", consulta.EspecieFinal);
+        // Transfers asked for: assets with an active transfer in the period.
+        if ((consulta.FiltroTransferencia & 32) != 0 && consulta.DataInicial != 0) {
+            sql += " AND EXISTS (SELECT 1 FROM RegTransacao t WHERE t.IdBem = RegBem.IdBem AND (t.Atributos & 1) = 1"
+                   " AND ((t.Atributos >> 1) & 255) = 11 AND t.Data >= ? AND t.Data <= ?)";
+            valores.push_back(consulta.DataInicial);
+            valores.push_back(consulta.DataFinal != 0 ? consulta.DataFinal : 0xFFFF);
+        }
+        return true;
+    }
+
+    // The filter of slot 34: value bases VO, AD, LT, DE asked for (none: every base);
+    // debit or credit alone; active assets only.
+    void CondicaoDoFiltro(std::string& sql) const
+    {
+        std::string bases;
+        for (int base = 0; base < 4; ++base)
+            if ((filtro_.BasesValor & (0x10000000u << base)) != 0)
+                bases += (bases.empty() ? "" : ", ") + std::to_string(base);
+        if (!bases.empty())
+            sql += " AND ((Tipo >> 8) & 255) IN (" + bases + ")";
+        const bool debito = (filtro_.Situacao & 0x2) != 0;
+        const bool credito = (filtro_.Situacao & 0x4) != 0;
+        if (debito != credito)
+            sql += std::string(" AND ") + kNatureza + (debito ? " = 2" : " <> 2");
+        if ((filtro_.Situacao & 0x40) != 0)
+            sql += " AND DataBaixa = 0";
+    }
+
+    // The keys of slot 59 that name a column of the record, then code and addition, so that
+    // the records of one code stay adjacent.
+    std::string Ordem() const
+    {
+        std::string ordem = " ORDER BY ";
+        for (WORD chave : ordem_.Chaves)
+            if (const char* coluna = ColunaDaChave(chave))
+                (ordem += coluna) += ", ";
+        return ordem + "CodBem, Adicao, Tipo, IdBem";
+    }
+
+    RegFiltroBens filtro_{};
+    BlocoOrdemBens ordem_{};
+    std::vector<DWORD> selecao61_;   // of the last slot 12
+    std::vector<DWORD> selecao21_;   // of the last slot 13
+    std::vector<DWORD> selecao14_;   // of the last slot 15
+};
+
+}   // namespace
+
+HRESULT CriaBens(IUnknown* externo, REFIID iid, void** objeto)
+{
+    return com::CreateInstanceOf<CBens>(externo, iid, objeto);
+}
+
+}   // namespace qk::suite

@@ -1,0 +1,145 @@
+// Stand-in of the Plano QK server: the accounting chart 'C' and the managerial chart 'G'.
+#include "suite/IPlanoQK.h"
+#include "suite/Servidores.h"
+#include "suite/ServidorSuite.h"
+
+#include "platform/win/Bstr.h"
+
+namespace qk::suite {
+
+namespace {
+
+// Account ids travel in 24 bits: list entries carry other data in their high byte, and one
+// reader passes a whole entry word as an id.
+constexpr DWORD kMascaraId = 0x00FFFFFF;
+
+class CPlanoQK final : public ServidorSuite<CPlanoQK, IPlanoQK> {
+public:
+    static constexpr CLSID kClsid = CLSID_PlanoQK;
+
+    // Callers fill +24..+31 in two ways: only the company and the letter are read.
+    HRESULT Abre(BlocoAberturaPlano bloco) override
+    {
+        return Chamada(3, [&]() -> HRESULT {
+            const char letra = static_cast<char>(bloco.Plano & ~0x20);   // 'c' is 'C'
+            if (letra != 'C' && letra != 'G')
+                return E_INVALIDARG;
+            const HRESULT hr = sessao_.Abre(TextoCampo(bloco.Empresa, sizeof bloco.Empresa), 0, 0);
+            if (SUCCEEDED(hr))
+                plano_ = std::string(1, letra);
+            return hr;
+        });
+    }
+
+    HRESULT LeConta(DWORD id, RegContaPlano* conta) override
+    {
+        return LeUm(4, conta, "WHERE Plano = ? AND Id = ?", plano_, id & kMascaraId);
+    }
+
+    HRESULT GravaConta(const void*) override { return NaoServido(5); }
+    HRESULT LeConfiguracao(void*) override { return NaoServido(7); }
+
+    HRESULT BuscaOuCriaConta(BSTR classificacao, DWORD* id) override
+    {
+        return Leitura(9, [&](BancoSuite& banco) -> HRESULT {
+            if (!id)
+                return E_POINTER;
+            const std::string texto = BstrToLatin1(classificacao);
+            const std::int64_t existente = IdDaClassificacao(banco, texto);
+            if (existente >= 0) {
+                *id = static_cast<DWORD>(existente);
+                return S_OK;
+            }
+            // New ids follow the highest one, so that the accounts stay numbered 1..n.
+            const std::int64_t novo = banco.Escalar("SELECT max(Id) FROM RegContaPlano WHERE Plano = ?", 0, plano_) + 1;
+            if (novo > kMascaraId)
+                return E_FAIL;
+            banco.Executa("INSERT INTO RegContaPlano (Plano, Id, IdTitulo, Classificacao, Tipo) VALUES (?, ?, ?, ?, 'A')",
+                          plano_, novo, novo, texto);
+            *id = static_cast<DWORD>(novo);
+            return S_OK;
+        });
+    }
+
+    HRESULT BuscaConta(BSTR classificacao, DWORD* id) override
+    {
+        return Leitura(11, [&](BancoSuite& banco) -> HRESULT {
+            if (!id)
+                return E_POINTER;
+            const std::int64_t existente = IdDaClassificacao(banco, BstrToLatin1(classificacao));
+            if (existente < 0)
+                return E_FAIL;
+            *id = static_cast<DWORD>(existente);
+            return S_OK;
+        });
+    }
+
+    HRESULT QuantidadeContas(DWORD* quantidade) override
+    {
+        return LeContagem(13, quantidade, "SELECT count(*) FROM RegContaPlano WHERE Plano = ?", plano_);
+    }
+
+    // The only list the callers ask for is "X", the analytic accounts.
+    HRESULT QuantidadeLista(BSTR /*lista*/, DWORD /*reservado*/, DWORD* quantidade) override
+    {
+        return Seleciona(14, lista_, quantidade,
+                         "SELECT Id FROM RegContaPlano WHERE Plano = ? AND Tipo = 'A' ORDER BY Classificacao, Id",
+                         plano_);
+    }
+
+    HRESULT LeLista(DWORD quantidade, ItemListaPlano* itens) override
+    {
+        return EntregaLista(15, quantidade, itens, [&](BancoSuite&) {
+            std::vector<ItemListaPlano> entradas(lista_.size());
+            for (std::size_t i = 0; i < lista_.size(); ++i)
+                entradas[i].IdConta = lista_[i] & kMascaraId;
+            return entradas;
+        });
+    }
+
+    HRESULT LeContaPorChave(BSTR chave, DWORD* id, RegContaPlano* conta) override
+    {
+        return Leitura(16, [&](BancoSuite& banco) -> HRESULT {
+            if (!id || !conta)
+                return E_POINTER;
+            const std::string texto = BstrToLatin1(chave);
+            const auto encontrada = banco.LeRegistro<RegContaPlano>(
+                "WHERE Plano = ? AND (ChaveCurta = ? OR Classificacao = ?) ORDER BY Id LIMIT 1", plano_, texto, texto);
+            if (!encontrada)
+                return E_FAIL;
+            *conta = *encontrada;
+            *id = encontrada->Id;
+            return S_OK;
+        });
+    }
+
+    HRESULT CriaConta(BSTR, DWORD*) override { return NaoServido(21); }
+
+    HRESULT Prepara(DWORD, DWORD) override { return Colchete(27); }
+
+    HRESULT LeContaParalela(DWORD id, RegContaParalela* conta) override
+    {
+        return LeUm(28, conta, "WHERE Plano = ? AND IdConta = ?", plano_, id & kMascaraId);
+    }
+
+    HRESULT Inicia() override { return Colchete(37); }
+
+private:
+    std::int64_t IdDaClassificacao(const BancoSuite& banco, const std::string& classificacao) const
+    {
+        return banco.Escalar("SELECT Id FROM RegContaPlano WHERE Plano = ? AND Classificacao = ? ORDER BY Id LIMIT 1", -1,
+                             plano_, classificacao);
+    }
+
+    std::string plano_;                 // "C" or "G" once open
+    std::vector<DWORD> lista_;          // the list of the last slot 14
+};
+
+}   // namespace
+
+HRESULT CriaPlanoQK(IUnknown* externo, REFIID iid, void** objeto)
+{
+    return com::CreateInstanceOf<CPlanoQK>(externo, iid, objeto);
+}
+
+}   // namespace qk::suite

@@ -1,0 +1,34 @@
+// Stand-in of the properties server.
+#include "suite/IServidorPropriedades.h"
+#include "suite/Servidores.h"
+#include "suite/ServidorSuite.h"
+
+namespace qk::suite {
+
+namespace {
+
+class CServidorPropriedades final : public ServidorSuite<CServidorPropriedades, IServidorPropriedades> {
+public:
+    static constexpr CLSID kClsid = CLSID_ServidorPropriedades;
+
+    HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) override { return AbrePadrao(3, empresa, usuario, secao); }
+
+    HRESULT LeMesProcessamento(DWORD*) override { return NaoServido(9); }
+
+    // Exactly the record's 1030 bytes: callers that reserve 1032 keep their last two zeros.
+    HRESULT LePropriedades(RegPropriedades* propriedades) override
+    {
+        return LeUm(44, propriedades, "LIMIT 1");
+    }
+
+    HRESULT Fecha() override { return Colchete(65); }
+};
+
+}   // namespace
+
+HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto)
+{
+    return com::CreateInstanceOf<CServidorPropriedades>(externo, iid, objeto);
+}
+
+}   // namespace qk::suite

@@ -1,0 +1,165 @@
+#include "suite/ServidorSuite.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/win/Guid.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace qk::suite {
+
+namespace {
+
+// ---- Fault injection --------------------------------------------------------------------
+
+struct FalhaChamada {
+    int poupadas;     // calls still to pass before failing
+    int restantes;    // failing calls left; -1 = every later call
+    HRESULT hr;
+};
+
+struct ChaveSlot {
+    GUID clsid;
+    int slot;
+    bool operator<(const ChaveSlot& outra) const
+    {
+        const int c = std::memcmp(&clsid, &outra.clsid, sizeof(GUID));
+        return c != 0 ? c < 0 : slot < outra.slot;
+    }
+};
+
+std::mutex g_falhasMutex;
+std::map<ChaveSlot, FalhaChamada>& Falhas()
+{
+    static std::map<ChaveSlot, FalhaChamada> falhas;
+    return falhas;
+}
+
+// ---- The database opened last -------------------------------------------------------------
+
+std::mutex g_ultimoMutex;
+std::weak_ptr<BancoSuite> g_ultimoBanco;
+
+}   // namespace
+
+void InjectCallFailure(const CLSID& clsid, int slot, int count, HRESULT hr)
+{
+    std::lock_guard trava(g_falhasMutex);
+    if (count < 1)
+        Falhas().erase({clsid, slot});
+    else
+        Falhas()[{clsid, slot}] = {0, count, hr};
+}
+
+void InjectCallFailureAfter(const CLSID& clsid, int slot, int calls, HRESULT hr)
+{
+    std::lock_guard trava(g_falhasMutex);
+    Falhas()[{clsid, slot}] = {std::max(calls, 0), -1, hr};
+}
+
+void ClearCallFailure(const CLSID& clsid, int slot)
+{
+    std::lock_guard trava(g_falhasMutex);
+    Falhas().erase({clsid, slot});
+}
+
+void ClearCallFailures()
+{
+    std::lock_guard trava(g_falhasMutex);
+    Falhas().clear();
+}
+
+bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr)
+{
+    std::lock_guard trava(g_falhasMutex);
+    auto& falhas = Falhas();
+    auto it = falhas.find({clsid, slot});
+    if (it == falhas.end())
+        return false;
+    FalhaChamada& falha = it->second;
+    if (falha.poupadas > 0) {
+        --falha.poupadas;
+        return false;
+    }
+    hr = falha.hr;
+    if (falha.restantes > 0 && --falha.restantes == 0)
+        falhas.erase(it);
+    return true;
+}
+
+// ---- Company folder and database --------------------------------------------------------
+
+std::string PastaEmpresaSuite(std::string_view empresa)
+{
+    if (empresa.empty() || empresa.find('\\') != std::string_view::npos)
+        return {};
+    const std::string chave = "SOFTWARE\\QK Sistemas\\Empresas\\" + std::string(empresa);
+    HKEY handle = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, chave.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return {};
+    std::string pasta;
+    DWORD tamanho = 0;
+    if (RegQueryValueEx(handle, "CP", nullptr, nullptr, nullptr, &tamanho) == ERROR_SUCCESS && tamanho > 0) {
+        std::string dados(tamanho, '\0');
+        if (RegQueryValueEx(handle, "CP", nullptr, nullptr, reinterpret_cast<BYTE*>(dados.data()), &tamanho) ==
+            ERROR_SUCCESS) {
+            dados.resize(std::min<std::size_t>(tamanho, dados.size()));
+            // The text is the stored bytes up to the first NUL.
+            pasta = dados.substr(0, dados.find('\0'));
+        }
+    }
+    RegCloseKey(handle);
+    if (!pasta.empty() && pasta.back() != '/')
+        pasta += '/';
+    return pasta;
+}
+
+std::shared_ptr<BancoSuite> AbreBancoEmpresa(std::string_view empresa, HRESULT& hr)
+{
+    const std::string pasta = PastaEmpresaSuite(empresa);
+    if (pasta.empty()) {
+        hr = kEmpresaNaoCadastrada;
+        return nullptr;
+    }
+    auto banco = BancoSuite::Abre(pasta + kArquivoBanco);
+    if (!banco) {
+        hr = kBancoIndisponivel;
+        return nullptr;
+    }
+    {
+        std::lock_guard trava(g_ultimoMutex);
+        g_ultimoBanco = banco;
+    }
+    hr = S_OK;
+    return banco;
+}
+
+std::shared_ptr<BancoSuite> UltimoBancoAberto()
+{
+    std::lock_guard trava(g_ultimoMutex);
+    return g_ultimoBanco.lock();
+}
+
+HRESULT SessaoEmpresa::Abre(std::string_view empresa, WORD usuario, LONG secao)
+{
+    HRESULT hr = S_OK;
+    auto banco = AbreBancoEmpresa(empresa, hr);
+    if (!banco)
+        return hr;
+    banco_ = std::move(banco);
+    empresa_ = std::string(empresa);
+    usuario_ = usuario;
+    secao_ = secao;
+    return S_OK;
+}
+
+std::string TextoCampo(const char* campo, std::size_t largura)
+{
+    if (!campo)
+        return {};
+    const auto* fim = static_cast<const char*>(std::memchr(campo, '\0', largura));
+    return std::string(campo, fim ? static_cast<std::size_t>(fim - campo) : largura);
+}
+
+}   // namespace qk::suite

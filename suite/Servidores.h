@@ -1,0 +1,32 @@
+// The stand-ins of the suite's servers as built-in classes of the process: once registered,
+// CoCreateInstance(Ex) of one of their class identifiers creates the stand-in here, whatever
+// context is asked. Interfaces, identifiers and records: the I*.h headers of this folder.
+#pragma once
+
+#include "platform/com/ComTypes.h"
+
+namespace qk::suite {
+
+// Registers every stand-in under its class identifier (again: replaces the registration).
+void RegistraServidores();
+// Removes them all.
+void RemoveServidores();
+
+// The factory of each stand-in, one per source.
+HRESULT CriaAcessoFiliais(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaBens(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaEspecies(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaHistoricos(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaLocais(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaLocalizacoes(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaMunicipios(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaPlanoPatrimonial(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaPlanoQK(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaPlantas(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaQKCN_Filial(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaRequerentes(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaTransacoes(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaValoresCalculados(IUnknown* externo, REFIID iid, void** objeto);
+
+}   // namespace qk::suite

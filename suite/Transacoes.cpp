@@ -1,0 +1,140 @@
+// Stand-in of the asset transactions server.
+#include "suite/ITransacoes.h"
+#include "suite/Servidores.h"
+#include "suite/ServidorSuite.h"
+
+#include "framework/DiaMesAno.h"
+
+namespace qk::suite {
+
+namespace {
+
+// The kinds of each period list, as an SQL set.
+constexpr const char* kBaixas = "(5, 6)";
+constexpr const char* kVendas = "(7, 8)";
+constexpr const char* kTransferencias = "(11)";
+constexpr const char* kAglutinacoes = "(10, 20)";
+constexpr const char* kDesmembramentos = "(9, 21, 22)";
+
+class CTransacoes final : public ServidorSuite<CTransacoes, ITransacoes> {
+public:
+    static constexpr CLSID kClsid = CLSID_Transacoes;
+
+    HRESULT LeTransacao(DWORD id, RegTransacao* transacao) override
+    {
+        return LeUm(3, transacao, "WHERE IdTransacao = ?", id);
+    }
+
+    HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) override { return AbrePadrao(6, empresa, usuario, secao); }
+
+    HRESULT QuantidadeDoBem(DWORD idBem, DWORD* quantidade, DWORD* reservado) override
+    {
+        return SelecionaDoBem(9, idBem, quantidade, reservado);
+    }
+
+    HRESULT LeIds(DWORD quantidade, DWORD* ids) override { return CopiaIds(10, selecao_, quantidade, ids); }
+
+    HRESULT LeBaixas(DWORD quantidade, RegTransacao* transacoes) override
+    {
+        return LeDoPeriodo(22, kBaixas, quantidade, transacoes);
+    }
+    HRESULT LeVendas(DWORD quantidade, RegTransacao* transacoes) override
+    {
+        return LeDoPeriodo(24, kVendas, quantidade, transacoes);
+    }
+    HRESULT LeTransferencias(DWORD quantidade, RegTransacao* transacoes) override
+    {
+        return LeDoPeriodo(25, kTransferencias, quantidade, transacoes);
+    }
+
+    // Five counts always (one caller was written for three: it passes the whole block).
+    HRESULT QuantidadesPeriodo(ContagensPeriodo* contagens, WORD primeiroMes, WORD ultimoMes) override
+    {
+        return Leitura(26, [&](BancoSuite& banco) -> HRESULT {
+            if (!contagens)
+                return E_POINTER;
+            primeiroDia_ = MaParaDma(1, primeiroMes);
+            ultimoDia_ = MaParaDma(31, ultimoMes);
+            contagens->Baixas = ContaDoPeriodo(banco, kBaixas);
+            contagens->Vendas = ContaDoPeriodo(banco, kVendas);
+            contagens->Transferencias = ContaDoPeriodo(banco, kTransferencias);
+            contagens->Aglutinacoes = ContaDoPeriodo(banco, kAglutinacoes);
+            contagens->Desmembramentos = ContaDoPeriodo(banco, kDesmembramentos);
+            return S_OK;
+        });
+    }
+
+    HRESULT LeAglutinacoes(DWORD quantidade, RegTransacao* transacoes) override
+    {
+        return LeDoPeriodo(27, kAglutinacoes, quantidade, transacoes);
+    }
+
+    HRESULT QuantidadeDoGrupo(DWORD, DWORD*) override { return NaoServido(28); }
+
+    HRESULT LeDesmembramentos(DWORD quantidade, RegTransacao* transacoes) override
+    {
+        return LeDoPeriodo(29, kDesmembramentos, quantidade, transacoes);
+    }
+
+    HRESULT QuantidadeParaMovimentos(DWORD idBem, DWORD* quantidade, DWORD* reservado) override
+    {
+        return SelecionaDoBem(32, idBem, quantidade, reservado);
+    }
+
+    HRESULT QuantidadeParaResidual(DWORD idBem, DWORD /*reservado*/, DWORD* quantidade) override
+    {
+        return SelecionaDoBem(35, idBem, quantidade, nullptr);
+    }
+
+    HRESULT QuantidadeTipoG(const BYTE*, BYTE*, DWORD, DWORD) override { return NaoServido(39); }
+    HRESULT LeTipoG(BYTE, DWORD, RegTransacao*) override { return NaoServido(40); }
+    HRESULT LeResumos(DWORD*, void**) override { return NaoServido(44); }
+    HRESULT PreparaResumos() override { return Colchete(45); }
+    HRESULT EncerraResumos() override { return Colchete(46); }
+    HRESULT LeTransacaoDoResumo(const void*, RegTransacao*) override { return NaoServido(47); }
+
+private:
+    // Every transaction of the asset, active or not, in date order; the value that no
+    // caller reads is 0.
+    HRESULT SelecionaDoBem(int slot, DWORD idBem, DWORD* quantidade, DWORD* reservado)
+    {
+        const HRESULT hr = Seleciona(slot, selecao_, quantidade,
+                                     "SELECT IdTransacao FROM RegTransacao WHERE IdBem = ? ORDER BY Data, IdTransacao",
+                                     idBem);
+        if (hr == S_OK && reservado)
+            *reservado = 0;
+        return hr;
+    }
+
+    // The active transactions of the kinds in the period of the last slot 26 (none before).
+    std::string CondicaoPeriodo(const char* tipos) const
+    {
+        return std::string("WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) IN ") + tipos +
+               " AND Data BETWEEN ? AND ?";
+    }
+
+    DWORD ContaDoPeriodo(const BancoSuite& banco, const char* tipos) const
+    {
+        return static_cast<DWORD>(banco.Escalar("SELECT count(*) FROM RegTransacao " + CondicaoPeriodo(tipos), 0,
+                                                primeiroDia_, ultimoDia_));
+    }
+
+    HRESULT LeDoPeriodo(int slot, const char* tipos, DWORD quantidade, RegTransacao* transacoes)
+    {
+        return LeVarios(slot, quantidade, transacoes, CondicaoPeriodo(tipos) + " ORDER BY Data, IdTransacao",
+                        primeiroDia_, ultimoDia_);
+    }
+
+    std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35
+    WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
+    WORD ultimoDia_ = 0;
+};
+
+}   // namespace
+
+HRESULT CriaTransacoes(IUnknown* externo, REFIID iid, void** objeto)
+{
+    return com::CreateInstanceOf<CTransacoes>(externo, iid, objeto);
+}
+
+}   // namespace qk::suite

@@ -1,0 +1,51 @@
+// Stand-in of the calculated values server.
+#include "suite/IValoresCalculados.h"
+#include "suite/Servidores.h"
+#include "suite/ServidorSuite.h"
+
+namespace qk::suite {
+
+namespace {
+
+constexpr const char* kDoBemNoMes = "WHERE IdBem = ? AND Mes = ?";
+
+class CValoresCalculados final : public ServidorSuite<CValoresCalculados, IValoresCalculados> {
+public:
+    static constexpr CLSID kClsid = CLSID_ValoresCalculados;
+
+    HRESULT Abre(BSTR empresa, WORD usuario, LONG terceiro, LONG /*quarto*/) override
+    {
+        return AbrePadrao(3, empresa, usuario, terceiro);
+    }
+
+    HRESULT LeValores(const DWORD* idBem, const WORD* mes, RegValoresCalculados* valores, LONG /*tipo*/) override
+    {
+        if (!idBem || !mes)
+            return Chamada(4, [] { return E_POINTER; });
+        return LeUm(4, valores, kDoBemNoMes, *idBem, *mes);
+    }
+
+    HRESULT LeValoresLista(DWORD quantidade, const WORD* mes, RegValoresCalculados* valores, LONG /*tipo*/,
+                           const DWORD* ids, DWORD /*primeiro*/, DWORD /*ultimo*/) override
+    {
+        return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
+            if (quantidade > 0 && (!mes || !valores || !ids))
+                return E_POINTER;
+            for (DWORD k = 0; k < quantidade; ++k)
+                valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
+                                 .value_or(RegValoresCalculados{});
+            return S_OK;
+        });
+    }
+
+    HRESULT LeMes(DWORD, WORD, void*) override { return NaoServido(27); }
+};
+
+}   // namespace
+
+HRESULT CriaValoresCalculados(IUnknown* externo, REFIID iid, void** objeto)
+{
+    return com::CreateInstanceOf<CValoresCalculados>(externo, iid, objeto);
+}
+
+}   // namespace qk::suite

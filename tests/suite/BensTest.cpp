@@ -1,0 +1,424 @@
+// The asset server, the asset transactions server and the calculated values server.
+#include "EmpresaTeste.h"
+
+#include "framework/DiaMesAno.h"
+#include "suite/IBens.h"
+#include "suite/ITransacoes.h"
+#include "suite/IValoresCalculados.h"
+
+#include <array>
+#include <vector>
+
+namespace qk::test {
+namespace {
+
+class Bens : public EmpresaTeste {
+protected:
+    Bens()
+    {
+        // Account 3 is a debit account, 4 a credit one.
+        Sql("INSERT INTO RegContaPatrimonial (IdConta, Atributos) VALUES (3, 2147483648), (4, 1073741824)");
+        Sql("INSERT INTO RegBem (IdBem, CodBem, Adicao, Tipo, Atributos, Especie, IdPrincipal, Filial, "
+            "ContaPatrimonial, ContaGerencial, Planta, Local, DataAquisicao, DataBaixa, Descricao, Historico, "
+            "ChaveTextos, ValoresProprios_0, Taxa) VALUES "
+            "(1, '000001', 0, 0, 0, 101, 0, 1, 3, 2, 1, 1, 60000, 0, 'Torno CNC', 1, 11, 3850000000, 10.0), "
+            "(2, '000001', 1, 0, 0, 101, 0, 1, 3, 2, 1, 1, 62000, 0, 'Retrofit do torno', 7, 12, 487000000, 10.0), "
+            "(3, '000002', 0, 768, 0, 104, 1, 2, 4, 10, 4, 8, 61000, 64000, 'Monitor', 1, 13, 13900000, 20.0), "
+            "(4, '000003', 0, 0, 2147483648, 301, 0, 1, 4, 6, 2, 1, 63000, 0, 'Licença CAD', 1, 14, 0, 0), "
+            "(5, '000001', 0, 256, 0, 101, 0, 1, 3, 2, 1, 1, 60000, 0, 'Torno CNC (AD)', 1, 15, 0, 10.0)");
+    }
+};
+
+TEST_F(Bens, FullRecordByIdThroughEachOfItsThreeSlots)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    RegBem bem{};
+    ASSERT_EQ(bens->LeBem(3, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 4), "000002");
+    EXPECT_EQ(Em<WORD>(&bem, 28), 104);
+    EXPECT_EQ(Em<WORD>(&bem, 30), 0x0300);
+    EXPECT_EQ(Em<DWORD>(&bem, 86), 1u);
+    EXPECT_EQ(Em<WORD>(&bem, 90), 2);
+    EXPECT_EQ(Em<DWORD>(&bem, 92), 4u);
+    EXPECT_EQ(Em<DWORD>(&bem, 96), 10u);
+    EXPECT_EQ(Em<WORD>(&bem, 100), 4);
+    EXPECT_EQ(Em<WORD>(&bem, 102), 8);
+    EXPECT_EQ(Em<WORD>(&bem, 104), 61000);
+    EXPECT_EQ(Em<WORD>(&bem, 106), 64000);
+    EXPECT_EQ(TextoEm(&bem, 124), "Monitor");
+    EXPECT_EQ(Em<std::int64_t>(&bem, 794), 13900000);
+    EXPECT_EQ(Em<float>(&bem, 858), 20.0f);
+    EXPECT_EQ(Em<DWORD>(&bem, 974), 3u);
+    EXPECT_EQ(Em<DWORD>(&bem, 1040), 13u);
+
+    RegBem porPosicao{};
+    ASSERT_EQ(bens->LeBemPorPosicao(3, &porPosicao), S_OK);
+    EXPECT_EQ(std::memcmp(&bem, &porPosicao, sizeof bem), 0);
+
+    WORD naoEncontrado = 7;
+    ASSERT_EQ(bens->LeBemCalculo(&naoEncontrado, -1, 3, &porPosicao), S_OK);
+    EXPECT_EQ(naoEncontrado, 0);
+    EXPECT_EQ(bens->LeBemCalculo(&naoEncontrado, -1, 99, &porPosicao), E_FAIL);
+    EXPECT_EQ(naoEncontrado, 1);
+    EXPECT_EQ(bens->LeBem(99, &bem), E_FAIL);
+}
+
+TEST_F(Bens, ReadsGoOnAfterTheCloseBracket)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    EXPECT_EQ(bens->IniciaSelecao(), S_OK);
+    EXPECT_EQ(bens->Fecha(), S_OK);
+    RegBem bem{};
+    EXPECT_EQ(bens->LeBemPorPosicao(1, &bem), S_OK);
+    ChaveBem chave{};
+    EXPECT_EQ(bens->LeChave(1, &chave), S_OK);
+}
+
+TEST_F(Bens, KeyBlockAndLookupByCode)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    std::array<std::uint8_t, 52> bloco{};
+    bloco.fill(0xEE);
+    ASSERT_EQ(bens->LeChave(4, reinterpret_cast<ChaveBem*>(bloco.data())), S_OK);
+    EXPECT_EQ(Em<DWORD>(bloco.data(), 0), 0x80000000u);
+    EXPECT_EQ(TextoEm(bloco.data(), 4), "000003");
+    EXPECT_EQ(Em<WORD>(bloco.data(), 30), 0);
+    EXPECT_EQ(bloco[48], 0xEE) << "48 bytes written, never more";
+    ASSERT_EQ(bens->LeChave(3, reinterpret_cast<ChaveBem*>(bloco.data())), S_OK);
+    EXPECT_EQ(bloco[31], 3) << "value base in the type word's high byte";
+
+    struct Caso {
+        const char* codigo;
+        DWORD id;
+    };
+    for (const Caso& caso : {Caso{"000001", 1}, Caso{"000003", 4}, Caso{"999999", 0}, Caso{"", 0}}) {
+        ChaveBem chave{};
+        std::strcpy(chave.CodBem, caso.codigo);
+        DWORD id = 0xEE;
+        ASSERT_EQ(bens->BuscaCodigo(&chave, &id), S_OK) << caso.codigo;
+        EXPECT_EQ(id, caso.id) << caso.codigo;
+    }
+}
+
+TEST_F(Bens, AgregadosAndAdditionsBecomeTheirSelections)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeAgregados(1, &n), S_OK);
+    ASSERT_EQ(n, 1u);
+    DWORD id = 0;
+    ASSERT_EQ(bens->LeIds(1, &id), S_OK);
+    EXPECT_EQ(id, 3u);
+
+    // The additions of the asset in its own value base (record 5 is the same code in AD).
+    ASSERT_EQ(bens->QuantidadeAdicoes(1, &n), S_OK);
+    ASSERT_EQ(n, 1u);
+    ASSERT_EQ(bens->LeIdsAdicoes(1, &id), S_OK);
+    EXPECT_EQ(id, 2u);
+    ASSERT_EQ(bens->QuantidadeAdicoes(4, &n), S_OK);
+    EXPECT_EQ(n, 0u);
+}
+
+struct CasoConsulta {
+    const char* nome;
+    DWORD selecao;
+    const char* grupo;
+    WORD filial;
+    DWORD bemInicial, bemFinal, especieInicial, especieFinal;
+    RegFiltroBens filtro;
+    std::vector<WORD> chaves;
+    HRESULT hr;
+    std::vector<DWORD> ids;
+};
+
+TEST_F(Bens, QuerySelectsByItsKindFilterAndOrder)
+{
+    const CasoConsulta casos[] = {
+        {"branch 1, code order", 29, "", 1, 0, 0, 0, 0, {}, {}, S_OK, {1, 5, 2, 4}},
+        {"every branch", 29, "", 0, 0, 0, 0, 0, {}, {}, S_OK, {1, 5, 2, 3, 4}},
+        {"asset range", 29, "", 0, 2, 4, 0, 0, {}, {}, S_OK, {2, 3, 4}},
+        {"open bounds", 29, "", 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFFF, {}, {}, S_OK, {1, 5, 2, 3, 4}},
+        {"species range", 29, "", 0, 0, 0, 104, 301, {}, {}, S_OK, {3, 4}},
+        {"Plano Patrimonial account (5)", 5, "4", 0, 0, 0, 0, 0, {}, {}, S_OK, {3, 4}},
+        {"Plano Patrimonial account (31)", 31, "3", 0, 0, 0, 0, 0, {}, {}, S_OK, {1, 5, 2}},
+        {"managerial account", 7, "10", 0, 0, 0, 0, 0, {}, {}, S_OK, {3}},
+        {"plant", 21, "2", 0, 0, 0, 0, 0, {}, {}, S_OK, {4}},
+        {"location", 22, "8", 0, 0, 0, 0, 0, {}, {}, S_OK, {3}},
+        {"debit, the account's nature when the asset has none", 29, "", 0, 0, 0, 0, 0, {0, 0x2, 0, 0}, {}, S_OK,
+         {1, 5, 2, 4}},
+        {"credit", 29, "", 0, 0, 0, 0, 0, {0, 0x4, 0, 0}, {}, S_OK, {3}},
+        {"debit and credit", 29, "", 0, 0, 0, 0, 0, {0, 0x6, 0, 0}, {}, S_OK, {1, 5, 2, 3, 4}},
+        {"active assets", 29, "", 0, 0, 0, 0, 0, {0, 0x40, 0, 0}, {}, S_OK, {1, 5, 2, 4}},
+        {"value base VO", 29, "", 0, 0, 0, 0, 0, {0x10000000, 0, 0, 0}, {}, S_OK, {1, 2, 4}},
+        {"value bases AD and DE", 29, "", 0, 0, 0, 0, 0, {0xA0000000, 0, 0, 0}, {}, S_OK, {5, 3}},
+        {"ordered by branch", 29, "", 0, 0, 0, 0, 0, {}, {5}, S_OK, {1, 5, 2, 4, 3}},
+        {"ordered by plant, then acquisition", 29, "", 0, 0, 0, 0, 0, {}, {8, 10}, S_OK, {1, 5, 2, 4, 3}},
+        {"a key held elsewhere is not applied", 29, "", 0, 0, 0, 0, 0, {}, {15, 2}, S_OK, {1, 5, 2, 3, 4}},
+        {"a kind no caller sends", 99, "", 0, 0, 0, 0, 0, {}, {}, E_INVALIDARG, {}},
+    };
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    for (const CasoConsulta& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ASSERT_EQ(bens->DefineFiltro(&caso.filtro), S_OK);
+        BlocoOrdemBens ordem{};
+        std::copy(caso.chaves.begin(), caso.chaves.end(), ordem.Chaves);
+        ASSERT_EQ(bens->DefineOrdem(ordem), S_OK);
+
+        RegConsultaBens consulta{};
+        consulta.TipoConsulta = 33;
+        consulta.Selecao = caso.selecao;
+        std::strcpy(consulta.IdGrupo, caso.grupo);
+        consulta.Filial = caso.filial;
+        consulta.Campo228 = 1;
+        consulta.BemInicial = caso.bemInicial;
+        consulta.BemFinal = caso.bemFinal;
+        consulta.EspecieInicial = caso.especieInicial;
+        consulta.EspecieFinal = caso.especieFinal;
+        DWORD n = 0;
+        ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), caso.hr);
+        if (FAILED(caso.hr))
+            continue;
+        std::vector<DWORD> ids(n + 1, 0xEE);
+        ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+        EXPECT_EQ(ids.back(), 0xEEu);
+        ids.pop_back();
+        EXPECT_EQ(ids, caso.ids);
+    }
+}
+
+TEST_F(Bens, TransferFilterAndCardDayOfTheQuery)
+{
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES "
+        "(1, 4, 63100, 65559), (2, 1, 63100, 22), (3, 2, 60500, 23)");   // active, inactive, too early
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    RegConsultaBens consulta{};
+    consulta.Selecao = 29;
+    consulta.FiltroTransferencia = 32;
+    consulta.DataInicial = 62000;
+    consulta.DataFinal = 64000;
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+    ASSERT_EQ(n, 1u);
+    DWORD id = 0;
+    ASSERT_EQ(bens->LeIdsSelecao(1, &id), S_OK);
+    EXPECT_EQ(id, 4u);
+
+    RegConsultaBens cartao{};
+    cartao.Selecao = 30;
+    cartao.DataCalculo = 61000;
+    ASSERT_EQ(bens->QuantidadeConsulta(&cartao, &n), S_OK);
+    EXPECT_EQ(n, 3u) << "assets acquired up to the card's day";
+}
+
+TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    DWORD n = 0;
+    double carimbo = 0;
+    void* itens = nullptr;
+    WORD w = 0;
+    const FaixaMeses meses{2000, 2010};
+    for (HRESULT hr : {bens->QuantidadeMeses(&meses, &n), bens->LeCalculo(1, nullptr),
+                       bens->LeCarimboCalculo(&carimbo), bens->QuantidadePesquisa(nullptr, &n),
+                       bens->LeAgregados(0, nullptr), bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
+                       bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr), bens->QuantidadeLista(&n),
+                       bens->LeLista(0, nullptr), bens->LeBemDaLista(nullptr, nullptr),
+                       bens->LeHistoricoPisCofins(1, &w, &w, &itens)})
+        EXPECT_EQ(hr, E_NOTIMPL);
+    for (HRESULT hr : {bens->Prepara(1), bens->Marca73(), bens->Marca79(), bens->RecebeErro("erro"),
+                       bens->DefineTabelaPlano(0, nullptr), bens->DefineTabelaGerencial(0, nullptr)})
+        EXPECT_EQ(hr, S_OK);
+}
+
+// ---- Transactions ------------------------------------------------------------------------------
+
+// The flag word of a transaction of kind `tipo`.
+constexpr DWORD Flags(DWORD tipo, bool ativa, DWORD partes = 0)
+{
+    return (tipo << 1) | (ativa ? 1u : 0u) | partes;
+}
+
+class Transacoes : public EmpresaTeste {
+protected:
+    Transacoes()
+    {
+        const struct {
+            int id, bem;
+            WORD dia;
+            DWORD flags;
+        } linhas[] = {
+            {1, 4, Dia(10, 3, 2023), Flags(11, true, 0x10000)},
+            {2, 4, Dia(5, 1, 2023), Flags(5, true)},
+            {3, 4, Dia(20, 3, 2023), Flags(11, false)},
+            {4, 3, Dia(28, 6, 2024), Flags(7, true)},
+            {5, 1, Dia(10, 10, 2022), Flags(9, true)},
+            {6, 1, Dia(15, 11, 2022), Flags(20, true)},
+        };
+        for (const auto& l : linhas)
+            Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, FilialOrigem, FilialDestino, "
+                "ContaPatrimonialOrigem, ContaPatrimonialDestino, Historico, Complemento, Montantes_0, Valores_14) "
+                "VALUES (" + std::to_string(l.id) + ", " + std::to_string(l.bem) + ", " + std::to_string(l.dia) +
+                ", " + std::to_string(l.flags) + ", 1, 2, 3, 4, 4, 'Para a filial Campinas', 1234500, -1)");
+    }
+
+    static WORD Dia(int d, int m, int a) { return DmaDeDiaMesAno(d, m, a); }
+    static WORD Mes(int m, int a) { return MaDeMesAno(m, a); }
+};
+
+TEST_F(Transacoes, OneTransactionByIdAndAScanEndsAtTheFirstMissingId)
+{
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    RegTransacao t{};
+    ASSERT_EQ(transacoes->LeTransacao(1, &t), S_OK);
+    EXPECT_EQ(Em<WORD>(&t, 0), Dia(10, 3, 2023));
+    EXPECT_EQ(Em<DWORD>(&t, 2), Flags(11, true, 0x10000));
+    EXPECT_EQ(Em<DWORD>(&t, 6), 4u);
+    EXPECT_EQ(Em<WORD>(&t, 10), 1);
+    EXPECT_EQ(Em<DWORD>(&t, 12), 3u);
+    EXPECT_EQ(Em<WORD>(&t, 24), 2);
+    EXPECT_EQ(Em<DWORD>(&t, 26), 4u);
+    EXPECT_EQ(Em<WORD>(&t, 50), 4);
+    EXPECT_EQ(TextoEm(&t, 52), "Para a filial Campinas");
+    EXPECT_EQ(Em<std::int64_t>(&t, 324), 1234500);
+    EXPECT_EQ(Em<std::int64_t>(&t, 476), -1);
+    EXPECT_EQ(Em<DWORD>(&t, 496), 1u);
+
+    DWORD id = 1;
+    while (transacoes->LeTransacao(id, &t) == S_OK)
+        ++id;
+    EXPECT_EQ(id, 7u);
+    EXPECT_LT(transacoes->LeTransacao(7, &t), 0);
+}
+
+TEST_F(Transacoes, TheAssetsTransactionsInDateOrderThroughEachCountSlot)
+{
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    const std::vector<DWORD> esperados{2, 1, 3};   // inactive ones included: the caller looks
+    std::function<HRESULT(DWORD*)> contagens[] = {
+        [&](DWORD* n) { DWORD r = 9; const HRESULT hr = transacoes->QuantidadeDoBem(4, n, &r); EXPECT_EQ(r, 0u); return hr; },
+        [&](DWORD* n) { DWORD r = 9; return transacoes->QuantidadeParaMovimentos(4, n, &r); },
+        [&](DWORD* n) { return transacoes->QuantidadeParaResidual(4, 0xFFFF, n); },
+    };
+    for (auto& conta : contagens) {
+        DWORD n = 0;
+        ASSERT_EQ(conta(&n), S_OK);
+        ASSERT_EQ(n, 3u);
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(transacoes->LeIds(n, ids.data()), S_OK);
+        EXPECT_EQ(ids, esperados);
+    }
+    DWORD n = 9;
+    ASSERT_EQ(transacoes->QuantidadeDoBem(2, &n, nullptr), S_OK);
+    EXPECT_EQ(n, 0u);
+}
+
+TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
+{
+    struct Caso {
+        const char* nome;
+        WORD primeiro, ultimo;
+        ContagensPeriodo contagens;
+    };
+    const Caso casos[] = {
+        {"every year", Mes(1, 2022), Mes(12, 2024), {1, 1, 1, 1, 1}},
+        {"March 2023: one active transfer", Mes(3, 2023), Mes(3, 2023), {0, 0, 1, 0, 0}},
+        {"2022", Mes(1, 2022), Mes(12, 2022), {0, 0, 0, 1, 1}},
+        {"an empty period", Mes(1, 2020), Mes(12, 2020), {0, 0, 0, 0, 0}},
+    };
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ContagensPeriodo c{};
+        ASSERT_EQ(transacoes->QuantidadesPeriodo(&c, caso.primeiro, caso.ultimo), S_OK);
+        EXPECT_EQ(std::memcmp(&c, &caso.contagens, sizeof c), 0)
+            << c.Baixas << c.Vendas << c.Transferencias << c.Aglutinacoes << c.Desmembramentos;
+    }
+
+    ContagensPeriodo c{};
+    ASSERT_EQ(transacoes->QuantidadesPeriodo(&c, Mes(1, 2022), Mes(12, 2024)), S_OK);
+    using Lista = HRESULT (ITransacoes::*)(DWORD, RegTransacao*);
+    const std::pair<Lista, DWORD> listas[] = {
+        {&ITransacoes::LeBaixas, 2}, {&ITransacoes::LeVendas, 4}, {&ITransacoes::LeTransferencias, 1},
+        {&ITransacoes::LeAglutinacoes, 6}, {&ITransacoes::LeDesmembramentos, 5},
+    };
+    for (const auto& [lista, id] : listas) {
+        std::array<RegTransacao, 2> registros{};
+        ASSERT_EQ((transacoes.Get()->*lista)(2, registros.data()), S_OK);
+        EXPECT_EQ(Em<DWORD>(&registros[0], 496), id);
+        EXPECT_EQ(Em<DWORD>(&registros[1], 496), 0u) << "one of the kind in the period";
+    }
+}
+
+TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndSummariesAreNotServedYet)
+{
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    RegTransacao t{};
+    t.IdTransacao = 0xEE;
+    ASSERT_EQ(transacoes->LeTransferencias(1, &t), S_OK);
+    EXPECT_EQ(Em<DWORD>(&t, 496), 0xEEu);
+    EXPECT_EQ(transacoes->PreparaResumos(), S_OK);
+    EXPECT_EQ(transacoes->EncerraResumos(), S_OK);
+    DWORD n = 0;
+    void* resumos = nullptr;
+    EXPECT_EQ(transacoes->LeResumos(&n, &resumos), E_NOTIMPL);
+    EXPECT_EQ(resumos, nullptr);
+    EXPECT_EQ(transacoes->LeTransacaoDoResumo(nullptr, &t), E_NOTIMPL);
+    EXPECT_EQ(transacoes->QuantidadeDoGrupo(1, &n), E_NOTIMPL);
+}
+
+// ---- Calculated values ---------------------------------------------------------------------------
+
+class ValoresCalculados : public EmpresaTeste {
+protected:
+    ValoresCalculados()
+    {
+        Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071, Var1072, Var1081, Var1084, Var2401) "
+            "VALUES (1, 2124, 3850000000, 96250000, 3208333, 1, 2, 3), (4, 2124, 246000000, 0, 0, 0, 0, 0), "
+            "(1, 2123, 3850000000, 93041667, 3208333, 0, 0, 0)");
+    }
+
+    com::ComPtr<IValoresCalculados> Abre()
+    {
+        auto valores = Cria<IValoresCalculados>(CLSID_ValoresCalculados);
+        EXPECT_EQ(valores->Abre(Bstr(kEmpresa), 1, 0, 1), S_OK);
+        return valores;
+    }
+};
+
+TEST_F(ValoresCalculados, OneAssetAtOneMonthWithTheMonthReadAs16Bits)
+{
+    auto valores = Abre();
+    const DWORD id = 1;
+    const DWORD mes32 = 2124;   // a caller keeps the month in 32 bits
+    RegValoresCalculados v{};
+    ASSERT_EQ(valores->LeValores(&id, reinterpret_cast<const WORD*>(&mes32), &v, 4), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&v, 10), 3850000000);
+    EXPECT_EQ(Em<std::int64_t>(&v, 18), 96250000);
+    EXPECT_EQ(Em<std::int64_t>(&v, 50), 3208333);
+    EXPECT_EQ(Em<std::int64_t>(&v, 138), 1);
+    EXPECT_EQ(Em<std::int64_t>(&v, 210), 2);
+    EXPECT_EQ(Em<std::int64_t>(&v, 422), 3);
+
+    const WORD outroMes = 2000;
+    EXPECT_EQ(valores->LeValores(&id, &outroMes, &v, 4), E_FAIL);
+    EXPECT_EQ(valores->LeValores(nullptr, &outroMes, &v, 4), E_POINTER);
+}
+
+TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues)
+{
+    auto valores = Abre();
+    const WORD mes = 2124;
+    const std::array<DWORD, 3> ids{4, 9, 1};
+    std::array<RegValoresCalculados, 3> lista{};
+    std::memset(&lista[1], 0x55, sizeof lista[1]);
+    ASSERT_EQ(valores->LeValoresLista(3, &mes, lista.data(), 4, ids.data(), 1, 9), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&lista[0], 10), 246000000);
+    EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0);
+    EXPECT_EQ(Em<std::int64_t>(&lista[1], 453 - 7), 0) << "the whole record zeroed";
+    EXPECT_EQ(Em<std::int64_t>(&lista[2], 18), 96250000);
+    void* registro = nullptr;
+    EXPECT_EQ(valores->LeMes(1, mes, registro), E_NOTIMPL);
+}
+
+}   // namespace
+}   // namespace qk::test

@@ -1,0 +1,825 @@
+// qk-seed-demo: creates the demo company "DEMO" in a data folder.
+//
+//   qk-seed-demo PASTA_DADOS [--relatorios PASTA_RELATORIOS]
+//
+// Writes PASTA_DADOS/suite.db (the database the stand-ins of the suite's servers answer
+// from) and the company's registry entry: HKLM "SOFTWARE\QK Sistemas\Empresas\DEMO", value
+// "CP" = the folder. With --relatorios it also writes the reports folder, value
+// "Relatorios" of HKLM "SOFTWARE\QK Sistemas\", and creates that folder. The registry is the
+// file QK_REGISTRY names (platform/registry/Registry.h).
+//
+// The company: an industry with its head office in São Paulo and branches in Campinas and
+// Belo Horizonte; both charts of accounts, the asset chart, species, plants, locations,
+// requesters, localizations and municipalities, history texts, some dozens of assets
+// acquired from 2018 to 2023 (additions and agregados among them), their transactions
+// (transfers, sales, write-offs, a split) and their month values up to December 2024.
+//
+// Running it again gives the same database: it is built whole in a new file that then
+// replaces the old one.
+#include "framework/DiaMesAno.h"
+#include "platform/registry/Registry.h"
+#include "suite/BancoSuite.h"
+#include "suite/RecordTables.h"
+#include "suite/ServidorSuite.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using qk::suite::Consulta;
+using Blob = std::vector<std::uint8_t>;
+using Valor = std::variant<std::int64_t, double, std::string, Blob>;
+
+struct Coluna {
+    const char* nome;
+    Valor valor;
+};
+
+constexpr const char* kEmpresa = "DEMO";
+
+// The last month of the demo's values: December 2024.
+constexpr int kAnoFinal = 2024;
+constexpr int kMesFinal = 12;
+
+std::int64_t Dia(int dia, int mes, int ano)
+{
+    return DmaDeDiaMesAno(dia, mes, ano);
+}
+
+std::int64_t Mes(int mes, int ano)
+{
+    return MaDeMesAno(mes, ano);
+}
+
+// Money in ten-thousandths.
+std::int64_t Reais(double valor)
+{
+    return std::llround(valor * 10000.0);
+}
+
+void Mensagem(const std::string& latin1)
+{
+    std::fprintf(stderr, "%s\n", qk::suite::Utf8FromLatin1(latin1).c_str());
+}
+
+class Banco {
+public:
+    explicit Banco(const std::string& arquivo)
+    {
+        if (sqlite3_open_v2(arquivo.c_str(), &banco_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
+            throw std::runtime_error("não foi possível criar " + arquivo);
+    }
+    ~Banco() { sqlite3_close(banco_); }
+    Banco(const Banco&) = delete;
+    Banco& operator=(const Banco&) = delete;
+
+    void Executa(const std::string& sql)
+    {
+        char* erro = nullptr;
+        if (sqlite3_exec(banco_, sql.c_str(), nullptr, nullptr, &erro) != SQLITE_OK) {
+            const std::string texto = erro ? erro : "erro";
+            sqlite3_free(erro);
+            throw std::runtime_error(texto);
+        }
+    }
+
+    // One row; texts are the program's Latin-1 and are stored as UTF-8.
+    void Insere(const char* tabela, std::initializer_list<Coluna> colunas)
+    {
+        std::string nomes;
+        std::string marcas;
+        for (const Coluna& coluna : colunas) {
+            nomes += (nomes.empty() ? "" : ", ") + std::string(coluna.nome);
+            marcas += marcas.empty() ? "?" : ", ?";
+        }
+        Consulta consulta(banco_, std::string("INSERT INTO ") + tabela + " (" + nomes + ") VALUES (" + marcas + ")");
+        int indice = 0;
+        for (const Coluna& coluna : colunas) {
+            ++indice;
+            std::visit(
+                [&](const auto& valor) {
+                    using T = std::decay_t<decltype(valor)>;
+                    if constexpr (std::is_same_v<T, Blob>)
+                        consulta.Liga(indice, std::span<const std::uint8_t>(valor));
+                    else if constexpr (std::is_same_v<T, std::string>)
+                        consulta.Liga(indice, std::string_view(valor));
+                    else
+                        consulta.Liga(indice, valor);
+                },
+                coluna.valor);
+        }
+        consulta.Executa();
+    }
+
+private:
+    sqlite3* banco_ = nullptr;
+};
+
+// ---- The company and its branches ---------------------------------------------------------
+
+struct Filial {
+    int numero;
+    const char* nome;
+    const char* texto;
+    const char* endereco;
+    const char* bairro;
+    const char* cidade;
+    const char* uf;
+    const char* cep;
+    const char* cnpj;
+    const char* inscricao;
+    const char* telefone;
+};
+
+constexpr Filial kFiliais[] = {
+    {1, "Matriz São Paulo", "Matriz - Rua das Indústrias, 500", "Rua das Indústrias, 500", "Vila Leopoldina",
+     "São Paulo", "SP", "05303-000", "12.345.678/0001-90", "110.042.491.114", "(11) 3641-2200"},
+    {2, "Filial Campinas", "Filial - Av. Norte-Sul, 1200", "Av. Norte-Sul, 1200, sala 804", "Cambuí", "Campinas",
+     "SP", "13025-320", "12.345.678/0002-71", "244.117.630.112", "(19) 3254-8100"},
+    {3, "Filial Belo Horizonte", "Filial - Av. Afonso Pena, 3000", "Av. Afonso Pena, 3000, 12º andar",
+     "Funcionários", "Belo Horizonte", "MG", "30130-009", "12.345.678/0003-52", "062.778.451.0088",
+     "(31) 3267-5500"},
+};
+
+void SemeiaEmpresa(Banco& banco)
+{
+    for (const Filial& f : kFiliais) {
+        banco.Insere("RegFilial", {{"Filial", f.numero}, {"Codigo", f.numero}, {"Nome", f.nome}});
+        banco.Insere("RegEmpresa", {{"Filial", f.numero},
+                                    {"CodigoFilial", f.numero},
+                                    {"Var862", Dia(2, 3, 1998)},
+                                    {"Var864", "Indústrias Reunidas Demonstração Ltda."},
+                                    {"Var884", f.endereco},
+                                    {"Var874", f.bairro},
+                                    {"Var876", std::string(f.cidade) + " - " + f.uf},
+                                    {"Var868", f.cidade},
+                                    {"Var866", f.telefone},
+                                    {"Var867", "contato@demo.ind.br"},
+                                    {"TextoFilial", f.texto},
+                                    {"Var880", "www.demo.ind.br"},
+                                    {"Var870", "Indústrias Demo"},
+                                    {"Var871", kEmpresa},
+                                    {"Var872", f.cnpj},
+                                    {"Var873", "Fabricação de máquinas e equipamentos"},
+                                    {"Var875", "Contabilidade Exata S/S"},
+                                    {"Var877", f.inscricao},
+                                    {"Var878", "3550308"},
+                                    {"Var879", "2822-4/01"},
+                                    {"Var886", f.cep},
+                                    {"Var882", f.uf},
+                                    {"Var883", "Lucro Real"},
+                                    {"Var869", "Ltda."},
+                                    {"Var865", "001"},
+                                    {"Var881", "BRL"},
+                                    {"Var890", "Marcos Antônio Pereira"},
+                                    {"Var887", "Contador CRC 1SP 215.448/O-3"},
+                                    {"Var889", Dia(1, 1, 2018)}});
+        banco.Insere("DadosComplementaresFilial",
+                     {{"Filial", f.numero},
+                      {"Var863", std::string("CNPJ ") + f.cnpj + " - IE " + f.inscricao}});
+    }
+    // The company keeps no properties file.
+    banco.Insere("RegSelecaoEmpresa", {{"ArquivoPropriedades", 0}});
+    banco.Insere("RegPropriedades", {{"NomeIndiceUfir", "UFIR"},
+                                     {"Atributos", 0x10},
+                                     {"MesReferencia", Mes(kMesFinal, kAnoFinal)},
+                                     {"MascaraEspecie", "99.99"},
+                                     {"ForcaIndice", 0},
+                                     {"TipoChave", 0}});
+    // The Campinas staff (user 2) sees its own branch only; every other user sees them all.
+    Blob flags(1000, 0);
+    flags[2] = 1;
+    banco.Insere("DEF_FILIAIS_ATIVAS", {{"Usuario", 2}, {"iFilialUnica", 2}, {"FiliaisAtivas", flags}});
+}
+
+// ---- Charts of accounts ------------------------------------------------------------------
+
+struct Conta {
+    int id;
+    int titulo;
+    const char* classificacao;
+    const char* codigo;
+    const char* descricao;
+    char tipo;
+    const char* paralela;   // the description in English, or null
+};
+
+constexpr Conta kContabil[] = {
+    {1, 0, "1", "1", "ATIVO", 'T', "Assets"},
+    {2, 1, "1.2", "12", "ATIVO NÃO CIRCULANTE", 'T', "Non-current assets"},
+    {3, 2, "1.2.3", "123", "IMOBILIZADO", 'T', "Property, plant and equipment"},
+    {4, 3, "1.2.3.01", "12301", "Terrenos", 'A', "Land"},
+    {5, 3, "1.2.3.02", "12302", "Edificações", 'A', "Buildings"},
+    {6, 3, "1.2.3.03", "12303", "Máquinas e Equipamentos", 'A', "Machinery and equipment"},
+    {7, 3, "1.2.3.04", "12304", "Móveis e Utensílios", 'A', "Furniture and fixtures"},
+    {8, 3, "1.2.3.05", "12305", "Veículos", 'A', "Vehicles"},
+    {9, 3, "1.2.3.06", "12306", "Equipamentos de Informática", 'A', "Computer equipment"},
+    {10, 3, "1.2.3.07", "12307", "Instalações", 'A', "Installations"},
+    {11, 3, "1.2.3.90", "12390", "(-) Depreciação Acumulada", 'A', "Accumulated depreciation"},
+    {12, 2, "1.2.4", "124", "INTANGÍVEL", 'T', "Intangible assets"},
+    {13, 12, "1.2.4.01", "12401", "Softwares", 'A', "Software"},
+};
+
+// Managerial accounts are numbered 1..n without gaps.
+constexpr Conta kGerencial[] = {
+    {1, 0, "01", "01", "ADMINISTRATIVO", 'T', nullptr},
+    {2, 1, "01.001", "01001", "Diretoria", 'A', "Board"},
+    {3, 1, "01.002", "01002", "Financeiro", 'A', "Finance"},
+    {4, 1, "01.003", "01003", "Recursos Humanos", 'A', "Human resources"},
+    {5, 0, "02", "02", "PRODUÇÃO", 'T', nullptr},
+    {6, 5, "02.001", "02001", "Usinagem", 'A', "Machining"},
+    {7, 5, "02.002", "02002", "Montagem", 'A', "Assembly"},
+    {8, 5, "02.003", "02003", "Manutenção", 'A', "Maintenance"},
+    {9, 0, "03", "03", "COMERCIAL", 'T', nullptr},
+    {10, 9, "03.001", "03001", "Vendas", 'A', "Sales"},
+    {11, 9, "03.002", "03002", "Logística", 'A', "Logistics"},
+};
+
+struct ContaPatrimonial {
+    int id;
+    int contabil;
+    float taxa;          // annual depreciation rate, %
+};
+
+// The asset chart: each account posts to an analytic account of chart 'C'.
+constexpr ContaPatrimonial kPatrimonial[] = {
+    {1, 4, 0.0f},  {2, 5, 4.0f},   {3, 6, 10.0f}, {4, 7, 10.0f},
+    {5, 8, 20.0f}, {6, 9, 20.0f},  {7, 10, 10.0f}, {8, 13, 20.0f},
+};
+
+void SemeiaPlanos(Banco& banco)
+{
+    auto semeia = [&](const char* plano, std::span<const Conta> contas) {
+        for (const Conta& c : contas) {
+            banco.Insere("RegContaPlano", {{"Plano", plano},
+                                           {"Id", c.id},
+                                           {"IdTitulo", c.titulo},
+                                           {"Classificacao", c.classificacao},
+                                           {"Codigo", c.codigo},
+                                           {"Descricao", c.descricao},
+                                           {"Tipo", std::string(1, c.tipo)},
+                                           {"ChaveCurta", c.codigo},
+                                           {"Indicadores", "NNNNNNNNNNN"}});
+            if (c.paralela)
+                banco.Insere("RegContaParalela", {{"Plano", plano},
+                                                  {"IdConta", c.id},
+                                                  {"Descricao1", c.paralela},
+                                                  {"Descricao2", c.codigo}});
+        }
+    };
+    semeia("C", kContabil);
+    semeia("G", kGerencial);
+    for (const ContaPatrimonial& c : kPatrimonial)
+        banco.Insere("RegContaPatrimonial", {{"IdConta", c.id},
+                                             // Debit accounts; 0x20000 and 0x80 are two of
+                                             // their report letters.
+                                             {"Atributos", std::int64_t{0x80020080}},
+                                             {"IdContaContabil", c.contabil},
+                                             {"Var1600", 0.0},
+                                             {"Taxa1", static_cast<double>(c.taxa)},
+                                             {"Taxa2", static_cast<double>(c.taxa * 1.5f)},
+                                             {"Taxa3", static_cast<double>(c.taxa * 2.0f)},
+                                             {"Var1606", 100.0}});
+}
+
+// ---- Species -------------------------------------------------------------------------------
+
+struct Especie {
+    int codigo;
+    const char* descricao;
+    int contaPatrimonial;
+};
+
+constexpr Especie kEspecies[] = {
+    {101, "Móveis e utensílios", 4},
+    {102, "Máquinas e equipamentos industriais", 3},
+    {103, "Veículos", 5},
+    {104, "Equipamentos de informática", 6},
+    {105, "Edificações", 2},
+    {106, "Terrenos", 1},
+    {107, "Instalações", 7},
+    {201, "Ferramentas e instrumentos de medição", 3},
+    {301, "Softwares e licenças", 8},
+};
+
+const Especie& EspecieDe(int codigo)
+{
+    for (const Especie& e : kEspecies)
+        if (e.codigo == codigo)
+            return e;
+    throw std::logic_error("espécie desconhecida");
+}
+
+const ContaPatrimonial& ContaDe(int id)
+{
+    for (const ContaPatrimonial& c : kPatrimonial)
+        if (c.id == id)
+            return c;
+    throw std::logic_error("conta desconhecida");
+}
+
+void SemeiaEspecies(Banco& banco)
+{
+    // Codes under the mask "99.99".
+    for (const Especie& e : kEspecies) {
+        char codigo[16];
+        char formatado[32];
+        std::snprintf(codigo, sizeof codigo, "%04d", e.codigo);
+        std::snprintf(formatado, sizeof formatado, "%02d.%02d", e.codigo / 100, e.codigo % 100);
+        banco.Insere("RegEspecie", {{"CodigoEspecie", e.codigo},
+                                    {"Codigo", codigo},
+                                    {"CodigoFormatado", formatado},
+                                    {"Descricao", e.descricao}});
+    }
+}
+
+// ---- Registers: municipalities, localizations, requesters, plants, locations, histories ----
+
+void SemeiaCadastros(Banco& banco)
+{
+    struct Municipio {
+        int codigo;
+        const char* nome;
+        int ibge;
+        const char* uf;
+    };
+    constexpr Municipio kMunicipios[] = {
+        {1, "São Paulo", 3550308, "SP"},
+        {2, "Campinas", 3509502, "SP"},
+        {3, "Belo Horizonte", 3106200, "MG"},
+        {4, "Santos", 3548500, "SP"},
+    };
+    for (const Municipio& m : kMunicipios)
+        banco.Insere("RegMunicipio", {{"Codigo", m.codigo}, {"Nome", m.nome}, {"Numero", m.ibge}, {"Uf", m.uf}});
+
+    struct Localizacao {
+        int id;
+        const char* logradouro;
+        const char* bairro;
+        int numero;
+        const char* cep;
+        const char* complemento;
+        int municipio;
+    };
+    constexpr Localizacao kLocalizacoes[] = {
+        {1, "Rua das Indústrias", "Vila Leopoldina", 500, "05303-000", "Galpões A e B", 1},
+        {2, "Avenida Norte-Sul", "Cambuí", 1200, "13025-320", "Sala 804", 2},
+        {3, "Avenida Afonso Pena", "Funcionários", 3000, "30130-009", "12º andar", 3},
+        {4, "Rua do Porto", "Valongo", 85, "11010-150", "Depósito alfandegado", 4},
+    };
+    for (const Localizacao& l : kLocalizacoes)
+        banco.Insere("RegLocalizacao", {{"IdLocalizacao", l.id},
+                                        {"Codigo", l.id},
+                                        {"Var1401", l.logradouro},
+                                        {"Var1402", l.bairro},
+                                        {"Var1403", l.numero},
+                                        {"Var1404", l.cep},
+                                        {"Var1405", l.complemento},
+                                        {"Municipio", l.municipio}});
+
+    struct Requerente {
+        int id;
+        const char* nome;
+        const char* telefone;
+        const char* cargo;
+    };
+    constexpr Requerente kRequerentes[] = {
+        {1, "Carlos Eduardo Ferreira", "(11) 3641-2210", "Diretor Administrativo"},
+        {2, "Ana Paula Souza", "(11) 3641-2234", "Gerente Financeira"},
+        {3, "Marcos Vinícius Oliveira", "(11) 3641-2281", "Supervisor de Produção"},
+        {4, "Juliana Costa Lima", "(19) 3254-8105", "Coordenadora Comercial"},
+        {5, "Roberto Almeida Santos", "(31) 3267-5512", "Gerente Regional"},
+    };
+    for (const Requerente& r : kRequerentes)
+        banco.Insere("RegRequerente",
+                     {{"IdRequerente", r.id}, {"Var1353", r.nome}, {"Var1357", r.telefone}, {"Var1354", r.cargo}});
+
+    struct Item {
+        int tipo;   // 0 plant, 1 location
+        int numero;
+        const char* codigo;
+        const char* proprio;
+        const char* descricao;
+        int requerente;
+        int localizacao;
+    };
+    constexpr Item kItens[] = {
+        {0, 1, "01", "SP", "Unidade São Paulo", 1, 1},
+        {0, 2, "01.01", "SP-USI", "Galpão de Usinagem", 3, 1},
+        {0, 3, "01.02", "SP-MON", "Galpão de Montagem", 3, 1},
+        {0, 4, "02", "CPS", "Unidade Campinas", 4, 2},
+        {0, 5, "03", "BH", "Unidade Belo Horizonte", 5, 3},
+        {1, 1, "01", "ADM-SP", "Administração São Paulo", 1, 1},
+        {1, 2, "01.01", "DIR", "Diretoria", 1, 1},
+        {1, 3, "01.02", "FIN", "Financeiro", 2, 1},
+        {1, 4, "01.03", "ALM", "Almoxarifado", 3, 1},
+        {1, 5, "02", "PROD-SP", "Produção São Paulo", 3, 1},
+        {1, 6, "02.01", "USI", "Linha de Usinagem", 3, 1},
+        {1, 7, "02.02", "MON", "Linha de Montagem", 3, 1},
+        {1, 8, "03", "ESC-CPS", "Escritório Campinas", 4, 2},
+        {1, 9, "03.01", "DEP-CPS", "Depósito Campinas", 4, 2},
+        {1, 10, "04", "ESC-BH", "Escritório Belo Horizonte", 5, 3},
+    };
+    for (const Item& i : kItens)
+        banco.Insere("ItemPlantaLocal", {{"Tipo", i.tipo},
+                                         {"Numero", i.numero},
+                                         {"Codigo", i.codigo},
+                                         {"CodigoProprio", i.proprio},
+                                         {"Descricao", i.descricao},
+                                         {"IdRequerente", i.requerente},
+                                         {"IdLocalizacao", i.tipo == 1 ? i.localizacao : 0},
+                                         {"Id", i.numero}});
+
+    struct Historico {
+        int codigo;
+        const char* texto;
+        const char* curto;
+    };
+    constexpr Historico kHistoricos[] = {
+        {1, "Aquisição conforme nota fiscal *", "AQUIS"},
+        {2, "Baixa por obsolescência - laudo *", "BAIXA"},
+        {3, "Venda do bem conforme nota fiscal *", "VENDA"},
+        {4, "Transferência de filial, planta ou local - *", "TRANS"},
+        {5, "Transferência de centro de custo - *", "TRCC"},
+        {6, "Desmembramento do bem - *", "DESM"},
+        {7, "Adição ao bem - *", "ADIC"},
+    };
+    for (const Historico& h : kHistoricos) {
+        char codigo[8];
+        std::snprintf(codigo, sizeof codigo, "%05d", h.codigo);
+        banco.Insere("RegHistorico", {{"Codigo", h.codigo},
+                                      {"Var2151", h.codigo},
+                                      {"Var2152", codigo},
+                                      {"Texto", h.texto},
+                                      {"Var2154", codigo},
+                                      {"TextoCurto", h.curto}});
+    }
+}
+
+// ---- Assets, their transactions and month values -------------------------------------------
+
+struct Data {
+    int dia, mes, ano;
+};
+
+struct Bem {
+    int numero;              // the asset code's number
+    int adicao;
+    int principal;           // the number of the asset it is an agregado of (0 = none)
+    const char* descricao;
+    int especie;
+    int filial, planta, local, gerencial;
+    double valor;
+    Data aquisicao;
+    const char* marca;
+    const char* modelo;
+    const char* notaFiscal;
+};
+
+constexpr Bem kBens[] = {
+    {1, 0, 0, "Terreno industrial - Rua das Indústrias, 500", 106, 1, 1, 1, 2, 1800000.00, {10, 3, 2018}, "", "", "000118"},
+    {2, 0, 0, "Galpão industrial de 2.400 m²", 105, 1, 1, 5, 8, 2350000.00, {15, 6, 2018}, "Construtora Alvorada", "Pré-moldado", "001532"},
+    {2, 1, 0, "Ampliação do mezanino do galpão", 105, 1, 1, 5, 8, 185000.00, {20, 8, 2021}, "Construtora Alvorada", "Estrutura metálica", "004410"},
+    {2, 2, 0, "Reforma da cobertura do galpão", 105, 1, 1, 5, 8, 96500.00, {12, 4, 2023}, "Telhados Paulista", "Telha termoacústica", "007825"},
+    {3, 0, 0, "Torno CNC Romi GL 240", 102, 1, 2, 6, 6, 385000.00, {5, 2, 2019}, "Romi", "GL 240", "052881"},
+    {4, 0, 0, "Centro de usinagem vertical Romi D 800", 102, 1, 2, 6, 6, 612000.00, {18, 9, 2020}, "Romi", "D 800", "061204"},
+    {4, 1, 0, "Retrofit do comando CNC do centro de usinagem", 102, 1, 2, 6, 6, 48700.00, {3, 11, 2023}, "Siemens", "Sinumerik 828D", "009931"},
+    {5, 0, 0, "Fresadora ferramenteira Clever FVF 3000", 102, 1, 2, 6, 6, 128500.00, {22, 7, 2018}, "Clever", "FVF 3000", "018832"},
+    {6, 0, 0, "Prensa hidráulica 100 t", 102, 1, 3, 7, 7, 210000.00, {14, 1, 2019}, "Ribeiro", "PH-100", "003371"},
+    {7, 0, 0, "Compressor de ar parafuso", 102, 1, 3, 7, 8, 67800.00, {9, 5, 2019}, "Schulz", "SRP 3030", "118274"},
+    {8, 0, 0, "Ponte rolante 10 t", 107, 1, 3, 7, 7, 298000.00, {30, 10, 2018}, "Demag", "EKKE 10", "027710"},
+    {9, 0, 0, "Empilhadeira a gás 2,5 t", 103, 1, 3, 4, 11, 142000.00, {11, 3, 2020}, "Toyota", "8FG25", "015402"},
+    {10, 0, 0, "Caminhão Mercedes-Benz Accelo 1016", 103, 1, 1, 4, 11, 285000.00, {25, 8, 2019}, "Mercedes-Benz", "Accelo 1016", "220145"},
+    {11, 0, 0, "Automóvel Toyota Corolla XEi", 103, 1, 1, 2, 2, 142990.00, {3, 2, 2021}, "Toyota", "Corolla XEi 2.0", "310877"},
+    {12, 0, 0, "Notebook Dell Latitude 5420", 104, 1, 1, 2, 2, 8450.00, {12, 4, 2022}, "Dell", "Latitude 5420", "884512"},
+    {13, 0, 12, "Monitor Dell 24 polegadas", 104, 1, 1, 2, 2, 1390.00, {12, 4, 2022}, "Dell", "P2422H", "884512"},
+    {14, 0, 12, "Estação de acoplamento Dell", 104, 1, 1, 2, 2, 1150.00, {12, 4, 2022}, "Dell", "WD19", "884512"},
+    {15, 0, 0, "Servidor de rede Dell PowerEdge", 104, 1, 1, 3, 3, 38900.00, {17, 6, 2020}, "Dell", "PowerEdge T440", "512093"},
+    {16, 0, 0, "Switch gerenciável 48 portas", 104, 1, 1, 3, 3, 6200.00, {17, 6, 2020}, "HPE", "1920-48G", "512093"},
+    {17, 0, 0, "Impressora multifuncional laser", 104, 1, 1, 3, 3, 7850.00, {8, 10, 2019}, "Brother", "MFC-L6902DW", "099817"},
+    {18, 0, 0, "Mesa de reunião para 12 lugares", 101, 1, 1, 2, 2, 6980.00, {20, 2, 2018}, "Marelli", "Linha Prima", "002211"},
+    {19, 0, 0, "Cadeiras de diretor (conjunto de 4)", 101, 1, 1, 2, 2, 9800.00, {20, 2, 2018}, "Cavaletti", "Air", "002211"},
+    {20, 0, 0, "Armário de aço com 2 portas", 101, 1, 1, 3, 3, 1890.00, {14, 5, 2018}, "Pandin", "AR-200", "003305"},
+    {21, 0, 0, "Estantes porta-paletes (conjunto)", 107, 1, 1, 4, 11, 54300.00, {2, 9, 2019}, "Águia Sistemas", "Porta-palete seletivo", "041126"},
+    {22, 0, 0, "Sistema ERP - licença perpétua", 301, 1, 1, 3, 3, 180000.00, {1, 3, 2021}, "Sistemas QK", "ERP Industrial", "000977"},
+    {23, 0, 0, "Licenças de software de projeto (CAD)", 301, 1, 2, 6, 6, 24600.00, {15, 7, 2022}, "Autodesk", "AutoCAD 2022", "156320"},
+    {24, 0, 0, "Subestação elétrica de média tensão", 107, 1, 1, 5, 8, 165000.00, {10, 12, 2018}, "Eletro Paulista", "500 kVA", "008743"},
+    {25, 0, 0, "Jogo de paquímetros e micrômetros", 201, 1, 2, 6, 6, 9870.00, {21, 3, 2021}, "Mitutoyo", "Linha 500", "230448"},
+    {26, 0, 0, "Gerador a diesel 150 kVA", 102, 1, 1, 5, 8, 189000.00, {6, 6, 2023}, "Stemac", "GTA 150", "071559"},
+    {27, 0, 0, "Sala comercial - Av. Norte-Sul, 1200", 105, 2, 4, 8, 10, 720000.00, {18, 5, 2020}, "", "", "000045"},
+    {28, 0, 0, "Veículo utilitário Fiat Fiorino", 103, 2, 4, 9, 11, 84990.00, {4, 8, 2021}, "Fiat", "Fiorino Endurance", "402318"},
+    {29, 0, 0, "Notebook Lenovo ThinkPad E14", 104, 2, 4, 8, 10, 5890.00, {9, 1, 2023}, "Lenovo", "ThinkPad E14", "771204"},
+    {30, 0, 0, "Estações de trabalho do escritório", 101, 2, 4, 8, 10, 23400.00, {19, 5, 2020}, "Marelli", "Linha Vitra", "014420"},
+    {31, 0, 0, "Ar-condicionado split 36.000 BTU", 107, 2, 4, 8, 10, 11800.00, {22, 11, 2020}, "Daikin", "Ecoswing", "118930"},
+    {32, 0, 0, "Sala comercial - Av. Afonso Pena, 3000", 105, 3, 5, 10, 10, 540000.00, {14, 9, 2022}, "", "", "000312"},
+    {33, 0, 0, "Automóvel Volkswagen Virtus", 103, 3, 5, 10, 10, 98900.00, {30, 9, 2022}, "Volkswagen", "Virtus Highline", "551207"},
+    {34, 0, 0, "Notebook HP ProBook 440", 104, 3, 5, 10, 10, 6340.00, {5, 10, 2022}, "HP", "ProBook 440 G9", "903318"},
+    {35, 0, 0, "Mobiliário da recepção", 101, 3, 5, 10, 10, 14750.00, {10, 10, 2022}, "Marelli", "Linha Prima", "021187"},
+    {36, 0, 0, "Projetor multimídia", 104, 3, 5, 10, 10, 4290.00, {10, 10, 2022}, "Epson", "PowerLite E20", "903402"},
+    // The part split off the pallet racks (transaction below).
+    {37, 0, 0, "Estantes porta-paletes - lote desmembrado", 107, 1, 1, 4, 11, 18100.00, {10, 10, 2022}, "Águia Sistemas", "Porta-palete seletivo", "041126"},
+};
+
+enum Tipo : std::uint32_t {
+    kBaixaTotal = 5,
+    kBaixaParcial = 6,
+    kVendaTotal = 7,
+    kDesmembramento = 9,
+    kTransferencia = 11,
+};
+
+// What a transaction changes: destination branch, plant, location and managerial account
+// (0 = unchanged).
+struct Transacao {
+    int bem;                 // the asset code's number (its record of addition 0)
+    std::uint32_t tipo;
+    bool ativa;
+    Data data;
+    int historico;
+    const char* complemento;
+    double valor;            // the amount the transaction moves (sale price, part written off)
+    int filial, planta, local, gerencial;
+};
+
+constexpr Transacao kTransacoes[] = {
+    {21, kDesmembramento, true, {10, 10, 2022}, 6, "Lote de 10 módulos separado para o depósito\nLaudo 014/2022", 18100.00, 0, 0, 0, 0},
+    {11, kTransferencia, false, {14, 11, 2022}, 4, "Transferência cancelada\nVeículo permanece na matriz", 0.0, 2, 4, 8, 0},
+    {9, kTransferencia, true, {15, 3, 2023}, 4, "Para a filial Campinas\nNF de remessa 004877", 0.0, 2, 4, 9, 0},
+    {23, kTransferencia, true, {1, 7, 2023}, 5, "Licenças passam ao setor de montagem", 0.0, 0, 0, 0, 7},
+    {17, kBaixaTotal, true, {31, 8, 2023}, 2, "Laudo técnico 031/2023\nEquipamento sem conserto", 0.0, 0, 0, 0, 0},
+    {25, kBaixaParcial, true, {14, 2, 2024}, 2, "Extravio de dois micrômetros\nBO 2024/118", 2100.00, 0, 0, 0, 0},
+    {12, kTransferencia, true, {5, 5, 2024}, 4, "Notebook cedido ao financeiro", 0.0, 0, 0, 3, 0},
+    {10, kVendaTotal, true, {28, 6, 2024}, 3, "NF de venda 004512\nComprador: Transportes Vale Verde Ltda.", 168000.00, 0, 0, 0, 0},
+};
+
+// The asset's flag bit that says it has a transaction of the kind.
+std::uint32_t BitDoTipo(std::uint32_t tipo)
+{
+    switch (tipo) {
+    case kBaixaTotal: return 0x40000;
+    case kBaixaParcial: return 0x100000;
+    case kVendaTotal: return 0x20000;
+    case kDesmembramento: return 0x1000;
+    case kTransferencia: return 0x400000;
+    default: return 0;
+    }
+}
+
+// Straight-line depreciation of one month, and the month values of an asset.
+struct Depreciacao {
+    std::int64_t original;
+    double taxaMensal;       // fraction of the original value per month
+
+    std::int64_t Acumulada(int meses) const
+    {
+        const std::int64_t total = std::llround(static_cast<double>(original) * taxaMensal * meses);
+        return std::min(total, original);
+    }
+};
+
+struct Situacao {
+    int filial, planta, local, gerencial, contaPatrimonial;
+    std::uint32_t atributos = 0;
+    std::int64_t dataBaixa = 0;
+};
+
+void SemeiaBens(Banco& banco)
+{
+    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+
+    // Ids follow the list: an asset's additions come right after it.
+    std::map<int, int> idDoBem;   // code number -> id of its record of addition 0
+    std::vector<Situacao> situacoes;
+    for (std::size_t i = 0; i < std::size(kBens); ++i) {
+        const Bem& b = kBens[i];
+        if (b.adicao == 0)
+            idDoBem[b.numero] = static_cast<int>(i + 1);
+        situacoes.push_back({b.filial, b.planta, b.local, b.gerencial, EspecieDe(b.especie).contaPatrimonial});
+    }
+
+    // Transactions, and what they leave in the asset records.
+    int idTransacao = 0;
+    for (const Transacao& t : kTransacoes) {
+        const int id = idDoBem.at(t.bem);
+        Situacao& antes = situacoes[id - 1];
+        Situacao depois = antes;
+        std::uint32_t atributos = (t.tipo << 1) | (t.ativa ? 1u : 0u);
+        if (t.tipo == kTransferencia) {
+            if (t.filial && t.filial != antes.filial) {
+                depois.filial = t.filial;
+                atributos |= 0x10000;
+            }
+            // A plant transfer carries both plant bits: readers take either as "plant".
+            if (t.planta && t.planta != antes.planta) {
+                depois.planta = t.planta;
+                atributos |= 0x800 | 0x20000;
+            }
+            if (t.local && t.local != antes.local) {
+                depois.local = t.local;
+                atributos |= 0x40000;
+            }
+            if (t.gerencial && t.gerencial != antes.gerencial) {
+                depois.gerencial = t.gerencial;
+                atributos |= 0x400;
+            }
+        }
+        const Bem& b = kBens[id - 1];
+        const ContaPatrimonial& conta = ContaDe(antes.contaPatrimonial);
+        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
+        const int meses = static_cast<int>(Mes(t.data.mes, t.data.ano) - Mes(b.aquisicao.mes, b.aquisicao.ano));
+        const std::int64_t dia = Dia(t.data.dia, t.data.mes, t.data.ano);
+        banco.Insere("RegTransacao", {{"IdTransacao", ++idTransacao},
+                                      {"Data", dia},
+                                      {"Atributos", atributos},
+                                      {"IdBem", id},
+                                      {"FilialOrigem", antes.filial},
+                                      {"ContaPatrimonialOrigem", antes.contaPatrimonial},
+                                      {"ContaGerencialOrigem", antes.gerencial},
+                                      {"PlantaOrigem", antes.planta},
+                                      {"LocalOrigem", antes.local},
+                                      {"FilialDestino", depois.filial},
+                                      {"ContaPatrimonialDestino", depois.contaPatrimonial},
+                                      {"ContaGerencialDestino", depois.gerencial},
+                                      {"PlantaDestino", depois.planta},
+                                      {"LocalDestino", depois.local},
+                                      {"Var1511", 1.0},
+                                      {"Historico", t.historico},
+                                      {"Complemento", t.complemento},
+                                      {"Var1514", "NF"},
+                                      {"Var1515", "1"},
+                                      {"Montantes_0", Reais(b.valor)},
+                                      {"Montantes_1", depreciacao.Acumulada(meses)},
+                                      {"Montantes_2", Reais(t.valor)},
+                                      {"Valores_0", Reais(b.valor) - depreciacao.Acumulada(meses)}});
+        if (!t.ativa)
+            continue;
+        depois.atributos = antes.atributos | BitDoTipo(t.tipo);
+        if (t.tipo == kBaixaTotal || t.tipo == kVendaTotal)
+            depois.dataBaixa = dia;
+        antes = depois;
+    }
+
+    for (std::size_t i = 0; i < std::size(kBens); ++i) {
+        const Bem& b = kBens[i];
+        const int id = static_cast<int>(i + 1);
+        const Situacao& agora = situacoes[i];
+        const ContaPatrimonial& conta = ContaDe(EspecieDe(b.especie).contaPatrimonial);
+        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
+        const std::int64_t ultimoMes = agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : mesFinal;
+
+        char codigo[8];
+        char plaqueta[12];
+        std::snprintf(codigo, sizeof codigo, "%06d", b.numero);
+        std::snprintf(plaqueta, sizeof plaqueta, "PT-%05d", 1000 + id);
+        const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(ultimoMes - mesAquisicao));
+        banco.Insere("RegBem", {{"IdBem", id},
+                                {"Atributos", agora.atributos},
+                                {"CodBem", codigo},
+                                {"Especie", b.especie},
+                                {"Tipo", 0},   // "Imobilizado", value base VO
+                                {"Adicao", b.adicao},
+                                {"Plaqueta", plaqueta},
+                                {"IdPrincipal", b.principal ? idDoBem.at(b.principal) : 0},
+                                {"Filial", agora.filial},
+                                {"ContaPatrimonial", agora.contaPatrimonial},
+                                {"ContaGerencial", agora.gerencial},
+                                {"Planta", agora.planta},
+                                {"Local", agora.local},
+                                {"DataAquisicao", Dia(b.aquisicao.dia, b.aquisicao.mes, b.aquisicao.ano)},
+                                {"DataBaixa", agora.dataBaixa},
+                                {"Quantidade", 1.0},
+                                {"Descricao", b.descricao},
+                                {"Complemento", std::string(b.notaFiscal) + "\n" + b.marca},
+                                {"Historico", b.adicao == 0 ? 1 : 7},
+                                {"DataInicioUso", Dia(b.aquisicao.dia, b.aquisicao.mes, b.aquisicao.ano)},
+                                {"Vinculo", 0},
+                                {"NotaFiscal", b.notaFiscal},
+                                {"ModeloDocumento", "55"},
+                                {"Serie", "1"},
+                                {"Marca", b.marca},
+                                {"Modelo", b.modelo},
+                                {"Ano", b.aquisicao.ano},
+                                {"ValoresProprios_0", Reais(b.valor)},
+                                {"Taxa", static_cast<double>(conta.taxa)},
+                                {"SegundaFilial", agora.filial},
+                                {"ContaPatrimonialInclusao", EspecieDe(b.especie).contaPatrimonial},
+                                {"ContaGerencialInclusao", b.gerencial},
+                                {"ChaveTextos", id},
+                                {"Residual_0", Reais(b.valor) - acumulada},
+                                {"Residual_1", acumulada},
+                                {"IndicadorCredito", 0xFFFF},
+                                {"MesPisCofins", 0}});
+
+        // The month values from the acquisition month to the last month (or the write-off).
+        for (std::int64_t mes = mesAquisicao; mes <= ultimoMes; ++mes) {
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
+            const std::int64_t doMes = ate - depreciacao.Acumulada(meses);
+            banco.Insere("RegValoresCalculados", {{"IdBem", id},
+                                                  {"Mes", mes},
+                                                  {"Var1070", Reais(b.valor)},
+                                                  {"Var1071", ate},
+                                                  {"Var1072", doMes},
+                                                  {"Var1073", Reais(b.valor) - ate},
+                                                  {"Var1074", Reais(b.valor)},
+                                                  {"Var1087", std::llround(conta.taxa * 10000.0)}});
+        }
+    }
+}
+
+// ---- Files and registry ----------------------------------------------------------------------
+
+void GravaRegistro(const std::string& chave, const char* nome, const std::string& valor)
+{
+    HKEY handle = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, chave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                       nullptr, &handle, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("não foi possível criar a chave " + chave);
+    const LONG erro = RegSetValueEx(handle, nome, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
+                                    static_cast<DWORD>(valor.size() + 1));
+    RegCloseKey(handle);
+    if (erro != ERROR_SUCCESS)
+        throw std::runtime_error("não foi possível gravar o valor " + std::string(nome) + " de " + chave);
+}
+
+// A folder as the registry keeps it: absolute, ending with '/'.
+std::string PastaAbsoluta(const std::string& pasta)
+{
+    std::string texto = std::filesystem::absolute(pasta).lexically_normal().string();
+    if (texto.empty() || texto.back() != '/')
+        texto += '/';
+    return texto;
+}
+
+void CriaBanco(const std::string& pasta)
+{
+    std::filesystem::create_directories(pasta);
+    const std::string arquivo = pasta + qk::suite::kArquivoBanco;
+    const std::string novo = arquivo + ".novo";
+    std::filesystem::remove(novo);
+    {
+        Banco banco(novo);
+        banco.Executa(qk::suite::RecordTablesSql());
+        banco.Executa("BEGIN");
+        SemeiaEmpresa(banco);
+        SemeiaPlanos(banco);
+        SemeiaEspecies(banco);
+        SemeiaCadastros(banco);
+        SemeiaBens(banco);
+        banco.Executa("COMMIT");
+    }
+    std::filesystem::rename(novo, arquivo);
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    std::string pasta;
+    std::string relatorios;
+    bool valido = true;
+    for (int i = 1; i < argc && valido; ++i) {
+        const std::string argumento = argv[i];
+        if (argumento == "--relatorios" && i + 1 < argc)
+            relatorios = argv[++i];
+        else if (pasta.empty() && !argumento.starts_with("--"))
+            pasta = argumento;
+        else
+            valido = false;
+    }
+    if (!valido || pasta.empty()) {
+        Mensagem("uso: qk-seed-demo PASTA_DADOS [--relatorios PASTA_RELATORIOS]");
+        return 1;
+    }
+    try {
+        const std::string dados = PastaAbsoluta(pasta);
+        CriaBanco(dados);
+        GravaRegistro(std::string("SOFTWARE\\QK Sistemas\\Empresas\\") + kEmpresa, "CP", dados);
+        if (!relatorios.empty()) {
+            const std::string pastaRelatorios = PastaAbsoluta(relatorios);
+            std::filesystem::create_directories(pastaRelatorios);
+            GravaRegistro("SOFTWARE\\QK Sistemas\\", "Relatorios", pastaRelatorios);
+        }
+        Mensagem("Empresa " + std::string(kEmpresa) + " criada em " + dados);
+        return 0;
+    } catch (const std::exception& erro) {
+        Mensagem(std::string("qk-seed-demo: ") + erro.what());
+        return 2;
+    }
+}
