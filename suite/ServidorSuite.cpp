@@ -1,5 +1,8 @@
 #include "suite/ServidorSuite.h"
 
+#include "framework/PastasRegistro.h"
+#include "framework/QKProduct.h"
+
 #include "platform/registry/Registry.h"
 #include "platform/win/Guid.h"
 
@@ -92,27 +95,9 @@ bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr)
 
 std::string PastaEmpresaSuite(std::string_view empresa)
 {
-    if (empresa.empty() || empresa.find('\\') != std::string_view::npos)
-        return {};
-    const std::string chave = "SOFTWARE\\QK Sistemas\\Empresas\\" + std::string(empresa);
-    HKEY handle = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, chave.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
-        return {};
-    std::string pasta;
-    DWORD tamanho = 0;
-    if (RegQueryValueEx(handle, "CP", nullptr, nullptr, nullptr, &tamanho) == ERROR_SUCCESS && tamanho > 0) {
-        std::string dados(tamanho, '\0');
-        if (RegQueryValueEx(handle, "CP", nullptr, nullptr, reinterpret_cast<BYTE*>(dados.data()), &tamanho) ==
-            ERROR_SUCCESS) {
-            dados.resize(std::min<std::size_t>(tamanho, dados.size()));
-            // The text is the stored bytes up to the first NUL.
-            pasta = dados.substr(0, dados.find('\0'));
-        }
-    }
-    RegCloseKey(handle);
-    if (!pasta.empty() && pasta.back() != '/')
-        pasta += '/';
-    return pasta;
+    // The company's data folder, as the framework finds it for module "CP".
+    const std::string nome(empresa);
+    return PastaEmpresa(kProdutoPatrimonial, nome.c_str());
 }
 
 std::shared_ptr<BancoSuite> AbreBancoEmpresa(std::string_view empresa, HRESULT& hr)
