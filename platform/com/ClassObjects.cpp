@@ -274,8 +274,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsct
             return CO_E_OBJISREG;
     if (registration->listens && !(flags & REGCLS_SUSPENDED) && !TheRegistrations().suspended) {
         if (const HRESULT hr = StartListening(*registration); FAILED(hr)) {
-            if (hr == CO_E_OBJISREG)
-                PostQuitMessage(0);
+            PostQuitMessage(0);
             return hr;
         }
     }

@@ -38,9 +38,10 @@ constexpr DWORD REGCLS_SUSPENDED = 4;
 // to *cookie. E_INVALIDARG for a null argument; E_NOINTERFACE when the object is not a class
 // factory; CO_E_OBJISREG when this process or another live one serves the class already; the
 // transport's failures (E_ACCESSDENIED for a runtime folder that is not the user's alone,
-// RPC_S_DUPLICATE_ENDPOINT for a TCP port in use). When another process serves the class the
-// calling thread is also asked to quit (PostQuitMessage(0)), so that a second server that
-// runs its message loop all the same ends at once instead of serving nobody.
+// RPC_S_DUPLICATE_ENDPOINT for a TCP port in use). When the class's endpoint cannot be had
+// (another process serves the class, or any of those failures) the calling thread is also
+// asked to quit (PostQuitMessage(0)), so that a server that runs its message loop all the
+// same ends at once instead of serving nobody.
 HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsctx, DWORD flags, LPDWORD cookie);
 // Stops serving the class: its endpoint is closed and the sessions that reached the process
 // through it end. The objects those sessions held are released now when the call runs on

@@ -436,7 +436,7 @@ private:
     template <class Send, std::size_t... Is>
     static HRESULT CallWith(Send&& send, std::index_sequence<Is...>, typename Kinds::Param... args)
     {
-        const auto params = std::make_tuple(args...);
+        [[maybe_unused]] const auto params = std::make_tuple(args...);
         HRESULT hr = S_OK;
         ((hr = SUCCEEDED(hr) ? Kinds::Check(std::get<Is>(params), params) : hr), ...);
         if (FAILED(hr))
@@ -459,7 +459,7 @@ private:
     static HRESULT InvokeWith(Interface* object, MarshalReader& args, MarshalWriter& results,
                               std::index_sequence<Is...>)
     {
-        std::tuple<typename Kinds::Slot...> slots{};
+        [[maybe_unused]] std::tuple<typename Kinds::Slot...> slots{};
         const bool read = (Kinds::GetIn(args, std::get<Is>(slots), slots) && ...);
         if (!read || !args.AtEnd())
             return RPC_X_BAD_STUB_DATA_HR;

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
@@ -59,6 +60,13 @@ std::string ToString(const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> ToBytes(const std::string& text)
 {
     return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// gRPC polls the descriptors it is handed: they must not block.
+bool SetNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
 grpc::ChannelArguments ClientArguments()
@@ -317,6 +325,8 @@ private:
             const char greeting = admitted ? kAdmitted : kRefused;
             if (::send(peer.Get(), &greeting, 1, MSG_NOSIGNAL) != 1 || !admitted)
                 continue;
+            if (!SetNonBlocking(peer.Get()))
+                continue;
             grpc::AddInsecureChannelFromFd(server_.get(), peer.Release());
         }
     }
@@ -336,10 +346,15 @@ private:
 HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session)
 {
     session.reset();
+    // Only a folder of this user's alone: a socket elsewhere may be anyone's.
     const std::string folder = RuntimeFolder();
+    if (const HRESULT hr = PrepareRuntimeFolder(folder); FAILED(hr))
+        return hr;
     UniqueFd fd;
     if (const HRESULT hr = ConnectAt(SocketPath(folder, clsid), fd); FAILED(hr))
         return hr;
+    if (!SetNonBlocking(fd.Get()))
+        return RPC_S_SERVER_UNAVAILABLE_HR;
     auto channel = grpc::CreateCustomInsecureChannelFromFd("qk-local", fd.Release(), ClientArguments());
     session = std::make_unique<GrpcSession>(std::move(channel));
     return S_OK;
