@@ -22,6 +22,8 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -61,6 +63,17 @@ bool Alive(pid_t pid)
     std::string pidText, name, state;
     stat >> pidText >> name >> state;
     return state != "Z";
+}
+
+// The test server program run directly as this process's child, with one argument.
+pid_t RunTestProgram(const char* argument)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(kServer, kServer, argument, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return child;
 }
 
 template <class Predicate>
@@ -346,11 +359,7 @@ TEST_F(ComOutOfProcessTest, AClientThatVanishesDoesNotKeepItsObjects)
     ComPtr<IZTCPGerador> mine = Create(CLSID_TestEco, hr);
     ASSERT_EQ(hr, S_OK);
 
-    const pid_t client = ::fork();
-    if (client == 0) {
-        ::execl(kServer, kServer, "--abandon", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t client = RunTestProgram("--abandon");
     ASSERT_GT(client, 0);
     int status = 0;
     ASSERT_EQ(::waitpid(client, &status, 0), client);
@@ -448,11 +457,7 @@ TEST_F(ComOutOfProcessTest, ARuntimeFolderOthersCanEnterIsNotUsed)
     EXPECT_TRUE(ServerPids().empty());
 
     // A server started there gives up at once.
-    const pid_t server = ::fork();
-    if (server == 0) {
-        ::execl(kServer, kServer, "-Embedding", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t server = RunTestProgram("-Embedding");
     int status = 0;
     EXPECT_TRUE(WaitFor([&] { return ::waitpid(server, &status, WNOHANG) == server; }));
     EXPECT_EQ(Count("register 80070005 80070005"), 1);
@@ -494,11 +499,7 @@ TEST_F(ComOutOfProcessTest, ASecondServerForTheClassEnds)
     ComPtr<IZTCPGerador> gerador = Create(CLSID_TestGerador, hr);
     ASSERT_EQ(hr, S_OK);
 
-    const pid_t second = ::fork();
-    if (second == 0) {
-        ::execl(kServer, kServer, "-Embedding", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t second = RunTestProgram("-Embedding");
     ASSERT_GT(second, 0);
     int status = 0;
     ASSERT_TRUE(WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
@@ -537,6 +538,72 @@ TEST_F(ComOutOfProcessTest, AClassWithoutLocalServerIsNotRegistered)
                                reinterpret_cast<void**>(&object)),
               REGDB_E_CLASSNOTREG);
     EXPECT_TRUE(ServerPids().empty());
+}
+
+}   // namespace
+
+namespace {
+
+// A port of the loopback that nothing listens on now.
+std::uint16_t FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+void SetDword(HKEY root, const std::string& path, const char* name, DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
+{
+    // An authority and one machine certificate for the loopback address 127.0.0.2, which is
+    // not a name of this machine, so the creation goes the remote way.
+    const auto dir = runtime_.path();
+    const std::string make = "cd '" + dir.string() + "' && printf 'subjectAltName=IP:127.0.0.2\\n' > ext.cnf && "
+                             "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+                             "-subj /CN=qk-ca && "
+                             "openssl req -newkey rsa:2048 -nodes -keyout m.key -out m.csr -subj /CN=127.0.0.2 && "
+                             "openssl x509 -req -in m.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out m.pem "
+                             "-days 2 -extfile ext.cnf";
+    if (std::system(("(" + make + ") >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "openssl could not make the test certificates";
+    const std::string transport = "SOFTWARE\\QK Sistemas\\Transport";
+    SetString(HKEY_LOCAL_MACHINE, transport, "CACertificate", (dir / "ca.pem").string());
+    SetString(HKEY_LOCAL_MACHINE, transport, "Certificate", (dir / "m.pem").string());
+    SetString(HKEY_LOCAL_MACHINE, transport, "PrivateKey", (dir / "m.key").string());
+    const std::string appId = "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFE}";
+    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestEco), "AppID", appId);
+    SetDword(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
+
+    // Started locally, the server also listens for other machines.
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> local = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+
+    std::u16string name = u"127.0.0.2";
+    COSERVERINFO server{0, name.data(), nullptr, 0};
+    ComPtr<IZTCPGerador> remote = Create(CLSID_TestEco, hr, &server);
+    ASSERT_EQ(hr, S_OK);
+    strBuffer chunk;
+    FillPattern(chunk, 77);
+    ASSERT_EQ(remote->GravarArquivo(chunk), S_OK);
+    strBuffer back{};
+    ASSERT_EQ(remote->LerArquivo(&back), S_OK);
+    EXPECT_EQ(BytesOf(back), BytesOf(chunk));
+    EXPECT_EQ(Count("create"), 2);
 }
 
 }   // namespace
