@@ -65,17 +65,6 @@ bool Alive(pid_t pid)
     return state != "Z";
 }
 
-// The test server program run directly as this process's child, with one argument.
-pid_t RunTestProgram(const char* argument)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execl(kServer, kServer, argument, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return child;
-}
-
 template <class Predicate>
 bool WaitFor(Predicate predicate, std::chrono::milliseconds limit = 10s)
 {
@@ -86,6 +75,26 @@ bool WaitFor(Predicate predicate, std::chrono::milliseconds limit = 10s)
         std::this_thread::sleep_for(10ms);
     }
     return true;
+}
+
+// Runs the test server program directly as this process's child, with one argument, and
+// waits for its end: its exit code, or -1 when it did not end in 10 seconds (it is killed).
+int RunTestProgram(const char* argument)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(kServer, kServer, argument, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0)
+        return -1;
+    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Every test gets its own registry, runtime folder and event file; every server that wrote
@@ -359,12 +368,7 @@ TEST_F(ComOutOfProcessTest, AClientThatVanishesDoesNotKeepItsObjects)
     ComPtr<IZTCPGerador> mine = Create(CLSID_TestEco, hr);
     ASSERT_EQ(hr, S_OK);
 
-    const pid_t client = RunTestProgram("--abandon");
-    ASSERT_GT(client, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(client, &status, 0), client);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(RunTestProgram("--abandon"), 0);
 
     // The server let go of the vanished client's object; this client's goes on.
     EXPECT_TRUE(WaitFor([&] { return Count("release") == 1; })) << "the abandoned object was not released";
@@ -457,9 +461,7 @@ TEST_F(ComOutOfProcessTest, ARuntimeFolderOthersCanEnterIsNotUsed)
     EXPECT_TRUE(ServerPids().empty());
 
     // A server started there gives up at once.
-    const pid_t server = RunTestProgram("-Embedding");
-    int status = 0;
-    EXPECT_TRUE(WaitFor([&] { return ::waitpid(server, &status, WNOHANG) == server; }));
+    EXPECT_EQ(RunTestProgram("-Embedding"), 0);
     EXPECT_EQ(Count("register 80070005 80070005"), 1);
 }
 
@@ -499,12 +501,7 @@ TEST_F(ComOutOfProcessTest, ASecondServerForTheClassEnds)
     ComPtr<IZTCPGerador> gerador = Create(CLSID_TestGerador, hr);
     ASSERT_EQ(hr, S_OK);
 
-    const pid_t second = RunTestProgram("-Embedding");
-    ASSERT_GT(second, 0);
-    int status = 0;
-    ASSERT_TRUE(WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
-        << "the second server did not end";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(RunTestProgram("-Embedding"), 0) << "the second server did not end by itself";
     EXPECT_EQ(Count("register 800401FB 800401FB"), 1);
 
     // The first one still serves.
