@@ -19,6 +19,8 @@ constexpr IID IID_IZTCPGerador = {0xD1B148F1, 0xDA56, 0x11D3, {0xB0, 0xFA, 0x00,
 // code) when the company/branch component cannot be reached. The file methods report
 // their errors in `retorno` (0 = success) and `ret_erro` (the system's last error).
 struct IZTCPGerador : public IUnknown {
+    static constexpr IID iid = IID_IZTCPGerador;
+
     // slot 3; sMsgErro: 256 bytes
     virtual HRESULT ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELATORIOS* rRelato,
                                       std::int32_t* plImpressaoOk, char* sMsgErro) = 0;
@@ -80,3 +82,8 @@ struct IZTCPGerador : public IUnknown {
 protected:
     ~IZTCPGerador() = default;
 };
+
+// Every program that uses the interface can call it in another process: its proxy and stub
+// (ZTCPGeradorPS.cpp) are registered before main.
+bool RegisterIZTCPGeradorMarshaler();
+inline const bool kIZTCPGeradorMarshaler = RegisterIZTCPGeradorMarshaler();

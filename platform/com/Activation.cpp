@@ -1,7 +1,9 @@
 #include "platform/com/Activation.h"
 
+#include "platform/com/ClassObjects.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/OutOfProcess.h"
 
 #include <mutex>
 #include <new>
@@ -69,20 +71,6 @@ HRESULT TakeInjectedFailure(const CLSID& clsid)
     if (--it->second.remaining <= 0)
         Classes().injected.erase(it);
     return hr;
-}
-
-// ---- Out-of-process activation --------------------------------------------------------------
-//
-// THE PLACE WHERE CLASSES OUTSIDE THIS PROCESS ARE CREATED. A class that is not built in is
-// looked up under HKEY_CLASSES_ROOT\CLSID\{...}: with LocalServer32 its server is reached on
-// its endpoint (started with "-Embedding" when none runs), on the machine that `server` or
-// the class's AppID RemoteServerName names. Until that is plugged in here, such a class is
-// not registered.
-HRESULT ActivateOutOfProcess(REFCLSID /*clsid*/, IUnknown* /*outer*/, DWORD /*clsctx*/,
-                             const COSERVERINFO* /*server*/, REFIID /*riid*/, void** ppv)
-{
-    *ppv = nullptr;
-    return REGDB_E_CLASSNOTREG;
 }
 
 // One creation of the class, asked for riid.
@@ -210,11 +198,14 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD /*clsctx*/, COSERVERINFO* server,
     *ppv = nullptr;
     if (ReservedFieldsSet(server))
         return E_INVALIDARG;
-    // Only built-in classes hand out their class object; a class of another process is
-    // reached by creating its objects (ActivateOutOfProcess).
+    // Built-in classes and the class objects this process registered hand out their class
+    // object; a class of another process is reached by creating its objects.
     auto factory = FindBuiltInClass(clsid);
-    if (!factory)
+    if (!factory) {
+        if (const ComPtr<IClassFactory> registered = FindRegisteredClassObject(clsid))
+            return registered->QueryInterface(riid, ppv);
         return REGDB_E_CLASSNOTREG;
+    }
     try {
         return MakeComObject<BuiltInClassObject>(clsid, std::move(*factory))->QueryInterface(riid, ppv);
     } catch (const std::bad_alloc&) {

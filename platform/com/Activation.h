@@ -4,12 +4,13 @@
 // A class is looked for first in the process's table of built-in classes: the stand-ins of
 // the suite's servers are compiled into the program and registered there, and such a class
 // is created in this process whatever context is asked and whatever machine a COSERVERINFO
-// names. Any other class goes to the out-of-process activation (its LocalServer32 or remote
-// machine); until that exists it is REGDB_E_CLASSNOTREG.
+// names. Any other class goes to the out-of-process activation (OutOfProcess.h): a class
+// object this process registered, the class's LocalServer32, or its server on another machine.
 #pragma once
 
 #include "platform/com/ComTypes.h"
 
+#include <chrono>
 #include <functional>
 
 namespace qk::com {
@@ -30,6 +31,11 @@ void InjectCreateFailure(const CLSID& clsid, int count, HRESULT hr);
 void ClearCreateFailure(const CLSID& clsid);
 void ClearCreateFailures();   // of every class
 
+// How long a creation waits for a server program it started to register its class object
+// (CO_E_SERVER_EXEC_FAILURE after it). Default 30 seconds. Thread-safe.
+void SetServerStartTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds ServerStartTimeout();
+
 // The apartment the calling thread entered with CoInitialize(Ex).
 enum class Apartment { None, SingleThreaded, MultiThreaded };
 Apartment CurrentApartment();
@@ -43,7 +49,8 @@ HRESULT CoInitialize(void* reserved);   // single-threaded apartment
 HRESULT CoInitializeEx(void* reserved, DWORD coInit);
 void CoUninitialize();
 
-// The class object (IClassFactory) of a built-in class; REGDB_E_CLASSNOTREG for any other.
+// The class object (IClassFactory) of a built-in class or of one this process registered
+// (CoRegisterClassObject); REGDB_E_CLASSNOTREG for any other.
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, COSERVERINFO* server, REFIID riid, void** ppv);
 
 // One interface of a new object: the single MULTI_QI of CoCreateInstanceEx, without server

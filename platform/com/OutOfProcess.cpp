@@ -1,0 +1,350 @@
+#include "platform/com/OutOfProcess.h"
+
+#include "platform/com/Activation.h"
+#include "platform/com/ClassObjects.h"
+#include "platform/com/Proxy.h"
+#include "platform/com/ServerRegistry.h"
+#include "platform/com/transport/Transport.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/Guid.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace qk::com {
+namespace {
+
+using transport::Reply;
+using transport::Request;
+using transport::RequestKind;
+using Clock = std::chrono::steady_clock;
+
+std::atomic<std::chrono::milliseconds::rep> gStartTimeoutMs{30000};
+
+// Between two looks for a server that is starting.
+constexpr auto kStartPoll = std::chrono::milliseconds(10);
+
+// ---- Proxy manager -------------------------------------------------------------------------
+
+// Stands for one object of a server in this process: its identity (IUnknown), one proxy
+// per interface asked for, and the object's reference on the server, let go at the last
+// Release.
+class ProxyManager final : public ProxyOwner {
+public:
+    ProxyManager(std::shared_ptr<transport::Session> session, std::uint64_t object)
+        : session_(std::move(session)), object_(object)
+    {
+    }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IID_IUnknown) {
+            AddRef();
+            *ppv = static_cast<IUnknown*>(this);
+            return S_OK;
+        }
+        if (IUnknown* known = Known(riid)) {
+            AddRef();
+            *ppv = known;
+            return S_OK;
+        }
+        const auto marshaler = FindInterfaceMarshaler(riid);
+        if (!marshaler)
+            return E_NOINTERFACE;
+        Request request;
+        request.kind = RequestKind::QueryInterface;
+        request.object = object_;
+        request.iid = riid;
+        if (const HRESULT hr = session_->Send(request).hr; FAILED(hr))
+            return hr;
+        auto proxy = marshaler->makeProxy(*this);
+        IUnknown* itf = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            auto& slot = proxies_[riid];
+            if (!slot)
+                slot = std::move(proxy);
+            itf = slot->Interface();
+        }
+        AddRef();
+        *ppv = itf;
+        return S_OK;
+    }
+
+    ULONG AddRef() override { return ++refs_; }
+
+    ULONG Release() override
+    {
+        const ULONG left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+    HRESULT CallRemote(const IID& iid, std::uint32_t slot, const std::vector<std::uint8_t>& args,
+                       std::vector<std::uint8_t>& results) override
+    {
+        Request request;
+        request.kind = RequestKind::Call;
+        request.object = object_;
+        request.iid = iid;
+        request.slot = slot;
+        request.args = args;
+        Reply reply = session_->Send(request);
+        results = std::move(reply.result);
+        return reply.hr;
+    }
+
+private:
+    ~ProxyManager()
+    {
+        if (session_->Broken())
+            return;
+        Request request;
+        request.kind = RequestKind::Release;
+        request.object = object_;
+        session_->Send(request);
+    }
+
+    IUnknown* Known(const IID& iid)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = proxies_.find(iid);
+        return it == proxies_.end() ? nullptr : it->second->Interface();
+    }
+
+    std::atomic<ULONG> refs_{0};
+    std::shared_ptr<transport::Session> session_;
+    const std::uint64_t object_;
+    std::mutex mutex_;
+    std::unordered_map<IID, std::unique_ptr<InterfaceProxyBase>> proxies_;
+};
+
+// ---- Sessions --------------------------------------------------------------------------
+
+// One session per server, shared by every proxy of its objects; it ends with the last one.
+struct Sessions {
+    std::mutex mutex;   // held while a server is found or started, so a process starts one
+    std::map<std::string, std::weak_ptr<transport::Session>> byServer;
+
+    std::shared_ptr<transport::Session> Find(const std::string& key)
+    {
+        const auto it = byServer.find(key);
+        if (it == byServer.end())
+            return nullptr;
+        auto session = it->second.lock();
+        return session && !session->Broken() ? session : nullptr;
+    }
+
+    // The next creation makes a new session (its server is ending).
+    void Forget(const std::shared_ptr<transport::Session>& session)
+    {
+        std::lock_guard lock(mutex);
+        std::erase_if(byServer, [&](const auto& entry) { return entry.second.lock() == session; });
+    }
+};
+
+Sessions& TheSessions()
+{
+    static Sessions* sessions = new Sessions;
+    return *sessions;
+}
+
+// Starts the program in its own session, not as this process's child (a grandchild that is
+// handed to init), so no one has to wait for it. S_OK once it was executed.
+HRESULT StartServer(const std::string& command)
+{
+    std::vector<std::string> words = SplitServerCommand(command);
+    if (words.empty() || words[0].empty())
+        return CO_E_SERVER_EXEC_FAILURE;
+    words.push_back("-Embedding");
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const char* log = std::getenv("QK_COM_SERVER_LOG");
+
+    int failure[2];
+    if (::pipe2(failure, O_CLOEXEC) != 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only async-signal-safe calls from here on.
+        ::close(failure[0]);
+        const pid_t server = ::fork();
+        if (server != 0)
+            ::_exit(server < 0 ? 1 : 0);
+        ::setsid();
+        const int null = ::open("/dev/null", O_RDWR);
+        const int out = log && *log ? ::open(log, O_WRONLY | O_CREAT | O_APPEND, 0600) : null;
+        ::dup2(null, 0);
+        ::dup2(out >= 0 ? out : null, 1);
+        ::dup2(out >= 0 ? out : null, 2);
+        ::execv(argv[0], argv.data());
+        const int error = errno;
+        [[maybe_unused]] const auto written = ::write(failure[1], &error, sizeof(error));
+        ::_exit(127);
+    }
+    ::close(failure[1]);
+    if (child < 0) {
+        ::close(failure[0]);
+        return CO_E_SERVER_EXEC_FAILURE;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got;
+    do {
+        got = ::read(failure[0], &error, sizeof(error));
+    } while (got < 0 && errno == EINTR);
+    ::close(failure[0]);
+    return got == 0 ? S_OK : CO_E_SERVER_EXEC_FAILURE;
+}
+
+// The session with the class's local server, started when none listens.
+HRESULT LocalSession(const CLSID& clsid, const std::string& command, Clock::time_point deadline,
+                     std::shared_ptr<transport::Session>& session)
+{
+    const std::string key = "local:" + transport::RuntimeFolder() + "/" + qk::GuidToString(clsid);
+    std::lock_guard lock(TheSessions().mutex);
+    if ((session = TheSessions().Find(key)))
+        return S_OK;
+    std::unique_ptr<transport::Session> made;
+    HRESULT hr = transport::ConnectLocal(clsid, made);
+    if (hr == RPC_S_SERVER_UNAVAILABLE_HR) {
+        if (FAILED(StartServer(command)))
+            return CO_E_SERVER_EXEC_FAILURE;
+        while ((hr = transport::ConnectLocal(clsid, made)) == RPC_S_SERVER_UNAVAILABLE_HR) {
+            if (Clock::now() >= deadline)
+                return CO_E_SERVER_EXEC_FAILURE;
+            std::this_thread::sleep_for(kStartPoll);
+        }
+    }
+    if (FAILED(hr))
+        return hr;
+    session = std::move(made);
+    TheSessions().byServer[key] = session;
+    return S_OK;
+}
+
+HRESULT RemoteSession(const std::string& host, std::uint16_t port, std::shared_ptr<transport::Session>& session)
+{
+    const auto tls = ReadTlsSettings();
+    if (!tls)
+        return RPC_E_REMOTE_DISABLED;
+    const std::string key = "remote:" + host + ":" + std::to_string(port);
+    std::lock_guard lock(TheSessions().mutex);
+    if ((session = TheSessions().Find(key)))
+        return S_OK;
+    std::unique_ptr<transport::Session> made;
+    if (const HRESULT hr = transport::ConnectRemote(host, port, *tls, made); FAILED(hr))
+        return hr;
+    session = std::move(made);
+    TheSessions().byServer[key] = session;
+    return S_OK;
+}
+
+HRESULT CreateOn(const std::shared_ptr<transport::Session>& session, const CLSID& clsid, REFIID riid, void** ppv)
+{
+    Request request;
+    request.kind = RequestKind::Create;
+    request.clsid = clsid;
+    const Reply reply = session->Send(request);
+    if (FAILED(reply.hr))
+        return reply.hr;
+    ComPtr<IUnknown> object(new ProxyManager(session, reply.object));
+    return object->QueryInterface(riid, ppv);
+}
+
+// "host" or "host:port" (one colon only, so an IPv6 address stays whole).
+void SplitMachine(const std::string& name, std::string& host, std::optional<std::uint16_t>& port)
+{
+    host = name;
+    const std::size_t colon = name.find(':');
+    if (colon == std::string::npos || name.find(':', colon + 1) != std::string::npos)
+        return;
+    const std::string digits = name.substr(colon + 1);
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
+    if (!digits.empty() && *end == '\0' && value > 0 && value < 65536) {
+        host = name.substr(0, colon);
+        port = static_cast<std::uint16_t>(value);
+    }
+}
+
+}   // namespace
+
+void SetServerStartTimeout(std::chrono::milliseconds timeout)
+{
+    gStartTimeoutMs = timeout.count();
+}
+
+std::chrono::milliseconds ServerStartTimeout()
+{
+    return std::chrono::milliseconds(gStartTimeoutMs.load());
+}
+
+HRESULT ActivateOutOfProcess(REFCLSID clsid, IUnknown* outer, DWORD clsctx, const COSERVERINFO* server, REFIID riid,
+                             void** ppv)
+{
+    *ppv = nullptr;
+    if (const ComPtr<IClassFactory> factory = FindRegisteredClassObject(clsid))
+        return factory->CreateInstance(outer, riid, ppv);
+    if (!(clsctx & (CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)))
+        return REGDB_E_CLASSNOTREG;
+    const ClassServerInfo info = ReadClassServerInfo(clsid);
+    const std::string machine =
+        server && server->pwszName ? qk::WideToLatin1(server->pwszName) : info.remoteServerName;
+    std::string host;
+    std::optional<std::uint16_t> port;
+    SplitMachine(machine, host, port);
+    const bool remote = !IsLocalMachine(host);
+    if (!remote && (info.localServer.empty() || !(clsctx & CLSCTX_LOCAL_SERVER)))
+        return REGDB_E_CLASSNOTREG;
+    if (outer)
+        return CLASS_E_NOAGGREGATION;
+
+    try {
+        if (remote) {
+            if (!port)
+                port = info.tcpPort;
+            if (!port)
+                return RPC_E_REMOTE_DISABLED;
+            std::shared_ptr<transport::Session> session;
+            if (const HRESULT hr = RemoteSession(host, *port, session); FAILED(hr))
+                return hr;
+            return CreateOn(session, clsid, riid, ppv);
+        }
+        // A server that is ending, or a session that broke since it was last used: again
+        // with a new session (and a new server), as long as the start timeout allows.
+        const Clock::time_point deadline = Clock::now() + ServerStartTimeout();
+        for (;;) {
+            std::shared_ptr<transport::Session> session;
+            if (const HRESULT hr = LocalSession(clsid, info.localServer, deadline, session); FAILED(hr))
+                return hr;
+            const HRESULT hr = CreateOn(session, clsid, riid, ppv);
+            if (hr == CO_E_SERVER_STOPPING)
+                TheSessions().Forget(session);
+            if ((hr != CO_E_SERVER_STOPPING && hr != RPC_S_SERVER_UNAVAILABLE_HR) || Clock::now() >= deadline)
+                return hr == CO_E_SERVER_STOPPING ? CO_E_SERVER_EXEC_FAILURE : hr;
+            std::this_thread::sleep_for(kStartPoll);
+        }
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+}   // namespace qk::com

@@ -1,0 +1,149 @@
+#include "platform/com/ServerRegistry.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/win/Guid.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qk::com {
+namespace {
+
+constexpr const char* kTransportKey = "SOFTWARE\\QK Sistemas\\Transport";
+
+// A string value (expanded when REG_EXPAND_SZ), or none.
+std::optional<std::string> ReadString(HKEY root, const std::string& path, const char* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0;
+    DWORD size = 0;
+    std::optional<std::string> value;
+    if (RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        (type == REG_SZ || type == REG_EXPAND_SZ)) {
+        std::string data(size, '\0');
+        if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+            ERROR_SUCCESS) {
+            data.resize(std::min<std::size_t>(size, data.size()));
+            while (!data.empty() && data.back() == '\0')
+                data.pop_back();
+            value = type == REG_EXPAND_SZ ? qk::registry::ExpandEnvironment(data) : data;
+        }
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+std::optional<DWORD> ReadDword(HKEY root, const std::string& path, const char* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    const bool read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                          ERROR_SUCCESS &&
+                      type == REG_DWORD && size == sizeof(value);
+    RegCloseKey(key);
+    return read ? std::optional<DWORD>(value) : std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}   // namespace
+
+ClassServerInfo ReadClassServerInfo(const CLSID& clsid)
+{
+    ClassServerInfo info;
+    const std::string classKey = "CLSID\\" + qk::GuidToString(clsid);
+    info.localServer = ReadString(HKEY_CLASSES_ROOT, classKey + "\\LocalServer32", "").value_or("");
+    const std::string appId = ReadString(HKEY_CLASSES_ROOT, classKey, "AppID").value_or("");
+    if (!appId.empty()) {
+        const std::string appKey = "AppID\\" + appId;
+        info.remoteServerName = ReadString(HKEY_CLASSES_ROOT, appKey, "RemoteServerName").value_or("");
+        if (const auto port = ReadDword(HKEY_CLASSES_ROOT, appKey, "TcpPort"); port && *port > 0 && *port < 65536)
+            info.tcpPort = static_cast<std::uint16_t>(*port);
+    }
+    return info;
+}
+
+std::optional<transport::TlsSettings> ReadTlsSettings()
+{
+    const auto ca = ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "CACertificate");
+    const auto certificate = ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "Certificate");
+    const auto key = ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "PrivateKey");
+    if (!ca || !certificate || !key)
+        return std::nullopt;
+    transport::TlsSettings tls;
+    auto caText = ReadWholeFile(*ca);
+    auto certificateText = ReadWholeFile(*certificate);
+    auto keyText = ReadWholeFile(*key);
+    if (!caText || !certificateText || !keyText || caText->empty() || certificateText->empty() || keyText->empty())
+        return std::nullopt;
+    tls.caCertificate = std::move(*caText);
+    tls.certificate = std::move(*certificateText);
+    tls.privateKey = std::move(*keyText);
+    return tls;
+}
+
+std::vector<std::string> SplitServerCommand(const std::string& command)
+{
+    std::vector<std::string> words;
+    std::size_t pos = command.find_first_not_of(' ');
+    if (pos == std::string::npos)
+        return words;
+    std::string rest;
+    if (command[pos] == '"') {
+        const std::size_t close = command.find('"', pos + 1);
+        words.push_back(command.substr(pos + 1, close == std::string::npos ? std::string::npos : close - pos - 1));
+        rest = close == std::string::npos ? "" : command.substr(close + 1);
+    } else {
+        struct stat info{};
+        const std::string whole = command.substr(pos);
+        if (::stat(whole.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            words.push_back(whole);
+        } else {
+            const std::size_t space = command.find(' ', pos);
+            words.push_back(command.substr(pos, space == std::string::npos ? std::string::npos : space - pos));
+            rest = space == std::string::npos ? "" : command.substr(space);
+        }
+    }
+    std::istringstream arguments(rest);
+    for (std::string word; arguments >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool IsLocalMachine(const std::string& name)
+{
+    std::string bare = name;
+    while (bare.size() >= 1 && bare.front() == '\\')
+        bare.erase(0, 1);
+    bare = Lower(bare);
+    if (bare.empty() || bare == "." || bare == "localhost" || bare == "127.0.0.1" || bare == "::1")
+        return true;
+    char host[256] = {};
+    return ::gethostname(host, sizeof(host) - 1) == 0 && bare == Lower(host);
+}
+
+}   // namespace qk::com

@@ -1,0 +1,127 @@
+// The transport of out-of-process COM, as the COM layer sees it: requests and replies
+// between a client process and a server process. The proxies and stubs never see what
+// carries them (gRPC, in GrpcTransport.cpp).
+//
+// Locally a server listens on a Unix-domain socket in the user's runtime folder
+// (RuntimeFolder), named after the class: "{CLSID}.sock", beside the lock file
+// "{CLSID}.lock" that the serving process holds while it serves the class, so only one
+// process serves a class. The folder is the user's alone (mode 0700) and the server
+// checks each connecting peer's user id: another user's connection is refused.
+//
+// Remotely a server listens on TCP with TLS; both ends present a certificate signed by the
+// configured authority, so a call has packet integrity and the caller an identity.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Result codes of the transport (the values Windows gives them).
+constexpr HRESULT CO_E_OBJISREG = MAKE_HRESULT_CODE(0x800401FBu);           // the class is served already
+constexpr HRESULT CO_E_SERVER_STOPPING = MAKE_HRESULT_CODE(0x80080008u);    // the server is ending
+constexpr HRESULT RPC_E_REMOTE_DISABLED = MAKE_HRESULT_CODE(0x8001011Cu);   // remote calls not configured
+constexpr HRESULT RPC_E_SERVERFAULT = MAKE_HRESULT_CODE(0x80010105u);       // the server's method failed hard
+constexpr HRESULT RPC_E_INVALID_OBJECT = MAKE_HRESULT_CODE(0x80010084u);    // no such object in the server
+constexpr HRESULT RPC_S_DUPLICATE_ENDPOINT_HR = MAKE_HRESULT_CODE(0x800706CCu);   // the TCP port is taken
+
+namespace qk::com::transport {
+
+// The largest request or reply: well above the largest argument of the interfaces served.
+constexpr std::size_t kMaxMessageBytes = std::size_t{256} << 20;
+
+enum class RequestKind : std::uint8_t { Create, QueryInterface, Call, Release };
+
+struct Request {
+    RequestKind kind = RequestKind::Call;
+    GUID clsid{};
+    GUID iid{};
+    std::uint64_t object = 0;
+    std::uint32_t slot = 0;
+    std::vector<std::uint8_t> args;
+};
+
+struct Reply {
+    HRESULT hr = S_OK;
+    std::uint64_t object = 0;
+    std::vector<std::uint8_t> result;   // empty when the method did not run
+};
+
+// The PEM texts of TLS: the authority that signs every machine's certificate, and this
+// machine's certificate and private key (used as the server's and as the client's).
+struct TlsSettings {
+    std::string caCertificate;
+    std::string certificate;
+    std::string privateKey;
+};
+
+// ---- Client ----------------------------------------------------------------------------
+
+// One client process's session with one server. Requests of several threads are sent one
+// at a time. Once broken (the server ended, the connection failed) every request answers
+// RPC_S_SERVER_UNAVAILABLE (0x800706BA) and the session stays broken. Destroying it ends the
+// session: the server releases every object the session still holds.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual Reply Send(const Request& request) = 0;
+    virtual bool Broken() const = 0;
+};
+
+// Connects to the local server of the class. RPC_S_SERVER_UNAVAILABLE when none listens,
+// E_ACCESSDENIED when the server or the runtime folder refuses this user.
+HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session);
+
+// Connects to host:port over TLS. The connection is made at the first request: a server
+// that cannot be reached answers it RPC_S_SERVER_UNAVAILABLE.
+HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
+                      std::unique_ptr<Session>& session);
+
+// ---- Server ----------------------------------------------------------------------------
+
+// The server side of one client session. Its requests come one at a time, in order; for
+// each, Handle must call `done` exactly once, on any thread. Ended comes once, after the
+// last request, when the session is over (the client ended it, exited or was cut off, or
+// the listener stopped).
+class SessionHandler {
+public:
+    virtual ~SessionHandler() = default;
+    virtual void Handle(Request request, std::function<void(Reply)> done) = 0;
+    virtual void Ended() = 0;
+};
+using SessionFactory = std::function<std::shared_ptr<SessionHandler>()>;
+
+struct RemoteListen {
+    std::uint16_t port = 0;
+    TlsSettings tls;
+};
+
+// A class's endpoint while its server serves it. Destroying it stops listening and ends
+// every session (each handler's Ended comes before the destructor returns).
+class Listener {
+public:
+    virtual ~Listener() = default;
+    // Stops taking new local connections and gives the class up (socket and lock file), so
+    // that a new server process may take it; the sessions already open go on.
+    virtual void Suspend() = 0;
+    // Takes the class back: CO_E_OBJISREG when another process serves it meanwhile.
+    virtual HRESULT Resume() = 0;
+};
+
+// Starts serving the class: CO_E_OBJISREG when another live process serves it,
+// E_ACCESSDENIED when the runtime folder is not the user's alone, RPC_S_DUPLICATE_ENDPOINT
+// when the TCP port of `remote` cannot be taken.
+HRESULT Listen(const CLSID& clsid, const std::optional<RemoteListen>& remote, SessionFactory factory,
+               std::unique_ptr<Listener>& listener);
+
+// ---- Where ---------------------------------------------------------------------------
+
+// The user's runtime folder: $QK_RUNTIME_DIR when set, else $XDG_RUNTIME_DIR/qk, else
+// /tmp/qk-<uid>.
+std::string RuntimeFolder();
+
+}   // namespace qk::com::transport

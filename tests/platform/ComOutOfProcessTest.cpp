@@ -1,0 +1,606 @@
+// Out-of-process COM through the test server program (comserver/ComTestServer.h): activation
+// of a LocalServer32 class on demand, IZTCPGerador's calls and records across the process,
+// the release of a vanished client's objects, the refusal of another user and of remote
+// calls without certificates, and the one-server-per-class rule.
+#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "platform/com/Com.h"
+#include "platform/com/Marshal.h"
+#include "platform/com/transport/LocalSocket.h"
+#include "platform/com/transport/Transport.h"
+#include "platform/registry/Registry.h"
+#include "tests/platform/comserver/ComTestServer.h"
+#include "tests/platform/comserver/EcoGerador.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using qk::com::ComPtr;
+using qk::test::CLSID_TestEco;
+using qk::test::CLSID_TestGerador;
+
+constexpr const char* kServer = QK_COM_TEST_SERVER;
+
+void SetString(HKEY root, const std::string& path, const char* name, const std::string& value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>(value.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void RegisterLocalServer(const CLSID& clsid, const std::string& command)
+{
+    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid) + "\\LocalServer32", "", command);
+}
+
+bool Alive(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return false;
+    // A server is handed to init when started; until init reaps it, it is a zombie.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pidText, name, state;
+    stat >> pidText >> name >> state;
+    return state != "Z";
+}
+
+template <class Predicate>
+bool WaitFor(Predicate predicate, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// Runs the test server program directly as this process's child, with one argument, and
+// waits for its end: its exit code, or -1 when it did not end in 10 seconds (it is killed).
+int RunTestProgram(const char* argument)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(kServer, kServer, argument, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0)
+        return -1;
+    if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every test gets its own registry, runtime folder and event file; every server that wrote
+// "start" into the event file is ended when the test ends.
+class ComOutOfProcessTest : public ::testing::Test {
+protected:
+    ComOutOfProcessTest()
+    {
+        setenv("QK_RUNTIME_DIR", (runtime_ / "run").c_str(), 1);
+        setenv("QK_TEST_SERVER_EVENTS", events().c_str(), 1);
+        qk::com::SetServerStartTimeout(20s);
+        RegisterLocalServer(CLSID_TestGerador, kServer);
+        RegisterLocalServer(CLSID_TestEco, kServer);
+    }
+
+    ~ComOutOfProcessTest() override
+    {
+        for (const pid_t pid : ServerPids())
+            if (Alive(pid)) {
+                ::kill(pid, SIGTERM);
+                WaitFor([pid] { return !Alive(pid); }, 5s);
+            }
+        unsetenv("QK_RUNTIME_DIR");
+        unsetenv("QK_TEST_SERVER_EVENTS");
+        qk::com::SetServerStartTimeout(30s);
+    }
+
+    std::string events() const { return (runtime_ / "events").string(); }
+
+    std::vector<std::string> Events() const
+    {
+        std::istringstream text(qk::test::ReadFile(events()));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    int Count(const std::string& event) const
+    {
+        int count = 0;
+        for (const auto& line : Events())
+            count += line == event;
+        return count;
+    }
+
+    std::vector<pid_t> ServerPids() const
+    {
+        std::vector<pid_t> pids;
+        for (const auto& line : Events())
+            if (line.rfind("start ", 0) == 0)
+                pids.push_back(static_cast<pid_t>(std::stol(line.substr(6))));
+        return pids;
+    }
+
+    std::string SocketPath(const CLSID& clsid) const
+    {
+        return (runtime_ / "run" / (qk::GuidToString(clsid) + ".sock")).string();
+    }
+
+    static ComPtr<IZTCPGerador> Create(const CLSID& clsid, HRESULT& hr, COSERVERINFO* server = nullptr)
+    {
+        MULTI_QI qi{&IID_IZTCPGerador, nullptr, E_UNEXPECTED};
+        hr = CoCreateInstanceEx(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, server, 1, &qi);
+        ComPtr<IZTCPGerador> object;
+        object.Attach(static_cast<IZTCPGerador*>(qi.pItf));
+        return object;
+    }
+
+    qk::test::RegistryFixture registry_;
+    qk::test::TempDir runtime_;
+};
+
+template <class T>
+void FillPattern(T& record, unsigned seed)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        bytes[i] = static_cast<unsigned char>((i * 31 + seed) & 0xFF);
+}
+
+template <class T>
+std::string BytesOf(const T& value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+TEST_F(ComOutOfProcessTest, CreationStartsTheServerAndTheRealObjectAnswers)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> gerador = Create(CLSID_TestGerador, hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_TRUE(gerador);
+    ASSERT_EQ(ServerPids().size(), 1u);
+    EXPECT_EQ(Events().at(1), "register 00000000 00000000");
+
+    EXPECT_EQ(gerador->Inicializa(), S_OK);
+    std::uint32_t ids[] = {10, 11, 12};
+    EXPECT_EQ(gerador->SetPonteiros(3, 3, ids), S_OK);
+    EXPECT_EQ(gerador->ZeraPonteiros(), S_OK);
+    std::int32_t ok = -1;
+    char mensagem[256] = {};
+    DEF_PARAMETROS_DIALOGO parametros{};
+    DEF_RELATORIOS relatorio{};
+    // What the object answers crosses as it is, failures included.
+    EXPECT_EQ(gerador->ImprimirRelatorio(&parametros, &relatorio, &ok, mensagem), E_NOTIMPL);
+    EXPECT_EQ(gerador->Finaliza(), S_OK);
+
+    // A second object of the same class comes from the same server.
+    ComPtr<IZTCPGerador> second = Create(CLSID_TestGerador, hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(second->Inicializa(), S_OK);
+    EXPECT_EQ(ServerPids().size(), 1u);
+
+    // Identity and interfaces of the proxy.
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(gerador.As(unknown), S_OK);
+    ComPtr<IZTCPGerador> again;
+    ASSERT_EQ(unknown.As(again), S_OK);
+    EXPECT_EQ(again.Get(), gerador.Get());
+    ComPtr<IClassFactory> notGiven;
+    EXPECT_EQ(unknown.As(notGiven), E_NOINTERFACE);
+}
+
+TEST_F(ComOutOfProcessTest, RecordsAndParametersCrossByteForByte)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> eco = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+    std::string expected;
+
+    DEF_PARAMETROS_DIALOGO parametros;
+    DEF_RELATORIOS relatorio;
+    FillPattern(parametros, 1);
+    FillPattern(relatorio, 2);
+    std::int32_t impresso = 0;
+    char mensagem[256];
+    std::memset(mensagem, 0x55, sizeof(mensagem));
+    ASSERT_EQ(eco->ImprimirRelatorio(&parametros, &relatorio, &impresso, mensagem), S_OK);
+    expected += BytesOf(parametros) + BytesOf(relatorio);
+    EXPECT_EQ(impresso, 370);
+    EXPECT_EQ(std::string(mensagem, 256), expected.substr(0, 256));
+
+    DEF_FILIAIS_ATIVAS filiais;
+    DEF_DADOS_INFORMADOS dados;
+    DCP_REL_PARAMETROS filtro;
+    DCP_REL_PESQUISA pesquisa;
+    FillPattern(filiais, 3);
+    FillPattern(dados, 4);
+    FillPattern(filtro, 5);
+    FillPattern(pesquisa, 6);
+    ASSERT_EQ(eco->PassaFiliais(&filiais), S_OK);
+    ASSERT_EQ(eco->PassaDadosInformados(&dados), S_OK);
+    ASSERT_EQ(eco->SetParamFiltroBens(&filtro), S_OK);
+    ASSERT_EQ(eco->SetParametrosPesquisa(&pesquisa), S_OK);
+    expected += BytesOf(filiais) + BytesOf(dados) + BytesOf(filtro) + BytesOf(pesquisa);
+
+    strTexto textos[2];
+    FillPattern(textos, 7);
+    ASSERT_EQ(eco->PassaListaDeCampoSolicitados(2, textos), S_OK);
+    expected += BytesOf(std::int16_t{2}) + BytesOf(std::uint32_t{2}) + BytesOf(textos);
+    DCP_REL_REGISTRO_CONTA contas[3];
+    FillPattern(contas, 8);
+    ASSERT_EQ(eco->SetRegistroConta(3, contas), S_OK);
+    expected += BytesOf(std::uint32_t{3}) + BytesOf(contas);
+    _RegPosicao posicoes[5];
+    FillPattern(posicoes, 9);
+    ASSERT_EQ(eco->SetRegistroPosicoesBens(5, posicoes), S_OK);
+    expected += BytesOf(std::uint32_t{5}) + BytesOf(posicoes);
+    // No elements: a null array may go with a count of 0.
+    ASSERT_EQ(eco->SetRegistroPosicoes(0, nullptr), S_OK);
+    expected += BytesOf(std::uint32_t{0});
+    std::uint32_t ids[4] = {0xFFFFFFFFu, 0, 7, 0x80000001u};
+    ASSERT_EQ(eco->SetPonteiros(0xFE, 4, ids), S_OK);
+    expected += BytesOf(std::uint8_t{0xFE}) + BytesOf(std::uint32_t{4}) + BytesOf(ids);
+
+    strParArquivo arquivo;
+    FillPattern(arquivo, 10);
+    std::int16_t retorno = 0;
+    std::uint32_t erro = 0;
+    std::int32_t resultado = 0;
+    ASSERT_EQ(eco->AbrirArquivo(&retorno, &erro, arquivo, &resultado), S_OK);
+    expected += BytesOf(arquivo);
+    EXPECT_EQ(retorno, -2);
+    EXPECT_EQ(erro, 0xDEADBEEFu);
+    EXPECT_EQ(resultado, 7);
+
+    // Only the bytes of the four-byte code up to its NUL travel; the rest arrives as NULs.
+    char codigo[4] = {'R', 'B', '\0', 'X'};
+    std::int16_t nomes = 0;
+    ASSERT_EQ(eco->MontaListaArquivos(arquivo, codigo, &nomes), S_OK);
+    expected += BytesOf(arquivo) + std::string("RB\0\0", 4);
+    ASSERT_EQ(nomes, static_cast<std::int16_t>((expected.size() + 254) / 255));
+
+    std::vector<strListaArquivos> lista(static_cast<std::size_t>(nomes));
+    ASSERT_EQ(eco->BuscaListaArquivos(nomes, lista.data()), S_OK);
+    const std::string log(reinterpret_cast<const char*>(lista.data()), expected.size());
+    EXPECT_TRUE(log == expected) << "the log differs from the bytes sent";
+}
+
+TEST_F(ComOutOfProcessTest, ChunkBuffersAndLargeListsCrossWhole)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> eco = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+
+    // A 1019-byte chunk with its NUL, high bytes and NULs inside: every byte of the record.
+    strBuffer chunk;
+    FillPattern(chunk, 200);
+    reinterpret_cast<char*>(&chunk)[1019] = '\0';
+    ASSERT_EQ(eco->GravarArquivo(chunk), S_OK);
+    strBuffer back{};
+    ASSERT_EQ(eco->LerArquivo(&back), S_OK);
+    EXPECT_EQ(BytesOf(back), BytesOf(chunk));
+    std::int16_t retorno = 0;
+    std::uint32_t erro = 0;
+    std::int32_t fim = 0;
+    strBuffer copia{};
+    ASSERT_EQ(eco->CopiaArquivoImpresso(&retorno, &erro, &copia, &fim, 1), S_OK);
+    EXPECT_EQ(retorno, -1);
+    EXPECT_EQ(erro, 0x80000001u);
+    EXPECT_EQ(fim, 2);
+    EXPECT_EQ(BytesOf(copia), BytesOf(chunk));
+
+    // A list larger than gRPC's usual 4 MiB message.
+    ASSERT_EQ(eco->Inicializa(), S_OK);
+    std::vector<DCP_REL_REGISTRO_CONTA> contas(40000);
+    for (std::size_t i = 0; i < contas.size(); ++i)
+        FillPattern(contas[i], static_cast<unsigned>(i));
+    ASSERT_EQ(eco->SetRegistroConta(static_cast<std::uint32_t>(contas.size()), contas.data()), S_OK);
+    std::string expected = BytesOf(static_cast<std::uint32_t>(contas.size()));
+    expected.append(reinterpret_cast<const char*>(contas.data()), contas.size() * sizeof(DCP_REL_REGISTRO_CONTA));
+    ASSERT_EQ(eco->CopiaArqDeErroDoRlto(&retorno, &erro, &copia, &fim), S_OK);
+    EXPECT_EQ(erro, qk::test::Fnv1a(expected));
+
+    // Success codes other than S_OK come back as they are.
+    EXPECT_EQ(eco->FecharArquivo(), S_FALSE);
+    EXPECT_EQ(eco->ZeraPonteiros(), 19899);
+}
+
+TEST_F(ComOutOfProcessTest, RequiredPointersAreCheckedBeforeAnythingIsSent)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> eco = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(eco->Inicializa(), S_OK);
+    DEF_RELATORIOS relatorio{};
+    std::int32_t ok = 0;
+    char mensagem[256];
+    EXPECT_EQ(eco->ImprimirRelatorio(nullptr, &relatorio, &ok, mensagem), RPC_X_NULL_REF_POINTER_HR);
+    EXPECT_EQ(eco->PassaFiliais(nullptr), RPC_X_NULL_REF_POINTER_HR);
+    EXPECT_EQ(eco->SetRegistroConta(2, nullptr), RPC_X_NULL_REF_POINTER_HR);
+    EXPECT_EQ(eco->LerArquivo(nullptr), RPC_X_NULL_REF_POINTER_HR);
+    // A negative count is no element.
+    strTexto texto{};
+    EXPECT_EQ(eco->PassaListaDeCampoSolicitados(-3, &texto), S_OK);
+    std::int16_t nomes = 0;
+    strParArquivo arquivo{};
+    char codigo[4] = {};
+    ASSERT_EQ(eco->MontaListaArquivos(arquivo, codigo, &nomes), S_OK);
+    std::vector<strListaArquivos> lista(static_cast<std::size_t>(nomes));
+    ASSERT_EQ(eco->BuscaListaArquivos(nomes, lista.data()), S_OK);
+    // Only the second call reached the object: its count (-3) and an array of no element.
+    const std::string log(reinterpret_cast<const char*>(lista.data()), 6);
+    EXPECT_EQ(log, BytesOf(std::int16_t{-3}) + BytesOf(std::uint32_t{0}));
+}
+
+TEST_F(ComOutOfProcessTest, AClientThatVanishesDoesNotKeepItsObjects)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> mine = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+
+    ASSERT_EQ(RunTestProgram("--abandon"), 0);
+
+    // The server let go of the vanished client's object; this client's goes on.
+    EXPECT_TRUE(WaitFor([&] { return Count("release") == 1; })) << "the abandoned object was not released";
+    EXPECT_EQ(Count("create"), 2);
+    EXPECT_EQ(mine->Inicializa(), S_OK);
+    ASSERT_EQ(ServerPids().size(), 1u);
+    const pid_t server = ServerPids()[0];
+
+    // With the last object gone the server suspends its class and ends.
+    mine = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return Count("exit") == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return !Alive(server); }));
+
+    // A new creation starts a new server.
+    ComPtr<IZTCPGerador> next = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(ServerPids().size(), 2u);
+}
+
+TEST_F(ComOutOfProcessTest, AServerThatEndsBreaksItsProxies)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> gerador = Create(CLSID_TestGerador, hr);
+    ASSERT_EQ(hr, S_OK);
+    const pid_t server = ServerPids().at(0);
+    ::kill(server, SIGKILL);
+    ASSERT_TRUE(WaitFor([&] { return !Alive(server); }));
+    EXPECT_EQ(gerador->Inicializa(), RPC_S_SERVER_UNAVAILABLE_HR);
+    // The next creation starts a new server instead of using the broken session.
+    ComPtr<IZTCPGerador> next = Create(CLSID_TestGerador, hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(next->Inicializa(), S_OK);
+}
+
+TEST_F(ComOutOfProcessTest, AnotherUsersConnectionIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to connect as another user from a child";
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user 'nobody' to connect as";
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> gerador = Create(CLSID_TestGerador, hr);
+    ASSERT_EQ(hr, S_OK);
+    const std::string path = SocketPath(CLSID_TestGerador);
+
+    // The child connects as nobody and reads the greeting: exit 10 when the folder's
+    // permissions stop it, 11 when the server refuses it, 12 when it was let in.
+    const auto connectAsNobody = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                ::_exit(2);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+                ::_exit(errno == EACCES ? 10 : 3);
+            char greeting = 0;
+            const ssize_t got = ::recv(fd, &greeting, 1, 0);
+            ::_exit(got == 1 && greeting == 'N' ? 11 : 12);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(connectAsNobody(), 10);
+
+    // With the folder and the socket opened to everyone, the server's own check refuses.
+    ASSERT_EQ(::chmod(runtime_.path().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod((runtime_ / "run").c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0777), 0);
+    EXPECT_EQ(connectAsNobody(), 11);
+    ASSERT_EQ(::chmod((runtime_ / "run").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(runtime_.path().c_str(), 0700), 0);
+
+    // The refusal did no harm to the server.
+    EXPECT_EQ(gerador->Inicializa(), S_OK);
+}
+
+TEST_F(ComOutOfProcessTest, ARuntimeFolderOthersCanEnterIsNotUsed)
+{
+    const auto folder = runtime_ / "run";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    HRESULT hr = E_FAIL;
+    Create(CLSID_TestGerador, hr);
+    EXPECT_EQ(hr, E_ACCESSDENIED);
+    EXPECT_TRUE(ServerPids().empty());
+
+    // A server started there gives up at once.
+    EXPECT_EQ(RunTestProgram("-Embedding"), 0);
+    EXPECT_EQ(Count("register 80070005 80070005"), 1);
+}
+
+TEST_F(ComOutOfProcessTest, RemoteCreationWithoutCertificatesIsRefused)
+{
+    std::u16string name = u"outra-maquina:4510";
+    COSERVERINFO server{0, name.data(), nullptr, 0};
+    HRESULT hr = E_FAIL;
+    EXPECT_FALSE(Create(CLSID_TestGerador, hr, &server));
+    EXPECT_EQ(hr, RPC_E_REMOTE_DISABLED);
+
+    // The same through the class's AppID.
+    const std::string appId = "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFF}";
+    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestGerador), "AppID", appId);
+    SetString(HKEY_CLASSES_ROOT, "AppID\\" + appId, "RemoteServerName", "outra-maquina");
+    Create(CLSID_TestGerador, hr);
+    EXPECT_EQ(hr, RPC_E_REMOTE_DISABLED);
+
+    // Certificate values that name no readable file are no certificates.
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "CACertificate", "/nonexistent/ca.pem");
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "Certificate", "/nonexistent/a.pem");
+    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "PrivateKey", "/nonexistent/a.key");
+    Create(CLSID_TestGerador, hr, &server);
+    EXPECT_EQ(hr, RPC_E_REMOTE_DISABLED);
+    EXPECT_TRUE(ServerPids().empty());
+
+    // This machine's own name is a local creation.
+    std::u16string local = u"localhost";
+    COSERVERINFO here{0, local.data(), nullptr, 0};
+    EXPECT_TRUE(Create(CLSID_TestGerador, hr, &here));
+    EXPECT_EQ(hr, S_OK);
+}
+
+TEST_F(ComOutOfProcessTest, ASecondServerForTheClassEnds)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> gerador = Create(CLSID_TestGerador, hr);
+    ASSERT_EQ(hr, S_OK);
+
+    EXPECT_EQ(RunTestProgram("-Embedding"), 0) << "the second server did not end by itself";
+    EXPECT_EQ(Count("register 800401FB 800401FB"), 1);
+
+    // The first one still serves.
+    EXPECT_EQ(gerador->Inicializa(), S_OK);
+}
+
+TEST_F(ComOutOfProcessTest, AProgramThatNeverRegistersFailsAfterTheWait)
+{
+    qk::com::SetServerStartTimeout(300ms);
+    RegisterLocalServer(CLSID_TestGerador, "/bin/true");
+    HRESULT hr = E_FAIL;
+    const auto start = std::chrono::steady_clock::now();
+    Create(CLSID_TestGerador, hr);
+    EXPECT_EQ(hr, CO_E_SERVER_EXEC_FAILURE);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+
+    RegisterLocalServer(CLSID_TestGerador, (runtime_ / "no-such-program").string());
+    Create(CLSID_TestGerador, hr);
+    EXPECT_EQ(hr, CO_E_SERVER_EXEC_FAILURE);
+}
+
+TEST_F(ComOutOfProcessTest, AClassWithoutLocalServerIsNotRegistered)
+{
+    HRESULT hr = E_FAIL;
+    const CLSID unknown = qk::MakeGuid("{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4E09}");
+    Create(unknown, hr);
+    EXPECT_EQ(hr, REGDB_E_CLASSNOTREG);
+    // Only an in-process context asked: the local server is not used.
+    IUnknown* object = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_TestGerador, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&object)),
+              REGDB_E_CLASSNOTREG);
+    EXPECT_TRUE(ServerPids().empty());
+}
+
+}   // namespace
+
+namespace {
+
+// A port of the loopback that nothing listens on now.
+std::uint16_t FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+void SetDword(HKEY root, const std::string& path, const char* name, DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
+{
+    // An authority and one machine certificate for the loopback address 127.0.0.2, which is
+    // not a name of this machine, so the creation goes the remote way.
+    const auto dir = runtime_.path();
+    const std::string make = "cd '" + dir.string() + "' && printf 'subjectAltName=IP:127.0.0.2\\n' > ext.cnf && "
+                             "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+                             "-subj /CN=qk-ca && "
+                             "openssl req -newkey rsa:2048 -nodes -keyout m.key -out m.csr -subj /CN=127.0.0.2 && "
+                             "openssl x509 -req -in m.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out m.pem "
+                             "-days 2 -extfile ext.cnf";
+    if (std::system(("(" + make + ") >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "openssl could not make the test certificates";
+    const std::string transport = "SOFTWARE\\QK Sistemas\\Transport";
+    SetString(HKEY_LOCAL_MACHINE, transport, "CACertificate", (dir / "ca.pem").string());
+    SetString(HKEY_LOCAL_MACHINE, transport, "Certificate", (dir / "m.pem").string());
+    SetString(HKEY_LOCAL_MACHINE, transport, "PrivateKey", (dir / "m.key").string());
+    const std::string appId = "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFE}";
+    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestEco), "AppID", appId);
+    SetDword(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
+
+    // Started locally, the server also listens for other machines.
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> local = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+
+    std::u16string name = u"127.0.0.2";
+    COSERVERINFO server{0, name.data(), nullptr, 0};
+    ComPtr<IZTCPGerador> remote = Create(CLSID_TestEco, hr, &server);
+    ASSERT_EQ(hr, S_OK);
+    strBuffer chunk;
+    FillPattern(chunk, 77);
+    ASSERT_EQ(remote->GravarArquivo(chunk), S_OK);
+    strBuffer back{};
+    ASSERT_EQ(remote->LerArquivo(&back), S_OK);
+    EXPECT_EQ(BytesOf(back), BytesOf(chunk));
+    EXPECT_EQ(Count("create"), 2);
+}
+
+}   // namespace

@@ -1,0 +1,200 @@
+// The serializer and the marshaling of one method, proxy and stub back to back without a
+// transport: what reaches the object, what comes back, and bytes that do not fit.
+#include "platform/com/Marshal.h"
+#include "platform/com/ServerRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace qk::com;
+
+#pragma pack(push, 1)
+struct Registro {
+    char nome[7];
+    std::int32_t valor;
+};
+#pragma pack(pop)
+static_assert(sizeof(Registro) == 11);
+
+struct ITeste : IUnknown {
+    static constexpr IID iid = qk::MakeGuid("{7B2D0001-0000-4000-8000-00000000AA01}");
+    virtual HRESULT Lista(std::int16_t n, Registro* itens, std::int32_t* soma) = 0;
+    virtual HRESULT Texto(BSTR entrada, BSTR* saida, char* codigo) = 0;
+    virtual HRESULT Tabela(std::uint32_t n, Registro* saida) = 0;
+};
+
+class CTeste : public ITeste {
+public:
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Lista(std::int16_t n, Registro* itens, std::int32_t* soma) override
+    {
+        recebidos.assign(itens, itens + (n > 0 ? n : 0));
+        nulo = itens == nullptr;
+        *soma = 0;
+        for (const auto& item : recebidos)
+            *soma += item.valor;
+        return S_FALSE;
+    }
+    HRESULT Texto(BSTR entrada, BSTR* saida, char* codigo) override
+    {
+        bytes = qk::BstrBytes(entrada);
+        entradaNula = entrada == nullptr;
+        std::memcpy(codigoRecebido, codigo, 4);
+        *saida = entrada ? SysAllocStringByteLen(bytes.c_str(), static_cast<UINT>(bytes.size())) : nullptr;
+        return S_OK;
+    }
+    HRESULT Tabela(std::uint32_t n, Registro* saida) override
+    {
+        for (std::uint32_t i = 0; i < n; ++i)
+            saida[i] = Registro{"linha", static_cast<std::int32_t>(i * 10)};
+        return S_OK;
+    }
+
+    std::vector<Registro> recebidos;
+    bool nulo = false;
+    std::string bytes;
+    bool entradaNula = false;
+    char codigoRecebido[4] = {};
+};
+
+using MLista = MethodMarshal<&ITeste::Lista, In<std::int16_t>, InArray<Registro, 0>, Out<std::int32_t>>;
+using MTexto = MethodMarshal<&ITeste::Texto, InBstr, OutBstr, InText<4>>;
+using MTabela = MethodMarshal<&ITeste::Tabela, In<std::uint32_t>, OutArray<Registro, 0>>;
+using Metodos = MethodList<MLista, MTexto, MTabela>;
+
+// Proxy and stub joined directly; `tamper` may change the marshaled arguments on the way.
+template <class M, class... Args>
+HRESULT Chama(CTeste& objeto, void (*tamper)(std::vector<std::uint8_t>&), Args... args)
+{
+    return M::Call(
+        [&](const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
+            std::vector<std::uint8_t> sent = in;
+            if (tamper)
+                tamper(sent);
+            MarshalReader reader(sent);
+            MarshalWriter writer(out);
+            const HRESULT hr = Metodos::Invoke<ITeste>(&objeto, Metodos::SlotOf<M>(), reader, writer);
+            if (FAILED(hr))
+                out.clear();
+            return hr;
+        },
+        args...);
+}
+
+TEST(MarshalTest, AnArrayReachesTheObjectWholeAndTheResultComesBack)
+{
+    CTeste objeto;
+    Registro itens[3] = {{"a", 1}, {"bb", 20}, {"ccc", 300}};
+    std::int32_t soma = 0;
+    EXPECT_EQ(Chama<MLista>(objeto, nullptr, std::int16_t{3}, itens, &soma), S_FALSE);
+    ASSERT_EQ(objeto.recebidos.size(), 3u);
+    EXPECT_EQ(std::memcmp(objeto.recebidos.data(), itens, sizeof(itens)), 0);
+    EXPECT_EQ(soma, 321);
+}
+
+TEST(MarshalTest, ArgumentsThatDoNotFitTheMethodAreRefusedByTheStub)
+{
+    CTeste objeto;
+    Registro itens[2] = {{"a", 1}, {"b", 2}};
+    std::int32_t soma = -1;
+    struct Caso {
+        const char* what;
+        void (*tamper)(std::vector<std::uint8_t>&);
+    };
+    const Caso casos[] = {
+        {"cut short", [](std::vector<std::uint8_t>& b) { b.pop_back(); }},
+        {"a byte too many", [](std::vector<std::uint8_t>& b) { b.push_back(0); }},
+        {"count parameter differs from the elements", [](std::vector<std::uint8_t>& b) { b[0] = 5; }},
+        {"element count beyond the bytes", [](std::vector<std::uint8_t>& b) { b[3] = 0xFF; }},
+        {"presence flag neither 0 nor 1", [](std::vector<std::uint8_t>& b) { b[2] = 7; }},
+    };
+    for (const auto& caso : casos) {
+        objeto.recebidos.clear();
+        EXPECT_EQ(Chama<MLista>(objeto, caso.tamper, std::int16_t{2}, itens, &soma), RPC_X_BAD_STUB_DATA_HR)
+            << caso.what;
+        EXPECT_TRUE(objeto.recebidos.empty()) << caso.what;
+        EXPECT_EQ(soma, -1) << caso.what;
+    }
+}
+
+TEST(MarshalTest, BstrsKeepTheirBytesAndByteLength)
+{
+    CTeste objeto;
+    // An odd number of bytes: a single-byte text carried in a wide string.
+    const std::string texto("Dbito\xE9\0x", 8);
+    BSTR entrada = SysAllocStringByteLen(texto.data(), static_cast<UINT>(texto.size()));
+    BSTR saida = nullptr;
+    char codigo[4] = {'A', 'B', 'C', 'D'};   // no NUL: all four bytes travel
+    EXPECT_EQ(Chama<MTexto>(objeto, nullptr, entrada, &saida, codigo), S_OK);
+    EXPECT_EQ(objeto.bytes, texto);
+    EXPECT_EQ(std::string(objeto.codigoRecebido, 4), "ABCD");
+    EXPECT_EQ(SysStringByteLen(saida), 8u);
+    EXPECT_EQ(qk::BstrBytes(saida), texto);
+    SysFreeString(entrada);
+    SysFreeString(saida);
+
+    EXPECT_EQ(Chama<MTexto>(objeto, nullptr, BSTR{nullptr}, &saida, codigo), S_OK);
+    EXPECT_TRUE(objeto.entradaNula);
+    EXPECT_EQ(saida, nullptr);
+}
+
+TEST(MarshalTest, AnOutArrayHasTheCountTheCallerGave)
+{
+    CTeste objeto;
+    Registro tabela[4];
+    std::memset(tabela, 0x7F, sizeof(tabela));
+    EXPECT_EQ(Chama<MTabela>(objeto, nullptr, std::uint32_t{3}, tabela), S_OK);
+    const std::int32_t terceiro = tabela[2].valor;
+    const std::int32_t quarto = tabela[3].valor;
+    EXPECT_EQ(terceiro, 20);
+    EXPECT_STREQ(tabela[2].nome, "linha");
+    EXPECT_EQ(quarto, 0x7F7F7F7F);   // beyond the count: untouched
+    // More than one message can carry: refused before anything is sent.
+    EXPECT_EQ(Chama<MTabela>(objeto, nullptr, std::uint32_t{0xFFFFFFFF}, tabela), E_OUTOFMEMORY);
+    EXPECT_EQ(Chama<MTabela>(objeto, nullptr, std::uint32_t{1}, static_cast<Registro*>(nullptr)),
+              RPC_X_NULL_REF_POINTER_HR);
+}
+
+TEST(MarshalTest, SlotsOutsideTheInterfaceAreRefused)
+{
+    CTeste objeto;
+    std::vector<std::uint8_t> none;
+    MarshalReader reader(none);
+    MarshalWriter writer(none);
+    EXPECT_EQ(Metodos::Invoke<ITeste>(&objeto, 2, reader, writer), RPC_S_PROCNUM_OUT_OF_RANGE_HR);
+    EXPECT_EQ(Metodos::Invoke<ITeste>(&objeto, 6, reader, writer), RPC_S_PROCNUM_OUT_OF_RANGE_HR);
+    static_assert(Metodos::SlotOf<MTabela>() == 5);
+}
+
+TEST(ServerRegistryTest, LocalServer32SplitsIntoProgramAndArguments)
+{
+    struct Caso {
+        std::string command;
+        std::vector<std::string> words;
+    };
+    const Caso casos[] = {
+        {"/opt/qk/ZTCPGeradorS", {"/opt/qk/ZTCPGeradorS"}},
+        {"  /opt/qk/ZTCPGeradorS -x  y", {"/opt/qk/ZTCPGeradorS", "-x", "y"}},
+        {"\"/opt/q k/Servidor\" -a", {"/opt/q k/Servidor", "-a"}},
+        {"\"/opt/q k/Servidor", {"/opt/q k/Servidor"}},
+        {"/bin/true", {"/bin/true"}},
+        {"", {}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(SplitServerCommand(caso.command), caso.words) << caso.command;
+}
+
+TEST(ServerRegistryTest, NamesOfThisMachine)
+{
+    for (const char* local : {"", ".", "localhost", "LOCALHOST", "127.0.0.1", "\\\\localhost"})
+        EXPECT_TRUE(IsLocalMachine(local)) << local;
+    EXPECT_FALSE(IsLocalMachine("outra-maquina"));
+}
+
+}   // namespace

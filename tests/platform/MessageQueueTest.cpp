@@ -1,0 +1,113 @@
+#include "platform/win/MessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A thread with a queue that runs its loop until WM_QUIT, keeping the messages it got.
+struct LoopThread {
+    std::promise<DWORD> id;
+    std::vector<UINT> messages;
+    std::vector<DWORD> taskThreads;
+    WPARAM exitCode = 0;
+    std::thread thread;
+
+    LoopThread()
+    {
+        auto ready = id.get_future();
+        thread = std::thread([this] {
+            qk::platform::EnsureMessageQueue();
+            id.set_value(GetCurrentThreadId());
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+                messages.push_back(msg.message);
+                DispatchMessage(&msg);
+            }
+            exitCode = msg.wParam;
+        });
+        threadId = ready.get();
+    }
+    ~LoopThread()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+    DWORD threadId = 0;
+};
+
+TEST(MessageQueueTest, PostedMessagesArriveInOrderAndWmQuitEndsTheLoop)
+{
+    LoopThread loop;
+    EXPECT_TRUE(PostThreadMessage(loop.threadId, WM_USER + 1, 0, 0));
+    EXPECT_TRUE(PostThreadMessage(loop.threadId, WM_USER + 2, 0, 0));
+    EXPECT_TRUE(PostThreadMessage(loop.threadId, WM_QUIT, 7, 0));
+    loop.thread.join();
+    EXPECT_EQ(loop.messages, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+    EXPECT_EQ(loop.exitCode, 7u);
+}
+
+TEST(MessageQueueTest, TasksRunOnTheQueuesThreadInOrder)
+{
+    LoopThread loop;
+    std::vector<int> order;
+    std::atomic<DWORD> ranOn{0};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(qk::platform::PostThreadTask(loop.threadId, [&order, &ranOn, i] {
+            order.push_back(i);
+            ranOn = GetCurrentThreadId();
+        }));
+    ASSERT_TRUE(qk::platform::PostThreadTask(loop.threadId, [] { PostQuitMessage(3); }));
+    loop.thread.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(ranOn.load(), loop.threadId);
+    EXPECT_EQ(loop.exitCode, 3u);
+}
+
+TEST(MessageQueueTest, PostQuitMessageComesAfterTheMessagesPostedBefore)
+{
+    qk::platform::EnsureMessageQueue();
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_APP, 1, 2));
+    PostQuitMessage(5);
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_APP + 1, 0, 0));
+    MSG msg{};
+    EXPECT_GT(GetMessage(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_APP);
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_EQ(msg.lParam, 2);
+    EXPECT_GT(GetMessage(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_APP + 1);
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 5u);
+}
+
+TEST(MessageQueueTest, AFilterTakesOnlyItsRange)
+{
+    qk::platform::EnsureMessageQueue();
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0));
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_APP, 0, 0));
+    MSG msg{};
+    EXPECT_GT(GetMessage(&msg, nullptr, WM_APP, WM_APP), 0);
+    EXPECT_EQ(msg.message, WM_APP);
+    EXPECT_GT(GetMessage(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_USER);
+}
+
+TEST(MessageQueueTest, AThreadWithoutQueueTakesNoPost)
+{
+    std::atomic<DWORD> id{0};
+    std::thread ended([&] { id = GetCurrentThreadId(); });
+    ended.join();
+    EXPECT_FALSE(PostThreadMessage(id, WM_USER, 0, 0));
+    EXPECT_FALSE(qk::platform::PostThreadTask(id, [] {}));
+    MSG msg{};
+    EXPECT_EQ(GetMessage(nullptr, nullptr, 0, 0), -1);
+    EXPECT_EQ(GetMessage(&msg, reinterpret_cast<HWND>(1), 0, 0), -1);
+}
+
+}   // namespace
