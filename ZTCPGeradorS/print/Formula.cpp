@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -125,18 +126,13 @@ enum class Operador { Igual, Diferente, Maior, Menor, MaiorIgual, MenorIgual, Ne
 
 Operador OperadorDe(const std::string& texto)
 {
-    if (texto == "=")
-        return Operador::Igual;
-    if (texto == "#")
-        return Operador::Diferente;
-    if (texto == ">")
-        return Operador::Maior;
-    if (texto == "<")
-        return Operador::Menor;
-    if (texto == ">=")
-        return Operador::MaiorIgual;
-    if (texto == "<=")
-        return Operador::MenorIgual;
+    static constexpr std::pair<std::string_view, Operador> operadores[] = {
+        {"=", Operador::Igual}, {"#", Operador::Diferente},  {">", Operador::Maior},
+        {"<", Operador::Menor}, {">=", Operador::MaiorIgual}, {"<=", Operador::MenorIgual},
+    };
+    for (const auto& [simbolo, operador] : operadores)
+        if (texto == simbolo)
+            return operador;
     return Operador::Nenhum;
 }
 

@@ -143,7 +143,7 @@ LEE_ZTEFFORMULA Registro(WORD codigo, std::uint8_t tpform, std::uint16_t ndecim,
 // ---- Fixture: a variable memory with known values and an evaluator looking into it ----
 
 class FormulaTest : public ::testing::Test {
-protected:
+public:
     static constexpr char kCanario = 0x5A;
 
     void SetUp() override
@@ -322,6 +322,18 @@ struct CasoCondicao {
     const char* esperado;
 };
 
+// Each condition evaluates, with the result type and value of its row.
+template <std::size_t N>
+void VerificaCondicoes(FormulaTest& teste, const CasoCondicao (&casos)[N])
+{
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        ASSERT_TRUE(teste.Texto(caso.texto, 1, caso.decimais, caso.tpresu)) << teste.Mensagem();
+        EXPECT_EQ(teste.formula.TipoResultado(), caso.tipo);
+        EXPECT_EQ(teste.Resultado(), caso.esperado);
+    }
+}
+
 TEST_F(FormulaTest, ConditionsCompareByTheOperandsType)
 {
     const CasoCondicao casos[] = {
@@ -361,12 +373,7 @@ TEST_F(FormulaTest, ConditionsCompareByTheOperandsType)
         {"&50#Bens=1:0", 1, 2, TV_INTEIRO32, "0"},
         {"&50<Z=1:0", 1, 2, TV_INTEIRO32, "1"},
     };
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.texto);
-        ASSERT_TRUE(Texto(caso.texto, 1, caso.decimais, caso.tpresu)) << Mensagem();
-        EXPECT_EQ(formula.TipoResultado(), caso.tipo);
-        EXPECT_EQ(Resultado(), caso.esperado);
-    }
+    VerificaCondicoes(*this, casos);
 }
 
 TEST_F(FormulaTest, ConditionResultsTakeTheirType)
@@ -392,12 +399,7 @@ TEST_F(FormulaTest, ConditionResultsTakeTheirType)
         {"&1048>=5=1:0", 9, 2, TV_INTEIRO, "0"},           // no such result type
         {"&1048>=5", 1, 2, TV_INTEIRO32, "0"},             // nothing after the value
     };
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.texto);
-        ASSERT_TRUE(Texto(caso.texto, 1, caso.decimais, caso.tpresu)) << Mensagem();
-        EXPECT_EQ(formula.TipoResultado(), caso.tipo);
-        EXPECT_EQ(Resultado(), caso.esperado);
-    }
+    VerificaCondicoes(*this, casos);
 }
 
 TEST_F(FormulaTest, ConditionResultPointsAtItsOwnCell)
