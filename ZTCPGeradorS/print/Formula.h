@@ -54,11 +54,13 @@ public:
     void* EnderecoResultado() const;
 
     // The reference list of an inline formula (four entries at most), filled by the print
-    // engine before CalculaTexto.
+    // engine before CalculaTexto. AdicionaReferencia adds nothing and gives false when the
+    // list is full, so an inline formula with more references must fail.
     void LimpaReferencias();
     bool AdicionaReferencia(TipoVariavel tipo, void* endereco);
 
-    // The variable memory operands are looked up in (the embedded one until set).
+    // The variable memory operands are looked up in (the embedded one until set; null sets
+    // the embedded one again).
     void DefineMemorias(CMemorias* memorias);
 
     // Capacity of the reference list.
