@@ -11,6 +11,7 @@
 namespace {
 
 constexpr LONGLONG TAMANHO_REGISTRO = sizeof(REG_CPFORMUL);
+constexpr bool COM_ATUAL = true;   // the method works on the current record
 
 // Runs a method's work and hands its result to the client. The out words are the method's
 // own: without them there is nothing to report to (E_POINTER, nothing done).
@@ -67,6 +68,15 @@ CZTCPFormulas::CZTCPFormulas() = default;
 CZTCPFormulas::~CZTCPFormulas()
 {
     FechaArquivos();
+}
+
+ResultadoFormulas CZTCPFormulas::Disponivel(bool comAtual) const
+{
+    if (!aberto_)
+        return Codigo(RF_NAO_ABERTO);
+    if (comAtual && posicaoAtual_ == SEM_ATUAL)
+        return Codigo(RF_SEM_ATUAL);
+    return {};
 }
 
 // ---- Initialisation and files ----
@@ -145,8 +155,8 @@ HRESULT CZTCPFormulas::SetarEstrutura(int16_t* retorno, uint32_t* ret_erro, LEE_
     if (!pEstrutura)
         return E_POINTER;
     return Executa(retorno, ret_erro, [this, pEstrutura] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         EstruturaParaRegistro(*pEstrutura, registroAtual_);
         textoAtual_ = TextoDaEstrutura(*pEstrutura);
         return ResultadoFormulas{};
@@ -158,8 +168,8 @@ HRESULT CZTCPFormulas::RecuperarEstrutura(int16_t* retorno, uint32_t* ret_erro, 
     if (!pEstrutura)
         return E_POINTER;
     return Executa(retorno, ret_erro, [this, pEstrutura] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         RegistroParaEstrutura(registroAtual_, textoAtual_, *pEstrutura);
         return ResultadoFormulas{};
     });
@@ -217,8 +227,8 @@ HRESULT CZTCPFormulas::LerFormula(int16_t* retorno, uint32_t* ret_erro, LEE_ZTEF
     if (!psigla)
         return E_POINTER;
     return Executa(retorno, ret_erro, [this, psigla] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         return ProcuraCodigo(psigla->codfor);
     });
 }
@@ -226,8 +236,8 @@ HRESULT CZTCPFormulas::LerFormula(int16_t* retorno, uint32_t* ret_erro, LEE_ZTEF
 HRESULT CZTCPFormulas::MoverPrimeiro(int16_t* retorno, uint32_t* ret_erro)
 {
     return Executa(retorno, ret_erro, [this] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         return Percorre(0, TAMANHO_REGISTRO, RF_SEM_PRIMEIRO);
     });
 }
@@ -235,8 +245,8 @@ HRESULT CZTCPFormulas::MoverPrimeiro(int16_t* retorno, uint32_t* ret_erro)
 HRESULT CZTCPFormulas::MoverUltimo(int16_t* retorno, uint32_t* ret_erro)
 {
     return Executa(retorno, ret_erro, [this] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         ULONGLONG tamanho = 0;
         if (auto r = arquivos_.TamanhoRegistros(tamanho); !r.Ok())
             return r;
@@ -249,10 +259,8 @@ HRESULT CZTCPFormulas::MoverUltimo(int16_t* retorno, uint32_t* ret_erro)
 HRESULT CZTCPFormulas::MoverProximo(int16_t* retorno, uint32_t* ret_erro)
 {
     return Executa(retorno, ret_erro, [this] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
-        if (posicaoAtual_ == SEM_ATUAL)
-            return Codigo(RF_SEM_ATUAL);
+        if (auto r = Disponivel(COM_ATUAL); !r.Ok())
+            return r;
         return Percorre(posicaoAtual_ + TAMANHO_REGISTRO, TAMANHO_REGISTRO, RF_SEM_PROXIMO);
     });
 }
@@ -260,10 +268,8 @@ HRESULT CZTCPFormulas::MoverProximo(int16_t* retorno, uint32_t* ret_erro)
 HRESULT CZTCPFormulas::MoverAnterior(int16_t* retorno, uint32_t* ret_erro)
 {
     return Executa(retorno, ret_erro, [this] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
-        if (posicaoAtual_ == SEM_ATUAL)
-            return Codigo(RF_SEM_ATUAL);
+        if (auto r = Disponivel(COM_ATUAL); !r.Ok())
+            return r;
         return Percorre(posicaoAtual_ - TAMANHO_REGISTRO, -TAMANHO_REGISTRO, RF_SEM_ANTERIOR);
     });
 }
@@ -286,8 +292,8 @@ ResultadoFormulas CZTCPFormulas::SobMarca(Passo&& passo)
 HRESULT CZTCPFormulas::GravarNovo(int16_t* retorno, uint32_t* ret_erro)
 {
     return Executa(retorno, ret_erro, [this] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         return SobMarca([this] { return GravaNovo(); });
     });
 }
@@ -315,10 +321,8 @@ ResultadoFormulas CZTCPFormulas::GravaNovo()
 HRESULT CZTCPFormulas::Gravar(int16_t* retorno, uint32_t* ret_erro)
 {
     return Executa(retorno, ret_erro, [this] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
-        if (posicaoAtual_ == SEM_ATUAL)
-            return Codigo(RF_SEM_ATUAL);
+        if (auto r = Disponivel(COM_ATUAL); !r.Ok())
+            return r;
         return SobMarca([this] { return Regrava(); });
     });
 }
@@ -351,10 +355,8 @@ ResultadoFormulas CZTCPFormulas::Regrava()
 HRESULT CZTCPFormulas::Excluir(int16_t* retorno, uint32_t* ret_erro)
 {
     return Executa(retorno, ret_erro, [this] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
-        if (posicaoAtual_ == SEM_ATUAL)
-            return Codigo(RF_SEM_ATUAL);
+        if (auto r = Disponivel(COM_ATUAL); !r.Ok())
+            return r;
         return SobMarca([this] { return Exclui(); });
     });
 }
@@ -377,8 +379,8 @@ HRESULT CZTCPFormulas::UltimoCodigo(int16_t* retorno, uint32_t* ret_erro, int16_
         return E_POINTER;
     return Executa(retorno, ret_erro, [this, pUltimo] {
         *pUltimo = 0;
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         ULONGLONG tamanho = 0;
         if (auto r = arquivos_.TamanhoRegistros(tamanho); !r.Ok() || tamanho == 0)
             return r;
@@ -402,8 +404,8 @@ HRESULT CZTCPFormulas::GetNumeroRegistros(int16_t* retorno, uint32_t* ret_erro, 
         return E_POINTER;
     return Executa(retorno, ret_erro, [this, Quantidade] {
         *Quantidade = 0;
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         return arquivos_.NumeroRegistros(*Quantidade);
     });
 }
@@ -440,8 +442,8 @@ ResultadoFormulas CZTCPFormulas::AtualizaIndice()
 HRESULT CZTCPFormulas::LerPosicao(int16_t* retorno, uint32_t* ret_erro, int32_t Posicao)
 {
     return Executa(retorno, ret_erro, [this, Posicao] {
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         if (auto r = AtualizaIndice(); !r.Ok())
             return r;
         if (Posicao < 1 || static_cast<std::size_t>(Posicao) > indice_.size())
@@ -485,8 +487,8 @@ HRESULT CZTCPFormulas::SelecionaRegistros(int16_t* retorno, uint32_t* ret_erro, 
     return Executa(retorno, ret_erro, [this, pInicial, pFinal] {
         selecao_.clear();
         proximoSelecionado_ = 0;
-        if (!aberto_)
-            return Codigo(RF_NAO_ABERTO);
+        if (auto r = Disponivel(); !r.Ok())
+            return r;
         std::int32_t quantidade = 0;
         if (auto r = arquivos_.NumeroRegistros(quantidade); !r.Ok() || quantidade == 0)
             return r;

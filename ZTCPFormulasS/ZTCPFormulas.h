@@ -58,6 +58,9 @@ private:
     static constexpr LONGLONG SEM_ATUAL = -1;
 
     // The steps behind the methods; each reports its `retorno` and `ret_erro`.
+    // 305 while the files are not open; 309 when the method needs a current record and there
+    // is none.
+    ResultadoFormulas Disponivel(bool comAtual = false) const;
     ResultadoFormulas AbreArquivos(const std::string& pasta);
     ResultadoFormulas FechaArquivos();
     // Fechar and Abrir on the folder of the files that are open, when the write option is set.

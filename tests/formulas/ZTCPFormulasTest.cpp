@@ -7,6 +7,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/win/FileHandle.h"
 #include "platform/win/Records.h"
+#include "tests/formulas/ProcessosFilhos.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -907,20 +907,8 @@ int Escreve(int escritor, signed char opcao)
 TEST_P(EscritoresDeFormulas, TwoProcessesLoseNothing)
 {
     qk::platform::SetSleepHook([](DWORD) { usleep(20000); });
-    std::vector<pid_t> filhos;
-    for (int escritor = 1; escritor <= 2; ++escritor) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-            _exit(Escreve(escritor, GetParam()));
-        filhos.push_back(pid);
-    }
-    for (pid_t pid : filhos) {
-        int estado = 0;
-        ASSERT_EQ(waitpid(pid, &estado, 0), pid);
-        ASSERT_TRUE(WIFEXITED(estado));
-        EXPECT_EQ(WEXITSTATUS(estado), 0);
-    }
+    const auto saidas = qk::test::ExecutaEmProcessos(2, [&](int escritor) { return Escreve(escritor, GetParam()); });
+    EXPECT_EQ(saidas, (std::vector<int>{0, 0}));
 
     auto c = Aberto();
     EXPECT_EQ(c->Numero(), 2 * FORMULAS_POR_ESCRITOR);
