@@ -4,6 +4,7 @@
 #include "ZTCPFormulasS/ArquivosFormula.h"
 #include "ZTCPFormulasS/MarcaArquivo.h"
 
+#include "tests/formulas/ProcessosFilhos.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -67,20 +67,8 @@ TEST(EscritoresConcorrentes, TwoProcessesLoseNoRecord)
     // A short real wait, so that the waiting writer gets its turn soon.
     qk::platform::SetSleepHook([](DWORD) { usleep(20000); });
 
-    std::vector<pid_t> filhos;
-    for (int escritor = 1; escritor <= 2; ++escritor) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-            _exit(Escreve(pasta, escritor));
-        filhos.push_back(pid);
-    }
-    for (pid_t pid : filhos) {
-        int estado = 0;
-        ASSERT_EQ(waitpid(pid, &estado, 0), pid);
-        ASSERT_TRUE(WIFEXITED(estado));
-        EXPECT_EQ(WEXITSTATUS(estado), 0);
-    }
+    const auto saidas = qk::test::ExecutaEmProcessos(2, [&](int escritor) { return Escreve(pasta, escritor); });
+    EXPECT_EQ(saidas, (std::vector<int>{0, 0}));
 
     CArquivosFormula arquivos;
     ASSERT_TRUE(arquivos.Abrir(pasta).Ok());
