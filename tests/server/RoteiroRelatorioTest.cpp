@@ -1,9 +1,8 @@
 #include "ZTCPGeradorS/server/ErrosGerador.h"
-#include "ZTCPGeradorS/server/LayoutADR.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
-#include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
+#include "tests/server/TestesServidor.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,8 @@
 
 namespace {
 
+using qk::test::GravaValor;
+using qk::test::LinhaC;
 using qk::test::TempDir;
 using qk::test::WriteFile;
 
@@ -28,33 +29,9 @@ const std::string PREFIXO = "Problemas na interpretação do relatório.\n\n";
 const std::string PAGINA = "*p|66|132|r|p\n";
 constexpr std::int32_t NAO_ESCRITO = -7;
 
-// A "C" line: values 1 to 28 with these defaults (a literal text item), some replaced.
-std::string LinhaC(const std::map<int, std::string>& valores = {})
-{
-    std::map<int, std::string> todos = {{1, "1"}, {2, "Nome"}, {4, "1"}, {5, "1"}, {7, "4"}, {24, "f1-x"}};
-    for (const auto& [n, v] : valores)
-        todos[n] = v;
-    std::string linha = "C";
-    for (int n = 1; n <= 28; ++n)
-        linha += "|" + todos[n];
-    return linha + "\n";
-}
-
 // Items, a print condition, a vertical line and an export mode: every table the reader builds.
 const std::string LAYOUT_COMPLETO = "*e|0|;||80|Excel2000\n" + LinhaC() +
                                     "*l|N|1|0|0|0|0|0|0|0|D1-C-x|0|3|0|0|0|0|0|\n" + "*s|S|1|1|1|!|1|1\n";
-
-void GravaValor(const std::string& chave, const std::string& valor, const std::string& dados)
-{
-    HKEY hChave = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, chave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                             nullptr, &hChave, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(hChave, valor.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(dados.data()),
-                            static_cast<DWORD>(dados.size())),
-              ERROR_SUCCESS);
-    RegCloseKey(hChave);
-}
 
 // ---- Stand-ins of the data layer, the properties and the dispatcher ----
 
@@ -221,6 +198,16 @@ protected:
         r.hr = g_->ImprimirRelatorio(&parametros_, &relatorio_, &r.lImpressaoOk, sMsgErro);
         r.sMsgErro.assign(sMsgErro, qk::FixedTextLength(sMsgErro, sizeof sMsgErro));
         return r;
+    }
+    // A request whose layout cannot be read: not printed, the composed text, no report run.
+    void EsperaFalhaLayout(const std::string& texto)
+    {
+        diario_.chamadas.clear();
+        const Resposta r = Imprime();
+        EXPECT_EQ(r.hr, S_OK);
+        EXPECT_EQ(r.lImpressaoOk, 0);
+        EXPECT_EQ(r.sMsgErro, PREFIXO + texto);
+        EXPECT_FALSE(Chamou("Executa"));
     }
     bool Chamou(const std::string& nome) const
     {
@@ -399,11 +386,7 @@ TEST_F(RoteiroRelatorio, WithoutTheCompanyRecordTheBranchTextsStayAndTheReportSt
 TEST_F(RoteiroRelatorio, AMissingLayoutGivesTheSystemsTextOfTheFailedOpen)
 {
     qk::CopyFixedText(relatorio_.sNomeArquivoADR, "NAOEXISTE.rel");
-    const Resposta r = Imprime();
-    EXPECT_EQ(r.hr, S_OK);
-    EXPECT_EQ(r.lImpressaoOk, 0);
-    EXPECT_EQ(r.sMsgErro, PREFIXO + "Retorno (2 - 2): O sistema não pode encontrar o arquivo especificado.\n");
-    EXPECT_FALSE(Chamou("Executa"));
+    EsperaFalhaLayout("Retorno (2 - 2): O sistema não pode encontrar o arquivo especificado.\n");
 }
 
 TEST_F(RoteiroRelatorio, ALayoutThatCannotBeInterpretedGivesTheReadersText)
@@ -420,12 +403,7 @@ TEST_F(RoteiroRelatorio, ALayoutThatCannotBeInterpretedGivesTheReadersText)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.layout);
         DefineLayout(caso.layout);
-        diario_.chamadas.clear();
-        const Resposta r = Imprime();
-        EXPECT_EQ(r.hr, S_OK);
-        EXPECT_EQ(r.lImpressaoOk, 0);
-        EXPECT_EQ(r.sMsgErro, PREFIXO + caso.texto);
-        EXPECT_FALSE(Chamou("Executa"));
+        EsperaFalhaLayout(caso.texto);
         EXPECT_EQ(g_->Contexto().pCampos, nullptr);   // what the failed read built is gone
         EXPECT_EQ(g_->Contexto().nCampos, 0);
     }
@@ -461,34 +439,23 @@ TEST_F(RoteiroRelatorio, ALayoutNameThatIsNoPlainFileNameFailsAsAFileThatCannotB
         std::memset(relatorio_.sNomeArquivoADR, 0, sizeof relatorio_.sNomeArquivoADR);
         std::memcpy(relatorio_.sNomeArquivoADR, caso.nome.data(),
                     std::min(caso.nome.size(), sizeof relatorio_.sNomeArquivoADR));
-        diario_.chamadas.clear();
-        const Resposta r = Imprime();
-        EXPECT_EQ(r.hr, S_OK);
-        EXPECT_EQ(r.lImpressaoOk, 0);
-        EXPECT_EQ(r.sMsgErro, PREFIXO + caso.texto);
-        EXPECT_FALSE(Chamou("Executa"));
+        EsperaFalhaLayout(caso.texto);
     }
 }
 
 TEST_F(RoteiroRelatorio, ALayoutNameFillingItsWholeFieldIsReadWithinIt)
 {
     std::memset(relatorio_.sNomeArquivoADR, 'a', sizeof relatorio_.sNomeArquivoADR);   // no NUL
-    const Resposta r = Imprime();
-    EXPECT_EQ(r.lImpressaoOk, 0);
-    EXPECT_EQ(r.sMsgErro, PREFIXO + "Retorno (2 - 206): O nome do arquivo ou a extensão é muito grande.\n");
+    EsperaFalhaLayout("Retorno (2 - 206): O nome do arquivo ou a extensão é muito grande.\n");
 }
 
 TEST_F(RoteiroRelatorio, AReportsFolderThatTheRegistryDoesNotNameFailsTheRead)
 {
     qk::test::RegistryFixture vazio;   // no key
-    Resposta r = Imprime();
-    EXPECT_EQ(r.lImpressaoOk, 0);
-    EXPECT_EQ(r.sMsgErro, PREFIXO + "Retorno (15 - 2): O sistema não pode encontrar o arquivo especificado.\n");
+    EsperaFalhaLayout("Retorno (15 - 2): O sistema não pode encontrar o arquivo especificado.\n");
 
     GravaValor("SOFTWARE\\QK Sistemas", "Outro", "x");   // the key without the value
-    r = Imprime();
-    EXPECT_EQ(r.sMsgErro, PREFIXO + "Retorno (14 - 2): O sistema não pode encontrar o arquivo especificado.\n");
-    EXPECT_FALSE(Chamou("Executa"));
+    EsperaFalhaLayout("Retorno (14 - 2): O sistema não pode encontrar o arquivo especificado.\n");
 }
 
 TEST_F(RoteiroRelatorio, LayoutTablesAreFreedAfterTheRun)
