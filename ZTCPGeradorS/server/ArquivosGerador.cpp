@@ -93,16 +93,6 @@ bool LeDiretorio(const std::string& chave, const std::string& valor, std::string
     return true;
 }
 
-// A name the client gives for a file of the folder: a plain name, never a path that could
-// leave the folder. Wildcards only where a directory search takes them.
-bool NomeSimples(std::string_view nome, bool curingas)
-{
-    if (nome.empty() || nome == "." || nome == "..")
-        return false;
-    const std::string_view proibidos = curingas ? "/\\:" : "/\\:*?";
-    return nome.find_first_of(proibidos) == std::string_view::npos;
-}
-
 // Folder + name, or the Win32 code that refuses the name.
 struct Caminho {
     std::string diretorio;
@@ -114,7 +104,7 @@ struct Caminho {
 Caminho CaminhoNoDiretorio(const std::string& diretorio, const std::string& nome, bool curingas)
 {
     Caminho caminho{diretorio, nome, diretorio + nome, ERROR_SUCCESS};
-    if (!NomeSimples(nome, curingas))
+    if (!CZTCPGerador::NomeArquivoSimples(nome, curingas))
         caminho.erro = ERRO_NOME_INVALIDO;
     else if (caminho.texto.size() > TAMANHO_MAXIMO_CAMINHO)
         caminho.erro = ERRO_NOME_LONGO;
@@ -289,9 +279,19 @@ bool CZTCPGerador::BuscaDiretorio(const strParArquivo& rParArquivo, std::string&
     return LeDiretorio(TextoCampo(rParArquivo.sRegistro), TextoCampo(rParArquivo.sChave), sDiretorio, erroRegistro);
 }
 
-bool CZTCPGerador::BuscaDiretorioRelatorios(std::string& sDiretorio)
+bool CZTCPGerador::BuscaDiretorioRelatorios(std::string& sDiretorio, DWORD* erroRegistro)
 {
-    return LeDiretorio("Software\\QK Sistemas\\", "Relatorios", sDiretorio, nullptr);
+    return LeDiretorio("Software\\QK Sistemas\\", "Relatorios", sDiretorio, erroRegistro);
+}
+
+// A name the client gives for a file of the folder: a plain name, never a path that could
+// leave the folder. Wildcards only where a directory search takes them.
+bool CZTCPGerador::NomeArquivoSimples(std::string_view nome, bool curingas)
+{
+    if (nome.empty() || nome == "." || nome == "..")
+        return false;
+    const std::string_view proibidos = curingas ? "/\\:" : "/\\:*?";
+    return nome.find_first_of(proibidos) == std::string_view::npos;
 }
 
 // ---- Generic file ----

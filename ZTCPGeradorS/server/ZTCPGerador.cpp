@@ -53,7 +53,7 @@ HRESULT CZTCPGerador::CreateInstance(REFIID riid, void** ppv)
     return hr;
 }
 
-CZTCPGerador::CZTCPGerador()
+CZTCPGerador::CZTCPGerador() : m_servicos(CriaServicosRoteiroPadrao())
 {
     Inicializa();
 }
@@ -87,11 +87,6 @@ ULONG CZTCPGerador::Release()
     if (restantes == 0)
         delete this;
     return restantes;
-}
-
-HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO*, DEF_RELATORIOS*, std::int32_t*, char*)
-{
-    return E_NOTIMPL;   // the report road comes separately
 }
 
 // ---- Lifecycle ----

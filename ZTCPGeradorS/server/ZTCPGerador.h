@@ -10,6 +10,7 @@
 #include "ZTCPGeradorS/server/IZTCPGerador.h"
 #include "ZTCPGeradorS/server/LayoutADR.h"
 #include "ZTCPGeradorS/server/ParametrosInterno.h"
+#include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "ZTCPGeradorS/server/ZTList.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One of the client's lists as a reader sees it. The lists come in pairs that share a
@@ -98,6 +100,21 @@ public:
     // done by Inicializa and at the start of every request.
     void ReiniciaLeitor();
 
+    // ---- Report road (RoteiroRelatorio.cpp) ----
+
+    // ImprimirRelatorio's result when the company/branch component cannot be reached.
+    static constexpr HRESULT RESULTADO_FILIAL_INACESSIVEL = 19899;
+    // Size of the client's error text sMsgErro: 255 characters and the NUL.
+    static constexpr std::size_t TAM_MSG_ERRO = 256;
+
+    // The data layer, properties and dispatcher that requests use; null puts back the
+    // services of a new object.
+    void DefineServicosRoteiro(std::unique_ptr<IServicosRoteiro> servicos);
+
+    // The client's message: the prefix, then the detail or, when the detail is empty, a text
+    // built from the process-wide error words; cut to sDestino (255 characters and the NUL).
+    static void MontaMensagemErro(char (&sDestino)[TAM_MSG_ERRO], const char* sPrefixo, const char* sDetalhe);
+
     // ---- Folders of the file methods (ArquivosGerador.cpp) ----
 
     // Folder lookup: under HKEY_LOCAL_MACHINE the key sRegistro, its value sChave, the text
@@ -108,7 +125,12 @@ public:
                                DWORD* erroRegistro = nullptr);
     // The reports folder, where the layout files are: BuscaDiretorio with the key
     // "Software\QK Sistemas\" and the value "Relatorios" (15 and 14 as there).
-    static bool BuscaDiretorioRelatorios(std::string& sDiretorio);
+    static bool BuscaDiretorioRelatorios(std::string& sDiretorio, DWORD* erroRegistro = nullptr);
+    // A file name from a client for a file of a given folder: a plain name that cannot leave
+    // it (not empty, not "." or "..", no '/', '\' or ':'; no '*' or '?' unless curingas, for
+    // a directory search). The folder's file functions refuse any other name with
+    // ERROR_INVALID_NAME.
+    static bool NomeArquivoSimples(std::string_view nome, bool curingas);
 
     // ---- What the report road, the dispatcher, the layout reader and the reports read ----
 
@@ -257,6 +279,12 @@ private:
                                std::int32_t tamanho, std::uint8_t alinhamento, std::int32_t formato = 0);
     void AdicionaCampo(DEF_CAMPO_RELATORIO&& campo);
 
+    // ---- Report road (RoteiroRelatorio.cpp) ----
+    struct RespostaRelatorio;
+    RespostaRelatorio ExecutaRoteiro(const DEF_PARAMETROS_DIALOGO& rParam, const DEF_RELATORIOS& rRelato);
+    void GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPropriedadesRoteiro& propriedades);
+    bool LeLayoutRelatorio(const DEF_RELATORIOS& rRelato);
+
     void LiberaListas();
     void FechaArquivos();
     std::uint32_t& ContagemRef(ContagemLista qual);
@@ -315,4 +343,6 @@ private:
     std::vector<strTexto> m_camposSolicitados;
     // 12. The id lists of SetPonteiros, by register kind.
     std::map<std::uint8_t, std::unique_ptr<CZTList<std::uint32_t>>> m_ponteiros;
+    // 13. The data layer, properties and dispatcher of the report road.
+    std::unique_ptr<IServicosRoteiro> m_servicos;
 };

@@ -48,6 +48,17 @@ void SetMessageBoxHook(MessageBoxHook hook)
     g_messageBox = std::move(hook);
 }
 
+MessageBoxHook GetMessageBoxHook()
+{
+    return Current(g_messageBox);
+}
+
+int DefaultMessageBox(const std::string& caption, const std::string& text, UINT)
+{
+    std::fprintf(stderr, "[%s] %s\n", Latin1ToUtf8(caption).c_str(), Latin1ToUtf8(text).c_str());
+    return IDOK;
+}
+
 void SetEventLogHook(EventLogHook hook)
 {
     std::lock_guard lock(g_hooksMutex);
@@ -69,11 +80,21 @@ void SetProcessEndHook(ProcessEndHook hook)
     g_processEnd = std::move(hook);
 }
 
+ProcessEndHook GetProcessEndHook()
+{
+    return Current(g_processEnd);
+}
+
 void EndProcess(int exitCode)
+{
+    EndProcess(exitCode, std::string());
+}
+
+void EndProcess(int exitCode, const std::string& reason)
 {
     if (auto hook = Current(g_processEnd)) {
         hook(exitCode);
-        throw ProcessEnded{exitCode};
+        throw ProcessEnded{exitCode, reason};
     }
     std::fflush(nullptr);
     std::exit(exitCode);
@@ -119,8 +140,7 @@ int MessageBox(void*, LPCSTR text, LPCSTR caption, UINT style)
     const std::string bodyText = text ? text : "";
     if (auto hook = Current(g_messageBox))
         return hook(captionText, bodyText, style);
-    std::fprintf(stderr, "[%s] %s\n", Latin1ToUtf8(captionText).c_str(), Latin1ToUtf8(bodyText).c_str());
-    return IDOK;
+    return DefaultMessageBox(captionText, bodyText, style);
 }
 
 int AfxMessageBox(LPCSTR text, UINT style)

@@ -15,6 +15,11 @@ namespace qk::platform {
 // error (converted from Latin-1 to UTF-8), answer IDOK.
 using MessageBoxHook = std::function<int(const std::string& caption, const std::string& text, UINT style)>;
 void SetMessageBoxHook(MessageBoxHook hook);   // empty function restores the default
+// The hook in place (empty: the default), so that code can put its own in place for a while,
+// pass the boxes on to the earlier one and restore it.
+MessageBoxHook GetMessageBoxHook();
+// What a message box does when no hook is in place.
+int DefaultMessageBox(const std::string& caption, const std::string& text, UINT style);
 
 // Event-log report: source, type, event id and the report's strings. Default: written to
 // syslog and appended to the event-log file the registry names (EventLog.h).
@@ -28,10 +33,16 @@ void ReportEventText(const std::string& source, WORD type, DWORD eventId, const 
 // returns, EndProcess throws ProcessEnded, so the code after the call never runs.
 using ProcessEndHook = std::function<void(int exitCode)>;
 void SetProcessEndHook(ProcessEndHook hook);
+ProcessEndHook GetProcessEndHook();   // the hook in place (empty: the default)
 struct ProcessEnded {
     int exitCode;
+    std::string reason;   // text of an end that shows no message box, or empty
 };
 [[noreturn]] void EndProcess(int exitCode);
+// The same for an end that shows no message box but has a text of its own (a fatal error
+// written to a log file, a server that could not be created): ProcessEnded carries it, so
+// that whoever ends only the current request can answer with it.
+[[noreturn]] void EndProcess(int exitCode, const std::string& reason);
 
 // Sleep. Default: real sleep of the calling thread.
 using SleepHook = std::function<void(DWORD milliseconds)>;

@@ -44,6 +44,38 @@ TEST(Hooks, ProcessEndReachesTheHookAndNeverReturns)
     EXPECT_EQ(seen, 7);
 }
 
+TEST(Hooks, AnEndWithALoggedTextCarriesIt)
+{
+    qk::test::HookGuard guard;
+    SetProcessEndHook([](int) {});
+    try {
+        EndProcess(3, "Erro (3): Arquivo: x.cpp\tLinha: 9");
+        FAIL() << "EndProcess returned";
+    } catch (const ProcessEnded& e) {
+        EXPECT_EQ(e.exitCode, 3);
+        EXPECT_EQ(e.reason, "Erro (3): Arquivo: x.cpp\tLinha: 9");
+    }
+    try {
+        EndProcess(4);
+    } catch (const ProcessEnded& e) {
+        EXPECT_EQ(e.reason, "");
+    }
+}
+
+TEST(Hooks, TheHooksInPlaceCanBeTakenAndPutBack)
+{
+    qk::test::HookGuard guard;
+    EXPECT_FALSE(GetMessageBoxHook());
+    EXPECT_FALSE(GetProcessEndHook());
+    SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDCANCEL; });
+    const MessageBoxHook anterior = GetMessageBoxHook();
+    ASSERT_TRUE(anterior);
+    SetMessageBoxHook([](const std::string&, const std::string&, UINT) { return IDNO; });
+    SetMessageBoxHook(anterior);
+    EXPECT_EQ(MessageBox(nullptr, "Texto", "Título", MB_OK), IDCANCEL);
+    EXPECT_EQ(DefaultMessageBox("Título", "Texto", MB_OK), IDOK);
+}
+
 TEST(Hooks, SleepAndClockAreReplaceable)
 {
     qk::test::HookGuard guard;

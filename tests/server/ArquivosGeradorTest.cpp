@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "tests/server/TestesServidor.h"
 #include "ZTCPGeradorS/server/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/registry/Registry.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using qk::test::GravaValor;
 using qk::test::ReadFile;
 using qk::test::WriteFile;
 
@@ -34,18 +36,6 @@ GeradorPtr NovoGerador()
     void* interface = nullptr;
     EXPECT_EQ(CZTCPGerador::CreateInstance(IID_IZTCPGerador, &interface), S_OK);
     return GeradorPtr(static_cast<CZTCPGerador*>(static_cast<IZTCPGerador*>(interface)));
-}
-
-void GravaValor(const std::string& chave, const std::string& valor, const std::string& dados)
-{
-    HKEY hChave = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, chave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                             nullptr, &hChave, nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(hChave, valor.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(dados.data()),
-                            static_cast<DWORD>(dados.size())),
-              ERROR_SUCCESS);
-    RegCloseKey(hChave);
 }
 
 strParArquivo Parametros(const std::string& nome, const std::string& modo = "r", const std::string& chave = CHAVE,

@@ -2,6 +2,7 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Records.h"
+#include "tests/server/TestesServidor.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 namespace {
 
+using qk::test::LinhaC;
 using qk::test::TempDir;
 using qk::test::WriteFile;
 
@@ -69,18 +71,6 @@ protected:
     std::string caminho_;
     CZTCPGerador* g_ = nullptr;
 };
-
-// A "C" line: values 1 to 28 with these defaults (a literal text item), some replaced.
-std::string LinhaC(const std::map<int, std::string>& valores = {})
-{
-    std::map<int, std::string> todos = {{1, "1"}, {2, "Nome"}, {4, "1"}, {5, "1"}, {7, "4"}, {24, "f1-x"}};
-    for (const auto& [n, v] : valores)
-        todos[n] = v;
-    std::string linha = "C";
-    for (int n = 1; n <= 28; ++n)
-        linha += "|" + todos[n];
-    return linha + "\n";
-}
 
 std::string Texto(const void* valor)
 {

@@ -1,0 +1,274 @@
+// The report road: one report request of a client, from its two input records to the
+// printed flag and the error text. The request builds its context, gives CMemorias its
+// accumulators, reaches the company/branch component through the data layer, puts the
+// branch texts into CMemorias, reads the layout file, hands the request to the dispatcher
+// and frees what it built. The printed report stays in the files that the client fetches
+// afterwards with the file methods.
+#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/server/ZTCPGerador.h"
+#include "framework/QKString.h"
+#include "platform/win/ErrorText.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/Records.h"
+
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
+
+namespace {
+
+// Opens the message of a layout that could not be read.
+constexpr char PREFIXO_LAYOUT[] = "Problemas na interpretação do relatório.\n\n";
+
+// Offset of the company text in the company record that CPropriedades reads.
+constexpr std::size_t OFFSET_TEXTO_EMPRESA = 442;
+
+// Texts of the file and posting errors 301 to 309 of nErroRelatorio.
+constexpr int PRIMEIRO_ERRO_ARQUIVO = 301;
+constexpr const char* TEXTOS_ERRO_ARQUIVO[] = {
+    "Período fiscal não informado",       // 301
+    "Período fiscal não informado",       // 302
+    "Tipo de lançamento inválido",        // 303
+    "Data de lançamento inválido",        // 304
+    "Arquivo fechado",                    // 305
+    "Problema ao consultar lançamento",   // 306
+    "Endereço do arquivo inválido",       // 307
+    "Chave duplicada",                    // 308
+    "Registro não lido",                  // 309
+};
+
+const char* TextoErroArquivo(int numero)
+{
+    const int indice = numero - PRIMEIRO_ERRO_ARQUIVO;
+    constexpr int quantidade = static_cast<int>(std::size(TEXTOS_ERRO_ARQUIVO));
+    return indice >= 0 && indice < quantidade ? TEXTOS_ERRO_ARQUIVO[indice] : "";
+}
+
+template <std::size_t N>
+std::string TextoCampo(const char (&campo)[N])
+{
+    return {campo, qk::FixedTextLength(campo, N)};
+}
+
+// The whole message of MontaMensagemErro, before it is cut to the client's field.
+std::string ComposicaoErro(const char* prefixo, const char* detalhe)
+{
+    std::string texto = prefixo ? prefixo : "";
+    if (detalhe && *detalhe)
+        return texto + detalhe;
+
+    if (hrUltimo != 0) {
+        const auto codigo = static_cast<unsigned>(hrUltimo);
+        // Only a failure code has a text of the system; a positive one is the server's own.
+        const std::string sistema = hrUltimo < 0 ? qk::platform::SystemMessageText(codigo) : std::string();
+        if (!sistema.empty()) {
+            texto += "Falha na comunicação com o servidor.\n\n";
+            texto += CQKString::FormatText("Retorno (0x%x): %s\n", codigo, sistema.c_str());
+        } else {
+            texto += CQKString::FormatText("Retorno QK (%ld - 0x%x)\n",
+                                           static_cast<long>(static_cast<std::uint16_t>(codigo)), codigo);
+        }
+    } else if (nErroRelatorio != 0) {
+        if (nErroSO != 0)
+            texto += CQKString::FormatText("Retorno (%d - %d): %s\n", nErroRelatorio, static_cast<int>(nErroSO),
+                                           qk::platform::SystemMessageText(nErroSO).c_str());
+        else
+            texto += CQKString::FormatText("Retorno (%d): ", nErroRelatorio) + TextoErroArquivo(nErroRelatorio) + "\n";
+    }
+    if (nLocalErro != 0)
+        texto += CQKString::FormatText("Local: (%d)", nLocalErro);
+    return texto;
+}
+
+// While a request runs, a process end that the code it calls asks for (a fatal error of a
+// server, a server that cannot be created) ends the request instead: EndProcess finds this
+// hook, which returns, and then throws ProcessEnded up to the road. The server goes on
+// serving its other clients. Message boxes still go where they went before, and the last
+// text shown is kept: it is what the client is told when the request ends that way.
+class GuardaFimDeProcesso {
+public:
+    GuardaFimDeProcesso()
+        : m_caixaAnterior(qk::platform::GetMessageBoxHook()), m_fimAnterior(qk::platform::GetProcessEndHook())
+    {
+        qk::platform::SetMessageBoxHook([this](const std::string& titulo, const std::string& texto, UINT estilo) {
+            m_sUltimaMensagem = texto;
+            return m_caixaAnterior ? m_caixaAnterior(titulo, texto, estilo)
+                                   : qk::platform::DefaultMessageBox(titulo, texto, estilo);
+        });
+        qk::platform::SetProcessEndHook([](int) {});
+    }
+    ~GuardaFimDeProcesso()
+    {
+        qk::platform::SetMessageBoxHook(std::move(m_caixaAnterior));
+        qk::platform::SetProcessEndHook(std::move(m_fimAnterior));
+    }
+    GuardaFimDeProcesso(const GuardaFimDeProcesso&) = delete;
+    GuardaFimDeProcesso& operator=(const GuardaFimDeProcesso&) = delete;
+
+    const std::string& UltimaMensagem() const { return m_sUltimaMensagem; }
+
+private:
+    qk::platform::MessageBoxHook m_caixaAnterior;
+    qk::platform::ProcessEndHook m_fimAnterior;
+    std::string m_sUltimaMensagem;
+};
+
+}   // namespace
+
+// What one request answers.
+struct CZTCPGerador::RespostaRelatorio {
+    HRESULT hr = S_OK;
+    bool lEscreveImpressao = true;   // false with 19899: plImpressaoOk is left as it was
+    std::int32_t lImpressaoOk = 0;
+    char sMsgErro[TAM_MSG_ERRO]{};
+};
+
+HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELATORIOS* rRelato,
+                                        std::int32_t* plImpressaoOk, char* sMsgErro)
+{
+    if (sMsgErro)
+        std::memset(sMsgErro, 0, TAM_MSG_ERRO);
+    if (!rParam || !rRelato)
+        return E_POINTER;
+
+    RespostaRelatorio resposta;
+    {
+        GuardaFimDeProcesso guarda;
+        try {
+            resposta = ExecutaRoteiro(*rParam, *rRelato);
+        } catch (const qk::platform::ProcessEnded& fim) {
+            // The request is over, not the server: the client learns why from the text that
+            // was logged or shown.
+            resposta = RespostaRelatorio{};
+            const std::string& texto = fim.reason.empty() ? guarda.UltimaMensagem() : fim.reason;
+            if (!texto.empty())
+                qk::CopyFixedText(resposta.sMsgErro, texto.c_str());
+            else
+                MontaMensagemErro(resposta.sMsgErro, "", m_memorias.sMsgErro);
+        } catch (...) {
+            // Nothing a report raises may take the server down with it.
+            resposta = RespostaRelatorio{};
+            MontaMensagemErro(resposta.sMsgErro, "", m_memorias.sMsgErro);
+        }
+    }
+
+    if (plImpressaoOk && resposta.lEscreveImpressao)
+        *plImpressaoOk = resposta.lImpressaoOk;
+    if (sMsgErro)
+        qk::CopyFixedText(sMsgErro, TAM_MSG_ERRO, resposta.sMsgErro);
+    return resposta.hr;
+}
+
+CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETROS_DIALOGO& rParam,
+                                                             const DEF_RELATORIOS& rRelato)
+{
+    RespostaRelatorio resposta;
+
+    ReiniciaLeitor();
+    // The error text of an earlier request of this object never reaches this one.
+    std::memset(m_memorias.sMsgErro, 0, sizeof m_memorias.sMsgErro);
+    DefineFlagsLeitor(1, 0, 0);   // standard header on, delimited output off, map file off
+
+    m_contexto.rParametros = rParam;
+    m_contexto.rRelatorio = rRelato;
+    m_contexto.nFaixasTitulo = 0;
+    m_contexto.pMemorias = &m_memorias;
+
+    // The layout tables and the accumulators are the request's own: freed on every way out,
+    // a request ended halfway included.
+    struct LiberaRequisicao {
+        CZTCPGerador& gerador;
+        ~LiberaRequisicao()
+        {
+            gerador.LiberaLayout();
+            gerador.m_memorias.LiberaAcumuladores();
+        }
+    } libera{*this};
+    m_memorias.AlocaAcumuladores();
+    // Counters are handed out per request: each request has all 128.
+    m_memorias.ReiniciaContadores();
+
+    auto interfaces = m_servicos->CriaInterfaces(m_contexto);
+    if (!interfaces || !interfaces->ConectaFilial()) {
+        resposta.hr = RESULTADO_FILIAL_INACESSIVEL;
+        resposta.lEscreveImpressao = false;
+        return resposta;
+    }
+
+    if (auto propriedades = m_servicos->CriaPropriedades()) {
+        const std::string empresa = TextoCampo(rParam.sEmpresa);
+        propriedades->AbreFilial(empresa.c_str(), rParam.hUsuario, rParam.nSecao, true);   // result not used
+        if (propriedades->AbreEmpresa(empresa.c_str(), rParam.hUsuario, rParam.nSecao, true))
+            GuardaTextosFilial(*interfaces, *propriedades);
+        propriedades->Finaliza();
+    }
+    interfaces->Finaliza();
+    interfaces.reset();
+
+    if (!LeLayoutRelatorio(rRelato)) {
+        resposta.lImpressaoOk = 0;
+        MontaMensagemErro(resposta.sMsgErro, PREFIXO_LAYOUT, m_memorias.sMsgErro);
+        return resposta;
+    }
+    resposta.lImpressaoOk = m_servicos->ExecutaMetodoAcesso(rRelato.hMetodoAcesso, *this);
+    LiberaLayout();
+    m_memorias.LiberaAcumuladores();
+    qk::CopyFixedText(resposta.sMsgErro, m_memorias.sMsgErro);
+    return resposta;
+}
+
+// The branch of the heading: the name and text of the first branch the user may see (empty
+// when the data layer cannot give them) and the company text of the company record.
+void CZTCPGerador::GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPropriedadesRoteiro& propriedades)
+{
+    TextoFilial sNome{};
+    TextoFilial sTexto{};
+    interfaces.BuscaNomeFilial(sNome);
+    interfaces.BuscaDadosFilial(sTexto);
+    const std::string nome = TextoCampo(sNome);
+    const std::string texto = TextoCampo(sTexto);
+
+    const auto registro = propriedades.RegistroEmpresa();
+    const char* textoEmpresa = reinterpret_cast<const char*>(registro.data()) + OFFSET_TEXTO_EMPRESA;
+    const std::string empresa(textoEmpresa, qk::FixedTextLength(textoEmpresa, registro.size() - OFFSET_TEXTO_EMPRESA));
+
+    m_memorias.SetTexto(&AreaTrabalho::W2, nome.c_str());   // first text of the standard header
+    m_memorias.SetTexto(&AreaTrabalho::W11, empresa.c_str());
+    m_memorias.SetNomeFilial(nome.c_str());
+    m_memorias.SetTextoFilial(texto.c_str());
+    m_memorias.SetTexto(&AreaTrabalho::W24, texto.c_str());
+    m_memorias.SetTexto(&AreaTrabalho::W23, nome.c_str());
+}
+
+// The layout file is the reports folder + sNomeArquivoADR. The name comes from the client:
+// anything but a plain file name of that folder fails as a file that cannot be opened
+// (nErroRelatorio 2, ERROR_INVALID_NAME), and so does a reports folder that the registry
+// does not name (nErroRelatorio 15 or 14, with the registry's code).
+bool CZTCPGerador::LeLayoutRelatorio(const DEF_RELATORIOS& rRelato)
+{
+    std::string pasta;
+    DWORD erroRegistro = ERROR_SUCCESS;
+    if (!BuscaDiretorioRelatorios(pasta, &erroRegistro)) {
+        nErroSO = erroRegistro;
+        return false;
+    }
+    const std::string nome = TextoCampo(rRelato.sNomeArquivoADR);
+    if (!NomeArquivoSimples(nome, false)) {
+        nErroRelatorio = 2;
+        nErroSO = ERROR_INVALID_NAME;
+        return false;
+    }
+    return LeLayout(pasta + nome);
+}
+
+void CZTCPGerador::MontaMensagemErro(char (&sDestino)[TAM_MSG_ERRO], const char* sPrefixo, const char* sDetalhe)
+{
+    // Composed apart first: the detail may be the destination itself.
+    qk::CopyFixedText(sDestino, ComposicaoErro(sPrefixo, sDetalhe).c_str());
+}
+
+void CZTCPGerador::DefineServicosRoteiro(std::unique_ptr<IServicosRoteiro> servicos)
+{
+    m_servicos = servicos ? std::move(servicos) : CriaServicosRoteiroPadrao();
+}
