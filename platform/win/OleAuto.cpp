@@ -364,6 +364,16 @@ HRESULT VarI2FromCy(CY cyIn, SHORT* psOut) { return IntegerFromCy(cyIn, psOut); 
 
 HRESULT VarI4FromCy(CY cyIn, LONG* plOut) { return IntegerFromCy(cyIn, plOut); }
 
+HRESULT VarI4FromI8(LONGLONG i64In, LONG* plOut)
+{
+    if (!plOut)
+        return E_INVALIDARG;
+    if (i64In < std::numeric_limits<LONG>::min() || i64In > std::numeric_limits<LONG>::max())
+        return DISP_E_OVERFLOW;
+    *plOut = static_cast<LONG>(i64In);
+    return S_OK;
+}
+
 HRESULT VarCyAdd(CY cyLeft, CY cyRight, CY* pcyResult)
 {
     return pcyResult ? StoreCy(i128(cyLeft.int64) + cyRight.int64, pcyResult) : E_INVALIDARG;

@@ -37,6 +37,9 @@ HRESULT VarR4FromCy(CY cyIn, float* pfltOut);
 HRESULT VarI2FromCy(CY cyIn, SHORT* psOut);
 HRESULT VarI4FromCy(CY cyIn, LONG* plOut);
 
+// Between integer types
+HRESULT VarI4FromI8(LONGLONG i64In, LONG* plOut);
+
 // Currency arithmetic
 HRESULT VarCyAdd(CY cyLeft, CY cyRight, CY* pcyResult);
 HRESULT VarCySub(CY cyLeft, CY cyRight, CY* pcyResult);

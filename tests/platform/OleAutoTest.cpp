@@ -193,6 +193,29 @@ TEST(I2FromCy, RoundsHalfToEvenWithinSixteenBits)
     }
 }
 
+TEST(I4FromI8, WithinThirtyTwoBitsOrOverflow)
+{
+    struct Case {
+        LONGLONG in;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {0, S_OK},
+        {2147483647, S_OK},
+        {-2147483647 - 1, S_OK},
+        {2147483648, DISP_E_OVERFLOW},
+        {-2147483649, DISP_E_OVERFLOW},
+        {kMax, DISP_E_OVERFLOW},
+        {kMin, DISP_E_OVERFLOW},
+    };
+    for (const auto& c : cases) {
+        LONG out = 77;
+        EXPECT_EQ(VarI4FromI8(c.in, &out), c.hr) << c.in;
+        EXPECT_EQ(out, c.hr == S_OK ? c.in : 77) << c.in;
+    }
+    EXPECT_EQ(VarI4FromI8(1, nullptr), E_INVALIDARG);
+}
+
 // ---- Currency arithmetic ----
 
 struct CyOperationCase {
