@@ -1,6 +1,7 @@
 #include "framework/Arredonda.h"
 
 #include "platform/win/ErrorText.h"
+#include "platform/win/OleAuto.h"
 #include "platform/win/Records.h"
 
 #include <charconv>
@@ -196,85 +197,24 @@ int DoubleParaTexto(char* texto, double x)
     return FormataDoubleVirgula(x, texto);
 }
 
-// ---- Conversions with the currency type ----
-// The Automation conversions, done exactly on the 64-bit count of ten-thousandths.
-
-namespace {
-
-constexpr double kEscalaCy = 10000.0;
-
-// The nearest whole number of units of a count of ten-thousandths, ties to the even one.
-std::int64_t UnidadesArredondadasAoPar(std::int64_t decimosMilesimos)
-{
-    std::int64_t q = decimosMilesimos / 10000;
-    const std::int64_t r = decimosMilesimos % 10000;
-    if (r > 5000 || (r == 5000 && q % 2 != 0))
-        ++q;
-    else if (r < -5000 || (r == -5000 && q % 2 != 0))
-        --q;
-    return q;
-}
-
-}   // namespace
+// ---- Conversions with the currency type: Automation's ----
 
 double CurrencyParaDouble(CY valor)
 {
-    return static_cast<double>(valor.int64) / kEscalaCy;
+    double resultado = 0.0;
+    VarR8FromCy(valor, &resultado);
+    return resultado;
 }
 
-HRESULT CyParaDouble(CY valor, double* resultado)
-{
-    if (!resultado)
-        return E_POINTER;
-    *resultado = CurrencyParaDouble(valor);
-    return S_OK;
-}
+HRESULT CyParaDouble(CY valor, double* resultado) { return VarR8FromCy(valor, resultado); }
 
-HRESULT CyParaFloat(CY valor, float* resultado)
-{
-    if (!resultado)
-        return E_POINTER;
-    *resultado = static_cast<float>(CurrencyParaDouble(valor));
-    return S_OK;
-}
+HRESULT CyParaFloat(CY valor, float* resultado) { return VarR4FromCy(valor, resultado); }
 
-HRESULT FloatParaCy(float valor, CY* resultado)
-{
-    if (!resultado)
-        return E_POINTER;
-    // A float times 10000 is exact in a double.
-    const double escalado = static_cast<double>(valor) * kEscalaCy;
-    constexpr double kLimite = 9223372036854775808.0;   // 2^63
-    if (!(escalado >= -kLimite && escalado < kLimite))
-        return DISP_E_OVERFLOW;
-    const double inteiro = std::nearbyint(escalado);   // ties to even
-    if (inteiro >= kLimite)
-        return DISP_E_OVERFLOW;
-    resultado->int64 = static_cast<std::int64_t>(inteiro);
-    return S_OK;
-}
+HRESULT FloatParaCy(float valor, CY* resultado) { return VarCyFromR4(valor, resultado); }
 
-HRESULT FloatParaWord(float valor, WORD* resultado)
-{
-    if (!resultado)
-        return E_POINTER;
-    const double v = valor;
-    if (!(v >= -0.5 && v < 65535.5))
-        return DISP_E_OVERFLOW;
-    *resultado = static_cast<WORD>(std::nearbyint(v));
-    return S_OK;
-}
+HRESULT FloatParaWord(float valor, WORD* resultado) { return VarUI2FromR4(valor, resultado); }
 
-HRESULT CyParaWord(CY valor, WORD* resultado)
-{
-    if (!resultado)
-        return E_POINTER;
-    const std::int64_t unidades = UnidadesArredondadasAoPar(valor.int64);
-    if (unidades < 0 || unidades > 0xFFFF)
-        return DISP_E_OVERFLOW;
-    *resultado = static_cast<WORD>(unidades);
-    return S_OK;
-}
+HRESULT CyParaWord(CY valor, WORD* resultado) { return VarUI2FromCy(valor, resultado); }
 
 float ArredondaFloat(float x, SHORT n)
 {

@@ -41,13 +41,15 @@ std::string FormataErro(DWORD codigo);
 int FormataDoubleVirgula(double x, char* texto);
 int DoubleParaTexto(char* texto, double x);
 
-// ---- Conversions with the currency type (OLE Automation rules) ----
-double CurrencyParaDouble(CY valor);
-HRESULT CyParaDouble(CY valor, double* resultado);
-HRESULT CyParaFloat(CY valor, float* resultado);
-HRESULT FloatParaCy(float valor, CY* resultado);       // DISP_E_OVERFLOW outside the range of CY
-HRESULT FloatParaWord(float valor, WORD* resultado);   // ties to even; DISP_E_OVERFLOW outside 0..65535
-HRESULT CyParaWord(CY valor, WORD* resultado);         // ties to even; DISP_E_OVERFLOW outside 0..65535
+// ---- Conversions with the currency type ----
+// The Automation conversions (OleAuto.h) with their result codes: E_INVALIDARG for a null
+// output, DISP_E_OVERFLOW when the value does not fit (the output then left as it was).
+double CurrencyParaDouble(CY valor);                   // VarR8FromCy
+HRESULT CyParaDouble(CY valor, double* resultado);     // VarR8FromCy
+HRESULT CyParaFloat(CY valor, float* resultado);       // VarR4FromCy
+HRESULT FloatParaCy(float valor, CY* resultado);       // VarCyFromR4: the float's decimal, half to even
+HRESULT FloatParaWord(float valor, WORD* resultado);   // VarUI2FromR4: half to even, within 0..65535
+HRESULT CyParaWord(CY valor, WORD* resultado);         // VarUI2FromCy: half to even, within 0..65535
 
 // x printed "%.*f" with n decimals and read back.
 float ArredondaFloat(float x, SHORT n);

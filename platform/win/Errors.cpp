@@ -2,6 +2,12 @@
 
 #include <cerrno>
 
+namespace {
+
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+
+}   // namespace
+
 namespace qk::platform {
 
 DWORD Win32ErrorFromErrno(int error)
@@ -52,3 +58,7 @@ DWORD Win32ErrorFromErrno(int error)
 }
 
 }   // namespace qk::platform
+
+DWORD GetLastError() { return t_lastError; }
+
+void SetLastError(DWORD dwErrCode) { t_lastError = dwErrCode; }

@@ -160,6 +160,25 @@ HRESULT IntegerFromCy(CY cy, Integer* out)
     return S_OK;
 }
 
+// A floating value to an integer type, rounded half to even.
+template <typename Integer>
+HRESULT IntegerFromFloating(double value, Integer* out)
+{
+    if (!out)
+        return E_INVALIDARG;
+    if (!std::isfinite(value))
+        return DISP_E_OVERFLOW;
+    double whole = std::floor(value);
+    const double fraction = value - whole;   // exact
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0))
+        whole += 1;
+    if (whole < static_cast<double>(std::numeric_limits<Integer>::min()) ||
+        whole > static_cast<double>(std::numeric_limits<Integer>::max()))
+        return DISP_E_OVERFLOW;
+    *out = static_cast<Integer>(whole);
+    return S_OK;
+}
+
 // ---- Decimal ----
 
 struct Decimal {
@@ -363,6 +382,20 @@ HRESULT VarR4FromCy(CY cyIn, float* pfltOut)
 HRESULT VarI2FromCy(CY cyIn, SHORT* psOut) { return IntegerFromCy(cyIn, psOut); }
 
 HRESULT VarI4FromCy(CY cyIn, LONG* plOut) { return IntegerFromCy(cyIn, plOut); }
+
+HRESULT VarUI2FromCy(CY cyIn, USHORT* puiOut) { return IntegerFromCy(cyIn, puiOut); }
+
+HRESULT VarUI2FromR4(float fltIn, USHORT* puiOut) { return IntegerFromFloating(fltIn, puiOut); }
+
+HRESULT VarI4FromI8(LONGLONG i64In, LONG* plOut)
+{
+    if (!plOut)
+        return E_INVALIDARG;
+    if (i64In < std::numeric_limits<LONG>::min() || i64In > std::numeric_limits<LONG>::max())
+        return DISP_E_OVERFLOW;
+    *plOut = static_cast<LONG>(i64In);
+    return S_OK;
+}
 
 HRESULT VarCyAdd(CY cyLeft, CY cyRight, CY* pcyResult)
 {

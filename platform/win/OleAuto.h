@@ -6,6 +6,8 @@
 //   decimal text that gives back the same double or float), rounded to four places half
 //   to even: 0.00005 gives 0.0000, 0.00015 gives 0.0002, -0.00025 gives -0.0002.
 // - Currency becomes an integer rounded half to even (2.5 gives 2, 3.5 gives 4).
+// - A float becomes an integer rounded half to even (ties are exact in binary, so its
+//   binary value and its decimal text round alike).
 // - A decimal becomes currency rounded to four places half to even.
 // - A double becomes a decimal with 15 significant digits (0.1 gives exactly 0.1).
 // - Products and quotients of decimals keep as many places as 96 bits hold (at most 28),
@@ -36,6 +38,11 @@ HRESULT VarR8FromCy(CY cyIn, double* pdblOut);
 HRESULT VarR4FromCy(CY cyIn, float* pfltOut);
 HRESULT VarI2FromCy(CY cyIn, SHORT* psOut);
 HRESULT VarI4FromCy(CY cyIn, LONG* plOut);
+HRESULT VarUI2FromCy(CY cyIn, USHORT* puiOut);
+
+// Between integer and floating types
+HRESULT VarI4FromI8(LONGLONG i64In, LONG* plOut);
+HRESULT VarUI2FromR4(float fltIn, USHORT* puiOut);
 
 // Currency arithmetic
 HRESULT VarCyAdd(CY cyLeft, CY cyRight, CY* pcyResult);

@@ -1,8 +1,14 @@
 #include "platform/win/OleDateTime.h"
 
 #include <chrono>
+#include <cmath>
 
 COleDateTime::COleDateTime() noexcept : m_dt(0), m_status(valid) {}
+
+COleDateTime::COleDateTime(const SYSTEMTIME& st) noexcept : m_dt(0), m_status(valid)
+{
+    SetDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+}
 
 int COleDateTime::SetDate(int nYear, int nMonth, int nDay)
 {
@@ -20,3 +26,37 @@ int COleDateTime::SetDate(int nYear, int nMonth, int nDay)
     m_status = valid;
     return 0;
 }
+
+int COleDateTime::SetDateTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec)
+{
+    if (SetDate(nYear, nMonth, nDay) != 0)
+        return 1;
+    if (nHour < 0 || nHour > 23 || nMin < 0 || nMin > 59 || nSec < 0 || nSec > 59) {
+        m_dt = 0;
+        m_status = invalid;
+        return 1;
+    }
+    // Before 30 December 1899 the day counts down while the time of day still counts up:
+    // the fraction is added to the magnitude.
+    const double fracao = (nHour * 3600 + nMin * 60 + nSec) / 86400.0;
+    m_dt = m_dt < 0 ? m_dt - fracao : m_dt + fracao;
+    return 0;
+}
+
+namespace {
+
+// Seconds since midnight of an OLE date, to the nearest second.
+int SegundosDoDia(DATE dt)
+{
+    const double fracao = std::fabs(dt - std::trunc(dt));
+    const auto segundos = static_cast<int>(std::lround(fracao * 86400.0));
+    return segundos >= 86400 ? 0 : segundos;
+}
+
+}   // namespace
+
+int COleDateTime::GetHour() const { return m_status == valid ? SegundosDoDia(m_dt) / 3600 : -1; }
+
+int COleDateTime::GetMinute() const { return m_status == valid ? SegundosDoDia(m_dt) % 3600 / 60 : -1; }
+
+int COleDateTime::GetSecond() const { return m_status == valid ? SegundosDoDia(m_dt) % 60 : -1; }

@@ -204,7 +204,23 @@ TEST(ConversoesCy, CurrencyToDoubleAndFloat)
     float f = 0;
     EXPECT_EQ(CyParaFloat(Cy(-12500), &f), S_OK);
     EXPECT_FLOAT_EQ(f, -1.25f);
-    EXPECT_EQ(CyParaDouble(Cy(1), nullptr), E_POINTER);
+
+    // The nearest double / float of the exact value, rounded once: beyond 2^53 ten-thousandths
+    // the count itself is not a double, and a float from the double could round twice.
+    EXPECT_EQ(CyParaDouble(Cy(5258986265376043509LL), &d), S_OK);
+    EXPECT_EQ(d, 525898626537604.4);
+    EXPECT_EQ(CurrencyParaDouble(Cy(5258986265376043509LL)), 525898626537604.4);
+    EXPECT_EQ(CyParaFloat(Cy(10995116933120001LL), &f), S_OK);   // just above 2^40 + 2^16
+    EXPECT_EQ(f, 1099511758848.0f);                               // 2^40 + 2^17
+    EXPECT_EQ(CyParaFloat(Cy(10995116933119999LL), &f), S_OK);   // just below
+    EXPECT_EQ(f, 1099511627776.0f);                               // 2^40
+
+    // A null output is an invalid argument, as in Automation.
+    EXPECT_EQ(CyParaDouble(Cy(1), nullptr), E_INVALIDARG);
+    EXPECT_EQ(CyParaFloat(Cy(1), nullptr), E_INVALIDARG);
+    EXPECT_EQ(FloatParaCy(1.0f, nullptr), E_INVALIDARG);
+    EXPECT_EQ(FloatParaWord(1.0f, nullptr), E_INVALIDARG);
+    EXPECT_EQ(CyParaWord(Cy(1), nullptr), E_INVALIDARG);
 }
 
 TEST(ConversoesCy, FloatToCurrency)
@@ -214,6 +230,11 @@ TEST(ConversoesCy, FloatToCurrency)
     EXPECT_EQ(cy.int64, 15000);
     EXPECT_EQ(FloatParaCy(-0.25f, &cy), S_OK);
     EXPECT_EQ(cy.int64, -2500);
+    // The float's own decimal, 0.00025, is a tie at four places: to the even 0.0002.
+    EXPECT_EQ(FloatParaCy(0.00025f, &cy), S_OK);
+    EXPECT_EQ(cy.int64, 2);
+    EXPECT_EQ(FloatParaCy(12.34f, &cy), S_OK);
+    EXPECT_EQ(cy.int64, 123400);
     cy = Cy(99);
     EXPECT_EQ(FloatParaCy(1e20f, &cy), DISP_E_OVERFLOW);
     EXPECT_EQ(FloatParaCy(-1e20f, &cy), DISP_E_OVERFLOW);

@@ -105,29 +105,7 @@ std::string EmArea(int tamanho, const std::function<void(char*)>& escreve)
 }
 
 // TZ for the test's lifetime (local days of time values), put back afterwards.
-class FusoHorario {
-public:
-    explicit FusoHorario(const char* fuso)
-    {
-        if (const char* anterior = std::getenv("TZ"))
-            anterior_ = anterior;
-        setenv("TZ", fuso, 1);
-        tzset();
-    }
-    ~FusoHorario()
-    {
-        if (anterior_)
-            setenv("TZ", anterior_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    FusoHorario(const FusoHorario&) = delete;
-    FusoHorario& operator=(const FusoHorario&) = delete;
-
-private:
-    std::optional<std::string> anterior_;
-};
+using FusoHorario = qk::test::TimeZone;
 
 }   // namespace
 
@@ -661,6 +639,7 @@ TEST(QKDma, LocalDayOfATimeValue)
 TEST(QKDma, TodayByTheClock)
 {
     qk::test::HookGuard guarda;
+    qk::test::RegistryFixture registro;   // no clock shift
     FusoHorario fuso("<-03>3");
     qk::platform::SetClockHook([] { return sys_days{2024y / July / 5} + 2h; });   // 23:00 of the 4th, local
     EXPECT_EQ(DataDe(CQKDma::Hoje()), (Data{4, 7, 2024}));
@@ -682,6 +661,7 @@ TEST(QKDma, TodayByTheClock)
 TEST(QKMa, CurrentMonthByTheClock)
 {
     qk::test::HookGuard guarda;
+    qk::test::RegistryFixture registro;   // no clock shift
     FusoHorario fuso("<-03>3");
     qk::platform::SetClockHook([] { return sys_days{2024y / August / 1} + 2h; });   // 31 July, 23:00 local
     const CQKMa mes = CQKMa::Hoje();

@@ -193,6 +193,80 @@ TEST(I2FromCy, RoundsHalfToEvenWithinSixteenBits)
     }
 }
 
+TEST(UI2FromCy, RoundsHalfToEvenWithinSixteenUnsignedBits)
+{
+    struct Case {
+        std::int64_t in;
+        HRESULT hr;
+        USHORT out;
+    };
+    const Case cases[] = {
+        {25000, S_OK, 2},         {35000, S_OK, 4},        {14999, S_OK, 1},     {15000, S_OK, 2},
+        {-5000, S_OK, 0},         {-5001, DISP_E_OVERFLOW, 0}, {-10000, DISP_E_OVERFLOW, 0},
+        {655345000, S_OK, 65534}, {655354999, S_OK, 65535}, {655355000, DISP_E_OVERFLOW, 0},
+        {kMax, DISP_E_OVERFLOW, 0}, {kMin, DISP_E_OVERFLOW, 0},
+    };
+    for (const auto& c : cases) {
+        USHORT us = 77;
+        EXPECT_EQ(VarUI2FromCy(Cy(c.in), &us), c.hr) << c.in;
+        EXPECT_EQ(us, c.hr == S_OK ? c.out : 77) << c.in;
+    }
+    EXPECT_EQ(VarUI2FromCy(Cy(1), nullptr), E_INVALIDARG);
+}
+
+TEST(UI2FromR4, RoundsHalfToEvenWithinSixteenUnsignedBits)
+{
+    struct Case {
+        float in;
+        HRESULT hr;
+        USHORT out;
+    };
+    const Case cases[] = {
+        {2.5f, S_OK, 2},
+        {3.5f, S_OK, 4},
+        {2.4999998f, S_OK, 2},
+        {0.5f, S_OK, 0},
+        {-0.5f, S_OK, 0},
+        {-0.0f, S_OK, 0},
+        {-0.50000006f, DISP_E_OVERFLOW, 0},
+        {65534.5f, S_OK, 65534},
+        {65535.4f, S_OK, 65535},
+        {65535.5f, DISP_E_OVERFLOW, 0},
+        {1e10f, DISP_E_OVERFLOW, 0},
+        {std::numeric_limits<float>::infinity(), DISP_E_OVERFLOW, 0},
+        {std::numeric_limits<float>::quiet_NaN(), DISP_E_OVERFLOW, 0},
+    };
+    for (const auto& c : cases) {
+        USHORT us = 77;
+        EXPECT_EQ(VarUI2FromR4(c.in, &us), c.hr) << c.in;
+        EXPECT_EQ(us, c.hr == S_OK ? c.out : 77) << c.in;
+    }
+    EXPECT_EQ(VarUI2FromR4(1.0f, nullptr), E_INVALIDARG);
+}
+
+TEST(I4FromI8, WithinThirtyTwoBitsOrOverflow)
+{
+    struct Case {
+        LONGLONG in;
+        HRESULT hr;
+    };
+    const Case cases[] = {
+        {0, S_OK},
+        {2147483647, S_OK},
+        {-2147483647 - 1, S_OK},
+        {2147483648, DISP_E_OVERFLOW},
+        {-2147483649, DISP_E_OVERFLOW},
+        {kMax, DISP_E_OVERFLOW},
+        {kMin, DISP_E_OVERFLOW},
+    };
+    for (const auto& c : cases) {
+        LONG out = 77;
+        EXPECT_EQ(VarI4FromI8(c.in, &out), c.hr) << c.in;
+        EXPECT_EQ(out, c.hr == S_OK ? c.in : 77) << c.in;
+    }
+    EXPECT_EQ(VarI4FromI8(1, nullptr), E_INVALIDARG);
+}
+
 // ---- Currency arithmetic ----
 
 struct CyOperationCase {

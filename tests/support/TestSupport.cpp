@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +47,23 @@ RegistryFixture::~RegistryFixture()
         setenv("QK_REGISTRY", previous_.c_str(), 1);
     else
         unsetenv("QK_REGISTRY");
+}
+
+TimeZone::TimeZone(const char* zone)
+{
+    if (const char* previous = std::getenv("TZ"))
+        previous_ = previous;
+    setenv("TZ", zone, 1);
+    tzset();
+}
+
+TimeZone::~TimeZone()
+{
+    if (previous_)
+        setenv("TZ", previous_->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 std::string ReadFile(const std::filesystem::path& path)

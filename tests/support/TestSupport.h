@@ -5,6 +5,7 @@
 #include "platform/win/Hooks.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace qk::test {
@@ -48,6 +49,19 @@ private:
     TempDir dir_;
     bool hadPrevious_ = false;
     std::string previous_;
+};
+
+// TZ set to the given zone (a POSIX zone text such as "<-03>3" or "EST5EDT,M3.2.0,M11.1.0")
+// until the guard ends, then put back as it was; tzset is called both times.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone);
+    ~TimeZone();
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> previous_;
 };
 
 std::string ReadFile(const std::filesystem::path& path);
