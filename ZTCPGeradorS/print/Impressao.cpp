@@ -199,13 +199,16 @@ std::int32_t CImpressao::InterpretaFaixa(std::int32_t faixa, bool geral, bool qu
             ImprimeCampo(i, tipo, proprio, !proprio && geral && campo.lTotalGeral,
                          !proprio && quebra && campo.lTotalQuebra, corpo);
 
-        std::int32_t ultima = campo.nLinha + linhas - 1;
+        std::int64_t ultima = std::int64_t{campo.nLinha} + linhas - 1;
         if (lLinhaSuprimida)
             ultima -= nLinhasSuprimidas;
         if (campo.lAjustaLinha && lAjusteAtivo)
             ultima -= nLinhasAjuste;
-        maximo = std::max(maximo, ultima);
-        RegistraLinhaFaixa(campo.nLinha, ultima);
+        // No band reaches below the last line the page buffer can hold.
+        const auto linhaFinal = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(ultima, -LinhaMaxima(), std::max(LinhaMaxima() - nLinhaAtual, 0)));
+        maximo = std::max(maximo, linhaFinal);
+        RegistraLinhaFaixa(campo.nLinha, linhaFinal);
     }
     ImprimeLinhasVerticais(faixa, maximo);
     return maximo;
@@ -325,18 +328,19 @@ void CImpressao::FechaPagina()
 void CImpressao::TransbordaPagina()
 {
     const std::int32_t limite = LimiteCorpo();
-    const std::int32_t excesso = nLinhaAtual - limite;
+    const std::int32_t excesso = std::min(nLinhaAtual, LinhaMaxima()) - std::max(limite, 0);
     if (excesso <= 0)
         return;
     const auto largura = static_cast<std::size_t>(m_contexto.nColunas);
     std::vector<std::string> linhas(static_cast<std::size_t>(excesso), std::string(largura, ' '));
     std::vector<std::int32_t> tamanhos(static_cast<std::size_t>(excesso), 0);
+    const std::int32_t primeira = std::max(limite, 0) + 1;
     for (std::int32_t k = 0; k < excesso; ++k) {
-        if (const char* linha = LinhaPagina(limite + 1 + k))
+        if (const char* linha = LinhaPagina(primeira + k))
             linhas[static_cast<std::size_t>(k)].assign(linha, largura);
-        if (const std::int32_t* tamanho = TamanhoLinha(limite + 1 + k))
+        if (const std::int32_t* tamanho = TamanhoLinha(primeira + k))
             tamanhos[static_cast<std::size_t>(k)] = *tamanho;
-        LimpaLinha(limite + 1 + k);
+        LimpaLinha(primeira + k);
     }
 
     // Only the lines that stay make the delimited page: the moved ones are not written twice.
@@ -439,22 +443,22 @@ void CImpressao::ImprimeTitulos()
                 continue;
             if (campo.nLinha != linhaAnterior) {
                 if (linhaAnterior != 0) {
-                    std::int32_t deixadas = linhaComTitulo ? 0 : 1;
-                    if (campo.nLinha > linhaAnterior + 1)
-                        deixadas += campo.nLinha - linhaAnterior - 1;
+                    std::int64_t deixadas = linhaComTitulo ? 0 : 1;
+                    if (campo.nLinha > std::int64_t{linhaAnterior} + 1)
+                        deixadas += std::int64_t{campo.nLinha} - linhaAnterior - 1;
                     nLinhasEspremidas = Curto(nLinhasEspremidas + deixadas);
                 }
                 linhaAnterior = campo.nLinha;
                 linhaComTitulo = false;
             }
-            maiorLinha = std::max(maiorLinha, campo.nLinha);
+            maiorLinha = std::max(maiorLinha, std::min(campo.nLinha, LinhaMaxima()));
             if (!campo.sTitulo.empty() && EscreveCampo(campo.sTitulo, campo, false, true) > 0) {
                 linhaComTitulo = true;
                 faixaComTitulo = true;
             }
         }
         if (faixaComTitulo) {
-            nLinhaAtual += maiorLinha - nLinhasEspremidas - (linhaComTitulo ? 0 : 1);
+            nLinhaAtual += std::clamp(maiorLinha - nLinhasEspremidas - (linhaComTitulo ? 0 : 1), 0, LinhaMaxima());
             algumTitulo = true;
         }
     }
@@ -466,15 +470,18 @@ void CImpressao::ImprimeTitulos()
 
 // ---- The page buffer ----
 
-char* CImpressao::LinhaPagina(std::int32_t linha)
+std::int32_t CImpressao::LinhaMaxima() const
 {
-    if (linha < 1 || pPagina.empty())
+    return m_contexto.nLinhasPagina + LINHAS_EXTRAS + LINHAS_CRESCIMENTO;
+}
+
+char* CImpressao::LinhaPagina(std::int64_t linha)
+{
+    if (linha < 1 || linha > LinhaMaxima() || pPagina.empty())
         return nullptr;
     if (linha > nLinhasBuffer) {
-        if (linha > m_contexto.nLinhasPagina + LINHAS_EXTRAS + LINHAS_CRESCIMENTO)
-            return nullptr;
         const std::int32_t antes = nLinhasBuffer;
-        nLinhasBuffer = linha;
+        nLinhasBuffer = static_cast<std::int32_t>(linha);
         pPagina.resize(static_cast<std::size_t>(nLinhasBuffer) * static_cast<std::size_t>(nLarguraLinha), ' ');
         if (m_contexto.lDelimitado)
             pTamanhoLinha.resize(static_cast<std::size_t>(nLinhasBuffer), 0);
@@ -484,7 +491,7 @@ char* CImpressao::LinhaPagina(std::int32_t linha)
     return pPagina.data() + static_cast<std::size_t>(linha - 1) * static_cast<std::size_t>(nLarguraLinha);
 }
 
-std::int32_t* CImpressao::TamanhoLinha(std::int32_t linha)
+std::int32_t* CImpressao::TamanhoLinha(std::int64_t linha)
 {
     if (!m_contexto.lDelimitado || !LinhaPagina(linha))
         return nullptr;
@@ -493,7 +500,7 @@ std::int32_t* CImpressao::TamanhoLinha(std::int32_t linha)
 
 // Writes `tamanho` characters from column `coluna` (from 1); what falls outside the line's
 // columns, or on a line outside the buffer, is dropped.
-void CImpressao::EscreveNaLinha(std::int32_t linha, std::int32_t coluna, const char* texto, std::size_t tamanho)
+void CImpressao::EscreveNaLinha(std::int64_t linha, std::int64_t coluna, const char* texto, std::size_t tamanho)
 {
     char* destino = LinhaPagina(linha);
     if (!destino || !texto)
@@ -511,7 +518,7 @@ void CImpressao::EscreveNaLinha(std::int32_t linha, std::int32_t coluna, const c
     std::memcpy(destino + (primeiro - 1), texto + origem, static_cast<std::size_t>(fim - primeiro));
 }
 
-void CImpressao::LimpaLinha(std::int32_t linha)
+void CImpressao::LimpaLinha(std::int64_t linha)
 {
     if (char* destino = LinhaPagina(linha))
         std::memset(destino, ' ', static_cast<std::size_t>(m_contexto.nColunas));

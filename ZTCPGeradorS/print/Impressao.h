@@ -152,10 +152,12 @@ private:
 
     // The page buffer, bounded: line n (from 1) or null when n lies outside what the buffer
     // may hold; the room below the page grows when a band runs further down.
-    char* LinhaPagina(std::int32_t linha);
-    std::int32_t* TamanhoLinha(std::int32_t linha);
-    void EscreveNaLinha(std::int32_t linha, std::int32_t coluna, const char* texto, std::size_t tamanho);
-    void LimpaLinha(std::int32_t linha);
+    char* LinhaPagina(std::int64_t linha);
+    std::int32_t* TamanhoLinha(std::int64_t linha);
+    void EscreveNaLinha(std::int64_t linha, std::int64_t coluna, const char* texto, std::size_t tamanho);
+    void LimpaLinha(std::int64_t linha);
+    // The last line the buffer may grow to; a band reaching further is cut there.
+    std::int32_t LinhaMaxima() const;
 
     // ---- Fields (ImpressaoCampos.cpp) ----
     std::int32_t ImprimeCampo(std::int32_t indice, TipoVariavel tipo, bool proprio, bool geral, bool quebra, bool corpo);

@@ -163,13 +163,14 @@ void CImpressao::ImprimeLinhasVerticais(std::int32_t faixa, std::int32_t linhas)
 // not a number draws what came before and writes no map line.
 void CImpressao::DesenhaLinhaVertical(const DEF_LINHA_VERTICAL& definicao, std::int32_t linha)
 {
-    const std::int32_t linhaPagina = nLinhaAtual + linha;
-    char* texto = LinhaPagina(linhaPagina);
+    char* texto = LinhaPagina(std::int64_t{nLinhaAtual} + linha);
+    if (!texto)
+        return;   // a line the page cannot hold: nothing drawn, nothing mapped
     std::string colunas;
     const bool completa = PercorreLista(
         std::string_view(definicao.sColunas, qk::FixedTextLength(definicao.sColunas, sizeof definicao.sColunas)),
         [&](std::int32_t coluna) {
-            if (!texto || coluna < 1 || coluna > m_contexto.nColunas || texto[coluna - 1] != ' ')
+            if (coluna < 1 || coluna > m_contexto.nColunas || texto[coluna - 1] != ' ')
                 return;
             texto[coluna - 1] = definicao.cCaracter;
             if (!colunas.empty())

@@ -568,7 +568,7 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
     if (corpo)
         ControlaPagina();
 
-    std::int32_t linha = campo.nLinha;
+    std::int64_t linha = campo.nLinha;
     if (lLinhaSuprimida && nUltimaLinhaSuprimida < campo.nLinha)
         linha -= nLinhasSuprimidas;
     if (lAjusteAtivo && campo.lAjustaLinha)
@@ -577,7 +577,7 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
         linha -= nLinhasEspremidas;
 
     const bool texto11 = campo.nTipo == TV_TEXTO;
-    std::int32_t coluna = campo.nColuna;
+    std::int64_t coluna = campo.nColuna;
     std::int32_t alargamento = 0;
     if (nDeslocamento != 0 && nLinhaDeslocamento == campo.nLinha) {
         coluna -= nDeslocamento;
@@ -587,7 +587,7 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
 
     std::string saida;
     const std::int32_t linhas = FormataTexto(texto, saida, campo, ajusta, alargamento);
-    const std::int32_t linhaPagina = nLinhaAtual + linha;
+    const std::int64_t linhaPagina = nLinhaAtual + linha;
 
     if (m_contexto.lDelimitado && !m_contexto.lPosicional) {
         // Appended to what the line holds: separator, delimiter, text, delimiter.
@@ -613,7 +613,7 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
             if (!m_contexto.lDelimitado)
                 continue;
             if (std::int32_t* usado = TamanhoLinha(linhaPagina + k)) {
-                const std::int64_t ate = std::int64_t{coluna} + campo.nFim + alargamento - campo.nInicio;
+                const std::int64_t ate = coluna + campo.nFim + alargamento - campo.nInicio;
                 *usado = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::max<std::int64_t>(*usado, ate), 0,
                                                                             m_contexto.nColunas));
             }
