@@ -199,12 +199,14 @@ std::int32_t CImpressao::InterpretaFaixa(std::int32_t faixa, bool geral, bool qu
             ImprimeCampo(i, tipo, proprio, !proprio && geral && campo.lTotalGeral,
                          !proprio && quebra && campo.lTotalQuebra, corpo);
 
+        // An item below the last line the page can hold is dropped and takes no room.
+        if (std::int64_t{nLinhaAtual} + campo.nLinha > LinhaMaxima())
+            continue;
         std::int64_t ultima = std::int64_t{campo.nLinha} + linhas - 1;
         if (lLinhaSuprimida)
             ultima -= nLinhasSuprimidas;
         if (campo.lAjustaLinha && lAjusteAtivo)
             ultima -= nLinhasAjuste;
-        // No band reaches below the last line the page buffer can hold.
         const auto linhaFinal = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(ultima, -LinhaMaxima(), std::max(LinhaMaxima() - nLinhaAtual, 0)));
         maximo = std::max(maximo, linhaFinal);
@@ -266,8 +268,10 @@ void CImpressao::RestauraEstado(EstadoFaixa estado)
 
 void CImpressao::ControlaPagina()
 {
-    PreservaFaixa preserva(*this);
     const std::int32_t limite = LimiteCorpo();
+    if (!lInicioPendente && !lFinalizando && nLinhaAtual < limite)
+        return;   // the common case: the page goes on
+    PreservaFaixa preserva(*this);
 
     if (lInicioPendente) {
         lInicioPendente = 0;
@@ -296,8 +300,6 @@ void CImpressao::ControlaPagina()
         return;
     }
 
-    if (nLinhaAtual < limite)
-        return;
     if (nLinhaAtual > limite) {
         TransbordaAteCaber();
         return;
