@@ -331,10 +331,7 @@ std::int32_t CImpressao::ImprimeData(std::int32_t indice, bool corpo)
     const DEF_CAMPO_RELATORIO& campo = Campos()[indice];
     if (!campo.pValor)
         return 0;
-    const WORD dia = Le<WORD>(campo.pValor);
-    char texto[16] = "";
-    DiaParaTexto(&dia, texto);
-    return EscreveCampo(EstiloData(texto, campo.nFormato), campo, corpo, false);
+    return EscreveCampo(EstiloData(TextoDia(Le<WORD>(campo.pValor)), campo.nFormato), campo, corpo, false);
 }
 
 std::int32_t CImpressao::ImprimeMes(std::int32_t indice, bool corpo)
@@ -342,10 +339,7 @@ std::int32_t CImpressao::ImprimeMes(std::int32_t indice, bool corpo)
     const DEF_CAMPO_RELATORIO& campo = Campos()[indice];
     if (!campo.pValor)
         return 0;
-    const WORD mes = Le<WORD>(campo.pValor);
-    char texto[16] = "";
-    CompetenciaParaTexto(&mes, texto);
-    return EscreveCampo(EstiloMes(texto, campo.nFormato), campo, corpo, false);
+    return EscreveCampo(EstiloMes(TextoMes(Le<WORD>(campo.pValor)), campo.nFormato), campo, corpo, false);
 }
 
 std::int32_t CImpressao::ImprimeHora(std::int32_t indice, bool corpo)
@@ -507,7 +501,6 @@ bool CImpressao::ExpandeReferencias(const std::string& formula)
             void* endereco = m_formula.EnderecoResultado();
             if (!endereco)
                 return invalida();
-            char texto[32] = "";
             switch (tipo) {
             case TV_INTEIRO32_2:
             case TV_INTEIRO32_3:
@@ -518,16 +511,12 @@ bool CImpressao::ExpandeReferencias(const std::string& formula)
             case TV_INTEIRO64:
                 expandida += std::to_string(Le<std::int64_t>(endereco));
                 break;
-            case TV_DMA: {
-                const WORD dia = Le<WORD>(endereco);
-                expandida += DiaParaTexto(&dia, texto);
+            case TV_DMA:
+                expandida += TextoDia(Le<WORD>(endereco));
                 break;
-            }
-            case TV_MA: {
-                const WORD mes = Le<WORD>(endereco);
-                expandida += CompetenciaParaTexto(&mes, texto);
+            case TV_MA:
+                expandida += TextoMes(Le<WORD>(endereco));
                 break;
-            }
             case TV_CARACTER:
                 if (const char caractere = Le<char>(endereco))
                     expandida += caractere;

@@ -63,7 +63,6 @@ ValorOperando LeOperando(TipoVariavel tipo, const void* endereco, bool totalEmDo
 // The second operand's value as the text it is compared through.
 std::string TextoDoOperando(const ValorOperando& valor)
 {
-    char texto[16] = "";
     switch (valor.tipo) {
     case TV_INTEIRO:
     case TV_INTEIRO_1:
@@ -75,14 +74,8 @@ std::string TextoDoOperando(const ValorOperando& valor)
     case TV_DOUBLE:
     case TV_MOEDA: return qk::TextoFixo(valor.real, 6);
     case TV_FLOAT: return qk::TextoFixo(valor.flutuante, 6);
-    case TV_DMA: {
-        const auto dia = static_cast<WORD>(valor.inteiro);
-        return DiaParaTexto(&dia, texto);
-    }
-    case TV_MA: {
-        const auto mes = static_cast<WORD>(valor.inteiro);
-        return CompetenciaParaTexto(&mes, texto);
-    }
+    case TV_DMA: return TextoDia(static_cast<WORD>(valor.inteiro));
+    case TV_MA: return TextoMes(static_cast<WORD>(valor.inteiro));
     case TV_CARACTER:
     case TV_BYTE: return valor.caractere ? std::string(1, valor.caractere) : std::string();
     case TV_TEXTO: return valor.texto;

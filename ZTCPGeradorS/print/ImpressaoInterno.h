@@ -3,11 +3,13 @@
 #pragma once
 
 #include "ZTCPGeradorS/server/ContextoRelatorio.h"
+#include "framework/DiaMesAno.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace qk::impressao {
@@ -47,6 +49,19 @@ void Grava(void* endereco, T valor)
 {
     if (endereco)
         std::memcpy(endereco, &valor, sizeof valor);
+}
+
+// dd/mm/yyyy of a day number and mm/yyyy of a month number.
+inline std::string TextoDia(WORD dia)
+{
+    char texto[16] = "";
+    return DiaParaTexto(&dia, texto);
+}
+
+inline std::string TextoMes(WORD mes)
+{
+    char texto[16] = "";
+    return CompetenciaParaTexto(&mes, texto);
 }
 
 // A 16-bit engine counter, held to its range.

@@ -627,6 +627,51 @@ TEST_F(Impressao, AConditionOnLineZeroTakesOutTheWholeBand)
     EXPECT_EQ(Impresso().substr(0, 2), "L1");
 }
 
+// A condition line of the layout: band, line, mode, operand variable, constant.
+std::string LinhaL(int faixa, int linha, int modo, int codigo, const std::string& constante)
+{
+    return "*l|c|" + std::to_string(faixa) + "|" + std::to_string(linha) + "|" + std::to_string(modo) + "|0|" +
+           std::to_string(codigo) + "|0|0|0|0|0|3|0|0|0|0|0|" + constante + "\n";
+}
+
+// A hidden flag item (a double of the accumulators) that conditions look at.
+std::string Flag(int faixa, int linha, int codigo)
+{
+    return LinhaC({{1, std::to_string(codigo)}, {2, "flag"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
+                   {6, "15"}, {7, "6"}, {9, "0"}, {11, "1"}, {12, "1"}, {13, "1"}, {22, "1"}});
+}
+
+TEST_F(Impressao, AHeaderPrintedInTheMiddleOfABandKeepsItsRemovedLines)
+{
+    LeLayoutTexto("*p|6|20|r|p\n" + Texto(0, 1, 1, "CAB") + Texto(1, 1, 1, "L1") + Flag(1, 1, 5002) +
+                  Texto(1, 2, 1, "L2") + Texto(2, 1, 1, "x") + LinhaL(1, 1, 0, 5002, "1"));
+    CImpressao impressao;
+    Inicia(impressao);
+    for (int i = 0; i < 5; ++i)   // the page body is full
+        ASSERT_TRUE(impressao.ImprimeFaixa(2));
+    Valor(5002) = 1;
+    ASSERT_TRUE(impressao.ImprimeFaixa(1));   // line 1 out; line 2 starts the next page
+    impressao.Finaliza();
+    EXPECT_EQ(Impresso(), Pagina(6, 20, {{1, "CAB"}, {2, "x"}, {3, "x"}, {4, "x"}, {5, "x"}, {6, "x"}}) +
+                              Pagina(6, 20, {{1, "CAB"}, {2, "L2"}}));
+}
+
+TEST_F(Impressao, ABandTakenOutLeavesNoRemovedLinesToTheNextBand)
+{
+    // Band 1: line 1 removed in mode 2 by flag 5002, then the whole band by flag 5003.
+    LeLayoutTexto("*p|6|20|r|p\n" + Texto(1, 1, 1, "L1") + Flag(1, 1, 5002) + Texto(1, 2, 1, "L2") +
+                  Flag(1, 2, 5003) + Texto(3, 1, 1, "Z") + LinhaL(1, 1, 2, 5002, "1") + LinhaL(1, 0, 0, 5003, "1"));
+    CImpressao impressao;
+    Inicia(impressao);
+    Valor(5002) = 1;
+    Valor(5003) = 1;
+    ASSERT_TRUE(impressao.ImprimeFaixa(1));
+    EXPECT_EQ(impressao.AlturaUltimaFaixa(), 0);
+    ASSERT_TRUE(impressao.ImprimeFaixa(3));
+    impressao.Finaliza();
+    EXPECT_EQ(Impresso().substr(0, 2), "Z ");
+}
+
 struct CasoComparacao {
     const char* nome;
     std::int32_t tipo;
