@@ -50,6 +50,7 @@ bool CImpressao::Inicia(bool /*completo*/)
     nLinhaDeslocamento = 0;
     LimpaSupressao();
     m_mapaLinhas.clear();
+    m_mapaPendente.clear();
     m_removidasPagina.clear();
     m_removidasCorpo.clear();
     if (!m_contexto.pMemorias) {
@@ -319,6 +320,7 @@ void CImpressao::ImprimeCabecalho()
 
 void CImpressao::FechaPagina()
 {
+    GravaLinhasMapaPendentes();
     nLinhaAtual += InterpretaFaixa(FAIXA_RODAPE, false, false, 0, false);
     nLinhaAtual = 0;
     ++nPaginasGravadas;
@@ -346,11 +348,15 @@ void CImpressao::TransbordaPagina()
     }
 
     // Only the lines that stay make the delimited page: the moved ones are not written twice.
+    std::vector<LinhaMapa> mapaMovido;
+    mapaMovido.swap(m_mapaPendente);
     nLinhasPaginaAnterior = limite;
     nLinhaAtual = limite;
     FechaPagina();
     SetPagina(PaginaAtual() + 1);
     ImprimeCabecalho();
+    m_mapaPendente.swap(mapaMovido);
+    MoveLinhasMapa(primeira, excesso, nLinhaAtual + 1);
 
     for (std::int32_t k = 0; k < excesso; ++k) {
         const auto& texto = linhas[static_cast<std::size_t>(k)];
@@ -418,6 +424,7 @@ std::int32_t CImpressao::DesfazLinhas(std::int32_t n)
     for (std::int32_t linha = nLinhaAtual - n + 1; linha <= nLinhaAtual; ++linha)
         LimpaLinha(linha);
     nLinhaAtual -= n;
+    std::erase_if(m_mapaPendente, [this](const LinhaMapa& pendente) { return pendente.linhaPagina > nLinhaAtual; });
     return nLinhaAtual;
 }
 

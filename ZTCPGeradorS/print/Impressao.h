@@ -205,6 +205,9 @@ private:
     void ImprimeLinhasVerticais(std::int32_t faixa, std::int32_t linhas);
     void DesenhaLinhaVertical(const DEF_LINHA_VERTICAL& definicao, std::int32_t linha);
     std::int32_t LinhaImpressa(std::int32_t linhaFaixa) const;
+    void GravaLinhaMapa(std::int64_t linhaPagina, const std::string& colunas);
+    void MoveLinhasMapa(std::int32_t primeira, std::int32_t quantidade, std::int32_t destino);
+    void GravaLinhasMapaPendentes();
     void RegistraLinhaFaixa(std::int32_t linhaFaixa, std::int32_t ultimaLinha);
 
     DEF_CAMPO_RELATORIO* Campos() const { return m_contexto.pCampos; }
@@ -256,6 +259,13 @@ private:
     MapaLinhas m_mapaLinhas;
     Arquivo m_arquivoMapa;
     std::int32_t nPaginasGravadas = 0;
+    // Map lines of body lines drawn below the page body: they move to the next page with
+    // their lines, so they are written once their line has its place.
+    struct LinhaMapa {
+        std::int64_t linhaPagina;
+        std::string colunas;
+    };
+    std::vector<LinhaMapa> m_mapaPendente;
     std::int32_t nLinhasPaginaAnterior = 0;
     std::vector<std::int32_t> pTamanhoLinha;   // delimited mode: the used length of each line
     char sFormulaExpandida[1024]{};

@@ -179,10 +179,48 @@ void CImpressao::DesenhaLinhaVertical(const DEF_LINHA_VERTICAL& definicao, std::
         });
     if (!completa || !definicao.lMapa || !m_arquivoMapa)
         return;
-    const std::int64_t absoluta =
-        std::int64_t{nPaginasGravadas} * m_contexto.nLinhasPagina + nLinhaAtual + linha;
+    const std::int64_t linhaPagina = std::int64_t{nLinhaAtual} + linha;
+    if (definicao.hFaixa != FAIXA_CABECALHO && definicao.hFaixa != FAIXA_RODAPE && linhaPagina > LimiteCorpo())
+        m_mapaPendente.push_back({linhaPagina, std::move(colunas)});
+    else
+        GravaLinhaMapa(linhaPagina, colunas);
+}
+
+// N:c1-c2...: the line's number counted over all pages written, and the columns drawn.
+void CImpressao::GravaLinhaMapa(std::int64_t linhaPagina, const std::string& colunas)
+{
+    if (!m_arquivoMapa)
+        return;
+    const std::int64_t absoluta = std::int64_t{nPaginasGravadas} * m_contexto.nLinhasPagina + linhaPagina;
     const std::string registro = std::to_string(absoluta) + ':' + colunas + '\n';
     std::fwrite(registro.data(), 1, registro.size(), m_arquivoMapa.get());
+}
+
+// The lines `primeira` to `primeira` + `quantidade` - 1 of the last page now stand from line
+// `destino` of this one: their map lines follow them (and wait again when still below the
+// body). Map lines of lines that did not move are dropped with them.
+void CImpressao::MoveLinhasMapa(std::int32_t primeira, std::int32_t quantidade, std::int32_t destino)
+{
+    std::vector<LinhaMapa> pendentes;
+    pendentes.swap(m_mapaPendente);
+    for (auto& pendente : pendentes) {
+        const std::int64_t deslocamento = pendente.linhaPagina - primeira;
+        if (deslocamento < 0 || deslocamento >= quantidade)
+            continue;
+        pendente.linhaPagina = destino + deslocamento;
+        if (pendente.linhaPagina > LimiteCorpo())
+            m_mapaPendente.push_back(std::move(pendente));
+        else
+            GravaLinhaMapa(pendente.linhaPagina, pendente.colunas);
+    }
+}
+
+// What still waits when a page is closed stays where it was drawn.
+void CImpressao::GravaLinhasMapaPendentes()
+{
+    for (const auto& pendente : m_mapaPendente)
+        GravaLinhaMapa(pendente.linhaPagina, pendente.colunas);
+    m_mapaPendente.clear();
 }
 
 // The printed line of a band line: 0 when the band did not print it, or when an earlier line

@@ -836,6 +836,23 @@ TEST_F(Impressao, VerticalLinesAndTheirMapLines)
     ConfereEsperado(Mapa(), "verticais.map");
 }
 
+TEST_F(Impressao, MapLinesOfASplitBandFollowTheirLinesToTheNextPage)
+{
+    LeLayout("verticais.rel");
+    CImpressao impressao;
+    Inicia(impressao);
+    ASSERT_TRUE(impressao.ImprimeFaixa(10));   // lines 2 and 3
+    ASSERT_TRUE(impressao.ImprimeFaixa(10));   // lines 4 and 5
+    impressao.PulaLinha();
+    ASSERT_TRUE(impressao.ImprimeFaixa(10));   // line 7, and line 8 below the body (B = 7)
+    impressao.Finaliza();
+    const std::string impresso = Impresso();
+    ASSERT_EQ(impresso.size(), 2u * 8u * 31u);
+    EXPECT_EQ(impresso.substr(6 * 31, 31), "aaaa               *         !\n");
+    EXPECT_EQ(impresso.substr(8 * 31 + 31, 31), "bbbb          +              !\n");
+    EXPECT_EQ(Mapa(), "2:30\n3:30\n3:15\n4:30\n5:30\n5:15\n7:30\n10:30\n10:15\n");
+}
+
 // ---- Output files ----
 
 TEST_F(Impressao, FileNamesFromTheReportCodeAndTheLocalTime)
