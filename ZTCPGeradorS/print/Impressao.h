@@ -101,9 +101,6 @@ public:
     void GravaErro(std::int16_t erro, HRESULT resultado, const char* texto, std::int32_t linha, const char* fonte);
 
 private:
-    // One kind of print of a numeric item: its own value, or one of its totals.
-    enum class Impressao : std::uint8_t { Proprio, TotalQuebra, TotalGeral };
-
     // Pairs (band line, last printed line) of the band being printed, for its vertical lines.
     using MapaLinhas = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
