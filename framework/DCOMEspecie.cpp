@@ -46,13 +46,6 @@ void CDCOMEspecie::Desconecta()
     m_pEspecies.Release();
 }
 
-HRESULT CDCOMEspecie::Guarda(HRESULT resultado, std::int32_t operacao)
-{
-    m_hrUltimo = resultado;
-    m_nUltimaOperacao = operacao;
-    return resultado;
-}
-
 HRESULT CDCOMEspecie::Inicializa(const char* empresa, WORD usuario, LONG secao)
 {
     if (!m_pEspecies)
@@ -60,7 +53,9 @@ HRESULT CDCOMEspecie::Inicializa(const char* empresa, WORD usuario, LONG secao)
     m_sEmpresa = empresa ? empresa : "";
     m_hUsuario = usuario;
     m_nSecao = secao;
-    return Guarda(m_pEspecies->Abre(m_sEmpresa.c_str(), m_hUsuario, m_nSecao, m_cOpcao), OP_INICIALIZA);
+    return Chama(OP_INICIALIZA, [&](IEspecies& servidor) {
+        return servidor.Abre(m_sEmpresa.c_str(), m_hUsuario, m_nSecao, m_cOpcao);
+    });
 }
 
 HRESULT CDCOMEspecie::LeEspecie(LONG codigo, RegEspecie* especie)
@@ -69,35 +64,25 @@ HRESULT CDCOMEspecie::LeEspecie(LONG codigo, RegEspecie* especie)
         std::memset(especie, 0, sizeof *especie);
     if (codigo == 0 || codigo == -1)
         return S_OK;
-    if (!m_pEspecies)
-        return SEM_SERVIDOR;
-    return Guarda(m_pEspecies->LeEspecie(codigo, especie), OP_LE_ESPECIE);
+    return Chama(OP_LE_ESPECIE, [&](IEspecies& servidor) { return servidor.LeEspecie(codigo, especie); });
 }
 
 HRESULT CDCOMEspecie::QuantidadeCodigos(DWORD* quantidade)
 {
-    if (!m_pEspecies)
-        return SEM_SERVIDOR;
-    return Guarda(m_pEspecies->QuantidadeCodigos(quantidade), OP_QUANTIDADE_CODIGOS);
+    return Chama(OP_QUANTIDADE_CODIGOS, [&](IEspecies& servidor) { return servidor.QuantidadeCodigos(quantidade); });
 }
 
 HRESULT CDCOMEspecie::LeCodigos(DWORD quantidade, LONG* codigos)
 {
-    if (!m_pEspecies)
-        return SEM_SERVIDOR;
-    return Guarda(m_pEspecies->LeCodigos(quantidade, codigos), OP_LE_CODIGOS);
+    return Chama(OP_LE_CODIGOS, [&](IEspecies& servidor) { return servidor.LeCodigos(quantidade, codigos); });
 }
 
 HRESULT CDCOMEspecie::LeEspecies(DWORD quantidade, RegEspecie* especies)
 {
-    if (!m_pEspecies)
-        return SEM_SERVIDOR;
-    return Guarda(m_pEspecies->LeEspecies(quantidade, especies), OP_LE_ESPECIES);
+    return Chama(OP_LE_ESPECIES, [&](IEspecies& servidor) { return servidor.LeEspecies(quantidade, especies); });
 }
 
 HRESULT CDCOMEspecie::QuantidadeEspecies(DWORD* quantidade)
 {
-    if (!m_pEspecies)
-        return SEM_SERVIDOR;
-    return Guarda(m_pEspecies->QuantidadeEspecies(quantidade), OP_QUANTIDADE_ESPECIES);
+    return Chama(OP_QUANTIDADE_ESPECIES, [&](IEspecies& servidor) { return servidor.QuantidadeEspecies(quantidade); });
 }

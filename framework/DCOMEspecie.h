@@ -51,8 +51,17 @@ public:
     HRESULT QuantidadeEspecies(DWORD* quantidade);
 
 private:
-    // Keeps the result and the operation of a call made on the server.
-    HRESULT Guarda(HRESULT resultado, std::int32_t operacao);
+    // A call on the server, whose result and operation are kept; SEM_SERVIDOR (nothing
+    // kept) while no server is held.
+    template <class Chamada>
+    HRESULT Chama(std::int32_t operacao, Chamada&& chamada)
+    {
+        if (!m_pEspecies)
+            return SEM_SERVIDOR;
+        m_hrUltimo = chamada(*m_pEspecies);
+        m_nUltimaOperacao = operacao;
+        return m_hrUltimo;
+    }
 
     qk::com::ComPtr<IEspecies> m_pEspecies;
 };

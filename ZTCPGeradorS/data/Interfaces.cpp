@@ -99,38 +99,42 @@ bool CInterfaces::Cria(qk::com::ComPtr<I>& destino, const CLSID& clsid)
     return true;
 }
 
+template <class I>
+HRESULT CInterfaces::AbrePadrao(I& servidor, HRESULT (I::*abre)(BSTR, WORD, LONG)) const
+{
+    const qk::Bstr empresa(Empresa());
+    return (servidor.*abre)(empresa, m_Contexto.rParametros.hUsuario, m_Contexto.rParametros.nSecao);
+}
+
 // ---- Connections -------------------------------------------------------------------------
 
 bool CInterfaces::ConectaHistorico()
 {
     if (!Cria(m_pHistoricos, CLSID_Historicos))
         return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    m_pHistoricos->Abre(empresa, p.hUsuario, p.nSecao);
+    AbrePadrao(*m_pHistoricos, &IHistoricos::Abre);
     return SUCCEEDED(m_pHistoricos->AbreLeitura());
+}
+
+bool CInterfaces::ConectaPlano(qk::com::ComPtr<IPlanoQK>& plano, char letra)
+{
+    if (!Cria(plano, CLSID_PlanoQK))
+        return false;
+    const auto& p = m_Contexto.rParametros;
+    if (FAILED(plano->Abre(BlocoPlano(Empresa(), p.hUsuario, p.nSecao, letra))))
+        return false;
+    plano->Prepara(0, 0);
+    return true;
 }
 
 bool CInterfaces::ConectaPlanoContabil()
 {
-    if (!Cria(m_pPlanoContabil, CLSID_PlanoQK))
-        return false;
-    const auto& p = m_Contexto.rParametros;
-    if (FAILED(m_pPlanoContabil->Abre(BlocoPlano(Empresa(), p.hUsuario, p.nSecao, 'C'))))
-        return false;
-    m_pPlanoContabil->Prepara(0, 0);
-    return true;
+    return ConectaPlano(m_pPlanoContabil, 'C');
 }
 
 bool CInterfaces::ConectaPlanoGerencial()
 {
-    if (!Cria(m_pPlanoGerencial, CLSID_PlanoQK))
-        return false;
-    const auto& p = m_Contexto.rParametros;
-    if (FAILED(m_pPlanoGerencial->Abre(BlocoPlano(Empresa(), p.hUsuario, p.nSecao, 'G'))))
-        return false;
-    m_pPlanoGerencial->Prepara(0, 0);
-    return true;
+    return ConectaPlano(m_pPlanoGerencial, 'G');
 }
 
 bool CInterfaces::ConectaFilial()
@@ -142,9 +146,7 @@ bool CInterfaces::ConectaFilial()
     if (!Cria(m_pFilial, CLSID_QKCN_Filial))
         return false;
     Trace(kTraceFilial, kFonte, __LINE__);
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    return SUCCEEDED(m_pFilial->Abre(empresa, p.hUsuario, p.nSecao));
+    return SUCCEEDED(AbrePadrao(*m_pFilial, &IQKCN_Filial::Abre));
 }
 
 bool CInterfaces::ConectaPermissoes()
@@ -162,20 +164,12 @@ bool CInterfaces::ConectaPermissoes()
 
 bool CInterfaces::ConectaPlantas()
 {
-    if (!Cria(m_pPlantas, CLSID_Plantas))
-        return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    return SUCCEEDED(m_pPlantas->Abre(empresa, p.hUsuario, p.nSecao));
+    return Cria(m_pPlantas, CLSID_Plantas) && SUCCEEDED(AbrePadrao(*m_pPlantas, &IPlantas::Abre));
 }
 
 bool CInterfaces::ConectaLocais()
 {
-    if (!Cria(m_pLocais, CLSID_Locais))
-        return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    return SUCCEEDED(m_pLocais->Abre(empresa, p.hUsuario, p.nSecao));
+    return Cria(m_pLocais, CLSID_Locais) && SUCCEEDED(AbrePadrao(*m_pLocais, &ILocais::Abre));
 }
 
 bool CInterfaces::ConectaRequerentes()
@@ -191,20 +185,13 @@ bool CInterfaces::ConectaRequerentes()
 
 bool CInterfaces::ConectaPlanoPatrimonial()
 {
-    if (!Cria(m_pPlanoPatrimonial, CLSID_PlanoPatrimonial))
-        return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    return SUCCEEDED(m_pPlanoPatrimonial->Abre(empresa, p.hUsuario, p.nSecao));
+    return Cria(m_pPlanoPatrimonial, CLSID_PlanoPatrimonial) &&
+           SUCCEEDED(AbrePadrao(*m_pPlanoPatrimonial, &IPlanoPatrimonial::Abre));
 }
 
 bool CInterfaces::ConectaBens()
 {
-    if (!Cria(m_pBens, CLSID_Bens))
-        return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    return SUCCEEDED(m_pBens->Abre(empresa, p.hUsuario, p.nSecao));
+    return Cria(m_pBens, CLSID_Bens) && SUCCEEDED(AbrePadrao(*m_pBens, &IBens::Abre));
 }
 
 bool CInterfaces::ConectaEspecie()
@@ -230,11 +217,7 @@ bool CInterfaces::ConectaCalculos()
 
 bool CInterfaces::ConectaTransacoes()
 {
-    if (!Cria(m_pTransacoes, CLSID_Transacoes))
-        return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    return SUCCEEDED(m_pTransacoes->Abre(empresa, p.hUsuario, p.nSecao));
+    return Cria(m_pTransacoes, CLSID_Transacoes) && SUCCEEDED(AbrePadrao(*m_pTransacoes, &ITransacoes::Abre));
 }
 
 bool CInterfaces::ConectaFornecedor()
@@ -249,9 +232,7 @@ bool CInterfaces::ConectaLocalizacoes()
 {
     if (!Cria(m_pLocalizacoes, CLSID_Localizacoes))
         return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    m_pLocalizacoes->Abre(empresa, p.hUsuario, p.nSecao);
+    AbrePadrao(*m_pLocalizacoes, &ILocalizacoes::Abre);
     return SUCCEEDED(m_pLocalizacoes->AbreLeitura());
 }
 
@@ -259,9 +240,7 @@ bool CInterfaces::ConectaMunicipios()
 {
     if (!Cria(m_pMunicipios, CLSID_Municipios))
         return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    m_pMunicipios->Abre(empresa, p.hUsuario, p.nSecao);
+    AbrePadrao(*m_pMunicipios, &IMunicipios::Abre);
     // The localization server's reading start decides; without that server there is none.
     return m_pLocalizacoes && SUCCEEDED(m_pLocalizacoes->AbreLeitura());
 }

@@ -254,6 +254,11 @@ private:
     // Creation of a server for `destino`, after releasing what it held.
     template <class I>
     bool Cria(qk::com::ComPtr<I>& destino, const CLSID& clsid);
+    // The Plano QK server opened for one chart ('C' or 'G').
+    bool ConectaPlano(qk::com::ComPtr<IPlanoQK>& plano, char letra);
+    // The usual open of a server: the company as a BSTR, the user and the section.
+    template <class I>
+    HRESULT AbrePadrao(I& servidor, HRESULT (I::*abre)(BSTR, WORD, LONG)) const;
 
     // The failure of a site: nLocalErro := numero; with a sink the text is formatted and
     // handed over and the result is true (the operation goes on); without one, false.

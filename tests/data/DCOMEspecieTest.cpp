@@ -92,7 +92,8 @@ TEST_F(Especie, CodeZeroOrMinusOneIsNoSpeciesAndCallsNothing)
         RegEspecie especie;
         std::memset(&especie, 0xEE, sizeof especie);
         EXPECT_EQ(cliente.LeEspecie(codigo, &especie), S_OK);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&especie), sizeof especie), std::string(sizeof especie, '\0'));
+        const std::string bytes(reinterpret_cast<const char*>(&especie), sizeof especie);
+        EXPECT_EQ(bytes, std::string(sizeof especie, '\0'));
         EXPECT_EQ(cliente.UltimaOperacao(), 2) << "no call made";
         HRESULT hr = S_OK;
         EXPECT_TRUE(suite::ProximaFalhaInjetada(CLSID_Especies, 9, hr)) << "the server was not called";

@@ -58,6 +58,15 @@ void EmpresaDados::Prepara(CInterfaces& dados, const char* empresa)
     dados.SetContexto(Contexto(empresa));
 }
 
+void EmpresaDados::GravaFiliaisDoUsuario(const DEF_FILIAIS_ATIVAS& escolha)
+{
+    auto acesso = Cria<IAcessoFiliais>(CLSID_AcessoFiliais);
+    BlocoAberturaFiliais bloco{};
+    CopyFixedText(bloco.Empresa, kEmpresa);
+    ASSERT_EQ(acesso->Abre(bloco), S_OK);
+    ASSERT_EQ(acesso->GravaFiliaisAtivas(kUsuario, &escolha), S_OK);
+}
+
 RegBem EmpresaDados::BemAtual()
 {
     RegBem bem{};

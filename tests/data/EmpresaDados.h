@@ -44,6 +44,9 @@ protected:
     // A data layer holding that context.
     void Prepara(CInterfaces& dados, const char* empresa = kEmpresa);
 
+    // Keeps the branches the test's user may see (the branch access server's choice).
+    void GravaFiliaisDoUsuario(const DEF_FILIAIS_ATIVAS& escolha);
+
     // The asset that error texts name: code "BEM-001", addition 2.
     static RegBem BemAtual();
 

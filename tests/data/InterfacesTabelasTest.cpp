@@ -376,11 +376,7 @@ TEST_F(Tabelas, AllowedBranchesAreTheFlagsBelow500InIncreasingOrder)
     escolha.FiliaisAtivas[1] = 2;
     escolha.FiliaisAtivas[499] = 1;
     escolha.FiliaisAtivas[500] = 1;   // beyond the examined numbers
-    auto acesso = Cria<IAcessoFiliais>(CLSID_AcessoFiliais);
-    BlocoAberturaFiliais bloco{};
-    std::strcpy(bloco.Empresa, kEmpresa);
-    ASSERT_EQ(acesso->Abre(bloco), S_OK);
-    ASSERT_EQ(acesso->GravaFiliaisAtivas(kUsuario, &escolha), S_OK);
+    GravaFiliaisDoUsuario(escolha);
 
     ASSERT_TRUE(dados_.ConectaFilial());
     ASSERT_TRUE(dados_.CarregaFiliais());

@@ -80,11 +80,7 @@ TEST_F(Interfaces, TheHeaderBranchIsTheFirstBranchTheUserMaySee)
     DEF_FILIAIS_ATIVAS escolha{};
     escolha.FiliaisAtivas[2] = 1;
     escolha.FiliaisAtivas[3] = 1;
-    auto acesso = Cria<IAcessoFiliais>(CLSID_AcessoFiliais);
-    BlocoAberturaFiliais bloco{};
-    std::strcpy(bloco.Empresa, kEmpresa);
-    ASSERT_EQ(acesso->Abre(bloco), S_OK);
-    ASSERT_EQ(acesso->GravaFiliaisAtivas(kUsuario, &escolha), S_OK);
+    GravaFiliaisDoUsuario(escolha);
 
     ASSERT_TRUE(dados_.ConectaFilial());
     std::array<char, TAM_NOME_FILIAL> texto{};
@@ -97,11 +93,7 @@ TEST_F(Interfaces, TheHeaderBranchIsTheFirstBranchTheUserMaySee)
 TEST_F(Interfaces, AUserWhoMaySeeNoBranchAsksForBranchZero)
 {
     DEF_FILIAIS_ATIVAS nenhuma{};
-    auto acesso = Cria<IAcessoFiliais>(CLSID_AcessoFiliais);
-    BlocoAberturaFiliais bloco{};
-    std::strcpy(bloco.Empresa, kEmpresa);
-    ASSERT_EQ(acesso->Abre(bloco), S_OK);
-    ASSERT_EQ(acesso->GravaFiliaisAtivas(kUsuario, &nenhuma), S_OK);
+    GravaFiliaisDoUsuario(nenhuma);
 
     ASSERT_TRUE(dados_.ConectaFilial());
     std::array<char, TAM_NOME_FILIAL> nome{};
@@ -223,39 +215,26 @@ const CasoConexao kConexoes[] = {
      CLSID_Localizacoes, 3, false},
 };
 
-TEST_F(Interfaces, EveryConnectionSucceedsForTheCompany)
+TEST_F(Interfaces, EachConnectionSucceedsFailsOnCreationAndFailsOnItsOpen)
 {
+    enum class Cenario { Sucesso, FalhaCriacao, FalhaAbertura };
     for (const CasoConexao& caso : kConexoes) {
-        SCOPED_TRACE(caso.nome);
-        CInterfaces dados;
-        Prepara(dados);
-        EXPECT_TRUE((dados.*caso.conecta)());
-        EXPECT_NE(caso.servidor(dados), nullptr);
-    }
-}
+        for (Cenario cenario : {Cenario::Sucesso, Cenario::FalhaCriacao, Cenario::FalhaAbertura}) {
+            SCOPED_TRACE(std::string(caso.nome) + " scenario " + std::to_string(static_cast<int>(cenario)));
+            CInterfaces dados;
+            Prepara(dados);
+            if (cenario == Cenario::FalhaCriacao)
+                com::InjectCreateFailure(caso.clsid, 1, REGDB_E_CLASSNOTREG);
+            if (cenario == Cenario::FalhaAbertura)
+                suite::InjectCallFailure(caso.clsid, caso.slotAbertura, 1, E_FAIL);
 
-TEST_F(Interfaces, ACreationFailureLeavesNothingHeld)
-{
-    for (const CasoConexao& caso : kConexoes) {
-        SCOPED_TRACE(caso.nome);
-        CInterfaces dados;
-        Prepara(dados);
-        com::InjectCreateFailure(caso.clsid, 1, REGDB_E_CLASSNOTREG);
-        EXPECT_FALSE((dados.*caso.conecta)());
-        EXPECT_EQ(caso.servidor(dados), nullptr);
-    }
-}
-
-TEST_F(Interfaces, AnOpenFailureKeepsTheServerAndGivesTheResultItsOpenDecides)
-{
-    for (const CasoConexao& caso : kConexoes) {
-        SCOPED_TRACE(caso.nome);
-        CInterfaces dados;
-        Prepara(dados);
-        suite::InjectCallFailure(caso.clsid, caso.slotAbertura, 1, E_FAIL);
-        EXPECT_EQ((dados.*caso.conecta)(), caso.resultadoFalha);
-        EXPECT_NE(caso.servidor(dados), nullptr);
-        suite::ClearCallFailures();
+            const bool esperado =
+                cenario == Cenario::Sucesso || (cenario == Cenario::FalhaAbertura && caso.resultadoFalha);
+            EXPECT_EQ((dados.*caso.conecta)(), esperado);
+            // Only a failed creation leaves nothing held.
+            EXPECT_EQ(caso.servidor(dados) != nullptr, cenario != Cenario::FalhaCriacao);
+            suite::ClearCallFailures();
+        }
     }
 }
 
