@@ -13,6 +13,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #pragma pack(push, 1)
 
@@ -401,5 +402,87 @@ static_assert(offsetof(RegFiltroBens, BasesValor) == 0);
 static_assert(offsetof(RegFiltroBens, Situacao) == 4);
 static_assert(offsetof(RegFiltroBens, Opcoes) == 8);
 static_assert(offsetof(RegFiltroBens, Reservado12) == 12);
+
+// The search record of an asset report (678 bytes): the dispatcher builds it from the
+// client's DCP_REL_PESQUISA; it goes whole to asset server method 55 and to the shared asset
+// loader. Texts are cut where noted; bytes not named are 0.
+struct RegPesquisaBens {
+    WORD CHAVE_SORT;              // asset-list order code
+    std::uint64_t CHAVE_PESQUISA; // the active search filters, one bit each
+    BYTE Reservado10[8];
+    DWORD CHAVE_PESQUISA2;
+    BYTE Reservado22[4];
+    char pesquisa[100];
+    WORD ESPECIE;
+    WORD TIPOVALOR;
+    WORD BEMVALOR;
+    DWORD CODFORNECEDOR;
+    char NOTA_FISCAL[10];         // at most 9 characters
+    char MODELO_DOC[2];
+    char NRO_SERIE[64];           // at most 60 characters
+    char MARCA[24];
+    char MODELO[24];
+    WORD ANO;
+    WORD NUM_LIVRO;
+    WORD NUM_FOLHA;
+    CY VALOR_ICMS;
+    WORD adicao;
+    WORD Filial;
+    WORD CODHISTORICO;
+    char CODBEM[24];
+    char DESCRICAO[100];
+    char HIST_COMPLEMENTO[100];
+    WORD PERIODOINIT;             // the parameters' datinit and datfimt
+    WORD PERIODOFIMT;
+    char PLAKETAS[52];            // at most 50 characters
+    WORD PERIODOINI;              // dcalde and dcalat for the asset card
+    WORD PERIODOFIM;
+    WORD VINCULO;
+    float TXESPECIAL;
+    float TXESPECIALME;
+    DWORD ATIVARFILIAIS;
+    BYTE Reservado578[18];
+    WORD TAM_PLAQUETA;
+    BYTE TIPO_PESSOA;
+    BYTE Reservado599[9];
+    WORD CRED_PIS_COFINS;
+    BYTE Reservado610[26];
+    char COD_EXTRA1[4];           // left empty by the dispatcher
+    char COD_EXTRA2[4];
+    BYTE Reservado644[6];
+    CY VLR_ORIGINAL;
+    BYTE Reservado658[2];
+    CY VLR_ORIGINAL_FINAL;
+    BYTE Reservado668[10];
+};
+
+static_assert(sizeof(RegPesquisaBens) == 678);
+static_assert(offsetof(RegPesquisaBens, CHAVE_PESQUISA) == 2);
+static_assert(offsetof(RegPesquisaBens, CHAVE_PESQUISA2) == 18);
+static_assert(offsetof(RegPesquisaBens, pesquisa) == 26);
+static_assert(offsetof(RegPesquisaBens, ESPECIE) == 126);
+static_assert(offsetof(RegPesquisaBens, CODFORNECEDOR) == 132);
+static_assert(offsetof(RegPesquisaBens, NOTA_FISCAL) == 136);
+static_assert(offsetof(RegPesquisaBens, NRO_SERIE) == 148);
+static_assert(offsetof(RegPesquisaBens, MARCA) == 212);
+static_assert(offsetof(RegPesquisaBens, MODELO) == 236);
+static_assert(offsetof(RegPesquisaBens, ANO) == 260);
+static_assert(offsetof(RegPesquisaBens, VALOR_ICMS) == 266);
+static_assert(offsetof(RegPesquisaBens, adicao) == 274);
+static_assert(offsetof(RegPesquisaBens, CODBEM) == 280);
+static_assert(offsetof(RegPesquisaBens, DESCRICAO) == 304);
+static_assert(offsetof(RegPesquisaBens, HIST_COMPLEMENTO) == 404);
+static_assert(offsetof(RegPesquisaBens, PERIODOINIT) == 504);
+static_assert(offsetof(RegPesquisaBens, PLAKETAS) == 508);
+static_assert(offsetof(RegPesquisaBens, PERIODOINI) == 560);
+static_assert(offsetof(RegPesquisaBens, TXESPECIAL) == 566);
+static_assert(offsetof(RegPesquisaBens, ATIVARFILIAIS) == 574);
+static_assert(offsetof(RegPesquisaBens, TAM_PLAQUETA) == 596);
+static_assert(offsetof(RegPesquisaBens, TIPO_PESSOA) == 598);
+static_assert(offsetof(RegPesquisaBens, CRED_PIS_COFINS) == 608);
+static_assert(offsetof(RegPesquisaBens, COD_EXTRA1) == 636);
+static_assert(offsetof(RegPesquisaBens, COD_EXTRA2) == 640);
+static_assert(offsetof(RegPesquisaBens, VLR_ORIGINAL) == 650);
+static_assert(offsetof(RegPesquisaBens, VLR_ORIGINAL_FINAL) == 660);
 
 #pragma pack(pop)

@@ -1,0 +1,326 @@
+// The data layer of one report request: the connections to the suite's servers that a report
+// needs, a copy of the request's context and parameters, the sorted lookup tables of
+// accounts, managerial accounts, plants or locations and branches, and the current asset
+// that its error texts name.
+//
+// The report road creates one to connect the company/branch component and read the branch
+// texts of the report header; report classes hold one for their whole run. Calling order:
+// construct; copy the context (and, for report classes, the parameters and the selection
+// lists) in; SetImpressao once the report's print engine has started; the connect
+// operations the report needs (a report stops at the first that fails); CarregaFiliais and
+// the loaders; per asset SetBem; Finaliza; destroy.
+//
+// Failures of the loaders and of the branch operations follow one convention: the failing
+// site's number goes into nLocalErro; with an error sink set, the error text is formatted
+// (the current asset's code and addition fill its "%s" and "%u") and handed to the sink's
+// GravaErro, and the operation goes on as it says; without one it returns false at once.
+// hrUltimo keeps the result of the branch calls.
+//
+// One object belongs to one request, on the thread that runs it.
+#pragma once
+
+#include "ZTCPGeradorS/data/RegistrosBem.h"
+#include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "ZTCPGeradorS/data/RegistrosConta.h"
+#include "ZTCPGeradorS/server/ContextoRelatorio.h"
+#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "framework/DCOMEspecie.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComTypes.h"
+#include "suite/IAcessoFiliais.h"
+#include "suite/IBens.h"
+#include "suite/IHistoricos.h"
+#include "suite/ILocais.h"
+#include "suite/ILocalizacoes.h"
+#include "suite/IMunicipios.h"
+#include "suite/IPlanoPatrimonial.h"
+#include "suite/IPlanoQK.h"
+#include "suite/IPlantas.h"
+#include "suite/IQKCN_Filial.h"
+#include "suite/IRequerentes.h"
+#include "suite/ITransacoes.h"
+#include "suite/IValoresCalculados.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Size of the branch texts that the report road reads (BuscaNomeFilial, BuscaDadosFilial).
+inline constexpr std::size_t TAM_NOME_FILIAL = 260;
+
+// The twelve data groups of a layout (MarcaGruposDeCampos): 1 when some layout item prints a
+// variable of the group, so that the report reads its records.
+struct GruposDeCampos {
+    std::int32_t lContaContabil = 0;     // 300 to 349: accounting-chart account
+    std::int32_t lContaGerencial = 0;    // 350 to 400: managerial account
+    std::int32_t lGrupo500 = 0;          // 500 to 599
+    std::int32_t lFornecedor = 0;        // 621 to 650: supplier
+    std::int32_t lBem = 0;               // 1000 to 1069, and every layout with an item
+    std::int32_t lGrupo1070 = 1;         // 1070 to 1099: always read
+    std::int32_t lEspecie = 0;           // 1100 to 1199
+    std::int32_t lPlanta = 0;            // 1300 to 1349
+    std::int32_t lLocal = 0;             // 1350 to 1399
+    std::int32_t lAtributosConta = 0;    // 1600 to 1699
+    std::int32_t lGrupo1040 = 0;         // 1040 to 1058
+    std::int32_t lPisCofins = 0;         // 2187 to 2203
+};
+
+class CInterfaces {
+public:
+    // Plant-or-location mode that loads plants; any other value loads locations.
+    static constexpr std::int32_t MODO_PLANTAS = 3;
+    // Branch numbers examined in the user's branch flags.
+    static constexpr std::size_t MAX_FILIAIS_PERMITIDAS = 500;
+    // Size of the error text.
+    static constexpr std::size_t TAM_TEXTO_ERRO = 200;
+
+    CInterfaces();
+    virtual ~CInterfaces();
+    CInterfaces(const CInterfaces&) = delete;
+    CInterfaces& operator=(const CInterfaces&) = delete;
+
+    // ---- What the owner copies in ----
+
+    // A by-value copy of the request context: company, user, section, the CMemorias pointer
+    // and the layout items are read from it.
+    void SetContexto(const DEF_CONTEXTO_RELATORIO& contexto) { m_Contexto = contexto; }
+    const DEF_CONTEXTO_RELATORIO& Contexto() const { return m_Contexto; }
+    // The request's parameter record, as the client sent it; the asset filters read it.
+    void SetParametros(const DCP_REL_PARAMETROS& parametros) { m_Parametros = parametros; }
+    DCP_REL_PARAMETROS& Parametros() { return m_Parametros; }
+    const DCP_REL_PARAMETROS& Parametros() const { return m_Parametros; }
+    // The search record that the dispatcher builds for an asset report.
+    RegPesquisaBens& Pesquisa() { return m_Pesquisa; }
+    // The raw DT_CALCULO of the request.
+    void SetDataCalculo(WORD dataCalculo) { m_DataCalculo = dataCalculo; }
+    WORD DataCalculo() const { return m_DataCalculo; }
+
+    // The error sink of the report run: its print engine (CImpressao), whose GravaErro
+    // (error number, last result, text, source line, source name) receives every failure
+    // while it is set. Not owned; null removes it.
+    template <class Impressao>
+    void SetImpressao(Impressao* impressao)
+    {
+        if (!impressao) {
+            m_GravaErro = nullptr;
+            return;
+        }
+        m_GravaErro = [impressao](std::int16_t erro, HRESULT resultado, const char* texto, std::int32_t linha,
+                                  const char* fonte) { impressao->GravaErro(erro, resultado, texto, linha, fonte); };
+    }
+    void SetImpressao(std::nullptr_t) { m_GravaErro = nullptr; }
+
+    // The current asset: its code and addition fill the error texts.
+    void SetBem(const RegBem& bem) { m_Bem = bem; }
+    const RegBem& Bem() const { return m_Bem; }
+    // The last error text formatted for the sink (empty until a failure is reported).
+    const char* TextoErro() const { return m_sErro; }
+
+    // Selections the report's loaders take their ids from; not owned, they must outlive the
+    // loads. The plant and location ids are the entries' PosicaoCP.
+    void SetSelecaoContas(const DCP_REL_REGISTRO_CONTA* lista, std::size_t quantidade)
+    {
+        m_SelecaoContas = lista ? std::span(lista, quantidade) : std::span<const DCP_REL_REGISTRO_CONTA>();
+    }
+    void SetContasCPSelecionadas(const DWORD* ids, std::size_t quantidade)
+    {
+        m_ContasCPSelecionadas = ids ? std::span(ids, quantidade) : std::span<const DWORD>();
+    }
+    void SetGerenciaisSelecionados(const DWORD* ids, std::size_t quantidade)
+    {
+        m_GerenciaisSelecionados = ids ? std::span(ids, quantidade) : std::span<const DWORD>();
+    }
+    // Plants (MODO_PLANTAS) or locations: what CarregaPlantasOuLocais loads.
+    void SetModoPlantaLocal(std::int32_t modo) { m_ModoPlantaLocal = modo; }
+
+    // ---- Connections ----
+    // Each one creates its server (local or remote, one interface, one attempt), keeps it and
+    // opens it with the context's company, user and section. False when the creation fails
+    // (nothing held) or the open fails (the server stays held). A second call first
+    // releases the server held.
+    bool ConectaHistorico();
+    bool ConectaPlanoContabil();        // Plano QK server for chart 'C'
+    bool ConectaPlanoGerencial();       // Plano QK server for chart 'G'
+    bool ConectaFilial();               // company/branch component QKCN_Filial
+    bool ConectaPermissoes();           // branch access server: true once created
+    bool ConectaPlantas();
+    bool ConectaLocais();
+    bool ConectaRequerentes();
+    bool ConectaPlanoPatrimonial();
+    bool ConectaBens();
+    // The species client (logging off: a fatal server result shows a message box and ends
+    // the process inside the checks); always true.
+    bool ConectaEspecie();
+    bool ConectaCalculos();
+    bool ConectaTransacoes();
+    // The business-party client (error 5029 when it cannot be opened).
+    bool ConectaFornecedor();
+    bool ConectaLocalizacoes();
+    // Needs the localization server: its reading start decides the result.
+    bool ConectaMunicipios();
+
+    // ---- The branch of the report header ----
+    // The name of the first branch the user may see, cut to the buffer; false (buffer
+    // untouched) without QKCN_Filial or when the branches or the name cannot be read
+    // (nLocalErro 5008).
+    bool BuscaNomeFilial(char* sNome, std::size_t tamanho = TAM_NOME_FILIAL);
+    // The second text of that branch into the buffer, and its complementary data into the
+    // context's CMemorias; false as above (5011 for the text, 5009 for the data).
+    bool BuscaDadosFilial(char* sTexto, std::size_t tamanho = TAM_NOME_FILIAL);
+    // The first allowed branch when QKCN_Filial is held and the list is not empty; else 0.
+    WORD PrimeiraFilialPermitida() const;
+
+    // Releases every server and frees the accounting-account table and the branch records;
+    // may run any number of times.
+    void Finaliza();
+
+    // ---- Lookup tables and selections ----
+    // Allowed branches of the user and the branch records (connects the branch access server
+    // when it is not held); false without QKCN_Filial or when the access server cannot be
+    // created.
+    bool CarregaFiliais();
+    // Sets the data-group flags from the layout items of the context; flags are only set.
+    void MarcaGruposDeCampos();
+    // Every Plano Patrimonial account with its accounting-chart account, sorted by
+    // classification; false (table kept) when the asset chart has no account.
+    bool CarregaContasCP();
+    // The first n selected Plano Patrimonial accounts into the same table.
+    bool CarregaContasCPSelecionadas(std::uint32_t n);
+    // Every analytic managerial account, sorted by classification.
+    bool CarregaGerenciais();
+    // The first n selected managerial accounts into the managerial table.
+    bool CarregaGerenciaisSelecionados(std::uint32_t n);
+    // Plants or locations by the mode: all of them (n = 0) or the first n of the selection.
+    // The loader's result is not passed on.
+    void CarregaPlantasOuLocais(std::uint32_t n);
+    bool CarregaPlantas();
+    bool CarregaLocais();
+    bool CarregaPlantasSelecionadas(std::uint32_t n);
+    bool CarregaLocaisSelecionados(std::uint32_t n);
+
+    // qsort-style comparators of the tables: classification (ItemConta +8) and code
+    // (ItemPlantaLocal +8), without regard to case.
+    static int ComparaConta(const void* a, const void* b);
+    static int ComparaPlantaLocal(const void* a, const void* b);
+
+    // Is the id an accounting account (+0) of the accounting-account table? True while that
+    // table is not loaded.
+    bool EstaNaSelecaoA(DWORD id) const;
+    // The same over the managerial table.
+    bool EstaNaSelecaoB(DWORD id) const;
+    // Is the branch allowed? True when QKCN_Filial is not held.
+    bool FilialPermitida(WORD filial) const;
+
+    // ---- What the reports read ----
+    const GruposDeCampos& Grupos() const { return m_Grupos; }
+    std::span<const ItemConta> TabelaContas() const { return Tabela(m_Contas); }
+    std::span<const ItemConta> TabelaGerenciais() const { return Tabela(m_Gerenciais); }
+    std::span<const ItemPlantaLocal> TabelaPlantasLocais() const { return m_PlantasLocais; }
+    std::span<const RegRequerente> TabelaRequerentes() const { return m_Requerentes; }
+    std::span<const RegFilial> TabelaFiliais() const { return m_Filiais; }
+    std::span<const WORD> FiliaisPermitidas() const { return m_FiliaisPermitidas; }
+    // The branch's complementary data of the last BuscaDadosFilial.
+    const DadosComplementaresFilial& DadosFilial() const { return m_DadosFilial; }
+
+    IHistoricos* Historicos() const { return m_pHistoricos.Get(); }
+    IPlanoQK* PlanoContabil() const { return m_pPlanoContabil.Get(); }
+    IPlanoQK* PlanoGerencial() const { return m_pPlanoGerencial.Get(); }
+    IQKCN_Filial* Filial() const { return m_pFilial.Get(); }
+    IAcessoFiliais* Permissoes() const { return m_pPermissoes.Get(); }
+    IRequerentes* ServidorRequerentes() const { return m_pRequerentes.Get(); }
+    IMunicipios* Municipios() const { return m_pMunicipios.Get(); }
+    IPlantas* Plantas() const { return m_pPlantas.Get(); }
+    ILocais* Locais() const { return m_pLocais.Get(); }
+    IPlanoPatrimonial* PlanoPatrimonial() const { return m_pPlanoPatrimonial.Get(); }
+    IBens* Bens() const { return m_pBens.Get(); }
+    ILocalizacoes* Localizacoes() const { return m_pLocalizacoes.Get(); }
+    IValoresCalculados* Calculos() const { return m_pCalculos.Get(); }
+    ITransacoes* Transacoes() const { return m_pTransacoes.Get(); }
+    CDCOMEspecie& Especie() { return m_Especie; }
+
+private:
+    using GravaErroFn = std::function<void(std::int16_t, HRESULT, const char*, std::int32_t, const char*)>;
+
+    template <class T>
+    static std::span<const T> Tabela(const std::optional<std::vector<T>>& tabela)
+    {
+        return tabela ? std::span<const T>(*tabela) : std::span<const T>();
+    }
+
+    // Creation of a server for `destino`, after releasing what it held.
+    template <class I>
+    bool Cria(qk::com::ComPtr<I>& destino, const CLSID& clsid);
+    // The Plano QK server opened for one chart ('C' or 'G').
+    bool ConectaPlano(qk::com::ComPtr<IPlanoQK>& plano, char letra);
+    // The usual open of a server: the company as a BSTR, the user and the section.
+    template <class I>
+    HRESULT AbrePadrao(I& servidor, HRESULT (I::*abre)(BSTR, WORD, LONG)) const;
+
+    // The failure of a site: nLocalErro := numero; with a sink the text is formatted and
+    // handed over and the result is true (the operation goes on); without one, false.
+    // `classificacao` comes before the asset's code in the texts that name an account.
+    bool Reporta(std::uint16_t numero, const char* texto, int linha, const char* classificacao = nullptr);
+
+    // The company of the context, cut at its field.
+    std::string Empresa() const;
+
+    // Shared steps of the loaders.
+    // The plant or the location server's items (all, or those of the selection list) with
+    // their requesters.
+    template <class Servidor>
+    bool CarregaItens(Servidor* servidor);
+    template <class Servidor>
+    bool CarregaItensSelecionados(Servidor* servidor, std::uint32_t n);
+    void OrdenaPlantasLocais();
+    bool PreencheContasCP(std::span<const DWORD> ids, std::uint16_t erroPatrimonial, const char* textoPatrimonial,
+                          std::uint16_t erroContabil, const char* textoContabil);
+
+    // Servers, each null until its connect operation succeeds.
+    qk::com::ComPtr<IHistoricos> m_pHistoricos;
+    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;
+    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;
+    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
+    qk::com::ComPtr<IAcessoFiliais> m_pPermissoes;
+    qk::com::ComPtr<IRequerentes> m_pRequerentes;
+    qk::com::ComPtr<IMunicipios> m_pMunicipios;
+    qk::com::ComPtr<IPlantas> m_pPlantas;
+    qk::com::ComPtr<ILocais> m_pLocais;
+    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
+    qk::com::ComPtr<IBens> m_pBens;
+    qk::com::ComPtr<ILocalizacoes> m_pLocalizacoes;
+    CDCOMEspecie m_Especie;
+    qk::com::ComPtr<IValoresCalculados> m_pCalculos;
+    qk::com::ComPtr<ITransacoes> m_pTransacoes;
+
+    // Branch records of the company, in the component's order.
+    std::vector<RegFilial> m_Filiais;
+
+    DCP_REL_PARAMETROS m_Parametros{};
+    RegPesquisaBens m_Pesquisa{};
+    // Machine of the servers created: none, so each goes where its registration says.
+    COSERVERINFO* m_pServerInfo = nullptr;
+    DEF_CONTEXTO_RELATORIO m_Contexto{};
+    GruposDeCampos m_Grupos;
+
+    // Tables. The account tables are absent until loaded (EstaNaSelecaoA/B take every id
+    // then); the accounting one again after Finaliza.
+    std::optional<std::vector<ItemConta>> m_Contas;
+    std::span<const DCP_REL_REGISTRO_CONTA> m_SelecaoContas;
+    std::optional<std::vector<ItemConta>> m_Gerenciais;
+    std::span<const DWORD> m_ContasCPSelecionadas;
+    std::span<const DWORD> m_GerenciaisSelecionados;
+    std::vector<ItemPlantaLocal> m_PlantasLocais;
+    std::vector<RegRequerente> m_Requerentes;   // entry i belongs to m_PlantasLocais[i]
+
+    std::vector<WORD> m_FiliaisPermitidas;      // increasing, at most MAX_FILIAIS_PERMITIDAS
+    std::int32_t m_ModoPlantaLocal = 0;
+    WORD m_DataCalculo = 0;
+    DadosComplementaresFilial m_DadosFilial{};
+    GravaErroFn m_GravaErro;
+    char m_sErro[TAM_TEXTO_ERRO]{};
+    RegBem m_Bem{};
+};
