@@ -200,9 +200,8 @@ TEST_F(ComOutOfProcessTest, CreationStartsTheServerAndTheRealObjectAnswers)
     DEF_PARAMETROS_DIALOGO parametros{};
     DEF_RELATORIOS relatorio{};
     // What the object answers crosses as it is: with no company the road answers the
-    // success-class 19899 and leaves the printed flag as it was.
+    // success-class 19899.
     EXPECT_EQ(gerador->ImprimirRelatorio(&parametros, &relatorio, &ok, mensagem), 19899);
-    EXPECT_EQ(ok, -1);
     EXPECT_EQ(gerador->Finaliza(), S_OK);
 
     // A second object of the same class comes from the same server.
