@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <span>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,15 @@ private:
 };
 
 constexpr WORD kJaneiro2003 = 1861;
+
+// A failure path: what the test injects, and what the operation gives and leaves.
+struct CasoFalha {
+    const char* nome;
+    std::function<void()> prepara;
+    bool resultado;
+    std::int16_t codigo;
+    std::vector<DWORD> sitios;   // log entries written
+};
 
 class PropriedadesTeste : public EmpresaTeste {
 protected:
@@ -126,6 +136,22 @@ protected:
         }
         EXPECT_EQ(inicio, texto.size()) << "every entry ends with CR LF";
         return sitios;
+    }
+
+    // Each case on a new object, from an empty log; injections cleared after each.
+    void ConfereFalhas(std::span<const CasoFalha> casos, const std::function<bool(CPropriedades&)>& operacao)
+    {
+        for (const CasoFalha& caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            std::filesystem::remove(Log());
+            caso.prepara();
+            CPropriedades propriedades;
+            EXPECT_EQ(operacao(propriedades), caso.resultado);
+            EXPECT_EQ(propriedades.Erro(), caso.codigo);
+            EXPECT_EQ(SitiosNoLog(), caso.sitios);
+            suite::ClearCallFailures();
+            com::ClearCreateFailures();
+        }
     }
 
     HookGuard hooks_;
@@ -220,13 +246,6 @@ TEST_F(PropriedadesTeste, AReleasedComponentIsCreatedAgainAndTheDestructorReleas
 
 // ---- Failure codes ----------------------------------------------------------------------------
 
-struct CasoFalha {
-    const char* nome;
-    std::function<void()> prepara;
-    bool resultado;
-    std::int16_t codigo;
-    std::vector<DWORD> sitios;   // log entries written
-};
 
 void InjetaFilial(int slot)
 {
@@ -256,16 +275,7 @@ TEST_F(PropriedadesTeste, FailuresOfAbreEmpresa)
         // The company record's failure leaves its code, not the outcome.
         {"company record (9)", [] { InjetaFilial(9); }, true, ERRO_PROP_LE_EMPRESA, {}},
     };
-    for (const CasoFalha& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        std::filesystem::remove(Log());
-        caso.prepara();
-        CPropriedades propriedades;
-        EXPECT_EQ(propriedades.AbreEmpresa(kEmpresa, 1, 0, 1), caso.resultado);
-        EXPECT_EQ(propriedades.Erro(), caso.codigo);
-        EXPECT_EQ(SitiosNoLog(), caso.sitios);
-        suite::ClearCallFailures();
-    }
+    ConfereFalhas(casos, [](CPropriedades& propriedades) { return propriedades.AbreEmpresa(kEmpresa, 1, 0, 1); });
 }
 
 TEST_F(PropriedadesTeste, AFailedBranchTextReleasesTheComponentAtOnce)
@@ -315,17 +325,7 @@ TEST_F(PropriedadesTeste, FailuresOfAbreFilialAndOfTheReadingOfTheProperties)
         {"end (11)", [] { InjetaArquivo(11); }, true, ERRO_PROP_FINALIZA_LEITURA, {}},
         {"end refused (11)", [] { InjetaStatus(11); }, true, ERRO_PROP_STATUS_FINALIZA_LEITURA, {}},
     };
-    for (const CasoFalha& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        std::filesystem::remove(Log());
-        caso.prepara();
-        CPropriedades propriedades;
-        EXPECT_EQ(propriedades.AbreFilial(kEmpresa, 1, 0, 1), caso.resultado);
-        EXPECT_EQ(propriedades.Erro(), caso.codigo);
-        EXPECT_EQ(SitiosNoLog(), caso.sitios);
-        suite::ClearCallFailures();
-        com::ClearCreateFailures();
-    }
+    ConfereFalhas(casos, [](CPropriedades& propriedades) { return propriedades.AbreFilial(kEmpresa, 1, 0, 1); });
 }
 
 TEST_F(PropriedadesTeste, ACompanyWithoutItsPropertiesRecordIsRefusedByTheServer)
@@ -418,16 +418,12 @@ TEST_F(PropriedadesTeste, FailuresOfTheBranchArea)
         {"end (5)", [] { InjetaArquivo(5); }, false, ERRO_PROP_FINALIZA_FILIAL, {}},
         {"end refused (5)", [] { InjetaStatus(5); }, false, ERRO_PROP_STATUS_FINALIZA_FILIAL, {}},
     };
-    CPropriedades propriedades;
-    ASSERT_TRUE(propriedades.AbreFilial(kEmpresa, 1, 0, 1));
-    for (const CasoFalha& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        caso.prepara();
+    // Slots that opening the properties file does not call.
+    ConfereFalhas(casos, [](CPropriedades& propriedades) {
+        EXPECT_TRUE(propriedades.AbreFilial(kEmpresa, 1, 0, 1));
         PropriedadesFilial area{};
-        EXPECT_EQ(propriedades.LePropriedadesFilial(1, DmaDeDiaMesAno(1, 1, 2020), area), caso.resultado);
-        EXPECT_EQ(propriedades.Erro(), caso.codigo);
-        suite::ClearCallFailures();
-    }
+        return propriedades.LePropriedadesFilial(1, DmaDeDiaMesAno(1, 1, 2020), area);
+    });
 
     CPropriedades semServidor;
     PropriedadesFilial area{};
@@ -510,15 +506,12 @@ TEST_F(PropriedadesTeste, FailuresOfTheBranchAccess)
         {"branches (8)", [] { suite::InjectCallFailure(CLSID_AcessoFiliais, 8, 1, E_FAIL); }, false,
          ERRO_PROP_FILIAIS_ATIVAS, {}},
     };
-    for (const CasoFalha& caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        caso.prepara();
-        CPropriedades propriedades;
+    ConfereFalhas(casos, [](CPropriedades& propriedades) {
         DEF_FILIAIS_ATIVAS filiais{};
-        EXPECT_EQ(propriedades.FiliaisPermitidas(kEmpresa, 1, 0, filiais), caso.resultado);
-        EXPECT_EQ(propriedades.Erro(), caso.codigo);
+        const bool resultado = propriedades.FiliaisPermitidas(kEmpresa, 1, 0, filiais);
         EXPECT_EQ(propriedades.UltimoHResult(), E_FAIL);
-    }
+        return resultado;
+    });
 }
 
 TEST_F(PropriedadesTeste, OneConfigurationSharedByTheCompanysBranches)
@@ -575,6 +568,7 @@ TEST_F(PropriedadesTeste, OneConfigurationSharedByTheCompanysBranches)
 
 TEST_F(PropriedadesTeste, TheLogEntryAndItsExactText)
 {
+    // 14 June 2024, 09:05:07.042 local time.
     std::tm hora{};
     hora.tm_year = 2024 - 1900;
     hora.tm_mon = 5;
