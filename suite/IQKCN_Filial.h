@@ -59,7 +59,9 @@ struct IQKCN_Filial : IUnknown {
     // accounting and managerial accounts. Not served yet: E_NOTIMPL.
     virtual HRESULT LeRelacionamentoGerencial(WORD quantidade, void* relacionamentos) = 0;
     QK_SLOT_LIVRE(17)
-    // 18: an option call; the text it gives is used by no caller (an empty BSTR).
+    // 18: an option call: the flag is 1 when the company's properties month (properties-file
+    // server) is January 2003 or later. The stand-in serves both forms alike; the text it
+    // gives is used by no caller (an empty BSTR).
     virtual HRESULT Opcao(LONG indicador, BSTR* texto) = 0;
     QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20) QK_SLOT_LIVRE(21) QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23)
     QK_SLOT_LIVRE(24) QK_SLOT_LIVRE(25) QK_SLOT_LIVRE(26) QK_SLOT_LIVRE(27) QK_SLOT_LIVRE(28)

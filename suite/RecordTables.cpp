@@ -177,6 +177,16 @@ constexpr FieldDesc kRegMunicipio[] = {
     QK_FIELD(RegMunicipio, Uf),
 };
 
+// ---- PropriedadesEmpresa, PropriedadesFilial -------------------------------------------
+constexpr FieldDesc kPropriedadesEmpresa[] = {QK_FIELD(PropriedadesEmpresa, Mes)};
+constexpr FieldDesc kPropriedadesFilial[] = {
+    QK_FIELD(PropriedadesFilial, Configuracao),
+    QK_FIELD(PropriedadesFilial, Campo602),
+    QK_FIELD(PropriedadesFilial, Campo604),
+};
+constexpr KeyColumn kPropriedadesFilialKeys[] = {{"Filial", "INTEGER"}, {"Dia", "INTEGER"}};
+constexpr const char* kPropriedadesFilialKey[] = {"Filial", "Dia"};
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -207,6 +217,8 @@ QK_RECORD_TABLE(DEF_FILIAIS_ATIVAS, kDEF_FILIAIS_ATIVASKeys, kDEF_FILIAIS_ATIVAS
 QK_RECORD_TABLE(RegEspecie, kRegEspecieKeys, kRegEspecieKey);
 QK_RECORD_TABLE(RegLocalizacao, kRegLocalizacaoKeys, kRegLocalizacaoKey);
 QK_RECORD_TABLE(RegMunicipio, kCodigoKeys, kCodigoKey);
+QK_RECORD_TABLE(PropriedadesEmpresa, {}, {});
+QK_RECORD_TABLE(PropriedadesFilial, kPropriedadesFilialKeys, kPropriedadesFilialKey);
 #undef QK_RECORD_TABLE
 
 constexpr const RecordTable* kTables[] = {
@@ -216,6 +228,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegEmpresaTable,      &kRegHistoricoTable,  &kRegPropriedadesTable,
     &kRegSelecaoEmpresaTable, &kDadosComplementaresFilialTable, &kDEF_FILIAIS_ATIVASTable,
     &kRegEspecieTable,      &kRegLocalizacaoTable, &kRegMunicipioTable,
+    &kPropriedadesEmpresaTable, &kPropriedadesFilialTable,
 };
 
 }   // namespace
@@ -238,6 +251,8 @@ template <> const RecordTable& RecordTableOf<DEF_FILIAIS_ATIVAS>() { return kDEF
 template <> const RecordTable& RecordTableOf<RegEspecie>() { return kRegEspecieTable; }
 template <> const RecordTable& RecordTableOf<RegLocalizacao>() { return kRegLocalizacaoTable; }
 template <> const RecordTable& RecordTableOf<RegMunicipio>() { return kRegMunicipioTable; }
+template <> const RecordTable& RecordTableOf<PropriedadesEmpresa>() { return kPropriedadesEmpresaTable; }
+template <> const RecordTable& RecordTableOf<PropriedadesFilial>() { return kPropriedadesFilialTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -11,6 +11,7 @@
 #include "suite/IEspecies.h"
 #include "suite/ILocalizacoes.h"
 #include "suite/IMunicipios.h"
+#include "suite/IPropriedadesArquivo.h"
 #include "suite/IQKCN_Filial.h"
 
 #include <span>
@@ -37,6 +38,9 @@ namespace qk::suite {
 //   RegEspecie           CodigoEspecie (the species code, RegBem +28)
 //   RegLocalizacao       IdLocalizacao (the id of ItemPlantaLocal +156)
 //   RegMunicipio         Codigo (RegLocalizacao +158)
+//   PropriedadesEmpresa  none: one row per company (none: it keeps no properties file)
+//   PropriedadesFilial   primary key (Filial, Dia): the branch key and the 16-bit day number
+//                        from which the area is valid
 template <class Record>
 const RecordTable& RecordTableOf();
 
@@ -58,6 +62,8 @@ template <> const RecordTable& RecordTableOf<DEF_FILIAIS_ATIVAS>();
 template <> const RecordTable& RecordTableOf<RegEspecie>();
 template <> const RecordTable& RecordTableOf<RegLocalizacao>();
 template <> const RecordTable& RecordTableOf<RegMunicipio>();
+template <> const RecordTable& RecordTableOf<PropriedadesEmpresa>();
+template <> const RecordTable& RecordTableOf<PropriedadesFilial>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

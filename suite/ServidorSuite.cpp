@@ -32,11 +32,22 @@ struct ChaveSlot {
     }
 };
 
+struct StatusChamada {
+    int restantes;    // calls left that answer the words
+    WORD status;
+    DWORD status2;
+};
+
 std::mutex g_falhasMutex;
 std::map<ChaveSlot, FalhaChamada>& Falhas()
 {
     static std::map<ChaveSlot, FalhaChamada> falhas;
     return falhas;
+}
+std::map<ChaveSlot, StatusChamada>& Status()
+{
+    static std::map<ChaveSlot, StatusChamada> status;
+    return status;
 }
 
 // ---- The database opened last -------------------------------------------------------------
@@ -65,12 +76,37 @@ void ClearCallFailure(const CLSID& clsid, int slot)
 {
     std::lock_guard trava(g_falhasMutex);
     Falhas().erase({clsid, slot});
+    Status().erase({clsid, slot});
 }
 
 void ClearCallFailures()
 {
     std::lock_guard trava(g_falhasMutex);
     Falhas().clear();
+    Status().clear();
+}
+
+void InjectCallStatus(const CLSID& clsid, int slot, int count, WORD status, DWORD status2)
+{
+    std::lock_guard trava(g_falhasMutex);
+    if (count < 1)
+        Status().erase({clsid, slot});
+    else
+        Status()[{clsid, slot}] = {count, status, status2};
+}
+
+bool ProximoStatusInjetado(const CLSID& clsid, int slot, WORD& status, DWORD& status2)
+{
+    std::lock_guard trava(g_falhasMutex);
+    auto& todos = Status();
+    auto it = todos.find({clsid, slot});
+    if (it == todos.end())
+        return false;
+    status = it->second.status;
+    status2 = it->second.status2;
+    if (--it->second.restantes == 0)
+        todos.erase(it);
+    return true;
 }
 
 bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr)

@@ -68,6 +68,15 @@ void ClearCallFailures();   // of every class and slot
 // Consumes one call of (clsid, slot): true with `hr` when that call is to fail.
 bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr);
 
+// Status words, for the servers whose calls answer two of them besides their result (the
+// properties-file server): the next `count` calls of slot `slot` of the class `clsid` do
+// nothing but answer S_OK with these words (count below 1 clears the pair). An injected
+// result (InjectCallFailure) of the same call comes first. Cleared with the call failures.
+void InjectCallStatus(const CLSID& clsid, int slot, int count, WORD status, DWORD status2);
+
+// Consumes one call of (clsid, slot): true with the words when that call is to answer them.
+bool ProximoStatusInjetado(const CLSID& clsid, int slot, WORD& status, DWORD& status2);
+
 // ---- The company a stand-in is open for ------------------------------------------------
 class SessaoEmpresa {
 public:

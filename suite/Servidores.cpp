@@ -11,6 +11,7 @@
 #include "suite/IPlanoPatrimonial.h"
 #include "suite/IPlanoQK.h"
 #include "suite/IPlantas.h"
+#include "suite/IPropriedadesArquivo.h"
 #include "suite/IQKCN_Filial.h"
 #include "suite/IRequerentes.h"
 #include "suite/IServidorPropriedades.h"
@@ -42,6 +43,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_Localizacoes, &CriaLocalizacoes},
     {&CLSID_Municipios, &CriaMunicipios},
     {&CLSID_Especies, &CriaEspecies},
+    {&CLSID_PropriedadesArquivo, &CriaPropriedadesArquivo},
 };
 
 }   // namespace

@@ -23,6 +23,7 @@ HRESULT CriaMunicipios(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaPlanoPatrimonial(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaPlanoQK(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaPlantas(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaPropriedadesArquivo(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaQKCN_Filial(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaRequerentes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto);

@@ -351,3 +351,16 @@ CREATE TABLE RegMunicipio (
     Uf TEXT,
     PRIMARY KEY (Codigo)
 );
+
+CREATE TABLE PropriedadesEmpresa (
+    Mes INTEGER
+);
+
+CREATE TABLE PropriedadesFilial (
+    Filial INTEGER NOT NULL,
+    Dia INTEGER NOT NULL,
+    Configuracao INTEGER,
+    Campo602 INTEGER,
+    Campo604 INTEGER,
+    PRIMARY KEY (Filial, Dia)
+);

@@ -193,8 +193,14 @@ void SemeiaEmpresa(Banco& banco)
                      {{"Filial", f.numero},
                       {"Var863", std::string("CNPJ ") + f.cnpj + " - IE " + f.inscricao}});
     }
-    // The company keeps no properties file.
-    banco.Insere("RegSelecaoEmpresa", {{"ArquivoPropriedades", 0}});
+    // The company keeps its properties file: the properties' month, and one area per branch
+    // since the start of the demo's data, the head office leading the branches' shared
+    // configuration.
+    banco.Insere("RegSelecaoEmpresa", {{"ArquivoPropriedades", 1}});
+    banco.Insere("PropriedadesEmpresa", {{"Mes", Mes(kMesFinal, kAnoFinal)}});
+    for (const Filial& f : kFiliais)
+        banco.Insere("PropriedadesFilial",
+                     {{"Filial", f.numero}, {"Dia", Dia(1, 1, 2018)}, {"Configuracao", f.numero == 1 ? 1 : 2}});
     banco.Insere("RegPropriedades", {{"NomeIndiceUfir", "UFIR"},
                                      {"Atributos", 0x10},
                                      {"MesReferencia", Mes(kMesFinal, kAnoFinal)},

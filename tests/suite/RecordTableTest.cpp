@@ -499,7 +499,9 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegEspecie>().recordSize, sizeof(RegEspecie));
     EXPECT_EQ(RecordTableOf<RegLocalizacao>().recordSize, sizeof(RegLocalizacao));
     EXPECT_EQ(RecordTableOf<RegMunicipio>().recordSize, sizeof(RegMunicipio));
-    EXPECT_EQ(AllRecordTables().size(), 18u);
+    EXPECT_EQ(RecordTableOf<PropriedadesEmpresa>().recordSize, sizeof(PropriedadesEmpresa));
+    EXPECT_EQ(RecordTableOf<PropriedadesFilial>().recordSize, sizeof(PropriedadesFilial));
+    EXPECT_EQ(AllRecordTables().size(), 20u);
 }
 
 std::string SchemaFile()

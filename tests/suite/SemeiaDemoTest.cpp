@@ -2,12 +2,14 @@
 // and the demo company read back through the stand-ins.
 #include "EmpresaTeste.h"
 
+#include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"
 #include "suite/IAcessoFiliais.h"
 #include "suite/IBens.h"
 #include "suite/IEspecies.h"
 #include "suite/IPlanoPatrimonial.h"
 #include "suite/IPlanoQK.h"
+#include "suite/IPropriedadesArquivo.h"
 #include "suite/IQKCN_Filial.h"
 #include "suite/IServidorPropriedades.h"
 #include "suite/ITransacoes.h"
@@ -168,7 +170,24 @@ TEST_F(EmpresaDemo, BranchesAccessSpeciesAndProperties)
     }
     RegSelecaoEmpresa area{};
     ASSERT_EQ(filial->SelecionaEmpresa(&area), S_OK);
-    EXPECT_EQ(area.ArquivoPropriedades, 0);
+    EXPECT_EQ(area.ArquivoPropriedades, 1);
+
+    // The properties file the selection announces: its record, and an area for each branch.
+    com::ComPtr<IPropriedadesArquivo> arquivo;
+    ASSERT_EQ(CoCreateInstance(CLSID_PropriedadesArquivo, nullptr, CLSCTX_ALL, IPropriedadesArquivo::iid,
+                               arquivo.ReleaseAndGetVoidAddress()),
+              S_OK);
+    WORD status = 9;
+    DWORD status2 = 9;
+    ASSERT_EQ(arquivo->Abre(&status, Bstr("DEMO"), 1, 0, 0), S_OK);
+    EXPECT_EQ(status, 0);
+    PropriedadesEmpresa propriedadesEmpresa{};
+    ASSERT_EQ(arquivo->LePropriedadesEmpresa(&propriedadesEmpresa), S_OK);
+    EXPECT_GE(propriedadesEmpresa.Mes, 1861);
+    for (WORD i = 1; i <= n; ++i) {
+        ASSERT_EQ(arquivo->SelecionaFilial(&status, &status2, i, DmaDeDiaMesAno(31, 12, 2024)), S_OK);
+        EXPECT_EQ(status, 0) << "branch " << i;
+    }
 
     com::ComPtr<IAcessoFiliais> acesso;
     ASSERT_EQ(CoCreateInstance(CLSID_AcessoFiliais, nullptr, CLSCTX_ALL, IAcessoFiliais::iid,

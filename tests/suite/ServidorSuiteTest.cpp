@@ -12,6 +12,7 @@
 #include "suite/IPlanoPatrimonial.h"
 #include "suite/IPlanoQK.h"
 #include "suite/IPlantas.h"
+#include "suite/IPropriedadesArquivo.h"
 #include "suite/IQKCN_Filial.h"
 #include "suite/IRequerentes.h"
 #include "suite/IServidorPropriedades.h"
@@ -112,6 +113,11 @@ TEST(Interfaces, EveryMethodStandsInItsSlot)
         QK_SLOT(IBens, QuantidadeLista, 145), QK_SLOT(IBens, LeLista, 146), QK_SLOT(IBens, RecebeErro, 152),
         QK_SLOT(IBens, LeBemCalculo, 155), QK_SLOT(IBens, LeBemDaLista, 178),
         QK_SLOT(IBens, LeHistoricoPisCofins, 186),
+        QK_SLOT(IPropriedadesArquivo, Abre, 3), QK_SLOT(IPropriedadesArquivo, IniciaLeituraFilial, 4),
+        QK_SLOT(IPropriedadesArquivo, FinalizaLeituraFilial, 5), QK_SLOT(IPropriedadesArquivo, LePropriedadesFilial, 7),
+        QK_SLOT(IPropriedadesArquivo, SelecionaFilial, 8), QK_SLOT(IPropriedadesArquivo, IniciaLeitura, 10),
+        QK_SLOT(IPropriedadesArquivo, FinalizaLeitura, 11), QK_SLOT(IPropriedadesArquivo, LePropriedadesEmpresa, 13),
+        QK_SLOT(IPropriedadesArquivo, LocalizaEmpresa, 14), QK_SLOT(IPropriedadesArquivo, Opcao, 25),
     };
     for (const SlotEsperado& s : slots)
         EXPECT_EQ(s.slot, s.esperado) << s.metodo;
@@ -199,6 +205,12 @@ const std::vector<Servidor>& Servidores()
          [](IUnknown* o) { DWORD n, r; return Como<ITransacoes>(o)->QuantidadeDoBem(1, &n, &r); }},
         {"Bens", &CLSID_Bens, &IBens::iid, AberturaPadrao<IBens>(),
          [](IUnknown* o) { ChaveBem c{}; DWORD id; return Como<IBens>(o)->BuscaCodigo(&c, &id); }},
+        {"PropriedadesArquivo", &CLSID_PropriedadesArquivo, &IPropriedadesArquivo::iid,
+         [](IUnknown* o, const std::string& empresa) {
+             WORD status = 0;
+             return Como<IPropriedadesArquivo>(o)->Abre(&status, Bstr(empresa), 1, 0, 0);
+         },
+         [](IUnknown* o) { WORD s; DWORD s2; return Como<IPropriedadesArquivo>(o)->LocalizaEmpresa(&s, &s2); }},
     };
     return servidores;
 }
@@ -218,7 +230,7 @@ protected:
 
 TEST_F(AberturaServidores, EveryStandInOpensTheCompanyAndReadsFromItsDatabase)
 {
-    EXPECT_EQ(Servidores().size(), 15u);
+    EXPECT_EQ(Servidores().size(), 16u);
     for (const Servidor& servidor : Servidores()) {
         SCOPED_TRACE(servidor.nome);
         auto objeto = Cria(servidor);
