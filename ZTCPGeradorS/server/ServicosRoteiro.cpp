@@ -1,32 +1,54 @@
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 
+#include "ZTCPGeradorS/data/Interfaces.h"
+#include "ZTCPGeradorS/server/Propriedades.h"
+
 namespace {
 
-// ---------------------------------------------------------------------------------------
 // The one place where the report road meets the data layer, the company properties and the
-// dispatcher. Until CInterfaces, CPropriedades and CMetodoAcesso are built into the server,
-// the company/branch component is never reached: ConectaFilial fails and every request
-// answers 19899, as it does when the component is down. To wire the real classes, make
-// CriaInterfaces return an adapter over a new CInterfaces given the context copy,
-// CriaPropriedades one over a new CPropriedades, and ExecutaMetodoAcesso run
-// CMetodoAcesso().Executa(hMetodoAcesso, &gerador).
-// ---------------------------------------------------------------------------------------
+// dispatcher: thin adapters over CInterfaces and CPropriedades.
 
-class InterfacesSemComponente final : public IInterfacesRoteiro {
+class InterfacesDaFilial final : public IInterfacesRoteiro {
 public:
-    bool ConectaFilial() override { return false; }
-    bool BuscaNomeFilial(TextoFilial&) override { return false; }
-    bool BuscaDadosFilial(TextoFilial&) override { return false; }
-    void Finaliza() override {}
+    explicit InterfacesDaFilial(const DEF_CONTEXTO_RELATORIO& contexto) { m_interfaces.SetContexto(contexto); }
+    bool ConectaFilial() override { return m_interfaces.ConectaFilial(); }
+    bool BuscaNomeFilial(TextoFilial& sNome) override { return m_interfaces.BuscaNomeFilial(sNome, sizeof sNome); }
+    bool BuscaDadosFilial(TextoFilial& sTexto) override { return m_interfaces.BuscaDadosFilial(sTexto, sizeof sTexto); }
+    void Finaliza() override { m_interfaces.Finaliza(); }
+
+private:
+    CInterfaces m_interfaces;
+};
+
+class PropriedadesDaEmpresa final : public IPropriedadesRoteiro {
+public:
+    bool AbreFilial(const char* sEmpresa, std::uint16_t hUsuario, std::int32_t nSecao, bool lLePropriedades) override
+    {
+        return m_propriedades.AbreFilial(sEmpresa, hUsuario, nSecao, lLePropriedades ? TRUE : FALSE);
+    }
+    bool AbreEmpresa(const char* sEmpresa, std::uint16_t hUsuario, std::int32_t nSecao, bool lLibera) override
+    {
+        return m_propriedades.AbreEmpresa(sEmpresa, hUsuario, nSecao, lLibera ? TRUE : FALSE);
+    }
+    std::span<const std::uint8_t, CMemorias::TAM_EMPRESA> RegistroEmpresa() const override
+    {
+        static_assert(sizeof(RegEmpresa) == CMemorias::TAM_EMPRESA);
+        return std::span<const std::uint8_t, CMemorias::TAM_EMPRESA>(
+            reinterpret_cast<const std::uint8_t*>(&m_propriedades.Empresa()), CMemorias::TAM_EMPRESA);
+    }
+    void Finaliza() override { m_propriedades.Finaliza(); }
+
+private:
+    CPropriedades m_propriedades;
 };
 
 class ServicosSemComponente final : public IServicosRoteiro {
 public:
-    std::unique_ptr<IInterfacesRoteiro> CriaInterfaces(const DEF_CONTEXTO_RELATORIO&) override
+    std::unique_ptr<IInterfacesRoteiro> CriaInterfaces(const DEF_CONTEXTO_RELATORIO& contexto) override
     {
-        return std::make_unique<InterfacesSemComponente>();
+        return std::make_unique<InterfacesDaFilial>(contexto);
     }
-    std::unique_ptr<IPropriedadesRoteiro> CriaPropriedades() override { return nullptr; }
+    std::unique_ptr<IPropriedadesRoteiro> CriaPropriedades() override { return std::make_unique<PropriedadesDaEmpresa>(); }
     std::int32_t ExecutaMetodoAcesso(std::uint16_t, CZTCPGerador&) override { return 0; }
 };
 

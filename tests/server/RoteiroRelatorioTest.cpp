@@ -251,8 +251,9 @@ TEST_F(RoteiroRelatorio, AnUnreachableComponentAnswers19899AndNothingElseRuns)
     EXPECT_EQ(g_->Memorias().Acumulador10001(), nullptr);
 }
 
-TEST_F(RoteiroRelatorio, AnObjectGivenNoServicesCannotReachTheComponent)
+TEST_F(RoteiroRelatorio, WithTheRealServicesAnUnknownCompanyCannotReachTheComponent)
 {
+    // The default services go through CInterfaces: no company "EMPRESA" is registered here.
     g_->DefineServicosRoteiro(nullptr);
     const Resposta r = Imprime();
     EXPECT_EQ(r.hr, 19899);
