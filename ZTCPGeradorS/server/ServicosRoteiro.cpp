@@ -1,5 +1,7 @@
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 
+#include "ZTCPGeradorS/server/MetodoAcesso.h"
+
 namespace {
 
 // ---------------------------------------------------------------------------------------
@@ -27,7 +29,11 @@ public:
         return std::make_unique<InterfacesSemComponente>();
     }
     std::unique_ptr<IPropriedadesRoteiro> CriaPropriedades() override { return nullptr; }
-    std::int32_t ExecutaMetodoAcesso(std::uint16_t, CZTCPGerador&) override { return 0; }
+    std::int32_t ExecutaMetodoAcesso(std::uint16_t hMetodoAcesso, CZTCPGerador& gerador) override
+    {
+        CMetodoAcesso metodo;
+        return metodo.Executa(static_cast<std::int16_t>(hMetodoAcesso), gerador);
+    }
 };
 
 }   // namespace
