@@ -313,8 +313,9 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
     if (linha->cabecalho != Cabecalho::Nenhum) {
         memorias.SetTexto(&AreaTrabalho::W22, m_sFiliais.c_str());
         const std::size_t largura57 = linha->cabecalho == Cabecalho::Empresa20 ? 20 : 25;
+        // The text may run on past its 20-byte field: 25 characters are taken from the record.
         const auto* texto870 = reinterpret_cast<const char*>(m_empresa.data()) + offsetof(RegEmpresa, Var870);
-        const std::string empresa57(texto870, strnlen(texto870, std::min(largura57, sizeof(RegEmpresa::Var870))));
+        const std::string empresa57(texto870, strnlen(texto870, largura57));
         memorias.SetTexto(&AreaTrabalho::W11, empresa57.c_str());
         memorias.SetEmpresa(m_empresa.data());
         if (linha->cabecalho != Cabecalho::Empresa && linha->cabecalho != Cabecalho::Empresa20) {
