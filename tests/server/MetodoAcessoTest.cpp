@@ -287,6 +287,50 @@ TEST_F(MetodoAcessoTeste, SpeciesListingTakesTheLongHeadingAndNoPeriod)
     EXPECT_EQ(gerador_.Contagem(ContagemLista::Especies), 2u);
 }
 
+TEST_F(MetodoAcessoTeste, HeadingAndPeriodCellsPerReportNumber)
+{
+    Filiais({1}, {1});
+    Parametros();
+    parametros_.dcalde = 20;
+    parametros_.dcalat = 21;
+    DEF_DADOS_INFORMADOS dados{};
+    dados.dDataInicial = 30;
+    gerador_.PassaDadosInformados(&dados);
+    const WORD nove = 9;
+    const std::uint16_t calculo = MaParaDma(DiasNoMes(&nove), 9);
+    struct Caso {
+        std::int16_t numero;
+        const char* filiais;   // W22
+        const char* rotulo;    // W21
+        const char* cabeca;    // W3
+        std::uint16_t w5, w6, w7, w8, w9;
+    };
+    const char* k15 = "Cabecalho de te";
+    const char* k50 = "Cabecalho de teste com mais de cinquenta caractere";
+    const Caso casos[] = {
+        {13, "1", "VO ,AD", k15, MaParaDma(1, 5), MaParaDma(31, 6), MaParaDma(1, 7), MaParaDma(31, 8), calculo},
+        {19, "1", "VO ,AD", k15, MaParaDma(1, 5), MaParaDma(31, 6), MaParaDma(1, 20), MaParaDma(31, 21), calculo},
+        {24, "1", "", "", 0, 0, 0, 0, calculo},
+        {26, "1", "", "", 0, 0, 0, 0, calculo},
+        {29, "1", "VO ,AD", k50, 0, 0, 0, 0, 0},
+        {32, "", "", "", MaParaDma(1, 30), MaParaDma(31, 30), MaParaDma(1, 30), MaParaDma(31, 30), MaParaDma(31, 30)},
+        {37, "1", "VO ,AD", k50, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        W() = AreaTrabalho{};
+        EXPECT_EQ(Executa(c.numero), 0);   // not built into this server yet
+        EXPECT_STREQ(W().W22, c.filiais);
+        EXPECT_STREQ(W().W21, c.rotulo);
+        EXPECT_STREQ(W().W3, c.cabeca);
+        EXPECT_EQ(W().W5, c.w5);
+        EXPECT_EQ(W().W6, c.w6);
+        EXPECT_EQ(W().W7, c.w7);
+        EXPECT_EQ(W().W8, c.w8);
+        EXPECT_EQ(W().W9, c.w9);
+    }
+}
+
 TEST_F(MetodoAcessoTeste, NumbersOutsideTheTableSucceedWithNothingWritten)
 {
     Filiais({1}, {1});
