@@ -1,12 +1,13 @@
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 
 #include "ZTCPGeradorS/data/Interfaces.h"
+#include "ZTCPGeradorS/server/MetodoAcesso.h"
 #include "ZTCPGeradorS/server/Propriedades.h"
 
 namespace {
 
 // The one place where the report road meets the data layer, the company properties and the
-// dispatcher: thin adapters over CInterfaces and CPropriedades.
+// dispatcher: thin adapters over CInterfaces and CPropriedades, and CMetodoAcesso.
 
 class InterfacesDaFilial final : public IInterfacesRoteiro {
 public:
@@ -42,19 +43,23 @@ private:
     CPropriedades m_propriedades;
 };
 
-class ServicosSemComponente final : public IServicosRoteiro {
+class ServicosDoServidor final : public IServicosRoteiro {
 public:
     std::unique_ptr<IInterfacesRoteiro> CriaInterfaces(const DEF_CONTEXTO_RELATORIO& contexto) override
     {
         return std::make_unique<InterfacesDaFilial>(contexto);
     }
     std::unique_ptr<IPropriedadesRoteiro> CriaPropriedades() override { return std::make_unique<PropriedadesDaEmpresa>(); }
-    std::int32_t ExecutaMetodoAcesso(std::uint16_t, CZTCPGerador&) override { return 0; }
+    std::int32_t ExecutaMetodoAcesso(std::uint16_t hMetodoAcesso, CZTCPGerador& gerador) override
+    {
+        CMetodoAcesso metodo;
+        return metodo.Executa(static_cast<std::int16_t>(hMetodoAcesso), gerador);
+    }
 };
 
 }   // namespace
 
 std::unique_ptr<IServicosRoteiro> CriaServicosRoteiroPadrao()
 {
-    return std::make_unique<ServicosSemComponente>();
+    return std::make_unique<ServicosDoServidor>();
 }

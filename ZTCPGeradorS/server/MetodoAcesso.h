@@ -1,0 +1,66 @@
+// The dispatcher of one report request. The report road creates it after the layout has
+// been read, calls Executa once with the request's report number and deletes it. It
+// prepares what every report shows in its heading (period dates, value-kind label, branch
+// list, active-filter text, company record), constructs the report class the number
+// selects, feeds it, runs it and deletes it. While it lives, the calling thread runs at
+// the lowest thread priority.
+#pragma once
+
+#include "ZTCPGeradorS/print/Memorias.h"
+#include "framework/QKThreadPriority.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CZTCPGerador;
+struct DCP_REL_PARAMETROS;
+
+// The dates of a request as the dispatcher converts them (day numbers).
+struct DatasPeriodo {
+    std::uint16_t dCalculo = 0;     // last day of DT_CALCULO's month (cell 55)
+    std::uint16_t dInicio = 0;      // datini (cell 52)
+    std::uint16_t dFim = 0;         // datfim (cell 53)
+    std::uint16_t dInicioT = 0;     // datinit (cell 58)
+    std::uint16_t dFimT = 0;        // datfimt (cell 59)
+};
+
+class CMetodoAcesso {
+public:
+    CMetodoAcesso();
+    virtual ~CMetodoAcesso();
+    CMetodoAcesso(const CMetodoAcesso&) = delete;
+    CMetodoAcesso& operator=(const CMetodoAcesso&) = delete;
+
+    // Runs the report hMetodoAcesso of the request: 1 when printed or when the number
+    // selects no report (outside 2..40), 0 when the report's run failed.
+    std::int32_t Executa(std::int16_t hMetodoAcesso, CZTCPGerador& gerador);
+
+    // Branch list, active-branch count, consolidated flag and company record, from the
+    // company/branch component and the branch-access server. When either server cannot be
+    // created the request ends (qk::platform::EndProcess).
+    void MontaFiliais();
+
+    // The conversions of Executa's first two steps.
+    static DatasPeriodo ConverteDatas(const DCP_REL_PARAMETROS& parametros);
+    // The value-kind label of the value-base flags.
+    static std::string RotuloTipoValor(const DCP_REL_PARAMETROS& parametros);
+
+    std::int32_t FiliaisAtivas() const { return m_nFiliaisAtivas; }
+    const std::string& ListaFiliais() const { return m_sFiliais; }
+    const std::string& TipoValor() const { return m_sTipoValor; }
+    bool Consolidado() const { return m_lConsolidado != 0; }
+    const std::array<std::uint8_t, CMemorias::TAM_EMPRESA>& Empresa() const { return m_empresa; }
+
+private:
+    std::int32_t m_nFiliaisAtivas = 0;
+    std::string m_sFiliais;
+    std::string m_sTipoValor;
+    std::array<std::uint8_t, CMemorias::TAM_EMPRESA> m_empresa{};
+    std::int32_t m_lConsolidado = 0;
+    std::string m_sEmpresa;
+    std::uint16_t m_hUsuario = 0;
+    std::int32_t m_nSecao = 0;
+    // The active-filter describer goes here, beside the company data it is prepared with.
+    CQKThreadPriority m_prioridade;   // last: restored first when the dispatcher goes
+};
