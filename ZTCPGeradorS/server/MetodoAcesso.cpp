@@ -358,8 +358,10 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
     if (!impresso) {
         char texto[sizeof memorias.sMsgErro];
         if (hMetodoAcesso == 2) {
-            std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", static_cast<int>(nErroRelatorio),
-                          memorias.sMsgErro);
+            // The report's own text follows, cut to the field.
+            if (std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", static_cast<int>(nErroRelatorio),
+                              memorias.sMsgErro) < 0)
+                texto[0] = '\0';
             std::memcpy(memorias.sMsgErro, texto, sizeof texto);
         } else if (hMetodoAcesso == 22) {
             std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro na função: %i",
