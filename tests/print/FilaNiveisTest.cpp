@@ -2,6 +2,7 @@
 #include "ZTCPGeradorS/print/FilaNiveisCQ.h"
 #include "ZTCPGeradorS/print/FilaNiveisPlanta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
+#include "ZTCPGeradorS/data/RegistrosCadastro.h"
 
 #include "TestSupport.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -408,4 +410,160 @@ TEST_F(FilaNiveisTest, CrossingOutOnANarrowPageStaysInsideTheFillText)
     ASSERT_GT(impresso.size(), 3u);
     EXPECT_EQ(impresso[1], "");   // c = (4 - 55) / 2 < 0: no bar
     EXPECT_EQ(Memorias().Trabalho.W1[511], '\0');
+}
+
+// ---- Plant and location levels ----
+
+namespace {
+
+NoNivelPlanta Planta(std::int32_t chave, const char* classificacao, const char* codigo, const char* descricao, char tipo)
+{
+    NoNivelPlanta no{};
+    no.Chave = chave;
+    no.Numero = static_cast<std::uint16_t>(chave);
+    std::strcpy(no.Classificacao, classificacao);
+    std::strcpy(no.Codigo, codigo);
+    std::strcpy(no.Descricao, descricao);
+    std::strcpy(no.TextoPessoa1, "Maria");
+    std::strcpy(no.TextoPessoa2, "Setor de obras e manutenção predial");   // cut to its field
+    std::strcpy(no.TextoPessoa3, "123.456.789-00");
+    no.Valor = 77;
+    no.Tipo = tipo;
+    return no;
+}
+
+}   // namespace
+
+class FilaNiveisPlantaTest : public FilaNiveisTest {
+protected:
+    std::string TextoVariavel(CodigoVariavel codigo)
+    {
+        ReferenciaVariavel r;
+        EXPECT_TRUE(Memorias().BuscaVariavel(codigo, r)) << codigo;
+        return r.endereco ? static_cast<const char*>(r.endereco) : "";
+    }
+    std::int32_t Inteiro32(CodigoVariavel codigo)
+    {
+        ReferenciaVariavel r;
+        EXPECT_TRUE(Memorias().BuscaVariavel(codigo, r)) << codigo;
+        std::int32_t valor = 0;
+        std::memcpy(&valor, r.endereco, sizeof valor);
+        return valor;
+    }
+};
+
+TEST_F(FilaNiveisPlantaTest, ALocationLevelSetsItsPersonTextsAndItsCodeOnlyOnTheHeader)
+{
+    Layout(20, 40);
+    CFilaNiveisPlanta fila;
+    fila.nTipo = 4;
+    fila.Acumula(Planta(5, "01.02", "L-02", "Almoxarifado", 'A'));
+    fila.ImprimeCabecalhos(*impressao_, contexto_, 1);
+    EXPECT_EQ(TextoVariavel(1352), "Almoxarifado");
+    EXPECT_EQ(TextoVariavel(1356), "L-02");
+    EXPECT_EQ(TextoVariavel(1353), "Maria");
+    EXPECT_EQ(TextoVariavel(1357), "Setor de obras e ma");
+    EXPECT_EQ(TextoVariavel(1354), "123.456.789-00");
+    EXPECT_EQ(Inteiro32(1355), 77);
+    fila.SomaTopo([] {
+        NoNivelPlanta v{};
+        v.Totais[0] = 40000;
+        v.Totais[13] = 50000;
+        return v;
+    }());
+    fila.ImprimeTotais(*impressao_, contexto_, 5, 0);
+    EXPECT_EQ(Texto9(), "*** Total do Local ");
+    EXPECT_EQ(TextoVariavel(1356), "");
+    EXPECT_EQ(TextoVariavel(1352), "Almoxarifado");
+    ReferenciaVariavel r;
+    ASSERT_TRUE(Memorias().BuscaVariavel(1083, r));
+    EXPECT_EQ(*static_cast<const std::int64_t*>(r.endereco), 50000);
+    EXPECT_EQ(fila.Primeiro(), nullptr);
+    EXPECT_EQ(fila.Topo(), nullptr);
+}
+
+TEST_F(FilaNiveisPlantaTest, APlantLevelLeavesTheLocationVariables)
+{
+    Layout(20, 40);
+    RegRequerente pessoa{};
+    std::strcpy(pessoa.Var1353, "antes");
+    Memorias().SetRequerente(&pessoa);
+    CFilaNiveisPlanta fila;
+    fila.nTipo = CFilaNiveisPlanta::kPlanta;
+    fila.nNivelLimite = 1;
+    fila.Acumula(Planta(1, "01", "P1", "Fábrica", 'A'));
+    fila.Acumula(Planta(2, "01.01", "P2", "Linha", 'A'));
+    fila.ImprimeCabecalhos(*impressao_, contexto_, 1);
+    EXPECT_EQ(TextoVariavel(1302), "Fábrica");   // 01.01 is beyond the limit
+    Memorias().SetTexto(&AreaTrabalho::W4, "antes");
+    fila.ImprimeTotais(*impressao_, contexto_, 5, 1);
+    EXPECT_EQ(Texto9(), "antes");   // beyond the limit the label stays
+    fila.ImprimeTotais(*impressao_, contexto_, 5, 1);
+    EXPECT_EQ(Texto9(), "*** Total da Planta ");
+    EXPECT_EQ(TextoVariavel(1353), "antes");
+    fila.Acumula(Planta(3, "02", "P3", "Depósito", 'A'));
+    EXPECT_EQ(fila.Primeiro(), fila.Topo());
+}
+
+// ---- Composition levels ----
+
+TEST_F(FilaNiveisTest, CompositionTotalsGoWholeOrHalved)
+{
+    struct Caso {
+        const char* nome;
+        std::uint8_t metade;
+        std::int32_t limite;
+        std::map<CodigoVariavel, std::int64_t> esperado;   // -1: kept as before
+        const char* rotulo;
+    };
+    const Caso casos[] = {
+        {"whole", 0, 0, {{2061, 1}, {2062, 2}, {2088, 28}, {2021, -1}, {2034, -1}}, "*** Total do Gerencial "},
+        {"halved", 1, 0, {{2021, 1}, {2022, 3}, {2034, 27}, {2061, -1}, {2088, -1}}, "*** Total do Gerencial "},
+        {"beyond the limit", 0, 1, {{2061, -1}, {2021, -1}}, ""},
+    };
+    for (const auto& caso : casos) {
+        Layout(20, 40);
+        std::int64_t antes[28];
+        std::fill(std::begin(antes), std::end(antes), -1);
+        Memorias().SetRegistro224_2(antes);
+        Memorias().SetRegistro112_2(antes);
+        CFilaNiveisCQ fila;
+        fila.nNivelLimite = caso.limite;
+        fila.nTipoPlano = 2;
+        NoNivelCQ no{};
+        std::strcpy(no.Classificacao, "1.1");
+        fila.Acumula(no);
+        for (int k = 0; k < 28; ++k)
+            no.Totais[k] = k + 1;
+        fila.SomaTopo(no);
+        Memorias().SetTexto(&AreaTrabalho::W4, "antes");
+        fila.ImprimeTotais(*impressao_, contexto_, 5, 0, caso.metade);
+        EXPECT_EQ(Texto9(), caso.rotulo) << caso.nome;
+        for (const auto& [codigo, valor] : caso.esperado) {
+            ReferenciaVariavel r;
+            ASSERT_TRUE(Memorias().BuscaVariavel(codigo, r));
+            EXPECT_EQ(*static_cast<const std::int64_t*>(r.endereco), valor) << caso.nome << " " << codigo;
+        }
+        EXPECT_EQ(fila.Quantidade(), 0);
+    }
+}
+
+TEST_F(FilaNiveisTest, CompositionTotalLineOfTheAccountingChart)
+{
+    Layout(20, 40);
+    CFilaNiveisCQ fila;
+    fila.nTipoPlano = 1;
+    NoNivelCQ no{};
+    std::strcpy(no.Classificacao, "2");
+    std::strcpy(no.Codigo, "C2");
+    std::strcpy(no.Descricao, "Passivo");
+    no.Tipo = 'T';
+    fila.Acumula(no);
+    fila.ImprimeCabecalhos(*impressao_, contexto_, 1);   // a title with the third option clear
+    fila.nOpcoesLayout[2] = 1;
+    fila.ImprimeCabecalhos(*impressao_, contexto_, 1);   // already handled
+    fila.ImprimeTotais(*impressao_, contexto_, 5, 1, 0);
+    auto impresso = Impresso();
+    impresso.resize(2);
+    EXPECT_EQ(impresso, (std::vector<std::string>{"CAB", "*** Total da Conta     C2         0,00"}));
 }
