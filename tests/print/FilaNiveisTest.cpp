@@ -57,6 +57,13 @@ std::string Valor(int faixa, int coluna, int codigo)
                    {13, "8"}});
 }
 
+std::int64_t Le64(const void* endereco)
+{
+    std::int64_t valor = 0;
+    std::memcpy(&valor, endereco, sizeof valor);
+    return valor;
+}
+
 // The lines of a printed report, each without its trailing blanks.
 std::vector<std::string> Linhas(const std::string& impresso)
 {
@@ -477,7 +484,7 @@ TEST_F(FilaNiveisPlantaTest, ALocationLevelSetsItsPersonTextsAndItsCodeOnlyOnThe
     EXPECT_EQ(TextoVariavel(1352), "Almoxarifado");
     ReferenciaVariavel r;
     ASSERT_TRUE(Memorias().BuscaVariavel(1083, r));
-    EXPECT_EQ(*static_cast<const std::int64_t*>(r.endereco), 50000);
+    EXPECT_EQ(Le64(r.endereco), 50000);
     EXPECT_EQ(fila.Primeiro(), nullptr);
     EXPECT_EQ(fila.Topo(), nullptr);
 }
@@ -542,7 +549,7 @@ TEST_F(FilaNiveisTest, CompositionTotalsGoWholeOrHalved)
         for (const auto& [codigo, valor] : caso.esperado) {
             ReferenciaVariavel r;
             ASSERT_TRUE(Memorias().BuscaVariavel(codigo, r));
-            EXPECT_EQ(*static_cast<const std::int64_t*>(r.endereco), valor) << caso.nome << " " << codigo;
+            EXPECT_EQ(Le64(r.endereco), valor) << caso.nome << " " << codigo;
         }
         EXPECT_EQ(fila.Quantidade(), 0);
     }
