@@ -241,7 +241,7 @@ protected:
 
 TEST_F(AberturaServidores, EveryStandInOpensTheCompanyAndReadsFromItsDatabase)
 {
-    EXPECT_EQ(Servidores().size(), 16u);
+    EXPECT_EQ(Servidores().size(), 17u);
     for (const Servidor& servidor : Servidores()) {
         SCOPED_TRACE(servidor.nome);
         auto objeto = Cria(servidor);
