@@ -42,13 +42,9 @@ void CFilaNiveis::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATO
     if (NivelPermitido(topo->Classificacao)) {
         niveis::PassaTotaisBem(memorias, topo->Totais, std::size(topo->Totais));
 
-        const RegContaPlano conta = niveis::Conta(*topo);
-        memorias.SetTexto(&AreaTrabalho::W4, nTipoPlano == 1 ? "*** Total da Conta " : "*** Total do Gerencial ");
-        memorias.SetConta(&conta);
-        if (imprime) {
-            niveis::RiscaRestoPagina(impressao, memorias, nLinhasTotal);
-            impressao.ImprimeFaixa(faixa, true, false, false, 0);
-        }
+        niveis::PassaContaTotal(memorias, niveis::Conta(*topo), nTipoPlano);
+        if (imprime)
+            niveis::ImprimeTotal(impressao, memorias, faixa, nLinhasTotal);
     }
     m_pilha.Desempilha();
 }

@@ -54,10 +54,8 @@ void CFilaNiveisPlanta::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_
         niveis::PassaTotaisBem(memorias, topo->Totais, std::size(topo->Totais));
         memorias.SetTexto(&AreaTrabalho::W4, nTipo == kPlanta ? "*** Total da Planta " : "*** Total do Local ");
         PassaParaMemorias(memorias, *topo, false);
-        if (imprime) {
-            niveis::RiscaRestoPagina(impressao, memorias, nLinhasTotal);
-            impressao.ImprimeFaixa(faixa, true, false, false, 0);
-        }
+        if (imprime)
+            niveis::ImprimeTotal(impressao, memorias, faixa, nLinhasTotal);
     }
     m_pilha.Desempilha();
 }

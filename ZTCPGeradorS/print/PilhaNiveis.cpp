@@ -51,6 +51,18 @@ void RiscaRestoPagina(CImpressao& impressao, CMemorias& memorias, std::int32_t l
     impressao.ImprimeFaixa(6);
 }
 
+void ImprimeTotal(CImpressao& impressao, CMemorias& memorias, std::int32_t faixa, std::int32_t linhasTotal)
+{
+    RiscaRestoPagina(impressao, memorias, linhasTotal);
+    impressao.ImprimeFaixa(faixa, true, false, false, 0);
+}
+
+void PassaContaTotal(CMemorias& memorias, const RegContaPlano& conta, std::int32_t tipoPlano)
+{
+    memorias.SetTexto(&AreaTrabalho::W4, tipoPlano == 1 ? "*** Total da Conta " : "*** Total do Gerencial ");
+    memorias.SetConta(&conta);
+}
+
 void PassaTotaisBem(CMemorias& memorias, const std::int64_t* totais, std::size_t quantidade)
 {
     constexpr std::size_t kValor = sizeof(std::int64_t);

@@ -29,6 +29,11 @@ bool NivelPermitido(std::int32_t limite, const char* classificacao);
 // above the footer: a bar, a diagonal and a bar of '*' in the fill text (variables 50 and
 // 1004), printed through band 6.
 void RiscaRestoPagina(CImpressao& impressao, CMemorias& memorias, std::int32_t linhasTotal);
+// The total line itself: the crossing-out when it does not fit, then the band.
+void ImprimeTotal(CImpressao& impressao, CMemorias& memorias, std::int32_t faixa, std::int32_t linhasTotal);
+// The account of a total line and its label (variable 9): "*** Total da Conta " for the
+// accounting chart (1), "*** Total do Gerencial " for any other.
+void PassaContaTotal(CMemorias& memorias, const RegContaPlano& conta, std::int32_t tipoPlano);
 // The totals of a level where an asset line shows its values: totals 1-14 in the 576-byte
 // values record (1070-1083), 15-22 in the asset record image (bytes 794-857) and, when the
 // node has them (45 totals), 29-38 as 1851-1860 and 39-45 as 2124, 2125, 2122, 2123, 2126,
