@@ -148,6 +148,13 @@ constexpr FieldDesc kDEF_FILIAIS_ATIVAS[] = {
 constexpr KeyColumn kDEF_FILIAIS_ATIVASKeys[] = {{"Usuario", "INTEGER"}};
 constexpr const char* kDEF_FILIAIS_ATIVASKey[] = {"Usuario"};
 
+// ---- RegTextoBem -----------------------------------------------------------------------
+constexpr FieldDesc kRegTextoBem[] = {
+    QK_FIELD(RegTextoBem, Texto),
+};
+constexpr KeyColumn kRegTextoBemKeys[] = {{"ChaveBem", "INTEGER"}, {"Ordem", "INTEGER"}};
+constexpr const char* kRegTextoBemKey[] = {"ChaveBem", "Ordem"};
+
 // ---- RegEspecie ------------------------------------------------------------------------
 constexpr FieldDesc kRegEspecie[] = {
     QK_FIELD(RegEspecie, Codigo),
@@ -215,6 +222,7 @@ QK_RECORD_TABLE(RegSelecaoEmpresa, {}, {});
 QK_RECORD_TABLE(DadosComplementaresFilial, kFilialKeys, kFilialKey);
 QK_RECORD_TABLE(DEF_FILIAIS_ATIVAS, kDEF_FILIAIS_ATIVASKeys, kDEF_FILIAIS_ATIVASKey);
 QK_RECORD_TABLE(RegEspecie, kRegEspecieKeys, kRegEspecieKey);
+QK_RECORD_TABLE(RegTextoBem, kRegTextoBemKeys, kRegTextoBemKey);
 QK_RECORD_TABLE(RegLocalizacao, kRegLocalizacaoKeys, kRegLocalizacaoKey);
 QK_RECORD_TABLE(RegMunicipio, kCodigoKeys, kCodigoKey);
 QK_RECORD_TABLE(PropriedadesEmpresa, {}, {});
@@ -228,7 +236,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegEmpresaTable,      &kRegHistoricoTable,  &kRegPropriedadesTable,
     &kRegSelecaoEmpresaTable, &kDadosComplementaresFilialTable, &kDEF_FILIAIS_ATIVASTable,
     &kRegEspecieTable,      &kRegLocalizacaoTable, &kRegMunicipioTable,
-    &kPropriedadesEmpresaTable, &kPropriedadesFilialTable,
+    &kPropriedadesEmpresaTable, &kPropriedadesFilialTable, &kRegTextoBemTable,
 };
 
 }   // namespace
@@ -249,6 +257,7 @@ template <> const RecordTable& RecordTableOf<RegSelecaoEmpresa>() { return kRegS
 template <> const RecordTable& RecordTableOf<DadosComplementaresFilial>() { return kDadosComplementaresFilialTable; }
 template <> const RecordTable& RecordTableOf<DEF_FILIAIS_ATIVAS>() { return kDEF_FILIAIS_ATIVASTable; }
 template <> const RecordTable& RecordTableOf<RegEspecie>() { return kRegEspecieTable; }
+template <> const RecordTable& RecordTableOf<RegTextoBem>() { return kRegTextoBemTable; }
 template <> const RecordTable& RecordTableOf<RegLocalizacao>() { return kRegLocalizacaoTable; }
 template <> const RecordTable& RecordTableOf<RegMunicipio>() { return kRegMunicipioTable; }
 template <> const RecordTable& RecordTableOf<PropriedadesEmpresa>() { return kPropriedadesEmpresaTable; }

@@ -13,6 +13,7 @@
 #include "suite/IMunicipios.h"
 #include "suite/IPropriedadesArquivo.h"
 #include "suite/IQKCN_Filial.h"
+#include "suite/ITextosBem.h"
 
 #include <span>
 #include <string>
@@ -36,6 +37,7 @@ namespace qk::suite {
 //   DadosComplementaresFilial  Filial (the branch key)
 //   DEF_FILIAIS_ATIVAS   Usuario: the branches a user may see
 //   RegEspecie           CodigoEspecie (the species code, RegBem +28)
+//   RegTextoBem          ChaveBem (RegBem +1040), Ordem (the text's place among the asset's)
 //   RegLocalizacao       IdLocalizacao (the id of ItemPlantaLocal +156)
 //   RegMunicipio         Codigo (RegLocalizacao +158)
 //   PropriedadesEmpresa  none: one row per company (none: it keeps no properties file)
@@ -60,6 +62,7 @@ template <> const RecordTable& RecordTableOf<RegSelecaoEmpresa>();
 template <> const RecordTable& RecordTableOf<DadosComplementaresFilial>();
 template <> const RecordTable& RecordTableOf<DEF_FILIAIS_ATIVAS>();
 template <> const RecordTable& RecordTableOf<RegEspecie>();
+template <> const RecordTable& RecordTableOf<RegTextoBem>();
 template <> const RecordTable& RecordTableOf<RegLocalizacao>();
 template <> const RecordTable& RecordTableOf<RegMunicipio>();
 template <> const RecordTable& RecordTableOf<PropriedadesEmpresa>();

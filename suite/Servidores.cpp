@@ -15,6 +15,7 @@
 #include "suite/IQKCN_Filial.h"
 #include "suite/IRequerentes.h"
 #include "suite/IServidorPropriedades.h"
+#include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
 #include "suite/IValoresCalculados.h"
 
@@ -44,6 +45,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_Municipios, &CriaMunicipios},
     {&CLSID_Especies, &CriaEspecies},
     {&CLSID_PropriedadesArquivo, &CriaPropriedadesArquivo},
+    {&CLSID_TextosBem, &CriaTextosBem},
 };
 
 }   // namespace

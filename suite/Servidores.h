@@ -16,6 +16,7 @@ void RemoveServidores();
 HRESULT CriaAcessoFiliais(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaBens(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaEspecies(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaTextosBem(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaHistoricos(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaLocais(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaLocalizacoes(IUnknown* externo, REFIID iid, void** objeto);

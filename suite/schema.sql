@@ -364,3 +364,10 @@ CREATE TABLE PropriedadesFilial (
     Campo604 INTEGER,
     PRIMARY KEY (Filial, Dia)
 );
+
+CREATE TABLE RegTextoBem (
+    ChaveBem INTEGER NOT NULL,
+    Ordem INTEGER NOT NULL,
+    Texto TEXT,
+    PRIMARY KEY (ChaveBem, Ordem)
+);

@@ -501,7 +501,8 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegMunicipio>().recordSize, sizeof(RegMunicipio));
     EXPECT_EQ(RecordTableOf<PropriedadesEmpresa>().recordSize, sizeof(PropriedadesEmpresa));
     EXPECT_EQ(RecordTableOf<PropriedadesFilial>().recordSize, sizeof(PropriedadesFilial));
-    EXPECT_EQ(AllRecordTables().size(), 20u);
+    EXPECT_EQ(RecordTableOf<RegTextoBem>().recordSize, sizeof(RegTextoBem));
+    EXPECT_EQ(AllRecordTables().size(), 21u);
 }
 
 std::string SchemaFile()

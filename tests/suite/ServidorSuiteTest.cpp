@@ -16,6 +16,7 @@
 #include "suite/IQKCN_Filial.h"
 #include "suite/IRequerentes.h"
 #include "suite/IServidorPropriedades.h"
+#include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
 #include "suite/IValoresCalculados.h"
 #include "suite/ServidorSuite.h"
@@ -64,6 +65,7 @@ TEST(Interfaces, EveryMethodStandsInItsSlot)
         QK_SLOT(IEspecies, QuantidadeCodigos, 10), QK_SLOT(IEspecies, LeCodigos, 11),
         QK_SLOT(IEspecies, LeEspecies, 21), QK_SLOT(IEspecies, QuantidadeEspecies, 22),
         QK_SLOT(IEspecies, Quantidade, 23),
+        QK_SLOT(ITextosBem, Abre, 3), QK_SLOT(ITextosBem, LeTextos, 6),
         QK_SLOT(IServidorPropriedades, Abre, 3), QK_SLOT(IServidorPropriedades, LeMesProcessamento, 9),
         QK_SLOT(IServidorPropriedades, LePropriedades, 44), QK_SLOT(IServidorPropriedades, Fecha, 65),
         QK_SLOT(IPlanoQK, Abre, 3), QK_SLOT(IPlanoQK, LeConta, 4), QK_SLOT(IPlanoQK, GravaConta, 5),
@@ -161,6 +163,15 @@ const std::vector<Servidor>& Servidores()
         {"Especies", &CLSID_Especies, &IEspecies::iid,
          [](IUnknown* o, const std::string& empresa) { return Como<IEspecies>(o)->Abre(empresa.c_str(), 1, 0, 0); },
          [](IUnknown* o) { DWORD n; return Como<IEspecies>(o)->QuantidadeEspecies(&n); }},
+        {"TextosBem", &CLSID_TextosBem, &ITextosBem::iid,
+         [](IUnknown* o, const std::string& empresa) { return Como<ITextosBem>(o)->Abre(empresa.c_str(), 1, 0); },
+         [](IUnknown* o) {
+             DWORD n = 0;
+             RegTextoBem* textos = nullptr;
+             const HRESULT hr = Como<ITextosBem>(o)->LeTextos(1, &n, &textos);
+             CoTaskMemFree(textos);
+             return hr;
+         }},
         {"ServidorPropriedades", &CLSID_ServidorPropriedades, &IServidorPropriedades::iid,
          AberturaPadrao<IServidorPropriedades>(),
          [](IUnknown* o) { RegPropriedades p; return Como<IServidorPropriedades>(o)->LePropriedades(&p); }},
@@ -230,7 +241,7 @@ protected:
 
 TEST_F(AberturaServidores, EveryStandInOpensTheCompanyAndReadsFromItsDatabase)
 {
-    EXPECT_EQ(Servidores().size(), 16u);
+    EXPECT_EQ(Servidores().size(), 17u);
     for (const Servidor& servidor : Servidores()) {
         SCOPED_TRACE(servidor.nome);
         auto objeto = Cria(servidor);

@@ -1,0 +1,50 @@
+#include "ZTCPGeradorS/print/FilaNiveis.h"
+
+#include "ZTCPGeradorS/print/Impressao.h"
+#include "ZTCPGeradorS/print/Memorias.h"
+
+#include <cstring>
+#include <string>
+
+void CFilaNiveis::ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto,
+                                    std::int32_t faixa)
+{
+    CMemorias& memorias = *contexto.pMemorias;
+    for (NoNivel& no : m_pilha.Todos()) {
+        if (!NivelPermitido(no.Classificacao) || no.lImpresso)
+            continue;
+        RegContaPlano conta = niveis::Conta(no);
+        if (nTipoPlano == 2) {
+            // The managerial form: " Ger :  " + code + "   " + description.
+            char codigo[sizeof no.Codigo + 1]{};
+            std::memcpy(codigo, no.Codigo, sizeof no.Codigo);
+            char descricao[sizeof no.Descricao + 1]{};
+            std::memcpy(descricao, no.Descricao, sizeof no.Descricao);
+            const std::string nome = std::string(" Ger :  ") + codigo + "   " + descricao;
+            niveis::CopiaCampo(conta.Descricao, nome.c_str());
+        }
+        memorias.Trabalho.W19 = no.Taxa;
+        memorias.SetConta(&conta);
+        if (nOpcaoLayout2 || no.Tipo == 'A')
+            impressao.ImprimeFaixa(faixa, true, false, false, 0);
+        no.lImpresso = 1;
+    }
+}
+
+void CFilaNiveis::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,
+                                std::int32_t imprime)
+{
+    NoNivel* topo = m_pilha.Topo();
+    if (!topo)
+        return;
+    CMemorias& memorias = *contexto.pMemorias;
+    memorias.SetTexto(&AreaTrabalho::W4, "");
+    if (NivelPermitido(topo->Classificacao)) {
+        niveis::PassaTotaisBem(memorias, topo->Totais, std::size(topo->Totais));
+
+        niveis::PassaContaTotal(memorias, niveis::Conta(*topo), nTipoPlano);
+        if (imprime)
+            niveis::ImprimeTotal(impressao, memorias, faixa, nLinhasTotal);
+    }
+    m_pilha.Desempilha();
+}

@@ -1,0 +1,62 @@
+// Level totals of the reports that list assets under the accounts of a chart (accounting or
+// managerial): a stack of the open levels of the chart, from the highest title still open
+// (bottom) to the analytic account that assets are added to (top). Closing a level adds its
+// totals into the level below, so every level's total line shows everything listed under it.
+#pragma once
+
+#include "ZTCPGeradorS/print/PilhaNiveis.h"
+#include "ZTCPGeradorS/server/ContextoRelatorio.h"
+
+#include <cstdint>
+
+class CImpressao;
+
+// One level: an account and its 45 totals (64-bit currency counts, four implied decimals).
+// Totals 1-14 show as variables 1070-1083, 15-22 in the asset record image (bytes 794-857),
+// 23-28 are only carried, 29-38 show as 1851-1860, 39-45 as 2124, 2125, 2122, 2123, 2126,
+// 2127 and 2121.
+struct NoNivel {
+    std::int32_t Chave = 0;          // the account's id
+    std::int32_t Reservado = 0;
+    char Classificacao[32]{};
+    char Codigo[12]{};
+    char Descricao[52]{};
+    char Tipo = 'A';                 // 'A' analytic, 'T' title
+    std::int32_t lImpresso = 0;      // header handled
+    float Taxa = 0;                  // variable 303 on the header line
+    std::int64_t Totais[45]{};
+};
+
+class CFilaNiveis {
+public:
+    CFilaNiveis() = default;
+    virtual ~CFilaNiveis() { Esvazia(); }
+    CFilaNiveis(const CFilaNiveis&) = delete;
+    CFilaNiveis& operator=(const CFilaNiveis&) = delete;
+
+    void Acumula(const NoNivel& no) { m_pilha.Acumula(no); }
+    void Empilha(const NoNivel& no) { m_pilha.Empilha(no, lInsercaoOrdenada != 0); }
+    void SomaTopo(const NoNivel& no) { m_pilha.SomaTopo(no); }
+    void ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa);
+    void ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,
+                       std::int32_t imprime);
+    void Desempilha() { m_pilha.Desempilha(); }
+    void Esvazia() { m_pilha.Esvazia(); }
+    bool Existe(std::int32_t chave) const { return m_pilha.Existe(chave); }
+    bool NivelPermitido(const char* classificacao) const { return niveis::NivelPermitido(nNivelLimite, classificacao); }
+    NoNivel* Primeiro() { return m_pilha.Fundo(); }
+    NoNivel* Topo() { return m_pilha.Topo(); }
+    std::int32_t Quantidade() const { return m_pilha.Quantidade(); }
+
+    // Set by the owner.
+    std::int32_t nNivelLimite = 0;        // deepest level with header and total lines; 0, 99 all
+    std::int32_t nUltimoPai = 0;          // parent id of the account last pushed (owner's)
+    std::int32_t nTipoPlano = 0;          // 1 accounting chart, 2 managerial chart
+    std::int32_t lInsercaoOrdenada = 0;   // how Empilha places a title
+    std::int16_t nOpcaoLayout1 = 0;       // the two "*a" flags; the second makes titles print
+    std::uint8_t nOpcaoLayout2 = 0;
+    std::int32_t nLinhasTotal = 0;        // lines a total line needs
+
+private:
+    niveis::Pilha<NoNivel> m_pilha;
+};

@@ -1,0 +1,145 @@
+// The shared machinery of the level-total stacks (CFilaNiveis, CFilaNiveisCQ,
+// CFilaNiveisPlanta): a stack of level nodes from the highest open level (bottom) to the
+// level being filled (top), the level of a classification and the crossing-out of the rest
+// of a page before a total line that no longer fits.
+//
+// A node type gives the stack its key (`Chave`), its classification (`Classificacao`), its
+// printed flag (`lImpresso`) and its totals (`Totais`, an array of 64-bit currency counts).
+#pragma once
+
+#include "ZTCPGeradorS/data/RegistrosConta.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <list>
+
+class CImpressao;
+class CMemorias;
+
+namespace niveis {
+
+// 1 plus the number of '.', '-' and '/' of the classification (a null text is level 1).
+std::int32_t Nivel(const char* classificacao);
+// Whether a level is within the limit; 0 and 99 admit every level.
+bool NivelPermitido(std::int32_t limite, const char* classificacao);
+// Crosses out the rest of the page when a total line of `linhasTotal` lines would not fit
+// above the footer: a bar, a diagonal and a bar of '*' in the fill text (variables 50 and
+// 1004), printed through band 6.
+void RiscaRestoPagina(CImpressao& impressao, CMemorias& memorias, std::int32_t linhasTotal);
+// The total line itself: the crossing-out when it does not fit, then the band.
+void ImprimeTotal(CImpressao& impressao, CMemorias& memorias, std::int32_t faixa, std::int32_t linhasTotal);
+// The account of a total line and its label (variable 9): "*** Total da Conta " for the
+// accounting chart (1), "*** Total do Gerencial " for any other.
+void PassaContaTotal(CMemorias& memorias, const RegContaPlano& conta, std::int32_t tipoPlano);
+// The totals of a level where an asset line shows its values: totals 1-14 in the 576-byte
+// values record (1070-1083), 15-22 in the asset record image (bytes 794-857) and, when the
+// node has them (45 totals), 29-38 as 1851-1860 and 39-45 as 2124, 2125, 2122, 2123, 2126,
+// 2127, 2121. Every other place of both records is 0.
+void PassaTotaisBem(CMemorias& memorias, const std::int64_t* totais, std::size_t quantidade);
+
+// The stack itself; the classes above own one and add their own header and total lines.
+template <typename No>
+class Pilha {
+public:
+    using Nos = std::list<No>;
+
+    bool Vazia() const { return m_nos.empty(); }
+    std::int32_t Quantidade() const { return static_cast<std::int32_t>(m_nos.size()); }
+    No* Fundo() { return m_nos.empty() ? nullptr : &m_nos.front(); }
+    No* Topo() { return m_nos.empty() ? nullptr : &m_nos.back(); }
+    Nos& Todos() { return m_nos; }
+
+    // Pushes a copy of the node on top, not printed and with zero totals.
+    void Acumula(const No& no) { m_nos.push_back(Limpo(no)); }
+
+    // Adds a title node unless its key is present. Sorted: before the first node from the
+    // bottom whose classification compares greater; when there is none, directly below the
+    // top node. Unsorted: below the bottom node.
+    void Empilha(const No& no, bool ordenada)
+    {
+        if (Existe(no.Chave))
+            return;
+        if (!ordenada || m_nos.empty()) {
+            m_nos.push_front(Limpo(no));
+            return;
+        }
+        auto maior = std::find_if(m_nos.begin(), m_nos.end(), [&](const No& n) {
+            return std::strcmp(n.Classificacao, no.Classificacao) > 0;
+        });
+        if (maior == m_nos.end())
+            maior = std::prev(m_nos.end());
+        m_nos.insert(maior, Limpo(no));
+    }
+
+    // Adds the node's totals to those of the top node (plain 64-bit sums).
+    void SomaTopo(const No& no)
+    {
+        if (m_nos.empty())
+            return;
+        Soma(m_nos.back(), no);
+    }
+
+    // Removes the top node, its totals going into the node below.
+    void Desempilha()
+    {
+        if (m_nos.empty())
+            return;
+        if (m_nos.size() > 1)
+            Soma(*std::prev(m_nos.end(), 2), m_nos.back());
+        m_nos.pop_back();
+    }
+
+    void Esvazia()
+    {
+        while (!m_nos.empty())
+            Desempilha();
+    }
+
+    // Searched from the top down.
+    bool Existe(std::int32_t chave) const
+    {
+        return std::any_of(m_nos.rbegin(), m_nos.rend(), [&](const No& n) { return n.Chave == chave; });
+    }
+
+private:
+    static No Limpo(No no)
+    {
+        no.lImpresso = 0;
+        std::fill(std::begin(no.Totais), std::end(no.Totais), std::int64_t{0});
+        return no;
+    }
+    static void Soma(No& destino, const No& origem)
+    {
+        for (std::size_t i = 0; i < std::size(destino.Totais); ++i)
+            destino.Totais[i] = static_cast<std::int64_t>(static_cast<std::uint64_t>(destino.Totais[i]) +
+                                                          static_cast<std::uint64_t>(origem.Totais[i]));
+    }
+
+    Nos m_nos;
+};
+
+// Copies a text into a fixed field: at most `maximo` and at most N - 1 characters, then NUL;
+// the source is read no further than that, so it need not be NUL-terminated.
+template <std::size_t N>
+void CopiaCampo(char (&campo)[N], const char* texto, std::size_t maximo = N - 1)
+{
+    std::memset(campo, 0, N);
+    if (texto)
+        std::memcpy(campo, texto, strnlen(texto, std::min(maximo, N - 1)));
+}
+
+// The account record of a level's header or total line: code, classification and name.
+template <typename No>
+RegContaPlano Conta(const No& no)
+{
+    RegContaPlano conta{};
+    CopiaCampo(conta.Codigo, no.Codigo);
+    CopiaCampo(conta.Classificacao, no.Classificacao);
+    CopiaCampo(conta.Descricao, no.Descricao);
+    return conta;
+}
+
+}   // namespace niveis
