@@ -347,8 +347,9 @@ TEST_F(FilaNiveisTest, LabelsHeaderFormsAndLimits)
         fila.SomaTopo(Valores({{1, 3}}));
         Memorias().SetTexto(&AreaTrabalho::W4, "antes");
         fila.ImprimeTotais(*impressao_, contexto_, 5, caso.imprime);
-        if (caso.limite == 1)
+        if (caso.limite == 1) {
             EXPECT_EQ(Texto9(), "") << caso.nome;   // cleared also beyond the limit
+        }
         fila.ImprimeTotais(*impressao_, contexto_, 5, caso.imprime);
         auto impresso = Impresso();
         impresso.resize(caso.esperado.size());
