@@ -1,0 +1,63 @@
+#include "platform/com/ServerCommandLine.h"
+
+#include "platform/com/Registrar.h"
+
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+
+namespace qk::com {
+
+const char* ProcuraSeparador(const char* texto, const char* conjunto)
+{
+    if (!texto || !conjunto)
+        return nullptr;
+    for (const char* p = texto; *p; ++p)
+        if (std::strchr(conjunto, *p))
+            return p + 1;
+    return nullptr;
+}
+
+ServerCommand ParseServerCommandLine(const char* linha)
+{
+    for (const char* resto = ProcuraSeparador(linha, "-/"); resto; resto = ProcuraSeparador(resto, "-/")) {
+        if (::strcasecmp(resto, "UnregServer") == 0)
+            return ServerCommand::Unregister;
+        if (::strcasecmp(resto, "RegServer") == 0)
+            return ServerCommand::Register;
+    }
+    return ServerCommand::Serve;
+}
+
+std::string JoinCommandLine(int argc, const char* const* argv)
+{
+    std::string linha;
+    for (int i = 0; i < argc && argv[i]; ++i) {
+        if (i > 0)
+            linha += ' ';
+        linha += argv[i];
+    }
+    return linha;
+}
+
+HRESULT UpdateServerRegistry(std::initializer_list<std::string_view> scripts, bool registering)
+{
+    const RegistrarReplacements trocas{{"MODULE", ModulePath()}};
+    HRESULT resultado = S_OK;
+    for (const std::string_view script : scripts) {
+        const HRESULT hr = ApplyRegistrarScript(script, registering, trocas);
+        if (FAILED(hr) && SUCCEEDED(resultado))
+            resultado = hr;
+    }
+    return resultado;
+}
+
+int ExitCodeOf(HRESULT hr)
+{
+    if (SUCCEEDED(hr))
+        return 0;
+    const int baixo = static_cast<int>(static_cast<std::uint32_t>(hr) & 0xFFu);
+    return baixo != 0 ? baixo : 1;
+}
+
+}   // namespace qk::com
