@@ -1,0 +1,194 @@
+// The formula store program: its registration switches and its life as a server started by
+// COM (creation on demand, calls across the process, the end at the last release).
+#include "ZTCPFormulasS/IZTCPFormulas.h"
+#include "platform/com/Com.h"
+#include "platform/registry/Registry.h"
+#include "platform/win/Bstr.h"
+#include "tests/support/ProgramasServidores.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using qk::com::ComPtr;
+using qk::test::EsperaAte;
+using qk::test::ExecutaPrograma;
+using qk::test::Vivo;
+
+const std::string kPrograma = QK_ZTCPFORMULASS;
+const std::string kClsid = "{18717CFD-DFA3-11D3-B103-00D0092E5740}";
+const std::string kAppId = "{A8DB94C2-DFDC-11D3-B103-00D0092E5740}";
+
+std::optional<std::string> Valor(HKEY raiz, const std::string& chave, const char* nome = nullptr)
+{
+    HKEY h = nullptr;
+    if (RegOpenKeyEx(raiz, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return std::nullopt;
+    char texto[1024] = {};
+    DWORD tamanho = sizeof(texto);
+    const LONG r = RegQueryValueEx(h, nome, nullptr, nullptr, reinterpret_cast<BYTE*>(texto), &tamanho);
+    RegCloseKey(h);
+    if (r != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::string(texto);
+}
+
+bool Existe(const std::string& chave)
+{
+    HKEY h = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(h);
+    return true;
+}
+
+class ZTCPFormulasSProcessoTest : public ::testing::Test {
+protected:
+    ZTCPFormulasSProcessoTest() { setenv("QK_RUNTIME_DIR", runtime().c_str(), 1); }
+    ~ZTCPFormulasSProcessoTest() override
+    {
+        qk::test::EncerraServidores(kPrograma, "QK_RUNTIME_DIR=" + runtime());
+        unsetenv("QK_RUNTIME_DIR");
+    }
+
+    std::string runtime() const { return (pasta_ / "run").string(); }
+    std::vector<pid_t> Servidores() const
+    {
+        return qk::test::ProcessosDe(kPrograma, "QK_RUNTIME_DIR=" + runtime());
+    }
+
+    // HKLM "SOFTWARE\QK Sistemas\Empresas\<empresa>", value "CP": the company's data folder.
+    static void RegistraEmpresa(const std::string& empresa, const std::string& pasta)
+    {
+        HKEY chave = nullptr;
+        const std::string caminho = "SOFTWARE\\QK Sistemas\\Empresas\\" + empresa;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, caminho.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                 &chave, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(chave, "CP", 0, REG_SZ, reinterpret_cast<const BYTE*>(pasta.c_str()),
+                                static_cast<DWORD>(pasta.size() + 1)),
+                  ERROR_SUCCESS);
+        RegCloseKey(chave);
+    }
+
+    static ComPtr<IZTCPFormulas> Cria(HRESULT& hr)
+    {
+        ComPtr<IZTCPFormulas> objeto;
+        hr = CoCreateInstance(CLSID_ZTCPFormulas, nullptr, CLSCTX_LOCAL_SERVER, IID_IZTCPFormulas,
+                              objeto.ReleaseAndGetVoidAddress());
+        return objeto;
+    }
+
+    qk::test::RegistryFixture registro_;
+    qk::test::TempDir pasta_;
+};
+
+TEST_F(ZTCPFormulasSProcessoTest, RegistraEDesregistraAsEntradas)
+{
+    ASSERT_EQ(ExecutaPrograma(kPrograma, {"/REGSERVER"}), 0);
+    const std::string classe = "CLSID\\" + kClsid;
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "AppID\\" + kAppId), "ZTCPFormulasS");
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "AppID\\ZTCPFormulasS.EXE", "AppID"), kAppId);
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "ZTCPFormulasS.ZTCPFormulas.1\\CLSID"), kClsid);
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "ZTCPFormulasS.ZTCPFormulas\\CurVer"), "ZTCPFormulasS.ZTCPFormulas.1");
+    EXPECT_FALSE(Existe("ZTCPFormulasS.ZTCPFormulas\\CLSID"));
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe), "ZTCPFormulas Class");
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe + "\\ProgID"), "ZTCPFormulasS.ZTCPFormulas.1");
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe + "\\LocalServer32"), kPrograma);
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe, "AppID"), kAppId);
+    EXPECT_FALSE(Existe(classe + "\\TypeLib"));
+    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "TypeLib\\{A8DB94C1-DFDC-11D3-B103-00D0092E5740}\\1.0"),
+              "ZTCPFormulasS 1.0 Type Library");
+
+    ASSERT_EQ(ExecutaPrograma(kPrograma, {"-unregserver"}), 0);
+    EXPECT_FALSE(Existe(classe));
+    EXPECT_FALSE(Existe("AppID\\" + kAppId));
+    EXPECT_FALSE(Existe("ZTCPFormulasS.ZTCPFormulas"));
+    EXPECT_TRUE(Existe("CLSID"));
+    EXPECT_TRUE(Existe("AppID"));
+}
+
+TEST_F(ZTCPFormulasSProcessoTest, CriadoSobDemandaServeEAcabaNaUltimaLiberacao)
+{
+    qk::test::TempDir dados;
+    RegistraEmpresa("ACME", dados.str());
+    ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);
+
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPFormulas> formulas = Cria(hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(Servidores().size(), 1u);
+    const pid_t servidor = Servidores()[0];
+
+    std::int16_t retorno = -1;
+    std::uint32_t erro = 99;
+    const std::string empresa = "ACME";
+    qk::Bstr bstr;
+    bstr.Attach(SysAllocStringByteLen(empresa.data(), static_cast<UINT>(empresa.size())));
+    ASSERT_EQ(formulas->Inicializa(&retorno, bstr, 7, 1), S_OK);
+    ASSERT_EQ(retorno, 0);
+    ASSERT_EQ(formulas->Abrir(&retorno, &erro), S_OK);
+    ASSERT_EQ(retorno, 0);
+    LEE_ZTEFFORMULA formula{};
+    formula.codfor = 12;
+    std::strcpy(formula.descri, "Doze");
+    std::strcpy(formula.formul, "A*2");
+    ASSERT_EQ(formulas->SetarEstrutura(&retorno, &erro, &formula), S_OK);
+    ASSERT_EQ(formulas->GravarNovo(&retorno, &erro), S_OK);
+    ASSERT_EQ(retorno, 0);
+    std::int32_t quantidade = -1;
+    ASSERT_EQ(formulas->GetNumeroRegistros(&retorno, &erro, &quantidade), S_OK);
+    EXPECT_EQ(quantidade, 1);
+    LEE_ZTEFFORMULA_Pes1 chave{12};
+    ASSERT_EQ(formulas->LerFormula(&retorno, &erro, &chave), S_OK);
+    LEE_ZTEFFORMULA lida{};
+    ASSERT_EQ(formulas->RecuperarEstrutura(&retorno, &erro, &lida), S_OK);
+    EXPECT_EQ(lida.codfor, 12);
+    EXPECT_STREQ(lida.formul, "A*2");
+    EXPECT_STREQ(lida.descri, "Doze");
+    ASSERT_EQ(formulas->Fechar(&retorno, &erro), S_OK);
+
+    // No idle time: the last release ends the server at once.
+    formulas = nullptr;
+    EXPECT_TRUE(EsperaAte([&] { return !Vivo(servidor); }, 3s));
+
+    // A new creation starts a new server.
+    formulas = Cria(hr);
+    ASSERT_EQ(hr, S_OK);
+    ASSERT_EQ(Servidores().size(), 1u);
+    EXPECT_NE(Servidores()[0], servidor);
+}
+
+TEST_F(ZTCPFormulasSProcessoTest, UmClienteQueMorreComObjetosNaoMantemOServidor)
+{
+    ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);
+    const pid_t cliente = ::fork();
+    if (cliente == 0) {
+        IZTCPFormulas* objeto = nullptr;
+        if (FAILED(CoCreateInstance(CLSID_ZTCPFormulas, nullptr, CLSCTX_LOCAL_SERVER, IID_IZTCPFormulas,
+                                    reinterpret_cast<void**>(&objeto))))
+            ::_exit(2);
+        std::int16_t retorno = -1;
+        std::uint32_t erro = 0;
+        ::_exit(SUCCEEDED(objeto->Fechar(&retorno, &erro)) ? 0 : 3);   // dies holding the object
+    }
+    ASSERT_GT(cliente, 0);
+    int estado = 0;
+    ASSERT_EQ(::waitpid(cliente, &estado, 0), cliente);
+    ASSERT_TRUE(WIFEXITED(estado));
+    ASSERT_EQ(WEXITSTATUS(estado), 0);
+    const auto servidores = Servidores();
+    ASSERT_EQ(servidores.size(), 1u);
+    EXPECT_TRUE(EsperaAte([&] { return !Vivo(servidores[0]); }, 5s));
+}
+
+}   // namespace
