@@ -40,13 +40,6 @@ private:
     const DWORD dwThreadID_;
 };
 
-HRESULT AtualizaRegistro(bool registrar)
-{
-    return qk::com::UpdateServerRegistry(
-        {ztcpformulass::kScriptAplicacao, ztcpformulass::kScriptClasse, ztcpformulass::kScriptBiblioteca},
-        registrar);
-}
-
 }   // namespace
 
 int main(int argc, char** argv)
@@ -60,30 +53,14 @@ int main(int argc, char** argv)
 
     QKInitializeComSecurity();
 
-    HRESULT resultado = S_OK;
-    switch (qk::com::ParseServerCommandLine(linha.c_str())) {
-    case qk::com::ServerCommand::Unregister:
-        resultado = AtualizaRegistro(false);
-        break;
-    case qk::com::ServerCommand::Register:
-        resultado = AtualizaRegistro(true);
-        break;
-    case qk::com::ServerCommand::Serve: {
-        const auto fabrica = qk::com::MakeModuleClassFactory(
-            [](REFIID riid, void** ppv) { return qk::com::CreateInstanceOf<CZTCPFormulas>(nullptr, riid, ppv); });
-        DWORD cookie = 0;
-        resultado = CoRegisterClassObject(CLSID_ZTCPFormulas, fabrica.Get(), CLSCTX_LOCAL_SERVER,
-                                          REGCLS_MULTIPLEUSE, &cookie);
-        if (SUCCEEDED(resultado)) {
-            MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0) > 0)
-                DispatchMessage(&msg);
-            CoRevokeClassObject(cookie);
-            resultado = S_OK;
-        }
-        break;
-    }
-    }
+    const HRESULT resultado = qk::com::RunServerCommand(
+        linha.c_str(),
+        {ztcpformulass::kScriptAplicacao, ztcpformulass::kScriptClasse, ztcpformulass::kScriptBiblioteca}, [] {
+            const auto fabrica = qk::com::MakeModuleClassFactory([](REFIID riid, void** ppv) {
+                return qk::com::CreateInstanceOf<CZTCPFormulas>(nullptr, riid, ppv);
+            });
+            return qk::com::ServeClassObject(CLSID_ZTCPFormulas, fabrica.Get());
+        });
 
     qk::com::SetModule(nullptr);
     CoUninitialize();

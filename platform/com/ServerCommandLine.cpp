@@ -1,6 +1,8 @@
 #include "platform/com/ServerCommandLine.h"
 
+#include "platform/com/ClassObjects.h"
 #include "platform/com/Registrar.h"
+#include "platform/win/MessageQueue.h"
 
 #include <cstdint>
 #include <cstring>
@@ -50,6 +52,33 @@ HRESULT UpdateServerRegistry(std::initializer_list<std::string_view> scripts, bo
             resultado = hr;
     }
     return resultado;
+}
+
+HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_view> scripts,
+                         const std::function<HRESULT()>& serve)
+{
+    switch (ParseServerCommandLine(linha)) {
+    case ServerCommand::Unregister:
+        return UpdateServerRegistry(scripts, false);
+    case ServerCommand::Register:
+        return UpdateServerRegistry(scripts, true);
+    case ServerCommand::Serve:
+        break;
+    }
+    return serve();
+}
+
+HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica)
+{
+    DWORD cookie = 0;
+    const HRESULT hr = CoRegisterClassObject(clsid, fabrica, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    if (FAILED(hr))
+        return hr;
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0)
+        DispatchMessage(&msg);
+    CoRevokeClassObject(cookie);
+    return S_OK;
 }
 
 int ExitCodeOf(HRESULT hr)

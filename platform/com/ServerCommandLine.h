@@ -4,6 +4,9 @@
 
 #include "platform/win/WinTypes.h"
 
+#include "platform/com/ComTypes.h"
+
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,6 +31,16 @@ std::string JoinCommandLine(int argc, const char* const* argv);
 // Applies (registering) or removes the registration scripts in order, with %MODULE% the
 // program's absolute path. The first failure, else S_OK; every script is tried.
 HRESULT UpdateServerRegistry(std::initializer_list<std::string_view> scripts, bool registering);
+
+// What a server program does with its command line: applies or removes its scripts
+// (UpdateServerRegistry), or else runs `serve`. The result.
+HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_view> scripts,
+                         const std::function<HRESULT()>& serve);
+
+// Serves one class from the calling thread: registers `fabrica` for local-server use by many
+// clients, runs the thread's message loop until WM_QUIT and revokes the class object. The
+// registration's failure (then no loop runs), else S_OK.
+HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica);
 
 // A program's exit status carries one byte: 0 for success, else the failure's low byte (1
 // when that byte is 0), so that a failed registration never looks like a success.

@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/win/Bstr.h"
 #include "tests/support/ProgramasServidores.h"
+#include "tests/support/RegistroTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 
 namespace {
 
+using qk::test::CriaHKCR;
+using qk::test::ExisteHKCR;
+using qk::test::ValorHKCR;
 using namespace std::chrono_literals;
 using qk::com::ComPtr;
 using qk::test::EsperaAte;
@@ -27,29 +31,6 @@ using qk::test::Vivo;
 const std::string kPrograma = QK_ZTCPFORMULASS;
 const std::string kClsid = "{18717CFD-DFA3-11D3-B103-00D0092E5740}";
 const std::string kAppId = "{A8DB94C2-DFDC-11D3-B103-00D0092E5740}";
-
-std::optional<std::string> Valor(HKEY raiz, const std::string& chave, const char* nome = nullptr)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyEx(raiz, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return std::nullopt;
-    char texto[1024] = {};
-    DWORD tamanho = sizeof(texto);
-    const LONG r = RegQueryValueEx(h, nome, nullptr, nullptr, reinterpret_cast<BYTE*>(texto), &tamanho);
-    RegCloseKey(h);
-    if (r != ERROR_SUCCESS)
-        return std::nullopt;
-    return std::string(texto);
-}
-
-bool Existe(const std::string& chave)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(h);
-    return true;
-}
 
 class ZTCPFormulasSProcessoTest : public ::testing::Test {
 protected:
@@ -96,25 +77,25 @@ TEST_F(ZTCPFormulasSProcessoTest, RegistraEDesregistraAsEntradas)
 {
     ASSERT_EQ(ExecutaPrograma(kPrograma, {"/REGSERVER"}), 0);
     const std::string classe = "CLSID\\" + kClsid;
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "AppID\\" + kAppId), "ZTCPFormulasS");
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "AppID\\ZTCPFormulasS.EXE", "AppID"), kAppId);
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "ZTCPFormulasS.ZTCPFormulas.1\\CLSID"), kClsid);
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "ZTCPFormulasS.ZTCPFormulas\\CurVer"), "ZTCPFormulasS.ZTCPFormulas.1");
-    EXPECT_FALSE(Existe("ZTCPFormulasS.ZTCPFormulas\\CLSID"));
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe), "ZTCPFormulas Class");
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe + "\\ProgID"), "ZTCPFormulasS.ZTCPFormulas.1");
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe + "\\LocalServer32"), kPrograma);
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, classe, "AppID"), kAppId);
-    EXPECT_FALSE(Existe(classe + "\\TypeLib"));
-    EXPECT_EQ(Valor(HKEY_CLASSES_ROOT, "TypeLib\\{A8DB94C1-DFDC-11D3-B103-00D0092E5740}\\1.0"),
+    EXPECT_EQ(ValorHKCR("AppID\\" + kAppId), "ZTCPFormulasS");
+    EXPECT_EQ(ValorHKCR("AppID\\ZTCPFormulasS.EXE", "AppID"), kAppId);
+    EXPECT_EQ(ValorHKCR("ZTCPFormulasS.ZTCPFormulas.1\\CLSID"), kClsid);
+    EXPECT_EQ(ValorHKCR("ZTCPFormulasS.ZTCPFormulas\\CurVer"), "ZTCPFormulasS.ZTCPFormulas.1");
+    EXPECT_FALSE(ExisteHKCR("ZTCPFormulasS.ZTCPFormulas\\CLSID"));
+    EXPECT_EQ(ValorHKCR(classe), "ZTCPFormulas Class");
+    EXPECT_EQ(ValorHKCR(classe + "\\ProgID"), "ZTCPFormulasS.ZTCPFormulas.1");
+    EXPECT_EQ(ValorHKCR(classe + "\\LocalServer32"), kPrograma);
+    EXPECT_EQ(ValorHKCR(classe, "AppID"), kAppId);
+    EXPECT_FALSE(ExisteHKCR(classe + "\\TypeLib"));
+    EXPECT_EQ(ValorHKCR("TypeLib\\{A8DB94C1-DFDC-11D3-B103-00D0092E5740}\\1.0"),
               "ZTCPFormulasS 1.0 Type Library");
 
     ASSERT_EQ(ExecutaPrograma(kPrograma, {"-unregserver"}), 0);
-    EXPECT_FALSE(Existe(classe));
-    EXPECT_FALSE(Existe("AppID\\" + kAppId));
-    EXPECT_FALSE(Existe("ZTCPFormulasS.ZTCPFormulas"));
-    EXPECT_TRUE(Existe("CLSID"));
-    EXPECT_TRUE(Existe("AppID"));
+    EXPECT_FALSE(ExisteHKCR(classe));
+    EXPECT_FALSE(ExisteHKCR("AppID\\" + kAppId));
+    EXPECT_FALSE(ExisteHKCR("ZTCPFormulasS.ZTCPFormulas"));
+    EXPECT_TRUE(ExisteHKCR("CLSID"));
+    EXPECT_TRUE(ExisteHKCR("AppID"));
 }
 
 TEST_F(ZTCPFormulasSProcessoTest, CriadoSobDemandaServeEAcabaNaUltimaLiberacao)

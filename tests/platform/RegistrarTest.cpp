@@ -3,6 +3,7 @@
 #include "platform/com/ServerCommandLine.h"
 #include "platform/registry/Registry.h"
 #include "TestSupport.h"
+#include "tests/support/RegistroTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,11 @@
 
 namespace {
 
+using qk::test::CriaHKCR;
+using qk::test::ExisteHKCR;
+using qk::test::ValorHKCR;
 using qk::com::ApplyRegistrarScript;
 using qk::com::ServerCommand;
-
-std::optional<std::string> Texto(const std::string& chave, const char* nome = nullptr)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return std::nullopt;
-    char texto[512] = {};
-    DWORD tamanho = sizeof(texto);
-    const LONG r = RegQueryValueEx(h, nome, nullptr, nullptr, reinterpret_cast<BYTE*>(texto), &tamanho);
-    RegCloseKey(h);
-    return r == ERROR_SUCCESS ? std::optional<std::string>(texto) : std::nullopt;
-}
 
 std::optional<DWORD> Numero(const std::string& chave, const char* nome)
 {
@@ -35,23 +27,6 @@ std::optional<DWORD> Numero(const std::string& chave, const char* nome)
     const LONG r = RegQueryValueEx(h, nome, nullptr, &tipo, reinterpret_cast<BYTE*>(&valor), &tamanho);
     RegCloseKey(h);
     return r == ERROR_SUCCESS && tipo == REG_DWORD ? std::optional<DWORD>(valor) : std::nullopt;
-}
-
-bool Existe(const std::string& chave)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(h);
-    return true;
-}
-
-void Cria(const std::string& chave)
-{
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(h);
 }
 
 constexpr const char* kScript = R"(
@@ -83,37 +58,37 @@ protected:
 TEST_F(RegistrarTest, RegistraChavesValoresESubstituicoes)
 {
     ASSERT_EQ(ApplyRegistrarScript(kScript, true, trocas_), S_OK);
-    EXPECT_EQ(Texto("Teste.Classe"), "Classe 'Teste'");
-    EXPECT_EQ(Texto("Teste.Classe\\CurVer"), "Teste.Classe.1");
+    EXPECT_EQ(ValorHKCR("Teste.Classe"), "Classe 'Teste'");
+    EXPECT_EQ(ValorHKCR("Teste.Classe\\CurVer"), "Teste.Classe.1");
     const std::string classe = "CLSID\\{11111111-2222-3333-4444-555555555555}";
-    EXPECT_EQ(Texto(classe), "Classe");
-    EXPECT_EQ(Texto(classe + "\\LocalServer32"), "/opt/qk/bin/Servidor");
-    EXPECT_EQ(Texto(classe, "AppID"), "{AAAAAAAA-2222-3333-4444-555555555555}");
+    EXPECT_EQ(ValorHKCR(classe), "Classe");
+    EXPECT_EQ(ValorHKCR(classe + "\\LocalServer32"), "/opt/qk/bin/Servidor");
+    EXPECT_EQ(ValorHKCR(classe, "AppID"), "{AAAAAAAA-2222-3333-4444-555555555555}");
     EXPECT_EQ(Numero(classe, "Porta"), 4660u);
-    EXPECT_EQ(Texto(classe + "\\Com espaço"), "100%");
+    EXPECT_EQ(ValorHKCR(classe + "\\Com espaço"), "100%");
 }
 
 TEST_F(RegistrarTest, ForceRemoveTrocaAChaveInteiraAoRegistrar)
 {
     const std::string classe = "CLSID\\{11111111-2222-3333-4444-555555555555}";
-    Cria(classe + "\\InprocServer32");
+    CriaHKCR(classe + "\\InprocServer32");
     ASSERT_EQ(ApplyRegistrarScript(kScript, true, trocas_), S_OK);
-    EXPECT_FALSE(Existe(classe + "\\InprocServer32"));
-    EXPECT_TRUE(Existe(classe + "\\LocalServer32"));
+    EXPECT_FALSE(ExisteHKCR(classe + "\\InprocServer32"));
+    EXPECT_TRUE(ExisteHKCR(classe + "\\LocalServer32"));
 }
 
 TEST_F(RegistrarTest, RemoverApagaOQueEDoScriptEPreservaNoRemoveEChavesAlheias)
 {
-    Cria("CLSID\\{99999999-2222-3333-4444-555555555555}");
+    CriaHKCR("CLSID\\{99999999-2222-3333-4444-555555555555}");
     ASSERT_EQ(ApplyRegistrarScript(kScript, true, trocas_), S_OK);
     // A subkey another program put under a plain key keeps that key.
-    Cria("Teste.Classe\\Alheia");
+    CriaHKCR("Teste.Classe\\Alheia");
 
     ASSERT_EQ(ApplyRegistrarScript(kScript, false, trocas_), S_OK);
-    EXPECT_FALSE(Existe("CLSID\\{11111111-2222-3333-4444-555555555555}"));
-    EXPECT_TRUE(Existe("CLSID\\{99999999-2222-3333-4444-555555555555}"));
-    EXPECT_FALSE(Existe("Teste.Classe\\CurVer"));
-    EXPECT_TRUE(Existe("Teste.Classe\\Alheia"));
+    EXPECT_FALSE(ExisteHKCR("CLSID\\{11111111-2222-3333-4444-555555555555}"));
+    EXPECT_TRUE(ExisteHKCR("CLSID\\{99999999-2222-3333-4444-555555555555}"));
+    EXPECT_FALSE(ExisteHKCR("Teste.Classe\\CurVer"));
+    EXPECT_TRUE(ExisteHKCR("Teste.Classe\\Alheia"));
 
     // Removing again finds nothing to remove: no failure.
     EXPECT_EQ(ApplyRegistrarScript(kScript, false, trocas_), S_OK);
@@ -132,8 +107,8 @@ TEST_F(RegistrarTest, ScriptQueNaoSeLeNaoEscreveNada)
     };
     for (const char* script : ruins) {
         EXPECT_EQ(ApplyRegistrarScript(script, true, trocas_), DISP_E_EXCEPTION) << script;
-        EXPECT_FALSE(Existe("Chave")) << script;
-        EXPECT_FALSE(Existe("Primeira")) << script;
+        EXPECT_FALSE(ExisteHKCR("Chave")) << script;
+        EXPECT_FALSE(ExisteHKCR("Primeira")) << script;
     }
 }
 

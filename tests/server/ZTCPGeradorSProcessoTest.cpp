@@ -4,6 +4,7 @@
 #include "platform/com/Com.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/ProgramasServidores.h"
+#include "tests/support/RegistroTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 
 namespace {
 
+using qk::test::CriaHKCR;
+using qk::test::ExisteHKCR;
+using qk::test::ValorHKCR;
 using namespace std::chrono_literals;
 using qk::com::ComPtr;
 using qk::test::EsperaAte;
@@ -27,38 +31,6 @@ const std::string kPrograma = QK_ZTCPGERADORS;
 const std::string kClsid = "{D1B148F2-DA56-11D3-B0FA-00D0092E5740}";
 const std::string kAppId = "{D1B148E5-DA56-11D3-B0FA-00D0092E5740}";
 const std::string kTypeLib = "{D1B148E4-DA56-11D3-B0FA-00D0092E5740}";
-
-// A value of HKCR, or none when the key or the value is missing.
-std::optional<std::string> Valor(const std::string& chave, const char* nome = nullptr)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return std::nullopt;
-    char texto[1024] = {};
-    DWORD tamanho = sizeof(texto);
-    const LONG r = RegQueryValueEx(h, nome, nullptr, nullptr, reinterpret_cast<BYTE*>(texto), &tamanho);
-    RegCloseKey(h);
-    if (r != ERROR_SUCCESS)
-        return std::nullopt;
-    return std::string(texto);
-}
-
-bool Existe(const std::string& chave)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(h);
-    return true;
-}
-
-void CriaChave(const std::string& chave)
-{
-    HKEY h = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(h);
-}
 
 class ZTCPGeradorSProcessoTest : public ::testing::Test {
 protected:
@@ -103,33 +75,33 @@ class RegistroPorLinha : public ZTCPGeradorSProcessoTest, public ::testing::With
 TEST_P(RegistroPorLinha, RegistraEDesregistraAsEntradas)
 {
     // A class of another program under CLSID, and the AppID branch, stay.
-    CriaChave("CLSID\\{00000000-1111-2222-3333-444444444444}");
+    CriaHKCR("CLSID\\{00000000-1111-2222-3333-444444444444}");
     ASSERT_EQ(ExecutaPrograma(kPrograma, {GetParam().linha}), 0);
 
-    EXPECT_EQ(Valor("AppID\\" + kAppId), "ZTCPGeradorS");
-    EXPECT_EQ(Valor("AppID\\ZTCPGeradorS.EXE", "AppID"), kAppId);
-    EXPECT_EQ(Valor("ZTCPGeradorS.ZTCPGerador.1"), "ZTCPGerador Class");
-    EXPECT_EQ(Valor("ZTCPGeradorS.ZTCPGerador.1\\CLSID"), kClsid);
-    EXPECT_EQ(Valor("ZTCPGeradorS.ZTCPGerador\\CLSID"), kClsid);
-    EXPECT_EQ(Valor("ZTCPGeradorS.ZTCPGerador\\CurVer"), "ZTCPGeradorS.ZTCPGerador.1");
+    EXPECT_EQ(ValorHKCR("AppID\\" + kAppId), "ZTCPGeradorS");
+    EXPECT_EQ(ValorHKCR("AppID\\ZTCPGeradorS.EXE", "AppID"), kAppId);
+    EXPECT_EQ(ValorHKCR("ZTCPGeradorS.ZTCPGerador.1"), "ZTCPGerador Class");
+    EXPECT_EQ(ValorHKCR("ZTCPGeradorS.ZTCPGerador.1\\CLSID"), kClsid);
+    EXPECT_EQ(ValorHKCR("ZTCPGeradorS.ZTCPGerador\\CLSID"), kClsid);
+    EXPECT_EQ(ValorHKCR("ZTCPGeradorS.ZTCPGerador\\CurVer"), "ZTCPGeradorS.ZTCPGerador.1");
     const std::string classe = "CLSID\\" + kClsid;
-    EXPECT_EQ(Valor(classe), "ZTCPGerador Class");
-    EXPECT_EQ(Valor(classe + "\\ProgID"), "ZTCPGeradorS.ZTCPGerador.1");
-    EXPECT_EQ(Valor(classe + "\\VersionIndependentProgID"), "ZTCPGeradorS.ZTCPGerador");
-    EXPECT_EQ(Valor(classe + "\\LocalServer32"), kPrograma);
-    EXPECT_EQ(Valor(classe + "\\TypeLib"), kTypeLib);
-    EXPECT_EQ(Valor(classe, "AppID"), kAppId);
-    EXPECT_EQ(Valor("TypeLib\\" + kTypeLib + "\\1.0"), "ZTCPGeradorS 1.0 Type Library");
-    EXPECT_EQ(Valor("Interface\\{D1B148F1-DA56-11D3-B0FA-00D0092E5740}"), "IZTCPGerador Interface");
+    EXPECT_EQ(ValorHKCR(classe), "ZTCPGerador Class");
+    EXPECT_EQ(ValorHKCR(classe + "\\ProgID"), "ZTCPGeradorS.ZTCPGerador.1");
+    EXPECT_EQ(ValorHKCR(classe + "\\VersionIndependentProgID"), "ZTCPGeradorS.ZTCPGerador");
+    EXPECT_EQ(ValorHKCR(classe + "\\LocalServer32"), kPrograma);
+    EXPECT_EQ(ValorHKCR(classe + "\\TypeLib"), kTypeLib);
+    EXPECT_EQ(ValorHKCR(classe, "AppID"), kAppId);
+    EXPECT_EQ(ValorHKCR("TypeLib\\" + kTypeLib + "\\1.0"), "ZTCPGeradorS 1.0 Type Library");
+    EXPECT_EQ(ValorHKCR("Interface\\{D1B148F1-DA56-11D3-B0FA-00D0092E5740}"), "IZTCPGerador Interface");
 
     // Unregistration removes them all, with the branches above them left.
     ASSERT_EQ(ExecutaPrograma(kPrograma, {"-UnregServer"}), 0);
     for (const std::string& chave : {"AppID\\" + kAppId, std::string("AppID\\ZTCPGeradorS.EXE"), classe,
                                     std::string("ZTCPGeradorS.ZTCPGerador"),
                                     std::string("ZTCPGeradorS.ZTCPGerador.1"), "TypeLib\\" + kTypeLib})
-        EXPECT_FALSE(Existe(chave)) << chave;
-    EXPECT_TRUE(Existe("AppID"));
-    EXPECT_TRUE(Existe("CLSID\\{00000000-1111-2222-3333-444444444444}"));
+        EXPECT_FALSE(ExisteHKCR(chave)) << chave;
+    EXPECT_TRUE(ExisteHKCR("AppID"));
+    EXPECT_TRUE(ExisteHKCR("CLSID\\{00000000-1111-2222-3333-444444444444}"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Linhas, RegistroPorLinha,
@@ -149,7 +121,7 @@ TEST_F(ZTCPGeradorSProcessoTest, UmaChaveSeguidaDeMaisTextoServeEmVezDeRegistrar
     std::this_thread::sleep_for(700ms);
     int estado = 0;
     EXPECT_EQ(::waitpid(filho, &estado, WNOHANG), 0);
-    EXPECT_FALSE(Existe("CLSID\\" + kClsid));
+    EXPECT_FALSE(ExisteHKCR("CLSID\\" + kClsid));
     ::kill(filho, SIGKILL);
     ::waitpid(filho, &estado, 0);
 }

@@ -40,13 +40,6 @@ std::chrono::milliseconds TempoDoAmbiente(const char* nome, std::chrono::millise
     return (*fim == '\0' && ms >= 0) ? std::chrono::milliseconds(ms) : padrao;
 }
 
-// The application, the class and the type library.
-HRESULT AtualizaRegistro(bool registrar)
-{
-    return qk::com::UpdateServerRegistry(
-        {ztcpgeradors::kScriptAplicacao, ztcpgeradors::kScriptClasse, ztcpgeradors::kScriptBiblioteca}, registrar);
-}
-
 }   // namespace
 
 int main(int argc, char** argv)
@@ -63,34 +56,19 @@ int main(int argc, char** argv)
 
     QKInitializeComSecurity();
 
-    HRESULT resultado = S_OK;
-    switch (qk::com::ParseServerCommandLine(linha.c_str())) {
-    case qk::com::ServerCommand::Unregister:
-        resultado = AtualizaRegistro(false);
-        break;
-    case qk::com::ServerCommand::Register:
-        resultado = AtualizaRegistro(true);
-        break;
-    case qk::com::ServerCommand::Serve: {
-        // The suite's servers that the reports call are built into this program.
-        qk::suite::RegistraServidores();
-        modulo.IniciaMonitor();
-        const auto fabrica = qk::com::MakeModuleClassFactory(&CZTCPGerador::CreateInstance);
-        DWORD cookie = 0;
-        resultado = CoRegisterClassObject(CLSID_ZTCPGerador, fabrica.Get(), CLSCTX_LOCAL_SERVER,
-                                          REGCLS_MULTIPLEUSE, &cookie);
-        if (SUCCEEDED(resultado)) {
-            MSG msg;
-            while (GetMessage(&msg, nullptr, 0, 0) > 0)
-                DispatchMessage(&msg);
-            CoRevokeClassObject(cookie);
-            resultado = S_OK;
-        }
-        modulo.TerminaMonitor();
-        std::this_thread::sleep_for(TempoDoAmbiente("QK_GERADOR_PAUSE_MS", std::chrono::milliseconds(1000)));
-        break;
-    }
-    }
+    const HRESULT resultado = qk::com::RunServerCommand(
+        linha.c_str(),
+        {ztcpgeradors::kScriptAplicacao, ztcpgeradors::kScriptClasse, ztcpgeradors::kScriptBiblioteca}, [&modulo] {
+            // The suite's servers that the reports call are built into this program.
+            qk::suite::RegistraServidores();
+            modulo.IniciaMonitor();
+            const auto fabrica = qk::com::MakeModuleClassFactory(&CZTCPGerador::CreateInstance);
+            const HRESULT hr = qk::com::ServeClassObject(CLSID_ZTCPGerador, fabrica.Get());
+            modulo.TerminaMonitor();
+            std::this_thread::sleep_for(
+                TempoDoAmbiente("QK_GERADOR_PAUSE_MS", std::chrono::milliseconds(1000)));
+            return hr;
+        });
 
     qk::com::SetModule(nullptr);
     CoUninitialize();
