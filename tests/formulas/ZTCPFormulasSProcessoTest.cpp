@@ -34,18 +34,7 @@ const std::string kAppId = "{A8DB94C2-DFDC-11D3-B103-00D0092E5740}";
 
 class ZTCPFormulasSProcessoTest : public ::testing::Test {
 protected:
-    ZTCPFormulasSProcessoTest() { setenv("QK_RUNTIME_DIR", runtime().c_str(), 1); }
-    ~ZTCPFormulasSProcessoTest() override
-    {
-        qk::test::EncerraServidores(kPrograma, "QK_RUNTIME_DIR=" + runtime());
-        unsetenv("QK_RUNTIME_DIR");
-    }
-
-    std::string runtime() const { return (pasta_ / "run").string(); }
-    std::vector<pid_t> Servidores() const
-    {
-        return qk::test::ProcessosDe(kPrograma, "QK_RUNTIME_DIR=" + runtime());
-    }
+    std::vector<pid_t> Servidores() const { return ambiente_.Servidores(); }
 
     // HKLM "SOFTWARE\QK Sistemas\Empresas\<empresa>", value "CP": the company's data folder.
     static void RegistraEmpresa(const std::string& empresa, const std::string& pasta)
@@ -69,8 +58,7 @@ protected:
         return objeto;
     }
 
-    qk::test::RegistryFixture registro_;
-    qk::test::TempDir pasta_;
+    qk::test::AmbienteServidor ambiente_{kPrograma};
 };
 
 TEST_F(ZTCPFormulasSProcessoTest, RegistraEDesregistraAsEntradas)
@@ -152,24 +140,19 @@ TEST_F(ZTCPFormulasSProcessoTest, CriadoSobDemandaServeEAcabaNaUltimaLiberacao)
 TEST_F(ZTCPFormulasSProcessoTest, UmClienteQueMorreComObjetosNaoMantemOServidor)
 {
     ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);
-    const pid_t cliente = ::fork();
-    if (cliente == 0) {
+    // The client dies holding its object.
+    ASSERT_EQ(qk::test::ExecutaEmFilho([] {
         IZTCPFormulas* objeto = nullptr;
         if (FAILED(CoCreateInstance(CLSID_ZTCPFormulas, nullptr, CLSCTX_LOCAL_SERVER, IID_IZTCPFormulas,
                                     reinterpret_cast<void**>(&objeto))))
-            ::_exit(2);
+            return 2;
         std::int16_t retorno = -1;
         std::uint32_t erro = 0;
-        ::_exit(SUCCEEDED(objeto->Fechar(&retorno, &erro)) ? 0 : 3);   // dies holding the object
-    }
-    ASSERT_GT(cliente, 0);
-    int estado = 0;
-    ASSERT_EQ(::waitpid(cliente, &estado, 0), cliente);
-    ASSERT_TRUE(WIFEXITED(estado));
-    ASSERT_EQ(WEXITSTATUS(estado), 0);
-    const auto servidores = Servidores();
-    ASSERT_EQ(servidores.size(), 1u);
-    EXPECT_TRUE(EsperaAte([&] { return !Vivo(servidores[0]); }, 5s));
+        return (SUCCEEDED(objeto->Fechar(&retorno, &erro)) ? 0 : 3);   // dies holding the object
+    }),
+              0);
+    // Its object is released with its session, and the store ends at once.
+    EXPECT_TRUE(EsperaAte([&] { return Servidores().empty(); }, 5s));
 }
 
 }   // namespace

@@ -116,6 +116,10 @@ struct Linha {
     const char* texto;
     ServerCommand comando;
 };
+void PrintTo(const Linha& l, std::ostream* os)
+{
+    *os << '"' << l.texto << '"';
+}
 
 class LinhaDeComando : public ::testing::TestWithParam<Linha> {};
 

@@ -36,23 +36,16 @@ class ZTCPGeradorSProcessoTest : public ::testing::Test {
 protected:
     ZTCPGeradorSProcessoTest()
     {
-        setenv("QK_RUNTIME_DIR", runtime().c_str(), 1);
         setenv("QK_GERADOR_IDLE_MS", "1500", 1);
         setenv("QK_GERADOR_PAUSE_MS", "100", 1);
     }
     ~ZTCPGeradorSProcessoTest() override
     {
-        qk::test::EncerraServidores(kPrograma, "QK_RUNTIME_DIR=" + runtime());
-        unsetenv("QK_RUNTIME_DIR");
         unsetenv("QK_GERADOR_IDLE_MS");
         unsetenv("QK_GERADOR_PAUSE_MS");
     }
 
-    std::string runtime() const { return (pasta_ / "run").string(); }
-    std::vector<pid_t> Servidores() const
-    {
-        return qk::test::ProcessosDe(kPrograma, "QK_RUNTIME_DIR=" + runtime());
-    }
+    std::vector<pid_t> Servidores() const { return ambiente_.Servidores(); }
 
     static ComPtr<IZTCPGerador> Cria(HRESULT& hr)
     {
@@ -62,13 +55,16 @@ protected:
         return objeto;
     }
 
-    qk::test::RegistryFixture registro_;
-    qk::test::TempDir pasta_;
+    qk::test::AmbienteServidor ambiente_{kPrograma};
 };
 
 struct Registro {
     const char* linha;
 };
+void PrintTo(const Registro& r, std::ostream* os)
+{
+    *os << r.linha;
+}
 
 class RegistroPorLinha : public ZTCPGeradorSProcessoTest, public ::testing::WithParamInterface<Registro> {};
 
@@ -188,19 +184,15 @@ TEST_F(ZTCPGeradorSProcessoTest, UmObjetoNovoNoTempoOciosoRecomecaAEspera)
 TEST_F(ZTCPGeradorSProcessoTest, UmClienteQueMorreComObjetosNaoMantemOServidor)
 {
     ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);
-    const pid_t cliente = ::fork();
-    if (cliente == 0) {
+    // The client dies holding its object.
+    ASSERT_EQ(qk::test::ExecutaEmFilho([] {
         IZTCPGerador* objeto = nullptr;
         if (FAILED(CoCreateInstance(CLSID_ZTCPGerador, nullptr, CLSCTX_LOCAL_SERVER, IID_IZTCPGerador,
                                     reinterpret_cast<void**>(&objeto))))
-            ::_exit(2);
-        ::_exit(SUCCEEDED(objeto->Inicializa()) ? 0 : 3);   // dies holding the object
-    }
-    ASSERT_GT(cliente, 0);
-    int estado = 0;
-    ASSERT_EQ(::waitpid(cliente, &estado, 0), cliente);
-    ASSERT_TRUE(WIFEXITED(estado));
-    ASSERT_EQ(WEXITSTATUS(estado), 0);
+            return 2;
+        return (SUCCEEDED(objeto->Inicializa()) ? 0 : 3);   // dies holding the object
+    }),
+              0);
     const auto servidores = Servidores();
     ASSERT_EQ(servidores.size(), 1u);
     EXPECT_TRUE(EsperaAte([&] { return !Vivo(servidores[0]); }, 10s));
