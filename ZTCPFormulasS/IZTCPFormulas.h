@@ -38,3 +38,8 @@ struct IZTCPFormulas : IUnknown {
 protected:
     ~IZTCPFormulas() = default;
 };
+
+// Every program that uses the interface can call it in another process: its proxy and stub
+// (ZTCPFormulasPS.cpp) are registered before main.
+bool RegisterIZTCPFormulasMarshaler();
+inline const bool kIZTCPFormulasMarshaler = RegisterIZTCPFormulasMarshaler();

@@ -3,6 +3,7 @@
 #include "framework/PastasRegistro.h"
 #include "framework/QKProduct.h"
 #include "platform/com/Activation.h"
+#include "platform/com/ComModule.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -63,11 +64,16 @@ constexpr ResultadoFormulas Codigo(std::int16_t retorno)
 
 }   // namespace
 
-CZTCPFormulas::CZTCPFormulas() = default;
+// Each object holds a lock on the server's module while it lives.
+CZTCPFormulas::CZTCPFormulas()
+{
+    qk::com::Module().Lock();
+}
 
 CZTCPFormulas::~CZTCPFormulas()
 {
     FechaArquivos();
+    qk::com::Module().Unlock();
 }
 
 ResultadoFormulas CZTCPFormulas::Disponivel(bool comAtual) const

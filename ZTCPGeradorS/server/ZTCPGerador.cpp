@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 
 #include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "platform/com/ComModule.h"
 
 #include <new>
 
@@ -53,14 +54,17 @@ HRESULT CZTCPGerador::CreateInstance(REFIID riid, void** ppv)
     return hr;
 }
 
+// Each object holds a lock on the server's module while it lives.
 CZTCPGerador::CZTCPGerador() : m_servicos(CriaServicosRoteiroPadrao())
 {
+    qk::com::Module().Lock();
     Inicializa();
 }
 
 CZTCPGerador::~CZTCPGerador()
 {
     Finaliza();
+    qk::com::Module().Unlock();
 }
 
 HRESULT CZTCPGerador::QueryInterface(REFIID riid, void** ppvObject)

@@ -1,0 +1,92 @@
+#include "platform/com/ServerCommandLine.h"
+
+#include "platform/com/ClassObjects.h"
+#include "platform/com/Registrar.h"
+#include "platform/win/MessageQueue.h"
+
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+
+namespace qk::com {
+
+const char* ProcuraSeparador(const char* texto, const char* conjunto)
+{
+    if (!texto || !conjunto)
+        return nullptr;
+    for (const char* p = texto; *p; ++p)
+        if (std::strchr(conjunto, *p))
+            return p + 1;
+    return nullptr;
+}
+
+ServerCommand ParseServerCommandLine(const char* linha)
+{
+    for (const char* resto = ProcuraSeparador(linha, "-/"); resto; resto = ProcuraSeparador(resto, "-/")) {
+        if (::strcasecmp(resto, "UnregServer") == 0)
+            return ServerCommand::Unregister;
+        if (::strcasecmp(resto, "RegServer") == 0)
+            return ServerCommand::Register;
+    }
+    return ServerCommand::Serve;
+}
+
+std::string JoinCommandLine(int argc, const char* const* argv)
+{
+    std::string linha;
+    for (int i = 0; i < argc && argv[i]; ++i) {
+        if (i > 0)
+            linha += ' ';
+        linha += argv[i];
+    }
+    return linha;
+}
+
+HRESULT UpdateServerRegistry(std::initializer_list<std::string_view> scripts, bool registering)
+{
+    const RegistrarReplacements trocas{{"MODULE", ModulePath()}};
+    HRESULT resultado = S_OK;
+    for (const std::string_view script : scripts) {
+        const HRESULT hr = ApplyRegistrarScript(script, registering, trocas);
+        if (FAILED(hr) && SUCCEEDED(resultado))
+            resultado = hr;
+    }
+    return resultado;
+}
+
+HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_view> scripts,
+                         const std::function<HRESULT()>& serve)
+{
+    switch (ParseServerCommandLine(linha)) {
+    case ServerCommand::Unregister:
+        return UpdateServerRegistry(scripts, false);
+    case ServerCommand::Register:
+        return UpdateServerRegistry(scripts, true);
+    case ServerCommand::Serve:
+        break;
+    }
+    return serve();
+}
+
+HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica)
+{
+    DWORD cookie = 0;
+    const HRESULT hr = CoRegisterClassObject(clsid, fabrica, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    if (FAILED(hr))
+        return hr;
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0)
+        DispatchMessage(&msg);
+    CoRevokeClassObject(cookie);
+    return S_OK;
+}
+
+int ExitCodeOf(HRESULT hr)
+{
+    if (SUCCEEDED(hr))
+        return 0;
+    const int baixo = static_cast<int>(static_cast<std::uint32_t>(hr) & 0xFFu);
+    return baixo != 0 ? baixo : 1;
+}
+
+}   // namespace qk::com

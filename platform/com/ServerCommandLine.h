@@ -1,0 +1,49 @@
+// The command line of a server program: "-RegServer" or "/RegServer" registers it,
+// "-UnregServer" unregisters it, anything else (such as COM's "-Embedding") serves.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include "platform/com/ComTypes.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace qk::com {
+
+enum class ServerCommand { Serve, Register, Unregister };
+
+// The position right after the first character of `texto` that is one of `conjunto`, or null
+// (also for a null text). Characters are stepped one byte at a time (single-byte texts).
+const char* ProcuraSeparador(const char* texto, const char* conjunto);
+
+// Scans the whole command line (program path included) for '-' or '/': the first whose
+// whole rest of the line equals, in any case, "UnregServer" or "RegServer" decides; no such
+// switch: Serve. So a switch matches only as the last word of the line, and a '-' or '/' in
+// the program's path does not stop the scan.
+ServerCommand ParseServerCommandLine(const char* linha);
+
+// The command line as the system hands it to a program: the arguments joined by spaces.
+std::string JoinCommandLine(int argc, const char* const* argv);
+
+// Applies (registering) or removes the registration scripts in order, with %MODULE% the
+// program's absolute path. The first failure, else S_OK; every script is tried.
+HRESULT UpdateServerRegistry(std::initializer_list<std::string_view> scripts, bool registering);
+
+// What a server program does with its command line: applies or removes its scripts
+// (UpdateServerRegistry), or else runs `serve`. The result.
+HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_view> scripts,
+                         const std::function<HRESULT()>& serve);
+
+// Serves one class from the calling thread: registers `fabrica` for local-server use by many
+// clients, runs the thread's message loop until WM_QUIT and revokes the class object. The
+// registration's failure (then no loop runs), else S_OK.
+HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica);
+
+// A program's exit status carries one byte: 0 for success, else the failure's low byte (1
+// when that byte is 0), so that a failed registration never looks like a success.
+int ExitCodeOf(HRESULT hr);
+
+}   // namespace qk::com
