@@ -37,7 +37,7 @@ public:
     }
 
     HRESULT GravaConta(const void*) override { return NaoServido(5); }
-    HRESULT LeConfiguracao(void*) override { return NaoServido(7); }
+    HRESULT LeConfiguracao(ConfiguracaoPlanoQK*) override { return NaoServido(7); }
 
     HRESULT BuscaOuCriaConta(BSTR classificacao, DWORD* id) override
     {
