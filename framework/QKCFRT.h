@@ -180,6 +180,8 @@ public:
     IZEZU* ServidorCadastro() const { return m_pCadastro.Get(); }
 
 private:
+    friend struct CQKCFRTTeste;   // the tests set the switches of the caches and the chart
+
     // The retry rule: `chamada` runs while it answers 0x800706BA, at most TENTATIVAS times,
     // with a pause after each such answer; a negative result then releases the servers.
     template <class Chamada>

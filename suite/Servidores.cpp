@@ -18,6 +18,7 @@
 #include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
 #include "suite/IValoresCalculados.h"
+#include "suite/IZEZU.h"
 
 namespace qk::suite {
 
@@ -46,6 +47,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_Especies, &CriaEspecies},
     {&CLSID_PropriedadesArquivo, &CriaPropriedadesArquivo},
     {&CLSID_TextosBem, &CriaTextosBem},
+    {&CLSID_ZEZU, &CriaZEZU},
 };
 
 }   // namespace

@@ -30,5 +30,6 @@ HRESULT CriaRequerentes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTransacoes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaValoresCalculados(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaZEZU(IUnknown* externo, REFIID iid, void** objeto);
 
 }   // namespace qk::suite
