@@ -13,6 +13,7 @@
 #include "suite/IEspecies.h"
 #include "suite/IServidorPropriedades.h"
 #include "suite/ServidorSuite.h"
+#include "tools/FormulasDemo.h"
 #include "tools/RelatoriosDemo.h"
 
 #include <chrono>
