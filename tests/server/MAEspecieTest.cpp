@@ -326,6 +326,38 @@ TEST_F(MAEspecieTeste, WithoutThePropertiesServerNothingPrintsAndTheErrorNumberS
     EXPECT_EQ(nErroRelatorio, 0);
 }
 
+TEST_F(MAEspecieTeste, WithoutTheSpeciesServerTheListingStillEndsWithBlankBandsForTheSelection)
+{
+    Especie(1, "01.01", "Móveis");
+    struct Caso {
+        const char* nome;
+        std::vector<std::uint32_t> ids;
+        std::size_t paginas;
+    };
+    // A page holds 57 bands (lines 8 to 64): 60 blank bands run onto a second page.
+    const Caso casos[] = {
+        {"every species: none read", {}, 1},
+        {"60 chosen: 60 blank bands", std::vector<std::uint32_t>(60, 1), 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Seleciona(c.ids);
+        com::InjectCreateFailure(CLSID_Especies, 1, E_FAIL);
+
+        const Resultado r = Imprime();
+
+        EXPECT_EQ(r.lImpressaoOk, 1);
+        ASSERT_EQ(r.impresso.size(), c.paginas * 66 * 81);
+        std::vector<std::string> esperado;
+        for (std::size_t pagina = 1; pagina <= c.paginas; ++pagina) {
+            std::vector<std::string> linhas = PaginaEspecies({});
+            linhas[0].replace(linhas[0].size() - 1, 1, std::to_string(pagina));
+            esperado.insert(esperado.end(), linhas.begin(), linhas.end());
+        }
+        EXPECT_EQ(LinhasImpressas(r.impresso), esperado);
+    }
+}
+
 TEST_F(MAEspecieTeste, AReportThatCannotStartPrintingFailsWithErrorNumberOne)
 {
     Especie(1, "01.01", "Móveis");
