@@ -18,7 +18,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -28,20 +27,6 @@ namespace qk::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// 05/03/2024 09:45:12 local time: the emission date and time of every report here.
-std::chrono::system_clock::time_point MomentoFixo()
-{
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 5;
-    local.tm_hour = 9;
-    local.tm_min = 45;
-    local.tm_sec = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
 
 // The lines of a printed report with their trailing blanks cut and the empty ones left out.
 std::vector<std::string> LinhasImpressas(const std::string& texto)
@@ -73,7 +58,8 @@ protected:
     {
         fs::create_directory(relatorios_);
         GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", relatorios_.string() + "/");
-        const auto momento = MomentoFixo();
+        // Every report here is emitted on 05/03/2024 at 09:45:12.000.
+        const auto momento = LocalTime(2024, 3, 5, 9, 45, 12);
         platform::SetClockHook([momento] { return momento; });
 
         Sql("INSERT INTO RegFilial (Filial, Codigo, Nome) VALUES (1, 1, 'Matriz')");
