@@ -48,12 +48,33 @@ struct EntradaContas {
     std::uint32_t m_nRegistrosConta = 0;
 };
 
-// The account/managerial cross reports (CMAGerencialConta, CMAContaGerencial).
-struct EntradaContaGerencial {
+// Reports with a print engine and a data layer, each with its copies.
+struct EntradaDuasVias {
     DEF_CONTEXTO_RELATORIO m_contexto{};               // print engine
     DEF_CONTEXTO_RELATORIO m_contextoDados{};          // data layer
-    DCP_REL_PARAMETROS m_parametros{};
+    DCP_REL_PARAMETROS m_parametros{};                 // as the client sent it
     DCP_REL_PARAMETROS m_parametrosDados{};
+};
+
+// The composition reports (CMACompGerencial, CMAComposicao): movement kinds, periods and
+// their own copies of the account and managerial records.
+struct EntradaComposicao {
+    RegPesquisaBens m_pesquisa{};
+    std::uint8_t m_reldat = 0;
+    std::uint8_t m_bemvto = 0;
+    std::uint8_t m_bemvpa = 0;
+    std::uint8_t m_bembto = 0;
+    std::uint8_t m_bembpa = 0;
+    std::uint8_t m_bemtra = 0;
+    std::uint16_t m_periodoInicialT = 0;               // second copy of the transaction period
+    std::uint16_t m_periodoFinalT = 0;                 // (datinit, datfimt as sent)
+    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
+    std::vector<DCP_REL_REGISTRO_CONTA> m_registrosConta;       // owned copy
+    std::vector<DCP_REL_REGISTRO_CONTA> m_registrosGerencial;   // owned copy
+};
+
+// The account/managerial cross reports (CMAGerencialConta, CMAContaGerencial).
+struct EntradaContaGerencial : EntradaDuasVias {
     std::int32_t m_nivel = 0;                          // Nivel
     std::int32_t m_nivelG = 0;                         // iNivelG
     std::vector<DCP_REL_REGISTRO_CONTA> m_registrosConta;       // owned; a negative taxa made 0

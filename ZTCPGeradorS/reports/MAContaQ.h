@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-class CMAContaQ {
+class CMAContaQ : public EntradaDuasVias {
 public:
     CMAContaQ();
     virtual ~CMAContaQ();
@@ -17,11 +17,7 @@ public:
     // True when printed.
     bool Imprime();
 
-    // Input fields.
-    DEF_CONTEXTO_RELATORIO m_contexto{};        // print engine
-    DEF_CONTEXTO_RELATORIO m_contextoDados{};   // data layer
-    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
-    DCP_REL_PARAMETROS m_parametrosDados{};
+    // Input fields besides the shared ones.
     RegPesquisaBens m_pesquisaCurta{};
     std::uint16_t m_dataCalculo = 0;   // DT_CALCULO as sent
     const _RegPosicao* m_pPosicoesConta = nullptr;  // by pointer; null and 0 when count A is 0

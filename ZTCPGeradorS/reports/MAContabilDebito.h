@@ -20,7 +20,8 @@ public:
 
     // Input fields besides the shared ones.
     DEF_CONTEXTO_RELATORIO m_contextoDados{};   // data layer
-    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the data layer's: the request's converted copy
+    // The data layer's: the request's converted copy.
+    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;
     DEF_DADOS_INFORMADOS m_dadosInformados{};
 
     // Tests only: when set, the run answers through it instead of the report.

@@ -56,7 +56,8 @@ public:
     const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
     std::uint32_t m_nPosicoesEspecies = 0;
     const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
-    const _RegPosicao* m_pPosicoes = nullptr;            // by pointer: accounts (mode 1) or managerial accounts (mode 2)
+    // By pointer: the account positions (mode 1) or the managerial positions (mode 2).
+    const _RegPosicao* m_pPosicoes = nullptr;
     std::uint32_t m_nPosicoes = 0;
     std::int32_t m_modo = 0;
 

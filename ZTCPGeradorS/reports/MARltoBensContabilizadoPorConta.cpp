@@ -2,7 +2,10 @@
 
 #include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
 
-CMARltoBensContabilizadoPorConta::CMARltoBensContabilizadoPorConta(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMARltoBensContabilizadoPorConta::CMARltoBensContabilizadoPorConta(CZTCPGerador* gerador)
+    : EntradaRequisicao(gerador)
+{
+}
 
 CMARltoBensContabilizadoPorConta::~CMARltoBensContabilizadoPorConta() = default;
 

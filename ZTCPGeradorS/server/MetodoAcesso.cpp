@@ -224,10 +224,12 @@ RegPesquisaBens Pesquisa(const CZTCPGerador& gerador, bool curta = false)
     return r;
 }
 
-// The movement kinds and the second copy of the transaction period (reports 10 and 27).
-template <class Relatorio>
-void AlimentaMovimentos(Relatorio& r, const DCP_REL_PARAMETROS& p)
+// The search record, movement kinds, second copy of the transaction period, converted
+// parameters and owned record copies of reports 10 and 27.
+void AlimentaComposicao(EntradaComposicao& r, const Execucao& e)
 {
+    const DCP_REL_PARAMETROS& p = e.Parametros();
+    r.m_pesquisa = Pesquisa(e.gerador);
     r.m_reldat = p.reldat;
     r.m_bemvto = p.bemvto;
     r.m_bemvpa = p.bemvpa;
@@ -236,6 +238,18 @@ void AlimentaMovimentos(Relatorio& r, const DCP_REL_PARAMETROS& p)
     r.m_bemtra = p.bemtra;
     r.m_periodoInicialT = p.datinit;
     r.m_periodoFinalT = p.datfimt;
+    r.m_pParametrosInterno = e.Interno();
+    r.m_registrosConta = Copia(e.gerador.RegistrosConta());
+    r.m_registrosGerencial = Copia(e.gerador.RegistrosGerencial());
+}
+
+// Two contexts and the parameters twice: the print engine's and the data layer's.
+void AlimentaDuasVias(EntradaDuasVias& r, const Execucao& e)
+{
+    r.m_contexto = e.contexto;
+    r.m_contextoDados = e.contexto;
+    r.m_parametros = e.Parametros();
+    r.m_parametrosDados = e.Parametros();
 }
 
 void AlimentaBens(EntradaBens& r, const Execucao& e)
@@ -289,13 +303,6 @@ bool RodaPlantaLocal(const Execucao& e, const std::array<std::uint8_t, 164>& reg
     return r->Imprime();
 }
 
-bool RodaAgr(const Execucao& e)
-{
-    auto r = std::make_unique<CMAAgr>();
-    AlimentaBens(*r, e);
-    return r->Imprime();
-}
-
 bool RodaPlanoCP(const Execucao& e)
 {
     auto r = std::make_unique<CMAPlanoCP>();
@@ -339,11 +346,7 @@ bool RodaCompGerencial(const Execucao& e)
     r->m_contexto = e.contexto;
     r->m_registroBem = e.gerador.RegistroBem();
     r->m_parametros = e.Parametros();
-    r->m_pesquisa = Pesquisa(e.gerador);
-    AlimentaMovimentos(*r, e.Parametros());
-    r->m_pParametrosInterno = e.Interno();
-    r->m_registrosConta = Copia(e.gerador.RegistrosConta());
-    r->m_registrosGerencial = Copia(e.gerador.RegistrosGerencial());
+    AlimentaComposicao(*r, e);
     return r->Imprime();
 }
 
@@ -367,12 +370,12 @@ bool RodaPlantaBemNivel(const Execucao& e)
     return r->Imprime() == CMAPlantaBemNivel::IMPRESSO;
 }
 
-// Reports 13, 23: ledgers over the account records.
-template <class Relatorio>
-bool RodaContas(const Execucao& e)
+// A row whose report takes one shared group of inputs and has one plain run.
+template <class Relatorio, class Entrada, void (*Alimenta)(Entrada&, const Execucao&)>
+bool RodaSimples(const Execucao& e)
 {
     auto r = std::make_unique<Relatorio>();
-    AlimentaContas(*r, e);
+    Alimenta(*r, e);
     return r->Imprime();
 }
 
@@ -430,16 +433,9 @@ bool RodaInventario(const Execucao& e)
 bool RodaComposicao(const Execucao& e)
 {
     auto r = std::make_unique<CMAComposicao>();
-    r->m_contexto = e.contexto;
-    r->m_contextoDados = e.contexto;
-    r->m_parametros = e.Parametros();
-    r->m_parametrosDados = e.Parametros();
-    r->m_pesquisa = Pesquisa(e.gerador);
+    AlimentaDuasVias(*r, e);
+    AlimentaComposicao(*r, e);
     r->m_pesquisaCurta = Pesquisa(e.gerador, true);
-    AlimentaMovimentos(*r, e.Parametros());
-    r->m_pParametrosInterno = e.Interno();
-    r->m_registrosConta = Copia(e.gerador.RegistrosConta());
-    r->m_registrosGerencial = Copia(e.gerador.RegistrosGerencial());
     r->m_dataCalculo = e.Parametros().DT_CALCULO;
     r->m_pPosicoesConta = SeContada(e.gerador.PosicoesConta());
     r->m_pPosicoesGerencial = SeContada(e.gerador.PosicoesGerencial());
@@ -449,10 +445,7 @@ bool RodaComposicao(const Execucao& e)
 bool RodaContaQ(const Execucao& e)
 {
     auto r = std::make_unique<CMAContaQ>();
-    r->m_contexto = e.contexto;
-    r->m_contextoDados = e.contexto;
-    r->m_parametros = e.Parametros();
-    r->m_parametrosDados = e.Parametros();
+    AlimentaDuasVias(*r, e);
     r->m_pesquisaCurta = Pesquisa(e.gerador, true);
     r->m_dataCalculo = e.Parametros().DT_CALCULO;
     const auto posicoes = e.gerador.PosicoesConta();
@@ -478,10 +471,7 @@ bool RodaContaGerencialDe(const Execucao& e)
 {
     const DCP_REL_PARAMETROS& p = e.Parametros();
     auto r = std::make_unique<Relatorio>();
-    r->m_contexto = e.contexto;
-    r->m_contextoDados = e.contexto;
-    r->m_parametros = p;
-    r->m_parametrosDados = p;
+    AlimentaDuasVias(*r, e);
     r->m_nivel = p.Nivel;
     r->m_nivelG = p.iNivelG;
     r->m_registrosConta = CopiaCampoACampo(e.gerador.RegistrosConta());
@@ -549,17 +539,17 @@ constexpr LinhaDespacho kDespacho[] = {
      [](const Execucao& e) { return RodaPlantaLocal<CMALocal>(e, e.gerador.RegistroLocal()); }},
     {5, 5, Cabecalho::Todos50, Periodo::Nao, 0,
      [](const Execucao& e) { return RodaPlantaLocal<CMAPlanta>(e, e.gerador.RegistroPlanta()); }},
-    {6, 6, Cabecalho::Todos50, Periodo::Sim, ZeraE, RodaAgr},
+    {6, 6, Cabecalho::Todos50, Periodo::Sim, ZeraE, RodaSimples<CMAAgr, EntradaBens, AlimentaBens>},
     {7, 7, Cabecalho::Todos50, Periodo::Nao, 0, RodaPlanoCP},
     {8, 9, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaPlanoBemNivel},
     {10, 10, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaCompGerencial},
     {11, 12, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraE, RodaPlantaBemNivel},
-    {13, 13, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaContas<CMARazao>},
+    {13, 13, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazao, EntradaContas, AlimentaContas>},
     {14, 18, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaContaBemME},
     {19, 19, Cabecalho::Todos15, Periodo::Ficha, ZeraE, RodaFicha},
     {20, 21, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaDepreciacao},
     {22, 22, Cabecalho::Todos15, Periodo::Sim, ZeraE, RodaBens},
-    {23, 23, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaContas<CMARazaoGerencial>},
+    {23, 23, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazaoGerencial, EntradaContas, AlimentaContas>},
     {24, 24, Cabecalho::Empresa, Periodo::SoCalculo, ZeraA, RodaInventario<CMAInventarioGer>},
     {25, 26, Cabecalho::Empresa20, Periodo::SoCalculo, ZeraA, RodaInventario<CMAInventarioPlanta>},
     {27, 27, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaComposicao},
