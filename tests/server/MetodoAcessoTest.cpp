@@ -175,7 +175,6 @@ struct Visto {
     std::optional<std::uint8_t> reldat, bemvto, bemtra;
     std::optional<const CZTCPGerador*> gerador;
     std::optional<DEF_DADOS_INFORMADOS> dados;
-    std::optional<std::array<std::uint8_t, 164>> registro;
 };
 
 template <class R>
@@ -249,8 +248,6 @@ Visto Captura(const char* classe, const R& r)
         v.gerador = r.m_pGerador;
     if constexpr (requires { r.m_dadosInformados; })
         v.dados = r.m_dadosInformados;
-    if constexpr (requires { r.m_registro; })
-        v.registro = r.m_registro;
     return v;
 }
 
@@ -1018,18 +1015,13 @@ TEST_F(MetodoAcessoTeste, IntegerResultsOfTheRuns)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.numero << " answering " << c.resultado);
-        CMAPlantaBemNivel::ganchoTeste = [&](const CMAPlantaBemNivel&) { return c.resultado; };
-        CMAPPlanoBemNivel::ganchoTeste = [&](const CMAPPlanoBemNivel&, std::string_view) { return c.resultado; };
-        CCMAContaBemME::ganchoTeste = [&](const CCMAContaBemME&) { return c.resultado; };
-        CMAInventarioGer::ganchoTeste = [&](const CMAInventarioGer&) { return c.resultado; };
-        CMAInventarioPlanta::ganchoTeste = [&](const CMAInventarioPlanta&) { return c.resultado; };
+        Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", c.resultado);
+        Observa(CMAPPlanoBemNivel::ganchoTeste, "CMAPPlanoBemNivel", c.resultado);
+        Observa(CCMAContaBemME::ganchoTeste, "CCMAContaBemME", c.resultado);
+        Observa(CMAInventarioGer::ganchoTeste, "CMAInventarioGer", c.resultado);
+        Observa(CMAInventarioPlanta::ganchoTeste, "CMAInventarioPlanta", c.resultado);
         EXPECT_EQ(Executa(c.numero), c.esperado);
     }
-    CMAPlantaBemNivel::ganchoTeste = nullptr;
-    CMAPPlanoBemNivel::ganchoTeste = nullptr;
-    CCMAContaBemME::ganchoTeste = nullptr;
-    CMAInventarioGer::ganchoTeste = nullptr;
-    CMAInventarioPlanta::ganchoTeste = nullptr;
 }
 
 TEST_F(MetodoAcessoTeste, EveryRequestWritesTheActiveFilterWithTheListsThatExist)
@@ -1064,14 +1056,16 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
         std::int16_t numero;
         std::function<void()> prepara;
         const char* texto;
+        std::size_t nVistos;   // runs of an observed report class
     };
     const Caso casos[] = {
-        {13, [] {}, TEXTO_RELATORIO_INDISPONIVEL},
-        {11, [] { CMAPlantaBemNivel::ganchoTeste = [](const CMAPlantaBemNivel&) { return 100045; }; }, nullptr},
+        {13, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
+        {11, [this] { Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", 100045); }, nullptr, 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);
         c.prepara();
+        vistos_.clear();
         DEF_RELATORIOS relatorio{};
         relatorio.hMetodoAcesso = c.numero;
         std::strcpy(relatorio.sNomeArquivoADR, "CPTEST.rel");
@@ -1083,8 +1077,8 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
         if (c.texto) {
             EXPECT_STREQ(texto, c.texto);
         }
+        EXPECT_EQ(vistos_.size(), c.nVistos);
     }
-    CMAPlantaBemNivel::ganchoTeste = nullptr;
 }
 
 // ---- What the three chart and plant level reports let go of -----------------------------
