@@ -1044,6 +1044,23 @@ TEST_F(MetodoAcessoTeste, EveryRequestWritesTheActiveFilterWithTheListsThatExist
     }
 }
 
+TEST_F(MetodoAcessoTeste, ManagerialListsOfDifferentLengthsAreDescribedWithinTheShorter)
+{
+    // The two managerial lists share one count in the describer: the later call set count G
+    // to 3 while the positions array holds 1 id.
+    Filiais({1}, {1});
+    Parametros();
+    gerador_.Contexto().nColunas = 500;
+    gerador_.SetRegistroPosicoesGerencial(1, posicoesGerencial_.data());
+    std::vector<DCP_REL_REGISTRO_CONTA> registros(3);
+    gerador_.SetRegistroGerencial(3, registros.data());
+    ASSERT_EQ(gerador_.Contagem(ContagemLista::Gerencial), 3u);
+
+    EXPECT_EQ(Executa(1), 1);
+    const std::string filtro = gerador_.Memorias().sFiltroAtivo;
+    EXPECT_NE(filtro.find("Cta Gerencial: "), std::string::npos) << filtro;
+}
+
 TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
 {
     GravaValor("SOFTWARE\\QK Sistemas", "Relatorios", pastaLayout_.path().string());
