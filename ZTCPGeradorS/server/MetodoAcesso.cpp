@@ -313,23 +313,32 @@ bool RodaPlanoCP(const Execucao& e)
     return r->Imprime();
 }
 
+// What the chart and plant level reports (8, 9, 11, 12, 14 to 18) take alike: the request
+// context in their print engine and in their data layer, the parameters, the search record,
+// the "*a" flags and the converted parameters.
+template <class Relatorio>
+void AlimentaNiveis(Relatorio& r, const Execucao& e)
+{
+    r.m_impressao.SetContexto(e.contexto);
+    r.m_interfaces.SetContexto(e.contexto);
+    r.m_parametros = e.Parametros();
+    r.m_pesquisa = Pesquisa(e.gerador);
+    r.m_flagsA = e.gerador.FlagsLinhaA();
+    r.m_pParametrosInterno = e.Interno();
+}
+
 // Reports 8 (accounting chart) and 9 (managerial chart).
 bool RodaPlanoBemNivel(const Execucao& e)
 {
     const DCP_REL_PARAMETROS& p = e.Parametros();
     const bool gerencial = e.hMetodoAcesso == 9;
     auto r = std::make_unique<CMAPPlanoBemNivel>();
-    r->m_impressao.SetContexto(e.contexto);
-    r->m_interfaces.SetContexto(e.contexto);
-    r->m_parametros = p;
-    r->m_pesquisa = Pesquisa(e.gerador);
-    r->m_flagsA = e.gerador.FlagsLinhaA();
+    AlimentaNiveis(*r, e);
     r->m_reldat = p.reldat;
     r->m_bemtra = p.bemtra;
     r->m_responsavel = e.gerador.ParametrosPesquisa().RESPONSAVEL;
     r->m_dataCalculo = p.DT_CALCULO;
     Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
-    r->m_pParametrosInterno = e.Interno();
     Entrega(gerencial ? e.gerador.PosicoesGerencial() : e.gerador.PosicoesConta(), r->m_pPosicoes, r->m_nPosicoes);
     r->m_modo = gerencial ? CMAPPlanoBemNivel::MODO_GERENCIAL : CMAPPlanoBemNivel::MODO_CONTABIL;
     std::int32_t impresso = 0;
@@ -355,13 +364,8 @@ bool RodaPlantaBemNivel(const Execucao& e)
 {
     const DCP_REL_PARAMETROS& p = e.Parametros();
     auto r = std::make_unique<CMAPlantaBemNivel>();
-    r->m_impressao.SetContexto(e.contexto);
-    r->m_interfaces.SetContexto(e.contexto);
-    r->m_parametros = p;
-    r->m_pesquisa = Pesquisa(e.gerador);
-    r->m_flagsA = e.gerador.FlagsLinhaA();
+    AlimentaNiveis(*r, e);
     r->m_responsavel = e.gerador.ParametrosPesquisa().RESPONSAVEL;
-    r->m_pParametrosInterno = e.Interno();
     Entrega(e.gerador.RegistrosConta(), r->m_pRegistrosConta, r->m_nRegistrosConta);
     Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
     r->m_dataCalculo = p.DT_CALCULO;
@@ -383,15 +387,10 @@ bool RodaSimples(const Execucao& e)
 bool RodaContaBemME(const Execucao& e)
 {
     auto r = std::make_unique<CCMAContaBemME>();
-    r->m_impressao.SetContexto(e.contexto);
-    r->m_interfaces.SetContexto(e.contexto);
-    r->m_parametros = e.Parametros();
-    r->m_pesquisa = Pesquisa(e.gerador);
-    r->m_flagsA = e.gerador.FlagsLinhaA();
+    AlimentaNiveis(*r, e);
     Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
     Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
     r->m_lOpcao = 1;
-    r->m_pParametrosInterno = e.Interno();
     return r->Imprime() != 0;
 }
 
