@@ -8,14 +8,10 @@ CMABens::~CMABens() = default;
 
 bool CMABens::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this, false);
-    return RelatorioIndisponivel(m_contexto);
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto, false);
 }
 
 bool CMABens::ImprimeSimples()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this, true);
-    return RelatorioIndisponivel(m_contexto);
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto, true);
 }

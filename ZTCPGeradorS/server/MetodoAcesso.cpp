@@ -1,9 +1,37 @@
 #include "ZTCPGeradorS/server/MetodoAcesso.h"
 
 #include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "ZTCPGeradorS/reports/CMAContaBemME.h"
+#include "ZTCPGeradorS/reports/MAAgr.h"
 #include "ZTCPGeradorS/reports/MABens.h"
+#include "ZTCPGeradorS/reports/MACompGerencial.h"
+#include "ZTCPGeradorS/reports/MAComposicao.h"
+#include "ZTCPGeradorS/reports/MAContaCPContabil.h"
+#include "ZTCPGeradorS/reports/MAContaCPGerencial.h"
+#include "ZTCPGeradorS/reports/MAContaCalculo.h"
+#include "ZTCPGeradorS/reports/MAContaGerencial.h"
+#include "ZTCPGeradorS/reports/MAContaQ.h"
+#include "ZTCPGeradorS/reports/MAContabil.h"
+#include "ZTCPGeradorS/reports/MAContabilDebito.h"
+#include "ZTCPGeradorS/reports/MADepreciacao.h"
 #include "ZTCPGeradorS/reports/MAEspecie.h"
-#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+#include "ZTCPGeradorS/reports/MAFicha.h"
+#include "ZTCPGeradorS/reports/MAGerencialConta.h"
+#include "ZTCPGeradorS/reports/MAGerencialContabil.h"
+#include "ZTCPGeradorS/reports/MAInventarioGer.h"
+#include "ZTCPGeradorS/reports/MAInventarioPlanta.h"
+#include "ZTCPGeradorS/reports/MAListaGerencial.h"
+#include "ZTCPGeradorS/reports/MALocal.h"
+#include "ZTCPGeradorS/reports/MALocalizacao.h"
+#include "ZTCPGeradorS/reports/MAMovBensLocal.h"
+#include "ZTCPGeradorS/reports/MAPPlanoBemNivel.h"
+#include "ZTCPGeradorS/reports/MAPlanoCP.h"
+#include "ZTCPGeradorS/reports/MAPlanta.h"
+#include "ZTCPGeradorS/reports/MAPlantaBemNivel.h"
+#include "ZTCPGeradorS/reports/MARazao.h"
+#include "ZTCPGeradorS/reports/MARazaoGerencial.h"
+#include "ZTCPGeradorS/reports/MAResumoContaNivel.h"
+#include "ZTCPGeradorS/reports/MARltoBensContabilizadoPorConta.h"
 #include "ZTCPGeradorS/server/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
@@ -18,6 +46,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -74,92 +104,467 @@ struct Execucao {
     CZTCPGerador& gerador;
     const DEF_CONTEXTO_RELATORIO& contexto;
     std::int16_t hMetodoAcesso;
+
+    const DCP_REL_PARAMETROS& Parametros() const { return gerador.ParametrosFiltro(); }
+    const DCP_REL_PARAMETROS_INTERNO* Interno() const { return &gerador.ParametrosInterno(); }
 };
 
+// Builds, feeds, runs and deletes the report of one row; true when it printed.
 using RodaRelatorio = bool (*)(const Execucao&);
 
 struct LinhaDespacho {
     std::int16_t primeiro;
     std::int16_t ultimo;
-    const char* classe;           // the report class the row constructs
     Cabecalho cabecalho;
     Periodo periodo;
     std::uint8_t zera;            // Contagens set to 0 after the run
-    RodaRelatorio roda;           // null: the class's run is not built into this server yet
+    RodaRelatorio roda;
 };
 
-// The search record of a report: DCP_REL_PESQUISA with the two transaction-period slots from
-// DCP_REL_PARAMETROS as the client sent them; RESPONSAVEL travels apart.
-DCP_REL_PESQUISA Pesquisa(const CZTCPGerador& gerador)
+// ---- Feeding ------------------------------------------------------------------------------
+
+// A list handed over by pointer: the request's array and its count (never more elements
+// than the array holds).
+template <class T>
+void Entrega(const ListaCliente<const T>& lista, const T*& ponteiro, std::uint32_t& quantidade)
 {
-    DCP_REL_PESQUISA pesquisa = gerador.ParametrosPesquisa();
-    pesquisa.PERIODOINIT = gerador.ParametrosFiltro().datinit;
-    pesquisa.PERIODOFIMT = gerador.ParametrosFiltro().datfimt;
-    pesquisa.RESPONSAVEL = 0;
-    return pesquisa;
+    ponteiro = lista.pElementos;
+    quantidade = lista.Utilizaveis();
 }
+
+// The request's array, only when its count is not 0.
+template <class T>
+const T* SeContada(const ListaCliente<const T>& lista)
+{
+    return lista.Utilizaveis() != 0 ? lista.pElementos : nullptr;
+}
+
+// A list the report owns: a new array of the same elements.
+std::vector<DCP_REL_REGISTRO_CONTA> Copia(const ListaCliente<const DCP_REL_REGISTRO_CONTA>& lista)
+{
+    const auto elementos = lista.Elementos();
+    return {elementos.begin(), elementos.end()};
+}
+
+// A text field of the client into a report's: up to its NUL and at most `limite` characters
+// (and never more than either field holds); the destination's remaining bytes stay zero.
+template <class D, std::size_t N, class O, std::size_t M>
+void CopiaTexto(D (&destino)[N], const O (&origem)[M], std::size_t limite = N)
+{
+    static_assert(sizeof(D) == 1 && sizeof(O) == 1);
+    const auto* texto = reinterpret_cast<const char*>(origem);
+    std::memcpy(destino, texto, strnlen(texto, std::min({limite, N, M})));
+}
+
+// The account and managerial records of report 30, copied field by field: a negative rate
+// becomes 0.
+std::vector<DCP_REL_REGISTRO_CONTA> CopiaCampoACampo(const ListaCliente<const DCP_REL_REGISTRO_CONTA>& lista)
+{
+    std::vector<DCP_REL_REGISTRO_CONTA> copia;
+    for (const DCP_REL_REGISTRO_CONTA& origem : lista.Elementos()) {
+        DCP_REL_REGISTRO_CONTA& conta = copia.emplace_back();
+        conta.ATRIBUTOS = origem.ATRIBUTOS;
+        conta.PosicaoCP = origem.PosicaoCP;
+        conta.taxa = origem.taxa < 0 ? 0.0f : static_cast<float>(origem.taxa);
+        CopiaTexto(conta.Codigo, origem.Codigo);
+        CopiaTexto(conta.Classificacao, origem.Classificacao);
+        CopiaTexto(conta.Nome, origem.Nome);
+        CopiaTexto(conta.CodigoProprio, origem.CodigoProprio);
+    }
+    return copia;
+}
+
+// A report's search record from DCP_REL_PESQUISA. The transaction-period slots come from
+// DCP_REL_PARAMETROS as the client sent it (the search record's own are not passed);
+// RESPONSAVEL travels apart. The short one holds only the sort key, the search keys, the
+// transaction period and pesquisa.
+RegPesquisaBens Pesquisa(const CZTCPGerador& gerador, bool curta = false)
+{
+    const DCP_REL_PESQUISA& s = gerador.ParametrosPesquisa();
+    RegPesquisaBens r{};
+    r.CHAVE_SORT = s.CHAVE_SORT;
+    r.CHAVE_PESQUISA = static_cast<std::uint64_t>(s.CHAVE_PESQUISA);
+    r.CHAVE_PESQUISA2 = s.CHAVE_PESQUISA2;
+    CopiaTexto(r.pesquisa, s.pesquisa);
+    r.PERIODOINIT = gerador.ParametrosFiltro().datinit;
+    r.PERIODOFIMT = gerador.ParametrosFiltro().datfimt;
+    if (curta)
+        return r;
+    r.ESPECIE = s.ESPECIE;
+    r.TIPOVALOR = s.TIPOVALOR;
+    r.adicao = s.adicao;
+    r.Filial = s.Filial;
+    r.CODHISTORICO = s.CODHISTORICO;
+    CopiaTexto(r.CODBEM, s.CODBEM);
+    CopiaTexto(r.DESCRICAO, s.DESCRICAO);
+    CopiaTexto(r.HIST_COMPLEMENTO, s.HIST_COMPLEMENTO);
+    CopiaTexto(r.PLAKETAS, s.PLAKETAS, 50);
+    r.TAM_PLAQUETA = s.TAM_PLAQUETA;
+    r.PERIODOINI = s.PERIODOINI;
+    r.PERIODOFIM = s.PERIODOFIM;
+    r.VINCULO = s.VINCULO;
+    r.TXESPECIAL = s.TXESPECIAL;
+    r.ATIVARFILIAIS = static_cast<DWORD>(s.ATIVARFILIAIS);
+    r.BEMVALOR = s.BEMVALOR;
+    r.CODFORNECEDOR = s.CODFORNECEDOR;
+    r.TXESPECIALME = s.TXESPECIALME;
+    CopiaTexto(r.NOTA_FISCAL, s.NOTA_FISCAL, 9);
+    CopiaTexto(r.MODELO_DOC, s.MODELO_DOC);
+    CopiaTexto(r.NRO_SERIE, s.NRO_SERIE, 60);
+    CopiaTexto(r.MARCA, s.MARCA);
+    CopiaTexto(r.MODELO, s.MODELO);
+    r.ANO = s.ANO;
+    r.NUM_LIVRO = s.NUM_LIVRO;
+    r.NUM_FOLHA = s.NUM_FOLHA;
+    r.VALOR_ICMS.int64 = s.VALOR_ICMS.int64;
+    r.TIPO_PESSOA = s.TIPO_PESSOA;
+    r.CRED_PIS_COFINS = s.CRED_PIS_COFINS;
+    r.VLR_ORIGINAL.int64 = s.VLR_ORIGINAL.int64;
+    r.VLR_ORIGINAL_FINAL.int64 = s.VLR_ORIGINAL_FINAL.int64;
+    return r;
+}
+
+// The search record, movement kinds, second copy of the transaction period, converted
+// parameters and owned record copies of reports 10 and 27.
+void AlimentaComposicao(EntradaComposicao& r, const Execucao& e)
+{
+    const DCP_REL_PARAMETROS& p = e.Parametros();
+    r.m_pesquisa = Pesquisa(e.gerador);
+    r.m_reldat = p.reldat;
+    r.m_bemvto = p.bemvto;
+    r.m_bemvpa = p.bemvpa;
+    r.m_bembto = p.bembto;
+    r.m_bembpa = p.bembpa;
+    r.m_bemtra = p.bemtra;
+    r.m_periodoInicialT = p.datinit;
+    r.m_periodoFinalT = p.datfimt;
+    r.m_pParametrosInterno = e.Interno();
+    r.m_registrosConta = Copia(e.gerador.RegistrosConta());
+    r.m_registrosGerencial = Copia(e.gerador.RegistrosGerencial());
+}
+
+// Two contexts and the parameters twice: the print engine's and the data layer's.
+void AlimentaDuasVias(EntradaDuasVias& r, const Execucao& e)
+{
+    r.m_contexto = e.contexto;
+    r.m_contextoDados = e.contexto;
+    r.m_parametros = e.Parametros();
+    r.m_parametrosDados = e.Parametros();
+}
+
+void AlimentaBens(EntradaBens& r, const Execucao& e)
+{
+    r.m_contexto = e.contexto;
+    r.m_registroBem = e.gerador.RegistroBem();
+    r.m_parametros = e.Parametros();
+    r.m_pesquisa = Pesquisa(e.gerador);
+    r.m_responsavel = e.gerador.ParametrosPesquisa().RESPONSAVEL;
+    Entrega(e.gerador.PosicoesEspecies(), r.m_pPosicoesEspecies, r.m_nPosicoesEspecies);
+    Entrega(e.gerador.PosicoesBens(), r.m_pPosicoesBens, r.m_nPosicoesBens);
+}
+
+void AlimentaContas(EntradaContas& r, const Execucao& e)
+{
+    r.m_contexto = e.contexto;
+    r.m_parametros = e.Parametros();
+    Entrega(e.gerador.RegistrosConta(), r.m_pRegistrosConta, r.m_nRegistrosConta);
+}
+
+// ---- The runs of the rows -------------------------------------------------------------------
 
 bool RodaBens(const Execucao& e)
 {
-    CMABens bens;
-    bens.m_contexto = e.contexto;
-    bens.m_registroBem = e.gerador.RegistroBem();
-    bens.m_parametros = e.gerador.ParametrosFiltro();
-    bens.m_pesquisa = Pesquisa(e.gerador);
-    bens.m_responsavel = e.gerador.ParametrosPesquisa().RESPONSAVEL;
-    const auto especies = e.gerador.PosicoesEspecies();
-    bens.m_pPosicoesEspecies = especies.pElementos;
-    bens.m_nPosicoesEspecies = especies.Utilizaveis();
-    const auto posicoesBens = e.gerador.PosicoesBens();
-    bens.m_pPosicoesBens = posicoesBens.pElementos;
-    bens.m_nPosicoesBens = posicoesBens.Utilizaveis();
-    return e.hMetodoAcesso == 22 ? bens.ImprimeSimples() : bens.Imprime();
+    auto r = std::make_unique<CMABens>();
+    AlimentaBens(*r, e);
+    return e.hMetodoAcesso == 22 ? r->ImprimeSimples() : r->Imprime();
 }
 
 bool RodaEspecie(const Execucao& e)
 {
-    CMAEspecie especie;
-    especie.m_contexto = e.contexto;
+    auto r = std::make_unique<CMAEspecie>();
+    r->m_contexto = e.contexto;
     const auto especies = e.gerador.PosicoesEspecies();
-    especie.m_pPosicoesEspecies = especies.pElementos;
-    especie.m_nPosicoesEspecies = especies.Utilizaveis();
-    especie.m_registroEspecie = e.gerador.RegistroEspecie();
-    especie.m_parametros = e.gerador.ParametrosFiltro();
-    return especie.Imprime();
+    r->m_pPosicoesEspecies = especies.pElementos;
+    r->m_nPosicoesEspecies = especies.Utilizaveis();
+    r->m_registroEspecie = e.gerador.RegistroEspecie();
+    r->m_parametros = e.Parametros();
+    return r->Imprime();
+}
+
+// Reports 4 and 5: the selected locations or plants travel in the account positions.
+template <class Relatorio>
+bool RodaPlantaLocal(const Execucao& e, const std::array<std::uint8_t, 164>& registro)
+{
+    auto r = std::make_unique<Relatorio>();
+    r->m_contexto = e.contexto;
+    r->m_registro = registro;
+    r->m_parametros = e.Parametros();
+    Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
+    return r->Imprime();
+}
+
+bool RodaPlanoCP(const Execucao& e)
+{
+    auto r = std::make_unique<CMAPlanoCP>();
+    r->m_contexto = e.contexto;
+    r->m_registroContaPlano = e.gerador.RegistroContaPlano();
+    r->m_parametros = e.Parametros();
+    Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
+    return r->Imprime();
+}
+
+// What the chart and plant level reports (8, 9, 11, 12, 14 to 18) take alike: the request
+// context in their print engine and in their data layer, the parameters, the search record,
+// the "*a" flags and the converted parameters.
+template <class Relatorio>
+void AlimentaNiveis(Relatorio& r, const Execucao& e)
+{
+    r.m_impressao.SetContexto(e.contexto);
+    r.m_interfaces.SetContexto(e.contexto);
+    r.m_parametros = e.Parametros();
+    r.m_pesquisa = Pesquisa(e.gerador);
+    r.m_flagsA = e.gerador.FlagsLinhaA();
+    r.m_pParametrosInterno = e.Interno();
+}
+
+// Reports 8 (accounting chart) and 9 (managerial chart).
+bool RodaPlanoBemNivel(const Execucao& e)
+{
+    const DCP_REL_PARAMETROS& p = e.Parametros();
+    const bool gerencial = e.hMetodoAcesso == 9;
+    auto r = std::make_unique<CMAPPlanoBemNivel>();
+    AlimentaNiveis(*r, e);
+    r->m_reldat = p.reldat;
+    r->m_bemtra = p.bemtra;
+    r->m_responsavel = e.gerador.ParametrosPesquisa().RESPONSAVEL;
+    r->m_dataCalculo = p.DT_CALCULO;
+    Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
+    Entrega(gerencial ? e.gerador.PosicoesGerencial() : e.gerador.PosicoesConta(), r->m_pPosicoes, r->m_nPosicoes);
+    r->m_modo = gerencial ? CMAPPlanoBemNivel::MODO_GERENCIAL : CMAPPlanoBemNivel::MODO_CONTABIL;
+    std::int32_t impresso = 0;
+    if (gerencial)
+        impresso = p.Agrupa ? r->ImprimeGerencialAgrupado() : r->ImprimeGerencial();
+    else
+        impresso = p.Agrupa ? r->ImprimeContabilAgrupado() : r->ImprimeContabil();
+    return impresso != 0;
+}
+
+bool RodaCompGerencial(const Execucao& e)
+{
+    auto r = std::make_unique<CMACompGerencial>();
+    r->m_contexto = e.contexto;
+    r->m_registroBem = e.gerador.RegistroBem();
+    r->m_parametros = e.Parametros();
+    AlimentaComposicao(*r, e);
+    return r->Imprime();
+}
+
+// Reports 11 (by plant) and 12 (by location); only 1 counts as printed.
+bool RodaPlantaBemNivel(const Execucao& e)
+{
+    const DCP_REL_PARAMETROS& p = e.Parametros();
+    auto r = std::make_unique<CMAPlantaBemNivel>();
+    AlimentaNiveis(*r, e);
+    r->m_responsavel = e.gerador.ParametrosPesquisa().RESPONSAVEL;
+    Entrega(e.gerador.RegistrosConta(), r->m_pRegistrosConta, r->m_nRegistrosConta);
+    Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
+    r->m_dataCalculo = p.DT_CALCULO;
+    r->m_agrupa = p.Agrupa;
+    r->m_modo = e.hMetodoAcesso == 12 ? CMAPlantaBemNivel::MODO_LOCAL : CMAPlantaBemNivel::MODO_PLANTA;
+    return r->Imprime() == CMAPlantaBemNivel::IMPRESSO;
+}
+
+// A row whose report takes one shared group of inputs and has one plain run.
+template <class Relatorio, class Entrada, void (*Alimenta)(Entrada&, const Execucao&)>
+bool RodaSimples(const Execucao& e)
+{
+    auto r = std::make_unique<Relatorio>();
+    Alimenta(*r, e);
+    return r->Imprime();
+}
+
+// Reports 14 to 18; the number itself is not passed.
+bool RodaContaBemME(const Execucao& e)
+{
+    auto r = std::make_unique<CCMAContaBemME>();
+    AlimentaNiveis(*r, e);
+    Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
+    Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
+    r->m_lOpcao = 1;
+    return r->Imprime() != 0;
+}
+
+// Report 19: the card's search carries dcalde and dcalat as sent in its period slots.
+bool RodaFicha(const Execucao& e)
+{
+    auto r = std::make_unique<CMAFicha>();
+    r->m_contexto = e.contexto;
+    r->m_flagsA = e.gerador.FlagsLinhaA();
+    r->m_registroBem = e.gerador.RegistroBem();
+    r->m_parametros = e.Parametros();
+    r->m_pesquisa = Pesquisa(e.gerador);
+    r->m_pesquisa.PERIODOINI = e.Parametros().dcalde;
+    r->m_pesquisa.PERIODOFIM = e.Parametros().dcalat;
+    Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
+    Entrega(e.gerador.PosicoesBens(), r->m_pPosicoesBens, r->m_nPosicoesBens);
+    return r->Imprime();
+}
+
+bool RodaDepreciacao(const Execucao& e)
+{
+    auto r = std::make_unique<CMADepreciacao>();
+    AlimentaContas(*r, e);
+    return r->Imprime(e.hMetodoAcesso);
+}
+
+// Reports 24 to 26: the inventories.
+template <class Relatorio>
+bool RodaInventario(const Execucao& e)
+{
+    auto r = std::make_unique<Relatorio>();
+    AlimentaContas(*r, e);
+    r->m_flagsA = e.gerador.FlagsLinhaA();
+    if constexpr (std::is_same_v<Relatorio, CMAInventarioPlanta>)
+        r->m_porLocal = e.hMetodoAcesso == 26 ? 1 : 0;
+    return r->Imprime() != 0;
+}
+
+bool RodaComposicao(const Execucao& e)
+{
+    auto r = std::make_unique<CMAComposicao>();
+    AlimentaDuasVias(*r, e);
+    AlimentaComposicao(*r, e);
+    r->m_pesquisaCurta = Pesquisa(e.gerador, true);
+    r->m_dataCalculo = e.Parametros().DT_CALCULO;
+    r->m_pPosicoesConta = SeContada(e.gerador.PosicoesConta());
+    r->m_pPosicoesGerencial = SeContada(e.gerador.PosicoesGerencial());
+    return r->Imprime();
+}
+
+bool RodaContaQ(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContaQ>();
+    AlimentaDuasVias(*r, e);
+    r->m_pesquisaCurta = Pesquisa(e.gerador, true);
+    r->m_dataCalculo = e.Parametros().DT_CALCULO;
+    const auto posicoes = e.gerador.PosicoesConta();
+    r->m_pPosicoesConta = SeContada(posicoes);
+    r->m_nPosicoesConta = r->m_pPosicoesConta ? posicoes.Utilizaveis() : 0;
+    r->m_pParametrosInterno = e.Interno();
+    return r->Imprime();
+}
+
+bool RodaLocalizacao(const Execucao& e)
+{
+    auto r = std::make_unique<CMALocalizacao>();
+    r->m_contexto = e.contexto;
+    r->m_parametros = e.Parametros();
+    Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
+    return r->Imprime();
+}
+
+// Report 30: the accounts within each managerial account when composicao_conta is set, the
+// managerial accounts within each account otherwise.
+template <class Relatorio>
+bool RodaContaGerencialDe(const Execucao& e)
+{
+    const DCP_REL_PARAMETROS& p = e.Parametros();
+    auto r = std::make_unique<Relatorio>();
+    AlimentaDuasVias(*r, e);
+    r->m_nivel = p.Nivel;
+    r->m_nivelG = p.iNivelG;
+    r->m_registrosConta = CopiaCampoACampo(e.gerador.RegistrosConta());
+    r->m_registrosGerencial = CopiaCampoACampo(e.gerador.RegistrosGerencial());
+    r->m_pesquisaCurta = Pesquisa(e.gerador, true);
+    r->m_dataCalculo = p.DT_CALCULO;
+    r->m_pPosicoesConta = SeContada(e.gerador.PosicoesConta());
+    r->m_pPosicoesGerencial = SeContada(e.gerador.PosicoesGerencial());
+    r->m_pParametrosInterno = e.Interno();
+    return r->Imprime();
+}
+
+bool RodaContaGerencial(const Execucao& e)
+{
+    return e.Parametros().composicao_conta ? RodaContaGerencialDe<CMAGerencialConta>(e)
+                                           : RodaContaGerencialDe<CMAContaGerencial>(e);
+}
+
+bool RodaResumoContaNivel(const Execucao& e)
+{
+    auto r = std::make_unique<CMAResumoContaNivel>();
+    r->m_contexto = e.contexto;
+    r->m_parametros = e.Parametros();
+    r->m_nivel = e.Parametros().Nivel;
+    r->m_registrosConta = Copia(e.gerador.RegistrosConta());
+    r->m_pParametrosInterno = e.Interno();
+    return r->Imprime();
+}
+
+// Report 32: the typed data only when the user gave a start month (the period cells follow
+// the same rule).
+bool RodaContabil(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContabil>();
+    r->m_contexto = e.contexto;
+    r->m_contextoDados = e.contexto;
+    if (e.gerador.DadosInformados().dDataInicial != 0)
+        r->m_dadosInformados = e.gerador.DadosInformados();
+    return r->Imprime();
+}
+
+// Reports 33 to 39: the report reads the request itself.
+template <class Relatorio>
+bool RodaRequisicao(const Execucao& e)
+{
+    auto r = std::make_unique<Relatorio>(&e.gerador);
+    r->m_contexto = e.contexto;
+    return r->Imprime();
+}
+
+bool RodaContabilDebito(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContabilDebito>(&e.gerador);
+    r->m_contexto = e.contexto;
+    r->m_contextoDados = e.contexto;
+    r->m_pParametrosInterno = e.Interno();
+    r->m_dadosInformados = e.gerador.DadosInformados();
+    return r->Imprime();
 }
 
 constexpr LinhaDespacho kDespacho[] = {
-    {2, 2, "CMABens", Cabecalho::Todos15, Periodo::Sim, ZeraE, RodaBens},
-    {3, 3, "CMAEspecie", Cabecalho::Todos50, Periodo::Nao, 0, RodaEspecie},
-    {4, 4, "CMALocal", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {5, 5, "CMAPlanta", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {6, 6, "CMAAgr", Cabecalho::Todos50, Periodo::Sim, ZeraE, nullptr},
-    {7, 7, "CMAPlanoCP", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {8, 9, "CMAPPlanoBemNivel", Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, nullptr},
-    {10, 10, "CMACompGerencial", Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, nullptr},
-    {11, 12, "CMAPlantaBemNivel", Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraE, nullptr},
-    {13, 13, "CMARazao", Cabecalho::Todos15, Periodo::Sim, ZeraA, nullptr},
-    {14, 18, "CCMAContaBemME", Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, nullptr},
-    {19, 19, "CMAFicha", Cabecalho::Todos15, Periodo::Ficha, ZeraE, nullptr},
-    {20, 21, "CMADepreciacao", Cabecalho::Todos15, Periodo::Sim, ZeraA, nullptr},
-    {22, 22, "CMABens", Cabecalho::Todos15, Periodo::Sim, ZeraE, RodaBens},
-    {23, 23, "CMARazaoGerencial", Cabecalho::Todos15, Periodo::Sim, ZeraA, nullptr},
-    {24, 24, "CMAInventarioGer", Cabecalho::Empresa, Periodo::SoCalculo, ZeraA, nullptr},
-    {25, 26, "CMAInventarioPlanta", Cabecalho::Empresa20, Periodo::SoCalculo, ZeraA, nullptr},
-    {27, 27, "CMAComposicao", Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, nullptr},
-    {28, 28, "CMAContaQ", Cabecalho::Todos50, Periodo::Sim, ZeraA, nullptr},
-    {29, 29, "CMALocalizacao", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {30, 30, "CMAContaGerencial", Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, nullptr},
-    {31, 31, "CMAResumoContaNivel", Cabecalho::Todos50, Periodo::Sim, ZeraA, nullptr},
-    {32, 32, "CMAContabil", Cabecalho::Nenhum, Periodo::DadosInformados, 0, nullptr},
-    {33, 33, "CMAListaGerencial", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {34, 34, "CMAGerencialContabil", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {35, 35, "CMAContaCPContabil", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {36, 36, "CMAContaCPGerencial", Cabecalho::Todos50, Periodo::Nao, 0, nullptr},
-    {37, 37, "CMAMovBensLocal", Cabecalho::Todos50Antes, Periodo::Nao, 0, nullptr},
-    {38, 38, "CMAContaCalculo", Cabecalho::Todos50Antes, Periodo::Nao, 0, nullptr},
-    {39, 39, "CMARltoBensContabilizadoPorConta", Cabecalho::Todos50Antes, Periodo::Nao, 0, nullptr},
-    {40, 40, "CMAContabilDebito", Cabecalho::Todos50Antes, Periodo::Nao, 0, nullptr},
+    {2, 2, Cabecalho::Todos15, Periodo::Sim, ZeraE, RodaBens},
+    {3, 3, Cabecalho::Todos50, Periodo::Nao, 0, RodaEspecie},
+    {4, 4, Cabecalho::Todos50, Periodo::Nao, 0,
+     [](const Execucao& e) { return RodaPlantaLocal<CMALocal>(e, e.gerador.RegistroLocal()); }},
+    {5, 5, Cabecalho::Todos50, Periodo::Nao, 0,
+     [](const Execucao& e) { return RodaPlantaLocal<CMAPlanta>(e, e.gerador.RegistroPlanta()); }},
+    {6, 6, Cabecalho::Todos50, Periodo::Sim, ZeraE, RodaSimples<CMAAgr, EntradaBens, AlimentaBens>},
+    {7, 7, Cabecalho::Todos50, Periodo::Nao, 0, RodaPlanoCP},
+    {8, 9, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaPlanoBemNivel},
+    {10, 10, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaCompGerencial},
+    {11, 12, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraE, RodaPlantaBemNivel},
+    {13, 13, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazao, EntradaContas, AlimentaContas>},
+    {14, 18, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaContaBemME},
+    {19, 19, Cabecalho::Todos15, Periodo::Ficha, ZeraE, RodaFicha},
+    {20, 21, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaDepreciacao},
+    {22, 22, Cabecalho::Todos15, Periodo::Sim, ZeraE, RodaBens},
+    {23, 23, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazaoGerencial, EntradaContas, AlimentaContas>},
+    {24, 24, Cabecalho::Empresa, Periodo::SoCalculo, ZeraA, RodaInventario<CMAInventarioGer>},
+    {25, 26, Cabecalho::Empresa20, Periodo::SoCalculo, ZeraA, RodaInventario<CMAInventarioPlanta>},
+    {27, 27, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaComposicao},
+    {28, 28, Cabecalho::Todos50, Periodo::Sim, ZeraA, RodaContaQ},
+    {29, 29, Cabecalho::Todos50, Periodo::Nao, 0, RodaLocalizacao},
+    {30, 30, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaContaGerencial},
+    {31, 31, Cabecalho::Todos50, Periodo::Sim, ZeraA, RodaResumoContaNivel},
+    {32, 32, Cabecalho::Nenhum, Periodo::DadosInformados, 0, RodaContabil},
+    {33, 33, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAListaGerencial>},
+    {34, 34, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAGerencialContabil>},
+    {35, 35, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPContabil>},
+    {36, 36, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPGerencial>},
+    {37, 37, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAMovBensLocal>},
+    {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAContaCalculo>},
+    {39, 39, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMARltoBensContabilizadoPorConta>},
+    {40, 40, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContabilDebito},
 };
 
 const LinhaDespacho* BuscaLinha(std::int16_t hMetodoAcesso)
@@ -288,6 +693,35 @@ void CMetodoAcesso::MontaFiliais()
     Trace("~QKCN_Filial", __FILE__, __LINE__);
 }
 
+void CMetodoAcesso::MontaFiltro(CZTCPGerador& gerador)
+{
+    m_filtro.Inicializa(&gerador.Contexto(), &gerador.ParametrosFiltro(), &gerador.ParametrosPesquisa());
+    // The describer reads the positions as arrays of 32-bit ids.
+    static_assert(sizeof(_RegPosicao) == sizeof(std::uint32_t));
+    const auto ids = [](const ListaCliente<const _RegPosicao>& lista) {
+        return reinterpret_cast<const std::uint32_t*>(lista.pElementos);
+    };
+    if (const auto especies = gerador.PosicoesEspecies(); especies.pElementos)
+        m_filtro.SetEspecies(especies.Utilizaveis(), ids(especies));
+    if (const auto contas = gerador.PosicoesConta(); contas.pElementos)
+        m_filtro.SetContasContabeis(contas.Utilizaveis(), ids(contas));
+    // Both managerial lists share the describer's one count: it must fit the shorter array.
+    const auto posicoesG = gerador.PosicoesGerencial();
+    const auto registrosG = gerador.RegistrosGerencial();
+    std::uint32_t nGerencial = gerador.Contagem(ContagemLista::Gerencial);
+    if (posicoesG.pElementos)
+        nGerencial = std::min(nGerencial, posicoesG.Utilizaveis());
+    if (registrosG.pElementos)
+        nGerencial = std::min(nGerencial, registrosG.Utilizaveis());
+    if (posicoesG.pElementos)
+        m_filtro.SetContasGerenciais(nGerencial, ids(posicoesG));
+    if (registrosG.pElementos)
+        m_filtro.SetRegistrosGerenciais(nGerencial, registrosG.pElementos);
+    if (const auto bens = gerador.PosicoesBens(); bens.pElementos)
+        m_filtro.SetBens(bens.Utilizaveis(), ids(bens));
+    m_filtro.MontaFiltro();
+}
+
 std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& gerador)
 {
     const DCP_REL_PARAMETROS& parametros = gerador.ParametrosFiltro();
@@ -299,7 +733,7 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
     m_nSecao = dialogo.nSecao;
 
     MontaFiliais();
-    // The active-filter description (cell 65) is built here, for every report number.
+    MontaFiltro(gerador);
     m_sTipoValor = RotuloTipoValor(parametros);
 
     const LinhaDespacho* linha = BuscaLinha(hMetodoAcesso);
@@ -353,7 +787,7 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
     }
 
     const Execucao execucao{gerador, contexto, hMetodoAcesso};
-    const bool impresso = linha->roda ? linha->roda(execucao) : RelatorioIndisponivel(contexto);
+    const bool impresso = linha->roda(execucao);
 
     if (!impresso) {
         char texto[sizeof memorias.sMsgErro];

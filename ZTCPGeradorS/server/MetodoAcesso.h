@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/server/RelFiltroAtivo.h"
 #include "framework/QKThreadPriority.h"
 
 #include <array>
@@ -41,6 +42,11 @@ public:
     // created the request ends (qk::platform::EndProcess).
     void MontaFiliais();
 
+    // The active-filter description of the request (cell 65): the describer is prepared
+    // with the request's context, parameters as sent and search record, and each of the
+    // request's lists that exists.
+    void MontaFiltro(CZTCPGerador& gerador);
+
     // The conversions of Executa's first two steps.
     static DatasPeriodo ConverteDatas(const DCP_REL_PARAMETROS& parametros);
     // The value-kind label of the value-base flags.
@@ -61,6 +67,6 @@ private:
     std::string m_sEmpresa;
     std::uint16_t m_hUsuario = 0;
     std::int32_t m_nSecao = 0;
-    // The active-filter describer goes here, beside the company data it is prepared with.
+    CRelFiltroAtivo m_filtro;         // built after the strings, destroyed before them
     CQKThreadPriority m_prioridade;   // last: restored first when the dispatcher goes
 };

@@ -4,8 +4,37 @@
 #include "ZTCPGeradorS/server/MetodoAcesso.h"
 
 #include "EmpresaTeste.h"
+#include "ZTCPGeradorS/reports/CMAContaBemME.h"
+#include "ZTCPGeradorS/reports/MAAgr.h"
 #include "ZTCPGeradorS/reports/MABens.h"
+#include "ZTCPGeradorS/reports/MACompGerencial.h"
+#include "ZTCPGeradorS/reports/MAComposicao.h"
+#include "ZTCPGeradorS/reports/MAContaCPContabil.h"
+#include "ZTCPGeradorS/reports/MAContaCPGerencial.h"
+#include "ZTCPGeradorS/reports/MAContaCalculo.h"
+#include "ZTCPGeradorS/reports/MAContaGerencial.h"
+#include "ZTCPGeradorS/reports/MAContaQ.h"
+#include "ZTCPGeradorS/reports/MAContabil.h"
+#include "ZTCPGeradorS/reports/MAContabilDebito.h"
+#include "ZTCPGeradorS/reports/MADepreciacao.h"
 #include "ZTCPGeradorS/reports/MAEspecie.h"
+#include "ZTCPGeradorS/reports/MAFicha.h"
+#include "ZTCPGeradorS/reports/MAGerencialConta.h"
+#include "ZTCPGeradorS/reports/MAGerencialContabil.h"
+#include "ZTCPGeradorS/reports/MAInventarioGer.h"
+#include "ZTCPGeradorS/reports/MAInventarioPlanta.h"
+#include "ZTCPGeradorS/reports/MAListaGerencial.h"
+#include "ZTCPGeradorS/reports/MALocal.h"
+#include "ZTCPGeradorS/reports/MALocalizacao.h"
+#include "ZTCPGeradorS/reports/MAMovBensLocal.h"
+#include "ZTCPGeradorS/reports/MAPPlanoBemNivel.h"
+#include "ZTCPGeradorS/reports/MAPlanoCP.h"
+#include "ZTCPGeradorS/reports/MAPlanta.h"
+#include "ZTCPGeradorS/reports/MAPlantaBemNivel.h"
+#include "ZTCPGeradorS/reports/MARazao.h"
+#include "ZTCPGeradorS/reports/MARazaoGerencial.h"
+#include "ZTCPGeradorS/reports/MAResumoContaNivel.h"
+#include "ZTCPGeradorS/reports/MARltoBensContabilizadoPorConta.h"
 #include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
 #include "ZTCPGeradorS/server/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
@@ -15,14 +44,21 @@
 #include "platform/win/Thread.h"
 #include "suite/IAcessoFiliais.h"
 #include "suite/IQKCN_Filial.h"
+#include "tests/server/TestesServidor.h"
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qk::test {
 namespace {
+
+using namespace std::string_literals;
 
 // ---- Dates and label ---------------------------------------------------------------------
 
@@ -106,6 +142,129 @@ struct Referencia {
     CZTCPGerador* p = nullptr;
 };
 
+// A list a report object held: the array it points to and its count (no count: -1).
+struct ListaVista {
+    const void* p = nullptr;
+    std::int64_t n = -1;
+    bool operator==(const ListaVista&) const = default;
+};
+
+template <class T>
+ListaVista Vista(const T* p, std::uint32_t n)
+{
+    return {p, n};
+}
+
+// What a report object held when its run was called; a field its class does not have stays
+// empty.
+struct Visto {
+    std::string classe;
+    std::string execucao = "Imprime";
+    CMemorias* pMemorias = nullptr;                  // its (first) context's
+    std::optional<CMemorias*> pMemoriasDados;        // its second context's
+    std::optional<std::uint16_t> datini;             // of its parameters
+    std::optional<RegPesquisaBens> pesquisa;
+    std::optional<RegPesquisaBens> pesquisaCurta;
+    std::optional<std::uint32_t> responsavel;
+    std::optional<ListaVista> especies, bens, posicoesConta, posicoesGerencial, posicoes, registrosConta;
+    std::optional<std::vector<DCP_REL_REGISTRO_CONTA>> copiaConta, copiaGerencial;
+    std::optional<const void*> interno;
+    std::optional<FlagsLinhaA> flagsA;
+    std::optional<std::int32_t> modo, agrupa, porLocal, opcao, nivel, nivelG;
+    std::optional<std::uint16_t> dataCalculo, periodoInicialT, periodoFinalT;
+    std::optional<std::uint8_t> reldat, bemvto, bemtra;
+    std::optional<const CZTCPGerador*> gerador;
+    std::optional<DEF_DADOS_INFORMADOS> dados;
+};
+
+template <class R>
+Visto Captura(const char* classe, const R& r)
+{
+    Visto v;
+    v.classe = classe;
+    if constexpr (requires { r.m_contexto; })
+        v.pMemorias = r.m_contexto.pMemorias;
+    if constexpr (requires { r.m_impressao; }) {
+        v.pMemorias = r.m_impressao.Contexto().pMemorias;
+        v.pMemoriasDados = r.m_interfaces.Contexto().pMemorias;
+    }
+    if constexpr (requires { r.m_contextoDados; })
+        v.pMemoriasDados = r.m_contextoDados.pMemorias;
+    if constexpr (requires { r.m_parametros; })
+        v.datini = r.m_parametros.datini;
+    if constexpr (requires { r.m_pesquisa; })
+        v.pesquisa = r.m_pesquisa;
+    if constexpr (requires { r.m_pesquisaCurta; })
+        v.pesquisaCurta = r.m_pesquisaCurta;
+    if constexpr (requires { r.m_responsavel; })
+        v.responsavel = r.m_responsavel;
+    if constexpr (requires { r.m_nPosicoesEspecies; })
+        v.especies = Vista(r.m_pPosicoesEspecies, r.m_nPosicoesEspecies);
+    if constexpr (requires { r.m_nPosicoesBens; })
+        v.bens = Vista(r.m_pPosicoesBens, r.m_nPosicoesBens);
+    if constexpr (requires { r.m_nPosicoesConta; })
+        v.posicoesConta = Vista(r.m_pPosicoesConta, r.m_nPosicoesConta);
+    else if constexpr (requires { r.m_pPosicoesConta; })
+        v.posicoesConta = ListaVista{r.m_pPosicoesConta};
+    if constexpr (requires { r.m_pPosicoesGerencial; })
+        v.posicoesGerencial = ListaVista{r.m_pPosicoesGerencial};
+    if constexpr (requires { r.m_nPosicoes; })
+        v.posicoes = Vista(r.m_pPosicoes, r.m_nPosicoes);
+    if constexpr (requires { r.m_nRegistrosConta; })
+        v.registrosConta = Vista(r.m_pRegistrosConta, r.m_nRegistrosConta);
+    if constexpr (requires { r.m_registrosConta.size(); })
+        v.copiaConta = r.m_registrosConta;
+    if constexpr (requires { r.m_registrosGerencial.size(); })
+        v.copiaGerencial = r.m_registrosGerencial;
+    if constexpr (requires { r.m_pParametrosInterno; })
+        v.interno = r.m_pParametrosInterno;
+    if constexpr (requires { r.m_flagsA; })
+        v.flagsA = r.m_flagsA;
+    if constexpr (requires { r.m_modo; })
+        v.modo = r.m_modo;
+    if constexpr (requires { r.m_agrupa; })
+        v.agrupa = r.m_agrupa;
+    if constexpr (requires { r.m_porLocal; })
+        v.porLocal = r.m_porLocal;
+    if constexpr (requires { r.m_lOpcao; })
+        v.opcao = r.m_lOpcao;
+    if constexpr (requires { r.m_nivel; })
+        v.nivel = r.m_nivel;
+    if constexpr (requires { r.m_nivelG; })
+        v.nivelG = r.m_nivelG;
+    if constexpr (requires { r.m_dataCalculo; })
+        v.dataCalculo = r.m_dataCalculo;
+    if constexpr (requires { r.m_periodoInicialT; }) {
+        v.periodoInicialT = r.m_periodoInicialT;
+        v.periodoFinalT = r.m_periodoFinalT;
+    }
+    if constexpr (requires { r.m_reldat; })
+        v.reldat = r.m_reldat;
+    if constexpr (requires { r.m_bemvto; })
+        v.bemvto = r.m_bemvto;
+    if constexpr (requires { r.m_bemtra; })
+        v.bemtra = r.m_bemtra;
+    if constexpr (requires { r.m_pGerador; })
+        v.gerador = r.m_pGerador;
+    if constexpr (requires { r.m_dadosInformados; })
+        v.dados = r.m_dadosInformados;
+    return v;
+}
+
+// The run's arguments, as a name.
+inline std::string NomeExecucao(bool simples)
+{
+    return simples ? "ImprimeSimples" : "Imprime";
+}
+inline std::string NomeExecucao(std::string_view execucao)
+{
+    return std::string(execucao);
+}
+inline std::string NomeExecucao(std::int16_t numero)
+{
+    return "Imprime(" + std::to_string(numero) + ")";
+}
+
 class MetodoAcessoTeste : public EmpresaTeste {
 protected:
     MetodoAcessoTeste()
@@ -119,6 +278,8 @@ protected:
     {
         CMABens::ganchoTeste = nullptr;
         CMAEspecie::ganchoTeste = nullptr;
+        for (const auto& desfaz : desfazGanchos_)
+            desfaz();
         com::ClearCreateFailures();
         nErroRelatorio = 0;
     }
@@ -166,9 +327,44 @@ protected:
 
     AreaTrabalho& W() { return gerador_.Memorias().Trabalho; }
 
+    // A report class's hook answers `resposta` and records what the object held.
+    template <class Relatorio, class Resultado, class... Argumentos>
+    void Observa(std::function<Resultado(const Relatorio&, Argumentos...)>& gancho, const char* classe,
+                 Resultado resposta);
+    // Every report class of the table observed, each answering "printed".
+    void ObservaTodos();
+
+    // The lists of the request: 3 species, 2 assets, 2 accounts, 2 managerial accounts.
+    void Listas()
+    {
+        gerador_.SetPosicoesEspecies(3, especies_.data());
+        gerador_.SetRegistroPosicoesBens(2, bens_.data());
+        gerador_.SetRegistroConta(2, contas_.data());
+        gerador_.SetRegistroPosicoes(2, posicoesConta_.data());
+        gerador_.SetRegistroGerencial(2, gerenciais_.data());
+        gerador_.SetRegistroPosicoesGerencial(2, posicoesGerencial_.data());
+    }
+
+    // A layout whose "*a" line sets the second flag only.
+    void LayoutComLinhaA()
+    {
+        const auto caminho = pastaLayout_ / "CPTEST.rel";
+        WriteFile(caminho, "*p|66|132|r|p\n*a|0|1\n");
+        ASSERT_TRUE(gerador_.LeLayout(caminho.string())) << gerador_.Memorias().sMsgErro;
+    }
+
     Referencia referencia_;
     CZTCPGerador& gerador_ = *referencia_.p;
     DCP_REL_PARAMETROS parametros_{};
+    std::vector<Visto> vistos_;
+    std::vector<std::function<void()>> desfazGanchos_;
+    std::vector<_RegPosicao> especies_{{101}, {102}, {103}};
+    std::vector<_RegPosicao> bens_{{1}, {2}};
+    std::vector<_RegPosicao> posicoesConta_{{2}, {1}};
+    std::vector<_RegPosicao> posicoesGerencial_{{2}, {1}};
+    std::vector<DCP_REL_REGISTRO_CONTA> contas_ = std::vector<DCP_REL_REGISTRO_CONTA>(2);
+    std::vector<DCP_REL_REGISTRO_CONTA> gerenciais_ = std::vector<DCP_REL_REGISTRO_CONTA>(2);
+    TempDir pastaLayout_;
 };
 
 TEST_F(MetodoAcessoTeste, BranchListAndCompanyRecord)
@@ -409,6 +605,584 @@ TEST_F(MetodoAcessoTeste, UnreachableBranchServersEndTheRequest)
         EXPECT_THROW(Executa(2), platform::ProcessEnded);
         EXPECT_EQ(codigo, 1);
     }
+}
+
+// ---- The report each number builds and what it receives -----------------------------------
+
+template <class Relatorio, class Resultado, class... Argumentos>
+void MetodoAcessoTeste::Observa(std::function<Resultado(const Relatorio&, Argumentos...)>& gancho, const char* classe,
+                                Resultado resposta)
+{
+    gancho = [this, classe, resposta](const Relatorio& r, Argumentos... argumentos) {
+        Visto v = Captura(classe, r);
+        if constexpr (sizeof...(Argumentos) == 1)
+            v.execucao = NomeExecucao(argumentos...);
+        vistos_.push_back(std::move(v));
+        return resposta;
+    };
+    desfazGanchos_.push_back([&gancho] { gancho = nullptr; });
+}
+
+void MetodoAcessoTeste::ObservaTodos()
+{
+    Observa(CMABens::ganchoTeste, "CMABens", true);
+    Observa(CMAEspecie::ganchoTeste, "CMAEspecie", true);
+    Observa(CMALocal::ganchoTeste, "CMALocal", true);
+    Observa(CMAPlanta::ganchoTeste, "CMAPlanta", true);
+    Observa(CMAAgr::ganchoTeste, "CMAAgr", true);
+    Observa(CMAPlanoCP::ganchoTeste, "CMAPlanoCP", true);
+    Observa(CMAPPlanoBemNivel::ganchoTeste, "CMAPPlanoBemNivel", 1);
+    Observa(CMACompGerencial::ganchoTeste, "CMACompGerencial", true);
+    Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", 1);
+    Observa(CMARazao::ganchoTeste, "CMARazao", true);
+    Observa(CCMAContaBemME::ganchoTeste, "CCMAContaBemME", 1);
+    Observa(CMAFicha::ganchoTeste, "CMAFicha", true);
+    Observa(CMADepreciacao::ganchoTeste, "CMADepreciacao", true);
+    Observa(CMARazaoGerencial::ganchoTeste, "CMARazaoGerencial", true);
+    Observa(CMAInventarioGer::ganchoTeste, "CMAInventarioGer", 1);
+    Observa(CMAInventarioPlanta::ganchoTeste, "CMAInventarioPlanta", 1);
+    Observa(CMAComposicao::ganchoTeste, "CMAComposicao", true);
+    Observa(CMAContaQ::ganchoTeste, "CMAContaQ", true);
+    Observa(CMALocalizacao::ganchoTeste, "CMALocalizacao", true);
+    Observa(CMAGerencialConta::ganchoTeste, "CMAGerencialConta", true);
+    Observa(CMAContaGerencial::ganchoTeste, "CMAContaGerencial", true);
+    Observa(CMAResumoContaNivel::ganchoTeste, "CMAResumoContaNivel", true);
+    Observa(CMAContabil::ganchoTeste, "CMAContabil", true);
+    Observa(CMAListaGerencial::ganchoTeste, "CMAListaGerencial", true);
+    Observa(CMAGerencialContabil::ganchoTeste, "CMAGerencialContabil", true);
+    Observa(CMAContaCPContabil::ganchoTeste, "CMAContaCPContabil", true);
+    Observa(CMAContaCPGerencial::ganchoTeste, "CMAContaCPGerencial", true);
+    Observa(CMAMovBensLocal::ganchoTeste, "CMAMovBensLocal", true);
+    Observa(CMAContaCalculo::ganchoTeste, "CMAContaCalculo", true);
+    Observa(CMARltoBensContabilizadoPorConta::ganchoTeste, "CMARltoBensContabilizadoPorConta", true);
+    Observa(CMAContabilDebito::ganchoTeste, "CMAContabilDebito", true);
+}
+
+TEST_F(MetodoAcessoTeste, EachNumberBuildsItsReportWithWhatItsRowHandsOver)
+{
+    Filiais({1}, {1});
+    LayoutComLinhaA();
+    Parametros();
+    parametros_.dcalde = 20;
+    parametros_.dcalat = 21;
+    parametros_.reldat = 3;
+    parametros_.bemvto = 1;
+    parametros_.bemtra = 1;
+    parametros_.Nivel = 4;
+    parametros_.iNivelG = 5;
+    DCP_REL_PESQUISA pesquisa{};
+    pesquisa.RESPONSAVEL = 77;
+    pesquisa.ESPECIE = 12;
+    pesquisa.PERIODOINI = 300;
+    pesquisa.PERIODOINIT = 1111;
+    std::memset(pesquisa.PLAKETAS, 'P', sizeof pesquisa.PLAKETAS);   // no NUL: cut to 50
+    std::memset(pesquisa.NOTA_FISCAL, 'N', sizeof pesquisa.NOTA_FISCAL);
+    gerador_.SetParametrosPesquisa(&pesquisa);
+    DEF_DADOS_INFORMADOS dados{};
+    dados.dDataInicial = 30;
+    dados.cCntb = 'S';
+    gerador_.PassaDadosInformados(&dados);
+    ObservaTodos();
+
+    const Visto* v = nullptr;
+    const auto especies = [&] { return ListaVista{gerador_.PosicoesEspecies().pElementos, 3}; };
+    const auto bens = [&] { return ListaVista{gerador_.PosicoesBens().pElementos, 2}; };
+    const auto posicoesConta = [&] { return ListaVista{gerador_.PosicoesConta().pElementos, 2}; };
+    const auto posicoesGerencial = [&] { return ListaVista{gerador_.PosicoesGerencial().pElementos, 2}; };
+    const auto registrosConta = [&] { return ListaVista{gerador_.RegistrosConta().pElementos, 2}; };
+    const void* interno = &gerador_.ParametrosInterno();
+    const FlagsLinhaA flags{0, 1};
+    const auto pesquisaCompleta = [&] {
+        ASSERT_TRUE(v->pesquisa);
+        EXPECT_EQ(+v->pesquisa->ESPECIE, 12);
+        EXPECT_EQ(+v->pesquisa->PERIODOINIT, 7);   // datinit as sent, not the search record's
+        EXPECT_EQ(+v->pesquisa->PERIODOFIMT, 8);
+        EXPECT_EQ(std::string(v->pesquisa->PLAKETAS, sizeof v->pesquisa->PLAKETAS), std::string(50, 'P') + "\0\0"s);
+        EXPECT_EQ(std::string(v->pesquisa->NOTA_FISCAL, 10), std::string(9, 'N') + "\0"s);
+    };
+    const auto doisContextos = [&] { EXPECT_EQ(v->pMemoriasDados, &gerador_.Memorias()); };
+    const auto copias = [&] {
+        ASSERT_TRUE(v->copiaConta && v->copiaGerencial);
+        EXPECT_EQ(v->copiaConta->size(), 2u);
+        EXPECT_EQ(v->copiaGerencial->size(), 2u);
+    };
+    const auto curta = [&] {
+        ASSERT_TRUE(v->pesquisaCurta);
+        EXPECT_EQ(+v->pesquisaCurta->PERIODOINIT, 7);
+        EXPECT_EQ(+v->pesquisaCurta->ESPECIE, 0);   // not part of the short search
+        EXPECT_EQ(+v->pesquisaCurta->PLAKETAS[0], 0);
+    };
+
+    enum : std::uint8_t { A = 1, G = 2, E = 4 };
+    struct Caso {
+        std::int16_t numero;
+        const char* classe;
+        const char* execucao;
+        std::uint8_t zeradas;
+        std::function<void()> confere;
+    };
+    const Caso casos[] = {
+        {2, "CMABens", "Imprime", E, [&] {
+             pesquisaCompleta();
+             EXPECT_EQ(v->responsavel, 77u);
+             EXPECT_EQ(v->especies, especies());
+             EXPECT_EQ(v->bens, bens());
+         }},
+        {3, "CMAEspecie", "Imprime", 0, [&] { EXPECT_EQ(v->especies, especies()); }},
+        {4, "CMALocal", "Imprime", 0, [&] { EXPECT_EQ(v->posicoesConta, posicoesConta()); }},
+        {5, "CMAPlanta", "Imprime", 0, [&] { EXPECT_EQ(v->posicoesConta, posicoesConta()); }},
+        {6, "CMAAgr", "Imprime", E, [&] {
+             pesquisaCompleta();
+             EXPECT_EQ(v->responsavel, 77u);
+             EXPECT_EQ(v->bens, bens());
+         }},
+        {7, "CMAPlanoCP", "Imprime", 0, [&] { EXPECT_EQ(v->posicoesConta, posicoesConta()); }},
+        {8, "CMAPPlanoBemNivel", "ImprimeContabil", A | G | E, [&] {
+             doisContextos();
+             pesquisaCompleta();
+             EXPECT_EQ(v->responsavel, 77u);
+             EXPECT_EQ(v->flagsA, flags);
+             EXPECT_EQ(v->reldat, 3);
+             EXPECT_EQ(v->bemtra, 1);
+             EXPECT_EQ(v->dataCalculo, 9);   // as sent: a month number
+             EXPECT_EQ(v->especies, especies());
+             EXPECT_EQ(v->interno, interno);
+             EXPECT_EQ(v->posicoes, posicoesConta());
+             EXPECT_EQ(v->modo, 1);
+         }},
+        {9, "CMAPPlanoBemNivel", "ImprimeGerencial", A | G | E, [&] {
+             EXPECT_EQ(v->posicoes, posicoesGerencial());
+             EXPECT_EQ(v->modo, 2);
+         }},
+        {10, "CMACompGerencial", "Imprime", A | G, [&] {
+             pesquisaCompleta();
+             copias();
+             EXPECT_EQ(v->reldat, 3);
+             EXPECT_EQ(v->bemvto, 1);
+             EXPECT_EQ(v->periodoInicialT, 7);
+             EXPECT_EQ(v->periodoFinalT, 8);
+             EXPECT_EQ(v->interno, interno);
+         }},
+        {11, "CMAPlantaBemNivel", "Imprime", A | E, [&] {
+             doisContextos();
+             pesquisaCompleta();
+             EXPECT_EQ(v->responsavel, 77u);
+             EXPECT_EQ(v->flagsA, flags);
+             EXPECT_EQ(v->interno, interno);
+             EXPECT_EQ(v->registrosConta, registrosConta());
+             EXPECT_EQ(v->especies, especies());
+             EXPECT_EQ(v->dataCalculo, 9);
+             EXPECT_EQ(v->agrupa, 0);
+             EXPECT_EQ(v->modo, 3);
+         }},
+        {12, "CMAPlantaBemNivel", "Imprime", A | E, [&] { EXPECT_EQ(v->modo, 4); }},
+        {13, "CMARazao", "Imprime", A, [&] { EXPECT_EQ(v->registrosConta, registrosConta()); }},
+        {14, "CCMAContaBemME", "Imprime", A | G | E, [&] {
+             doisContextos();
+             pesquisaCompleta();
+             EXPECT_EQ(v->flagsA, flags);
+             EXPECT_EQ(v->especies, especies());
+             EXPECT_EQ(v->posicoesConta, posicoesConta());
+             EXPECT_EQ(v->opcao, 1);
+             EXPECT_EQ(v->interno, interno);
+         }},
+        {18, "CCMAContaBemME", "Imprime", A | G | E, [&] { EXPECT_EQ(v->opcao, 1); }},
+        {19, "CMAFicha", "Imprime", E, [&] {
+             EXPECT_EQ(v->flagsA, flags);
+             ASSERT_TRUE(v->pesquisa);
+             EXPECT_EQ(+v->pesquisa->PERIODOINI, 20);   // dcalde and dcalat as sent
+             EXPECT_EQ(+v->pesquisa->PERIODOFIM, 21);
+             EXPECT_EQ(v->especies, especies());
+             EXPECT_EQ(v->bens, bens());
+         }},
+        {20, "CMADepreciacao", "Imprime(20)", A, [&] { EXPECT_EQ(v->registrosConta, registrosConta()); }},
+        {21, "CMADepreciacao", "Imprime(21)", A, [] {}},
+        {22, "CMABens", "ImprimeSimples", E, [&] {
+             pesquisaCompleta();
+             EXPECT_EQ(v->responsavel, 77u);
+         }},
+        {23, "CMARazaoGerencial", "Imprime", A, [&] { EXPECT_EQ(v->registrosConta, registrosConta()); }},
+        {24, "CMAInventarioGer", "Imprime", A, [&] {
+             EXPECT_EQ(v->flagsA, flags);
+             EXPECT_EQ(v->registrosConta, registrosConta());
+         }},
+        {25, "CMAInventarioPlanta", "Imprime", A, [&] {
+             EXPECT_EQ(v->porLocal, 0);
+             EXPECT_EQ(v->flagsA, flags);
+         }},
+        {26, "CMAInventarioPlanta", "Imprime", A, [&] { EXPECT_EQ(v->porLocal, 1); }},
+        {27, "CMAComposicao", "Imprime", A | G, [&] {
+             doisContextos();
+             pesquisaCompleta();
+             curta();
+             copias();
+             EXPECT_EQ(v->periodoInicialT, 7);
+             EXPECT_EQ(v->dataCalculo, 9);
+             EXPECT_EQ(v->posicoesConta->p, gerador_.PosicoesConta().pElementos);
+             EXPECT_EQ(v->posicoesGerencial->p, gerador_.PosicoesGerencial().pElementos);
+             EXPECT_EQ(v->interno, interno);
+         }},
+        {28, "CMAContaQ", "Imprime", A, [&] {
+             doisContextos();
+             curta();
+             EXPECT_EQ(v->posicoesConta, posicoesConta());
+             EXPECT_EQ(v->dataCalculo, 9);
+             EXPECT_EQ(v->interno, interno);
+         }},
+        {29, "CMALocalizacao", "Imprime", 0, [&] { EXPECT_EQ(v->posicoesConta, posicoesConta()); }},
+        {30, "CMAContaGerencial", "Imprime", A | G, [&] {
+             doisContextos();
+             curta();
+             copias();
+             EXPECT_EQ(v->nivel, 4);
+             EXPECT_EQ(v->nivelG, 5);
+             EXPECT_EQ(v->posicoesGerencial->p, gerador_.PosicoesGerencial().pElementos);
+             EXPECT_EQ(v->interno, interno);
+         }},
+        {31, "CMAResumoContaNivel", "Imprime", A, [&] {
+             EXPECT_EQ(v->nivel, 4);
+             ASSERT_TRUE(v->copiaConta);
+             EXPECT_EQ(v->copiaConta->size(), 2u);
+             EXPECT_EQ(v->interno, interno);
+         }},
+        {32, "CMAContabil", "Imprime", 0, [&] {
+             doisContextos();
+             EXPECT_EQ(+v->dados->cCntb, 'S');
+         }},
+        {33, "CMAListaGerencial", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {34, "CMAGerencialContabil", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {35, "CMAContaCPContabil", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {36, "CMAContaCPGerencial", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {37, "CMAMovBensLocal", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {38, "CMAContaCalculo", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {39, "CMARltoBensContabilizadoPorConta", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {40, "CMAContabilDebito", "Imprime", 0, [&] {
+             EXPECT_EQ(v->gerador, &gerador_);
+             doisContextos();
+             EXPECT_EQ(v->interno, interno);
+             EXPECT_EQ(+v->dados->dDataInicial, 30);
+         }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        Listas();
+        vistos_.clear();
+        EXPECT_EQ(Executa(c.numero), 1);
+        ASSERT_EQ(vistos_.size(), 1u);
+        v = &vistos_.front();
+        EXPECT_EQ(v->classe, c.classe);
+        EXPECT_EQ(v->execucao, c.execucao);
+        EXPECT_EQ(v->pMemorias, &gerador_.Memorias());
+        if (v->datini) {
+            EXPECT_EQ(*v->datini, 5);   // the parameters as sent, not converted
+        }
+        c.confere();
+        // the counts the row names are 0 after the run; the others and count B stay
+        EXPECT_EQ(gerador_.Contagem(ContagemLista::Contas), (c.zeradas & A) ? 0u : 2u);
+        EXPECT_EQ(gerador_.Contagem(ContagemLista::Gerencial), (c.zeradas & G) ? 0u : 2u);
+        EXPECT_EQ(gerador_.Contagem(ContagemLista::Especies), (c.zeradas & E) ? 0u : 3u);
+        EXPECT_EQ(gerador_.Contagem(ContagemLista::Bens), 2u);
+    }
+}
+
+TEST_F(MetodoAcessoTeste, ChartAndPlantLevelRunsFollowAgrupa)
+{
+    Filiais({1}, {1});
+    Parametros();
+    ObservaTodos();
+    struct Caso {
+        std::int16_t numero;
+        std::uint8_t agrupa;
+        const char* execucao;
+        std::int32_t modo;
+        bool gerencial;   // managerial positions handed over instead of account positions
+    };
+    const Caso casos[] = {
+        {8, 0, "ImprimeContabil", 1, false},
+        {8, 1, "ImprimeContabilAgrupado", 1, false},
+        {9, 0, "ImprimeGerencial", 2, true},
+        {9, 1, "ImprimeGerencialAgrupado", 2, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.execucao);
+        Listas();
+        parametros_.Agrupa = c.agrupa;
+        vistos_.clear();
+        const auto esperadas = c.gerencial ? gerador_.PosicoesGerencial() : gerador_.PosicoesConta();
+        EXPECT_EQ(Executa(c.numero), 1);
+        ASSERT_EQ(vistos_.size(), 1u);
+        EXPECT_EQ(vistos_[0].execucao, c.execucao);
+        EXPECT_EQ(vistos_[0].modo, c.modo);
+        EXPECT_EQ(vistos_[0].posicoes, (ListaVista{esperadas.pElementos, 2}));
+    }
+    parametros_.Agrupa = 1;
+    vistos_.clear();
+    EXPECT_EQ(Executa(12), 1);
+    ASSERT_EQ(vistos_.size(), 1u);
+    EXPECT_EQ(vistos_[0].agrupa, 1);
+}
+
+TEST_F(MetodoAcessoTeste, ReportThirtyChoosesItsClassAndCopiesTheRecordsFieldByField)
+{
+    Filiais({1}, {1});
+    Parametros();
+    ObservaTodos();
+    contas_[0].ATRIBUTOS = 9;
+    contas_[0].PosicaoCP = 41;
+    contas_[0].taxa = -1.5f;
+    std::strcpy(reinterpret_cast<char*>(contas_[0].Codigo), "1.01");
+    std::memset(contas_[0].Nome, 'n', sizeof contas_[0].Nome);   // fills its field, no NUL
+    std::strcpy(reinterpret_cast<char*>(contas_[0].CodigoProprio), "CP-1");
+    contas_[1].taxa = 2.5f;
+    gerenciais_[0].taxa = -0.01f;
+    std::strcpy(reinterpret_cast<char*>(gerenciais_[0].Classificacao), "01.002");
+
+    for (const auto& [composicao, classe] :
+         {std::pair{std::uint8_t{1}, "CMAGerencialConta"}, std::pair{std::uint8_t{0}, "CMAContaGerencial"}}) {
+        SCOPED_TRACE(classe);
+        Listas();
+        parametros_.composicao_conta = composicao;
+        vistos_.clear();
+        EXPECT_EQ(Executa(30), 1);
+        ASSERT_EQ(vistos_.size(), 1u);
+        const Visto& v = vistos_[0];
+        EXPECT_EQ(v.classe, classe);
+        ASSERT_TRUE(v.copiaConta && v.copiaGerencial);
+        ASSERT_EQ(v.copiaConta->size(), 2u);
+        const DCP_REL_REGISTRO_CONTA& conta = (*v.copiaConta)[0];
+        EXPECT_EQ(+conta.ATRIBUTOS, 9u);
+        EXPECT_EQ(+conta.PosicaoCP, 41u);
+        EXPECT_EQ(+conta.taxa, 0.0f);
+        EXPECT_EQ(TextoEm(conta.Codigo, 0, sizeof conta.Codigo), "1.01");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(conta.Nome), sizeof conta.Nome),
+                  std::string(sizeof conta.Nome, 'n'));
+        EXPECT_EQ(TextoEm(conta.CodigoProprio, 0, sizeof conta.CodigoProprio), "CP-1");
+        EXPECT_EQ(+(*v.copiaConta)[1].taxa, 2.5f);
+        ASSERT_EQ(v.copiaGerencial->size(), 2u);
+        EXPECT_EQ(+(*v.copiaGerencial)[0].taxa, 0.0f);
+        EXPECT_EQ(TextoEm((*v.copiaGerencial)[0].Classificacao, 0, 32), "01.002");
+        // the copies are the report's own
+        EXPECT_NE(v.copiaConta->data(), gerador_.RegistrosConta().pElementos);
+    }
+
+    // A later request that set no lists again: counts A and G are 0, so no positions and
+    // empty copies, though the request's arrays are still there.
+    vistos_.clear();
+    EXPECT_EQ(Executa(30), 1);
+    ASSERT_EQ(vistos_.size(), 1u);
+    EXPECT_NE(gerador_.PosicoesConta().pElementos, nullptr);
+    EXPECT_EQ(vistos_[0].posicoesConta->p, nullptr);
+    EXPECT_EQ(vistos_[0].posicoesGerencial->p, nullptr);
+    EXPECT_TRUE(vistos_[0].copiaConta->empty());
+    EXPECT_TRUE(vistos_[0].copiaGerencial->empty());
+}
+
+TEST_F(MetodoAcessoTeste, ReportThirtyTwoTakesTheTypedDataOnlyWithAStartMonth)
+{
+    Filiais({1}, {1});
+    ObservaTodos();
+    for (const std::uint16_t inicio : {std::uint16_t{0}, std::uint16_t{30}}) {
+        SCOPED_TRACE(inicio);
+        DEF_DADOS_INFORMADOS dados{};
+        dados.dDataInicial = inicio;
+        dados.dDataFinal = 31;
+        dados.cCntb = 'S';
+        gerador_.PassaDadosInformados(&dados);
+        W() = AreaTrabalho{};
+        vistos_.clear();
+        EXPECT_EQ(Executa(32), 1);
+        ASSERT_EQ(vistos_.size(), 1u);
+        ASSERT_TRUE(vistos_[0].dados);
+        const DEF_DADOS_INFORMADOS vistos = *vistos_[0].dados;
+        const DEF_DADOS_INFORMADOS esperados = inicio ? dados : DEF_DADOS_INFORMADOS{};
+        EXPECT_EQ(std::memcmp(&vistos, &esperados, sizeof vistos), 0);
+        EXPECT_EQ(W().W5, inicio ? MaParaDma(1, inicio) : 0);
+    }
+}
+
+TEST_F(MetodoAcessoTeste, IntegerResultsOfTheRuns)
+{
+    Filiais({1}, {1});
+    struct Caso {
+        std::int16_t numero;
+        std::int32_t resultado;   // what the run answers
+        std::int32_t esperado;    // what Executa answers
+    };
+    const Caso casos[] = {
+        {11, 1, 1}, {11, 0, 0}, {12, 100045, 0}, {12, 2, 0},   // only 1 is printed
+        {8, 2, 1}, {9, 0, 0},                                  // non-zero is printed
+        {15, -1, 1}, {16, 0, 0}, {24, 5, 1}, {25, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.numero << " answering " << c.resultado);
+        Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", c.resultado);
+        Observa(CMAPPlanoBemNivel::ganchoTeste, "CMAPPlanoBemNivel", c.resultado);
+        Observa(CCMAContaBemME::ganchoTeste, "CCMAContaBemME", c.resultado);
+        Observa(CMAInventarioGer::ganchoTeste, "CMAInventarioGer", c.resultado);
+        Observa(CMAInventarioPlanta::ganchoTeste, "CMAInventarioPlanta", c.resultado);
+        EXPECT_EQ(Executa(c.numero), c.esperado);
+    }
+}
+
+TEST_F(MetodoAcessoTeste, EveryRequestWritesTheActiveFilterWithTheListsThatExist)
+{
+    Sql("INSERT INTO RegContaPlano (Plano, Id, IdTitulo, IdParceiro, Classificacao, Codigo, Descricao, Tipo, "
+        "ChaveCurta, Indicadores) VALUES ('C', 2, 0, 0, '1.01', '101', 'Terrenos', 'A', '', '')");
+    Filiais({1}, {1});
+    Parametros();
+    gerador_.Contexto().nColunas = 500;
+    for (const std::int16_t numero : {std::int16_t{1}, std::int16_t{41}, std::int16_t{3}}) {
+        SCOPED_TRACE(numero);
+        std::strcpy(gerador_.Memorias().sFiltroAtivo, "texto antigo");
+        gerador_.SetRegistroPosicoes(1, posicoesConta_.data());
+        Executa(numero);
+        const std::string filtro = gerador_.Memorias().sFiltroAtivo;
+        EXPECT_EQ(filtro.rfind("Filtro =Tipo Valor - Valor Original, Adição, ; ", 0), 0u) << filtro;
+        EXPECT_NE(filtro.find("Cta Contábil:   101; "), std::string::npos) << filtro;
+        // no managerial list was given
+        EXPECT_EQ(filtro.find("Cta Gerencial"), std::string::npos) << filtro;
+    }
+}
+
+TEST_F(MetodoAcessoTeste, ManagerialListsOfDifferentLengthsAreDescribedWithinTheShorter)
+{
+    // The two managerial lists share one count in the describer: the later call set count G
+    // to 3 while the positions array holds 1 id.
+    Filiais({1}, {1});
+    Parametros();
+    gerador_.Contexto().nColunas = 500;
+    gerador_.SetRegistroPosicoesGerencial(1, posicoesGerencial_.data());
+    std::vector<DCP_REL_REGISTRO_CONTA> registros(3);
+    gerador_.SetRegistroGerencial(3, registros.data());
+    ASSERT_EQ(gerador_.Contagem(ContagemLista::Gerencial), 3u);
+
+    EXPECT_EQ(Executa(1), 1);
+    const std::string filtro = gerador_.Memorias().sFiltroAtivo;
+    EXPECT_NE(filtro.find("Cta Gerencial: "), std::string::npos) << filtro;
+}
+
+TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
+{
+    GravaValor("SOFTWARE\\QK Sistemas", "Relatorios", pastaLayout_.path().string());
+    WriteFile(pastaLayout_ / "CPTEST.rel", "*p|66|132|r|p\n" + LinhaC());
+    Filiais({1}, {1});
+    DEF_PARAMETROS_DIALOGO dialogo{};
+    std::strcpy(dialogo.sEmpresa, kEmpresa);
+    dialogo.hUsuario = kUsuario;
+    struct Caso {
+        std::int16_t numero;
+        std::function<void()> prepara;
+        const char* texto;
+        std::size_t nVistos;   // runs of an observed report class
+    };
+    const Caso casos[] = {
+        {13, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
+        {11, [this] { Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", 100045); }, nullptr, 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        c.prepara();
+        vistos_.clear();
+        DEF_RELATORIOS relatorio{};
+        relatorio.hMetodoAcesso = c.numero;
+        std::strcpy(relatorio.sNomeArquivoADR, "CPTEST.rel");
+        std::memcpy(relatorio.sNomeMetodo, "TST1", 4);
+        std::int32_t impresso = -7;
+        char texto[CZTCPGerador::TAM_MSG_ERRO]{};
+        EXPECT_EQ(gerador_.ImprimirRelatorio(&dialogo, &relatorio, &impresso, texto), S_OK);
+        EXPECT_EQ(impresso, 0);
+        if (c.texto) {
+            EXPECT_STREQ(texto, c.texto);
+        }
+        EXPECT_EQ(vistos_.size(), c.nVistos);
+    }
+}
+
+// ---- What the three chart and plant level reports let go of -----------------------------
+
+// An interface whose last release is written in a log.
+class UnknownContado final : public IUnknown {
+public:
+    UnknownContado(std::vector<std::string>& diario, std::string nome) : diario_(diario), nome_(std::move(nome)) {}
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++ref_; }
+    ULONG Release() override
+    {
+        if (--ref_ == 0)
+            diario_.push_back("Release " + nome_);
+        return ref_;
+    }
+
+private:
+    std::vector<std::string>& diario_;
+    std::string nome_;
+    ULONG ref_ = 0;
+};
+
+// A PIS/COFINS listing whose deletion (through the base's virtual destructor) is logged.
+class SpedContado final : public CCPSpedPisCofins {
+public:
+    explicit SpedContado(std::vector<std::string>& diario) : diario_(diario) {}
+    ~SpedContado() override { diario_.push_back("~CCPSpedPisCofins"); }
+
+private:
+    std::vector<std::string>& diario_;
+};
+
+class DestrutoresNiveis : public ::testing::Test {
+protected:
+    DestrutoresNiveis()
+    {
+        CCargaBens::ganchoDestrutor = [this](const CCargaBens&) { diario_.push_back("~CCargaBens"); };
+        CListaMovimentos::ganchoFecha = [this](const CListaMovimentos&) { diario_.push_back("Fecha"); };
+    }
+    ~DestrutoresNiveis() override
+    {
+        CCargaBens::ganchoDestrutor = nullptr;
+        CListaMovimentos::ganchoFecha = nullptr;
+    }
+
+    com::ComPtr<IUnknown> Servidor(UnknownContado& objeto) { return com::ComPtr<IUnknown>(&objeto); }
+
+    std::vector<std::string> diario_;
+};
+
+TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasingItsServers)
+{
+    UnknownContado taxas(diario_, "taxas");
+    auto relatorio = std::make_unique<CMAPPlanoBemNivel>();
+    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
+    relatorio->m_txEspecial.m_pServidorTaxas = Servidor(taxas);
+    relatorio->m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
+    relatorio->m_pListaMovimentos = std::make_unique<CListaMovimentos>();
+    relatorio.reset();
+    EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release taxas", "~CCPSpedPisCofins", "Fecha"}));
+
+    diario_.clear();
+    std::make_unique<CMAPPlanoBemNivel>().reset();   // nothing set: nothing deleted
+    EXPECT_TRUE(diario_.empty());
+}
+
+TEST_F(DestrutoresNiveis, PlantLevelReportDeletesItsLoaderAndReleasesItsServer)
+{
+    UnknownContado servidor(diario_, "servidor");
+    auto relatorio = std::make_unique<CMAPlantaBemNivel>();
+    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
+    relatorio->m_pServidor = Servidor(servidor);
+    relatorio.reset();
+    EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release servidor"}));
+}
+
+TEST_F(DestrutoresNiveis, ForeignCurrencyReportReleasesEachOfItsSixServersThatIsSet)
+{
+    std::vector<std::unique_ptr<UnknownContado>> objetos;
+    auto relatorio = std::make_unique<CCMAContaBemME>();
+    for (std::size_t i = 0; i < relatorio->m_servidores.size(); i += 2) {   // 0, 2, 4 set
+        objetos.push_back(std::make_unique<UnknownContado>(diario_, std::to_string(i)));
+        relatorio->m_servidores[i] = Servidor(*objetos.back());
+    }
+    relatorio.reset();
+    EXPECT_EQ(diario_, (std::vector<std::string>{"Release 0", "Release 2", "Release 4"}));
 }
 
 }   // namespace

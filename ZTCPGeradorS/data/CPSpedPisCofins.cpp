@@ -1,0 +1,3 @@
+#include "ZTCPGeradorS/data/CPSpedPisCofins.h"
+
+CCPSpedPisCofins::~CCPSpedPisCofins() = default;

@@ -1,0 +1,17 @@
+#include "ZTCPGeradorS/reports/CMAContaBemME.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CCMAContaBemME::CCMAContaBemME() = default;
+
+CCMAContaBemME::~CCMAContaBemME()
+{
+    m_interfaces.Finaliza();
+    for (auto& servidor : m_servidores)
+        servidor.Release();
+}
+
+std::int32_t CCMAContaBemME::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_impressao.Contexto());
+}

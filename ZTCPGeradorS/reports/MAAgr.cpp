@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAAgr.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAAgr::CMAAgr() = default;
+
+CMAAgr::~CMAAgr() = default;
+
+bool CMAAgr::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

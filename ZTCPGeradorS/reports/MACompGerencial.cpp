@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MACompGerencial.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMACompGerencial::CMACompGerencial() = default;
+
+CMACompGerencial::~CMACompGerencial() = default;
+
+bool CMACompGerencial::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

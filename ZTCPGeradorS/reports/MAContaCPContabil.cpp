@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAContaCPContabil.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAContaCPContabil::CMAContaCPContabil(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+
+CMAContaCPContabil::~CMAContaCPContabil() = default;
+
+bool CMAContaCPContabil::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

@@ -1,0 +1,23 @@
+// The asset-chart accounts with their managerial accounts (report number 36).
+// The dispatcher fills the input fields after construction and calls the run.
+#pragma once
+
+#include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+
+#include <cstdint>
+#include <functional>
+
+class CMAContaCPGerencial final : public EntradaRequisicao {
+public:
+    // Keeps the request, which the run reads.
+    explicit CMAContaCPGerencial(CZTCPGerador* gerador);
+    ~CMAContaCPGerencial();
+    CMAContaCPGerencial(const CMAContaCPGerencial&) = delete;
+    CMAContaCPGerencial& operator=(const CMAContaCPGerencial&) = delete;
+
+    // True when printed.
+    bool Imprime();
+
+    // Tests only: when set, the run answers through it instead of the report.
+    static inline std::function<bool(const CMAContaCPGerencial&)> ganchoTeste;
+};

@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAContaCalculo.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAContaCalculo::CMAContaCalculo(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+
+CMAContaCalculo::~CMAContaCalculo() = default;
+
+bool CMAContaCalculo::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

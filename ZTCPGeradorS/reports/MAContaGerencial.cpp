@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAContaGerencial.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAContaGerencial::CMAContaGerencial() = default;
+
+CMAContaGerencial::~CMAContaGerencial() = default;
+
+bool CMAContaGerencial::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

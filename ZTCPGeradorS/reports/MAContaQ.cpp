@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAContaQ.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAContaQ::CMAContaQ() = default;
+
+CMAContaQ::~CMAContaQ() = default;
+
+bool CMAContaQ::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAContabil.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAContabil::CMAContabil() = default;
+
+CMAContabil::~CMAContabil() = default;
+
+bool CMAContabil::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAContabilDebito.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAContabilDebito::CMAContabilDebito(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+
+CMAContabilDebito::~CMAContabilDebito() = default;
+
+bool CMAContabilDebito::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAFicha.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAFicha::CMAFicha() = default;
+
+CMAFicha::~CMAFicha() = default;
+
+bool CMAFicha::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

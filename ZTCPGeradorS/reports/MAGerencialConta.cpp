@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAGerencialConta.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAGerencialConta::CMAGerencialConta() = default;
+
+CMAGerencialConta::~CMAGerencialConta() = default;
+
+bool CMAGerencialConta::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

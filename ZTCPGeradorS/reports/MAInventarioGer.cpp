@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAInventarioGer.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAInventarioGer::CMAInventarioGer() = default;
+
+CMAInventarioGer::~CMAInventarioGer() = default;
+
+std::int32_t CMAInventarioGer::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

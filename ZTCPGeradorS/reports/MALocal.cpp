@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MALocal.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMALocal::CMALocal() = default;
+
+CMALocal::~CMALocal() = default;
+
+bool CMALocal::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

@@ -1,0 +1,22 @@
+// The location listing (report number 4): the selected locations or all of them.
+// The dispatcher fills the input fields after construction and calls the run.
+#pragma once
+
+#include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+
+#include <cstdint>
+#include <functional>
+
+class CMALocal : public EntradaPlantaLocal {
+public:
+    CMALocal();
+    virtual ~CMALocal();
+    CMALocal(const CMALocal&) = delete;
+    CMALocal& operator=(const CMALocal&) = delete;
+
+    // True when printed.
+    bool Imprime();
+
+    // Tests only: when set, the run answers through it instead of the report.
+    static inline std::function<bool(const CMALocal&)> ganchoTeste;
+};

@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAMovBensLocal.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAMovBensLocal::CMAMovBensLocal(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+
+CMAMovBensLocal::~CMAMovBensLocal() = default;
+
+bool CMAMovBensLocal::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

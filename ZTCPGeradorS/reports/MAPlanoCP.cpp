@@ -1,0 +1,12 @@
+#include "ZTCPGeradorS/reports/MAPlanoCP.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMAPlanoCP::CMAPlanoCP() = default;
+
+CMAPlanoCP::~CMAPlanoCP() = default;
+
+bool CMAPlanoCP::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}

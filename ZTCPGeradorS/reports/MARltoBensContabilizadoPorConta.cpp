@@ -1,0 +1,15 @@
+#include "ZTCPGeradorS/reports/MARltoBensContabilizadoPorConta.h"
+
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+
+CMARltoBensContabilizadoPorConta::CMARltoBensContabilizadoPorConta(CZTCPGerador* gerador)
+    : EntradaRequisicao(gerador)
+{
+}
+
+CMARltoBensContabilizadoPorConta::~CMARltoBensContabilizadoPorConta() = default;
+
+bool CMARltoBensContabilizadoPorConta::Imprime()
+{
+    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+}
