@@ -328,7 +328,9 @@ TEST_F(MAEspecieTeste, WithoutTheSpeciesServerTheListingStillEndsWithBlankBandsF
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         Seleciona(c.ids);
-        com::InjectCreateFailure(CLSID_Especies, 1, E_FAIL);
+        // With a selection the dispatcher's filter description reads the chosen species
+        // first, through a species client of its own: its creation fails as well.
+        com::InjectCreateFailure(CLSID_Especies, c.ids.empty() ? 1 : 2, E_FAIL);
 
         const Resultado r = Imprime();
 
@@ -369,7 +371,8 @@ TEST_F(MAEspecieTeste, AFatalSpeciesResultIsLoggedWithItsLineAndEndsTheRequest)
         SCOPED_TRACE(c.linha);
         fs::remove(Pasta() / "CPLogErr.err");
         Seleciona(c.selecao ? std::vector<std::uint32_t>{5} : std::vector<std::uint32_t>{});
-        suite::InjectCallFailure(CLSID_Especies, c.slot, 1, 16021);
+        // With a selection the filter description's own read of the species comes first.
+        suite::InjectCallFailure(CLSID_Especies, c.slot, c.selecao ? 2 : 1, 16021);
 
         const Resultado r = Imprime();
 
