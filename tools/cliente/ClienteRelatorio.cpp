@@ -26,33 +26,41 @@ T* Elementos(const std::vector<T>& lista)
     return lista.empty() ? nullptr : const_cast<T*>(lista.data());
 }
 
+// How the transfer of one streamed file ended.
+enum class FimTransferencia {
+    Completo,     // the file's end was read
+    SemArquivo,   // the server could not open the file (there is none): retorno 2
+    Recusado,     // the destination refused the text
+    TrechoVazio,  // an empty chunk came before the end
+    Falha,        // a call failed
+};
+
 // One streamed file: `copia` fetches the next chunk (retorno, ret_erro, buffer, end) until
-// the end. Result: S_OK; the failed call's result; S_FALSE when the server could not open
-// the file (retorno 2: there is none), with `retorno` and `ret_erro` kept; E_ABORT when the
-// destination refused the text.
+// the end. `retorno` and `ret_erro` keep the last call's; `hr` its result.
 template <class Copia>
-HRESULT Transfere(Copia copia, const Destino* destino, std::int16_t& retorno, std::uint32_t& ret_erro)
+FimTransferencia Transfere(Copia copia, const Destino* destino, std::int16_t& retorno, std::uint32_t& ret_erro,
+                           HRESULT& hr)
 {
     while (true) {
         strBuffer buffer{};
         std::int32_t fim = 0;
         retorno = 0;
         ret_erro = 0;
-        const HRESULT hr = copia(&retorno, &ret_erro, &buffer, &fim);
+        hr = copia(&retorno, &ret_erro, &buffer, &fim);
         if (FAILED(hr))
-            return hr;
+            return FimTransferencia::Falha;
         // 4: the file could not be deleted at its end, but the chunk is good.
         if (retorno != 0 && retorno != 4)
-            return S_FALSE;
+            return FimTransferencia::SemArquivo;
         const std::string_view trecho = Trecho(buffer);
         if (destino && !trecho.empty() && !(*destino)(trecho))
-            return E_ABORT;
+            return FimTransferencia::Recusado;
         if (fim != 0)
-            return S_OK;
-        // Only the last chunk of a file may be empty: a server that goes on sending empty
+            return FimTransferencia::Completo;
+        // Only the last chunk of a file may be empty: a server that went on sending empty
         // chunks would keep the client here for ever.
         if (trecho.empty())
-            return E_UNEXPECTED;
+            return FimTransferencia::TrechoVazio;
     }
 }
 
@@ -99,6 +107,8 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
                               const Destino* mapa)
 {
     ResultadoPedido resultado;
+    // After a failed call nothing more is asked: the release of the object ends the request
+    // on the server as Finaliza would.
     const auto falhou = [&](HRESULT hr) {
         if (SUCCEEDED(hr))
             return false;
@@ -162,34 +172,42 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
     const auto transfere = [&](auto copia, const Destino* destino, const char* arquivo, bool exigido) {
         std::int16_t retorno = 0;
         std::uint32_t erro = 0;
-        const HRESULT r = Transfere(copia, destino, retorno, erro);
-        if (r == E_ABORT) {
+        HRESULT hrCopia = S_OK;
+        switch (Transfere(copia, destino, retorno, erro, hrCopia)) {
+        case FimTransferencia::Completo:
+            return true;
+        case FimTransferencia::SemArquivo:
+            if (exigido)
+                naoEntregue(arquivo, retorno, erro);
+            return !exigido;
+        case FimTransferencia::Recusado:
             resultado.situacao = Situacao::FalhaDestino;
             return false;
-        }
-        if (r == E_UNEXPECTED) {
+        case FimTransferencia::TrechoVazio:
             resultado.situacao = Situacao::FalhaComunicacao;
-            resultado.hr = r;
             resultado.mensagem = std::string("O servidor de relatórios enviou um trecho vazio antes do fim de ") +
                                  arquivo + ".";
             return false;
+        case FimTransferencia::Falha:
+            break;
         }
-        if (falhou(r))
-            return false;
-        if (r == S_FALSE && exigido) {
-            naoEntregue(arquivo, retorno, erro);
-            return false;
-        }
-        return true;
+        falhou(hrCopia);
+        return false;
     };
 
+    // Finaliza after a file that could not be had, unless a call failed.
+    const auto encerra = [&] {
+        if (SUCCEEDED(resultado.hr))
+            gerador.Finaliza();
+        return resultado;
+    };
     const bool impressoOk = resultado.situacao == Situacao::Impresso;
     // A report that was not printed may still have left a printed file: it is read to its
     // end (and so deleted on the server) and thrown away.
     if (!transfere(impressao(0), impressoOk ? &relatorio : nullptr, "o relatório impresso", impressoOk))
-        return (gerador.Finaliza(), resultado);
+        return encerra();
     if (impressoOk && mapa && !transfere(impressao(1), mapa, "o arquivo de mapa", true))
-        return (gerador.Finaliza(), resultado);
+        return encerra();
     const Destino erros = [&resultado](std::string_view trecho) {
         resultado.relatorioErros.append(trecho);
         return true;
@@ -199,7 +217,7 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
     };
     // A run without an error report is no fault.
     if (!transfere(copiaErros, &erros, "o relatório de erros", false))
-        return (gerador.Finaliza(), resultado);
+        return encerra();
     falhou(gerador.Finaliza());
     return resultado;
 }
