@@ -5,7 +5,9 @@
 // Writes PASTA_DADOS/suite.db (the database the stand-ins of the suite's servers answer
 // from) and the company's registry entry: HKLM "SOFTWARE\QK Sistemas\Empresas\DEMO", value
 // "CP" = the folder. With --relatorios it also writes the reports folder, value
-// "Relatorios" of HKLM "SOFTWARE\QK Sistemas\", and creates that folder. The registry is the
+// "Relatorios" of HKLM "SOFTWARE\QK Sistemas\", creates that folder and writes the demo's
+// report layouts into it (RelatoriosDemo.h). The company's stored formulas are written into
+// its formula files ("CPFormul.dat" and its companions) in PASTA_DADOS. The registry is the
 // file QK_REGISTRY names (platform/registry/Registry.h).
 //
 // The company: an industry with its head office in São Paulo and branches in Campinas and
@@ -21,6 +23,7 @@
 #include "suite/BancoSuite.h"
 #include "suite/RecordTables.h"
 #include "suite/ServidorSuite.h"
+#include "tools/RelatoriosDemo.h"
 
 #include <sqlite3.h>
 
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <span>
@@ -793,6 +797,19 @@ void CriaBanco(const std::string& pasta)
     std::filesystem::rename(novo, arquivo);
 }
 
+// The demo's layouts, each file rewritten whole.
+void GravaLayouts(const std::string& pasta)
+{
+    for (const qk::demo::LayoutDemo& layout : qk::demo::kLayoutsDemo) {
+        const std::string caminho = pasta + layout.nome;
+        std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
+        const std::string texto = layout.texto();
+        arquivo.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+        if (!arquivo.flush())
+            throw std::runtime_error("não foi possível gravar " + caminho);
+    }
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -817,10 +834,14 @@ int main(int argc, char** argv)
         const std::string dados = PastaAbsoluta(pasta);
         CriaBanco(dados);
         GravaRegistro(std::string("SOFTWARE\\QK Sistemas\\Empresas\\") + kEmpresa, "CP", dados);
+        // The formula store finds the company's folder through the entry just written.
+        if (const std::string falha = qk::demo::GravaFormulasDemo(kEmpresa, dados); !falha.empty())
+            throw std::runtime_error("fórmulas: " + falha);
         if (!relatorios.empty()) {
             const std::string pastaRelatorios = PastaAbsoluta(relatorios);
             std::filesystem::create_directories(pastaRelatorios);
             GravaRegistro("SOFTWARE\\QK Sistemas\\", "Relatorios", pastaRelatorios);
+            GravaLayouts(pastaRelatorios);
         }
         Mensagem("Empresa " + std::string(kEmpresa) + " criada em " + dados);
         return 0;

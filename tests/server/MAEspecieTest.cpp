@@ -1,0 +1,384 @@
+// The species listing (report number 3) through a whole request: ImprimirRelatorio with the
+// server's own services over a company of the tests served by the stand-ins, the demo's
+// layouts, and the printed report read back from the reports folder.
+#include "ZTCPGeradorS/reports/MAEspecie.h"
+
+#include "EmpresaTeste.h"
+#include "ZTCPFormulasS/ZTCPFormulas.h"
+#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/server/ZTCPGerador.h"
+#include "platform/com/Activation.h"
+#include "platform/win/Hooks.h"
+#include "platform/win/Records.h"
+#include "suite/IEspecies.h"
+#include "suite/IServidorPropriedades.h"
+#include "suite/ServidorSuite.h"
+#include "tools/RelatoriosDemo.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 05/03/2024 09:45:12 local time: the emission date and time of every report here.
+std::chrono::system_clock::time_point MomentoFixo()
+{
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 9;
+    local.tm_min = 45;
+    local.tm_sec = 12;
+    local.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+// The lines of a printed report with their trailing blanks cut and the empty ones left out.
+std::vector<std::string> LinhasImpressas(const std::string& texto)
+{
+    std::vector<std::string> linhas;
+    std::size_t inicio = 0;
+    while (inicio < texto.size()) {
+        std::size_t fim = texto.find('\n', inicio);
+        if (fim == std::string::npos)
+            fim = texto.size();
+        std::string linha = texto.substr(inicio, fim - inicio);
+        linha.erase(linha.find_last_not_of(' ') + 1);
+        if (!linha.empty())
+            linhas.push_back(linha);
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+struct Resultado {
+    std::int32_t lImpressaoOk = -7;
+    std::string sMsgErro;
+    std::string impresso;   // the printed report's whole text
+};
+
+class MAEspecieTeste : public EmpresaTeste {
+protected:
+    MAEspecieTeste()
+    {
+        fs::create_directory(relatorios_);
+        GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", relatorios_.string() + "/");
+        const auto momento = MomentoFixo();
+        platform::SetClockHook([momento] { return momento; });
+
+        Sql("INSERT INTO RegFilial (Filial, Codigo, Nome) VALUES (1, 1, 'Matriz')");
+        Sql("INSERT INTO RegEmpresa (Filial, CodigoFilial, Var870, Var871) VALUES (1, 1, 'Empresa Teste', 'TESTE')");
+        Sql("INSERT INTO RegSelecaoEmpresa (ArquivoPropriedades) VALUES (1)");
+        Sql("INSERT INTO DadosComplementaresFilial (Filial, Var863) VALUES (1, 'Inscrição 123')");
+        Mascara("99.99");
+
+        void* interface = nullptr;
+        EXPECT_EQ(CZTCPGerador::CreateInstance(IID_IZTCPGerador, &interface), S_OK);
+        gerador_ = static_cast<CZTCPGerador*>(static_cast<IZTCPGerador*>(interface));
+        CopyFixedText(parametros_.sEmpresa, kEmpresa);
+        parametros_.hFilial = 1;
+        parametros_.hUsuario = 1;
+        relatorio_.hMetodoAcesso = 3;
+        relatorio_.lCriarArquivo = 1;
+        std::memcpy(relatorio_.sNomeMetodo, demo::kCodigoRelatorioEspecies, 4);
+        Layout(demo::kLayoutsDemo[0]);
+    }
+
+    ~MAEspecieTeste() override
+    {
+        if (gerador_)
+            gerador_->Release();
+        com::UnregisterBuiltInClass(CLSID_ZTCPFormulas);
+        ZeraErrosRequisicao();
+    }
+
+    void Layout(const demo::LayoutDemo& layout)
+    {
+        WriteFile(relatorios_ / layout.nome, layout.texto());
+        CopyFixedText(relatorio_.sNomeArquivoADR, layout.nome);
+    }
+
+    void Mascara(const std::string& mascara)
+    {
+        Sql("DELETE FROM RegPropriedades");
+        Sql("INSERT INTO RegPropriedades (MascaraEspecie) VALUES ('" + mascara + "')");
+    }
+
+    void Especie(int id, const std::string& codigo, const std::string& descricao)
+    {
+        std::string digitos;
+        for (char c : codigo)
+            if (c != '.')
+                digitos += c;
+        Sql("INSERT INTO RegEspecie (CodigoEspecie, Codigo, CodigoFormatado, Descricao) VALUES (" +
+            std::to_string(id) + ", '" + digitos + "', '" + codigo + "', '" + descricao + "')");
+    }
+
+    void Seleciona(std::vector<std::uint32_t> ids)
+    {
+        std::vector<_RegPosicao> posicoes;
+        for (std::uint32_t id : ids)
+            posicoes.push_back({id});
+        ASSERT_EQ(gerador_->SetPosicoesEspecies(static_cast<std::uint32_t>(posicoes.size()), posicoes.data()), S_OK);
+    }
+
+    Resultado Imprime()
+    {
+        Resultado r;
+        char sMsgErro[CZTCPGerador::TAM_MSG_ERRO]{};
+        EXPECT_EQ(gerador_->ImprimirRelatorio(&parametros_, &relatorio_, &r.lImpressaoOk, sMsgErro), S_OK);
+        r.sMsgErro.assign(sMsgErro, FixedTextLength(sMsgErro, sizeof sMsgErro));
+        std::vector<fs::path> saidas;
+        for (const auto& entrada : fs::directory_iterator(relatorios_)) {
+            const std::string nome = entrada.path().filename().string();
+            if (nome.starts_with("CPRel"))
+                saidas.push_back(entrada.path());
+        }
+        // Each report is read once: the next request of the test finds no old output.
+        for (const fs::path& saida : saidas) {
+            if (saida.extension() == ".txt")
+                r.impresso += ReadFile(saida);
+            fs::remove(saida);
+        }
+        return r;
+    }
+
+    HookGuard hooks_;
+    TempDir pasta_;
+    fs::path relatorios_ = pasta_ / "relatorios";
+    CZTCPGerador* gerador_ = nullptr;
+    DEF_PARAMETROS_DIALOGO parametros_{};
+    DEF_RELATORIOS relatorio_{};
+};
+
+// ---- Expected pages ----
+
+const std::string kRodape = "Patrimônio - Cadastro de espécies";
+// Caption under the code digits of the plain layout, and the natureza of the formula layout.
+const std::string kCaptionDigitos = "Cód. Red.";
+const std::string kCaptionNatureza = "Natureza";
+
+// Header and captions of the demo's species layouts (blank lines left out).
+std::vector<std::string> Cabecalho(const std::string& titulo, const std::string& terceira, std::size_t tracos)
+{
+    std::string linhaTitulo(79, ' ');
+    linhaTitulo.replace((79 - titulo.size()) / 2, titulo.size(), titulo);
+    linhaTitulo.erase(linhaTitulo.find_last_not_of(' ') + 1);
+    return {"Matriz" + std::string(63, ' ') + "Página    1",
+            linhaTitulo,
+            "Empresa Teste" + std::string(42, ' ') + "Emissão: 05/03/2024 09:45",
+            "Código        Descrição" + std::string(43, ' ') + terceira,
+            std::string(12, '-') + "  " + std::string(50, '-') + "  " + std::string(tracos, '-')};
+}
+
+std::vector<std::string> PaginaEspecies(const std::vector<std::string>& bandas)
+{
+    std::vector<std::string> linhas = Cabecalho("Relação de Espécies", kCaptionDigitos, 10);
+    linhas.insert(linhas.end(), bandas.begin(), bandas.end());
+    linhas.push_back(kRodape);
+    return linhas;
+}
+
+// A band line of the plain layout: code, description, code digits.
+std::string Banda(const std::string& codigo, const std::string& descricao, const std::string& digitos)
+{
+    std::string linha = codigo + std::string(14 - codigo.size(), ' ') + descricao;
+    if (!digitos.empty())
+        linha += std::string(66 - linha.size(), ' ') + digitos;
+    return linha;
+}
+
+// ---- The runs ----
+
+TEST_F(MAEspecieTeste, WithoutSpeciesTheReportIsOnePageOfHeaderCaptionsAndFooter)
+{
+    const Resultado r = Imprime();
+
+    EXPECT_EQ(r.lImpressaoOk, 1);
+    EXPECT_EQ(r.sMsgErro, "");
+    EXPECT_EQ(LinhasImpressas(r.impresso), PaginaEspecies({}));
+    // one page of 66 lines of 80 columns, the footer on its last lines
+    EXPECT_EQ(r.impresso.size(), 66u * 81u);
+}
+
+TEST_F(MAEspecieTeste, WithoutASelectionEverySpeciesPrintsInTheServersOrder)
+{
+    Especie(7, "01.02", "Móveis");
+    Especie(3, "03.01", "Softwares");
+    Especie(5, "02.01", "Veículos");
+
+    const Resultado r = Imprime();
+
+    EXPECT_EQ(r.lImpressaoOk, 1);
+    EXPECT_EQ(LinhasImpressas(r.impresso), PaginaEspecies({Banda("03.01", "Softwares", "0301"),
+                                                           Banda("02.01", "Veículos", "0201"),
+                                                           Banda("01.02", "Móveis", "0102")}));
+}
+
+TEST_F(MAEspecieTeste, ASelectionPrintsItsIdsInTheClientsOrderAndIdsZeroAndMinusOneAsBlankBands)
+{
+    Especie(2, "01.01", "Móveis");
+    Especie(3, "02.01", "Veículos");
+    Especie(7, "03.01", "Softwares");
+    struct Caso {
+        const char* nome;
+        std::vector<std::uint32_t> ids;
+        std::vector<std::string> corpo;   // the page lines below the captions, blank ones kept
+    };
+    const Caso casos[] = {
+        {"three ids", {7, 2, 3},
+         {Banda("03.01", "Softwares", "0301"), Banda("01.01", "Móveis", "0101"), Banda("02.01", "Veículos", "0201")}},
+        {"0 and -1 read nothing", {0, 3, 0xFFFFFFFFu, 2},
+         {"", Banda("02.01", "Veículos", "0201"), "", Banda("01.01", "Móveis", "0101")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Seleciona(c.ids);
+
+        const Resultado r = Imprime();
+
+        EXPECT_EQ(r.lImpressaoOk, 1);
+        // the bands start on line 8, below the captions and their blank line; nothing follows
+        std::vector<std::string> corpo;
+        std::istringstream linhas(r.impresso.substr(7 * 81, (c.corpo.size() + 1) * 81));
+        for (std::string linha; std::getline(linhas, linha);)
+            corpo.push_back(linha.erase(linha.find_last_not_of(' ') + 1));
+        std::vector<std::string> esperado = c.corpo;
+        esperado.push_back("");
+        EXPECT_EQ(corpo, esperado);
+    }
+}
+
+TEST_F(MAEspecieTeste, TheMaskDecidesWhichCodesAreListed)
+{
+    Especie(1, "", "Sem código");
+    Especie(2, "..", "Só pontos");
+    Especie(3, "1.2", "Curta");
+    Especie(4, "12.345", "Exata");
+    Especie(5, "1.234.567", "Longa");
+    struct Caso {
+        const char* mascara;
+        std::vector<std::string> bandas;
+    };
+    const Caso casos[] = {
+        // no digits: an empty key is no species
+        {"", {Banda("1.2", "Curta", "12"), Banda("12.345", "Exata", "12345"), Banda("1.234.567", "Longa", "1234567")}},
+        {"..", {Banda("1.2", "Curta", "12"), Banda("12.345", "Exata", "12345"), Banda("1.234.567", "Longa", "1234567")}},
+        // digits: every key is filled, so every species prints
+        {"99.999",
+         {Banda("", "Sem código", ""), Banda("..", "Só pontos", ""), Banda("1.2", "Curta", "12"),
+          Banda("12.345", "Exata", "12345"), Banda("1.234.567", "Longa", "1234567")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mascara);
+        Mascara(c.mascara);
+
+        const Resultado r = Imprime();
+
+        EXPECT_EQ(r.lImpressaoOk, 1);
+        EXPECT_EQ(LinhasImpressas(r.impresso), PaginaEspecies(c.bandas));
+    }
+}
+
+TEST(CMAEspecie, KeysAreTheCodesDigitsFilledToTheMasksLength)
+{
+    struct Caso {
+        const char* codigo;
+        const char* mascara;
+        const char* chave;
+    };
+    const Caso casos[] = {
+        {"1.2", "99.999", "12000"},
+        {"12.345", "99.999", "12345"},
+        {"1.234.567", "99.999", "1234567"},   // longer than the mask: kept whole
+        {"", "99.999", "00000"},
+        {"..", "99.999", "00000"},
+        {"", "", ""},
+        {"..", "..", ""},
+        {"1.2", ".", "12"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.codigo) + " / " + c.mascara);
+        EXPECT_EQ(CMAEspecie::ChaveEspecie(c.codigo, CMAEspecie::TamanhoMascara(c.mascara)), c.chave);
+    }
+}
+
+TEST_F(MAEspecieTeste, WithoutThePropertiesServerNothingPrintsAndTheErrorNumberStays)
+{
+    Especie(1, "01.01", "Móveis");
+    com::InjectCreateFailure(CLSID_ServidorPropriedades, 1, E_FAIL);
+
+    const Resultado r = Imprime();
+
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(r.sMsgErro, "");
+    EXPECT_EQ(r.impresso, "");
+    EXPECT_EQ(nErroRelatorio, 0);
+}
+
+TEST_F(MAEspecieTeste, AReportThatCannotStartPrintingFailsWithErrorNumberOne)
+{
+    Especie(1, "01.01", "Móveis");
+    // The printed report's name at 09:45:12.000 is taken by a folder.
+    fs::create_directory(relatorios_ / "CPRel00030945120.txt");
+
+    const Resultado r = Imprime();
+
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(nErroRelatorio, 1);
+}
+
+TEST_F(MAEspecieTeste, AFatalSpeciesResultIsLoggedWithItsLineAndEndsTheRequest)
+{
+    Especie(5, "01.01", "Móveis");
+    struct Caso {
+        int slot;
+        bool selecao;
+        int linha;
+    };
+    const Caso casos[] = {{3, false, 50}, {22, false, 59}, {21, false, 64}, {9, true, 88}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        fs::remove(Pasta() / "CPLogErr.err");
+        Seleciona(c.selecao ? std::vector<std::uint32_t>{5} : std::vector<std::uint32_t>{});
+        suite::InjectCallFailure(CLSID_Especies, c.slot, 1, 16021);
+
+        const Resultado r = Imprime();
+
+        EXPECT_EQ(r.lImpressaoOk, 0);
+        EXPECT_EQ(ReadFile(Pasta() / "CPLogErr.err"),
+                  "Erro (16021): Arquivo: MAEspecie\tLinha: " + std::to_string(c.linha));
+        suite::ClearCallFailures();
+    }
+}
+
+TEST_F(MAEspecieTeste, TheFormulaLayoutPrintsTheStoredFormulasValuePerSpecies)
+{
+    RegistraZTCPFormulasEmProcesso();
+    ASSERT_EQ(demo::GravaFormulasDemo(kEmpresa, Pasta()), "");
+    Layout(demo::kLayoutsDemo[1]);
+    Especie(1, "01.01", "Móveis");
+    Especie(2, "03.01", "Softwares");
+
+    const Resultado r = Imprime();
+
+    EXPECT_EQ(r.lImpressaoOk, 1);
+    EXPECT_EQ(r.sMsgErro, "");
+    std::vector<std::string> esperado = Cabecalho("Relação de Espécies por Natureza", kCaptionNatureza, 12);
+    esperado.push_back(Banda("01.01", "Móveis", "Tangível"));
+    esperado.push_back(Banda("03.01", "Softwares", "Intangível"));
+    esperado.push_back(kRodape);
+    EXPECT_EQ(LinhasImpressas(r.impresso), esperado);
+}
+
+}   // namespace
+}   // namespace qk::test

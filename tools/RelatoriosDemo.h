@@ -1,0 +1,157 @@
+// The demo's report layouts and stored formulas, written by qk-seed-demo into the reports
+// folder and the company's formula files.
+//
+// The layouts are of report code "0003" (the species listing, report number 3), so that the
+// layout list of that code ("CP0003*.rel") offers both:
+//   "CP0003Especies.rel"          standard header, captions, one line per species (code,
+//                                 description, code digits) and the page footer;
+//   "CP0003EspeciesNatureza.rel"  the same with a column computed per species by the stored
+//                                 formula 1 ("Tangível" or "Intangível").
+// Texts are Latin-1, as every layout file.
+#pragma once
+
+#include "ZTCPFormulasS/IZTCPFormulas.h"
+#include "ZTCPFormulasS/ZTCPFormulas.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/win/Bstr.h"
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qk::demo {
+
+// The report code of the demo's species layouts.
+inline constexpr char kCodigoRelatorioEspecies[] = "0003";
+
+// ---- Layouts ------------------------------------------------------------------------------
+
+// One "C" line: an item of `largura` characters, left aligned, printed whole; `texto` is the
+// text of a literal item ("f" form), `formula` the formula of a formula item.
+inline std::string ItemLayout(int codigo, const std::string& nome, const std::string& titulo, int faixa,
+                              int coluna, int tipo, int largura, const std::string& texto = "",
+                              const std::string& formula = "")
+{
+    const std::string l = std::to_string(largura);
+    const std::string valores[] = {std::to_string(codigo), nome, titulo, std::to_string(faixa), "1",
+                                   std::to_string(coluna), std::to_string(tipo), "e", "", "", l, "1", l,
+                                   "", "", "", "", "", "", "", "", "", "", texto, formula};
+    std::string linha = "C";
+    for (const std::string& valor : valores)
+        linha += "|" + valor;
+    return linha + "\n";
+}
+
+// Title, page of 66 lines of 80 columns (portrait, numbered from 1), emission date and time,
+// page footer.
+inline std::string CabecalhoEspecies(const std::string& titulo)
+{
+    return "*t|" + titulo + "\n*p|66|80|r|p|1\n*d|d|h\n*r|Patrimônio - Cadastro de espécies\n";
+}
+
+// Band 2 only underlines the captions, which the listing prints for bands 1 and 2.
+inline std::string TracosEspecies(int larguraUltima)
+{
+    return ItemLayout(1, "traco1", std::string(12, '-'), 2, 1, 11, 12, "f1-") +
+           ItemLayout(1, "traco2", std::string(50, '-'), 2, 15, 11, 50, "f2-") +
+           ItemLayout(1, "traco3", std::string(static_cast<std::size_t>(larguraUltima), '-'), 2, 67, 11,
+                      larguraUltima, "f3-");
+}
+
+// One line per species: the code with its separators (1101), the description (1102) and the
+// code's digits (1100).
+inline std::string LayoutEspecies()
+{
+    return "# Relação de espécies: uma linha por espécie.\n" + CabecalhoEspecies("Relação de Espécies") +
+           ItemLayout(1101, "codigo", "Código", 1, 1, 11, 12) +
+           ItemLayout(1102, "descricao", "Descrição", 1, 15, 11, 50) +
+           ItemLayout(1100, "digitos", "Cód. Red.", 1, 67, 11, 10) + TracosEspecies(10);
+}
+
+// The same with the nature column: stored formula 1 of the company, evaluated for each
+// species printed (item 5, formula id 1, code 1).
+inline std::string LayoutEspeciesNatureza()
+{
+    return "# Relação de espécies com a natureza calculada pela fórmula 1 da empresa.\n" +
+           CabecalhoEspecies("Relação de Espécies por Natureza") +
+           ItemLayout(1101, "codigo", "Código", 1, 1, 11, 12) +
+           ItemLayout(1102, "descricao", "Descrição", 1, 15, 11, 50) +
+           ItemLayout(5, "natureza", "Natureza", 1, 67, 15, 12, "", "C1-1") + TracosEspecies(12);
+}
+
+struct LayoutDemo {
+    const char* nome;
+    std::string (*texto)();
+};
+
+inline constexpr LayoutDemo kLayoutsDemo[] = {
+    {"CP0003Especies.rel", &LayoutEspecies},
+    {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
+};
+
+// ---- Stored formulas ---------------------------------------------------------------------
+
+struct FormulaDemo {
+    std::uint16_t codigo;
+    std::uint16_t decimais;
+    std::uint8_t tipo;        // 0 arithmetic, 1 condition, 2 identifier sum
+    std::uint8_t resultado;   // result of a condition: 3 text
+    const char* descricao;    // at most 40 characters
+    const char* texto;        // at most 249 characters
+};
+
+// Formula 1: the nature of a species from its code with separators (variable 1101): the
+// software species "03.01" is intangible, every other one tangible.
+inline constexpr FormulaDemo kFormulasDemo[] = {
+    {1, 0, 1, 3, "Natureza da espécie", "&1101=03.01=Intangível:Tangível"},
+};
+
+// The formula files of a company's data folder.
+inline constexpr const char* kArquivosFormulas[] = {"CPFormul.dat", "CPFormul.des", "CPFormul.del"};
+
+// Writes the demo's formulas for the company through the formula store, after removing the
+// formula files of its data folder `pasta` (so a second seed gives the same files). Empty
+// when written; otherwise what failed.
+inline std::string GravaFormulasDemo(const std::string& empresa, const std::filesystem::path& pasta)
+{
+    for (const char* arquivo : kArquivosFormulas)
+        std::filesystem::remove(pasta / arquivo);
+
+    qk::com::ComPtr<IZTCPFormulas> loja;
+    if (FAILED(qk::com::CreateInstanceOf<CZTCPFormulas>(nullptr, IID_IZTCPFormulas, loja.ReleaseAndGetVoidAddress())) ||
+        !loja)
+        return "o cadastro de fórmulas não pôde ser criado";
+
+    // The company travels as single-byte text in the wide-string parameter.
+    qk::Bstr bstrEmpresa;
+    bstrEmpresa.Attach(SysAllocStringByteLen(empresa.data(), static_cast<UINT>(empresa.size())));
+    std::int16_t retorno = 0;
+    std::uint32_t erro = 0;
+    if (FAILED(loja->Inicializa(&retorno, bstrEmpresa, 1, 0)) || retorno != 0)
+        return "Inicializa: " + std::to_string(retorno);
+    if (FAILED(loja->Abrir(&retorno, &erro)) || retorno != 0)
+        return "Abrir: " + std::to_string(retorno);
+
+    std::string falha;
+    for (const FormulaDemo& f : kFormulasDemo) {
+        LEE_ZTEFFORMULA registro{};
+        registro.codfor = f.codigo;
+        registro.ndecim = f.decimais;
+        registro.tpform = f.tipo;
+        registro.tpresu = f.resultado;
+        std::strncpy(registro.descri, f.descricao, sizeof registro.descri - 1);
+        std::strncpy(registro.formul, f.texto, sizeof registro.formul - 1);
+        if (FAILED(loja->SetarEstrutura(&retorno, &erro, &registro)) || retorno != 0 ||
+            FAILED(loja->GravarNovo(&retorno, &erro)) || retorno != 0) {
+            falha = "fórmula " + std::to_string(f.codigo) + ": " + std::to_string(retorno);
+            break;
+        }
+    }
+    loja->Fechar(&retorno, &erro);
+    return falha;
+}
+
+}   // namespace qk::demo
