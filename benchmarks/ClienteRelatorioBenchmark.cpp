@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kEspecies = 10000;
 // The demo's layout of the species listing.
-constexpr const char* kLayoutEspecies = "CPESPE01.rel";
+constexpr const char* kLayoutEspecies = "CP0003Especies.rel";
 
 [[noreturn]] void Falha(const std::string& texto)
 {
@@ -154,7 +154,7 @@ void ListagemDeEspecies(benchmark::State& state)
     qk::cliente::PedidoRelatorio pedido;
     for (const auto& [nome, valor] : {std::pair{"sEmpresa", "DEMO"}, std::pair{"hFilial", "1"},
                                       std::pair{"hUsuario", "1"}, std::pair{"hMetodoAcesso", "3"},
-                                      std::pair{"sNomeMetodo", "ESPE"}, std::pair{"sNomeArquivoADR", kLayoutEspecies}})
+                                      std::pair{"sNomeMetodo", "0003"}, std::pair{"sNomeArquivoADR", kLayoutEspecies}})
         qk::cliente::AtribuiCampo(pedido, nome, valor);
 
     std::size_t linhas = 0;

@@ -45,8 +45,8 @@ Exemplo:
     sEmpresa=DEMO
     hFilial=1
     hMetodoAcesso=3
-    sNomeMetodo=ESPE
-    sNomeArquivoADR=CPESPE01.rel
+    sNomeMetodo=0003
+    sNomeArquivoADR=CP0003Especies.rel
     cabeca="Espécies do patrimônio"
 
 Opções:

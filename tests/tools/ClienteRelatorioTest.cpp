@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <regex>
@@ -104,9 +105,94 @@ protected:
     std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
 };
 
+// The printed report with its emission date and time masked.
+std::string SemEmissao(const std::string& utf8)
+{
+    static const std::regex emissao(Terminal("Emissão: ") + R"(\d\d/\d\d/\d{4} \d\d:\d\d)");
+    return std::regex_replace(utf8, emissao, Terminal("Emissão: ") + "dd/mm/aaaa hh:mm");
+}
+
+std::string Esperado(const std::string& arquivo)
+{
+    return qk::test::ReadFile(std::filesystem::path(QK_TEST_DATA_DIR) / arquivo);
+}
+
+// The names in a folder.
+std::vector<std::string> Arquivos(const std::filesystem::path& pasta)
+{
+    std::vector<std::string> nomes;
+    for (const auto& entrada : std::filesystem::directory_iterator(pasta))
+        nomes.push_back(entrada.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+struct Listagem {
+    const char* layout;
+    const char* esperado;   // file of tests/tools/data, UTF-8
+};
+void PrintTo(const Listagem& l, std::ostream* os)
+{
+    *os << l.layout;
+}
+
+class ListagemDeEspecies : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+
+// The demo's two layouts of the species listing; the second has a column computed by the
+// company's stored formula 1, which the report server reads from the formula store program.
+TEST_P(ListagemDeEspecies, ImprimeOTextoEsperadoEApagaOsArquivosDoServidor)
+{
+    const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", GetParam().layout});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.erros, "");
+    EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
+    // The printed report and its error report were deleted once read.
+    EXPECT_EQ(Arquivos(Relatorios()), (std::vector<std::string>{"CP0003Especies.rel", "CP0003EspeciesNatureza.rel"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ListagemDeEspecies,
+                         ::testing::Values(Listagem{"CP0003Especies.rel", "ListagemEspecies.txt"},
+                                           Listagem{"CP0003EspeciesNatureza.rel", "ListagemEspeciesNatureza.txt"}));
+
+TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
+{
+    qk::test::WriteFile(pasta_ / "especies.txt", "# listagem de espécies\n"
+                                                 "sEmpresa=DEMO\nhFilial=1\nhUsuario=1\n"
+                                                 "hMetodoAcesso=3\nsNomeMetodo=0003\n"
+                                                 "sNomeArquivoADR=CP0003Especies.rel\n");
+    const Execucao primeira = Cliente({(pasta_ / "especies.txt").string()});
+    ASSERT_EQ(primeira.codigo, 0) << primeira.erros;
+    const std::vector<pid_t> servidores = Servidores();
+    ASSERT_EQ(servidores.size(), 1u);
+
+    // The second request finds the server still up (it waits 5 s for new clients), and its
+    // report goes into a file, in the Latin-1 bytes the server sent.
+    const auto arquivo = pasta_ / "especies.rel.txt";
+    const Execucao segunda = Cliente({"-p", (pasta_ / "especies.txt").string(), "-o", arquivo.string()});
+    ASSERT_EQ(segunda.codigo, 0) << segunda.erros;
+    EXPECT_EQ(segunda.saida, "");
+    EXPECT_EQ(Servidores(), servidores);
+    EXPECT_EQ(SemEmissao(Terminal(qk::test::ReadFile(arquivo))), Esperado("ListagemEspecies.txt"));
+    EXPECT_EQ(SemEmissao(primeira.saida), Esperado("ListagemEspecies.txt"));
+    EXPECT_FALSE(std::filesystem::exists(pasta_ / "especies.rel.txt.parcial"));
+}
+
+TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
+{
+    const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel",
+                                "-D", "SetPosicoesEspecies=301,101"});
+    ASSERT_EQ(e.codigo, 0) << e.erros;
+    const std::size_t software = e.saida.find("03.01");
+    const std::size_t moveis = e.saida.find("01.01");
+    ASSERT_NE(software, std::string::npos);
+    ASSERT_NE(moveis, std::string::npos);
+    EXPECT_LT(software, moveis);
+    EXPECT_EQ(e.saida.find("01.02"), std::string::npos);
+}
+
 TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
 {
-    const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "ESPE", "-l", "NaoExiste.rel"});
+    const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "NaoExiste.rel"});
     EXPECT_EQ(e.codigo, 1);
     EXPECT_EQ(e.saida, "");
     // The open of the missing file failed with the system's code 2.
@@ -156,17 +242,26 @@ TEST_P(PedidoRecusado, RecusadoPeloClienteSemChamarOServidor)
 INSTANTIATE_TEST_SUITE_P(
     Entradas, PedidoRecusado,
     ::testing::Values(
-        Recusa{{"-e", "DEMO", "-r", "41", "-l", "CPESPE01.rel"}, "Número de relatório inválido: 41 (os relatórios vão de 2 a 40)."},
-        Recusa{{"-e", "DEMO", "-r", "1", "-l", "CPESPE01.rel"}, "Número de relatório inválido: 1"},
-        Recusa{{"-e", "DEMO", "-r", "três", "-l", "CPESPE01.rel"}, "Valor inválido para hMetodoAcesso"},
-        Recusa{{"-e", "DEMO", "-f", "-1", "-r", "3", "-l", "CPESPE01.rel"}, "Valor inválido para hFilial"},
+        Recusa{{"-e", "DEMO", "-r", "41", "-l", "CP0003Especies.rel"}, "Número de relatório inválido: 41 (os relatórios vão de 2 a 40)."},
+        Recusa{{"-e", "DEMO", "-r", "1", "-l", "CP0003Especies.rel"}, "Número de relatório inválido: 1"},
+        Recusa{{"-e", "DEMO", "-r", "três", "-l", "CP0003Especies.rel"}, "Valor inválido para hMetodoAcesso"},
+        Recusa{{"-e", "DEMO", "-f", "-1", "-r", "3", "-l", "CP0003Especies.rel"}, "Valor inválido para hFilial"},
         Recusa{{"-e", "DEMO", "-r", "3", "-l"}, "Falta o valor da opção -l."},
-        Recusa{{"-r", "3", "-l", "CPESPE01.rel"}, "Falta a empresa"},
+        Recusa{{"-r", "3", "-l", "CP0003Especies.rel"}, "Falta a empresa"},
         Recusa{{"-e", "DEMO", "-r", "3"}, "Falta o layout"},
         Recusa{{"-e", "DEMO", "-r", "3", "--cor", "azul"}, "Opção desconhecida: --cor"},
         Recusa{{"-e", "DEMO", "-D", "sCor=azul"}, "Campo desconhecido: sCor"},
         Recusa{{"@nao-existe.txt"}, "Não foi possível ler o arquivo de pedido"},
         Recusa{{"@desconhecido.txt", "-l", "x.rel"}, "linha 3: Campo desconhecido: sCor"}));
+
+TEST_F(AmbienteCliente, ArquivoDeSaidaQueNaoPodeSerCriado)
+{
+    const Execucao e = Cliente({"-e", "DEMO", "-r", "3", "-l", "CP0003Especies.rel", "-o",
+                                (pasta_ / "nao-existe" / "x.txt").string()});
+    EXPECT_EQ(e.codigo, 4);
+    EXPECT_NE(e.erros.find(Terminal("Não foi possível criar o arquivo")), std::string::npos) << e.erros;
+    EXPECT_TRUE(Servidores().empty());
+}
 
 TEST_F(AmbienteCliente, AjudaExplicaOUso)
 {

@@ -171,7 +171,7 @@ protected:
     {
         qk::cliente::AtribuiCampo(pedido_, "sEmpresa", "DEMO");
         qk::cliente::AtribuiCampo(pedido_, "hMetodoAcesso", "3");
-        qk::cliente::AtribuiCampo(pedido_, "sNomeArquivoADR", "CPESPE01.rel");
+        qk::cliente::AtribuiCampo(pedido_, "sNomeArquivoADR", "CP0003Especies.rel");
     }
 
     qk::cliente::ResultadoPedido Executa(bool comMapa = false)
@@ -211,7 +211,7 @@ TEST_F(ExecutaPedidoTest, ChamaOsMetodosNaOrdemDoServidorEPassaOsRegistros)
     EXPECT_EQ(servidor_->chamadas, esperado);
     EXPECT_STREQ(servidor_->parametros.sEmpresa, "DEMO");
     EXPECT_EQ(servidor_->pedidoRelatorio.hMetodoAcesso, 3);
-    EXPECT_STREQ(servidor_->pedidoRelatorio.sNomeArquivoADR, "CPESPE01.rel");
+    EXPECT_STREQ(servidor_->pedidoRelatorio.sNomeArquivoADR, "CP0003Especies.rel");
     EXPECT_STREQ(reinterpret_cast<const char*>(servidor_->filtro.cabeca), "Espécies");
     EXPECT_EQ(servidor_->especies, (std::vector<std::uint32_t>{103, 101}));
     EXPECT_EQ(servidor_->ponteiros3, (std::vector<std::uint32_t>{10, 11}));

@@ -170,8 +170,8 @@ TEST(PedidoRelatorio, TextosEmUtf8ViramLatin1EOCampoInteiroEZerado)
     AtribuiCampo(pedido, "sEmpresa", "S\xC3O PAULO");
     EXPECT_STREQ(pedido.parametros.sEmpresa, "S\xC3O PAULO");
     // A four-character code fills its field without a NUL.
-    AtribuiCampo(pedido, "sNomeMetodo", "ESPE");
-    EXPECT_EQ(std::string(pedido.relatorio.sNomeMetodo, 4), "ESPE");
+    AtribuiCampo(pedido, "sNomeMetodo", "0003");
+    EXPECT_EQ(std::string(pedido.relatorio.sNomeMetodo, 4), "0003");
 }
 
 TEST(PedidoRelatorio, ListasDeFiliaisDeOrdenacaoEDeIds)
@@ -207,13 +207,13 @@ TEST(PedidoRelatorio, ArquivoDePedido)
                                  "\n"
                                  "; comentário\n"
                                  "hMetodoAcesso=3\n"
-                                 "sNomeArquivoADR=CPESPE01.rel\n"
+                                 "sNomeArquivoADR=CP0003Especies.rel\n"
                                  "cabeca=\"  Espécies = todas  \"\n");
     PedidoRelatorio pedido;
     qk::cliente::LeArquivoPedido(pedido, arquivo);
     EXPECT_STREQ(pedido.parametros.sEmpresa, "DEMO");
     EXPECT_EQ(pedido.relatorio.hMetodoAcesso, 3);
-    EXPECT_STREQ(pedido.relatorio.sNomeArquivoADR, "CPESPE01.rel");
+    EXPECT_STREQ(pedido.relatorio.sNomeArquivoADR, "CP0003Especies.rel");
     EXPECT_STREQ(reinterpret_cast<const char*>(pedido.filtro.cabeca), "  Espécies = todas  ");
     EXPECT_EQ(std::int32_t{pedido.relatorio.lCriarArquivo}, 1);
     EXPECT_NO_THROW(qk::cliente::ValidaPedido(pedido));
