@@ -149,6 +149,7 @@ private:
     std::string runtime_;
 };
 
+// Argument: how many species the client chooses (SetPosicoesEspecies); 0 lists them all.
 void ListagemDeEspecies(benchmark::State& state)
 {
     qk::cliente::PedidoRelatorio pedido;
@@ -156,15 +157,24 @@ void ListagemDeEspecies(benchmark::State& state)
                                       std::pair{"hUsuario", "1"}, std::pair{"hMetodoAcesso", "3"},
                                       std::pair{"sNomeMetodo", "0003"}, std::pair{"sNomeArquivoADR", kLayoutEspecies}})
         qk::cliente::AtribuiCampo(pedido, nome, valor);
+    for (std::int64_t id = 1; id <= state.range(0); ++id)
+        pedido.posicoesEspecies.push_back(_RegPosicao{static_cast<std::uint32_t>(id)});
 
+    using Relogio = std::chrono::steady_clock;
     std::size_t linhas = 0;
     std::size_t bytes = 0;
+    Relogio::time_point inicio, primeiroTrecho;
+    double impressao = 0;   // seconds from the request's start to the first chunk of the report
     const qk::cliente::Destino destino = [&](std::string_view trecho) {
+        if (primeiroTrecho == Relogio::time_point{})
+            primeiroTrecho = Relogio::now();
         linhas += static_cast<std::size_t>(std::count(trecho.begin(), trecho.end(), '\n'));
         bytes += trecho.size();
         return true;
     };
     for (auto _ : state) {
+        inicio = Relogio::now();
+        primeiroTrecho = {};
         qk::com::ComPtr<IZTCPGerador> gerador;
         if (const HRESULT hr = qk::cliente::CriaGerador("", gerador); FAILED(hr)) {
             state.SkipWithError(("ZTCPGerador não pôde ser criado: " + qk::cliente::TextoResultado(hr)).c_str());
@@ -175,15 +185,19 @@ void ListagemDeEspecies(benchmark::State& state)
             state.SkipWithError(("a listagem não foi impressa: " + resultado.mensagem).c_str());
             break;
         }
+        impressao += std::chrono::duration<double>(primeiroTrecho - inicio).count();
     }
-    const double requisicoes = static_cast<double>(state.iterations());
+    const double requisicoes = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["linhas_por_requisicao"] = static_cast<double>(linhas) / requisicoes;
     state.counters["bytes_por_requisicao"] = static_cast<double>(bytes) / requisicoes;
-    // Seconds per printed line (the inverse of the lines printed per second).
+    // Until the first chunk: creation, parameters, ImprimirRelatorio (the report printed
+    // into its file on the server); the rest of the time is the streaming of the file.
+    state.counters["ms_ate_o_primeiro_trecho"] = impressao * 1000.0 / requisicoes;
+    // Time per printed line (the inverse of the lines printed per second).
     state.counters["tempo_por_linha"] =
         benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(ListagemDeEspecies)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(ListagemDeEspecies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }   // namespace
 
