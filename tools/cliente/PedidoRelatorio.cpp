@@ -530,10 +530,10 @@ std::string ListaDeCampos()
         texto += campo.nome;
         coluna += largura;
     }
-    texto += "\nListas (números separados por vírgulas):\n ";
+    texto += "\nListas (números separados por vírgulas):\n";
     for (const Lista& lista : kListas)
-        texto += std::string(" ") + lista.nome;
-    texto += " SetPonteiros.N\n";
+        texto += std::string("  ") + lista.nome + "\n";
+    texto += "  SetPonteiros.N (N: o tipo de cadastro)\n";
     return texto;
 }
 
