@@ -4,6 +4,7 @@
 // time per request and per printed line.
 #include "platform/com/Com.h"
 #include "platform/win/Hooks.h"
+#include "tests/support/ProgramasServidores.h"
 #include "tools/cliente/ClienteRelatorio.h"
 #include "tools/cliente/PedidoRelatorio.h"
 
@@ -12,16 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -34,23 +30,6 @@ constexpr const char* kLayoutEspecies = "CP0003Especies.rel";
 [[noreturn]] void Falha(const std::string& texto)
 {
     throw std::runtime_error(texto);
-}
-
-int Executa(const std::vector<std::string>& argumentos)
-{
-    std::vector<char*> argv;
-    for (const auto& a : argumentos)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int estado = 0;
-    if (filho < 0 || ::waitpid(filho, &estado, 0) != filho || !WIFEXITED(estado))
-        return -1;
-    return WEXITSTATUS(estado);
 }
 
 void Sql(sqlite3* banco, const std::string& sql)
@@ -95,8 +74,9 @@ private:
         const auto relatorios = pasta_ / "relatorios";
         std::filesystem::create_directories(dados);
         std::filesystem::create_directories(relatorios);
-        if (Executa({QK_SEED_DEMO, dados.string(), "--relatorios", relatorios.string()}) != 0 ||
-            Executa({QK_ZTCPGERADORS, "-RegServer"}) != 0 || Executa({QK_ZTCPFORMULASS, "-RegServer"}) != 0)
+        using qk::test::ExecutaPrograma;
+        if (ExecutaPrograma(QK_SEED_DEMO, {dados.string(), "--relatorios", relatorios.string()}) != 0 ||
+            ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}) != 0 || ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0)
             Falha("a empresa de demonstração não pôde ser preparada");
 
         sqlite3* banco = nullptr;
@@ -117,32 +97,10 @@ private:
 
     void Limpa()
     {
-        for (const pid_t pid : Servidores())
-            ::kill(pid, SIGKILL);
+        for (const char* programa : {QK_ZTCPGERADORS, QK_ZTCPFORMULASS})
+            qk::test::EncerraServidores(programa, "QK_RUNTIME_DIR=" + runtime_);
         std::error_code ignorado;
         std::filesystem::remove_all(pasta_, ignorado);
-    }
-
-    // The live servers whose environment names this runtime folder.
-    std::vector<pid_t> Servidores() const
-    {
-        std::vector<pid_t> pids;
-        const std::string marca = "QK_RUNTIME_DIR=" + runtime_ + '\0';
-        std::error_code erro;
-        for (const auto& entrada : std::filesystem::directory_iterator("/proc", erro)) {
-            const std::string nome = entrada.path().filename().string();
-            if (nome.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            std::error_code e;
-            const auto programa = std::filesystem::read_symlink(entrada.path() / "exe", e).string();
-            if (programa != QK_ZTCPGERADORS && programa != QK_ZTCPFORMULASS)
-                continue;
-            std::ifstream arquivo(entrada.path() / "environ", std::ios::binary);
-            const std::string ambiente((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
-            if (ambiente.find(marca) != std::string::npos)
-                pids.push_back(static_cast<pid_t>(std::stol(nome)));
-        }
-        return pids;
     }
 
     std::filesystem::path pasta_;

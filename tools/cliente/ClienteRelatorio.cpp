@@ -152,6 +152,10 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
                                   strnlen(copia.parametros.sEmpresa, sizeof copia.parametros.sEmpresa));
         resultado.mensagem = "A empresa " + empresa +
                              " não é conhecida ou o servidor da empresa e das filiais não pôde ser acessado.";
+        // The server leaves no text with this result; should one come, it is not lost.
+        const std::string_view texto(mensagem, strnlen(mensagem, sizeof mensagem));
+        if (!texto.empty())
+            resultado.mensagem += "\n" + std::string(texto);
         return resultado;
     }
     resultado.mensagem.assign(mensagem, strnlen(mensagem, sizeof mensagem));
