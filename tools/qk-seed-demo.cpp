@@ -23,6 +23,7 @@
 #include "suite/BancoSuite.h"
 #include "suite/RecordTables.h"
 #include "suite/ServidorSuite.h"
+#include "tools/FormulasDemo.h"
 #include "tools/RelatoriosDemo.h"
 
 #include <sqlite3.h>

@@ -13,11 +13,11 @@
 #include "suite/IEspecies.h"
 #include "suite/IServidorPropriedades.h"
 #include "suite/ServidorSuite.h"
+#include "tools/FormulasDemo.h"
 #include "tools/RelatoriosDemo.h"
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -27,20 +27,6 @@ namespace qk::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// 05/03/2024 09:45:12 local time: the emission date and time of every report here.
-std::chrono::system_clock::time_point MomentoFixo()
-{
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 5;
-    local.tm_hour = 9;
-    local.tm_min = 45;
-    local.tm_sec = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
 
 // The lines of a printed report with their trailing blanks cut and the empty ones left out.
 std::vector<std::string> LinhasImpressas(const std::string& texto)
@@ -72,7 +58,8 @@ protected:
     {
         fs::create_directory(relatorios_);
         GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", relatorios_.string() + "/");
-        const auto momento = MomentoFixo();
+        // Every report here is emitted on 05/03/2024 at 09:45:12.000.
+        const auto momento = LocalTime(2024, 3, 5, 9, 45, 12);
         platform::SetClockHook([momento] { return momento; });
 
         Sql("INSERT INTO RegFilial (Filial, Codigo, Nome) VALUES (1, 1, 'Matriz')");
@@ -323,6 +310,38 @@ TEST_F(MAEspecieTeste, WithoutThePropertiesServerNothingPrintsAndTheErrorNumberS
     EXPECT_EQ(r.sMsgErro, "");
     EXPECT_EQ(r.impresso, "");
     EXPECT_EQ(nErroRelatorio, 0);
+}
+
+TEST_F(MAEspecieTeste, WithoutTheSpeciesServerTheListingStillEndsWithBlankBandsForTheSelection)
+{
+    Especie(1, "01.01", "Móveis");
+    struct Caso {
+        const char* nome;
+        std::vector<std::uint32_t> ids;
+        std::size_t paginas;
+    };
+    // A page holds 57 bands (lines 8 to 64): 60 blank bands run onto a second page.
+    const Caso casos[] = {
+        {"every species: none read", {}, 1},
+        {"60 chosen: 60 blank bands", std::vector<std::uint32_t>(60, 1), 2},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Seleciona(c.ids);
+        com::InjectCreateFailure(CLSID_Especies, 1, E_FAIL);
+
+        const Resultado r = Imprime();
+
+        EXPECT_EQ(r.lImpressaoOk, 1);
+        ASSERT_EQ(r.impresso.size(), c.paginas * 66 * 81);
+        std::vector<std::string> esperado;
+        for (std::size_t pagina = 1; pagina <= c.paginas; ++pagina) {
+            std::vector<std::string> linhas = PaginaEspecies({});
+            linhas[0].replace(linhas[0].size() - 1, 1, std::to_string(pagina));
+            esperado.insert(esperado.end(), linhas.begin(), linhas.end());
+        }
+        EXPECT_EQ(LinhasImpressas(r.impresso), esperado);
+    }
 }
 
 TEST_F(MAEspecieTeste, AReportThatCannotStartPrintingFailsWithErrorNumberOne)

@@ -15,6 +15,7 @@
 #include "suite/ITransacoes.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
+#include "tools/RelatoriosDemo.h"
 
 #include <sqlite3.h>
 
@@ -105,6 +106,37 @@ TEST(SemeiaDemo, WritesTheReportsFolderWhenAsked)
     ASSERT_EQ(Semeia("'" + (pasta / "dados").string() + "' --relatorios '" + (pasta / "rel").string() + "'"), 0);
     EXPECT_EQ(ValorRegistro("SOFTWARE\\QK Sistemas\\", "Relatorios"), (pasta / "rel").string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(pasta / "rel"));
+}
+
+TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
+{
+    RegistryFixture registro;
+    TempDir pasta;
+    const std::string argumentos = "'" + (pasta / "dados").string() + "' --relatorios '" + (pasta / "rel").string() + "'";
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ASSERT_EQ(Semeia(argumentos), 0);
+        for (const demo::LayoutDemo& layout : demo::kLayoutsDemo)
+            EXPECT_EQ(ReadFile(pasta / "rel" / layout.nome), layout.texto()) << layout.nome;
+
+        // One record per formula (56 bytes: flags, code, ..., its text's offset at +48), the
+        // texts one after another, no deleted record.
+        const std::string registros = ReadFile(pasta / "dados" / "CPFormul.dat");
+        const std::string textos = ReadFile(pasta / "dados" / "CPFormul.des");
+        ASSERT_EQ(registros.size(), 56 * std::size(demo::kFormulasDemo));
+        for (std::size_t i = 0; i < std::size(demo::kFormulasDemo); ++i) {
+            const demo::FormulaDemo& formula = demo::kFormulasDemo[i];
+            const char* registro = registros.data() + 56 * i;
+            EXPECT_EQ(Em<std::uint16_t>(registro, 2), formula.codigo);
+            EXPECT_EQ(Em<std::uint8_t>(registro, 4), formula.tipo);
+            EXPECT_EQ(Em<std::uint8_t>(registro, 7), formula.resultado);
+            EXPECT_EQ(TextoEm(registro, 8, 40), formula.descricao);
+            const auto posicao = Em<std::uint32_t>(registro, 48);
+            ASSERT_LT(posicao, textos.size());
+            EXPECT_EQ(TextoEm(textos.data() + posicao, 0, textos.size() - posicao), formula.texto);
+        }
+        EXPECT_EQ(ReadFile(pasta / "dados" / "CPFormul.del").find_first_not_of('\0'), std::string::npos);
+    }
 }
 
 TEST(SemeiaDemo, WrongArgumentsAreAUsageError)

@@ -4,6 +4,7 @@
 
 #include "platform/win/Hooks.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,6 +64,10 @@ public:
 private:
     std::optional<std::string> previous_;
 };
+
+// An instant given in local time (month 1 to 12), for the clock hook of qk::platform.
+std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second,
+                                                int milliseconds = 0);
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
