@@ -156,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ListagemDeEspecies,
 
 TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
 {
+    // The server started by the first client waits a minute for the next one, however slow
+    // the machine (the fixture ends it).
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    struct Restaura {
+        ~Restaura() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } restaura;
     qk::test::WriteFile(pasta_ / "especies.txt", "# listagem de espécies\n"
                                                  "sEmpresa=DEMO\nhFilial=1\nhUsuario=1\n"
                                                  "hMetodoAcesso=3\nsNomeMetodo=0003\n"
@@ -165,8 +171,8 @@ TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
     const std::vector<pid_t> servidores = Servidores();
     ASSERT_EQ(servidores.size(), 1u);
 
-    // The second request finds the server still up (it waits 5 s for new clients), and its
-    // report goes into a file, in the Latin-1 bytes the server sent.
+    // The second request finds the server still up, and its report goes into a file, in the
+    // Latin-1 bytes the server sent.
     const auto arquivo = pasta_ / "especies.rel.txt";
     const Execucao segunda = Cliente({"-p", (pasta_ / "especies.txt").string(), "-o", arquivo.string()});
     ASSERT_EQ(segunda.codigo, 0) << segunda.erros;
