@@ -1,0 +1,281 @@
+// The client program against the real server programs: a demo company seeded into a folder
+// of the test, with the test's own registry file and runtime folder, the two servers
+// registered there and started by COM when the client creates its object.
+#include "platform/win/Hooks.h"
+#include "tests/support/ProgramasServidores.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using qk::test::EsperaAte;
+using qk::test::ExecutaPrograma;
+
+const std::string kCliente = QK_RELATORIO;
+const std::string kSemeia = QK_SEED_DEMO;
+const std::string kGerador = QK_ZTCPGERADORS;
+const std::string kFormulas = QK_ZTCPFORMULASS;
+
+struct Execucao {
+    int codigo = -1;       // exit status, -1 when killed or not ended in time
+    std::string saida;     // standard output
+    std::string erros;     // standard error
+};
+
+// Runs the client with `argumentos`, its standard output and error kept in files of `pasta`.
+Execucao ExecutaCliente(const std::filesystem::path& pasta, const std::vector<std::string>& argumentos)
+{
+    const auto saida = pasta / "saida.txt";
+    const auto erros = pasta / "erros.txt";
+    std::vector<char*> argv{const_cast<char*>(kCliente.c_str())};
+    for (const auto& a : argumentos)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        const int fdSaida = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fdErros = ::open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fdSaida < 0 || fdErros < 0 || ::dup2(fdSaida, 1) < 0 || ::dup2(fdErros, 2) < 0)
+            ::_exit(126);
+        ::execv(kCliente.c_str(), argv.data());
+        ::_exit(127);
+    }
+    Execucao execucao;
+    int estado = 0;
+    if (filho > 0 && EsperaAte([&] { return ::waitpid(filho, &estado, WNOHANG) == filho; }, 60s)) {
+        execucao.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    } else if (filho > 0) {
+        ::kill(filho, SIGKILL);
+        ::waitpid(filho, &estado, 0);
+    }
+    execucao.saida = qk::test::ReadFile(saida);
+    execucao.erros = qk::test::ReadFile(erros);
+    return execucao;
+}
+
+// A system text (Latin-1 in the program) as the client shows it on a terminal.
+std::string Terminal(const std::string& latin1)
+{
+    return qk::platform::Latin1ToUtf8(latin1);
+}
+
+// The test's registry and runtime folder with the report server registered: a client that
+// creates its object starts the server there. Every server the test started ends with it.
+class AmbienteCliente : public ::testing::Test {
+protected:
+    AmbienteCliente() { EXPECT_EQ(ExecutaPrograma(kGerador, {"-RegServer"}), 0); }
+    ~AmbienteCliente() override
+    {
+        // The report server starts the formula store when a report needs formulas.
+        qk::test::EncerraServidores(kFormulas, "QK_RUNTIME_DIR=" + gerador_.runtime());
+    }
+
+    Execucao Cliente(const std::vector<std::string>& argumentos) { return ExecutaCliente(pasta_.path(), argumentos); }
+
+    // The report servers this test started that are alive.
+    std::vector<pid_t> Servidores() const { return gerador_.Servidores(); }
+
+    qk::test::AmbienteServidor gerador_{kGerador};
+    qk::test::TempDir pasta_;
+};
+
+// ... with the demo company seeded and the formula store registered too.
+class ClienteRelatorioTest : public AmbienteCliente {
+protected:
+    ClienteRelatorioTest()
+    {
+        std::filesystem::create_directories(Dados());
+        std::filesystem::create_directories(Relatorios());
+        EXPECT_EQ(ExecutaPrograma(kSemeia, {Dados().string(), "--relatorios", Relatorios().string()}), 0);
+        EXPECT_EQ(ExecutaPrograma(kFormulas, {"-RegServer"}), 0);
+    }
+
+    std::filesystem::path Dados() const { return pasta_ / "dados"; }
+    std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
+};
+
+// The printed report with its emission date and time masked.
+std::string SemEmissao(const std::string& utf8)
+{
+    static const std::regex emissao(Terminal("Emissão: ") + R"(\d\d/\d\d/\d{4} \d\d:\d\d)");
+    return std::regex_replace(utf8, emissao, Terminal("Emissão: ") + "dd/mm/aaaa hh:mm");
+}
+
+std::string Esperado(const std::string& arquivo)
+{
+    return qk::test::ReadFile(std::filesystem::path(QK_TEST_DATA_DIR) / arquivo);
+}
+
+// The names in a folder.
+std::vector<std::string> Arquivos(const std::filesystem::path& pasta)
+{
+    std::vector<std::string> nomes;
+    for (const auto& entrada : std::filesystem::directory_iterator(pasta))
+        nomes.push_back(entrada.path().filename().string());
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+struct Listagem {
+    const char* layout;
+    const char* esperado;   // file of tests/tools/data, UTF-8
+};
+void PrintTo(const Listagem& l, std::ostream* os)
+{
+    *os << l.layout;
+}
+
+class ListagemDeEspecies : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+
+// The demo's two layouts of the species listing; the second has a column computed by the
+// company's stored formula 1, which the report server reads from the formula store program.
+TEST_P(ListagemDeEspecies, ImprimeOTextoEsperadoEApagaOsArquivosDoServidor)
+{
+    const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", GetParam().layout});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.erros, "");
+    EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
+    // The printed report and its error report were deleted once read.
+    EXPECT_EQ(Arquivos(Relatorios()), (std::vector<std::string>{"CP0003Especies.rel", "CP0003EspeciesNatureza.rel"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ListagemDeEspecies,
+                         ::testing::Values(Listagem{"CP0003Especies.rel", "ListagemEspecies.txt"},
+                                           Listagem{"CP0003EspeciesNatureza.rel", "ListagemEspeciesNatureza.txt"}));
+
+TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
+{
+    // The server started by the first client waits a minute for the next one, however slow
+    // the machine (the fixture ends it).
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    struct Restaura {
+        ~Restaura() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } restaura;
+    qk::test::WriteFile(pasta_ / "especies.txt", "# listagem de espécies\n"
+                                                 "sEmpresa=DEMO\nhFilial=1\nhUsuario=1\n"
+                                                 "hMetodoAcesso=3\nsNomeMetodo=0003\n"
+                                                 "sNomeArquivoADR=CP0003Especies.rel\n");
+    const Execucao primeira = Cliente({(pasta_ / "especies.txt").string()});
+    ASSERT_EQ(primeira.codigo, 0) << primeira.erros;
+    const std::vector<pid_t> servidores = Servidores();
+    ASSERT_EQ(servidores.size(), 1u);
+
+    // The second request finds the server still up, and its report goes into a file, in the
+    // Latin-1 bytes the server sent.
+    const auto arquivo = pasta_ / "especies.rel.txt";
+    const Execucao segunda = Cliente({"-p", (pasta_ / "especies.txt").string(), "-o", arquivo.string()});
+    ASSERT_EQ(segunda.codigo, 0) << segunda.erros;
+    EXPECT_EQ(segunda.saida, "");
+    EXPECT_EQ(Servidores(), servidores);
+    EXPECT_EQ(SemEmissao(Terminal(qk::test::ReadFile(arquivo))), Esperado("ListagemEspecies.txt"));
+    EXPECT_EQ(SemEmissao(primeira.saida), Esperado("ListagemEspecies.txt"));
+    EXPECT_FALSE(std::filesystem::exists(pasta_ / "especies.rel.txt.parcial"));
+}
+
+TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
+{
+    const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel",
+                                "-D", "SetPosicoesEspecies=301,101"});
+    ASSERT_EQ(e.codigo, 0) << e.erros;
+    const std::size_t software = e.saida.find("03.01");
+    const std::size_t moveis = e.saida.find("01.01");
+    ASSERT_NE(software, std::string::npos);
+    ASSERT_NE(moveis, std::string::npos);
+    EXPECT_LT(software, moveis);
+    EXPECT_EQ(e.saida.find("01.02"), std::string::npos);
+}
+
+TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
+{
+    const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "NaoExiste.rel"});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    // The open of the missing file failed with the system's code 2.
+    EXPECT_NE(e.erros.find(Terminal("Problemas na interpretação do relatório.\n\nRetorno (2 - 2): ")),
+              std::string::npos)
+        << e.erros;
+}
+
+TEST_F(ClienteRelatorioTest, EmpresaDesconhecidaDaAMensagemDoClienteESaidaUm)
+{
+    const Execucao e = Cliente({"-e", "NINGUEM", "-r", "3", "-l", "NaoImporta.rel"});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal("A empresa NINGUEM não é conhecida ou o servidor da empresa e das filiais não "
+                                    "pôde ser acessado.")),
+              std::string::npos)
+        << e.erros;
+}
+
+struct Recusa {
+    std::vector<std::string> argumentos;
+    const char* mensagem;   // part of standard error (Latin-1)
+};
+void PrintTo(const Recusa& r, std::ostream* os)
+{
+    for (const auto& a : r.argumentos)
+        *os << a << ' ';
+}
+
+class PedidoRecusado : public AmbienteCliente, public ::testing::WithParamInterface<Recusa> {};
+
+// Refused by the client itself: exit status 2, a message, and no server was started.
+TEST_P(PedidoRecusado, RecusadoPeloClienteSemChamarOServidor)
+{
+    std::vector<std::string> argumentos = GetParam().argumentos;
+    for (auto& a : argumentos)
+        if (a.starts_with("@"))
+            a = (pasta_ / a.substr(1)).string();
+    qk::test::WriteFile(pasta_ / "desconhecido.txt", "sEmpresa=DEMO\nhMetodoAcesso=3\nsCor=azul\n");
+    const Execucao e = Cliente(argumentos);
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal(GetParam().mensagem)), std::string::npos) << e.erros;
+    EXPECT_TRUE(Servidores().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, PedidoRecusado,
+    ::testing::Values(
+        Recusa{{"-e", "DEMO", "-r", "41", "-l", "CP0003Especies.rel"}, "Número de relatório inválido: 41 (os relatórios vão de 2 a 40)."},
+        Recusa{{"-e", "DEMO", "-r", "1", "-l", "CP0003Especies.rel"}, "Número de relatório inválido: 1"},
+        Recusa{{"-e", "DEMO", "-r", "três", "-l", "CP0003Especies.rel"}, "Valor inválido para hMetodoAcesso"},
+        Recusa{{"-e", "DEMO", "-f", "-1", "-r", "3", "-l", "CP0003Especies.rel"}, "Valor inválido para hFilial"},
+        Recusa{{"-e", "DEMO", "-r", "3", "-l"}, "Falta o valor da opção -l."},
+        Recusa{{"-r", "3", "-l", "CP0003Especies.rel"}, "Falta a empresa"},
+        Recusa{{"-e", "DEMO", "-r", "3"}, "Falta o layout"},
+        Recusa{{"-e", "DEMO", "-r", "3", "--cor", "azul"}, "Opção desconhecida: --cor"},
+        Recusa{{"-e", "DEMO", "-D", "sCor=azul"}, "Campo desconhecido: sCor"},
+        Recusa{{"@nao-existe.txt"}, "Não foi possível ler o arquivo de pedido"},
+        Recusa{{"@desconhecido.txt", "-l", "x.rel"}, "linha 3: Campo desconhecido: sCor"}));
+
+TEST_F(AmbienteCliente, ArquivoDeSaidaQueNaoPodeSerCriado)
+{
+    const Execucao e = Cliente({"-e", "DEMO", "-r", "3", "-l", "CP0003Especies.rel", "-o",
+                                (pasta_ / "nao-existe" / "x.txt").string()});
+    EXPECT_EQ(e.codigo, 4);
+    EXPECT_NE(e.erros.find(Terminal("Não foi possível criar o arquivo")), std::string::npos) << e.erros;
+    EXPECT_TRUE(Servidores().empty());
+}
+
+TEST_F(AmbienteCliente, AjudaExplicaOUso)
+{
+    const Execucao e = Cliente({"--help"});
+    EXPECT_EQ(e.codigo, 0);
+    EXPECT_NE(e.saida.find("Uso: qk-relatorio"), std::string::npos);
+    EXPECT_NE(e.saida.find("--layout"), std::string::npos);
+    EXPECT_TRUE(Servidores().empty());
+}
+
+}   // namespace

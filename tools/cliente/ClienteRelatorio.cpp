@@ -1,0 +1,229 @@
+#include "tools/cliente/ClienteRelatorio.h"
+
+#include "platform/com/Com.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/ErrorText.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace qk::cliente {
+namespace {
+
+// The text of a chunk: up to its NUL, never beyond the 1020 bytes.
+std::string_view Trecho(const strBuffer& buffer)
+{
+    const char* inicio = reinterpret_cast<const char*>(&buffer);
+    const void* nul = std::memchr(inicio, '\0', sizeof buffer);
+    return {inicio, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - inicio) : sizeof buffer};
+}
+
+// The array of a list, or null for an empty one (a count of 0 travels with no elements).
+template <class T>
+T* Elementos(const std::vector<T>& lista)
+{
+    return lista.empty() ? nullptr : const_cast<T*>(lista.data());
+}
+
+// How the transfer of one streamed file ended.
+enum class FimTransferencia {
+    Completo,     // the file's end was read
+    SemArquivo,   // the server could not open the file (there is none): retorno 2
+    Recusado,     // the destination refused the text
+    TrechoVazio,  // an empty chunk came before the end
+    Falha,        // a call failed
+};
+
+// One streamed file: `copia` fetches the next chunk (retorno, ret_erro, buffer, end) until
+// the end. `retorno` and `ret_erro` keep the last call's; `hr` its result.
+template <class Copia>
+FimTransferencia Transfere(Copia copia, const Destino* destino, std::int16_t& retorno, std::uint32_t& ret_erro,
+                           HRESULT& hr)
+{
+    while (true) {
+        strBuffer buffer{};
+        std::int32_t fim = 0;
+        retorno = 0;
+        ret_erro = 0;
+        hr = copia(&retorno, &ret_erro, &buffer, &fim);
+        if (FAILED(hr))
+            return FimTransferencia::Falha;
+        // 4: the file could not be deleted at its end, but the chunk is good.
+        if (retorno != 0 && retorno != 4)
+            return FimTransferencia::SemArquivo;
+        const std::string_view trecho = Trecho(buffer);
+        if (destino && !trecho.empty() && !(*destino)(trecho))
+            return FimTransferencia::Recusado;
+        if (fim != 0)
+            return FimTransferencia::Completo;
+        // Only the last chunk of a file may be empty: a server that went on sending empty
+        // chunks would keep the client here for ever.
+        if (trecho.empty())
+            return FimTransferencia::TrechoVazio;
+    }
+}
+
+std::string Formata(const char* formato, auto... valores)
+{
+    char texto[512];
+    std::snprintf(texto, sizeof texto, formato, valores...);
+    return texto;
+}
+
+}   // namespace
+
+std::string TextoResultado(HRESULT hr)
+{
+    std::string texto = Formata("0x%08X", static_cast<unsigned>(hr));
+    const std::string sistema = qk::platform::SystemMessageText(static_cast<DWORD>(hr));
+    if (!sistema.empty())
+        texto += ": " + sistema;
+    return texto;
+}
+
+HRESULT CriaGerador(const std::string& maquina, qk::com::ComPtr<IZTCPGerador>& gerador)
+{
+    std::u16string nome = Latin1ToWide(maquina);
+    COSERVERINFO servidor{};
+    servidor.pwszName = nome.data();
+    MULTI_QI interface{&IID_IZTCPGerador, nullptr, S_OK};
+    const HRESULT hr =
+        CoCreateInstanceEx(CLSID_ZTCPGerador, nullptr, maquina.empty() ? CLSCTX_LOCAL_SERVER : CLSCTX_REMOTE_SERVER,
+                           maquina.empty() ? nullptr : &servidor, 1, &interface);
+    gerador = nullptr;
+    if (FAILED(hr))
+        return hr;
+    // The creation's reference becomes the holder's.
+    gerador.Attach(static_cast<IZTCPGerador*>(interface.pItf));
+    if (FAILED(interface.hr) || !gerador) {
+        gerador = nullptr;
+        return FAILED(interface.hr) ? interface.hr : E_NOINTERFACE;
+    }
+    return S_OK;
+}
+
+ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedido, const Destino& relatorio,
+                              const Destino* mapa)
+{
+    ResultadoPedido resultado;
+    // After a failed call nothing more is asked: the release of the object ends the request
+    // on the server as Finaliza would.
+    const auto falhou = [&](HRESULT hr) {
+        if (SUCCEEDED(hr))
+            return false;
+        resultado.situacao = Situacao::FalhaComunicacao;
+        resultado.hr = hr;
+        resultado.mensagem = "Falha na comunicação com o servidor de relatórios (" + TextoResultado(hr) + ").";
+        return true;
+    };
+
+    // The records go by pointer into the interface; the request itself stays as it is.
+    PedidoRelatorio copia = pedido;
+    if (falhou(gerador.Inicializa()) || falhou(gerador.PassaFiliais(&copia.filiais)) ||
+        falhou(gerador.PassaListaDeCampoSolicitados(0, nullptr)) ||
+        falhou(gerador.PassaDadosInformados(&copia.dadosInformados)) ||
+        falhou(gerador.SetParamFiltroBens(&copia.filtro)) || falhou(gerador.SetParametrosPesquisa(&copia.pesquisa)) ||
+        falhou(gerador.SetRegistroConta(0, nullptr)) ||
+        falhou(gerador.SetRegistroPosicoes(static_cast<std::uint32_t>(copia.posicoesContas.size()),
+                                           Elementos(copia.posicoesContas))) ||
+        falhou(gerador.SetRegistroGerencial(0, nullptr)) ||
+        falhou(gerador.SetRegistroPosicoesGerencial(static_cast<std::uint32_t>(copia.posicoesGerenciais.size()),
+                                                    Elementos(copia.posicoesGerenciais))) ||
+        falhou(gerador.SetPosicoesEspecies(static_cast<std::uint32_t>(copia.posicoesEspecies.size()),
+                                           Elementos(copia.posicoesEspecies))) ||
+        falhou(gerador.SetRegistroPosicoesBens(static_cast<std::uint32_t>(copia.posicoesBens.size()),
+                                               Elementos(copia.posicoesBens))) ||
+        falhou(gerador.ZeraPonteiros()))
+        return resultado;
+    for (auto& [tipo, ids] : copia.ponteiros)
+        if (falhou(gerador.SetPonteiros(tipo, static_cast<std::uint32_t>(ids.size()), Elementos(ids))))
+            return resultado;
+
+    std::int32_t impresso = 0;
+    char mensagem[256] = {};
+    const HRESULT hr = gerador.ImprimirRelatorio(&copia.parametros, &copia.relatorio, &impresso, mensagem);
+    if (falhou(hr))
+        return resultado;
+    if (hr == kEmpresaInacessivel) {
+        gerador.Finaliza();
+        resultado.situacao = Situacao::EmpresaInacessivel;
+        const std::string empresa(copia.parametros.sEmpresa,
+                                  strnlen(copia.parametros.sEmpresa, sizeof copia.parametros.sEmpresa));
+        resultado.mensagem = "A empresa " + empresa +
+                             " não é conhecida ou o servidor da empresa e das filiais não pôde ser acessado.";
+        // The server leaves no text with this result; should one come, it is not lost.
+        const std::string_view texto(mensagem, strnlen(mensagem, sizeof mensagem));
+        if (!texto.empty())
+            resultado.mensagem += "\n" + std::string(texto);
+        return resultado;
+    }
+    resultado.mensagem.assign(mensagem, strnlen(mensagem, sizeof mensagem));
+    resultado.situacao = impresso != 0 ? Situacao::Impresso : Situacao::NaoImpresso;
+
+    const auto impressao = [&gerador](std::int32_t mapeamento) {
+        return [&gerador, mapeamento](std::int16_t* r, std::uint32_t* e, strBuffer* b, std::int32_t* f) {
+            return gerador.CopiaArquivoImpresso(r, e, b, f, mapeamento);
+        };
+    };
+    const auto naoEntregue = [&](const char* arquivo, std::int16_t retorno, std::uint32_t erro) {
+        resultado.situacao = Situacao::FalhaComunicacao;
+        resultado.mensagem = Formata("O servidor de relatórios não entregou %s (retorno %d, erro %u", arquivo,
+                                     retorno, erro);
+        const std::string sistema = qk::platform::SystemMessageText(erro);
+        resultado.mensagem += (sistema.empty() ? "" : ": " + sistema) + ").";
+    };
+    const auto transfere = [&](auto copia, const Destino* destino, const char* arquivo, bool exigido) {
+        std::int16_t retorno = 0;
+        std::uint32_t erro = 0;
+        HRESULT hrCopia = S_OK;
+        switch (Transfere(copia, destino, retorno, erro, hrCopia)) {
+        case FimTransferencia::Completo:
+            return true;
+        case FimTransferencia::SemArquivo:
+            if (exigido)
+                naoEntregue(arquivo, retorno, erro);
+            return !exigido;
+        case FimTransferencia::Recusado:
+            resultado.situacao = Situacao::FalhaDestino;
+            return false;
+        case FimTransferencia::TrechoVazio:
+            resultado.situacao = Situacao::FalhaComunicacao;
+            resultado.mensagem = std::string("O servidor de relatórios enviou um trecho vazio antes do fim de ") +
+                                 arquivo + ".";
+            return false;
+        case FimTransferencia::Falha:
+            break;
+        }
+        falhou(hrCopia);
+        return false;
+    };
+
+    // Finaliza after a file that could not be had, unless a call failed.
+    const auto encerra = [&] {
+        if (SUCCEEDED(resultado.hr))
+            gerador.Finaliza();
+        return resultado;
+    };
+    const bool impressoOk = resultado.situacao == Situacao::Impresso;
+    // A report that was not printed may still have left a printed file: it is read to its
+    // end (and so deleted on the server) and thrown away.
+    if (!transfere(impressao(0), impressoOk ? &relatorio : nullptr, "o relatório impresso", impressoOk))
+        return encerra();
+    if (impressoOk && mapa && !transfere(impressao(1), mapa, "o arquivo de mapa", true))
+        return encerra();
+    const Destino erros = [&resultado](std::string_view trecho) {
+        resultado.relatorioErros.append(trecho);
+        return true;
+    };
+    const auto copiaErros = [&gerador](std::int16_t* r, std::uint32_t* e, strBuffer* b, std::int32_t* f) {
+        return gerador.CopiaArqDeErroDoRlto(r, e, b, f);
+    };
+    // A run without an error report is no fault.
+    if (!transfere(copiaErros, &erros, "o relatório de erros", false))
+        return encerra();
+    falhou(gerador.Finaliza());
+    return resultado;
+}
+
+}   // namespace qk::cliente

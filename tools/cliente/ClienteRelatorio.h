@@ -1,0 +1,55 @@
+// What the suite's client does with the report server: creates a ZTCPGerador object in the
+// server's own process (or on another machine), passes a request with the methods of
+// IZTCPGerador in the order the server expects, runs it and fetches the printed report, the
+// map file and the error report chunk by chunk.
+#pragma once
+
+#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "platform/com/ComPtr.h"
+#include "tools/cliente/PedidoRelatorio.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qk::cliente {
+
+// The result ImprimirRelatorio gives when it cannot reach the company/branch component.
+constexpr HRESULT kEmpresaInacessivel = 19899;
+
+// Creates a ZTCPGerador object out of process: in the local server program, or on the
+// machine named (empty: as the class's registration says). The creation's result.
+HRESULT CriaGerador(const std::string& maquina, qk::com::ComPtr<IZTCPGerador>& gerador);
+
+// Receives the text of a streamed file, chunk by chunk (Latin-1 bytes as the server sent
+// them); false when the text could not be kept (the transfer then stops).
+using Destino = std::function<bool(std::string_view trecho)>;
+
+enum class Situacao {
+    Impresso,            // the report was printed and fetched
+    NaoImpresso,         // the server answered plImpressaoOk 0
+    EmpresaInacessivel,  // ImprimirRelatorio answered 19899
+    FalhaComunicacao,    // a call failed, or a file could not be fetched
+    FalhaDestino,        // a destination refused the text
+};
+
+struct ResultadoPedido {
+    Situacao situacao = Situacao::FalhaComunicacao;
+    HRESULT hr = S_OK;            // the failed call's result (FalhaComunicacao)
+    std::string mensagem;         // Latin-1: the server's sMsgErro, or the client's own text
+    std::string relatorioErros;   // the error report the run left (Latin-1), maybe empty
+};
+
+// Runs one request on the object: the parameter methods, ImprimirRelatorio, the printed
+// report into `relatorio`, the map file into `mapa` when given, the error report, Finaliza.
+// Every call of the request is made even when the report was not printed, so that the
+// server deletes the files the run left.
+ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedido, const Destino& relatorio,
+                              const Destino* mapa = nullptr);
+
+// The client's text for a result code: "0x80070002" followed by the system's text when it
+// has one.
+std::string TextoResultado(HRESULT hr);
+
+}   // namespace qk::cliente
