@@ -35,6 +35,24 @@ struct ItemListaPlano {
 
 static_assert(sizeof(ItemListaPlano) == 18);
 
+// The chart settings (slot 7), read by the business-party client.
+struct ConfiguracaoPlanoQK {
+    BYTE Reservado0[291];
+    char UsaChaveCurta;           // 'S' or 's': a party needs its short key
+    BYTE Reservado292[334];
+    char ClassificacaoClientes[32];   // where new clients are filed
+    char ClassificacaoOutros[32];     // where the other new parties are filed
+    BYTE Reservado690[31];
+    char ModoCadastro;            // 'S': party codes are registry ids; 'N': a classification is required
+    BYTE Reservado722[642];
+};
+
+static_assert(sizeof(ConfiguracaoPlanoQK) == 1364);
+static_assert(offsetof(ConfiguracaoPlanoQK, UsaChaveCurta) == 291);
+static_assert(offsetof(ConfiguracaoPlanoQK, ClassificacaoClientes) == 626);
+static_assert(offsetof(ConfiguracaoPlanoQK, ClassificacaoOutros) == 658);
+static_assert(offsetof(ConfiguracaoPlanoQK, ModoCadastro) == 721);
+
 #pragma pack(pop)
 
 // {A7975E90-693B-11D4-B05B-00A0C99213AC}
@@ -51,8 +69,8 @@ struct IPlanoQK : IUnknown {
     // client's library operations call it: E_NOTIMPL.
     virtual HRESULT GravaConta(const void* bloco) = 0;
     QK_SLOT_LIVRE(6)
-    // 7: the chart settings (1364 bytes), read by the business-party client: E_NOTIMPL.
-    virtual HRESULT LeConfiguracao(void* configuracao) = 0;
+    // 7: the chart settings, read by the business-party client.
+    virtual HRESULT LeConfiguracao(ConfiguracaoPlanoQK* configuracao) = 0;
     QK_SLOT_LIVRE(8)
     // 9: the id of the account with that classification; when there is none, a new analytic
     // ('A') account with it, and its id. (The data layer looks a title account up with it; the

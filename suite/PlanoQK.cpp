@@ -37,7 +37,16 @@ public:
     }
 
     HRESULT GravaConta(const void*) override { return NaoServido(5); }
-    HRESULT LeConfiguracao(void*) override { return NaoServido(7); }
+    // A company without settings has them all zero (chart mode, no short key needed).
+    HRESULT LeConfiguracao(ConfiguracaoPlanoQK* configuracao) override
+    {
+        return Leitura(7, [&](BancoSuite& banco) -> HRESULT {
+            if (!configuracao)
+                return E_POINTER;
+            *configuracao = banco.LeRegistro<ConfiguracaoPlanoQK>("LIMIT 1").value_or(ConfiguracaoPlanoQK{});
+            return S_OK;
+        });
+    }
 
     HRESULT BuscaOuCriaConta(BSTR classificacao, DWORD* id) override
     {
@@ -106,7 +115,7 @@ public:
             const auto encontrada = banco.LeRegistro<RegContaPlano>(
                 "WHERE Plano = ? AND (ChaveCurta = ? OR Classificacao = ?) ORDER BY Id LIMIT 1", plano_, texto, texto);
             if (!encontrada)
-                return E_FAIL;
+                return S_FALSE;   // "not found" for the business-party client
             *conta = *encontrada;
             *id = encontrada->Id;
             return S_OK;

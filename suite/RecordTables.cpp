@@ -194,6 +194,29 @@ constexpr FieldDesc kPropriedadesFilial[] = {
 constexpr KeyColumn kPropriedadesFilialKeys[] = {{"Filial", "INTEGER"}, {"Dia", "INTEGER"}};
 constexpr const char* kPropriedadesFilialKey[] = {"Filial", "Dia"};
 
+// ---- ConfiguracaoPlanoQK ---------------------------------------------------------------
+constexpr FieldDesc kConfiguracaoPlanoQK[] = {
+    QK_FIELD(ConfiguracaoPlanoQK, UsaChaveCurta),
+    QK_FIELD(ConfiguracaoPlanoQK, ClassificacaoClientes),
+    QK_FIELD(ConfiguracaoPlanoQK, ClassificacaoOutros),
+    QK_FIELD(ConfiguracaoPlanoQK, ModoCadastro),
+};
+
+// ---- ZEZU server: each record whole in the column "Registro" ---------------------------
+template <class Record>
+constexpr FieldDesc kInteiro[] = {{"Registro", 0, FieldKind::Bytes, sizeof(Record), 1}};
+constexpr KeyColumn kParceiroKeys[] = {{"IdParceiro", "INTEGER"}};
+constexpr const char* kParceiroKey[] = {"IdParceiro"};
+constexpr KeyColumn kPrincipalZEZUKeys[] = {{"IdParceiro", "INTEGER"}, {"Texto1", "TEXT"}, {"Texto2", "TEXT"}};
+constexpr KeyColumn kChaveKeys[] = {{"Chave", "INTEGER"}};
+constexpr const char* kChaveKey[] = {"Chave"};
+constexpr KeyColumn kContatoZEZUKeys[] = {{"IdParceiro", "INTEGER"}, {"Indice", "INTEGER"}};
+constexpr const char* kContatoZEZUKey[] = {"IdParceiro", "Indice"};
+constexpr KeyColumn kNumeroKeys[] = {{"Numero", "INTEGER"}};
+constexpr const char* kNumeroKey[] = {"Numero"};
+constexpr KeyColumn kListaLetraKeys[] = {{"Letra", "TEXT"}, {"Ordem", "INTEGER"}};
+constexpr const char* kListaLetraKey[] = {"Letra", "Ordem"};
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -227,6 +250,24 @@ QK_RECORD_TABLE(RegLocalizacao, kRegLocalizacaoKeys, kRegLocalizacaoKey);
 QK_RECORD_TABLE(RegMunicipio, kCodigoKeys, kCodigoKey);
 QK_RECORD_TABLE(PropriedadesEmpresa, {}, {});
 QK_RECORD_TABLE(PropriedadesFilial, kPropriedadesFilialKeys, kPropriedadesFilialKey);
+QK_RECORD_TABLE(ConfiguracaoPlanoQK, {}, {});
+#define QK_WHOLE_TABLE(Record, keys, primaryKey) \
+    constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
+QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZUPessoaFisica, kParceiroKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZUPessoaRelacionada, kParceiroKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZUPessoaJuridica, kParceiroKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZUComplemento, kParceiroKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZUInfoExtras, kParceiroKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZU23, kParceiroKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZU29, kParceiroKeys, kParceiroKey);
+QK_WHOLE_TABLE(RegZEZUTaxas, kChaveKeys, kChaveKey);
+QK_WHOLE_TABLE(RegContatoZEZU, kContatoZEZUKeys, kContatoZEZUKey);
+QK_WHOLE_TABLE(_REG_DF_ZEZU_CONTATOPS, kChaveKeys, kChaveKey);
+QK_WHOLE_TABLE(_Reg_InfoExtras_PS, kChaveKeys, kChaveKey);
+QK_WHOLE_TABLE(RegBlocoZEZU, kNumeroKeys, kNumeroKey);
+QK_WHOLE_TABLE(ItemListaLetraZEZU, kListaLetraKeys, kListaLetraKey);
+#undef QK_WHOLE_TABLE
 #undef QK_RECORD_TABLE
 
 constexpr const RecordTable* kTables[] = {
@@ -237,6 +278,11 @@ constexpr const RecordTable* kTables[] = {
     &kRegSelecaoEmpresaTable, &kDadosComplementaresFilialTable, &kDEF_FILIAIS_ATIVASTable,
     &kRegEspecieTable,      &kRegLocalizacaoTable, &kRegMunicipioTable,
     &kPropriedadesEmpresaTable, &kPropriedadesFilialTable, &kRegTextoBemTable,
+    &kRegZEZUPrincipalTable, &kRegZEZUPessoaFisicaTable, &kRegZEZUPessoaRelacionadaTable,
+    &kRegZEZUPessoaJuridicaTable, &kRegZEZUComplementoTable, &kRegZEZUInfoExtrasTable,
+    &kRegZEZU23Table, &kRegZEZU29Table, &kRegZEZUTaxasTable, &kRegContatoZEZUTable,
+    &k_REG_DF_ZEZU_CONTATOPSTable, &k_Reg_InfoExtras_PSTable, &kRegBlocoZEZUTable,
+    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable,
 };
 
 }   // namespace
@@ -262,6 +308,21 @@ template <> const RecordTable& RecordTableOf<RegLocalizacao>() { return kRegLoca
 template <> const RecordTable& RecordTableOf<RegMunicipio>() { return kRegMunicipioTable; }
 template <> const RecordTable& RecordTableOf<PropriedadesEmpresa>() { return kPropriedadesEmpresaTable; }
 template <> const RecordTable& RecordTableOf<PropriedadesFilial>() { return kPropriedadesFilialTable; }
+template <> const RecordTable& RecordTableOf<ConfiguracaoPlanoQK>() { return kConfiguracaoPlanoQKTable; }
+template <> const RecordTable& RecordTableOf<RegZEZUPrincipal>() { return kRegZEZUPrincipalTable; }
+template <> const RecordTable& RecordTableOf<RegZEZUPessoaFisica>() { return kRegZEZUPessoaFisicaTable; }
+template <> const RecordTable& RecordTableOf<RegZEZUPessoaRelacionada>() { return kRegZEZUPessoaRelacionadaTable; }
+template <> const RecordTable& RecordTableOf<RegZEZUPessoaJuridica>() { return kRegZEZUPessoaJuridicaTable; }
+template <> const RecordTable& RecordTableOf<RegZEZUComplemento>() { return kRegZEZUComplementoTable; }
+template <> const RecordTable& RecordTableOf<RegZEZUInfoExtras>() { return kRegZEZUInfoExtrasTable; }
+template <> const RecordTable& RecordTableOf<RegZEZU23>() { return kRegZEZU23Table; }
+template <> const RecordTable& RecordTableOf<RegZEZU29>() { return kRegZEZU29Table; }
+template <> const RecordTable& RecordTableOf<RegZEZUTaxas>() { return kRegZEZUTaxasTable; }
+template <> const RecordTable& RecordTableOf<RegContatoZEZU>() { return kRegContatoZEZUTable; }
+template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>() { return k_REG_DF_ZEZU_CONTATOPSTable; }
+template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>() { return k_Reg_InfoExtras_PSTable; }
+template <> const RecordTable& RecordTableOf<RegBlocoZEZU>() { return kRegBlocoZEZUTable; }
+template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>() { return kItemListaLetraZEZUTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -8,9 +8,11 @@
 #include "ZTCPGeradorS/data/RegistrosCadastro.h"
 #include "ZTCPGeradorS/data/RegistrosConta.h"
 #include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "framework/QKCFRTRegistro.h"
 #include "suite/IEspecies.h"
 #include "suite/ILocalizacoes.h"
 #include "suite/IMunicipios.h"
+#include "suite/IPlanoQK.h"
 #include "suite/IPropriedadesArquivo.h"
 #include "suite/IQKCN_Filial.h"
 #include "suite/ITextosBem.h"
@@ -43,6 +45,19 @@ namespace qk::suite {
 //   PropriedadesEmpresa  none: one row per company (none: it keeps no properties file)
 //   PropriedadesFilial   primary key (Filial, Dia): the branch key and the 16-bit day number
 //                        from which the area is valid
+//   ConfiguracaoPlanoQK  none: one row per company (the chart settings of Plano QK slot 7)
+// The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
+// the party registry's; the tests and the demo build them as records):
+//   RegZEZUPrincipal     primary key IdParceiro (the party's identifier); Texto1 and Texto2,
+//                        the two counted texts that travel beside the main record
+//   RegZEZUPessoaFisica, RegZEZUPessoaRelacionada, RegZEZUPessoaJuridica, RegZEZUComplemento,
+//   RegZEZUInfoExtras, RegZEZU23, RegZEZU29    primary key IdParceiro: the party's parts
+//   RegZEZUTaxas         primary key Chave (the main record's +100)
+//   RegContatoZEZU       primary key (IdParceiro, Indice): a party's contacts in order
+//   _REG_DF_ZEZU_CONTATOPS, _Reg_InfoExtras_PS   primary key Chave: contacts and extra
+//                        information by key
+//   RegBlocoZEZU         primary key Numero: the records of the block reader
+//   ItemListaLetraZEZU   primary key (Letra, Ordem): the list of a letter in order
 template <class Record>
 const RecordTable& RecordTableOf();
 
@@ -67,6 +82,21 @@ template <> const RecordTable& RecordTableOf<RegLocalizacao>();
 template <> const RecordTable& RecordTableOf<RegMunicipio>();
 template <> const RecordTable& RecordTableOf<PropriedadesEmpresa>();
 template <> const RecordTable& RecordTableOf<PropriedadesFilial>();
+template <> const RecordTable& RecordTableOf<ConfiguracaoPlanoQK>();
+template <> const RecordTable& RecordTableOf<RegZEZUPrincipal>();
+template <> const RecordTable& RecordTableOf<RegZEZUPessoaFisica>();
+template <> const RecordTable& RecordTableOf<RegZEZUPessoaRelacionada>();
+template <> const RecordTable& RecordTableOf<RegZEZUPessoaJuridica>();
+template <> const RecordTable& RecordTableOf<RegZEZUComplemento>();
+template <> const RecordTable& RecordTableOf<RegZEZUInfoExtras>();
+template <> const RecordTable& RecordTableOf<RegZEZU23>();
+template <> const RecordTable& RecordTableOf<RegZEZU29>();
+template <> const RecordTable& RecordTableOf<RegZEZUTaxas>();
+template <> const RecordTable& RecordTableOf<RegContatoZEZU>();
+template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>();
+template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>();
+template <> const RecordTable& RecordTableOf<RegBlocoZEZU>();
+template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

@@ -19,6 +19,7 @@
 #include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
 #include "suite/IValoresCalculados.h"
+#include "suite/IZEZU.h"
 
 namespace qk::suite {
 
@@ -47,6 +48,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_Especies, &CriaEspecies},
     {&CLSID_PropriedadesArquivo, &CriaPropriedadesArquivo},
     {&CLSID_TextosBem, &CriaTextosBem},
+    {&CLSID_ZEZU, &CriaZEZU},
     {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
 };
 

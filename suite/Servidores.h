@@ -31,5 +31,6 @@ HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorAuxiliar(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTransacoes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaValoresCalculados(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaZEZU(IUnknown* externo, REFIID iid, void** objeto);
 
 }   // namespace qk::suite

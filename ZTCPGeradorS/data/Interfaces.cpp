@@ -29,9 +29,6 @@ constexpr const char* kErroNomeFilial = "Erro ao buscar Nome da Filial !";
 constexpr const char* kErroDadosFilial = "Erro ao Dados complementares da Filial !";
 constexpr const char* kErroFornecedor = "Erro ao Inicializar cadastro Fornecedor !";
 
-// Result of opening the business-party client while this build has none.
-constexpr HRESULT kSemClienteFornecedor = E_NOTIMPL;
-
 // Forms of slot 11 of QKCN_Filial: the branch name, and its second text.
 constexpr LONG kFormaNome = 1;
 constexpr LONG kFormaTexto = 0;
@@ -222,8 +219,10 @@ bool CInterfaces::ConectaTransacoes()
 
 bool CInterfaces::ConectaFornecedor()
 {
-    // The business-party client is not part of this build: its open fails.
-    hrUltimo = kSemClienteFornecedor;
+    const auto& p = m_Contexto.rParametros;
+    hrUltimo = m_Fornecedor.Abre(Empresa().c_str(), p.hUsuario, static_cast<DWORD>(p.nSecao));
+    if (SUCCEEDED(hrUltimo))
+        return true;
     Reporta(5029, kErroFornecedor, __LINE__);
     return false;
 }
@@ -315,6 +314,7 @@ void CInterfaces::Finaliza()
         m_pBens.Release();
         m_Especie.Desconecta();
         m_pCalculos.Release();
+        m_Fornecedor.LiberaServidores();
         m_pTransacoes.Release();
         m_Contas.reset();
         m_Filiais.clear();

@@ -25,6 +25,7 @@
 #include "ZTCPGeradorS/server/ContextoRelatorio.h"
 #include "ZTCPGeradorS/server/RegistrosGerador.h"
 #include "framework/DCOMEspecie.h"
+#include "framework/QKCFRT.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComTypes.h"
 #include "suite/IAcessoFiliais.h"
@@ -241,6 +242,7 @@ public:
     IValoresCalculados* Calculos() const { return m_pCalculos.Get(); }
     ITransacoes* Transacoes() const { return m_pTransacoes.Get(); }
     CDCOMEspecie& Especie() { return m_Especie; }
+    CQKCFRT& Fornecedor() { return m_Fornecedor; }
 
 private:
     using GravaErroFn = std::function<void(std::int16_t, HRESULT, const char*, std::int32_t, const char*)>;
@@ -295,6 +297,7 @@ private:
     CDCOMEspecie m_Especie;
     qk::com::ComPtr<IValoresCalculados> m_pCalculos;
     qk::com::ComPtr<ITransacoes> m_pTransacoes;
+    CQKCFRT m_Fornecedor;                                // business-party client
 
     // Branch records of the company, in the component's order.
     std::vector<RegFilial> m_Filiais;

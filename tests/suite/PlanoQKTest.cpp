@@ -147,7 +147,7 @@ TEST_F(Planos, AccountByShortKeyOrClassification)
     EXPECT_EQ(id, 2u);
     ASSERT_EQ(contabil->LeContaPorChave(Bstr("1.2.3"), &id, &conta), S_OK);
     EXPECT_EQ(id, 1u);
-    EXPECT_EQ(contabil->LeContaPorChave(Bstr("NADA"), &id, &conta), E_FAIL);
+    EXPECT_EQ(contabil->LeContaPorChave(Bstr("NADA"), &id, &conta), S_FALSE) << "a positive answer: not found";
     EXPECT_EQ(contabil->CriaConta(Bstr("1.9"), &id), E_NOTIMPL);
 }
 

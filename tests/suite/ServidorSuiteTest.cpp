@@ -19,6 +19,7 @@
 #include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
 #include "suite/IValoresCalculados.h"
+#include "suite/IZEZU.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
 
@@ -120,6 +121,23 @@ TEST(Interfaces, EveryMethodStandsInItsSlot)
         QK_SLOT(IPropriedadesArquivo, SelecionaFilial, 8), QK_SLOT(IPropriedadesArquivo, IniciaLeitura, 10),
         QK_SLOT(IPropriedadesArquivo, FinalizaLeitura, 11), QK_SLOT(IPropriedadesArquivo, LePropriedadesEmpresa, 13),
         QK_SLOT(IPropriedadesArquivo, LocalizaEmpresa, 14), QK_SLOT(IPropriedadesArquivo, Opcao, 25),
+        QK_SLOT(IZEZU, GravaPrincipal, 3), QK_SLOT(IZEZU, GravaPessoaJuridica, 4),
+        QK_SLOT(IZEZU, GravaPessoaFisica, 5), QK_SLOT(IZEZU, GravaPessoaRelacionada, 6),
+        QK_SLOT(IZEZU, GravaComplemento, 7), QK_SLOT(IZEZU, GravaInfoExtras, 8), QK_SLOT(IZEZU, Abre, 9),
+        QK_SLOT(IZEZU, LeParceiro, 10), QK_SLOT(IZEZU, LePessoaJuridica, 11), QK_SLOT(IZEZU, LePessoaFisica, 12),
+        QK_SLOT(IZEZU, LePessoaRelacionada, 13), QK_SLOT(IZEZU, LeComplemento, 14),
+        QK_SLOT(IZEZU, LeInfoExtras, 15), QK_SLOT(IZEZU, QuantidadeListaLetra, 16),
+        QK_SLOT(IZEZU, LeListaLetra, 17), QK_SLOT(IZEZU, LeLote, 18), QK_SLOT(IZEZU, QuantidadeIds, 19),
+        QK_SLOT(IZEZU, LeIds, 20), QK_SLOT(IZEZU, GravaRegistro23, 21), QK_SLOT(IZEZU, LeRegistro23, 23),
+        QK_SLOT(IZEZU, GravaContato, 24), QK_SLOT(IZEZU, LeContato, 25), QK_SLOT(IZEZU, LeContatoPorChave, 26),
+        QK_SLOT(IZEZU, QuantidadeContatos, 27), QK_SLOT(IZEZU, LeContatos, 28), QK_SLOT(IZEZU, LeRegistro29, 29),
+        QK_SLOT(IZEZU, GravaRegistro29, 30), QK_SLOT(IZEZU, LeTaxas, 32), QK_SLOT(IZEZU, GravaTaxas, 33),
+        QK_SLOT(IZEZU, Metodo35, 35), QK_SLOT(IZEZU, Metodo39, 39), QK_SLOT(IZEZU, LeInfoExtrasPorChave, 40),
+        QK_SLOT(IZEZU, Metodo41, 41), QK_SLOT(IZEZU, Metodo44, 44), QK_SLOT(IZEZU, Metodo46, 46),
+        QK_SLOT(IZEZU, Metodo47, 47), QK_SLOT(IZEZU, Metodo51, 51), QK_SLOT(IZEZU, Metodo59, 59),
+        QK_SLOT(IZEZU, LeContatoCadastro, 60), QK_SLOT(IZEZU, Metodo62, 62), QK_SLOT(IZEZU, Metodo65, 65),
+        QK_SLOT(IZEZU, Metodo67, 67), QK_SLOT(IZEZU, Metodo73, 73), QK_SLOT(IZEZU, IniciaBlocos, 75),
+        QK_SLOT(IZEZU, TerminaBlocos, 76), QK_SLOT(IZEZU, LeBlocos, 77),
     };
     for (const SlotEsperado& s : slots)
         EXPECT_EQ(s.slot, s.esperado) << s.metodo;
@@ -222,6 +240,9 @@ const std::vector<Servidor>& Servidores()
              return Como<IPropriedadesArquivo>(o)->Abre(&status, Bstr(empresa), 1, 0, 0);
          },
          [](IUnknown* o) { WORD s; DWORD s2; return Como<IPropriedadesArquivo>(o)->LocalizaEmpresa(&s, &s2); }},
+        {"ZEZU", &CLSID_ZEZU, &IZEZU::iid,
+         [](IUnknown* o, const std::string& empresa) { return Como<IZEZU>(o)->Abre(Bstr(empresa), 1, 0); },
+         [](IUnknown* o) { DWORD n; return Como<IZEZU>(o)->QuantidadeListaLetra(Bstr("C"), &n); }},
     };
     return servidores;
 }
