@@ -65,8 +65,8 @@ struct IPlanoQK : IUnknown {
     virtual HRESULT Abre(BlocoAberturaPlano bloco) = 0;
     // 4: one account; the id is masked to its low 24 bits.
     virtual HRESULT LeConta(DWORD id, RegContaPlano* conta) = 0;
-    // 5: writes an account (204-byte block laid out as RegContaPlano). Only the business-party
-    // client's library operations call it: E_NOTIMPL.
+    // 5: writes an account (204-byte block laid out as RegContaPlano, its id set). Only the
+    // business-party client's library operations call it.
     virtual HRESULT GravaConta(const void* bloco) = 0;
     QK_SLOT_LIVRE(6)
     // 7: the chart settings, read by the business-party client.
@@ -90,8 +90,8 @@ struct IPlanoQK : IUnknown {
     // 16: the account whose short key or classification is the text, with its id.
     virtual HRESULT LeContaPorChave(BSTR chave, DWORD* id, RegContaPlano* conta) = 0;
     QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20)
-    // 21: creates an account of type 'S' under a parent of type 'G' or 'A'; a library
-    // operation of the business-party client that no program calls: E_NOTIMPL.
+    // 21: creates an account of type 'S' under a parent of type 'G' or 'A' (the account of the
+    // classification up to its last '.'); a library operation of the business-party client.
     virtual HRESULT CriaConta(BSTR classificacao, DWORD* id) = 0;
     QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23) QK_SLOT_LIVRE(24) QK_SLOT_LIVRE(25) QK_SLOT_LIVRE(26)
     // 27: called after the open; succeeds.

@@ -12,6 +12,8 @@ namespace {
 // Account ids travel in 24 bits: list entries carry other data in their high byte, and one
 // reader passes a whole entry word as an id.
 constexpr DWORD kMascaraId = 0x00FFFFFF;
+// The account block that slot 5 writes: the account record less its last 4 bytes.
+constexpr std::size_t kTamanhoBlocoConta = 204;
 
 class CPlanoQK final : public ServidorSuite<CPlanoQK, IPlanoQK> {
 public:
@@ -36,7 +38,29 @@ public:
         return LeUm(4, conta, "WHERE Plano = ? AND Id = ?", plano_, id & kMascaraId);
     }
 
-    HRESULT GravaConta(const void*) override { return NaoServido(5); }
+    // The 204-byte account block: the account with its id, written over the one it names.
+    HRESULT GravaConta(const void* bloco) override
+    {
+        return Leitura(5, [&](BancoSuite& banco) -> HRESULT {
+            if (!bloco)
+                return E_POINTER;
+            RegContaPlano conta{};
+            std::memcpy(&conta, bloco, kTamanhoBlocoConta);
+            if ((conta.Id & kMascaraId) == 0 || conta.Id > kMascaraId)
+                return E_INVALIDARG;
+            banco.Executa("INSERT OR REPLACE INTO RegContaPlano (Plano, Id, IdTitulo, IdParceiro, Classificacao, "
+                          "Codigo, Descricao, Tipo, Campo111, Documento, ChaveCurta, Indicadores) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                          plano_, conta.Id, conta.IdTitulo, conta.IdParceiro,
+                          TextoCampo(conta.Classificacao, sizeof conta.Classificacao),
+                          TextoCampo(conta.Codigo, sizeof conta.Codigo),
+                          TextoCampo(conta.Descricao, sizeof conta.Descricao), TextoCampo(&conta.Tipo, 1),
+                          TextoCampo(&conta.Campo111, 1), TextoCampo(conta.Documento, sizeof conta.Documento),
+                          TextoCampo(conta.ChaveCurta, sizeof conta.ChaveCurta),
+                          TextoCampo(conta.Indicadores, sizeof conta.Indicadores));
+            return S_OK;
+        });
+    }
     // A company without settings has them all zero (chart mode, no short key needed).
     HRESULT LeConfiguracao(ConfiguracaoPlanoQK* configuracao) override
     {
@@ -59,8 +83,7 @@ public:
                 *id = static_cast<DWORD>(existente);
                 return S_OK;
             }
-            // New ids follow the highest one, so that the accounts stay numbered 1..n.
-            const std::int64_t novo = banco.Escalar("SELECT max(Id) FROM RegContaPlano WHERE Plano = ?", 0, plano_) + 1;
+            const std::int64_t novo = NovoId(banco);
             if (novo > kMascaraId)
                 return E_FAIL;
             banco.Executa("INSERT INTO RegContaPlano (Plano, Id, IdTitulo, Classificacao, Tipo) VALUES (?, ?, ?, ?, 'A')",
@@ -122,7 +145,30 @@ public:
         });
     }
 
-    HRESULT CriaConta(BSTR, DWORD*) override { return NaoServido(21); }
+    // A new account of type 'S' under the account of the classification up to its last '.',
+    // which must be of type 'G' or 'A'.
+    HRESULT CriaConta(BSTR classificacao, DWORD* id) override
+    {
+        return Leitura(21, [&](BancoSuite& banco) -> HRESULT {
+            if (!id)
+                return E_POINTER;
+            const std::string texto = BstrToLatin1(classificacao);
+            const std::size_t ponto = texto.rfind('.');
+            if (texto.empty() || ponto == std::string::npos || IdDaClassificacao(banco, texto) >= 0)
+                return E_FAIL;
+            const auto pai = banco.LeRegistro<RegContaPlano>("WHERE Plano = ? AND Classificacao = ? ORDER BY Id LIMIT 1",
+                                                             plano_, texto.substr(0, ponto));
+            if (!pai || (pai->Tipo != 'G' && pai->Tipo != 'A'))
+                return E_FAIL;
+            const std::int64_t novo = NovoId(banco);
+            if (novo > kMascaraId)
+                return E_FAIL;
+            banco.Executa("INSERT INTO RegContaPlano (Plano, Id, IdTitulo, Classificacao, Tipo) VALUES (?, ?, ?, ?, 'S')",
+                          plano_, novo, pai->Id, texto);
+            *id = static_cast<DWORD>(novo);
+            return S_OK;
+        });
+    }
 
     HRESULT Prepara(DWORD, DWORD) override { return Colchete(27); }
 
@@ -134,6 +180,12 @@ public:
     HRESULT Inicia() override { return Colchete(37); }
 
 private:
+    // New ids follow the highest one, so that the accounts stay numbered 1..n.
+    std::int64_t NovoId(const BancoSuite& banco) const
+    {
+        return banco.Escalar("SELECT max(Id) FROM RegContaPlano WHERE Plano = ?", 0, plano_) + 1;
+    }
+
     std::int64_t IdDaClassificacao(const BancoSuite& banco, const std::string& classificacao) const
     {
         return banco.Escalar("SELECT Id FROM RegContaPlano WHERE Plano = ? AND Classificacao = ? ORDER BY Id LIMIT 1", -1,

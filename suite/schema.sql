@@ -371,3 +371,98 @@ CREATE TABLE RegTextoBem (
     Texto TEXT,
     PRIMARY KEY (ChaveBem, Ordem)
 );
+
+CREATE TABLE RegZEZUPrincipal (
+    IdParceiro INTEGER NOT NULL,
+    Texto1 TEXT,
+    Texto2 TEXT,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZUPessoaFisica (
+    IdParceiro INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZUPessoaRelacionada (
+    IdParceiro INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZUPessoaJuridica (
+    IdParceiro INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZUComplemento (
+    IdParceiro INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZUInfoExtras (
+    IdParceiro INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZU23 (
+    IdParceiro INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZU29 (
+    IdParceiro INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro)
+);
+
+CREATE TABLE RegZEZUTaxas (
+    Chave INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (Chave)
+);
+
+CREATE TABLE RegContatoZEZU (
+    IdParceiro INTEGER NOT NULL,
+    Indice INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (IdParceiro, Indice)
+);
+
+CREATE TABLE _REG_DF_ZEZU_CONTATOPS (
+    Chave INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (Chave)
+);
+
+CREATE TABLE _Reg_InfoExtras_PS (
+    Chave INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (Chave)
+);
+
+CREATE TABLE RegBlocoZEZU (
+    Numero INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (Numero)
+);
+
+CREATE TABLE ItemListaLetraZEZU (
+    Letra TEXT NOT NULL,
+    Ordem INTEGER NOT NULL,
+    Registro BLOB,
+    PRIMARY KEY (Letra, Ordem)
+);
+
+CREATE TABLE ConfiguracaoPlanoQK (
+    UsaChaveCurta TEXT,
+    ClassificacaoClientes TEXT,
+    ClassificacaoOutros TEXT,
+    ModoCadastro TEXT
+);

@@ -773,6 +773,67 @@ std::string PastaAbsoluta(const std::string& pasta)
     return texto;
 }
 
+// ---- Business parties (ZEZU server) -------------------------------------------------------
+// Registry mode: a party's code is its identifier in the party registry.
+
+template <class Registro>
+Blob BytesDe(const Registro& registro)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&registro);
+    return Blob(bytes, bytes + sizeof registro);
+}
+
+template <std::size_t N>
+void CopiaTexto(char (&campo)[N], const char* texto)
+{
+    std::strncpy(campo, texto, N - 1);
+}
+
+struct Parceiro {
+    std::int64_t id;
+    BYTE flags;                 // main record byte 1274: kind bits, bit 7 natural person
+    const char* nome;
+    const char* documento;
+    const char* chave;
+    DWORD cep;
+    const char* endereco;
+};
+
+constexpr Parceiro kParceiros[] = {
+    {1, 0x02, "Ferragens Paulista Ltda", "12.345.678/0001-95", "FERRPAUL", 1310100, "Av. Paulista, 1000"},
+    {2, 0x02, "Tornearia Santos S.A.", "98.765.432/0001-10", "TORNSAN", 11010150, "Rua do Porto, 85"},
+    {3, 0x82, "João Batista Ferreira", "123.456.789-01", "JBFERR", 13025320, "Av. Norte-Sul, 1200"},
+    {4, 0x01, "Comercial Campinas Ltda", "11.222.333/0001-81", "COMCAMP", 13015904, "Rua Barão de Jaguara, 50"},
+};
+
+void SemeiaParceiros(Banco& banco)
+{
+    banco.Insere("ConfiguracaoPlanoQK", {{"UsaChaveCurta", std::string("N")}, {"ModoCadastro", std::string("S")}});
+    for (const Parceiro& parceiro : kParceiros) {
+        RegZEZUPrincipal principal{};
+        CopiaTexto(principal.Nome, parceiro.nome);
+        CopiaTexto(principal.Documento, parceiro.documento);
+        std::strncpy(principal.ChaveCurta, parceiro.chave, sizeof principal.ChaveCurta);
+        principal.Flags1274 = parceiro.flags;
+        banco.Insere("RegZEZUPrincipal", {{"IdParceiro", parceiro.id}, {"Registro", BytesDe(principal)}});
+
+        if (parceiro.flags & 0x80) {
+            RegZEZUPessoaFisica fisica{};
+            fisica.EstadoCivil = 'c';
+            banco.Insere("RegZEZUPessoaFisica", {{"IdParceiro", parceiro.id}, {"Registro", BytesDe(fisica)}});
+        } else {
+            RegZEZUPessoaJuridica juridica{};
+            banco.Insere("RegZEZUPessoaJuridica", {{"IdParceiro", parceiro.id}, {"Registro", BytesDe(juridica)}});
+        }
+        RegZEZUComplemento complemento{};
+        complemento.Cep = parceiro.cep;
+        complemento.Flags402 = ZEZU_COMPLEMENTO_PONTUADO;
+        CopiaTexto(complemento.Texto56, parceiro.endereco);
+        banco.Insere("RegZEZUComplemento", {{"IdParceiro", parceiro.id}, {"Registro", BytesDe(complemento)}});
+        banco.Insere("RegZEZU23", {{"IdParceiro", parceiro.id}, {"Registro", BytesDe(RegZEZU23{})}});
+    }
+}
+
 void CriaBanco(const std::string& pasta)
 {
     std::filesystem::create_directories(pasta);
@@ -788,6 +849,7 @@ void CriaBanco(const std::string& pasta)
         SemeiaEspecies(banco);
         SemeiaCadastros(banco);
         SemeiaBens(banco);
+        SemeiaParceiros(banco);
         banco.Executa("COMMIT");
     }
     std::filesystem::rename(novo, arquivo);

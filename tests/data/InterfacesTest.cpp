@@ -3,6 +3,7 @@
 
 #include "ZTCPGeradorS/server/ErrosGerador.h"
 #include "platform/com/Activation.h"
+#include "suite/IZEZU.h"
 #include "suite/ServidorSuite.h"
 
 #include <array>
@@ -286,16 +287,34 @@ TEST_F(Interfaces, TheMunicipalitiesNeedTheLocalizationServer)
     EXPECT_TRUE(dados_.ConectaMunicipios()) << "the municipality server's own open is not looked at";
 }
 
-TEST_F(Interfaces, TheSupplierClientCannotBeOpenedAndSaysSo)
+TEST_F(Interfaces, TheSupplierClientOpensForTheCompanyUserAndSection)
+{
+    ASSERT_TRUE(dados_.ConectaFornecedor());
+    EXPECT_EQ(hrUltimo, S_OK);
+    EXPECT_EQ(nLocalErro, 0);
+    CQKCFRT& fornecedor = dados_.Fornecedor();
+    EXPECT_STREQ(fornecedor.Empresa(), kEmpresa);
+    EXPECT_EQ(fornecedor.Filial(), kUsuario) << "the user goes where the client keeps the branch";
+    EXPECT_EQ(fornecedor.Usuario(), 3u) << "and the section where it keeps the user";
+    EXPECT_NE(fornecedor.ServidorPlano(), nullptr);
+    EXPECT_NE(fornecedor.ServidorCadastro(), nullptr);
+
+    dados_.Finaliza();
+    EXPECT_EQ(fornecedor.ServidorPlano(), nullptr);
+    EXPECT_EQ(fornecedor.ServidorCadastro(), nullptr);
+}
+
+TEST_F(Interfaces, ASupplierClientThatCannotOpenSaysSo)
 {
     ImpressaoTeste impressao;
     dados_.SetImpressao(&impressao);
+    suite::InjectCallFailure(CLSID_ZEZU, 9, 1, E_FAIL);
     EXPECT_FALSE(dados_.ConectaFornecedor());
     EXPECT_EQ(nLocalErro, 5029);
+    EXPECT_EQ(hrUltimo, E_FAIL);
     ASSERT_EQ(impressao.erros.size(), 1u);
     EXPECT_EQ(impressao.erros[0].texto, "Erro ao Inicializar cadastro Fornecedor !");
-    EXPECT_EQ(impressao.erros[0].resultado, hrUltimo);
-    EXPECT_TRUE(FAILED(hrUltimo));
+    EXPECT_EQ(impressao.erros[0].resultado, E_FAIL);
 }
 
 TEST_F(Interfaces, TheSpeciesConnectionIsAlwaysTrue)

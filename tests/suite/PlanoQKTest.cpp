@@ -148,7 +148,36 @@ TEST_F(Planos, AccountByShortKeyOrClassification)
     ASSERT_EQ(contabil->LeContaPorChave(Bstr("1.2.3"), &id, &conta), S_OK);
     EXPECT_EQ(id, 1u);
     EXPECT_EQ(contabil->LeContaPorChave(Bstr("NADA"), &id, &conta), S_FALSE) << "a positive answer: not found";
-    EXPECT_EQ(contabil->CriaConta(Bstr("1.9"), &id), E_NOTIMPL);
+}
+
+TEST_F(Planos, ThePartyClientCreatesAndWritesAccounts)
+{
+    auto contabil = AbrePlano('C');
+    DWORD id = 0;
+    EXPECT_EQ(contabil->CriaConta(Bstr("1.2.3.9"), &id), E_FAIL) << "the parent 1.2.3 is a title account";
+    EXPECT_EQ(contabil->CriaConta(Bstr("1.9"), &id), E_FAIL) << "no parent";
+    ASSERT_EQ(contabil->CriaConta(Bstr("1.2.3.01.5"), &id), S_OK);
+    EXPECT_EQ(id, 3u);
+    RegContaPlano conta{};
+    ASSERT_EQ(contabil->LeConta(3, &conta), S_OK);
+    EXPECT_EQ(conta.Tipo, 'S');
+    EXPECT_EQ(Em<DWORD>(&conta, 4), 2u) << "under its parent";
+
+    std::memcpy(conta.Descricao, "Fornecedor Novo", 16);
+    conta.IdParceiro = 44;
+    std::memcpy(conta.Indicadores, "NNNSNNNSNNN", 11);
+    std::array<BYTE, 204> bloco{};
+    std::memcpy(bloco.data(), &conta, bloco.size());
+    ASSERT_EQ(contabil->GravaConta(bloco.data()), S_OK);
+    RegContaPlano lida{};
+    ASSERT_EQ(contabil->LeConta(3, &lida), S_OK);
+    EXPECT_EQ(TextoEm(&lida, 58), "Fornecedor Novo");
+    EXPECT_EQ(Em<DWORD>(&lida, 8), 44u);
+    EXPECT_EQ(std::string(lida.Indicadores, 11), "NNNSNNNSNNN");
+    EXPECT_EQ(TextoEm(&lida, 14), "1.2.3.01.5");
+
+    bloco.fill(0);
+    EXPECT_EQ(contabil->GravaConta(bloco.data()), E_INVALIDARG) << "an account block without id";
 }
 
 TEST_F(Planos, AssetChartCountIdsAndRecords)

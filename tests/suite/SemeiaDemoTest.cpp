@@ -1,6 +1,7 @@
 // The demo seed tool, run as its users run it: the database it writes, its registry entries,
 // and the demo company read back through the stand-ins.
 #include "EmpresaTeste.h"
+#include "framework/QKCFRT.h"
 
 #include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"
@@ -249,6 +250,27 @@ TEST_F(EmpresaDemo, ChartsAreNumberedAndLinked)
         ASSERT_EQ(contabil->LeConta(Em<DWORD>(&conta, 4), &ligada), S_OK) << "asset account " << id;
         EXPECT_EQ(ligada.Tipo, 'A');
     }
+}
+
+TEST_F(EmpresaDemo, ThePartiesAreReadThroughTheBusinessPartyClient)
+{
+    HookGuard hooks;
+    platform::SetEventLogHook([](const std::string&, WORD, DWORD, const std::string&) {});
+    CQKCFRT cliente;
+    ASSERT_EQ(cliente.Abre("DEMO", 1, 0), S_OK);
+    for (DWORD codigo = 1; codigo <= 4; ++codigo) {
+        RegistroZEZUCompleto registro{};
+        registro.Registro.Codigo = codigo;
+        ASSERT_EQ(cliente.Le(&registro, 0), S_OK) << codigo;
+        EXPECT_NE(TextoEm(&registro, 984), "") << codigo;
+    }
+    RegistroZEZUCompleto primeiro{};
+    primeiro.Registro.Codigo = 1;
+    ASSERT_EQ(cliente.Le(&primeiro, 0), S_OK);
+    EXPECT_EQ(TextoEm(&primeiro, 984), "Ferragens Paulista Ltda");
+    EXPECT_EQ(TextoEm(&primeiro, 2960), "01.310-100");
+    EXPECT_EQ(Em<char>(&primeiro, 1320), 'F');
+    EXPECT_EQ(Em<char>(&primeiro, 1322), 'J');
 }
 
 TEST_F(EmpresaDemo, EveryAssetIsItsPositionAndItsKeysLeadToRecords)

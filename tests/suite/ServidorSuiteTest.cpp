@@ -262,7 +262,7 @@ protected:
 
 TEST_F(AberturaServidores, EveryStandInOpensTheCompanyAndReadsFromItsDatabase)
 {
-    EXPECT_EQ(Servidores().size(), 17u);
+    EXPECT_EQ(Servidores().size(), 18u);
     for (const Servidor& servidor : Servidores()) {
         SCOPED_TRACE(servidor.nome);
         auto objeto = Cria(servidor);
