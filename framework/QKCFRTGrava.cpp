@@ -250,7 +250,8 @@ char LetraEstadoCivil(const std::string& texto)
     return texto.empty() ? '\0' : texto.front();
 }
 
-// A wide text in task memory... here a BSTR the server copies; freed when this ends.
+// The entry's two texts as the main record's counted texts: wide strings the server copies,
+// freed after the call.
 struct TextosGravados {
     TextosParceiroZEZU textos;
     TextosGravados(const std::string& texto1, const std::string& texto2)
