@@ -983,43 +983,42 @@ void TextoParaServidor(char (&servidor)[N], const char (&cliente)[M])
 
 }   // namespace
 
+namespace {
+
+// The fields that the two forms of a contact share by name: the numbers as they are, each text
+// by `copiaTexto` (into the field of the other form's width).
+template <class De, class Para, class CopiaTexto>
+void CopiaContato(const De& de, Para& para, CopiaTexto copiaTexto)
+{
+    para.Numero0 = de.Numero0;
+    para.Numero4 = de.Numero4;
+    para.Parceiro = de.Parceiro;
+    para.Tipo = de.Tipo;
+    para.Numero12 = de.Numero12;
+    para.Numero14 = de.Numero14;
+    copiaTexto(para.Nome, de.Nome);
+    copiaTexto(para.Texto82, de.Texto82);
+    copiaTexto(para.Texto132, de.Texto132);
+    copiaTexto(para.Telefone1, de.Telefone1);
+    copiaTexto(para.Telefone2, de.Telefone2);
+    copiaTexto(para.Ddd1, de.Ddd1);
+    copiaTexto(para.Ddd2, de.Ddd2);
+    copiaTexto(para.Ramal, de.Ramal);
+}
+
+}   // namespace
+
 void CQKCFRT::ConverteContato(const RegContatoZEZU& s, _REG_DF_ZEZU_CONTATOPS& c)
 {
     c = _REG_DF_ZEZU_CONTATOPS{};
-    c.Numero0 = s.Numero0;
-    c.Numero4 = s.Numero4;
-    c.Parceiro = s.Parceiro;
-    c.Tipo = s.Tipo;
-    c.Numero12 = s.Numero12;
-    c.Numero14 = s.Numero14;
-    TextoDoServidor(c.Nome, s.Nome);
-    TextoDoServidor(c.Texto82, s.Texto82);
-    TextoDoServidor(c.Texto132, s.Texto132);
-    TextoDoServidor(c.Telefone1, s.Telefone1);
-    TextoDoServidor(c.Telefone2, s.Telefone2);
-    TextoDoServidor(c.Ddd1, s.Ddd1);
-    TextoDoServidor(c.Ddd2, s.Ddd2);
-    TextoDoServidor(c.Ramal, s.Ramal);
+    CopiaContato(s, c, [](auto& cliente, const auto& servidor) { TextoDoServidor(cliente, servidor); });
     c.Situacao = (s.Flags & 0x01) ? 'I' : 'A';
 }
 
 void CQKCFRT::ConverteContato(const _REG_DF_ZEZU_CONTATOPS& c, RegContatoZEZU& s)
 {
     s = RegContatoZEZU{};
-    s.Numero0 = c.Numero0;
-    s.Numero4 = c.Numero4;
-    s.Parceiro = c.Parceiro;
-    s.Tipo = c.Tipo;
-    s.Numero12 = c.Numero12;
-    s.Numero14 = c.Numero14;
-    TextoParaServidor(s.Nome, c.Nome);
-    TextoParaServidor(s.Texto82, c.Texto82);
-    TextoParaServidor(s.Texto132, c.Texto132);
-    TextoParaServidor(s.Telefone1, c.Telefone1);
-    TextoParaServidor(s.Telefone2, c.Telefone2);
-    TextoParaServidor(s.Ddd1, c.Ddd1);
-    TextoParaServidor(s.Ddd2, c.Ddd2);
-    TextoParaServidor(s.Ramal, c.Ramal);
+    CopiaContato(c, s, [](auto& servidor, const auto& cliente) { TextoParaServidor(servidor, cliente); });
     s.Flags = c.Situacao == 'I' ? 0x01 : 0x00;
 }
 
