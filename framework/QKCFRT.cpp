@@ -106,6 +106,16 @@ LONG DiaDeCompacto(WORD compacto)
     return dia.Valor();
 }
 
+// A 16-bit value of the source, converted, into the destination.
+template <class Conversao>
+void Converte16(BYTE* destino, const BYTE* origem, Conversao converte)
+{
+    WORD valor;
+    std::memcpy(&valor, origem, sizeof valor);
+    const auto convertido = converte(valor);
+    std::memcpy(destino, &convertido, sizeof convertido);
+}
+
 template <class Origem, std::size_t N>
 void Aplica(RegistroZEZU& r, const Origem& registro, const Regra (&regras)[N])
 {
@@ -126,20 +136,12 @@ void Aplica(RegistroZEZU& r, const Origem& registro, const Regra (&regras)[N])
             CopiaTexto(reinterpret_cast<char*>(destino), regra.largura, reinterpret_cast<const char*>(de), disponivel,
                        regra.limite);
             break;
-        case Trato::Dia: {
-            WORD compacto;
-            std::memcpy(&compacto, de, sizeof compacto);
-            const LONG dia = DiaDeCompacto(compacto);
-            std::memcpy(destino, &dia, sizeof dia);
+        case Trato::Dia:
+            Converte16(destino, de, DiaDeCompacto);
             break;
-        }
-        case Trato::Centesimos: {
-            WORD centesimos;
-            std::memcpy(&centesimos, de, sizeof centesimos);
-            const CY valor = CyDeCentesimos(centesimos);
-            std::memcpy(destino, &valor, sizeof valor);
+        case Trato::Centesimos:
+            Converte16(destino, de, CyDeCentesimos);
             break;
-        }
         }
     }
 }
