@@ -32,6 +32,14 @@ void Poe(char (&campo)[N], const char* texto)
     std::memcpy(campo, texto, std::min(std::strlen(texto), N));
 }
 
+// A currency value (packed records' fields may not be aligned for VarCyFromR8's pointer).
+CY Cy(double valor)
+{
+    CY cy{};
+    VarCyFromR8(valor, &cy);
+    return cy;
+}
+
 template <std::size_t N>
 std::string Le(const char (&campo)[N])
 {
@@ -67,8 +75,10 @@ struct Servidores {
     std::string textoTaxas;
     DWORD idNovo = 77;                                // slot 7's identifier
 
-    // ZEZU reading (slot 10 and its parts): any id, with these texts.
+    // ZEZU reading (slot 10 and its parts): any id, with these texts; with `eco` the records
+    // last written instead.
     std::string textoLido1 = "Obs. do servidor", textoLido2;
+    bool eco = false;
     DWORD partesPedidas = 0;
 
     // Lists.
@@ -211,16 +221,29 @@ public:
         if (const HRESULT hr = Chamada('Z', 10); hr != S_OK)
             return hr;
         *principal = RegZEZUPrincipal{};
+        if (g_servidores->eco) {
+            // As the registry keeps them: the main record, and the marks of the parts written.
+            *principal = g_servidores->principal;
+            principal->TamanhoTexto1 = principal->TamanhoTexto2 = 0;
+            principal->ChaveTaxas = g_servidores->taxas.empty() ? 0 : 1;
+            principal->TemRegistro29 = g_servidores->Chamadas('Z', 30) > 0 ? 1 : 0;
+            g_servidores->fisica.IdRelacionada = g_servidores->Chamadas('Z', 6) > 0 ? 1 : 0;
+            g_servidores->complemento.TemInfoExtras = g_servidores->Chamadas('Z', 8) > 0 ? 1 : 0;
+            return S_OK;
+        }
         Poe(principal->Nome, ("PARTE " + std::to_string(id)).c_str());
         principal->TamanhoTexto1 = static_cast<WORD>(g_servidores->textoLido1.size());
         textos->Texto1 = qk::Latin1ToBstr(g_servidores->textoLido1);
         return S_OK;
     }
-    HRESULT LePessoaJuridica(DWORD, RegZEZUPessoaJuridica*) override { return Chamada('Z', 11); }
-    HRESULT LePessoaFisica(DWORD, RegZEZUPessoaFisica*) override { return Chamada('Z', 12); }
-    HRESULT LePessoaRelacionada(DWORD, RegZEZUPessoaRelacionada*) override { return Chamada('Z', 13); }
-    HRESULT LeComplemento(DWORD, RegZEZUComplemento*) override { return Chamada('Z', 14); }
-    HRESULT LeInfoExtras(DWORD, RegZEZUInfoExtras*) override { return Chamada('Z', 15); }
+    HRESULT LePessoaJuridica(DWORD, RegZEZUPessoaJuridica* r) override { return Eco(11, g_servidores->juridica, r); }
+    HRESULT LePessoaFisica(DWORD, RegZEZUPessoaFisica* r) override { return Eco(12, g_servidores->fisica, r); }
+    HRESULT LePessoaRelacionada(DWORD, RegZEZUPessoaRelacionada* r) override
+    {
+        return Eco(13, g_servidores->relacionada, r);
+    }
+    HRESULT LeComplemento(DWORD, RegZEZUComplemento* r) override { return Eco(14, g_servidores->complemento, r); }
+    HRESULT LeInfoExtras(DWORD, RegZEZUInfoExtras* r) override { return Eco(15, g_servidores->extras, r); }
     HRESULT QuantidadeListaLetra(BSTR letra, DWORD* quantidade) override
     {
         g_servidores->letrasPedidas.push_back(qk::BstrToLatin1(letra));
@@ -263,7 +286,7 @@ public:
         return Chamada('Z', 20);
     }
     HRESULT GravaRegistro23(DWORD, const RegZEZU23* r) override { return Guarda(21, g_servidores->registro23, r); }
-    HRESULT LeRegistro23(DWORD, RegZEZU23*) override { return Chamada('Z', 23); }
+    HRESULT LeRegistro23(DWORD, RegZEZU23* r) override { return Eco(23, g_servidores->registro23, r); }
     HRESULT GravaContato(WORD, const RegContatoZEZU* contato, DWORD) override
     {
         g_servidores->contatosGravados.push_back(*contato);
@@ -294,9 +317,16 @@ public:
             contatos[i] = g_servidores->contatos[i];
         return Chamada('Z', 28);
     }
-    HRESULT LeRegistro29(DWORD, RegZEZU29*) override { return Chamada('Z', 29); }
+    HRESULT LeRegistro29(DWORD, RegZEZU29* r) override { return Eco(29, g_servidores->registro29, r); }
     HRESULT GravaRegistro29(DWORD, const RegZEZU29* r) override { return Guarda(30, g_servidores->registro29, r); }
-    HRESULT LeTaxas(DWORD, RegZEZUTaxas*) override { return Chamada('Z', 32); }
+    HRESULT LeTaxas(DWORD, RegZEZUTaxas* taxas) override
+    {
+        if (g_servidores->eco) {
+            std::copy(g_servidores->taxas.begin(), g_servidores->taxas.end(), taxas->Centesimos);
+            Poe(taxas->Texto, g_servidores->textoTaxas.c_str());
+        }
+        return Chamada('Z', 32);
+    }
     HRESULT GravaTaxas(DWORD, WORD t1, WORD t2, WORD t3, WORD t4, WORD t5, const char* texto) override
     {
         g_servidores->taxas = {t1, t2, t3, t4, t5};
@@ -356,6 +386,13 @@ public:
     }
 
 private:
+    template <class Registro>
+    static HRESULT Eco(int slot, const Registro& escrito, Registro* destino)
+    {
+        if (g_servidores->eco)
+            *destino = escrito;
+        return Chamada('Z', slot);
+    }
     template <class Registro>
     static HRESULT Guarda(int slot, Registro& destino, const Registro* origem)
     {
@@ -509,10 +546,10 @@ TEST_F(QKCFRTGravaTest, RegistryModeWritesEveryRecordFromTheParty)
     r.Marca1351 = 1;
     Poe(r.Texto1100, "TEXTO DE TRINTA E DOIS CARACTERE");   // 32: the server's field has 30
     Poe(r.Texto228, "ENDERECO");
-    VarCyFromR8(12.5, &r.ValorCentesimos[0]);
-    VarCyFromR8(0.01, &r.ValorCentesimos5);
+    r.ValorCentesimos[0] = Cy(12.5);
+    r.ValorCentesimos5 = Cy(0.01);
     r.Campo3524 = 'S';
-    VarCyFromR8(3.25, &r.Taxas[1]);
+    r.Taxas[1] = Cy(3.25);
     Poe(r.TextoTaxas, "TAXA");
     Poe(r.Cep, "01.310-100");
     r.Pontuacao = 'S';
@@ -598,6 +635,106 @@ TEST_F(QKCFRTGravaTest, NaturalPersonWritesTheMaritalStatusLetterAndTheRelatedPe
             EXPECT_EQ(servidores.relacionada.Campo158, 0xBEEF) << "the fields after the packed digits";
         }
     }
+}
+
+TEST_F(QKCFRTGravaTest, APartyWrittenReadsBackTheSame)
+{
+    CQKCFRT cliente;
+    Abre(cliente);
+    cliente.OpcaoGravacao(1);
+    RegistroZEZUCompleto completo = Valido();
+    RegistroZEZU& r = completo.Registro;
+    r.Pessoa = 'F';
+    r.Tipo = 'T';
+    r.Letra1323 = r.Letra1325 = r.Letra1326 = r.Letra1327 = 'N';
+    r.Letra1325 = 'S';
+    r.Letra1330 = 'P';
+    r.Letra1331 = 'S';
+    r.Marca1333 = 1;
+    std::memcpy(r.Campo32, "CAMPO 32 BYTES16", 16);
+    Poe(r.Texto228, "RUA DO TESTE 228");
+    Poe(r.Texto1100, "TEXTO 1100");
+    std::memcpy(r.Texto1132, "IMPRESSO 1132", 13);
+    Poe(r.Documento, "111.444.777-35");
+    std::memcpy(r.Campo3538, "FECHAMENTO12", 12);
+    r.Campo100 = 0x100;
+    r.Campo104 = 0x104;
+    r.ValorCentesimos[0] = Cy(12.5);
+    r.ValorCentesimos5 = Cy(655.35);
+    r.Campo1328[0] = 'S';
+    r.Campo3524 = 'S';
+    r.Taxas[4] = Cy(1.25);
+    Poe(r.TextoTaxas, "TX");
+    Poe(r.Texto1632, "NOME DO PAI");
+    std::memcpy(r.Campo1964, "TRINTA BYTES DE CAMPO 1964 ...", 30);
+    Poe(r.EstadoCivil, "Casado");
+    r.Dia2146 = 28856 + 400;
+    Poe(r.Texto2160, "CONJUGE");
+    Poe(r.DocumentoRelacionado, "123.456.789-01");
+    r.Dia2604 = 28856 + 1;
+    Poe(r.Texto2736, "COMPLEMENTO 2736");
+    Poe(r.Cep, "01.310-100");
+    r.Pontuacao = 'S';
+    r.Campo2600 = 0x2600;
+    r.Valor3332 = Cy(2.5);
+    std::memcpy(r.Campo3356, "T356", 4);
+    std::memcpy(r.Campo3366, "DEZESSEIS BYTES!", 16);
+    std::memcpy(r.InfoExtras, "INFORMACAO", 10);
+    CQKCFRTDados dados(completo);
+    ASSERT_EQ(cliente.Grava(dados), S_OK);
+    RegistroZEZU escrito = dados.m_Registro.Registro;
+
+    servidores.eco = true;
+    RegistroZEZUCompleto lido{};
+    lido.Registro.Codigo = escrito.Codigo;
+    ASSERT_EQ(cliente.Le(&lido, 0), S_OK);
+    const RegistroZEZU& v = lido.Registro;
+    EXPECT_EQ(v.Codigo, 77u);
+    EXPECT_EQ(v.Tipo, 'T');
+    EXPECT_EQ(v.Situacao, 'A');
+    EXPECT_EQ(v.Pessoa, 'F');
+    EXPECT_EQ(std::string({v.Letra1323, v.Letra1325, v.Letra1326, v.Letra1327, v.Letra1330, v.Letra1331}), "NSNNPS");
+    EXPECT_EQ(v.Marca1333, 1);
+    EXPECT_EQ(v.Marca1332, 0);
+    struct Campo {
+        const char* nome;
+        std::size_t posicao;
+        std::size_t largura;
+    };
+    const Campo campos[] = {
+        {"Campo32", offsetof(RegistroZEZU, Campo32), 16},
+        {"Texto228", offsetof(RegistroZEZU, Texto228), 252},
+        {"Nome", offsetof(RegistroZEZU, Nome), 52},
+        {"Texto1100", offsetof(RegistroZEZU, Texto1100), 32},
+        {"Texto1132", offsetof(RegistroZEZU, Texto1132), 52},
+        {"Documento", offsetof(RegistroZEZU, Documento), 20},
+        {"ChaveCurta", offsetof(RegistroZEZU, ChaveCurta), 11},
+        {"Campo3538", offsetof(RegistroZEZU, Campo3538), 12},
+        {"Campo100", offsetof(RegistroZEZU, Campo100), 8},
+        {"ValorCentesimos", offsetof(RegistroZEZU, ValorCentesimos), 32},
+        {"ValorCentesimos5", offsetof(RegistroZEZU, ValorCentesimos5), 8},
+        {"Taxas", offsetof(RegistroZEZU, Taxas), 40},
+        {"TextoTaxas", offsetof(RegistroZEZU, TextoTaxas), 8},
+        {"Texto1632", offsetof(RegistroZEZU, Texto1632), 102},
+        {"Campo1964", offsetof(RegistroZEZU, Campo1964), 30},
+        {"EstadoCivil", offsetof(RegistroZEZU, EstadoCivil), 20},
+        {"Dia2146", offsetof(RegistroZEZU, Dia2146), 4},
+        {"Texto2160", offsetof(RegistroZEZU, Texto2160), 52},
+        {"DocumentoRelacionado", offsetof(RegistroZEZU, DocumentoRelacionado), 16},
+        {"Dia2604", offsetof(RegistroZEZU, Dia2604), 4},
+        {"Complemento", offsetof(RegistroZEZU, Complemento), 42},
+        {"Texto2736", offsetof(RegistroZEZU, Texto2736), 42},
+        {"Cep", offsetof(RegistroZEZU, Cep), 18},
+        {"Campo2600", offsetof(RegistroZEZU, Campo2600), 4},
+        {"Valor3332", offsetof(RegistroZEZU, Valor3332), 8},
+        {"Campo3356", offsetof(RegistroZEZU, Campo3356), 4},
+        {"Campo3366", offsetof(RegistroZEZU, Campo3366), 16},
+        {"InfoExtras", offsetof(RegistroZEZU, InfoExtras), 252},
+    };
+    const auto* a = reinterpret_cast<const BYTE*>(&escrito);
+    const auto* b = reinterpret_cast<const BYTE*>(&v);
+    for (const Campo& campo : campos)
+        EXPECT_EQ(std::memcmp(a + campo.posicao, b + campo.posicao, campo.largura), 0) << campo.nome;
 }
 
 TEST_F(QKCFRTGravaTest, ChartModeCreatesTheAccountUnderItsParent)
