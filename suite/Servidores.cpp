@@ -14,6 +14,7 @@
 #include "suite/IPropriedadesArquivo.h"
 #include "suite/IQKCN_Filial.h"
 #include "suite/IRequerentes.h"
+#include "suite/IServidorAuxiliar.h"
 #include "suite/IServidorPropriedades.h"
 #include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
@@ -48,6 +49,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_PropriedadesArquivo, &CriaPropriedadesArquivo},
     {&CLSID_TextosBem, &CriaTextosBem},
     {&CLSID_ZEZU, &CriaZEZU},
+    {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
 };
 
 }   // namespace

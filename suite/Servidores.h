@@ -28,6 +28,7 @@ HRESULT CriaPropriedadesArquivo(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaQKCN_Filial(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaRequerentes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaServidorAuxiliar(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTransacoes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaValoresCalculados(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaZEZU(IUnknown* externo, REFIID iid, void** objeto);

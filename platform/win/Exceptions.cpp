@@ -18,9 +18,15 @@ const CRuntimeClass CFileException::classCFileException = {"CFileException", siz
 const CRuntimeClass CMemoryException::classCMemoryException = {"CMemoryException", sizeof(CMemoryException),
                                                                0xFFFF, &CException::classCException};
 
+const CRuntimeClass COleException::classCOleException = {"COleException", sizeof(COleException), 0xFFFF,
+                                                         &CException::classCException};
+
 const CRuntimeClass* CException::GetRuntimeClass() const { return &classCException; }
 const CRuntimeClass* CFileException::GetRuntimeClass() const { return &classCFileException; }
 const CRuntimeClass* CMemoryException::GetRuntimeClass() const { return &classCMemoryException; }
+const CRuntimeClass* COleException::GetRuntimeClass() const { return &classCOleException; }
+
+void AfxThrowOleException(SCODE sc) { throw new COleException(sc); }
 
 BOOL CException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT*)
 {

@@ -91,6 +91,20 @@ public:
     static const CRuntimeClass classCMemoryException;
 };
 
+// A failed OLE or COM call: its HRESULT.
+class COleException : public CException {
+public:
+    explicit COleException(SCODE sc = S_OK) : m_sc(sc) {}
+    const CRuntimeClass* GetRuntimeClass() const override;
+
+    static const CRuntimeClass classCOleException;
+
+    SCODE m_sc;
+};
+
+// The class library's throw of a failed HRESULT (by pointer, as its other exceptions).
+[[noreturn]] void AfxThrowOleException(SCODE sc);
+
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
 // The COM support's error object: a failed HRESULT thrown by value.
