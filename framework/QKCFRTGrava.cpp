@@ -220,25 +220,6 @@ bool Letra(char c, char letra) { return std::toupper(static_cast<unsigned char>(
 
 BYTE Bit(bool ligado, BYTE bit) { return ligado ? bit : 0; }
 
-// The kind letter's bit of the main record's byte 1274; 0 for a letter that is none of them.
-BYTE BitDoTipo(char tipo)
-{
-    switch (std::toupper(static_cast<unsigned char>(tipo))) {
-    case 'C':
-        return 0x01;
-    case 'F':
-        return 0x02;
-    case 'R':
-        return 0x04;
-    case 'T':
-        return 0x08;
-    case 'D':
-        return 0x10;
-    default:
-        return 0;
-    }
-}
-
 // The marital status letter of its text: the first letter, but 'X' for "Separado" and 'Z'
 // for "Convivente" (whose first letters belong to "Solteiro" and "Casado").
 char LetraEstadoCivil(const std::string& texto)

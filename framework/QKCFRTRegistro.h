@@ -595,6 +595,26 @@ static_assert(offsetof(RegZEZUPrincipal, PonteiroTexto1) == 1338);
 static_assert(offsetof(RegZEZUPrincipal, TamanhoTexto2) == 1342);
 static_assert(offsetof(RegZEZUPrincipal, PonteiroTexto2) == 1344);
 
+// The bit of a party kind letter in the main record's byte 1274 (case ignored); 0 for a
+// letter that is none of C, F, R, T and D.
+inline BYTE BitDoTipo(char tipo)
+{
+    switch (tipo) {
+    case 'C': case 'c':
+        return 0x01;
+    case 'F': case 'f':
+        return 0x02;
+    case 'R': case 'r':
+        return 0x04;
+    case 'T': case 't':
+        return 0x08;
+    case 'D': case 'd':
+        return 0x10;
+    default:
+        return 0;
+    }
+}
+
 // The rate record (slot 32): five hundredths and a text of at most 7 characters.
 struct RegZEZUTaxas {
     WORD Centesimos[5];

@@ -15,25 +15,6 @@ namespace qk::suite {
 
 namespace {
 
-// Flag bit of a kind letter in the main record's byte 1274 (0: no such letter).
-BYTE BitDoTipo(char tipo)
-{
-    switch (std::toupper(static_cast<unsigned char>(tipo))) {
-    case 'C':
-        return 0x01;
-    case 'F':
-        return 0x02;
-    case 'R':
-        return 0x04;
-    case 'T':
-        return 0x08;
-    case 'D':
-        return 0x10;
-    default:
-        return 0;
-    }
-}
-
 template <class Registro>
 std::span<const std::uint8_t> BytesDe(const Registro& registro)
 {
