@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -45,10 +46,18 @@ inline bool Vivo(pid_t pid)
     return estado != "Z";
 }
 
+// Where a child's standard output and error go: its own when empty, else these files
+// (created or emptied).
+struct SaidasPrograma {
+    std::filesystem::path saida;
+    std::filesystem::path erros;
+};
+
 // Runs `programa` with `argumentos` as this process's child: its exit code, or -1 when it
 // did not end within `limite` (it is then killed).
 inline int ExecutaPrograma(const std::string& programa, const std::vector<std::string>& argumentos,
-                           std::chrono::milliseconds limite = std::chrono::seconds(20))
+                           std::chrono::milliseconds limite = std::chrono::seconds(20),
+                           const SaidasPrograma& saidas = {})
 {
     std::vector<char*> argv{const_cast<char*>(programa.c_str())};
     for (const auto& a : argumentos)
@@ -56,6 +65,14 @@ inline int ExecutaPrograma(const std::string& programa, const std::vector<std::s
     argv.push_back(nullptr);
     const pid_t filho = ::fork();
     if (filho == 0) {
+        const auto redireciona = [](const std::filesystem::path& arquivo, int fd) {
+            if (arquivo.empty())
+                return true;
+            const int aberto = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            return aberto >= 0 && ::dup2(aberto, fd) >= 0;
+        };
+        if (!redireciona(saidas.saida, 1) || !redireciona(saidas.erros, 2))
+            ::_exit(126);
         ::execv(programa.c_str(), argv.data());
         ::_exit(127);
     }

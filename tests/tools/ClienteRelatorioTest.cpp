@@ -38,27 +38,8 @@ Execucao ExecutaCliente(const std::filesystem::path& pasta, const std::vector<st
 {
     const auto saida = pasta / "saida.txt";
     const auto erros = pasta / "erros.txt";
-    std::vector<char*> argv{const_cast<char*>(kCliente.c_str())};
-    for (const auto& a : argumentos)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        const int fdSaida = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int fdErros = ::open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fdSaida < 0 || fdErros < 0 || ::dup2(fdSaida, 1) < 0 || ::dup2(fdErros, 2) < 0)
-            ::_exit(126);
-        ::execv(kCliente.c_str(), argv.data());
-        ::_exit(127);
-    }
     Execucao execucao;
-    int estado = 0;
-    if (filho > 0 && EsperaAte([&] { return ::waitpid(filho, &estado, WNOHANG) == filho; }, 60s)) {
-        execucao.codigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    } else if (filho > 0) {
-        ::kill(filho, SIGKILL);
-        ::waitpid(filho, &estado, 0);
-    }
+    execucao.codigo = ExecutaPrograma(kCliente, argumentos, 60s, {saida, erros});
     execucao.saida = qk::test::ReadFile(saida);
     execucao.erros = qk::test::ReadFile(erros);
     return execucao;
