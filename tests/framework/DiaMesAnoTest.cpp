@@ -83,13 +83,7 @@ std::unique_ptr<char[]> TextoExato(const char* texto)
 
 std::chrono::system_clock::time_point MeioDiaLocal(int dia, int mes, int ano)
 {
-    std::tm local{};
-    local.tm_mday = dia;
-    local.tm_mon = mes - 1;
-    local.tm_year = ano - 1900;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+    return qk::test::LocalTime(ano, mes, dia, 12, 0, 0);
 }
 
 }   // namespace

@@ -193,15 +193,7 @@ TEST(DigitoModulo11, FiveDigitsAndTheirCheckDigit)
 TEST(SegundosDoDia, FromTheLocalClock)
 {
     qk::test::HookGuard guard;
-    std::tm local {};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 4;
-    local.tm_mday = 17;
-    local.tm_hour = 13;
-    local.tm_min = 45;
-    local.tm_sec = 30;
-    local.tm_isdst = -1;
-    const auto instante = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    const auto instante = qk::test::LocalTime(2024, 5, 17, 13, 45, 30);
     qk::platform::SetClockHook([instante] { return instante + std::chrono::milliseconds(900); });
     EXPECT_EQ(SegundosDoDia(), (13 * 60 + 45) * 60 + 30);
 }

@@ -46,15 +46,7 @@ void GravaValor(const std::string& chave, const std::string& valor, const std::s
 // 5 March 2024, 09:45:12.007, local time.
 std::chrono::system_clock::time_point MomentoFixo()
 {
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 5;
-    local.tm_hour = 9;
-    local.tm_min = 45;
-    local.tm_sec = 12;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(7);
+    return qk::test::LocalTime(2024, 3, 5, 9, 45, 12, 7);
 }
 
 // The expected output kept beside the test. QK_ATUALIZA_ESPERADOS=1 rewrites it from the run

@@ -364,15 +364,7 @@ TEST_F(MemoriasTest, AssetAgeIsAWritableCellStartingAtZero)
 TEST_F(MemoriasTest, TodayAndTimeAreTakenFromTheClockAtLookup)
 {
     qk::test::HookGuard guard;
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 15;
-    local.tm_hour = 9;
-    local.tm_min = 7;
-    local.tm_sec = 30;
-    local.tm_isdst = -1;
-    const auto instante = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    const auto instante = qk::test::LocalTime(2024, 3, 15, 9, 7, 30);
     qk::platform::SetClockHook([&] { return instante; });
 
     const ReferenciaVariavel hoje = Busca(2);

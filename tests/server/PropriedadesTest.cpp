@@ -9,6 +9,7 @@
 #include "suite/IAcessoFiliais.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
 #include <ctime>
@@ -569,15 +570,7 @@ TEST_F(PropriedadesTeste, OneConfigurationSharedByTheCompanysBranches)
 TEST_F(PropriedadesTeste, TheLogEntryAndItsExactText)
 {
     // 14 June 2024, 09:05:07.042 local time.
-    std::tm hora{};
-    hora.tm_year = 2024 - 1900;
-    hora.tm_mon = 5;
-    hora.tm_mday = 14;
-    hora.tm_hour = 9;
-    hora.tm_min = 5;
-    hora.tm_sec = 7;
-    hora.tm_isdst = -1;
-    const auto instante = std::chrono::system_clock::from_time_t(std::mktime(&hora)) + 42ms;
+    const auto instante = qk::test::LocalTime(2024, 6, 14, 9, 5, 7, 42);
     platform::SetClockHook([instante] { return instante; });
     WriteFile(Log(), "anterior\r\n");
 
