@@ -1,5 +1,6 @@
 #include "framework/DCOMEspecie.h"
 
+#include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"
 
 #include <cstring>
@@ -28,17 +29,9 @@ void CDCOMEspecie::Conecta(BOOL gravaArquivo)
     m_lGravaArquivo = gravaArquivo;
 
     // No server information: the machine comes from the server's own registration.
-    MULTI_QI interfaceCriada{&IEspecies::iid, nullptr, S_OK};
-    const HRESULT hr = CoCreateInstanceEx(CLSID_Especies, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, nullptr,
-                                          1, &interfaceCriada);
-    m_hrUltimo = FAILED(hr) ? hr : interfaceCriada.hr;
-    if (FAILED(m_hrUltimo) || !interfaceCriada.pItf) {
-        if (interfaceCriada.pItf)
-            interfaceCriada.pItf->Release();
+    m_hrUltimo = qk::com::CreateServer(CLSID_Especies, m_pEspecies);
+    if (FAILED(m_hrUltimo))
         m_nUltimaOperacao = OP_CONECTA;
-        return;
-    }
-    m_pEspecies.Attach(static_cast<IEspecies*>(interfaceCriada.pItf));
 }
 
 void CDCOMEspecie::Desconecta()

@@ -5,6 +5,7 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/server/ErrosGerador.h"
 #include "framework/QKTrace.h"
+#include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Exceptions.h"
@@ -83,17 +84,7 @@ bool CInterfaces::Reporta(std::uint16_t numero, const char* texto, int linha, co
 template <class I>
 bool CInterfaces::Cria(qk::com::ComPtr<I>& destino, const CLSID& clsid)
 {
-    destino.Release();
-    MULTI_QI interfaceCriada{&I::iid, nullptr, S_OK};
-    const HRESULT hr = CoCreateInstanceEx(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, m_pServerInfo, 1,
-                                          &interfaceCriada);
-    if (FAILED(hr) || FAILED(interfaceCriada.hr) || !interfaceCriada.pItf) {
-        if (interfaceCriada.pItf)
-            interfaceCriada.pItf->Release();
-        return false;
-    }
-    destino.Attach(static_cast<I*>(interfaceCriada.pItf));
-    return true;
+    return SUCCEEDED(qk::com::CreateServer(clsid, destino, m_pServerInfo));
 }
 
 template <class I>

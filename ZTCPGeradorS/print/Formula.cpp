@@ -2,6 +2,7 @@
 
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
+#include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"
 #include "platform/win/Bstr.h"
 
@@ -241,15 +242,9 @@ bool CFormula::Conecta(const char* empresa)
         return true;
     if (!m_pFormulas) {
         // The machine comes from the class's registration.
-        MULTI_QI pedido{&IID_IZTCPFormulas, nullptr, S_OK};
-        m_hr = CoCreateInstanceEx(CLSID_ZTCPFormulas, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, nullptr, 1,
-                                  &pedido);
-        if (FAILED(m_hr) || FAILED(pedido.hr) || !pedido.pItf) {
-            if (pedido.pItf)
-                pedido.pItf->Release();
+        m_hr = qk::com::CreateServer(CLSID_ZTCPFormulas, m_pFormulas);
+        if (FAILED(m_hr))
             return false;
-        }
-        m_pFormulas.Attach(static_cast<IZTCPFormulas*>(pedido.pItf));
     }
     // The store reads the company's bytes as single-byte text.
     const char* texto = empresa ? empresa : "";

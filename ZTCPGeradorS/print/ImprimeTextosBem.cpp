@@ -3,6 +3,7 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "platform/com/CreateServer.h"
 #include "platform/com/Com.h"
 
 #include <memory>
@@ -17,16 +18,9 @@ struct LiberaMemoriaTarefa {
 
 std::int32_t CImprimeTextosBem::Conecta(const char* empresa, WORD usuario, std::int32_t secao)
 {
-    m_pTextos.Release();
-    MULTI_QI pedido{&ITextosBem::iid, nullptr, S_OK};
-    hrUltimo = CoCreateInstanceEx(CLSID_TextosBem, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, nullptr, 1,
-                                  &pedido);
-    if (FAILED(hrUltimo) || FAILED(pedido.hr) || !pedido.pItf) {
-        if (pedido.pItf)
-            pedido.pItf->Release();
+    hrUltimo = qk::com::CreateServer(CLSID_TextosBem, m_pTextos);
+    if (FAILED(hrUltimo))
         return 1;
-    }
-    m_pTextos.Attach(static_cast<ITextosBem*>(pedido.pItf));
     return FAILED(m_pTextos->Abre(empresa ? empresa : "", usuario, secao)) ? 1 : 0;
 }
 

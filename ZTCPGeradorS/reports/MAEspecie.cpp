@@ -3,6 +3,7 @@
 #include "ZTCPGeradorS/data/RegistrosCadastro.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/Bstr.h"
@@ -32,21 +33,6 @@ constexpr DWORD kMaximoEspecies = 1'000'000;
 
 // Offset of the species code with '.' separators in the species record.
 constexpr std::size_t kPosicaoCodigo = offsetof(RegEspecie, CodigoFormatado);
-
-// The properties server, local or remote, with its one interface; null when the creation
-// or the interface fails.
-qk::com::ComPtr<IServidorPropriedades> CriaPropriedades()
-{
-    qk::com::ComPtr<IServidorPropriedades> servidor;
-    MULTI_QI pedido{&IServidorPropriedades::iid, nullptr, S_OK};
-    const HRESULT hr = CoCreateInstanceEx(CLSID_ServidorPropriedades, nullptr,
-                                          CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, nullptr, 1, &pedido);
-    if (SUCCEEDED(hr) && SUCCEEDED(pedido.hr) && pedido.pItf)
-        servidor.Attach(static_cast<IServidorPropriedades*>(pedido.pItf));
-    else if (pedido.pItf)
-        pedido.pItf->Release();
-    return servidor;
-}
 
 // A text field that may fill its array without a terminator.
 template <std::size_t N>
@@ -100,7 +86,8 @@ bool CMAEspecie::Imprime()
     m_especie.Conecta(TRUE);
     m_especie.VerificaErro(kFonte, kLinhaConecta);
 
-    auto propriedades = CriaPropriedades();
+    qk::com::ComPtr<IServidorPropriedades> propriedades;
+    qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades);
     if (!propriedades)
         return false;
 

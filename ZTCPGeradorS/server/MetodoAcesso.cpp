@@ -37,6 +37,7 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
+#include "platform/com/CreateServer.h"
 #include "platform/com/Com.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
@@ -57,20 +58,6 @@ namespace {
 std::uint16_t DiaDoPeriodo(std::uint16_t valor, int dia)
 {
     return (valor >= 1 && valor <= 9999) ? MaParaDma(dia, valor) : valor;
-}
-
-// A server of the suite, local or remote, with its one interface and no server information.
-template <class I>
-qk::com::ComPtr<I> CriaServidor(const CLSID& clsid)
-{
-    qk::com::ComPtr<I> servidor;
-    MULTI_QI pedido{&qk::com::IidOf<I>(), nullptr, S_OK};
-    const HRESULT hr = CoCreateInstanceEx(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, nullptr, 1, &pedido);
-    if (SUCCEEDED(hr) && SUCCEEDED(pedido.hr) && pedido.pItf)
-        servidor.Attach(static_cast<I*>(pedido.pItf));
-    else if (pedido.pItf)
-        pedido.pItf->Release();
-    return servidor;
 }
 
 // ---- The dispatch table ------------------------------------------------------------------
@@ -629,13 +616,15 @@ void CMetodoAcesso::MontaFiliais()
     m_sFiliais.clear();
     m_lConsolidado = 0;
 
-    auto filial = CriaServidor<IQKCN_Filial>(CLSID_QKCN_Filial);
+    qk::com::ComPtr<IQKCN_Filial> filial;
+    qk::com::CreateServer(CLSID_QKCN_Filial, filial);
     Trace("QKCN_Filial", __FILE__, __LINE__);
     if (!filial)
         qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
     filial->Abre(qk::Bstr(std::string_view(m_sEmpresa)), m_hUsuario, m_nSecao);
 
-    auto acesso = CriaServidor<IAcessoFiliais>(CLSID_AcessoFiliais);
+    qk::com::ComPtr<IAcessoFiliais> acesso;
+    qk::com::CreateServer(CLSID_AcessoFiliais, acesso);
     if (!acesso)
         qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
     BlocoAberturaFiliais bloco{};

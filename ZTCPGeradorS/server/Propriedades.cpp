@@ -4,6 +4,7 @@
 #include "framework/PastasRegistro.h"
 #include "framework/QKTrace.h"
 #include "framework/ZTDma.h"
+#include "platform/com/CreateServer.h"
 #include "platform/com/Com.h"
 #include "platform/win/FileHandle.h"
 #include "platform/win/Hooks.h"
@@ -53,23 +54,6 @@ std::string_view ChaveEmpresa(const RegEmpresa& empresa)
     const char* chave = reinterpret_cast<const char*>(&empresa) + kOffsetChaveEmpresa;
     const auto* fim = static_cast<const char*>(std::memchr(chave, '\0', kLarguraChaveEmpresa));
     return {chave, fim ? static_cast<std::size_t>(fim - chave) : kLarguraChaveEmpresa};
-}
-
-// A server of the suite, local or remote, with its one interface and no server information.
-template <class I>
-HRESULT CriaServidor(const CLSID& clsid, qk::com::ComPtr<I>& servidor)
-{
-    MULTI_QI pedido{&qk::com::IidOf<I>(), nullptr, S_OK};
-    HRESULT hr = CoCreateInstanceEx(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, nullptr, 1, &pedido);
-    if (SUCCEEDED(hr))
-        hr = pedido.hr;
-    if (SUCCEEDED(hr) && pedido.pItf)
-        servidor.Attach(static_cast<I*>(pedido.pItf));
-    else if (pedido.pItf)
-        pedido.pItf->Release();
-    if (SUCCEEDED(hr) && !servidor)
-        hr = E_NOINTERFACE;
-    return hr;
 }
 
 }   // namespace
@@ -123,7 +107,7 @@ bool CPropriedades::AbreEmpresa(const char* empresa, WORD usuario, LONG secao, B
     m_nSecao = secao;
 
     if (!m_pFilial) {
-        m_hr = CriaServidor(CLSID_QKCN_Filial, m_pFilial);
+        m_hr = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
         if (FAILED(m_hr))
             return Falha(ERRO_PROP_CRIA_FILIAL);
         Trace("QKCN_Filial", __FILE__, __LINE__);
@@ -208,7 +192,7 @@ bool CPropriedades::AbreFilial(const char* empresa, WORD usuario, LONG secao, BO
     }
 
     if (!m_pArquivo) {
-        m_hr = CriaServidor(CLSID_PropriedadesArquivo, m_pArquivo);
+        m_hr = qk::com::CreateServer(CLSID_PropriedadesArquivo, m_pArquivo);
         if (FAILED(m_hr))
             return Falha(ERRO_PROP_CRIA_ARQUIVO);
     }
@@ -286,7 +270,7 @@ bool CPropriedades::Opcao25(LONG valor)
 bool CPropriedades::FiliaisPermitidas(const char* empresa, WORD usuario, LONG secao, DEF_FILIAIS_ATIVAS& filiais)
 {
     qk::com::ComPtr<IAcessoFiliais> acesso;
-    m_hr = CriaServidor(CLSID_AcessoFiliais, acesso);
+    m_hr = qk::com::CreateServer(CLSID_AcessoFiliais, acesso);
     if (FAILED(m_hr))
         return Falha(ERRO_PROP_CRIA_ACESSO);
 

@@ -5,6 +5,7 @@
 #include "framework/Arredonda.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/DiaMesAno.h"
+#include "platform/com/CreateServer.h"
 #include "platform/com/Com.h"
 #include "suite/IEspecies.h"
 
@@ -12,20 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// A server of the suite, local or remote, with its one interface; kept only when both the
-// creation and the interface request succeed.
-template <class I>
-void CriaServidor(const CLSID& clsid, qk::com::ComPtr<I>& servidor)
-{
-    MULTI_QI pedido{&qk::com::IidOf<I>(), nullptr, S_OK};
-    const HRESULT hr =
-        CoCreateInstanceEx(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, nullptr, 1, &pedido);
-    if (SUCCEEDED(hr) && SUCCEEDED(pedido.hr) && pedido.pItf)
-        servidor.Attach(static_cast<I*>(pedido.pItf));
-    else if (pedido.pItf)
-        pedido.pItf->Release();
-}
 
 // A text field of a request record: up to its terminating zero and at most its width.
 template <std::size_t N>
@@ -79,8 +66,8 @@ void CRelFiltroAtivo::Inicializa(DEF_CONTEXTO_RELATORIO* contexto, const DCP_REL
         std::memset(contexto->pMemorias->sFiltroAtivo, 0, sizeof contexto->pMemorias->sFiltroAtivo);
     if (!contexto)
         return;
-    CriaServidor(CLSID_PlanoQK, m_pPlanoGerencial);
-    CriaServidor(CLSID_PlanoQK, m_pPlanoContabil);
+    qk::com::CreateServer(CLSID_PlanoQK, m_pPlanoGerencial);
+    qk::com::CreateServer(CLSID_PlanoQK, m_pPlanoContabil);
     const auto& dialogo = contexto->rParametros;
     const auto abre = [&](IPlanoQK* plano, char letra) {
         if (!plano)
@@ -95,7 +82,7 @@ void CRelFiltroAtivo::Inicializa(DEF_CONTEXTO_RELATORIO* contexto, const DCP_REL
     };
     abre(m_pPlanoContabil.Get(), 'C');
     abre(m_pPlanoGerencial.Get(), 'G');
-    CriaServidor(CLSID_Bens, m_pServidorBens);
+    qk::com::CreateServer(CLSID_Bens, m_pServidorBens);
     if (m_pServidorBens) {
         const std::string empresa(Campo(dialogo.sEmpresa));
         m_pServidorBens->Abre(qk::Bstr(empresa), dialogo.hUsuario, dialogo.nSecao);
