@@ -1,6 +1,7 @@
 // CQKCFRT: opening, reading one party into the party record, and the party texts.
 #include "framework/QKCFRT.h"
 
+#include "framework/QKCFRTCampos.h"
 #include "framework/QKDma.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/win/Bstr.h"
@@ -13,70 +14,7 @@
 
 namespace {
 
-// ---- Fill rules ----------------------------------------------------------------------------
-// A field of the party record filled from a field of a server record.
-enum class Trato : std::uint8_t {
-    Copia,        // the bytes as they are
-    Texto,        // a text cut to the field less one, ended with a NUL
-    TextoAte,     // a text of at most `limite` characters (no terminator when it fills them)
-    Dia,          // a 16-bit compact day number as a 32-bit day (0 outside its range)
-    Centesimos,   // a 16-bit count of hundredths as currency
-};
-
-struct Regra {
-    std::uint16_t destino;
-    std::uint16_t largura;
-    std::uint16_t origem;
-    Trato trato = Trato::Copia;
-    std::uint16_t limite = 0;
-};
-
-constexpr Regra Texto(std::uint16_t destino, std::uint16_t largura, std::uint16_t origem)
-{
-    return {destino, largura, origem, Trato::Texto};
-}
-constexpr Regra TextoAte(std::uint16_t destino, std::uint16_t largura, std::uint16_t origem, std::uint16_t limite)
-{
-    return {destino, largura, origem, Trato::TextoAte, limite};
-}
-constexpr Regra Dia(std::uint16_t destino, std::uint16_t origem)
-{
-    return {destino, 4, origem, Trato::Dia};
-}
-
-// Bytes of the source that a rule may read.
-constexpr std::size_t BytesLidos(const Regra& regra)
-{
-    switch (regra.trato) {
-    case Trato::Dia:
-    case Trato::Centesimos:
-        return 2;
-    case Trato::Texto:
-        return 1;   // at least the first character; texts stop at the record's end
-    case Trato::TextoAte:
-        return 1;
-    case Trato::Copia:
-        break;
-    }
-    return regra.largura;
-}
-
-// Every rule lies inside the party record and its source record.
-template <std::size_t N>
-constexpr bool RegrasCabem(const Regra (&regras)[N], std::size_t tamanhoOrigem)
-{
-    for (const Regra& regra : regras) {
-        if (regra.destino + regra.largura > sizeof(RegistroZEZU))
-            return false;
-        if (regra.origem + BytesLidos(regra) > tamanhoOrigem)
-            return false;
-        if (regra.trato == Trato::TextoAte && (regra.limite == 0 || regra.limite > regra.largura))
-            return false;
-        if ((regra.trato == Trato::Dia || regra.trato == Trato::Centesimos) && regra.largura != (regra.trato == Trato::Dia ? 4 : 8))
-            return false;
-    }
-    return true;
-}
+namespace campos = qk::cfrt;
 
 BYTE* Bytes(RegistroZEZU& r) { return reinterpret_cast<BYTE*>(&r); }
 
@@ -116,130 +54,32 @@ void Converte16(BYTE* destino, const BYTE* origem, Conversao converte)
     std::memcpy(destino, &convertido, sizeof convertido);
 }
 
+// The fields of a server record into the party record.
 template <class Origem, std::size_t N>
-void Aplica(RegistroZEZU& r, const Origem& registro, const Regra (&regras)[N])
+void Aplica(RegistroZEZU& r, const Origem& registro, const campos::Campo (&tabela)[N])
 {
     const auto* origem = reinterpret_cast<const BYTE*>(&registro);
-    for (const Regra& regra : regras) {
-        BYTE* destino = Bytes(r) + regra.destino;
-        const BYTE* de = origem + regra.origem;
-        const std::size_t disponivel = sizeof(Origem) - regra.origem;
-        switch (regra.trato) {
-        case Trato::Copia:
-            std::memcpy(destino, de, regra.largura);
+    for (const campos::Campo& campo : tabela) {
+        BYTE* destino = Bytes(r) + campo.registro;
+        const BYTE* de = origem + campo.servidor;
+        switch (campo.trato) {
+        case campos::Trato::Copia:
+            std::memcpy(destino, de, campo.larguraRegistro);
             break;
-        case Trato::Texto:
-            CopiaTexto(reinterpret_cast<char*>(destino), regra.largura, reinterpret_cast<const char*>(de), disponivel,
-                       regra.largura - 1u);
+        case campos::Trato::Texto:
+            // A text stops at its server record's end, not at its field's.
+            CopiaTexto(reinterpret_cast<char*>(destino), campo.larguraRegistro, reinterpret_cast<const char*>(de),
+                       sizeof(Origem) - campo.servidor, campo.limite);
             break;
-        case Trato::TextoAte:
-            CopiaTexto(reinterpret_cast<char*>(destino), regra.largura, reinterpret_cast<const char*>(de), disponivel,
-                       regra.limite);
-            break;
-        case Trato::Dia:
+        case campos::Trato::Dia:
             Converte16(destino, de, DiaDeCompacto);
             break;
-        case Trato::Centesimos:
+        case campos::Trato::Centesimos:
             Converte16(destino, de, CyDeCentesimos);
             break;
         }
     }
 }
-
-// The account of the chart that stands for a party (chart mode).
-constexpr Regra kConta[] = {
-    {96, 4, 0}, {92, 4, 8}, {1036, 32, 14}, {984, 52, 58}, {1184, 20, 112}, {1068, 32, 132},
-    {1300, 10, 132}, {1335, 1, 110}, {1336, 1, 111},
-};
-static_assert(RegrasCabem(kConta, sizeof(RegContaPlano)));
-
-// The main record, in both modes.
-constexpr Regra kPrincipal[] = {
-    {32, 16, 0}, {48, 16, 32}, {72, 4, 48}, {80, 12, 108}, {108, 40, 60}, {148, 4, 204},
-    {152, 2, 214}, {154, 4, 208}, {158, 4, 144}, {162, 4, 140}, {166, 4, 176}, {170, 2, 182},
-    {172, 2, 180}, {174, 4, 136}, {178, 6, 218}, {184, 2, 1312}, {190, 8, 160}, {198, 6, 190},
-    {204, 8, 168}, {212, 2, 212}, {214, 2, 224}, {216, 1, 1301}, TextoAte(217, 6, 1304, 6),
-    {223, 1, 1310}, {224, 1, 1326}, {226, 2, 226}, TextoAte(228, 252, 228, 252), Texto(480, 252, 480),
-    Texto(732, 66, 732), Texto(798, 62, 798), Texto(860, 62, 860), Texto(922, 62, 922),
-    Texto(1100, 32, 1036), {1132, 52, 1092}, Texto(1204, 20, 1204), Texto(1224, 22, 1252),
-    Texto(1246, 20, 1184), Texto(1284, 16, 1224), {1328, 2, 1276}, {1337, 2, 1296}, {1339, 3, 1278},
-    {1342, 2, 1294}, {1346, 1, 1281}, {1348, 1, 1298}, {1350, 1, 1299}, {1352, 1, 1300},
-    {1353, 1, 1303}, {3069, 1, 1285}, {3448, 16, 16}, {3464, 4, 186}, {3468, 8, 148},
-    {3476, 2, 184}, Texto(3478, 20, 1144), Texto(3498, 26, 1066), {3524, 1, 1283}, {3525, 1, 1302},
-    {3526, 1, 1284}, {3534, 4, 132},
-};
-static_assert(RegrasCabem(kPrincipal, sizeof(RegZEZUPrincipal)));
-
-// The main record's fields that only registry mode takes (chart mode has them from the
-// account).
-constexpr Regra kPrincipalCadastro[] = {
-    Texto(984, 52, 984), Texto(1184, 20, 1164), {1300, 10, 1240}, {1335, 2, 1286},
-};
-static_assert(RegrasCabem(kPrincipalCadastro, sizeof(RegZEZUPrincipal)));
-
-// The main record's hundredths.
-constexpr Regra kCentesimos[] = {
-    {0, 8, 196, Trato::Centesimos}, {8, 8, 198, Trato::Centesimos}, {16, 8, 200, Trato::Centesimos},
-    {24, 8, 202, Trato::Centesimos}, {64, 8, 216, Trato::Centesimos},
-};
-static_assert(RegrasCabem(kCentesimos, sizeof(RegZEZUPrincipal)));
-
-// The main record's closing fields.
-constexpr Regra kFechamento[] = {{3538, 12, 1314}, {100, 4, 56}, {104, 4, 52}};
-static_assert(RegrasCabem(kFechamento, sizeof(RegZEZUPrincipal)));
-
-constexpr Regra kTaxas[] = {
-    {3408, 8, 0, Trato::Centesimos}, {3416, 8, 2, Trato::Centesimos}, {3424, 8, 4, Trato::Centesimos},
-    {3432, 8, 6, Trato::Centesimos}, {3440, 8, 8, Trato::Centesimos}, Texto(1312, 8, 10),
-};
-static_assert(RegrasCabem(kTaxas, sizeof(RegZEZUTaxas)));
-
-constexpr Regra kPessoaFisica[] = {
-    Texto(1266, 18, 430), {1586, 32, 0}, {1618, 8, 36}, {1626, 2, 48}, {1628, 4, 44},
-    Texto(1632, 102, 50), Texto(1734, 52, 152), Texto(1786, 52, 204), Texto(1838, 42, 256),
-    Texto(1880, 42, 298), Texto(1922, 42, 340), {1964, 30, 382}, {2042, 16, 448},
-    Texto(2060, 18, 412), Texto(2078, 14, 464), Texto(2092, 14, 478), {2106, 10, 492},
-    {2118, 6, 502}, Texto(2126, 4, 508), Texto(2130, 4, 512), {2134, 1, 519}, {2136, 2, 516},
-};
-static_assert(RegrasCabem(kPessoaFisica, sizeof(RegZEZUPessoaFisica)));
-
-constexpr Regra kPessoaRelacionada[] = {
-    {2138, 8, 0}, Dia(2146, 8), {2150, 2, 158}, Dia(2152, 160), Dia(2156, 162),
-    TextoAte(2160, 52, 164, 52), TextoAte(2212, 52, 216, 52), TextoAte(2264, 42, 268, 42),
-    TextoAte(2306, 42, 310, 42), TextoAte(2348, 42, 352, 42), {2390, 40, 10}, {2432, 40, 50},
-    {2474, 30, 106}, {2506, 16, 90}, TextoAte(2540, 14, 394, 14), {2554, 10, 136}, {2566, 6, 146},
-    TextoAte(2574, 4, 408, 4), TextoAte(2578, 4, 412, 4), {2582, 2, 416},
-};
-static_assert(RegrasCabem(kPessoaRelacionada, sizeof(RegZEZUPessoaRelacionada)));
-
-constexpr Regra kPessoaJuridica[] = {
-    {1324, 1, 214}, {1354, 8, 82}, Dia(1362, 90), Dia(1366, 92), Dia(1370, 218), {1374, 20, 32},
-    {1396, 20, 52}, TextoAte(1418, 20, 94, 20), {1438, 16, 0}, {1456, 16, 16},
-    TextoAte(1474, 14, 114, 14), TextoAte(1488, 14, 128, 14), TextoAte(1502, 14, 190, 14),
-    {1516, 10, 72}, TextoAte(1528, 12, 142, 12), TextoAte(1540, 12, 154, 12),
-    TextoAte(1552, 12, 166, 12), TextoAte(1564, 12, 178, 12), TextoAte(1576, 6, 204, 6),
-    {1582, 2, 211}, {1584, 2, 215}, {2135, 1, 213},
-};
-static_assert(RegrasCabem(kPessoaJuridica, sizeof(RegZEZUPessoaJuridica)));
-
-constexpr Regra kComplemento[] = {
-    {2588, 4, 8}, {2592, 4, 16}, {2596, 4, 32}, {2600, 4, 0}, Dia(2604, 48), {2608, 2, 50},
-    {2610, 42, 56}, {2652, 42, 278}, {2694, 42, 352}, TextoAte(2736, 42, 417, 42), {2778, 32, 320},
-    {2810, 32, 196}, {2862, 32, 164}, {2894, 22, 98}, {2938, 22, 142}, {2978, 10, 228},
-    {2990, 10, 244}, {3002, 12, 260}, TextoAte(3014, 10, 405, 10), TextoAte(3024, 10, 459, 10),
-    {3034, 6, 238}, {3042, 6, 254}, {3050, 6, 272}, {3058, 4, 398}, {3065, 1, 403}, {3070, 1, 471},
-    {3550, 4, 36},
-};
-static_assert(RegrasCabem(kComplemento, sizeof(RegZEZUComplemento)));
-
-constexpr Regra kRegistro23[] = {
-    {1344, 2, 32}, {3324, 8, 0}, {3332, 8, 24, Trato::Centesimos}, {3340, 4, 16}, {3344, 8, 8},
-    {3352, 4, 20}, {3363, 1, 31},
-};
-static_assert(RegrasCabem(kRegistro23, sizeof(RegZEZU23)));
-
-constexpr Regra kRegistro29[] = {{3364, 2, 0}, {3366, 16, 2}, {3384, 10, 26}, {3396, 4, 18}, {3402, 4, 22}};
-static_assert(RegrasCabem(kRegistro29, sizeof(RegZEZU29)));
 
 char Letra(BYTE flags, BYTE bit, char ligado, char desligado)
 {
@@ -532,7 +372,7 @@ void CQKCFRT::LimpaCache()
 
 void CQKCFRT::ConverteConta(RegistroZEZU& r, const RegContaPlano& conta) const
 {
-    Aplica(r, conta, kConta);
+    Aplica(r, conta, campos::kConta);
     r.ChaveCurta[10] = '\0';
     // The account's client, supplier, representative and carrier letters, the last 'S' winning.
     constexpr struct {
@@ -546,7 +386,7 @@ void CQKCFRT::ConverteConta(RegistroZEZU& r, const RegContaPlano& conta) const
 
 void CQKCFRT::ConvertePrincipal(RegistroZEZU& r, const RegZEZUPrincipal& p) const
 {
-    Aplica(r, p, kPrincipal);
+    Aplica(r, p, campos::kPrincipal);
 
     // Letters from the flag bytes. In chart mode the account has set the kind letter.
     if (ModoCadastro()) {
@@ -574,7 +414,7 @@ void CQKCFRT::ConvertePrincipal(RegistroZEZU& r, const RegZEZUPrincipal& p) cons
     r.Marca1351 = Letra(p.Flags1282, 0x80, 1, 0);
 
     if (ModoCadastro()) {
-        Aplica(r, p, kPrincipalCadastro);
+        Aplica(r, p, campos::kPrincipalCadastro);
         r.ChaveCurta[10] = '\0';
         CopiaTexto(r.ChaveCurta2, sizeof r.ChaveCurta2, r.ChaveCurta, sizeof r.ChaveCurta, 12);
         r.Codigo = r.IdRegistro;
@@ -584,17 +424,17 @@ void CQKCFRT::ConvertePrincipal(RegistroZEZU& r, const RegZEZUPrincipal& p) cons
 
 void CQKCFRT::ConverteCentesimos(RegistroZEZU& r, const RegZEZUPrincipal& p)
 {
-    Aplica(r, p, kCentesimos);
+    Aplica(r, p, campos::kCentesimos);
 }
 
 void CQKCFRT::ConverteTaxas(RegistroZEZU& r, const RegZEZUTaxas& t)
 {
-    Aplica(r, t, kTaxas);
+    Aplica(r, t, campos::kTaxas);
 }
 
 void CQKCFRT::ConverteRegistro23(RegistroZEZU& r, const RegZEZU23& s)
 {
-    Aplica(r, s, kRegistro23);
+    Aplica(r, s, campos::kRegistro23);
     // A letter at +30 takes the place of the text at +26.
     if (s.Letra30 == 0) {
         std::memcpy(r.Campo3356, s.Texto26, sizeof r.Campo3356);
@@ -607,12 +447,12 @@ void CQKCFRT::ConverteRegistro23(RegistroZEZU& r, const RegZEZU23& s)
 
 void CQKCFRT::ConverteRegistro29(RegistroZEZU& r, const RegZEZU29& s)
 {
-    Aplica(r, s, kRegistro29);
+    Aplica(r, s, campos::kRegistro29);
 }
 
 void CQKCFRT::ConverteComplemento(RegistroZEZU& r, const RegZEZUComplemento& c)
 {
-    Aplica(r, c, kComplemento);
+    Aplica(r, c, campos::kComplemento);
     if (!(c.Flags402 & ZEZU_COMPLEMENTO_BIT2))
         r.Campo2584 = c.Campo4;
     r.SituacaoComplemento = Letra(c.Flags402, ZEZU_COMPLEMENTO_INATIVO, 'I', 'A');
@@ -630,14 +470,14 @@ void CQKCFRT::ConverteInfoExtras(RegistroZEZU& r, const RegZEZUInfoExtras& t)
 
 void CQKCFRT::ConvertePessoaFisica(RegistroZEZU& r, const RegZEZUPessoaFisica& f)
 {
-    Aplica(r, f, kPessoaFisica);
+    Aplica(r, f, campos::kPessoaFisica);
     const char* estado = EstadoCivil(f.EstadoCivil);
     CopiaTexto(r.EstadoCivil, sizeof r.EstadoCivil, estado, std::strlen(estado), sizeof r.EstadoCivil - 1);
 }
 
 void CQKCFRT::ConvertePessoaRelacionada(RegistroZEZU& r, const RegZEZUPessoaRelacionada& s)
 {
-    Aplica(r, s, kPessoaRelacionada);
+    Aplica(r, s, campos::kPessoaRelacionada);
     // Two digits a byte from +152; nibble 10 ends the text.
     char digitos[2 * ZEZU_DOCUMENTO_EMPACOTADO + 1] = {};
     QKUnpackDigits(digitos, reinterpret_cast<const BYTE*>(&s) + offsetof(RegZEZUPessoaRelacionada, Documento),
@@ -649,12 +489,12 @@ void CQKCFRT::ConvertePessoaRelacionada(RegistroZEZU& r, const RegZEZUPessoaRela
 
 void CQKCFRT::ConvertePessoaJuridica(RegistroZEZU& r, const RegZEZUPessoaJuridica& j)
 {
-    Aplica(r, j, kPessoaJuridica);
+    Aplica(r, j, campos::kPessoaJuridica);
 }
 
 void CQKCFRT::ConverteFechamento(RegistroZEZU& r, const RegZEZUPrincipal& p)
 {
-    Aplica(r, p, kFechamento);
+    Aplica(r, p, campos::kFechamento);
 }
 
 // ---- Party texts -----------------------------------------------------------------------------

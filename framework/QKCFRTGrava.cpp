@@ -4,6 +4,7 @@
 // methods passed through.
 #include "framework/QKCFRT.h"
 
+#include "framework/QKCFRTCampos.h"
 #include "framework/QKDma.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/win/Bstr.h"
@@ -23,51 +24,7 @@ namespace {
 // characters, so after ten "9"s in front of it there is no other key to try.
 constexpr HRESULT kChaveEsgotada = HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
 
-// ---- Writing rules: a field of the party record back into a field of a server record ----
-enum class Volta : std::uint8_t {
-    Copia,        // the bytes as they are
-    Texto,        // a text cut to the server's field and zero-padded to it
-    Dia,          // a 32-bit day number as its 16-bit compact form
-    Centesimos,   // currency as a 16-bit count of hundredths
-};
-
-struct RegraVolta {
-    std::uint16_t registro;         // offset in the party record
-    std::uint16_t larguraRegistro;  // width of the party record's field
-    std::uint16_t servidor;         // offset in the server record
-    std::uint16_t largura;          // width of the server record's field
-    Volta volta = Volta::Copia;
-};
-
-constexpr RegraVolta Copia(std::uint16_t registro, std::uint16_t largura, std::uint16_t servidor)
-{
-    return {registro, largura, servidor, largura, Volta::Copia};
-}
-constexpr RegraVolta Texto(std::uint16_t registro, std::uint16_t larguraRegistro, std::uint16_t servidor,
-                           std::uint16_t largura)
-{
-    return {registro, larguraRegistro, servidor, largura, Volta::Texto};
-}
-constexpr RegraVolta Dia(std::uint16_t registro, std::uint16_t servidor)
-{
-    return {registro, 4, servidor, 2, Volta::Dia};
-}
-constexpr RegraVolta Centesimos(std::uint16_t registro, std::uint16_t servidor)
-{
-    return {registro, 8, servidor, 2, Volta::Centesimos};
-}
-
-// Every rule lies inside the party record and the server record.
-template <std::size_t N>
-constexpr bool VoltasCabem(const RegraVolta (&regras)[N], std::size_t tamanhoServidor)
-{
-    for (const RegraVolta& regra : regras)
-        if (regra.registro + regra.larguraRegistro > sizeof(RegistroZEZU) ||
-            regra.servidor + regra.largura > tamanhoServidor ||
-            (regra.volta == Volta::Copia && regra.largura != regra.larguraRegistro))
-            return false;
-    return true;
-}
+namespace campos = qk::cfrt;
 
 WORD CentesimosDeCy(CY valor)
 {
@@ -112,32 +69,35 @@ void PoeTextoTerminado(char (&campo)[N], std::string_view texto)
     campo[N - 1] = '\0';
 }
 
+// The fields of the party record back into a server record.
 template <class Servidor, std::size_t N>
-void Devolve(Servidor& destino, const RegistroZEZU& r, const RegraVolta (&regras)[N])
+void Devolve(Servidor& destino, const RegistroZEZU& r, const campos::Campo (&tabela)[N])
 {
     auto* servidor = reinterpret_cast<BYTE*>(&destino);
     const auto* registro = reinterpret_cast<const BYTE*>(&r);
-    for (const RegraVolta& regra : regras) {
-        BYTE* para = servidor + regra.servidor;
-        const BYTE* de = registro + regra.registro;
-        switch (regra.volta) {
-        case Volta::Copia:
-            std::memcpy(para, de, regra.largura);
+    for (const campos::Campo& campo : tabela) {
+        if (campo.sentido == campos::Sentido::SoLeitura)
+            continue;
+        BYTE* para = servidor + campo.servidor;
+        const BYTE* de = registro + campo.registro;
+        switch (campo.trato) {
+        case campos::Trato::Copia:
+            std::memcpy(para, de, campo.larguraServidor);
             break;
-        case Volta::Texto: {
+        case campos::Trato::Texto: {
             const auto* texto = reinterpret_cast<const char*>(de);
-            PoeTexto(reinterpret_cast<char*>(para), regra.largura,
-                     std::string_view(texto, ::strnlen(texto, std::min(regra.largura, regra.larguraRegistro))));
+            PoeTexto(reinterpret_cast<char*>(para), campo.larguraServidor,
+                     std::string_view(texto, ::strnlen(texto, std::min(campo.larguraServidor, campo.larguraRegistro))));
             break;
         }
-        case Volta::Dia: {
+        case campos::Trato::Dia: {
             LONG dia;
             std::memcpy(&dia, de, sizeof dia);
             const WORD compacta = CompactaDeDia(dia);
             std::memcpy(para, &compacta, sizeof compacta);
             break;
         }
-        case Volta::Centesimos: {
+        case campos::Trato::Centesimos: {
             CY valor;
             std::memcpy(&valor, de, sizeof valor);
             const WORD centesimos = CentesimosDeCy(valor);
@@ -147,74 +107,6 @@ void Devolve(Servidor& destino, const RegistroZEZU& r, const RegraVolta (&regras
         }
     }
 }
-
-// The main record: every field the reader takes from it, in both modes.
-constexpr RegraVolta kPrincipal[] = {
-    Copia(32, 16, 0), Copia(48, 16, 32), Copia(72, 4, 48), Copia(80, 12, 108), Copia(108, 40, 60),
-    Copia(148, 4, 204), Copia(152, 2, 214), Copia(154, 4, 208), Copia(158, 4, 144), Copia(162, 4, 140),
-    Copia(166, 4, 176), Copia(170, 2, 182), Copia(172, 2, 180), Copia(174, 4, 136), Copia(178, 6, 218),
-    Copia(184, 2, 1312), Copia(190, 8, 160), Copia(198, 6, 190), Copia(204, 8, 168), Copia(212, 2, 212),
-    Copia(214, 2, 224), Copia(216, 1, 1301), Texto(217, 6, 1304, 6), Copia(223, 1, 1310), Copia(224, 1, 1326),
-    Copia(226, 2, 226), Texto(228, 252, 228, 252), Texto(480, 252, 480, 252), Texto(732, 66, 732, 66),
-    Texto(798, 62, 798, 62), Texto(860, 62, 860, 62), Texto(922, 62, 922, 62), Texto(984, 52, 984, 52),
-    Texto(1100, 32, 1036, 30), Copia(1132, 52, 1092), Texto(1184, 20, 1164, 20), Texto(1204, 20, 1204, 20),
-    Texto(1224, 22, 1252, 22), Texto(1246, 20, 1184, 20), Texto(1284, 16, 1224, 16), Copia(1300, 10, 1240),
-    Copia(1328, 2, 1276), Copia(1335, 2, 1286), Copia(1337, 2, 1296), Copia(1339, 3, 1278), Copia(1342, 2, 1294),
-    Copia(1346, 1, 1281), Copia(1348, 1, 1298), Copia(1350, 1, 1299), Copia(1352, 1, 1300), Copia(1353, 1, 1303),
-    Copia(3069, 1, 1285), Copia(3448, 16, 16), Copia(3464, 4, 186), Copia(3468, 8, 148), Copia(3476, 2, 184),
-    Texto(3478, 20, 1144, 20), Texto(3498, 26, 1066, 26), Copia(3524, 1, 1283), Copia(3525, 1, 1302),
-    Copia(3526, 1, 1284), Copia(3534, 4, 132), Copia(3538, 12, 1314), Copia(100, 4, 56), Copia(104, 4, 52),
-    Centesimos(0, 196), Centesimos(8, 198), Centesimos(16, 200), Centesimos(24, 202), Centesimos(64, 216),
-};
-static_assert(VoltasCabem(kPrincipal, sizeof(RegZEZUPrincipal)));
-
-constexpr RegraVolta kPessoaFisica[] = {
-    Texto(1266, 18, 430, 18), Copia(1586, 32, 0), Copia(1618, 8, 36), Copia(1626, 2, 48), Copia(1628, 4, 44),
-    Texto(1632, 102, 50, 102), Texto(1734, 52, 152, 52), Texto(1786, 52, 204, 52), Texto(1838, 42, 256, 42),
-    Texto(1880, 42, 298, 42), Texto(1922, 42, 340, 42), Copia(1964, 30, 382), Copia(2042, 16, 448),
-    Texto(2060, 18, 412, 18), Texto(2078, 14, 464, 14), Texto(2092, 14, 478, 14), Copia(2106, 10, 492),
-    Copia(2118, 6, 502), Texto(2126, 4, 508, 4), Texto(2130, 4, 512, 4), Copia(2134, 1, 519), Copia(2136, 2, 516),
-};
-static_assert(VoltasCabem(kPessoaFisica, sizeof(RegZEZUPessoaFisica)));
-
-constexpr RegraVolta kPessoaRelacionada[] = {
-    Copia(2138, 8, 0), Dia(2146, 8), Copia(2150, 2, 158), Dia(2152, 160), Dia(2156, 162),
-    Texto(2160, 52, 164, 52), Texto(2212, 52, 216, 52), Texto(2264, 42, 268, 42), Texto(2306, 42, 310, 42),
-    Texto(2348, 42, 352, 42), Copia(2390, 40, 10), Copia(2432, 40, 50), Copia(2474, 30, 106), Copia(2506, 16, 90),
-    Texto(2540, 14, 394, 14), Copia(2554, 10, 136), Copia(2566, 6, 146), Texto(2574, 4, 408, 4),
-    Texto(2578, 4, 412, 4), Copia(2582, 2, 416),
-};
-static_assert(VoltasCabem(kPessoaRelacionada, sizeof(RegZEZUPessoaRelacionada)));
-
-constexpr RegraVolta kPessoaJuridica[] = {
-    Copia(1324, 1, 214), Copia(1354, 8, 82), Dia(1362, 90), Dia(1366, 92), Dia(1370, 218), Copia(1374, 20, 32),
-    Copia(1396, 20, 52), Texto(1418, 20, 94, 20), Copia(1438, 16, 0), Copia(1456, 16, 16),
-    Texto(1474, 14, 114, 14), Texto(1488, 14, 128, 14), Texto(1502, 14, 190, 14), Copia(1516, 10, 72),
-    Texto(1528, 12, 142, 12), Texto(1540, 12, 154, 12), Texto(1552, 12, 166, 12), Texto(1564, 12, 178, 12),
-    Texto(1576, 6, 204, 6), Copia(1582, 2, 211), Copia(1584, 2, 215), Copia(2135, 1, 213),
-};
-static_assert(VoltasCabem(kPessoaJuridica, sizeof(RegZEZUPessoaJuridica)));
-
-constexpr RegraVolta kComplemento[] = {
-    Copia(2588, 4, 8), Copia(2592, 4, 16), Copia(2596, 4, 32), Dia(2604, 48), Copia(2608, 2, 50),
-    Copia(2610, 42, 56), Copia(2652, 42, 278), Copia(2694, 42, 352), Texto(2736, 42, 417, 42),
-    Copia(2778, 32, 320), Copia(2810, 32, 196), Copia(2862, 32, 164), Copia(2894, 22, 98), Copia(2938, 22, 142),
-    Copia(2978, 10, 228), Copia(2990, 10, 244), Copia(3002, 12, 260), Texto(3014, 10, 405, 10),
-    Texto(3024, 10, 459, 10), Copia(3034, 6, 238), Copia(3042, 6, 254), Copia(3050, 6, 272), Copia(3058, 4, 398),
-    Copia(3065, 1, 403), Copia(3070, 1, 471), Copia(3550, 4, 36),
-};
-static_assert(VoltasCabem(kComplemento, sizeof(RegZEZUComplemento)));
-
-constexpr RegraVolta kRegistro23[] = {
-    Copia(1344, 2, 32), Copia(3324, 8, 0), Centesimos(3332, 24), Copia(3340, 4, 16), Copia(3344, 8, 8),
-    Copia(3352, 4, 20), Copia(3363, 1, 31),
-};
-static_assert(VoltasCabem(kRegistro23, sizeof(RegZEZU23)));
-
-constexpr RegraVolta kRegistro29[] = {
-    Copia(3364, 2, 0), Copia(3366, 16, 2), Copia(3384, 10, 26), Copia(3396, 4, 18), Copia(3402, 4, 22),
-};
-static_assert(VoltasCabem(kRegistro29, sizeof(RegZEZU29)));
 
 bool Letra(char c, char letra) { return std::toupper(static_cast<unsigned char>(c)) == letra; }
 
@@ -484,7 +376,10 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
     }
 
     RegZEZUPrincipal principal{};
-    Devolve(principal, r, kPrincipal);
+    Devolve(principal, r, campos::kPrincipal);
+    Devolve(principal, r, campos::kPrincipalCadastro);
+    Devolve(principal, r, campos::kFechamento);
+    Devolve(principal, r, campos::kCentesimos);
     principal.Flags1274 = flags1274;
     principal.Flags1275 = flags1275;
     principal.Flags1282 = flags1282;
@@ -496,7 +391,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
         return hr;
 
     RegZEZU23 registro23{};
-    Devolve(registro23, r, kRegistro23);
+    Devolve(registro23, r, campos::kRegistro23);
     // A letter at 3362 takes the place of the text at 3356.
     if (r.Campo3362 != 0)
         registro23.Letra30 = static_cast<BYTE>(r.Campo3362);
@@ -508,7 +403,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
 
     if (pessoaFisica) {
         RegZEZUPessoaFisica fisica{};
-        Devolve(fisica, r, kPessoaFisica);
+        Devolve(fisica, r, campos::kPessoaFisica);
         fisica.EstadoCivil = LetraEstadoCivil(TextoDe(r.EstadoCivil));
         hr = Repete([&] { return m_pCadastro->GravaPessoaFisica(0, &fisica); });
         if (FAILED(hr))
@@ -521,21 +416,21 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
             QKDigitsOnly(TextoDe(r.DocumentoRelacionado).c_str(), digitos);
             QKPackDigits(digitos, reinterpret_cast<BYTE*>(&relacionada) + offsetof(RegZEZUPessoaRelacionada, Documento),
                          ZEZU_DOCUMENTO_EMPACOTADO);
-            Devolve(relacionada, r, kPessoaRelacionada);
+            Devolve(relacionada, r, campos::kPessoaRelacionada);
             hr = Repete([&] { return m_pCadastro->GravaPessoaRelacionada(0, &relacionada); });
             if (FAILED(hr))
                 return hr;
         }
     } else {
         RegZEZUPessoaJuridica juridica{};
-        Devolve(juridica, r, kPessoaJuridica);
+        Devolve(juridica, r, campos::kPessoaJuridica);
         hr = Repete([&] { return m_pCadastro->GravaPessoaJuridica(0, &juridica); });
         if (FAILED(hr))
             return hr;
     }
 
     RegZEZU29 registro29{};
-    Devolve(registro29, r, kRegistro29);
+    Devolve(registro29, r, campos::kRegistro29);
     hr = Repete([&] { return m_pCadastro->GravaRegistro29(0, &registro29); });
     if (FAILED(hr))
         return hr;
@@ -547,7 +442,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
         return hr;
 
     RegZEZUComplemento complemento{};
-    Devolve(complemento, r, kComplemento);
+    Devolve(complemento, r, campos::kComplemento);
     char digitosCep[sizeof r.Cep] = {};
     QKDigitsOnly(TextoDe(r.Cep).c_str(), digitosCep);
     complemento.Cep = static_cast<DWORD>(std::strtoul(digitosCep, nullptr, 10));
@@ -555,6 +450,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
                            Bit(Letra(r.Letra3068, 'S'), ZEZU_COMPLEMENTO_BIT2);
     if (!(complemento.Flags402 & ZEZU_COMPLEMENTO_BIT2))
         complemento.Campo4 = r.Campo2584;
+    // The reader always takes the field at 0; it goes back only under the writing option.
     if (m_cOpcaoGravacao)
         complemento.Campo0 = r.Campo2600;
     DWORD id = 0;
