@@ -11,21 +11,10 @@
 
 class CImpressao;
 
-// One level: an account and its 45 totals (64-bit currency counts, four implied decimals).
-// Totals 1-14 show as variables 1070-1083, 15-22 in the asset record image (bytes 794-857),
-// 23-28 are only carried, 29-38 show as 1851-1860, 39-45 as 2124, 2125, 2122, 2123, 2126,
-// 2127 and 2121.
-struct NoNivel {
-    std::int32_t Chave = 0;          // the account's id
-    std::int32_t Reservado = 0;
-    char Classificacao[32]{};
-    char Codigo[12]{};
-    char Descricao[52]{};
-    char Tipo = 'A';                 // 'A' analytic, 'T' title
-    std::int32_t lImpresso = 0;      // header handled
-    float Taxa = 0;                  // variable 303 on the header line
-    std::int64_t Totais[45]{};
-};
+// One level: an account and its 45 totals. Totals 1-14 show as variables 1070-1083, 15-22 in
+// the asset record image (bytes 794-857), 23-28 are only carried, 29-38 show as 1851-1860,
+// 39-45 as 2124, 2125, 2122, 2123, 2126, 2127 and 2121.
+using NoNivel = niveis::NoConta<45>;
 
 class CFilaNiveis {
 public:

@@ -10,17 +10,8 @@
 
 class CImpressao;
 
-struct NoNivelCQ {
-    std::int32_t Chave = 0;          // the account's id
-    std::int32_t Reservado = 0;
-    char Classificacao[32]{};
-    char Codigo[12]{};
-    char Descricao[52]{};
-    char Tipo = 'A';                 // 'A' analytic, 'T' title
-    std::int32_t lImpresso = 0;
-    float Taxa = 0;                  // variable 303 on the header line
-    std::int64_t Totais[28]{};
-};
+// One level: an account and its 28 totals.
+using NoNivelCQ = niveis::NoConta<28>;
 
 class CFilaNiveisCQ {
 public:

@@ -40,6 +40,21 @@ void PassaContaTotal(CMemorias& memorias, const RegContaPlano& conta, std::int32
 // 2127, 2121. Every other place of both records is 0.
 void PassaTotaisBem(CMemorias& memorias, const std::int64_t* totais, std::size_t quantidade);
 
+// One level of an account chart (CFilaNiveis, CFilaNiveisCQ): an account and its totals
+// (64-bit currency counts, four implied decimals).
+template <std::size_t NTotais>
+struct NoConta {
+    std::int32_t Chave = 0;          // the account's id
+    std::int32_t Reservado = 0;
+    char Classificacao[32]{};
+    char Codigo[12]{};
+    char Descricao[52]{};
+    char Tipo = 'A';                 // 'A' analytic, 'T' title
+    std::int32_t lImpresso = 0;      // header handled
+    float Taxa = 0;                  // variable 303 on the header line
+    std::int64_t Totais[NTotais]{};
+};
+
 // The stack itself; the classes above own one and add their own header and total lines.
 template <typename No>
 class Pilha {
