@@ -16,26 +16,16 @@ class CImpressao;
 // 39-45 as 2124, 2125, 2122, 2123, 2126, 2127 and 2121.
 using NoNivel = niveis::NoConta<45>;
 
-class CFilaNiveis {
+class CFilaNiveis : public niveis::BaseFila<CFilaNiveis, NoNivel> {
 public:
     CFilaNiveis() = default;
     virtual ~CFilaNiveis() { Esvazia(); }
     CFilaNiveis(const CFilaNiveis&) = delete;
     CFilaNiveis& operator=(const CFilaNiveis&) = delete;
 
-    void Acumula(const NoNivel& no) { m_pilha.Acumula(no); }
-    void Empilha(const NoNivel& no) { m_pilha.Empilha(no, lInsercaoOrdenada != 0); }
-    void SomaTopo(const NoNivel& no) { m_pilha.SomaTopo(no); }
     void ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa);
     void ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,
                        std::int32_t imprime);
-    void Desempilha() { m_pilha.Desempilha(); }
-    void Esvazia() { m_pilha.Esvazia(); }
-    bool Existe(std::int32_t chave) const { return m_pilha.Existe(chave); }
-    bool NivelPermitido(const char* classificacao) const { return niveis::NivelPermitido(nNivelLimite, classificacao); }
-    NoNivel* Primeiro() { return m_pilha.Fundo(); }
-    NoNivel* Topo() { return m_pilha.Topo(); }
-    std::int32_t Quantidade() const { return m_pilha.Quantidade(); }
 
     // Set by the owner.
     std::int32_t nNivelLimite = 0;        // deepest level with header and total lines; 0, 99 all
@@ -45,7 +35,4 @@ public:
     std::int16_t nOpcaoLayout1 = 0;       // the two "*a" flags; the second makes titles print
     std::uint8_t nOpcaoLayout2 = 0;
     std::int32_t nLinhasTotal = 0;        // lines a total line needs
-
-private:
-    niveis::Pilha<NoNivel> m_pilha;
 };

@@ -13,30 +13,22 @@ class CImpressao;
 // One level: an account and its 28 totals.
 using NoNivelCQ = niveis::NoConta<28>;
 
-class CFilaNiveisCQ {
+class CFilaNiveisCQ : public niveis::BaseFila<CFilaNiveisCQ, NoNivelCQ> {
 public:
     CFilaNiveisCQ() = default;
     virtual ~CFilaNiveisCQ() { Esvazia(); }
     CFilaNiveisCQ(const CFilaNiveisCQ&) = delete;
     CFilaNiveisCQ& operator=(const CFilaNiveisCQ&) = delete;
 
-    void Acumula(const NoNivelCQ& no) { m_pilha.Acumula(no); }
-    void Empilha(const NoNivelCQ& no) { m_pilha.Empilha(no, lInsercaoOrdenada != 0); }
-    void SomaTopo(const NoNivelCQ& no) { m_pilha.SomaTopo(no); }
     void ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa);
     // With `metade` only totals 1, 3, ... 27 are shown, as variables 2021-2034.
     void ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,
                        std::uint8_t imprime, std::uint8_t metade);
-    void Desempilha() { m_pilha.Desempilha(); }
-    void Esvazia() { m_pilha.Esvazia(); }
     std::uint8_t Existe(std::int32_t chave) const { return m_pilha.Existe(chave) ? 1 : 0; }
     std::uint8_t NivelPermitido(const char* classificacao) const
     {
         return niveis::NivelPermitido(nNivelLimite, classificacao) ? 1 : 0;
     }
-    NoNivelCQ* Primeiro() { return m_pilha.Fundo(); }
-    NoNivelCQ* Topo() { return m_pilha.Topo(); }
-    std::int32_t Quantidade() const { return m_pilha.Quantidade(); }
 
     std::int32_t nNivelLimite = 0;
     std::int32_t nUltimoPai = 0;
@@ -44,7 +36,4 @@ public:
     std::uint8_t lInsercaoOrdenada = 0;
     std::uint8_t nOpcoesLayout[3]{};      // only the third is read: titles print their headers
     std::int32_t nLinhasTotal = 0;
-
-private:
-    niveis::Pilha<NoNivelCQ> m_pilha;
 };

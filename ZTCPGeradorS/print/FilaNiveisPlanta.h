@@ -28,7 +28,7 @@ struct NoNivelPlanta {
     std::int64_t Totais[28]{};
 };
 
-class CFilaNiveisPlanta {
+class CFilaNiveisPlanta : public niveis::BaseFila<CFilaNiveisPlanta, NoNivelPlanta> {
 public:
     static constexpr std::int32_t kPlanta = 3;   // kind of the plant hierarchy; others: locations
 
@@ -37,19 +37,9 @@ public:
     CFilaNiveisPlanta(const CFilaNiveisPlanta&) = delete;
     CFilaNiveisPlanta& operator=(const CFilaNiveisPlanta&) = delete;
 
-    void Acumula(const NoNivelPlanta& no) { m_pilha.Acumula(no); }
-    void Empilha(const NoNivelPlanta& no) { m_pilha.Empilha(no, lInsercaoOrdenada != 0); }
-    void SomaTopo(const NoNivelPlanta& no) { m_pilha.SomaTopo(no); }
     void ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa);
     void ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,
                        std::int32_t imprime);
-    void Desempilha() { m_pilha.Desempilha(); }
-    void Esvazia() { m_pilha.Esvazia(); }
-    bool Existe(std::int32_t chave) const { return m_pilha.Existe(chave); }
-    bool NivelPermitido(const char* classificacao) const { return niveis::NivelPermitido(nNivelLimite, classificacao); }
-    NoNivelPlanta* Primeiro() { return m_pilha.Fundo(); }
-    NoNivelPlanta* Topo() { return m_pilha.Topo(); }
-    std::int32_t Quantidade() const { return m_pilha.Quantidade(); }
 
     std::int32_t nNivelLimite = 0;
     std::int32_t nUltimoPai = 0;
@@ -61,6 +51,4 @@ public:
 
 private:
     void PassaParaMemorias(CMemorias& memorias, const NoNivelPlanta& no, bool comCodigo) const;
-
-    niveis::Pilha<NoNivelPlanta> m_pilha;
 };

@@ -136,6 +136,36 @@ private:
     Nos m_nos;
 };
 
+// What the level-total classes do alike: the stack's operations under their own names, with
+// the class's own insertion order (`lInsercaoOrdenada`) and level limit (`nNivelLimite`).
+// `Fila` is the class itself; it adds its header and total lines over `m_pilha`.
+template <typename Fila, typename No>
+class BaseFila {
+public:
+    void Acumula(const No& no) { m_pilha.Acumula(no); }
+    void Empilha(const No& no) { m_pilha.Empilha(no, Propria().lInsercaoOrdenada != 0); }
+    void SomaTopo(const No& no) { m_pilha.SomaTopo(no); }
+    void Desempilha() { m_pilha.Desempilha(); }
+    void Esvazia() { m_pilha.Esvazia(); }
+    bool Existe(std::int32_t chave) const { return m_pilha.Existe(chave); }
+    bool NivelPermitido(const char* classificacao) const
+    {
+        return niveis::NivelPermitido(Propria().nNivelLimite, classificacao);
+    }
+    No* Primeiro() { return m_pilha.Fundo(); }
+    No* Topo() { return m_pilha.Topo(); }
+    std::int32_t Quantidade() const { return m_pilha.Quantidade(); }
+
+protected:
+    BaseFila() = default;
+    ~BaseFila() = default;
+
+    Pilha<No> m_pilha;
+
+private:
+    const Fila& Propria() const { return static_cast<const Fila&>(*this); }
+};
+
 // Copies a text into a fixed field: at most `maximo` and at most N - 1 characters, then NUL;
 // the source is read no further than that, so it need not be NUL-terminated.
 template <std::size_t N>
