@@ -1,5 +1,6 @@
 #include "ZTCPGeradorS/print/Formula.h"
 
+#include "ZTCPGeradorS/print/ImpressaoInterno.h"
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/CreateServer.h"
@@ -56,14 +57,7 @@ CodigoVariavel CodigoDe(unsigned long numero)
 }
 
 // Values behind a resolved address may be unaligned; a null address reads as zero.
-template <typename T>
-T Le(const void* endereco)
-{
-    T valor{};
-    if (endereco)
-        std::memcpy(&valor, endereco, sizeof valor);
-    return valor;
-}
+using qk::impressao::Le;
 
 std::int64_t DoubleParaInteiro(double valor)
 {

@@ -1,5 +1,6 @@
 // What the sources of CImpressao share: band numbers, item codes, page limits and the
-// small helpers that read and write values behind an item's address.
+// small helpers that read and write values behind an item's address (CFormula reads its
+// operands with them too).
 #pragma once
 
 #include "ZTCPGeradorS/server/ContextoRelatorio.h"
