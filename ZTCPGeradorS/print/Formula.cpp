@@ -409,8 +409,7 @@ void CFormula::ApontaResultado(TipoVariavel tipo, ValorResultado& valor)
 bool CFormula::BuscaResultado(char seletor, WORD codigo)
 {
     if (!m_Resultados.empty() && seletor == '#') {
-        const auto no = std::find_if(m_Resultados.begin(), m_Resultados.end(),
-                                     [codigo](const NoResultado& n) { return n.codigo == codigo; });
+        const auto no = ProcuraResultado(codigo);
         if (no == m_Resultados.end()) {
             EscreveMensagem(std::string(kNaoCalculada) + std::to_string(codigo));
             return false;
@@ -426,6 +425,12 @@ bool CFormula::BuscaResultado(char seletor, WORD codigo)
     if (endereco)
         m_Resultado.endereco = endereco;
     return true;
+}
+
+std::list<CFormula::NoResultado>::iterator CFormula::ProcuraResultado(WORD codigo)
+{
+    return std::find_if(m_Resultados.begin(), m_Resultados.end(),
+                        [codigo](const NoResultado& n) { return n.codigo == codigo; });
 }
 
 void CFormula::GuardaResultado()
@@ -460,8 +465,7 @@ void CFormula::GuardaResultado()
     case TV_INTEIRO64: novo.valor.nValor64 = Le<std::int64_t>(endereco); break;
     default: break;
     }
-    const auto no = std::find_if(m_Resultados.begin(), m_Resultados.end(),
-                                 [codigo](const NoResultado& n) { return n.codigo == codigo; });
+    const auto no = ProcuraResultado(codigo);
     if (no == m_Resultados.end())
         m_Resultados.push_back(std::move(novo));
     else
@@ -470,8 +474,7 @@ void CFormula::GuardaResultado()
 
 void CFormula::ZeraResultado(WORD codigo)
 {
-    const auto no = std::find_if(m_Resultados.begin(), m_Resultados.end(),
-                                 [codigo](const NoResultado& n) { return n.codigo == codigo; });
+    const auto no = ProcuraResultado(codigo);
     if (no == m_Resultados.end())
         return;
     ValorResultado& valor = no->valor;

@@ -98,6 +98,8 @@ private:
 
     bool Avalia();
     void GuardaResultado();
+    // The cached result of formula `codigo`, or the list's end.
+    std::list<NoResultado>::iterator ProcuraResultado(WORD codigo);
     void EscreveMensagem(std::string_view texto);
     bool ProximaReferencia(TipoVariavel& tipo, void*& endereco);
     void ApontaResultado(TipoVariavel tipo, ValorResultado& valor);
