@@ -244,7 +244,5 @@ void CImpressao::RegistraLinhaFaixa(std::int32_t linhaFaixa, std::int32_t ultima
     for (const auto& par : m_mapaLinhas)
         if (par.first == linhaFaixa)
             return;
-    if (m_mapaLinhas.capacity() == m_mapaLinhas.size())
-        m_mapaLinhas.reserve(m_mapaLinhas.size() + 15);
     m_mapaLinhas.emplace_back(linhaFaixa, ultimaLinha);
 }
