@@ -10,9 +10,7 @@ void CFilaNiveis::ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RE
                                     std::int32_t faixa)
 {
     CMemorias& memorias = *contexto.pMemorias;
-    for (NoNivel& no : m_pilha.Todos()) {
-        if (!NivelPermitido(no.Classificacao) || no.lImpresso)
-            continue;
+    ImprimeCabecalhosNiveis(impressao, faixa, nOpcaoLayout2 != 0, [&](const NoNivel& no) {
         RegContaPlano conta = niveis::Conta(no);
         if (nTipoPlano == 2) {
             // The managerial form: " Ger :  " + code + "   " + description.
@@ -25,10 +23,7 @@ void CFilaNiveis::ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RE
         }
         memorias.Trabalho.W19 = no.Taxa;
         memorias.SetConta(&conta);
-        if (nOpcaoLayout2 || no.Tipo == 'A')
-            impressao.ImprimeFaixa(faixa, true, false, false, 0);
-        no.lImpresso = 1;
-    }
+    });
 }
 
 void CFilaNiveis::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,

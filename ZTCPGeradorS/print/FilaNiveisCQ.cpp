@@ -9,16 +9,11 @@ void CFilaNiveisCQ::ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_
                                       std::int32_t faixa)
 {
     CMemorias& memorias = *contexto.pMemorias;
-    for (NoNivelCQ& no : m_pilha.Todos()) {
-        if (!NivelPermitido(no.Classificacao) || no.lImpresso)
-            continue;
+    ImprimeCabecalhosNiveis(impressao, faixa, nOpcoesLayout[2] != 0, [&](const NoNivelCQ& no) {
         const RegContaPlano conta = niveis::Conta(no);
         memorias.Trabalho.W19 = no.Taxa;
         memorias.SetConta(&conta);
-        if (nOpcoesLayout[2] || no.Tipo == 'A')
-            impressao.ImprimeFaixa(faixa, true, false, false, 0);
-        no.lImpresso = 1;
-    }
+    });
 }
 
 void CFilaNiveisCQ::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto,

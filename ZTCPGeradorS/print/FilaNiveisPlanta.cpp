@@ -33,14 +33,8 @@ void CFilaNiveisPlanta::ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTE
                                           std::int32_t faixa)
 {
     CMemorias& memorias = *contexto.pMemorias;
-    for (NoNivelPlanta& no : m_pilha.Todos()) {
-        if (!NivelPermitido(no.Classificacao) || no.lImpresso)
-            continue;
-        PassaParaMemorias(memorias, no, true);
-        if (nOpcaoLayout2 || no.Tipo == 'A')
-            impressao.ImprimeFaixa(faixa, true, false, false, 0);
-        no.lImpresso = 1;
-    }
+    ImprimeCabecalhosNiveis(impressao, faixa, nOpcaoLayout2 != 0,
+                            [&](const NoNivelPlanta& no) { PassaParaMemorias(memorias, no, true); });
 }
 
 void CFilaNiveisPlanta::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto,

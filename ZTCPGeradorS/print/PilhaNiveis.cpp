@@ -51,10 +51,15 @@ void RiscaRestoPagina(CImpressao& impressao, CMemorias& memorias, std::int32_t l
     impressao.ImprimeFaixa(6);
 }
 
+void ImprimeFaixaNivel(CImpressao& impressao, std::int32_t faixa)
+{
+    impressao.ImprimeFaixa(faixa, true, false, false, 0);
+}
+
 void ImprimeTotal(CImpressao& impressao, CMemorias& memorias, std::int32_t faixa, std::int32_t linhasTotal)
 {
     RiscaRestoPagina(impressao, memorias, linhasTotal);
-    impressao.ImprimeFaixa(faixa, true, false, false, 0);
+    ImprimeFaixaNivel(impressao, faixa);
 }
 
 void PassaContaTotal(CMemorias& memorias, const RegContaPlano& conta, std::int32_t tipoPlano)

@@ -29,6 +29,8 @@ bool NivelPermitido(std::int32_t limite, const char* classificacao);
 // above the footer: a bar, a diagonal and a bar of '*' in the fill text (variables 50 and
 // 1004), printed through band 6.
 void RiscaRestoPagina(CImpressao& impressao, CMemorias& memorias, std::int32_t linhasTotal);
+// A level's header or total band, printed under page control.
+void ImprimeFaixaNivel(CImpressao& impressao, std::int32_t faixa);
 // The total line itself: the crossing-out when it does not fit, then the band.
 void ImprimeTotal(CImpressao& impressao, CMemorias& memorias, std::int32_t faixa, std::int32_t linhasTotal);
 // The account of a total line and its label (variable 9): "*** Total da Conta " for the
@@ -159,6 +161,22 @@ public:
 protected:
     BaseFila() = default;
     ~BaseFila() = default;
+
+    // The header lines of the levels within the limit not handled yet, bottom up: `passa`
+    // hands a level to the variables; an analytic level prints its band, a title only with
+    // `titulos`. Either way the level counts as handled.
+    template <typename Passa>
+    void ImprimeCabecalhosNiveis(CImpressao& impressao, std::int32_t faixa, bool titulos, Passa passa)
+    {
+        for (No& no : m_pilha.Todos()) {
+            if (!NivelPermitido(no.Classificacao) || no.lImpresso)
+                continue;
+            passa(no);
+            if (titulos || no.Tipo == 'A')
+                ImprimeFaixaNivel(impressao, faixa);
+            no.lImpresso = 1;
+        }
+    }
 
     Pilha<No> m_pilha;
 
