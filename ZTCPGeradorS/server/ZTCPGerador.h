@@ -209,9 +209,6 @@ private:
         bool lInicioLinha = true;               // line-start flag
         std::string sCaminho;                   // full path of the file, for error texts
         int nMarcaTitulo = -1;                  // index of the title item, -1 for none
-        std::size_t nEspacoCampos = 0;          // room of the item table
-        std::size_t nEspacoCondicoes = 0;       // room of the condition table
-        std::size_t nEspacoLinhas = 0;          // room of the vertical-line table
         std::uint8_t lCabecalhoPadrao = 0;      // working flags of the read, from the starting ones
         std::uint8_t lDelimitado = 0;
         std::uint8_t lMapa = 0;
