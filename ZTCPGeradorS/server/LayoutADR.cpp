@@ -843,14 +843,15 @@ bool CZTCPGerador::LeLinhaCampo()
         campo.nFim = campo.nTamanho;
         campo.cPosse = 'C';
     }
-    // Total cells, after the item's type is final.
+    // Total cells: zeroed, and one size for every type (CelulaCampo), so the item's type
+    // need not be known to make them.
     if (campo.lTotalGeral) {
-        campo.pTotalGeral = NovaCelula(campo.nTipo);
+        campo.pTotalGeral = std::make_unique<CelulaCampo>();
         if (campo.cPosse != 'C')
             campo.cPosse = 'G';
     }
     if (campo.lTotalQuebra) {
-        campo.pTotalQuebra = NovaCelula(campo.nTipo);
+        campo.pTotalQuebra = std::make_unique<CelulaCampo>();
         if (campo.cPosse != 'C')
             campo.cPosse = 'Q';
     }
@@ -982,13 +983,6 @@ void CZTCPGerador::DefineTipoCampo(DEF_CAMPO_RELATORIO& campo)
         break;
     }
     campo.cPosse = 'C';
-}
-
-// A zeroed cell. Every cell is eight bytes: the engine keeps in it a 16-bit, 32-bit or
-// 64-bit value by the item's type, or a double for a currency item or a formula's result.
-std::unique_ptr<CelulaCampo> CZTCPGerador::NovaCelula(std::int32_t)
-{
-    return std::make_unique<CelulaCampo>();
 }
 
 // Value 25: "C<id>[-<code>]" a formula of the formula store; "D<id>-<parts>" a formula

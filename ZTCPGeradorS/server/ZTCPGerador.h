@@ -270,7 +270,6 @@ private:
     bool LePar(const std::string& valor, std::int32_t& primeiro, std::int32_t& segundo);
     void BuscaTextoSolicitado(DEF_CAMPO_RELATORIO& campo) const;
     void DefineTipoCampo(DEF_CAMPO_RELATORIO& campo);
-    static std::unique_ptr<CelulaCampo> NovaCelula(std::int32_t nTipo);
     bool BuscaValor(DEF_CAMPO_RELATORIO& campo);
     bool AdicionaCampoVariavel(CodigoVariavel codigo, std::int32_t faixa, std::int32_t linha, std::int32_t coluna,
                                std::int32_t tamanho, std::uint8_t alinhamento, std::int32_t formato = 0);
