@@ -10,6 +10,7 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 
 #include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/server/LeituraTexto.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Records.h"
@@ -292,15 +293,7 @@ int CZTCPGerador::LeCaracter()
     auto& leitor = m_leitor;
     if (!leitor.arquivo || leitor.lFimArquivo)
         return FIM;
-    std::FILE* arquivo = leitor.arquivo.get();
-    int c = std::fgetc(arquivo);
-    if (c == '\r') {
-        const int seguinte = std::fgetc(arquivo);
-        if (seguinte == '\n')
-            c = '\n';
-        else if (seguinte != EOF)
-            std::ungetc(seguinte, arquivo);
-    }
+    const int c = LeCaracterTexto(leitor.arquivo.get());
     if (c == EOF || c == 0xFF) {
         leitor.lFimArquivo = true;
         return FIM;
