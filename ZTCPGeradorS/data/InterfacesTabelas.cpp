@@ -164,8 +164,7 @@ void CInterfaces::MarcaGruposDeCampos()
         std::int32_t ate;
         std::int32_t GruposDeCampos::*grupo;
     };
-    // Tried in this order; at most one holds a code (the asset range hides 1040-1058, which
-    // is marked on its own below).
+    // A code marks every range that holds it: 1040-1058 lie inside the asset range.
     static constexpr Faixa kFaixas[] = {
         {300, 349, &GruposDeCampos::lContaContabil},  {350, 400, &GruposDeCampos::lContaGerencial},
         {500, 599, &GruposDeCampos::lGrupo500},       {621, 650, &GruposDeCampos::lFornecedor},
@@ -178,14 +177,9 @@ void CInterfaces::MarcaGruposDeCampos()
         return;
     for (std::int32_t i = 0; i < m_Contexto.nCampos; ++i) {
         const std::int32_t codigo = m_Contexto.pCampos[i].nCodigo;
-        for (const Faixa& faixa : kFaixas) {
-            if (codigo >= faixa.de && codigo <= faixa.ate) {
+        for (const Faixa& faixa : kFaixas)
+            if (codigo >= faixa.de && codigo <= faixa.ate)
                 m_Grupos.*faixa.grupo = 1;
-                break;
-            }
-        }
-        if (codigo >= 1040 && codigo <= 1058)
-            m_Grupos.lGrupo1040 = 1;
         // Every report reads the asset whatever its layout prints.
         m_Grupos.lBem = 1;
     }

@@ -12,6 +12,7 @@
 // already open), 4 a streamed file could not be deleted, 14 the folder value is missing,
 // 15 the folder key is missing. `ret_erro` carries the Win32 error code that goes with them.
 #include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/server/LeituraTexto.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/win/Errors.h"
 #include "platform/registry/Registry.h"
@@ -177,16 +178,9 @@ std::size_t LeTrecho(std::FILE* arquivo, char* destino, std::size_t tamanho, boo
         return std::fread(destino, 1, tamanho, arquivo);
     std::size_t lidos = 0;
     while (lidos < tamanho) {
-        int c = std::getc(arquivo);
+        const int c = LeCaracterTexto(arquivo);
         if (c == EOF)
             break;
-        if (c == '\r') {
-            const int seguinte = std::getc(arquivo);
-            if (seguinte == '\n')
-                c = '\n';
-            else if (seguinte != EOF)
-                std::ungetc(seguinte, arquivo);
-        }
         destino[lidos++] = static_cast<char>(c);
     }
     return lidos;

@@ -10,6 +10,7 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 
 #include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/server/LeituraTexto.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Records.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int FIM = -1;                          // current character at the end of the file
 constexpr std::size_t MAX_VALOR = 4095;          // the token buffer holds 4096 bytes
-constexpr std::size_t ESPACO_CAMPOS = 250;       // the item table starts with and grows by 250
-constexpr std::size_t ESPACO_TABELAS = 20;       // the condition and vertical-line tables by 20
 constexpr std::int32_t MAX_PREENCHIMENTO = 4095; // widest fill line
 
 constexpr std::uint8_t ESQUERDA = 0;
@@ -173,18 +172,6 @@ std::int32_t TamanhoDoTexto(const char* texto)
     return static_cast<std::int32_t>(std::strlen(texto)) + 1;
 }
 
-// Appends to a table whose room grows by `passo` when it is full.
-template <typename T>
-void Acrescenta(std::vector<T>& tabela, std::size_t& espaco, std::size_t passo, T&& item)
-{
-    if (tabela.size() >= espaco) {
-        espaco = tabela.size() + passo;
-        tabela.reserve(espaco);
-    }
-    tabela.push_back(std::move(item));
-}
-
-
 }   // namespace
 
 // ---- Entry points ----
@@ -214,12 +201,6 @@ bool CZTCPGerador::LeLayout(const std::string& caminho)
     m_leitor.lCabecalhoPadrao = m_lCabecalhoPadraoInicial;
     m_leitor.lDelimitado = m_lDelimitadoInicial;
     m_leitor.lMapa = m_lMapaInicial;
-    m_leitor.nEspacoCampos = ESPACO_CAMPOS;
-    m_leitor.nEspacoCondicoes = ESPACO_TABELAS;
-    m_leitor.nEspacoLinhas = ESPACO_TABELAS;
-    m_tabelas.campos.reserve(ESPACO_CAMPOS);
-    m_tabelas.condicoes.reserve(ESPACO_TABELAS);
-    m_tabelas.linhasVerticais.reserve(ESPACO_TABELAS);
 
     bool lido = AbreLayout(caminho);
     if (lido)
@@ -312,15 +293,7 @@ int CZTCPGerador::LeCaracter()
     auto& leitor = m_leitor;
     if (!leitor.arquivo || leitor.lFimArquivo)
         return FIM;
-    std::FILE* arquivo = leitor.arquivo.get();
-    int c = std::fgetc(arquivo);
-    if (c == '\r') {
-        const int seguinte = std::fgetc(arquivo);
-        if (seguinte == '\n')
-            c = '\n';
-        else if (seguinte != EOF)
-            std::ungetc(seguinte, arquivo);
-    }
+    const int c = LeCaracterTexto(leitor.arquivo.get());
     if (c == EOF || c == 0xFF) {
         leitor.lFimArquivo = true;
         return FIM;
@@ -863,14 +836,15 @@ bool CZTCPGerador::LeLinhaCampo()
         campo.nFim = campo.nTamanho;
         campo.cPosse = 'C';
     }
-    // Total cells, after the item's type is final.
+    // Total cells: zeroed, and one size for every type (CelulaCampo), so the item's type
+    // need not be known to make them.
     if (campo.lTotalGeral) {
-        campo.pTotalGeral = NovaCelula(campo.nTipo);
+        campo.pTotalGeral = std::make_unique<CelulaCampo>();
         if (campo.cPosse != 'C')
             campo.cPosse = 'G';
     }
     if (campo.lTotalQuebra) {
-        campo.pTotalQuebra = NovaCelula(campo.nTipo);
+        campo.pTotalQuebra = std::make_unique<CelulaCampo>();
         if (campo.cPosse != 'C')
             campo.cPosse = 'Q';
     }
@@ -1004,13 +978,6 @@ void CZTCPGerador::DefineTipoCampo(DEF_CAMPO_RELATORIO& campo)
     campo.cPosse = 'C';
 }
 
-// A zeroed cell. Every cell is eight bytes: the engine keeps in it a 16-bit, 32-bit or
-// 64-bit value by the item's type, or a double for a currency item or a formula's result.
-std::unique_ptr<CelulaCampo> CZTCPGerador::NovaCelula(std::int32_t)
-{
-    return std::make_unique<CelulaCampo>();
-}
-
 // Value 25: "C<id>[-<code>]" a formula of the formula store; "D<id>-<parts>" a formula
 // written in the layout.
 bool CZTCPGerador::LeFormulaCampo(DEF_CAMPO_RELATORIO& campo, const std::string& valor)
@@ -1104,7 +1071,7 @@ bool CZTCPGerador::AdicionaCampoVariavel(CodigoVariavel codigo, std::int32_t fai
 
 void CZTCPGerador::AdicionaCampo(DEF_CAMPO_RELATORIO&& campo)
 {
-    Acrescenta(m_tabelas.campos, m_leitor.nEspacoCampos, ESPACO_CAMPOS, std::move(campo));
+    m_tabelas.campos.push_back(std::move(campo));
 }
 
 // ---- Conditions ----
@@ -1164,7 +1131,7 @@ bool CZTCPGerador::LeLinhaCondicao()
     if (!Separador() || !Valor(true, formula(segundo)) || !Separador() || !TextoFixo(false, condicao.sValor) ||
         !FimDeLinha())
         return false;
-    Acrescenta(m_tabelas.condicoes, m_leitor.nEspacoCondicoes, ESPACO_TABELAS, std::move(condicao));
+    m_tabelas.condicoes.push_back(std::move(condicao));
     return true;
 }
 
@@ -1214,6 +1181,6 @@ bool CZTCPGerador::LeLinhaVertical()
         return false;
     if (linha.lMapa)
         m_leitor.lMapa = 1;
-    Acrescenta(m_tabelas.linhasVerticais, m_leitor.nEspacoLinhas, ESPACO_TABELAS, std::move(linha));
+    m_tabelas.linhasVerticais.push_back(std::move(linha));
     return true;
 }

@@ -270,9 +270,7 @@ bool RodaEspecie(const Execucao& e)
 {
     auto r = std::make_unique<CMAEspecie>();
     r->m_contexto = e.contexto;
-    const auto especies = e.gerador.PosicoesEspecies();
-    r->m_pPosicoesEspecies = especies.pElementos;
-    r->m_nPosicoesEspecies = especies.Utilizaveis();
+    Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
     r->m_registroEspecie = e.gerador.RegistroEspecie();
     r->m_parametros = e.Parametros();
     return r->Imprime();

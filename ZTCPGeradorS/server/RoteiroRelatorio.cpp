@@ -212,8 +212,6 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
         return resposta;
     }
     resposta.lImpressaoOk = m_servicos->ExecutaMetodoAcesso(rRelato.hMetodoAcesso, *this);
-    LiberaLayout();
-    m_memorias.LiberaAcumuladores();
     qk::CopyFixedText(resposta.sMsgErro, m_memorias.sMsgErro);
     return resposta;
 }

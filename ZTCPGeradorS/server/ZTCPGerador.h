@@ -209,9 +209,6 @@ private:
         bool lInicioLinha = true;               // line-start flag
         std::string sCaminho;                   // full path of the file, for error texts
         int nMarcaTitulo = -1;                  // index of the title item, -1 for none
-        std::size_t nEspacoCampos = 0;          // room of the item table
-        std::size_t nEspacoCondicoes = 0;       // room of the condition table
-        std::size_t nEspacoLinhas = 0;          // room of the vertical-line table
         std::uint8_t lCabecalhoPadrao = 0;      // working flags of the read, from the starting ones
         std::uint8_t lDelimitado = 0;
         std::uint8_t lMapa = 0;
@@ -273,7 +270,6 @@ private:
     bool LePar(const std::string& valor, std::int32_t& primeiro, std::int32_t& segundo);
     void BuscaTextoSolicitado(DEF_CAMPO_RELATORIO& campo) const;
     void DefineTipoCampo(DEF_CAMPO_RELATORIO& campo);
-    static std::unique_ptr<CelulaCampo> NovaCelula(std::int32_t nTipo);
     bool BuscaValor(DEF_CAMPO_RELATORIO& campo);
     bool AdicionaCampoVariavel(CodigoVariavel codigo, std::int32_t faixa, std::int32_t linha, std::int32_t coluna,
                                std::int32_t tamanho, std::uint8_t alinhamento, std::int32_t formato = 0);
