@@ -1,5 +1,6 @@
 #include "framework/DiaMesAno.h"
 
+#include "framework/Calendario.h"
 #include "platform/win/Hooks.h"
 
 #include <algorithm>
@@ -12,13 +13,11 @@
 
 namespace {
 
-// Month lengths and the days before each month in a common year (index = month; index 13 of
-// the second table is the whole year).
-constexpr int kDiasDoMes[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-constexpr int kDiasAntesDoMes[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+using qk::calendario::AnoBissexto;
+using qk::calendario::kPivo;
 
-// Two-digit years below the pivot belong to this century, the others to the last.
-constexpr int kPivo = 27;
+// The days before each month in a common year (index = month; index 13 is the whole year).
+constexpr int kDiasAntesDoMes[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 // Bases of the compact day formula: the day number of 31 December 1999 and of the day
 // before the scale's own origin (30 December 1899 of the OLE serial).
@@ -34,7 +33,7 @@ constexpr WORD kUltimoDiaDaJanela = 65380;     // 31/12/2026
 
 // Full scale, where a four-digit year outside the window is placed: 1 January 1848 is 2;
 // 1 stands for any earlier day and 65535 (4 June 2027) for any later one.
-constexpr int kPrimeiroAnoDaEscala = 1848;
+constexpr int kPrimeiroAnoDaEscala = qk::calendario::kPrimeiroAno;
 constexpr int kUltimoAnoEm16Bits = 2027;
 constexpr long long kAntesDaEscala = 1;
 constexpr long long kMaiorPalavra = 65535;
@@ -61,13 +60,6 @@ int AnoPeloPivo(int doisDigitos)
     return doisDigitos < kPivo ? 2000 + doisDigitos : 1900 + doisDigitos;
 }
 
-// Full Gregorian rule. Inside the window (1927 to 2026) it is the same as "every fourth
-// year", since 2000 is a leap year.
-bool AnoBissexto(long long ano)
-{
-    return ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
-}
-
 int DiasNoAno(long long ano)
 {
     return AnoBissexto(ano) ? 366 : 365;
@@ -75,7 +67,7 @@ int DiasNoAno(long long ano)
 
 int DiasDoMesNoAno(int mes, long long ano)
 {
-    return kDiasDoMes[mes] + (mes == 2 && AnoBissexto(ano) ? 1 : 0);
+    return qk::calendario::DiasDoMes(mes, ano);
 }
 
 // Four-digit year from the year index of the compact functions (years since 1848 taken
@@ -184,7 +176,7 @@ WORD DiaCompacto(int dia, int mes, long long y, long long base)
     if (!MesValido(mes))
         return 0;
     const bool bissexto = y % 4 == 0;
-    dia = std::min(dia, mes == 2 ? 29 : kDiasDoMes[mes]);
+    dia = std::min(dia, mes == 2 ? 29 : qk::calendario::DiasDoMes(mes, y));
     if (mes == 2 && dia == 29 && !bissexto)
         dia = 28;
     const long long numero = base + (y + 3) / 4 + kDiasAntesDoMes[mes] + 365 * y + dia

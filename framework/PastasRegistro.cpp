@@ -55,17 +55,10 @@ std::string PastaEmpresa(int produto, const char* empresa, const char* maquina)
 
 std::string LePastaRelatorios(const char* maquina)
 {
-    CQKRegistry chave(maquina);
-    if (chave.OpenLocalMachine(kChaveSistemas) != ERROR_SUCCESS)
-        return {};
-    return chave.QueryString(kValorRelatorios);
+    return QKReadRegistryString(HKEY_LOCAL_MACHINE, kChaveSistemas, kValorRelatorios, nullptr, FALSE, maquina);
 }
 
-std::string PastaRelatorios(const char* maquina)
-{
-    std::string pasta = LePastaRelatorios(maquina);
-    return qk::CompletaPasta(pasta);
-}
+std::string PastaRelatorios(const char* maquina) { return QKGetReportsFolder(maquina); }
 
 std::string& PastaRelatoriosEm(std::string& pasta, const char* maquina)
 {

@@ -22,12 +22,7 @@ BYTE* Bytes(RegistroZEZU& r) { return reinterpret_cast<BYTE*>(&r); }
 // its record) into a field of `largura` bytes; the rest of the field is zeroed.
 void CopiaTexto(char* destino, std::size_t largura, const char* origem, std::size_t disponivel, std::size_t maximo)
 {
-    const std::size_t limite = std::min(maximo, disponivel);
-    std::size_t n = 0;
-    while (n < limite && origem[n] != '\0')
-        ++n;
-    std::memcpy(destino, origem, n);
-    std::memset(destino + n, 0, largura - n);
+    campos::PoeTexto(destino, largura, std::string_view(origem, ::strnlen(origem, std::min(maximo, disponivel))));
 }
 
 CY CyDeCentesimos(WORD centesimos)
@@ -96,11 +91,7 @@ std::string TextoContado(WORD tamanho, BSTR texto)
     return qk::WideToLatin1(std::u16string_view(texto, n));
 }
 
-// The text of a fixed field that may lack its terminator.
-std::string TextoDoCampo(const char* campo, std::size_t largura)
-{
-    return std::string(campo, strnlen(campo, largura));
-}
+using campos::TextoDoCampo;
 
 // Frees the two texts of a main record read.
 struct TextosLidos {

@@ -7,8 +7,12 @@
 #include "ZTCPGeradorS/data/RegistrosConta.h"
 #include "framework/QKCFRTRegistro.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace qk::cfrt {
 
@@ -76,6 +80,26 @@ constexpr Campo SoLeitura(Campo campo)
 {
     campo.sentido = Sentido::SoLeitura;
     return campo;
+}
+
+// The text of a fixed field that may lack its terminator.
+inline std::string TextoDoCampo(const char* campo, std::size_t largura)
+{
+    return std::string(campo, ::strnlen(campo, largura));
+}
+
+template <std::size_t N>
+std::string TextoDoCampo(const char (&campo)[N])
+{
+    return TextoDoCampo(campo, N);
+}
+
+// A text into a field of `largura` bytes: cut to the field, the rest zeroed.
+inline void PoeTexto(char* campo, std::size_t largura, std::string_view texto)
+{
+    const std::size_t n = std::min(texto.size(), largura);
+    std::memcpy(campo, texto.data(), n);
+    std::memset(campo + n, 0, largura - n);
 }
 
 // Every field lies inside the party record and the server's record, and its widths agree

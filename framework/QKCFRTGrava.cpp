@@ -44,24 +44,10 @@ WORD CompactaDeDia(LONG dia)
     return data.Compacta();
 }
 
-// The text of a fixed field that may lack its terminator.
-std::string TextoDe(const char* campo, std::size_t largura) { return std::string(campo, ::strnlen(campo, largura)); }
+using campos::PoeTexto;
+using campos::TextoDoCampo;
 
-template <std::size_t N>
-std::string TextoDe(const char (&campo)[N])
-{
-    return TextoDe(campo, N);
-}
-
-// A text into a field of `largura` bytes: cut to the field, the rest zeroed.
-void PoeTexto(char* campo, std::size_t largura, std::string_view texto)
-{
-    const std::size_t n = std::min(texto.size(), largura);
-    std::memcpy(campo, texto.data(), n);
-    std::memset(campo + n, 0, largura - n);
-}
-
-// The same with room for a terminator: cut to the field less one.
+// A text into a field with room for its terminator: cut to the field less one.
 template <std::size_t N>
 void PoeTextoTerminado(char (&campo)[N], std::string_view texto)
 {
@@ -299,7 +285,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
     // Chart mode: the account that stands for the party, created when the party is new.
     const auto gravaConta = [&](const RegContaPlano& existente) -> HRESULT {
         RegContaPlano conta = existente;
-        const std::string classificacao = TextoDe(r.Classificacao);
+        const std::string classificacao = TextoDoCampo(r.Classificacao);
         if (novo) {
             // The parent is the classification up to its last '.'.
             char tipoPai = 0;
@@ -335,9 +321,9 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
         }
         conta.IdParceiro = r.IdRegistro;
         PoeTexto(conta.Classificacao, sizeof conta.Classificacao, classificacao);
-        PoeTexto(conta.Descricao, sizeof conta.Descricao, TextoDe(r.Nome));
-        PoeTexto(conta.Documento, sizeof conta.Documento, TextoDe(r.Documento));
-        PoeTexto(conta.ChaveCurta, sizeof conta.ChaveCurta, TextoDe(r.ChaveCurta));
+        PoeTexto(conta.Descricao, sizeof conta.Descricao, TextoDoCampo(r.Nome));
+        PoeTexto(conta.Documento, sizeof conta.Documento, TextoDoCampo(r.Documento));
+        PoeTexto(conta.ChaveCurta, sizeof conta.ChaveCurta, TextoDoCampo(r.ChaveCurta));
         conta.Campo111 = static_cast<char>(r.Campo1335[1]);
         auto* letras = reinterpret_cast<char*>(&conta);
         if (const std::size_t letra = LetraContaDoTipo(r.Tipo))
@@ -363,7 +349,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
 
     HRESULT hr = S_OK;
     if (r.Campo3524 == 'S' || r.Campo1328[0] == 'S' || r.Campo3525 == 'S') {
-        const std::string texto = TextoDe(r.TextoTaxas);
+        const std::string texto = TextoDoCampo(r.TextoTaxas);
         char textoTaxas[sizeof r.TextoTaxas] = {};
         PoeTextoTerminado(textoTaxas, texto);
         hr = Repete([&] {
@@ -404,7 +390,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
     if (pessoaFisica) {
         RegZEZUPessoaFisica fisica{};
         Devolve(fisica, r, campos::kPessoaFisica);
-        fisica.EstadoCivil = LetraEstadoCivil(TextoDe(r.EstadoCivil));
+        fisica.EstadoCivil = LetraEstadoCivil(TextoDoCampo(r.EstadoCivil));
         hr = Repete([&] { return m_pCadastro->GravaPessoaFisica(0, &fisica); });
         if (FAILED(hr))
             return hr;
@@ -413,7 +399,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
             // fields that share those bytes are put back.
             RegZEZUPessoaRelacionada relacionada{};
             char digitos[sizeof r.DocumentoRelacionado] = {};
-            QKDigitsOnly(TextoDe(r.DocumentoRelacionado).c_str(), digitos);
+            QKDigitsOnly(TextoDoCampo(r.DocumentoRelacionado).c_str(), digitos);
             QKPackDigits(digitos, reinterpret_cast<BYTE*>(&relacionada) + offsetof(RegZEZUPessoaRelacionada, Documento),
                          ZEZU_DOCUMENTO_EMPACOTADO);
             Devolve(relacionada, r, campos::kPessoaRelacionada);
@@ -444,7 +430,7 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
     RegZEZUComplemento complemento{};
     Devolve(complemento, r, campos::kComplemento);
     char digitosCep[sizeof r.Cep] = {};
-    QKDigitsOnly(TextoDe(r.Cep).c_str(), digitosCep);
+    QKDigitsOnly(TextoDoCampo(r.Cep).c_str(), digitosCep);
     complemento.Cep = static_cast<DWORD>(std::strtoul(digitosCep, nullptr, 10));
     complemento.Flags402 = Bit(Letra(r.Pontuacao, 'S'), ZEZU_COMPLEMENTO_PONTUADO) |
                            Bit(Letra(r.Letra3068, 'S'), ZEZU_COMPLEMENTO_BIT2);
@@ -490,7 +476,7 @@ std::string Desempacota(const BYTE (&bytes)[N])
 {
     char texto[2 * N + 1] = {};
     QKUnpackDigits(texto, bytes, static_cast<USHORT>(N));
-    return TextoDe(texto, sizeof texto);
+    return TextoDoCampo(texto, sizeof texto);
 }
 
 // The document of the import block: its base digits and two check digits, either the block's
@@ -523,13 +509,13 @@ HRESULT CQKCFRT::ImportaParceiro(BlocoImportacaoZEZU bloco)
 
     CQKCFRTDados dados;
     RegistroZEZU& r = dados.m_Registro.Registro;
-    PoeTextoTerminado(r.Nome, TextoDe(bloco.Nome));
+    PoeTextoTerminado(r.Nome, TextoDoCampo(bloco.Nome));
 
     // The short key, made unique: "9" in front while the chart knows it. The key field holds
     // 10 characters, so at most ten "9"s can go in front before every key is one already
     // tried; then there is no key left.
     constexpr std::size_t kLarguraChave = sizeof r.ChaveCurta - 1;
-    std::string chave = TextoDe(bloco.ChaveCurta);
+    std::string chave = TextoDoCampo(bloco.ChaveCurta);
     if (!chave.empty()) {
         bool livre = false;
         for (std::size_t tentativa = 0; tentativa <= kLarguraChave && !livre; ++tentativa) {
@@ -551,8 +537,8 @@ HRESULT CQKCFRT::ImportaParceiro(BlocoImportacaoZEZU bloco)
     r.Pessoa = bloco.Pessoa;
     r.Tipo = bloco.Tipo;
     r.Situacao = 'A';
-    PoeTextoTerminado(r.Classificacao, Letra(r.Tipo, 'C') ? TextoDe(configuracao.ClassificacaoClientes)
-                                           : TextoDe(configuracao.ClassificacaoOutros));
+    PoeTextoTerminado(r.Classificacao, Letra(r.Tipo, 'C') ? TextoDoCampo(configuracao.ClassificacaoClientes)
+                                           : TextoDoCampo(configuracao.ClassificacaoOutros));
     PoeTextoTerminado(r.Documento, PontuaDocumento(DocumentoImportado(bloco)));
     const std::string texto76 = Desempacota(bloco.Empacotado76);
     const std::string texto86 = Desempacota(bloco.Empacotado86);
@@ -564,7 +550,7 @@ HRESULT CQKCFRT::ImportaParceiro(BlocoImportacaoZEZU bloco)
     r.Letra1327 = (bloco.Flags203 & 0x08) ? 'S' : 'N';
     // The block's address line: the complement text that a party needs to be written.
     PoeTexto(reinterpret_cast<char*>(r.Complemento), sizeof r.Complemento,
-             TextoDe(reinterpret_cast<const char*>(bloco.Campo96), sizeof r.Complemento));
+             TextoDoCampo(reinterpret_cast<const char*>(bloco.Campo96), sizeof r.Complemento));
     return Grava(dados);
 }
 
@@ -848,14 +834,14 @@ template <std::size_t N, std::size_t M>
 void TextoDoServidor(char (&cliente)[M], const char (&servidor)[N])
 {
     static_assert(M == N + 1, "the client's field keeps the server's text and a terminator");
-    PoeTextoTerminado(cliente, TextoDe(servidor));
+    PoeTextoTerminado(cliente, TextoDoCampo(servidor));
 }
 
 template <std::size_t N, std::size_t M>
 void TextoParaServidor(char (&servidor)[N], const char (&cliente)[M])
 {
     static_assert(M == N + 1, "the client's field keeps the server's text and a terminator");
-    PoeTexto(servidor, N, TextoDe(cliente));
+    PoeTexto(servidor, N, TextoDoCampo(cliente));
 }
 
 }   // namespace

@@ -1,8 +1,6 @@
 #include "framework/SysUtil.h"
 
 #include "framework/QKCurrencyEx.h"
-#include "platform/com/TaskMemory.h"
-#include "platform/win/Bstr.h"
 #include "platform/win/Guid.h"
 
 #include <array>
@@ -17,17 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
-std::string QKGetStringFromCLSID(REFCLSID clsid)
-{
-    LPOLESTR text = nullptr;
-    if (FAILED(StringFromCLSID(clsid, &text)))
-        return {};
-    std::string result = qk::WideToLatin1(text);
-    CoTaskMemFree(text);
-    return result;
-}
-
 // ---- Identity texts -------------------------------------------------------------------
+
+std::string QKGetStringFromCLSID(REFCLSID clsid) { return qk::GuidToString(clsid); }
 
 namespace {
 

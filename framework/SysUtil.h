@@ -16,7 +16,7 @@
 // ---- Identity texts -------------------------------------------------------------------
 
 // The class identifier in registry form with braces, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
-// (upper-case hexadecimal); empty when the system cannot give it.
+// (upper-case hexadecimal).
 std::string QKGetStringFromCLSID(REFCLSID clsid);
 
 // The machine's IPv4 addresses, each as its four bytes in decimal joined by '.', separated
