@@ -20,6 +20,7 @@
 // replaces the old one.
 #include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"
+#include "platform/win/Hooks.h"
 #include "suite/BancoSuite.h"
 #include "suite/RecordTables.h"
 #include "suite/ServidorSuite.h"
@@ -78,7 +79,7 @@ std::int64_t Reais(double valor)
 
 void Mensagem(const std::string& latin1)
 {
-    std::fprintf(stderr, "%s\n", qk::suite::Utf8FromLatin1(latin1).c_str());
+    std::fprintf(stderr, "%s\n", qk::platform::Latin1ToUtf8(latin1).c_str());
 }
 
 class Banco {
