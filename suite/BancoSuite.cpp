@@ -1,5 +1,7 @@
 #include "suite/BancoSuite.h"
 
+#include "platform/win/Hooks.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -36,22 +38,6 @@ std::string Chave(const std::string& caminho)
 }
 
 }   // namespace
-
-std::string Utf8FromLatin1(std::string_view latin1)
-{
-    std::string out;
-    out.reserve(latin1.size());
-    for (char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return out;
-}
 
 // ---- Consulta ---------------------------------------------------------------------------
 
@@ -91,7 +77,7 @@ Consulta& Consulta::Liga(int indice, double valor)
 
 Consulta& Consulta::Liga(int indice, std::string_view textoLatin1)
 {
-    const std::string utf8 = Utf8FromLatin1(textoLatin1);
+    const std::string utf8 = platform::Latin1ToUtf8(std::string(textoLatin1));
     if (sqlite3_bind_text(comando_, indice, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
         SQLITE_OK)
         Falha(banco_, "bind");

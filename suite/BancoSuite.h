@@ -28,11 +28,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The system's Latin-1 text as UTF-8, the form every text has in the database.
-std::string Utf8FromLatin1(std::string_view latin1);
-
-// One prepared statement. Texts bound are Latin-1 (stored as UTF-8); texts read come back
-// in Latin-1 (Latin1FromText).
+// One prepared statement. Texts bound are Latin-1 (stored as UTF-8, the form every text has
+// in the database); texts read come back in Latin-1 (Latin1FromText).
 class Consulta {
 public:
     Consulta(sqlite3* banco, std::string_view sql);   // throws ErroBanco

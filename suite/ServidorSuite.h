@@ -43,8 +43,8 @@ constexpr const char* kArquivoBanco = "suite.db";
 // The company's data folder of this suite: the value "CP" of HKLM
 // "SOFTWARE\QK Sistemas\Empresas\" + company, completed with '/' when it does not end with
 // one; empty when the key or the value is missing or empty, or the company is empty or
-// holds a '\' (it would name another key). This is the same lookup as the framework's
-// company folder (PastaEmpresa for product 15) and is meant to become a call of it.
+// holds a '\' (it would name another key): the framework's company folder of product 15
+// (PastaEmpresa).
 std::string PastaEmpresaSuite(std::string_view empresa);
 
 // The database of a company, or null with the open call's result in `hr`.

@@ -12,19 +12,18 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 namespace qk::demo {
-
-// The formula files of a company's data folder.
-inline constexpr const char* kArquivosFormulas[] = {"CPFormul.dat", "CPFormul.des", "CPFormul.del"};
 
 // Writes the demo's formulas for the company through the formula store, after removing the
 // formula files of its data folder `pasta` (so a second seed gives the same files). Empty
 // when written; otherwise what failed.
 inline std::string GravaFormulasDemo(const std::string& empresa, const std::filesystem::path& pasta)
 {
-    for (const char* arquivo : kArquivosFormulas)
+    for (const char* arquivo :
+         {CArquivosFormula::ARQUIVO_REGISTROS, CArquivosFormula::ARQUIVO_TEXTOS, CArquivosFormula::ARQUIVO_EXCLUIDOS})
         std::filesystem::remove(pasta / arquivo);
 
     qk::com::ComPtr<IZTCPFormulas> loja;

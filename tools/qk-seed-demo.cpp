@@ -19,7 +19,9 @@
 // Running it again gives the same database: it is built whole in a new file that then
 // replaces the old one.
 #include "framework/DiaMesAno.h"
+#include "framework/QKRegistry.h"
 #include "platform/registry/Registry.h"
+#include "platform/win/Hooks.h"
 #include "suite/BancoSuite.h"
 #include "suite/RecordTables.h"
 #include "suite/ServidorSuite.h"
@@ -78,7 +80,7 @@ std::int64_t Reais(double valor)
 
 void Mensagem(const std::string& latin1)
 {
-    std::fprintf(stderr, "%s\n", qk::suite::Utf8FromLatin1(latin1).c_str());
+    std::fprintf(stderr, "%s\n", qk::platform::Latin1ToUtf8(latin1).c_str());
 }
 
 class Banco {
@@ -758,14 +760,10 @@ void SemeiaBens(Banco& banco)
 
 void GravaRegistro(const std::string& chave, const char* nome, const std::string& valor)
 {
-    HKEY handle = nullptr;
-    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, chave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                       nullptr, &handle, nullptr) != ERROR_SUCCESS)
+    CQKRegistry registro;
+    if (registro.Create(HKEY_LOCAL_MACHINE, chave.c_str()) != ERROR_SUCCESS)
         throw std::runtime_error("não foi possível criar a chave " + chave);
-    const LONG erro = RegSetValueEx(handle, nome, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
-                                    static_cast<DWORD>(valor.size() + 1));
-    RegCloseKey(handle);
-    if (erro != ERROR_SUCCESS)
+    if (registro.SetString(nome, valor.c_str()) != ERROR_SUCCESS)
         throw std::runtime_error("não foi possível gravar o valor " + std::string(nome) + " de " + chave);
 }
 

@@ -1,6 +1,7 @@
 #include "EmpresaTeste.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/win/Hooks.h"
 #include "suite/BancoSuite.h"
 #include "suite/RecordTables.h"
 #include "suite/ServidorSuite.h"
@@ -48,7 +49,7 @@ EmpresaTeste::~EmpresaTeste()
 void EmpresaTeste::Sql(const std::string& latin1)
 {
     char* erro = nullptr;
-    const int rc = sqlite3_exec(banco_, suite::Utf8FromLatin1(latin1).c_str(), nullptr, nullptr, &erro);
+    const int rc = sqlite3_exec(banco_, platform::Latin1ToUtf8(latin1).c_str(), nullptr, nullptr, &erro);
     const std::string mensagem = erro ? erro : "";
     sqlite3_free(erro);
     EXPECT_EQ(rc, SQLITE_OK) << mensagem << "\n" << latin1;

@@ -16,22 +16,22 @@
 #include "suite/ITransacoes.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
+#include "tests/support/ProgramasServidores.h"
 #include "tools/RelatoriosDemo.h"
 
 #include <sqlite3.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
+#include <chrono>
+#include <string>
+#include <vector>
 
 namespace qk::test {
 namespace {
 
-// Runs the seed tool with the arguments; its exit code.
-int Semeia(const std::string& argumentos)
+// Runs the seed tool with the arguments; its exit code (its messages are not kept).
+int Semeia(const std::vector<std::string>& argumentos)
 {
-    const std::string comando = std::string("'") + QK_SEED_DEMO + "' " + argumentos + " 2>/dev/null";
-    const int status = std::system(comando.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExecutaPrograma(QK_SEED_DEMO, argumentos, std::chrono::seconds(60), {{}, "/dev/null"});
 }
 
 // Every row of every table, in table and row order, as text.
@@ -87,9 +87,9 @@ TEST(SemeiaDemo, RunningTwiceGivesTheSameSoundDatabase)
     RegistryFixture registro;
     TempDir pasta;
     const std::filesystem::path dados = pasta / "dados";
-    ASSERT_EQ(Semeia("'" + dados.string() + "'"), 0);
+    ASSERT_EQ(Semeia({dados.string()}), 0);
     const std::string primeiro = Despejo(dados / "suite.db");
-    ASSERT_EQ(Semeia("'" + dados.string() + "'"), 0);
+    ASSERT_EQ(Semeia({dados.string()}), 0);
     const std::string segundo = Despejo(dados / "suite.db");
     EXPECT_EQ(primeiro, segundo);
     EXPECT_NE(primeiro.find("integrity ok|"), std::string::npos);
@@ -104,7 +104,7 @@ TEST(SemeiaDemo, WritesTheReportsFolderWhenAsked)
 {
     RegistryFixture registro;
     TempDir pasta;
-    ASSERT_EQ(Semeia("'" + (pasta / "dados").string() + "' --relatorios '" + (pasta / "rel").string() + "'"), 0);
+    ASSERT_EQ(Semeia({(pasta / "dados").string(), "--relatorios", (pasta / "rel").string()}), 0);
     EXPECT_EQ(ValorRegistro("SOFTWARE\\QK Sistemas\\", "Relatorios"), (pasta / "rel").string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(pasta / "rel"));
 }
@@ -113,7 +113,7 @@ TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
 {
     RegistryFixture registro;
     TempDir pasta;
-    const std::string argumentos = "'" + (pasta / "dados").string() + "' --relatorios '" + (pasta / "rel").string() + "'";
+    const std::vector<std::string> argumentos = {(pasta / "dados").string(), "--relatorios", (pasta / "rel").string()};
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         ASSERT_EQ(Semeia(argumentos), 0);
@@ -143,9 +143,9 @@ TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
 TEST(SemeiaDemo, WrongArgumentsAreAUsageError)
 {
     RegistryFixture registro;
-    EXPECT_EQ(Semeia(""), 1);
-    EXPECT_EQ(Semeia("--relatorios"), 1);
-    EXPECT_EQ(Semeia("a b"), 1);
+    EXPECT_EQ(Semeia({}), 1);
+    EXPECT_EQ(Semeia({"--relatorios"}), 1);
+    EXPECT_EQ(Semeia({"a", "b"}), 1);
 }
 
 // The demo company read through the stand-ins: what the data layer and the first reports need
@@ -154,7 +154,7 @@ class EmpresaDemo : public ::testing::Test {
 protected:
     EmpresaDemo()
     {
-        EXPECT_EQ(Semeia("'" + pasta_.str() + "'"), 0);
+        EXPECT_EQ(Semeia({pasta_.str()}), 0);
         suite::RegistraServidores();
     }
     ~EmpresaDemo() override { suite::RemoveServidores(); }

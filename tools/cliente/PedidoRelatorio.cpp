@@ -1,9 +1,9 @@
 #include "tools/cliente/PedidoRelatorio.h"
 
+#include "framework/Calendario.h"
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -220,11 +220,6 @@ std::int64_t Moeda(std::string_view nome, std::string_view valor)
     return negativo ? -total : total;
 }
 
-bool AnoBissexto(int ano)
-{
-    return (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
-}
-
 // A day or month number: a number as it is, "dd/mm/aaaa" or "mm/aaaa" within the window of
 // the 16-bit forms (1927 to 2026).
 std::uint16_t Data(std::string_view nome, std::string_view valor)
@@ -253,10 +248,8 @@ std::uint16_t Data(std::string_view nome, std::string_view valor)
         Invalido(nome, valor, esperado);
     if (barras == 1)
         return MaDeMesAno(mes, ano);
-    constexpr std::array<int, 12> kDias = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const int dia = partes[0];
-    const int diasNoMes = kDias[static_cast<std::size_t>(mes - 1)] + (mes == 2 && AnoBissexto(ano) ? 1 : 0);
-    if (dia < 1 || dia > diasNoMes)
+    if (dia < 1 || dia > calendario::DiasDoMes(mes, ano))
         Invalido(nome, valor, esperado);
     return DmaDeDiaMesAno(dia, mes, ano);
 }
