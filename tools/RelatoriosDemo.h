@@ -77,12 +77,43 @@ inline std::string LayoutEspeciesNatureza()
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
+    // The report number (hMetodoAcesso) that prints it; 0: the number its code reads as.
+    int relatorio = 0;
 };
 
 inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0003Especies.rel", &LayoutEspecies},
     {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
 };
+
+// ---- Request files -------------------------------------------------------------------------
+//
+// Beside each layout, "<layout name>.pedido" (the layout's file name with ".pedido" in place
+// of ".rel") holds the request that prints it for the demo company: `qk-relatorio FILE`.
+
+// The report code of a layout named "CP" + code + description + ".rel".
+inline std::string CodigoDoLayout(const LayoutDemo& layout)
+{
+    const std::string nome = layout.nome;
+    return nome.size() >= 6 ? nome.substr(2, 4) : std::string();
+}
+
+inline std::string NomePedido(const LayoutDemo& layout)
+{
+    std::string nome = layout.nome;
+    if (nome.ends_with(".rel"))
+        nome.resize(nome.size() - 4);
+    return nome + ".pedido";
+}
+
+inline std::string TextoPedido(const LayoutDemo& layout)
+{
+    const std::string codigo = CodigoDoLayout(layout);
+    const int relatorio = layout.relatorio != 0 ? layout.relatorio : std::stoi(codigo);
+    return "# Imprime " + std::string(layout.nome) + " da empresa DEMO: qk-relatorio " + NomePedido(layout) +
+           "\nsEmpresa=DEMO\nhFilial=1\nhUsuario=1\nhMetodoAcesso=" + std::to_string(relatorio) +
+           "\nsNomeMetodo=" + codigo + "\nsNomeArquivoADR=" + layout.nome + "\n";
+}
 
 // ---- Stored formulas ---------------------------------------------------------------------
 

@@ -286,9 +286,10 @@ bool CFormula::Calcula(WORD codigo, const char* empresa, char* sMensagem)
     m_Registro = registro;
     m_Registro.formul[TAMANHO_TEXTO_FORMULA] = '\0';
     m_sFormula.assign(m_Registro.formul, strnlen(m_Registro.formul, TAMANHO_TEXTO_FORMULA));
-    const bool ok = Avalia();
-    GuardaResultado();
-    return ok;
+    // A stored formula gets no reference list: entries left by an inline formula may point
+    // at results replaced since.
+    LimpaReferencias();
+    return TerminaAvaliacao(Avalia());
 }
 
 bool CFormula::CalculaTexto(const char* texto, int tipo, int decimais, char* sMensagem, TipoVariavel tipoResultado,
@@ -307,7 +308,19 @@ bool CFormula::CalculaTexto(const char* texto, int tipo, int decimais, char* sMe
     std::memcpy(m_Registro.formul, m_sFormula.data(), std::min(m_sFormula.size(), TAMANHO_TEXTO_FORMULA));
     if (tipo < 0 || tipo > 2)
         return false;
-    const bool ok = Avalia();
+    return TerminaAvaliacao(Avalia());
+}
+
+// The result is kept under the formula's code whatever the outcome. A failed evaluation may
+// have left the reference on a cached result, or on one replaced since (its text freed): what
+// a failure keeps is an empty value of the reference's type, in its own cells.
+bool CFormula::TerminaAvaliacao(bool ok)
+{
+    if (!ok) {
+        const TipoVariavel tipo = m_Resultado.tipo;
+        m_Resultado = ReferenciaResultado{};
+        ApontaResultado(tipo, m_Resultado.valor);
+    }
     GuardaResultado();
     return ok;
 }
@@ -442,7 +455,7 @@ void CFormula::GuardaResultado()
     const TipoVariavel tipo = m_Resultado.tipo;
     const void* endereco = m_Resultado.endereco;
     NoResultado novo{codigo, tipo, {}};
-    switch (tipo) {
+    switch (endereco ? tipo : TV_FORMULA) {
     case TV_INTEIRO:
     case TV_INTEIRO_1:
     case TV_DMA:

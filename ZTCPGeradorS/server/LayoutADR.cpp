@@ -9,13 +9,16 @@
 // records the same text and counts as 0, and the read goes on.
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 
+#include "ZTCPGeradorS/print/LimitesPagina.h"
 #include "ZTCPGeradorS/server/ErrosGerador.h"
 #include "ZTCPGeradorS/server/LeituraTexto.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Records.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +27,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+using qk::impressao::MAX_COLUNAS_EXCEL;
+using qk::impressao::MAX_COLUNAS_PAGINA;
+using qk::impressao::MAX_ITENS_LAYOUT;
+using qk::impressao::MAX_LINHAS_PAGINA;
+using qk::impressao::MAX_PAGINA_INICIAL;
 
 namespace {
 
@@ -247,12 +257,26 @@ bool CZTCPGerador::AbreLayout(const std::string& caminho)
     leitor.lFimArquivo = false;
     leitor.sToken.reserve(MAX_VALOR + 1);
 
-    leitor.arquivo.reset(std::fopen(caminho.c_str(), "r"));
-    int erro = errno;
-    struct stat estado {};
-    if (leitor.arquivo && (fstat(fileno(leitor.arquivo.get()), &estado) != 0 || S_ISDIR(estado.st_mode))) {
-        leitor.arquivo.reset();   // a folder is no layout file
-        erro = EISDIR;
+    // Opened without waiting and read only when it is a regular file: a pipe or device under
+    // a layout's name would hold the server, and every client after it, in the open.
+    leitor.arquivo.reset();
+    int erro = 0;
+    const int descritor = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descritor < 0) {
+        erro = errno;
+    } else {
+        struct stat estado {};
+        if (::fstat(descritor, &estado) != 0 || !S_ISREG(estado.st_mode)) {
+            erro = S_ISDIR(estado.st_mode) ? EISDIR : EACCES;   // a folder or a device is no layout file
+            ::close(descritor);
+        } else {
+            ::fcntl(descritor, F_SETFL, ::fcntl(descritor, F_GETFL) & ~O_NONBLOCK);
+            leitor.arquivo.reset(::fdopen(descritor, "r"));
+            if (!leitor.arquivo) {
+                erro = errno;
+                ::close(descritor);
+            }
+        }
     }
     if (!leitor.arquivo) {
         nErroRelatorio = 2;
@@ -469,6 +493,28 @@ bool CZTCPGerador::Numero(bool obrigatorio, T& destino)
     });
 }
 
+template <typename T>
+bool CZTCPGerador::NumeroLimitado(bool obrigatorio, T& destino, std::int32_t minimo, std::int32_t maximo)
+{
+    return Valor(obrigatorio, [&](const std::string& valor) {
+        const std::int32_t numero = ConverteNumero(valor);
+        if (numero < minimo || numero > maximo) {
+            ErroLayout();
+            return false;
+        }
+        destino = static_cast<T>(numero);
+        return true;
+    });
+}
+
+bool CZTCPGerador::CabeMaisUm(std::size_t quantos)
+{
+    if (quantos < static_cast<std::size_t>(MAX_ITENS_LAYOUT))
+        return true;
+    ErroLayout();
+    return false;
+}
+
 bool CZTCPGerador::Flag(bool obrigatorio, std::uint8_t& destino)
 {
     return Valor(obrigatorio, [&](const std::string& valor) {
@@ -597,7 +643,16 @@ bool CZTCPGerador::LeLinhaDelimitado()
     if (!Separador() || !Flag(true, posicional) || !Separador() ||
         !Valor(false, primeiroCaracter(m_contexto.cSeparador)) || !Separador() ||
         !Valor(false, primeiroCaracter(m_contexto.cDelimitador)) || !Separador() ||
-        !Numero(true, m_contexto.nTamanhoLinha) || !Separador() || !Texto(true, modo))
+        !NumeroLimitado(true, m_contexto.nTamanhoLinha, 0, MAX_COLUNAS_PAGINA) || !Separador() ||
+        !Valor(true, [&](const std::string& valor) {
+            // The spreadsheet mode keeps pages of 65,536 lines: its lines are held narrower.
+            if (valor.empty() || (valor == "Excel2000" && m_contexto.nTamanhoLinha > MAX_COLUNAS_EXCEL)) {
+                ErroLayout();
+                return false;
+            }
+            modo = valor;
+            return true;
+        }))
         return false;
     if (TemSeparador() && !Texto(true, ignorado))
         return false;
@@ -638,7 +693,8 @@ bool CZTCPGerador::LeLinhaPagina()
             return true;
         };
     };
-    if (!Separador() || !Numero(true, linhas) || !Separador() || !Numero(true, colunas) || !Separador() ||
+    if (!Separador() || !NumeroLimitado(true, linhas, 0, MAX_LINHAS_PAGINA) || !Separador() ||
+        !NumeroLimitado(true, colunas, 0, MAX_COLUNAS_PAGINA) || !Separador() ||
         !Valor(true, letra([&](char c) {
             orientacao = c == 'r' ? 1 : 0;
             return c == 'r' || c == 'p';
@@ -656,12 +712,19 @@ bool CZTCPGerador::LeLinhaPagina()
     std::int32_t colunasMatricial = 0;
     if (TemSeparador()) {
         temPrimeira = true;
-        if (!Numero(true, primeira))
+        if (!NumeroLimitado(true, primeira, 0, MAX_PAGINA_INICIAL))
             return false;
-        for (std::int32_t* destino : {&naoUsado, &naoUsado, &linhasMatricial, &colunasMatricial}) {
+        // Two values not used, then the dot-matrix page size.
+        const auto numero = [this](std::int32_t& destino, std::int32_t maximo) {
+            return maximo > 0 ? NumeroLimitado(false, destino, 0, maximo) : Numero(false, destino);
+        };
+        const std::pair<std::int32_t*, std::int32_t> restantes[] = {
+            {&naoUsado, 0}, {&naoUsado, 0}, {&linhasMatricial, MAX_LINHAS_PAGINA},
+            {&colunasMatricial, MAX_COLUNAS_PAGINA}};
+        for (const auto& [destino, maximo] : restantes) {
             if (!TemSeparador())
                 break;
-            if (!Numero(false, *destino))
+            if (!numero(*destino, maximo))
                 return false;
         }
     }
@@ -770,6 +833,8 @@ bool CZTCPGerador::LeLinhaM()
 bool CZTCPGerador::LeLinhaCampo()
 {
     ProximoToken();
+    if (!CabeMaisUm(m_tabelas.campos.size()))
+        return false;
     DEF_CAMPO_RELATORIO campo;
     const auto nome = [&](const std::string& valor) {
         if (valor.empty()) {
@@ -803,7 +868,8 @@ bool CZTCPGerador::LeLinhaCampo()
 
     if (!Separador() || !Numero(true, campo.nCodigo) || !Separador() || !Valor(true, nome) || !Separador() ||
         !Texto(false, campo.sTitulo) || !Separador() || !Numero(true, campo.nFaixa) || !Separador() ||
-        !Numero(true, campo.nLinha) || !Separador() || !Numero(false, campo.nColuna) || !Separador() ||
+        !NumeroLimitado(true, campo.nLinha, -MAX_LINHAS_PAGINA, MAX_LINHAS_PAGINA) || !Separador() ||
+        !NumeroLimitado(false, campo.nColuna, -MAX_COLUNAS_PAGINA, MAX_COLUNAS_PAGINA) || !Separador() ||
         !Numero(true, campo.nTipo))
         return false;
     if (!BuscaValor(campo))
@@ -1081,6 +1147,8 @@ void CZTCPGerador::AdicionaCampo(DEF_CAMPO_RELATORIO&& campo)
 bool CZTCPGerador::LeLinhaCondicao()
 {
     ProximoToken();
+    if (!CabeMaisUm(m_tabelas.condicoes.size()))
+        return false;
     DEF_CONDICAO_RELATORIO condicao;
     struct Operando {
         std::int32_t& nCodigoFormula;
@@ -1169,6 +1237,8 @@ bool CZTCPGerador::LeLinhaOpcao()
 bool CZTCPGerador::LeLinhaVertical()
 {
     ProximoToken();
+    if (!CabeMaisUm(m_tabelas.linhasVerticais.size()))
+        return false;
     DEF_LINHA_VERTICAL linha;
     const auto caracter = [&linha](const std::string& valor) {
         linha.cCaracter = valor.empty() ? '\0' : valor[0];
