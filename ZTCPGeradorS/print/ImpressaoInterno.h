@@ -3,8 +3,8 @@
 // operands with them too).
 #pragma once
 
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/LimitesPagina.h"
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>
