@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <future>
 #include <thread>
 #include <vector>
@@ -108,6 +110,54 @@ TEST(MessageQueueTest, AThreadWithoutQueueTakesNoPost)
     MSG msg{};
     EXPECT_EQ(GetMessage(nullptr, nullptr, 0, 0), -1);
     EXPECT_EQ(GetMessage(&msg, reinterpret_cast<HWND>(1), 0, 0), -1);
+}
+
+TEST(MessageQueueTest, AWatchedDescriptorIsReadOnTheLoopsThreadBetweenPostedMessages)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    LoopThread loop;
+    std::vector<char> read;
+    std::atomic<DWORD> readOn{0};
+    std::atomic<int> calls{0};
+    const std::uint64_t watch = qk::platform::WatchDescriptor(loop.threadId, pair[0], [&] {
+        char byte = 0;
+        if (::recv(pair[0], &byte, 1, 0) == 1)   // one byte a call: the rest comes again
+            read.push_back(byte);
+        readOn = GetCurrentThreadId();
+        ++calls;
+    });
+    ASSERT_NE(watch, 0u);
+    ASSERT_EQ(::send(pair[1], "abc", 3, 0), 3);
+    ASSERT_TRUE(qk::platform::PostThreadTask(loop.threadId, [] {}));
+
+    // Every byte comes, one call each, on the loop's thread.
+    for (int i = 0; i < 1000 && calls < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(calls.load(), 3);
+    EXPECT_EQ(readOn.load(), loop.threadId);
+
+    // Once the watch ends, the descriptor is left alone.
+    qk::platform::UnwatchDescriptor(loop.threadId, watch);
+    ASSERT_EQ(::send(pair[1], "d", 1, 0), 1);
+    std::atomic<bool> flushed{false};
+    ASSERT_TRUE(qk::platform::PostThreadTask(loop.threadId, [&] { flushed = true; }));
+    for (int i = 0; i < 1000 && !flushed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(PostThreadMessage(loop.threadId, WM_QUIT, 0, 0));
+    loop.thread.join();
+    EXPECT_EQ(std::string(read.begin(), read.end()), "abc");
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
+TEST(MessageQueueTest, AThreadWithoutQueueWatchesNothing)
+{
+    std::atomic<DWORD> id{0};
+    std::thread ended([&] { id = GetCurrentThreadId(); });
+    ended.join();
+    EXPECT_EQ(qk::platform::WatchDescriptor(id, 0, [] {}), 0u);
+    qk::platform::UnwatchDescriptor(id, 1);   // harmless
 }
 
 }   // namespace
