@@ -75,6 +75,9 @@ Setting* gSetting = nullptr;
 using Eco = qk::bench::EcoBruto;
 Eco* gEco = nullptr;
 
+// The object in the server that the call benchmarks use (null: theirs is gRemote).
+ComPtr<IZTCPGerador> gRemote;
+
 // ---- The calls ---------------------------------------------------------------------------
 
 ComPtr<IZTCPGerador> Remote()
@@ -102,6 +105,8 @@ strBuffer Chunk()
 
 void SmallCall(benchmark::State& state, IZTCPGerador* object, const char* nome)
 {
+    if (!object)
+        object = gRemote.Get();
     Amostras amostras(state, nome);
     for (auto _ : state) {
         amostras.Inicio();
@@ -112,6 +117,8 @@ void SmallCall(benchmark::State& state, IZTCPGerador* object, const char* nome)
 
 void ChunkToServer(benchmark::State& state, IZTCPGerador* object, const char* nome)
 {
+    if (!object)
+        object = gRemote.Get();
     Amostras amostras(state, nome);
     const strBuffer chunk = Chunk();
     for (auto _ : state) {
@@ -124,6 +131,8 @@ void ChunkToServer(benchmark::State& state, IZTCPGerador* object, const char* no
 
 void ChunkFromServer(benchmark::State& state, IZTCPGerador* object, const char* nome)
 {
+    if (!object)
+        object = gRemote.Get();
     Amostras amostras(state, nome);
     object->GravarArquivo(Chunk());
     strBuffer read{};
@@ -178,6 +187,7 @@ void WaitForServersToEnd()
 
 void ServerStart(benchmark::State& state)
 {
+    gRemote = nullptr;   // the server of the call benchmarks ends
     Amostras amostras(state, "start/server");
     for (auto _ : state) {
         WaitForServersToEnd();
@@ -220,28 +230,26 @@ int main(int argc, char** argv)
     Setting setting;
     gSetting = &setting;
     benchmark::Initialize(&argc, argv);
-    {
-        const ComPtr<IZTCPGerador> local = Local();
-        const ComPtr<IZTCPGerador> remote = Remote();
-        const auto registra = [](const char* nome, auto&&... args) {
-            benchmark::RegisterBenchmark(nome, args...)->UseManualTime();
-        };
-        registra("SmallCall/InProcess", SmallCall, local.Get(), "small/inprocess");
-        registra("SmallCall/RawSocket", RawRoundTrip, kCabecaPedido, kCabecaResposta, "small/raw");
-        registra("SmallCall/LocalServer", SmallCall, remote.Get(), "small/local");
-        registra("Chunk1019ToServer/InProcess", ChunkToServer, local.Get(), "to/inprocess");
-        registra("Chunk1019ToServer/RawSocket", RawRoundTrip, kCabecaPedido + kTrecho, kCabecaResposta, "to/raw");
-        registra("Chunk1019ToServer/LocalServer", ChunkToServer, remote.Get(), "to/local");
-        registra("Chunk1019FromServer/InProcess", ChunkFromServer, local.Get(), "from/inprocess");
-        registra("Chunk1019FromServer/RawSocket", RawRoundTrip, kCabecaPedido, kCabecaResposta + kTrecho, "from/raw");
-        registra("Chunk1019FromServer/LocalServer", ChunkFromServer, remote.Get(), "from/local");
-        benchmark::RunSpecifiedBenchmarks();
-    }
-    // The server ends by itself once its object is released; the starts begin without one.
-    benchmark::RegisterBenchmark("ServerStart/TrivialProgram", TrivialStart)->UseManualTime()->Iterations(200);
-    benchmark::RegisterBenchmark("ServerStart/FirstCall", ServerStart)->UseManualTime()->Iterations(100);
-    benchmark::RunSpecifiedBenchmarks("ServerStart");
+    const ComPtr<IZTCPGerador> local = Local();
+    gRemote = Remote();
+    const auto registra = [](const char* nome, auto&&... args) {
+        return benchmark::RegisterBenchmark(nome, args...)->UseManualTime();
+    };
+    registra("SmallCall/InProcess", SmallCall, local.Get(), "small/inprocess");
+    registra("SmallCall/RawSocket", RawRoundTrip, kCabecaPedido, kCabecaResposta, "small/raw");
+    registra("SmallCall/LocalServer", SmallCall, nullptr, "small/local");
+    registra("Chunk1019ToServer/InProcess", ChunkToServer, local.Get(), "to/inprocess");
+    registra("Chunk1019ToServer/RawSocket", RawRoundTrip, kCabecaPedido + kTrecho, kCabecaResposta, "to/raw");
+    registra("Chunk1019ToServer/LocalServer", ChunkToServer, nullptr, "to/local");
+    registra("Chunk1019FromServer/InProcess", ChunkFromServer, local.Get(), "from/inprocess");
+    registra("Chunk1019FromServer/RawSocket", RawRoundTrip, kCabecaPedido, kCabecaResposta + kTrecho, "from/raw");
+    registra("Chunk1019FromServer/LocalServer", ChunkFromServer, nullptr, "from/local");
+    // Run last: they let the server above go first, so each creation starts one.
+    registra("ServerStart/TrivialProgram", TrivialStart)->Iterations(200);
+    registra("ServerStart/FirstCall", ServerStart)->Iterations(100);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gRemote = nullptr;
 
     auto& r = qk::bench::Registro();
     std::printf("\nMedians (p99) against the baseline measured in this run:\n");

@@ -101,6 +101,28 @@ struct Ambiente {
 
 Ambiente* gAmbiente = nullptr;
 
+// "1.234.567,89" of v with 2 decimals, right-aligned in `largura` columns at `destino`.
+void FormataSimples(char* destino, double v, int largura)
+{
+    char impresso[64];
+    const int n = std::snprintf(impresso, sizeof impresso, "%.2f", std::fabs(v));
+    char texto[80];
+    int t = 0;
+    if (v < 0)
+        texto[t++] = '-';
+    const int inteiros = n - 3;
+    for (int i = 0; i < inteiros; ++i) {
+        if (i > 0 && (inteiros - i) % 3 == 0)
+            texto[t++] = '.';
+        texto[t++] = impresso[i];
+    }
+    texto[t++] = ',';
+    texto[t++] = impresso[n - 2];
+    texto[t++] = impresso[n - 1];
+    const int copia = std::min(t, largura);
+    std::memcpy(destino + largura - copia, texto + t - copia, static_cast<std::size_t>(copia));
+}
+
 void MotorDeImpressao(benchmark::State& state)
 {
     CZTCPGerador& gerador = *gAmbiente->gerador;
@@ -125,29 +147,19 @@ void MotorDeImpressao(benchmark::State& state)
         }
         amostras.Fim();
     }
-    state.SetItemsProcessed(state.iterations() * kLinhasPorRodada);
-}
-
-// "1.234.567,89" of v with 2 decimals, right-aligned in `largura` columns at `destino`.
-void FormataSimples(char* destino, double v, int largura)
-{
-    char impresso[64];
-    const int n = std::snprintf(impresso, sizeof impresso, "%.2f", std::fabs(v));
-    char texto[80];
-    int t = 0;
-    if (v < 0)
-        texto[t++] = '-';
-    const int inteiros = n - 3;
-    for (int i = 0; i < inteiros; ++i) {
-        if (i > 0 && (inteiros - i) % 3 == 0)
-            texto[t++] = '.';
-        texto[t++] = impresso[i];
+    // The engine printed what the plain formatter prints: the first line's eight amounts.
+    const std::string impresso = qk::test::ReadFile(gerador.Memorias().sArquivoImpresso);
+    char esperada[kColunas + 1];
+    std::memset(esperada, ' ', kColunas);
+    esperada[kColunas] = '\n';
+    for (int k = 0; k < kCampos; ++k)
+        FormataSimples(esperada + k * (kLargura + 2), ValorCampo(0, k), kLargura);
+    if (impresso.compare(0, sizeof esperada, esperada, sizeof esperada) != 0) {
+        std::fprintf(stderr, "the engine's first line differs from the plain formatter's:\n%.*s%.*s",
+                     static_cast<int>(sizeof esperada), impresso.c_str(), static_cast<int>(sizeof esperada), esperada);
+        state.SkipWithError("the print engine printed other lines");
     }
-    texto[t++] = ',';
-    texto[t++] = impresso[n - 2];
-    texto[t++] = impresso[n - 1];
-    const int copia = std::min(t, largura);
-    std::memcpy(destino + largura - copia, texto + t - copia, static_cast<std::size_t>(copia));
+    state.SetItemsProcessed(state.iterations() * kLinhasPorRodada);
 }
 
 void FormatadorSimples(benchmark::State& state)
