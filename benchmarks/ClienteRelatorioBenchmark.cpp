@@ -9,6 +9,7 @@
 #include "benchmarks/Comparacao.h"
 #include "platform/com/Com.h"
 #include "platform/win/Hooks.h"
+#include "suite/Servidores.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tools/cliente/ClienteRelatorio.h"
 #include "tools/cliente/PedidoRelatorio.h"
@@ -193,6 +194,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     qk::bench::EcoBruto eco;   // forked before anything else runs
+    // The in-process request calls the suite's servers as the report server's program does.
+    qk::suite::RegistraServidores();
     try {
         Empresa preparada;
         const auto registra = [](const char* nome, auto&&... args) {

@@ -1,5 +1,7 @@
 // The transport between machines, over gRPC: a bidirectional stream per client session, on
 // gRPC's own TCP listener with TLS that requires and verifies the client's certificate.
+// Built as a module (RemoteModule.cpp loads it): its two entry points are the extern "C"
+// functions at the end.
 #include "platform/com/transport/Transport.h"
 
 #include "platform/com/transport/ComTransport.grpc.pb.h"
@@ -238,8 +240,8 @@ private:
 
 }   // namespace
 
-HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
-                      std::unique_ptr<Session>& session)
+HRESULT GrpcConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
+                          std::unique_ptr<Session>& session)
 {
     session.reset();
     grpc::SslCredentialsOptions options;
@@ -252,7 +254,7 @@ HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSett
     return S_OK;
 }
 
-HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener)
+HRESULT GrpcListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener)
 {
     listener.reset();
     auto made = std::make_unique<GrpcListener>(factory);
@@ -263,3 +265,17 @@ HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, 
 }
 
 }   // namespace qk::com::transport
+
+extern "C" HRESULT qk_com_grpc_connect_remote(const std::string* host, std::uint16_t port,
+                                              const qk::com::transport::TlsSettings* tls,
+                                              std::unique_ptr<qk::com::transport::Session>* session)
+{
+    return qk::com::transport::GrpcConnectRemote(*host, port, *tls, *session);
+}
+
+extern "C" HRESULT qk_com_grpc_listen_remote(const qk::com::transport::RemoteListen* remote,
+                                             const qk::com::transport::SessionFactory* factory,
+                                             std::unique_ptr<qk::com::transport::Listener>* listener)
+{
+    return qk::com::transport::GrpcListenRemote(*remote, *factory, *listener);
+}

@@ -7,7 +7,8 @@
 //            u64 object, u32 slot, the argument bytes
 //   reply:   u32 length of what follows, i32 hr, u64 object, the result bytes
 //
-// (native byte order: both ends run on this machine). The server accepts on a thread of the
+// (native byte order: both ends run on this machine). Each side takes a whole message of the
+// usual size in one reading. The server accepts on a thread of the
 // listener's own (so a new client is greeted at once even while a long call runs) and hands
 // each admitted connection to the serving thread's message loop, which reads a request when
 // the socket can be read, runs it there and writes the reply: a call costs one round trip on
@@ -19,6 +20,8 @@
 
 #include "platform/win/MessageQueue.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -42,6 +45,8 @@ namespace {
 constexpr int kStalledMs = 30000;
 
 constexpr std::size_t kRequestHead = 1 + sizeof(GUID) + sizeof(GUID) + 8 + 4;
+// What the server asks of a client's socket in one reading: a whole request of the usual size.
+constexpr std::size_t kReading = 65536;
 constexpr std::size_t kReplyHead = 4 + 8;
 
 // Writes every byte of the buffers (blocking socket). False on any error.
@@ -128,19 +133,31 @@ public:
                           {const_cast<std::uint8_t*>(request.args.data()), request.args.size()}};
 
         std::lock_guard lock(mutex_);
-        Reply reply;
-        std::uint8_t answer[4 + kReplyHead];
-        if (broken_ || !WriteAll(fd_.Get(), parts, request.args.empty() ? 1 : 2) ||
-            !ReadAll(fd_.Get(), answer, sizeof(answer)))
+        if (broken_ || !WriteAll(fd_.Get(), parts, request.args.empty() ? 1 : 2))
             return Broke();
-        const std::uint8_t* from = answer;
+        // One read takes a whole reply of the usual size; the rest of a larger one follows.
+        std::size_t have = 0;
+        while (have < 4 + kReplyHead) {
+            const ssize_t got = ::recv(fd_.Get(), inbox_.data() + have, inbox_.size() - have, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return Broke();
+            have += static_cast<std::size_t>(got);
+        }
+        const std::uint8_t* from = inbox_.data();
         const auto length = Take<std::uint32_t>(from);
-        if (length < kReplyHead || length - kReplyHead > kMaxMessageBytes)
-            return Broke();
+        if (length < kReplyHead || length - kReplyHead > kMaxMessageBytes || have > 4 + std::size_t{length})
+            return Broke();   // more than one reply: the server does not keep to the protocol
+        Reply reply;
         reply.hr = Take<std::int32_t>(from);
         reply.object = Take<std::uint64_t>(from);
         reply.result.resize(length - kReplyHead);
-        if (!reply.result.empty() && !ReadAll(fd_.Get(), reply.result.data(), reply.result.size()))
+        const std::size_t already = have - 4 - kReplyHead;
+        if (already > 0)
+            std::memcpy(reply.result.data(), from, already);
+        if (already < reply.result.size() &&
+            !ReadAll(fd_.Get(), reply.result.data() + already, reply.result.size() - already))
             return Broke();
         return reply;
     }
@@ -163,6 +180,7 @@ private:
     UniqueFd fd_;
     mutable std::mutex mutex_;
     bool broken_ = false;
+    std::array<std::uint8_t, 16384> inbox_{};
 };
 
 // ---- Server ------------------------------------------------------------------------------
@@ -174,7 +192,8 @@ struct Connection {
     std::shared_ptr<SessionHandler> handler;
     std::uint64_t watch = 0;
     std::atomic<bool> ended{false};
-    std::vector<std::uint8_t> frame;   // kept between requests, so a call allocates nothing here
+    std::vector<std::uint8_t> frame;   // what was read and not yet answered; kept between requests
+    std::size_t pending = 0;           // its bytes
 };
 
 // The class's local endpoint; shared by the listener, its acceptor thread and the watches.
@@ -294,41 +313,72 @@ private:
         connections_.push_back(std::move(connection));
     }
 
-    // On the serving thread, when the client's socket can be read: one request and its reply.
+    // On the serving thread, when the client's socket can be read: what it sent, and for each
+    // whole request in it the reply. A frame's head that has not all come yet waits for the
+    // next reading; the rest of a frame whose head came is read at once.
     void Serve(const std::shared_ptr<Connection>& connection)
     {
         if (connection->ended)
             return;
         const int fd = connection->fd.Get();
-        std::uint32_t length = 0;
-        if (!ReadAll(fd, &length, sizeof(length)) || length < kRequestHead || length > kMaxMessageBytes) {
+        auto& buffer = connection->frame;
+        std::size_t& have = connection->pending;
+        if (buffer.size() < have + kReading)
+            buffer.resize(have + kReading);
+        ssize_t got;
+        do {
+            got = ::recv(fd, buffer.data() + have, kReading, 0);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
             End(connection);
             return;
         }
-        auto& frame = connection->frame;
-        frame.resize(length);
-        if (!ReadAll(fd, frame.data(), length)) {
-            End(connection);
-            return;
-        }
-        if (frame.capacity() > (std::size_t{1} << 20) && length < (std::size_t{1} << 16))
-            frame.shrink_to_fit();   // a large argument's room is not kept for the session's life
+        have += static_cast<std::size_t>(got);
 
+        while (have >= 4 && !connection->ended) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, buffer.data(), sizeof(length));
+            if (length < kRequestHead || length > kMaxMessageBytes) {
+                End(connection);
+                return;
+            }
+            const std::size_t whole = 4 + std::size_t{length};
+            if (have < whole) {
+                buffer.resize(std::max(buffer.size(), whole));
+                if (!ReadAll(fd, buffer.data() + have, whole - have)) {
+                    End(connection);
+                    return;
+                }
+                have = whole;
+            }
+            Answer(*connection, buffer.data() + 4, length);
+            std::memmove(buffer.data(), buffer.data() + whole, have - whole);
+            have -= whole;
+        }
+        if (buffer.size() > (std::size_t{1} << 20) && have < kReading) {
+            buffer.resize(kReading);   // a large argument's room is not kept for the session's life
+            buffer.shrink_to_fit();
+        }
+    }
+
+    // One request of `length` bytes at `frame`: the reply written back.
+    void Answer(Connection& connection, const std::uint8_t* frame, std::size_t length)
+    {
         Request request;
-        const std::uint8_t* at = frame.data();
+        const std::uint8_t* at = frame;
         const auto kind = Take<std::uint8_t>(at);
         request.clsid = Take<GUID>(at);
         request.iid = Take<GUID>(at);
         request.object = Take<std::uint64_t>(at);
         request.slot = Take<std::uint32_t>(at);
-        request.args.assign(at, static_cast<const std::uint8_t*>(frame.data() + length));
+        request.args.assign(at, frame + length);
 
         Reply reply;
         if (kind > static_cast<std::uint8_t>(RequestKind::Release)) {
             reply.hr = E_INVALIDARG;
         } else {
             request.kind = static_cast<RequestKind>(kind);
-            reply = Run(*connection->handler, std::move(request));
+            reply = Run(*connection.handler, std::move(request));
         }
         if (reply.result.size() > kMaxMessageBytes - kReplyHead) {
             reply.result.clear();
@@ -340,8 +390,8 @@ private:
         Put(put, static_cast<std::int32_t>(reply.hr));
         Put(put, reply.object);
         iovec parts[2] = {{head, sizeof(head)}, {reply.result.data(), reply.result.size()}};
-        if (connection->ended || !WriteAll(fd, parts, reply.result.empty() ? 1 : 2))
-            End(connection);
+        if (connection.ended || !WriteAll(connection.fd.Get(), parts, reply.result.empty() ? 1 : 2))
+            ::shutdown(connection.fd.Get(), SHUT_RDWR);   // the next reading ends the session
     }
 
     // The handler answers on this thread (the stubs run the call here); a handler that answers

@@ -80,7 +80,8 @@ public:
 HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session);
 
 // Connects to host:port over TLS. The connection is made at the first request: a server
-// that cannot be reached answers it RPC_S_SERVER_UNAVAILABLE.
+// that cannot be reached answers it RPC_S_SERVER_UNAVAILABLE. RPC_E_REMOTE_DISABLED when the
+// remote transport's module cannot be loaded ($QK_COM_GRPC_MODULE, else the one built).
 HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
                       std::unique_ptr<Session>& session);
 
@@ -129,6 +130,7 @@ HRESULT Listen(const CLSID& clsid, const std::optional<RemoteListen>& remote, Se
 HRESULT ListenLocal(const CLSID& clsid, const SessionFactory& factory, DWORD serveThread,
                     std::unique_ptr<Listener>& listener);
 // Serves other machines over TLS (nothing local); Suspend and Resume do nothing to it.
+// RPC_E_REMOTE_DISABLED when the remote transport's module cannot be loaded.
 HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener);
 
 // ---- Server start ----------------------------------------------------------------------
