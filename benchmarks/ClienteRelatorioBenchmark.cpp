@@ -119,7 +119,7 @@ using Relogio = std::chrono::steady_clock;
 // Where the request is served.
 enum class Onde { Servidor, NoProcesso };
 
-// The chunk calls of the last request through the server (one LerArquivo per 1019 bytes).
+// The chunk calls of the last request (one LerArquivo per 1019 bytes).
 std::size_t gTrechos = 0;
 
 // One request of the species listing with `layout` for `quantas` species (0: all), timed as
@@ -167,7 +167,7 @@ void ListagemDeEspecies(benchmark::State& state, const char* layout, std::int64_
     state.counters["linhas_por_requisicao"] = static_cast<double>(linhas) / requisicoes;
     state.counters["bytes_por_requisicao"] = static_cast<double>(bytes) / requisicoes;
     state.counters["trechos_por_requisicao"] = static_cast<double>(trechos) / requisicoes;
-    if (onde == Onde::Servidor && state.iterations() > 0)
+    if (state.iterations() > 0)
         gTrechos = static_cast<std::size_t>(static_cast<double>(trechos) / requisicoes + 0.5);
 }
 
@@ -201,11 +201,13 @@ int main(int argc, char** argv)
         const auto registra = [](const char* nome, auto&&... args) {
             benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
         };
-        registra("Listing10000/ThroughServer", ListagemDeEspecies, kLayoutEspecies, 0, Onde::Servidor,
-                 "list10000/server");
+        // In-process first: a report server that has just ended lingers for a second before it
+        // exits (its pause at the end), and would run beside the in-process requests.
         registra("Listing10000/InProcess", ListagemDeEspecies, kLayoutEspecies, 0, Onde::NoProcesso,
                  "list10000/inprocess");
         registra("Listing10000/RawRoundTripsOfItsChunks", TrechosBrutos, &eco);
+        registra("Listing10000/ThroughServer", ListagemDeEspecies, kLayoutEspecies, 0, Onde::Servidor,
+                 "list10000/server");
         registra("Listing1000/Plain", ListagemDeEspecies, kLayoutEspecies, 1000, Onde::Servidor, "list1000/plain");
         registra("Listing1000/StoredFormula", ListagemDeEspecies, kLayoutNatureza, 1000, Onde::Servidor,
                  "list1000/formula");

@@ -152,7 +152,7 @@ public:
         }
     }
 
-    // Calls the watch's function and arms the watch again (when it still exists).
+    // Calls the watch's function.
     void RunWatch(std::uint64_t id)
     {
         std::shared_ptr<WatchEntry> watch;
@@ -164,14 +164,6 @@ public:
             watch = it->second;
         }
         watch->ready();
-        std::lock_guard lock(mutex_);
-        const auto it = watches_.find(id);
-        if (it == watches_.end() || it->second != watch)
-            return;
-        epoll_event event{};
-        event.events = kWatchEvents;
-        event.data.u64 = id;
-        ::epoll_ctl(epoll_, EPOLL_CTL_MOD, watch->fd, &event);
     }
 
 private:
@@ -180,8 +172,10 @@ private:
         std::function<void()> ready;
     };
 
-    // Reported once until armed again, so a watch is never dispatched twice at a time.
-    static constexpr std::uint32_t kWatchEvents = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    // Reported when new bytes arrive (or the peer hangs up), not while bytes wait: the watch's
+    // function reads what is there, and a report without bytes (one that came while an earlier
+    // one waited to be dispatched) finds nothing to read.
+    static constexpr std::uint32_t kWatchEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
 
     static bool Matches(UINT message, UINT filterMin, UINT filterMax)
     {

@@ -75,11 +75,12 @@ void EnsureMessageQueue();
 // is destroyed with the queue when its thread ends.
 bool PostThreadTask(DWORD threadId, std::function<void()> task);
 
-// Watches descriptor `fd` from thread `threadId`'s loop: when it can be read, or its peer
-// hung up, the thread's GetMessage gives a message whose DispatchMessage calls `ready` on
-// that thread. The watch is not reported again until that call returned. Posted messages
-// come first. The watch's id; 0 when the thread has no queue or the descriptor cannot be
-// watched.
+// Watches descriptor `fd` (non-blocking reads) from thread `threadId`'s loop: when new bytes
+// arrive on it, or its peer hangs up, the thread's GetMessage gives a message whose
+// DispatchMessage calls `ready` on that thread. Bytes already waiting are not reported again:
+// `ready` reads until a read comes short (or would block). A report may come when the bytes
+// were already read. Posted messages come first. The watch's id; 0 when the thread has no
+// queue or the descriptor cannot be watched.
 std::uint64_t WatchDescriptor(DWORD threadId, int fd, std::function<void()> ready);
 // Ends a watch, from any thread, before its descriptor is closed. A report of it not yet
 // dispatched is dropped; a `ready` call under way goes on.

@@ -323,17 +323,26 @@ private:
         const int fd = connection->fd.Get();
         auto& buffer = connection->frame;
         std::size_t& have = connection->pending;
-        if (buffer.size() < have + kReading)
-            buffer.resize(have + kReading);
-        ssize_t got;
-        do {
-            got = ::recv(fd, buffer.data() + have, kReading, 0);
-        } while (got < 0 && errno == EINTR);
-        if (got <= 0) {
-            End(connection);
-            return;
+        // Everything that came: the loop reports new bytes only, so this reads until a reading
+        // comes short.
+        for (;;) {
+            if (buffer.size() < have + kReading)
+                buffer.resize(have + kReading);
+            ssize_t got;
+            do {
+                got = ::recv(fd, buffer.data() + have, kReading, MSG_DONTWAIT);
+            } while (got < 0 && errno == EINTR);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;   // a report of bytes already read
+            if (got <= 0) {
+                End(connection);
+                return;
+            }
+            have += static_cast<std::size_t>(got);
+            if (static_cast<std::size_t>(got) < kReading)
+                break;
         }
-        have += static_cast<std::size_t>(got);
+        bool readPastTheReport = false;   // bytes were read beyond what the loop reported
 
         while (have >= 4 && !connection->ended) {
             std::uint32_t length = 0;
@@ -350,10 +359,20 @@ private:
                     return;
                 }
                 have = whole;
+                readPastTheReport = true;
             }
             Answer(*connection, buffer.data() + 4, length);
             std::memmove(buffer.data(), buffer.data() + whole, have - whole);
             have -= whole;
+        }
+        // After a frame read to its end, bytes that followed it would not be reported again.
+        if (readPastTheReport && !connection->ended) {
+            std::uint8_t probe;
+            if (::recv(fd, &probe, 1, MSG_DONTWAIT | MSG_PEEK) != -1 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                qk::platform::PostThreadTask(serveThread_, [self = shared_from_this(), connection] {
+                    self->Serve(connection);
+                });
+            }
         }
         if (buffer.size() > (std::size_t{1} << 20) && have < kReading) {
             buffer.resize(kReading);   // a large argument's room is not kept for the session's life
