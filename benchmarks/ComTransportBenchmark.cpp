@@ -7,7 +7,7 @@
 //   call, against fork + exec + exit of a trivial C++ program.
 // The same calls on an object in this process are shown as well. The closing table gives
 // each ratio and its target.
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "idl/gerador/IZTCPGerador.h"
 #include "benchmarks/Comparacao.h"
 #include "platform/com/Com.h"
 #include "platform/registry/Registry.h"
