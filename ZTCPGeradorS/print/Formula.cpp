@@ -8,6 +8,7 @@
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -555,12 +556,14 @@ bool CFormula::LeToken()
     case '-': m_nToken = TokenAritmetico::Menos; break;
     case '*': m_nToken = TokenAritmetico::Vezes; break;
     case '/': m_nToken = TokenAritmetico::Dividido; break;
-    case '&':
+    case '&': {
         m_nToken = TokenAritmetico::Variavel;
-        ++m_nCursor;
+        const std::size_t inicio = ++m_nCursor;
         while (m_nCursor < texto.size() && Digito(texto[m_nCursor]))
-            m_sToken += texto[m_nCursor++];
+            ++m_nCursor;
+        m_sToken.assign(texto, inicio, m_nCursor - inicio);
         break;
+    }
     default:
         if (!Digito(c)) {
             m_nToken = TokenAritmetico::Invalido;
@@ -569,10 +572,11 @@ bool CFormula::LeToken()
         // Each digit followed by '.' takes the '.' with it: 12.5 and 3. are numbers.
         m_nToken = TokenAritmetico::Numero;
         while (m_nCursor < texto.size() && Digito(texto[m_nCursor])) {
-            m_sToken += texto[m_nCursor++];
+            ++m_nCursor;
             if (m_nCursor < texto.size() && texto[m_nCursor] == '.')
-                m_sToken += texto[m_nCursor++];
+                ++m_nCursor;
         }
+        m_sToken.assign(texto, m_nInicioToken, m_nCursor - m_nInicioToken);
         break;
     }
     if (m_nToken != TokenAritmetico::Variavel && m_nToken != TokenAritmetico::Numero)
@@ -641,9 +645,14 @@ bool CFormula::Fator(double& valor)
     // Only whether a factor is the formula's first matters, so the count never wraps.
     m_nFatores = 1;
     switch (m_nToken) {
-    case TokenAritmetico::Numero:
-        valor = qk::LeDouble(m_sToken.c_str());
+    case TokenAritmetico::Numero: {
+        // Digits with points: read as atof reads them (the nearest double to the digits up
+        // to a second point), without the C library's locale machinery.
+        const char* fim = m_sToken.data() + m_sToken.size();
+        if (std::from_chars(m_sToken.data(), fim, valor, std::chars_format::fixed).ec != std::errc())
+            valor = qk::LeDouble(m_sToken.c_str());
         break;
+    }
     case TokenAritmetico::AbreParentese:
         if (!LeToken() || !Expressao(valor))
             return false;
