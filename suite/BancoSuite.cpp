@@ -120,6 +120,11 @@ std::int64_t Consulta::Inteiro(int coluna) const
     return sqlite3_column_int64(comando_, coluna);
 }
 
+double Consulta::Real(int coluna) const
+{
+    return sqlite3_column_double(comando_, coluna);
+}
+
 std::string Consulta::Texto(int coluna) const
 {
     const auto* texto = sqlite3_column_text(comando_, coluna);
@@ -168,6 +173,15 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
 }
 
 BancoSuite::BancoSuite(std::string caminho, sqlite3* banco) : caminho_(std::move(caminho)), banco_(banco) {}
+
+std::uint64_t BancoSuite::Versao() const
+{
+    // data_version sees the commits of other connections, total_changes this connection's
+    // own writes: together they change whenever the data do.
+    const auto outras = static_cast<std::uint64_t>(Escalar("PRAGMA data_version", 0));
+    const auto proprias = static_cast<std::uint64_t>(sqlite3_total_changes64(banco_));
+    return (outras << 40) ^ proprias;
+}
 
 BancoSuite::~BancoSuite()
 {

@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -61,6 +64,7 @@ public:
     void Executa();
 
     std::int64_t Inteiro(int coluna) const;
+    double Real(int coluna) const;
     std::string Texto(int coluna) const;
     bool Nulo(int coluna) const;
 
@@ -145,8 +149,38 @@ public:
         return registros;
     }
 
+    // The data version of the database: it changes with every write through this connection
+    // and every commit of another connection (or process) to the file.
+    std::uint64_t Versao() const;
+
+    // A value computed from the data (a whole table read for a bulk slot), kept under `nome`
+    // and computed again only once the data have changed (Versao). The value is shared:
+    // a stand-in may keep it after the data change.
+    template <class T, class Calculo>
+    std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
+    {
+        const std::uint64_t versao = Versao();
+        {
+            std::lock_guard trava(memoMutex_);
+            auto it = memos_.find(nome);
+            if (it != memos_.end() && it->second.versao == versao)
+                return std::static_pointer_cast<const T>(it->second.valor);
+        }
+        auto valor = std::make_shared<const T>(calcula());
+        std::lock_guard trava(memoMutex_);
+        memos_[nome] = {versao, valor};
+        return valor;
+    }
+
 private:
     BancoSuite(std::string caminho, sqlite3* banco);
+
+    struct Memo {
+        std::uint64_t versao = 0;
+        std::shared_ptr<const void> valor;
+    };
+    mutable std::mutex memoMutex_;
+    mutable std::map<std::string, Memo> memos_;
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
 
     std::string caminho_;

@@ -16,6 +16,7 @@
 #include "suite/IRequerentes.h"
 #include "suite/IServidorAuxiliar.h"
 #include "suite/IServidorPropriedades.h"
+#include "suite/ISpedPisCofins.h"
 #include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
 #include "suite/IValoresCalculados.h"
@@ -50,6 +51,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_TextosBem, &CriaTextosBem},
     {&CLSID_ZEZU, &CriaZEZU},
     {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
+    {&CLSID_SpedPisCofins, &CriaSpedPisCofins},
 };
 
 }   // namespace
