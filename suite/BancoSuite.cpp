@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -176,11 +177,48 @@ BancoSuite::BancoSuite(std::string caminho, sqlite3* banco) : caminho_(std::move
 
 std::uint64_t BancoSuite::Versao() const
 {
-    // data_version sees the commits of other connections, total_changes this connection's
-    // own writes: together they change whenever the data do.
-    const auto outras = static_cast<std::uint64_t>(Escalar("PRAGMA data_version", 0));
-    const auto proprias = static_cast<std::uint64_t>(sqlite3_total_changes64(banco_));
-    return (outras << 40) ^ proprias;
+    // The file change counter is big-endian at +24 of the header; a file that cannot be read
+    // has no version worth keeping anything for.
+    std::ifstream arquivo(caminho_, std::ios::binary);
+    unsigned char cabecalho[28]{};
+    if (!arquivo.read(reinterpret_cast<char*>(cabecalho), sizeof cabecalho))
+        return 0;
+    const std::uint64_t contador = (std::uint64_t{cabecalho[24]} << 24) | (std::uint64_t{cabecalho[25]} << 16) |
+                                   (std::uint64_t{cabecalho[26]} << 8) | cabecalho[27];
+    std::error_code erro;
+    const auto tamanho = std::filesystem::file_size(caminho_, erro);
+    return (contador << 32) ^ (erro ? 0 : static_cast<std::uint64_t>(tamanho)) ^ 1u;
+}
+
+namespace {
+struct Memo {
+    std::uint64_t versao = 0;
+    std::shared_ptr<const void> valor;
+};
+std::mutex g_memosMutex;
+std::map<std::string, Memo>& Memos()
+{
+    static std::map<std::string, Memo> memos;
+    return memos;
+}
+}   // namespace
+
+std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t versao)
+{
+    std::lock_guard trava(g_memosMutex);
+    auto it = Memos().find(chave);
+    if (versao == 0 || it == Memos().end() || it->second.versao != versao)
+        return nullptr;
+    return it->second.valor;
+}
+
+void BancoSuite::Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor)
+{
+    std::lock_guard trava(g_memosMutex);
+    if (versao == 0)
+        Memos().erase(chave);
+    else
+        Memos()[chave] = {versao, std::move(valor)};
 }
 
 BancoSuite::~BancoSuite()

@@ -8,10 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -138,10 +135,19 @@ public:
     template <class Registro, class... Valores>
     std::vector<Registro> LeRegistros(std::string_view resto, const Valores&... valores) const
     {
+        return LeRegistrosReservando<Registro>(0, resto, valores...);
+    }
+
+    // The same with room made for `reserva` records first (a whole table read at once).
+    template <class Registro, class... Valores>
+    std::vector<Registro> LeRegistrosReservando(std::size_t reserva, std::string_view resto,
+                                                const Valores&... valores) const
+    {
         Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
         consulta.LigaTodos(valores...);
         const RecordBuilder construtor(RecordTableOf<Registro>(), consulta.Handle());
         std::vector<Registro> registros;
+        registros.reserve(reserva);
         while (consulta.Proxima()) {
             registros.emplace_back();
             construtor.Build(registros.back());
@@ -149,38 +155,30 @@ public:
         return registros;
     }
 
-    // The data version of the database: it changes with every write through this connection
-    // and every commit of another connection (or process) to the file.
+    // The data version of the database file: its change counter (header +24), which every
+    // committed write of any connection or process advances, with its size.
     std::uint64_t Versao() const;
 
-    // A value computed from the data (a whole table read for a bulk slot), kept under `nome`
-    // and computed again only once the data have changed (Versao). The value is shared:
-    // a stand-in may keep it after the data change.
+    // A value computed from the data (a whole table read for a bulk slot), kept for the
+    // process under the file and `nome`, and computed again only once the file has changed
+    // (Versao). The value is shared: a stand-in may keep it after the data change.
     template <class T, class Calculo>
     std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
     {
         const std::uint64_t versao = Versao();
-        {
-            std::lock_guard trava(memoMutex_);
-            auto it = memos_.find(nome);
-            if (it != memos_.end() && it->second.versao == versao)
-                return std::static_pointer_cast<const T>(it->second.valor);
-        }
+        const std::string chave = caminho_ + '\n' + nome;
+        if (auto guardado = Memorizado(chave, versao))
+            return std::static_pointer_cast<const T>(guardado);
         auto valor = std::make_shared<const T>(calcula());
-        std::lock_guard trava(memoMutex_);
-        memos_[nome] = {versao, valor};
+        Memoriza(chave, versao, valor);
         return valor;
     }
 
 private:
     BancoSuite(std::string caminho, sqlite3* banco);
 
-    struct Memo {
-        std::uint64_t versao = 0;
-        std::shared_ptr<const void> valor;
-    };
-    mutable std::mutex memoMutex_;
-    mutable std::map<std::string, Memo> memos_;
+    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao);
+    static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor);
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
 
     std::string caminho_;

@@ -223,7 +223,10 @@ public:
             if (!bens && quantidade > 0)
                 return E_POINTER;
             lidos_ = banco.Memoriza<std::vector<RegBem>>(
-                "RegBem", [&] { return banco.LeRegistros<RegBem>("ORDER BY IdBem"); });
+                "RegBem", [&] {
+                    const auto n = static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegBem", 0));
+                    return banco.LeRegistrosReservando<RegBem>(n, "ORDER BY IdBem");
+                });
             semCiap_ = banco.Memoriza<std::vector<DWORD>>(
                 "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
             const std::size_t n = std::min<std::size_t>(quantidade, lidos_->size());

@@ -118,6 +118,7 @@ private:
             "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511 "
             "FROM RegTransacao ORDER BY IdTransacao");
         std::vector<RegTransacaoCompleto> resumos;
+        resumos.reserve(static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegTransacao", 0)));
         while (consulta.Proxima()) {
             RegTransacaoCompleto& r = resumos.emplace_back();
             r.IdTransacao = static_cast<DWORD>(consulta.Inteiro(0));

@@ -489,7 +489,7 @@ CREATE TABLE ItemHistoricoPisCofins (
 );
 
 CREATE TABLE BemSemCiap (
-    IdBem INTEGER,
+    IdBem INTEGER NOT NULL,
     PRIMARY KEY (IdBem)
 );
 

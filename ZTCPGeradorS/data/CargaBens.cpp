@@ -280,6 +280,8 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     m_Especies.clear();
     m_bEspecies = false;
     m_Transacoes.clear();
+    m_OrdemResumos.clear();
+    m_pResumos.reset();
     m_Chaves.clear();
 
     auto& chaves = ChavesSortBem();
@@ -334,12 +336,11 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
         *err = ERRO_RESUMOS;
         return false;
     }
+    m_pResumos.reset(resumos);
     FiltraResumos(resumos, resumos ? nResumos : 0);
-    CoTaskMemFree(resumos);
 
     CarregaFiliais();
 
-    m_Bens.reserve(m_BensBrutos.size());
     m_bFaixa = false;
     const DWORD bemInicial = m_Parametros.BEM_INI;
     const DWORD bemFinal = m_Parametros.BEM_FIM;
@@ -357,13 +358,16 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
 
     const bool descricoes = PrecisaDescricoes();
     const bool textoEspecie = m_pPesquisa->CHAVE_SORT == 2 || m_pPesquisa->CHAVE_SORT == 33;
-    for (RegBemCompleto& bruto : m_BensBrutos) {
+    // The accepted records move to the front of the raw array, which then becomes the loaded
+    // one: no second array of the company's size.
+    std::size_t aceitos = 0;
+    for (std::size_t i = 0; i < m_BensBrutos.size(); ++i) {
+        RegBemCompleto& bruto = m_BensBrutos[i];
         if ((bruto.Atributos & 1u) == 0)
             continue;
         if (bruto.Filial == kFilialMarcada && std::memcmp(bruto.Texto, kMarcaFilial20, sizeof kMarcaFilial20) == 0)
             continue;
-        if (auto it = m_Transacoes.find(DWORD{bruto.IdBem}); it != m_Transacoes.end())
-            AplicaTransacoesPosteriores(bruto, it->second);
+        AplicaTransacoesPosteriores(bruto, Resumos(bruto.IdBem));
         int erro = 0;
         const bool aceito = AceitaBem(bruto, &erro);
         if (erro != 0) {
@@ -373,25 +377,28 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
         }
         if (!aceito)
             continue;
-        RegBemCompleto& aceitoRegistro = m_Bens.emplace_back(bruto);
+        RegBemCompleto& registro = m_BensBrutos[aceitos++];
+        if (&registro != &bruto)
+            registro = bruto;
         if (descricoes)
-            PreencheDescricoesSort(aceitoRegistro);
+            PreencheDescricoesSort(registro);
         if (m_bEspecies && textoEspecie) {
-            std::memset(aceitoRegistro.TextoEspecie, 0, sizeof aceitoRegistro.TextoEspecie);
-            if (aceitoRegistro.Especie < m_Especies.size())
-                qk::CopyFixedText(aceitoRegistro.TextoEspecie,
-                                  std::string(Campo(m_Especies[aceitoRegistro.Especie].Codigo)).c_str());
+            std::memset(registro.TextoEspecie, 0, sizeof registro.TextoEspecie);
+            if (registro.Especie < m_Especies.size())
+                qk::CopyFixedText(registro.TextoEspecie,
+                                  std::string(Campo(m_Especies[registro.Especie].Codigo)).c_str());
         }
     }
+    m_BensBrutos.resize(aceitos);
+    m_Bens = std::move(m_BensBrutos);
+    m_BensBrutos = {};
 
     m_hrUltimo = m_pTransacoes->EncerraResumos();
     if (FAILED(m_hrUltimo) && *err == 0) {
         *err = ERRO_ENCERRA_RESUMOS;
         EnviaErro();
-        m_BensBrutos.clear();
         return false;
     }
-    m_BensBrutos.clear();
     if (*err != 0)
         return false;
 
@@ -410,21 +417,41 @@ void CCargaBens::EnviaErro()
 // descending).
 void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
 {
-    std::vector<std::uint32_t> ordem(n);
-    std::iota(ordem.begin(), ordem.end(), 0u);
-    std::sort(ordem.begin(), ordem.end(), [&](std::uint32_t ia, std::uint32_t ib) {
-        const RegTransacaoCompleto& a = resumos[ia];
-        const RegTransacaoCompleto& b = resumos[ib];
-        if (a.IdBem != b.IdBem)
-            return a.IdBem < b.IdBem;
-        if (a.Data != b.Data)
-            return a.Data > b.Data;
-        return a.Sequencia > b.Sequencia;
+    // The sort keys side by side (not the 280-byte records), for a sort that stays in cache.
+    struct Chave {
+        DWORD idBem;
+        DWORD sequencia;
+        WORD data;
+        std::uint32_t indice;
+    };
+    std::vector<Chave> chaves(n);
+    for (DWORD i = 0; i < n; ++i)
+        chaves[i] = {resumos[i].IdBem, resumos[i].Sequencia, resumos[i].Data, i};
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.idBem != b.idBem)
+            return a.idBem < b.idBem;
+        if (a.data != b.data)
+            return a.data > b.data;
+        return a.sequencia > b.sequencia;
     });
+    m_OrdemResumos.reserve(n);
     m_Transacoes.reserve(n);
-    for (std::uint32_t i : ordem)
-        if ((resumos[i].Atributos & 1u) != 0)
-            m_Transacoes[DWORD{resumos[i].IdBem}].push_back(resumos[i]);
+    for (const Chave& chave : chaves) {
+        if ((resumos[chave.indice].Atributos & 1u) == 0)
+            continue;
+        const auto posicao = static_cast<std::uint32_t>(m_OrdemResumos.size());
+        auto faixa = m_Transacoes.try_emplace(chave.idBem, posicao, posicao).first;
+        ++faixa->second.second;
+        m_OrdemResumos.push_back(chave.indice);
+    }
+}
+
+CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
+{
+    auto it = m_Transacoes.find(idBem);
+    if (it == m_Transacoes.end())
+        return {};
+    return {m_pResumos.get(), m_OrdemResumos.data() + it->second.first, m_OrdemResumos.data() + it->second.second};
 }
 
 void CCargaBens::CarregaFiliais()
@@ -451,8 +478,7 @@ void CCargaBens::CarregaFiliais()
 // The summaries after the calculation month undo what they changed: transfers and
 // write-offs or sales of a later month, every other kind from the calculation month on. The
 // oldest one that counts leaves its values.
-void CCargaBens::AplicaTransacoesPosteriores(RegBemCompleto& registro,
-                                             const std::vector<RegTransacaoCompleto>& resumos) const
+void CCargaBens::AplicaTransacoesPosteriores(RegBemCompleto& registro, const ResumosDoBem& resumos) const
 {
     for (const RegTransacaoCompleto& r : resumos) {
         const int tipo = Tipo(r.Atributos);
@@ -556,11 +582,11 @@ bool CCargaBens::FiltraTransacoes(const RegBemCompleto& registro) const
     const auto& p = m_Parametros;
     if (p.datinit == 0)
         return true;
-    auto it = m_Transacoes.find(DWORD{registro.IdBem});
-    if (it == m_Transacoes.end())
+    const auto resumos = Resumos(registro.IdBem);
+    if (resumos.empty())
         return false;
     constexpr DWORD kMudancas = 0x200 | 0x400 | 0x10000 | 0x40000 | 0x20000;
-    for (const RegTransacaoCompleto& r : it->second) {
+    for (const RegTransacaoCompleto& r : resumos) {
         if (r.Data < p.datinit || r.Data > p.datfimt)
             continue;
         switch (Tipo(r.Atributos)) {
@@ -874,14 +900,15 @@ int CCargaBens::BuscaTransacoes(DWORD idBem, DWORD* count, RegTransacaoCompleto*
     *out = nullptr;
     if (m_Parametros.datinit == 0)
         return 1;
-    auto it = m_Transacoes.find(idBem);
-    if (it == m_Transacoes.end() || it->second.empty())
+    const auto lista = Resumos(idBem);
+    if (lista.empty())
         return 1;
-    const auto& lista = it->second;
     auto* bloco = static_cast<RegTransacaoCompleto*>(CoTaskMemAlloc(lista.size() * sizeof(RegTransacaoCompleto)));
     if (!bloco)
         return 1;
-    std::copy(lista.begin(), lista.end(), bloco);
+    RegTransacaoCompleto* destino = bloco;
+    for (const RegTransacaoCompleto& r : lista)
+        *destino++ = r;
     *out = bloco;
     *count = static_cast<DWORD>(lista.size());
     return 1;

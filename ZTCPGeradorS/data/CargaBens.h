@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -149,7 +150,31 @@ private:
     void LiberaHistorico();
 
     void FiltraResumos(RegTransacaoCompleto* resumos, DWORD n);
-    void AplicaTransacoesPosteriores(RegBemCompleto& registro, const std::vector<RegTransacaoCompleto>& resumos) const;
+    // The summaries of one asset, newest first.
+    class ResumosDoBem {
+    public:
+        struct Iterador {
+            const RegTransacaoCompleto* base;
+            const std::uint32_t* posicao;
+            const RegTransacaoCompleto& operator*() const { return base[*posicao]; }
+            Iterador& operator++()
+            {
+                ++posicao;
+                return *this;
+            }
+            bool operator!=(const Iterador& outro) const { return posicao != outro.posicao; }
+        };
+        Iterador begin() const { return {base, inicio}; }
+        Iterador end() const { return {base, fim}; }
+        bool empty() const { return inicio == fim; }
+        std::size_t size() const { return static_cast<std::size_t>(fim - inicio); }
+
+        const RegTransacaoCompleto* base = nullptr;
+        const std::uint32_t* inicio = nullptr;
+        const std::uint32_t* fim = nullptr;
+    };
+    ResumosDoBem Resumos(DWORD idBem) const;
+    void AplicaTransacoesPosteriores(RegBemCompleto& registro, const ResumosDoBem& resumos) const;
     bool AceitaBem(RegBemCompleto copia, int* err);
     void AtualizaPisCofins(WORD mes, RegBemCompleto& copia) const;
     ConjuntoPisCofins ConjuntoEmVigor(WORD mes) const;
@@ -169,8 +194,12 @@ private:
 
     // Id lists by type (SetPonteiros).
     std::map<BYTE, std::vector<DWORD>> m_Ponteiros;
-    // Active summaries per asset id, newest first.
-    std::unordered_map<DWORD, std::vector<RegTransacaoCompleto>> m_Transacoes;
+    // The summaries as the server delivered them (kept, task memory), the active ones filed
+    // per asset: m_OrdemResumos holds their positions, each asset's run newest first, and
+    // m_Transacoes each asset's run by its id.
+    std::unique_ptr<RegTransacaoCompleto, LiberaMemoriaTarefa> m_pResumos;
+    std::vector<std::uint32_t> m_OrdemResumos;
+    std::unordered_map<DWORD, std::pair<std::uint32_t, std::uint32_t>> m_Transacoes;
     // The records as delivered, and the accepted ones.
     std::vector<RegBemCompleto> m_BensBrutos;
     std::vector<RegBemCompleto> m_Bens;

@@ -109,19 +109,29 @@ int CodigoTipoAdicao(const RegBemCompleto& a, const RegBemCompleto& b)
     return Compara(a.Adicao, b.Adicao);
 }
 
-// Sorts indexes of the records stably with `menor`, then puts the records in that order
-// (each 1130-byte record moves once).
+// Sorts indexes of the records stably with `menor`, then puts the records in that order in
+// place, cycle by cycle (each 1130-byte record moves once, through one spare record).
 template <class Menor>
 void OrdenaPorIndices(std::span<RegBemCompleto> bens, Menor&& menor)
 {
     std::vector<std::uint32_t> indices(bens.size());
     std::iota(indices.begin(), indices.end(), 0u);
     std::stable_sort(indices.begin(), indices.end(), menor);
-    std::vector<RegBemCompleto> ordenados;
-    ordenados.reserve(bens.size());
-    for (std::uint32_t i : indices)
-        ordenados.push_back(bens[i]);
-    std::copy(ordenados.begin(), ordenados.end(), bens.begin());
+    // indices[k] is the record that goes to place k.
+    for (std::size_t inicio = 0; inicio < indices.size(); ++inicio) {
+        if (indices[inicio] == inicio)
+            continue;
+        const RegBemCompleto guardado = bens[inicio];
+        std::size_t lugar = inicio;
+        while (indices[lugar] != inicio) {
+            const std::size_t origem = indices[lugar];
+            bens[lugar] = bens[origem];
+            indices[lugar] = static_cast<std::uint32_t>(lugar);
+            lugar = origem;
+        }
+        bens[lugar] = guardado;
+        indices[lugar] = static_cast<std::uint32_t>(lugar);
+    }
 }
 
 // The user order over a whole array: the descriptions of each record are looked up once
@@ -223,7 +233,7 @@ int ComparaBemPorContaTexto(const RegBemCompleto& a, const RegBemCompleto& b)
     auto resto = [](const RegBemCompleto& bem) -> const char* {
         return ::strnlen(bem.Texto, sizeof bem.Texto) > 4 ? bem.Texto + 4 : "";
     };
-    return ComparaTexto(resto(a), resto(b), sizeof a.Texto);
+    return ComparaTexto(resto(a), resto(b), sizeof a.Texto - 4);
 }
 
 int ComparaBemPorContaFilial(const RegBemCompleto& a, const RegBemCompleto& b)

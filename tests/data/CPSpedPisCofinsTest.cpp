@@ -221,8 +221,9 @@ TEST_P(ErroSped, EachFailureGivesItsCode)
     c.injeta();
     const bool iniciou = Inicia();
     EXPECT_EQ(iniciou, !c.naInicia);
-    if (iniciou)
+    if (iniciou) {
         EXPECT_FALSE(Processa());
+    }
     EXPECT_EQ(erro_, c.erro);
 }
 

@@ -127,6 +127,37 @@ TEST_F(OrdemBens, ADescriptionKeyWithoutItsMapTiesAndOneWithItComparesTheTexts)
     EXPECT_LT(ComparaBemPorChaveUsuario(bens[0], bens[3]), 0);
 }
 
+// Records as a server may deliver them, texts without terminators included: every order and
+// key sorts them into a permutation of themselves, within the records' bounds.
+TEST_F(OrdemBens, BoundedFuzzOfRecordsWithArbitraryBytes)
+{
+    std::uint64_t estado = 12345;
+    auto proximo = [&] {
+        estado = estado * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(estado >> 33);
+    };
+    const WORD ordens[] = {0, 1, 2, 5, 6, 7, 10, 12, 20, 24, 25, 26, 27, 29, 33, 99};
+    for (int rodada = 0; rodada < 40; ++rodada) {
+        std::vector<RegBemCompleto> bens(1 + proximo() % 40);
+        for (std::size_t i = 0; i < bens.size(); ++i) {
+            auto* bytes = reinterpret_cast<unsigned char*>(&bens[i]);
+            for (std::size_t b = 0; b < sizeof(RegBemCompleto); ++b)
+                bytes[b] = static_cast<unsigned char>(proximo() % 4 == 0 ? proximo() : 'A' + proximo() % 3);
+            bens[i].IdBem = static_cast<DWORD>(i);
+        }
+        for (auto& chave : ChavesSortBem())
+            chave = static_cast<std::uint16_t>(proximo() % 22);
+        for (std::uint16_t chave = 15; chave <= 19; ++chave)
+            if (proximo() % 2)
+                MapaSort().PegaMapa(static_cast<eTipoSortBem::eTipoSortBem>(chave)).AdicionaSeAusente(proximo() % 3, "d");
+        auto ordenados = bens;
+        OrdenaBens(ordenados, ordens[proximo() % std::size(ordens)]);
+        auto ids = Ids(ordenados);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, Ids(bens));
+    }
+}
+
 // ---- Through the loader: the descriptions read from the servers --------------------------------
 
 class OrdemDescricoes : public CargaBensDados {
