@@ -1,5 +1,5 @@
 // Stand-in of the PIS/COFINS SPED server.
-#include "suite/ISpedPisCofins.h"
+#include "idl/suite/ISpedPisCofins.h"
 #include "suite/RecordTables.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"

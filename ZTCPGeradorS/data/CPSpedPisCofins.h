@@ -9,12 +9,12 @@
 //   accounting chart cannot be read.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosBem.h"
-#include "ZTCPGeradorS/data/RegistrosConta.h"
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
+#include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosConta.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IPlanoQK.h"
-#include "suite/ISpedPisCofins.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/ISpedPisCofins.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "platform/com/TaskMemory.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Records.h"
-#include "suite/IAcessoFiliais.h"
+#include "idl/suite/IAcessoFiliais.h"
 
 #include <algorithm>
 #include <cstdio>

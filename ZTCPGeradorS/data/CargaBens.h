@@ -15,20 +15,20 @@
 // a load refills them. One loader belongs to one run, on the report's thread.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosBem.h"
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosCadastro.h"
+#include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRT.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IBens.h"
-#include "suite/IEspecies.h"
-#include "suite/ILocais.h"
-#include "suite/IPlanoPatrimonial.h"
-#include "suite/IPlanoQK.h"
-#include "suite/IPlantas.h"
-#include "suite/IServidorPropriedades.h"
-#include "suite/ITransacoes.h"
-#include "suite/IValoresCalculados.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/IEspecies.h"
+#include "idl/suite/ILocais.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IPlantas.h"
+#include "idl/suite/IServidorPropriedades.h"
+#include "idl/suite/ITransacoes.h"
+#include "idl/suite/IValoresCalculados.h"
 
 #include <cstdint>
 #include <functional>

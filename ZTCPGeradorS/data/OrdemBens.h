@@ -4,7 +4,7 @@
 // (negative: a before b); texts compare byte-wise, numbers unsigned.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosBem.h"
+#include "idl/suite/RegistrosBem.h"
 
 #include <cstdint>
 #include <span>

@@ -4,7 +4,7 @@
 
 #include "ZTCPGeradorS/data/CPSpedPisCofins.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/com/Activation.h"
 #include "platform/win/Hooks.h"

@@ -5,8 +5,8 @@
 #include "ZTCPGeradorS/data/ZTCPMapSort.h"
 #include "platform/com/Activation.h"
 #include "platform/com/TaskMemory.h"
-#include "suite/IAcessoFiliais.h"
-#include "suite/IZEZU.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IZEZU.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

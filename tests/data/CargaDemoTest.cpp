@@ -4,7 +4,7 @@
 #include "tests/data/CargaBensDados.h"
 
 #include "ZTCPGeradorS/data/ZTCPMapSort.h"
-#include "suite/ISpedPisCofins.h"
+#include "idl/suite/ISpedPisCofins.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
 #include "tests/support/ProgramasServidores.h"

@@ -2,8 +2,8 @@
 // request's period, with and without an error sink.
 #include "tests/data/CargaBensDados.h"
 
-#include "ZTCPGeradorS/server/ErrosGerador.h"
-#include "suite/ITransacoes.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "idl/suite/ITransacoes.h"
 #include "suite/ServidorSuite.h"
 
 namespace qk::test {

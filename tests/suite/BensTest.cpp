@@ -2,11 +2,11 @@
 #include "EmpresaTeste.h"
 
 #include "framework/DiaMesAno.h"
-#include "suite/IBens.h"
-#include "suite/ITransacoes.h"
-#include "suite/IValoresCalculados.h"
-#include "suite/Servidores.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/ITransacoes.h"
+#include "idl/suite/IValoresCalculados.h"
 #include "platform/com/TaskMemory.h"
+#include "suite/Servidores.h"
 
 #include <array>
 #include <cstring>
