@@ -9,6 +9,7 @@
 #include "idl/suite/RegistrosConta.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
+#include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocalizacoes.h"
 #include "idl/suite/IMunicipios.h"
@@ -46,6 +47,11 @@ namespace qk::suite {
 //   PropriedadesFilial   primary key (Filial, Dia): the branch key and the 16-bit day number
 //                        from which the area is valid
 //   ConfiguracaoPlanoQK  none: one row per company (the chart settings of Plano QK slot 7)
+//   ItemHistoricoPisCofins  primary key (ChaveBem, Ordem): the asset's key (RegBem +1040) and
+//                        the item's place in its history
+//   BemSemCiap           primary key IdBem: assets whose CIAP record is missing
+//   RegCreditoPisCofins346, RegCreditoPisCofins358  primary key (MesCalculo, Ordem): the
+//                        calculation month (16-bit month number) and the record's place
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
 // the party registry's; the tests and the demo build them as records):
 //   RegZEZUPrincipal     primary key IdParceiro (the party's identifier); Texto1 and Texto2,
@@ -97,6 +103,10 @@ template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>();
 template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>();
 template <> const RecordTable& RecordTableOf<RegBlocoZEZU>();
 template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>();
+template <> const RecordTable& RecordTableOf<ItemHistoricoPisCofins>();
+template <> const RecordTable& RecordTableOf<BemSemCiap>();
+template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();
+template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

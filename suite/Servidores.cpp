@@ -16,6 +16,7 @@
 #include "idl/suite/IRequerentes.h"
 #include "idl/suite/IServidorAuxiliar.h"
 #include "idl/suite/IServidorPropriedades.h"
+#include "idl/suite/ISpedPisCofins.h"
 #include "idl/suite/ITextosBem.h"
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/IValoresCalculados.h"
@@ -50,6 +51,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_TextosBem, &CriaTextosBem},
     {&CLSID_ZEZU, &CriaZEZU},
     {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
+    {&CLSID_SpedPisCofins, &CriaSpedPisCofins},
 };
 
 }   // namespace
