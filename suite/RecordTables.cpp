@@ -202,6 +202,15 @@ constexpr FieldDesc kConfiguracaoPlanoQK[] = {
     QK_FIELD(ConfiguracaoPlanoQK, ModoCadastro),
 };
 
+// ---- RegInventario ---------------------------------------------------------------------
+constexpr FieldDesc kRegInventario[] = {
+    QK_FIELD(RegInventario, Situacao),
+    QK_FIELD(RegInventario, IdBem),
+    QK_FIELD(RegInventario, Texto),
+};
+constexpr KeyColumn kRegInventarioKeys[] = {{"Arquivo", "TEXT"}, {"Chave", "TEXT"}, {"IdRegistro", "INTEGER"}};
+constexpr const char* kRegInventarioKey[] = {"Arquivo", "IdRegistro"};
+
 // ---- ZEZU server: each record whole in the column "Registro" ---------------------------
 template <class Record>
 constexpr FieldDesc kInteiro[] = {{"Registro", 0, FieldKind::Bytes, sizeof(Record), 1}};
@@ -251,6 +260,7 @@ QK_RECORD_TABLE(RegMunicipio, kCodigoKeys, kCodigoKey);
 QK_RECORD_TABLE(PropriedadesEmpresa, {}, {});
 QK_RECORD_TABLE(PropriedadesFilial, kPropriedadesFilialKeys, kPropriedadesFilialKey);
 QK_RECORD_TABLE(ConfiguracaoPlanoQK, {}, {});
+QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -282,7 +292,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegZEZUPessoaJuridicaTable, &kRegZEZUComplementoTable, &kRegZEZUInfoExtrasTable,
     &kRegZEZU23Table, &kRegZEZU29Table, &kRegZEZUTaxasTable, &kRegContatoZEZUTable,
     &k_REG_DF_ZEZU_CONTATOPSTable, &k_Reg_InfoExtras_PSTable, &kRegBlocoZEZUTable,
-    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable,
+    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kRegInventarioTable,
 };
 
 }   // namespace
@@ -323,6 +333,7 @@ template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>() { return 
 template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>() { return k_Reg_InfoExtras_PSTable; }
 template <> const RecordTable& RecordTableOf<RegBlocoZEZU>() { return kRegBlocoZEZUTable; }
 template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>() { return kItemListaLetraZEZUTable; }
+template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInventarioTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

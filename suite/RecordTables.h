@@ -9,6 +9,7 @@
 #include "ZTCPGeradorS/data/RegistrosConta.h"
 #include "ZTCPGeradorS/server/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
+#include "suite/IArquivoInventario.h"
 #include "suite/IEspecies.h"
 #include "suite/ILocalizacoes.h"
 #include "suite/IMunicipios.h"
@@ -46,6 +47,8 @@ namespace qk::suite {
 //   PropriedadesFilial   primary key (Filial, Dia): the branch key and the 16-bit day number
 //                        from which the area is valid
 //   ConfiguracaoPlanoQK  none: one row per company (the chart settings of Plano QK slot 7)
+//   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
+//                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
 // the party registry's; the tests and the demo build them as records):
 //   RegZEZUPrincipal     primary key IdParceiro (the party's identifier); Texto1 and Texto2,
@@ -97,6 +100,7 @@ template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>();
 template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>();
 template <> const RecordTable& RecordTableOf<RegBlocoZEZU>();
 template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>();
+template <> const RecordTable& RecordTableOf<RegInventario>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

@@ -2,6 +2,7 @@
 
 #include "platform/com/Activation.h"
 #include "suite/IAcessoFiliais.h"
+#include "suite/IArquivoInventario.h"
 #include "suite/IBens.h"
 #include "suite/IEspecies.h"
 #include "suite/IHistoricos.h"
@@ -50,6 +51,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_TextosBem, &CriaTextosBem},
     {&CLSID_ZEZU, &CriaZEZU},
     {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
+    {&CLSID_ArquivoInventario, &CriaArquivoInventario},
 };
 
 }   // namespace

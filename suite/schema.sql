@@ -466,3 +466,13 @@ CREATE TABLE ConfiguracaoPlanoQK (
     ClassificacaoOutros TEXT,
     ModoCadastro TEXT
 );
+
+CREATE TABLE RegInventario (
+    Arquivo TEXT NOT NULL,
+    Chave TEXT,
+    IdRegistro INTEGER NOT NULL,
+    Situacao INTEGER,
+    IdBem INTEGER,
+    Texto TEXT,
+    PRIMARY KEY (Arquivo, IdRegistro)
+);

@@ -1,4 +1,5 @@
-// The location listing (report number 4): the selected locations or all of them.
+// The location listing (report number 4): the selected locations or all of them, one band 1
+// per location with its requester and its localization's code.
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
@@ -19,4 +20,7 @@ public:
 
     // Tests only: when set, the run answers through it instead of the report.
     static inline std::function<bool(const CMALocal&)> ganchoTeste;
+
+    // The text handed to the print engine's error hook when printing cannot start.
+    char m_sErro[200]{};
 };
