@@ -257,6 +257,13 @@ void CLinhaInventario::NovoGrupo()
     naturezaEmCache_ = 0;
 }
 
+HRESULT CLinhaInventario::LeValores(DWORD idBem, RegValoresCalculados& valores) const
+{
+    const DWORD id = idBem;
+    const WORD mes = parametros_.DT_CALCULO;
+    return s_.valores->LeValores(&id, &mes, &valores, 4);
+}
+
 void CLinhaInventario::MesesDoBem(const RegBem& registro) const
 {
     const WORD dataCalculo = Memorias().Trabalho.W9;
@@ -354,7 +361,7 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
             relacionado = {};
             valoresRelacionado = {};
             hrUltimo = s_.bens->LeBem(bem.IdPrincipal, &relacionado);
-            hrUltimo = s_.valores->LeValores(&bem.IdPrincipal, &parametros_.DT_CALCULO, &valoresRelacionado, 4);
+            hrUltimo = LeValores(bem.IdPrincipal, valoresRelacionado);
             texto1004 = Texto(relacionado.CodBem, sizeof relacionado.CodBem);
         } else {
             ChaveBem chave{};
@@ -369,7 +376,7 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
     // previous line's.
     RegValoresCalculados calculados{};
     if (parametros_.calcul == 1)
-        hrUltimo = s_.valores->LeValores(&bem.IdBem, &parametros_.DT_CALCULO, &calculados, 4);
+        hrUltimo = LeValores(bem.IdBem, calculados);
 
     // The current account and the natures.
     RegContaPatrimonial contaPatrimonial{};

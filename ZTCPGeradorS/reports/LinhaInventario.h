@@ -157,6 +157,10 @@ public:
                  const std::function<void()>& cabecalho);
 
     // ---- Pieces the secondary asset block reuses ----
+    // An asset's calculated values of the calculation month (calculated values server
+    // method 4, which takes the addresses of the id and of DT_CALCULO: aligned copies of
+    // both, the records' fields being packed).
+    HRESULT LeValores(DWORD idBem, RegValoresCalculados& valores) const;
     // Variable 1035 from the asset's date at +104: months to the calculation date, 16 bits.
     void MesesDoBem(const RegBem& bem) const;
     // The values record from the calculated values (`calcul` 1) or from the asset's own.

@@ -239,7 +239,7 @@ bool CMAInventarioPlanta::ImprimeAgregados()
         for (const ItemAgregado& item : itens) {
             RegValoresCalculados valores{};
             RegBem agregado{};
-            if ((hrUltimo = m_servidores.valores->LeValores(&item.IdBem, &m_parametros.DT_CALCULO, &valores, 4)) !=
+            if ((hrUltimo = m_linha.LeValores(item.IdBem, valores)) !=
                     S_OK ||
                 (hrUltimo = m_servidores.bens->LeBem(item.IdBem, &agregado)) != S_OK)
                 return false;
@@ -276,7 +276,7 @@ bool CMAInventarioPlanta::ImprimeAdicoes()
         // An addition at another location is no part of this one.
         if (adicao.Local != bem.Local)
             continue;
-        if ((hrUltimo = m_servidores.valores->LeValores(&id, &m_parametros.DT_CALCULO, &valores, 4)) != S_OK)
+        if ((hrUltimo = m_linha.LeValores(id, valores)) != S_OK)
             return false;
         if (const std::int32_t erro = PreencheBem(adicao, valores); erro != 0) {
             hrUltimo = erro;
@@ -332,10 +332,13 @@ std::int32_t CMAInventarioPlanta::Imprime()
     hrUltimo = m_servidores.inventario->DefineFiltro(m_parametros.uFiltro);
 
     const auto falha = [&] {
-        // The pages already written stay; the page in progress is not written.
+        // The pages already written stay; the page in progress is not written. The failing
+        // result stays the last COM result, whatever the release answers.
+        const HRESULT resultado = hrUltimo;
         LiberaServidores();
         m_linha.Encerra();
         m_grupos.clear();
+        hrUltimo = resultado;
         return 0;
     };
 

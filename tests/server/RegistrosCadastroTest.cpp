@@ -51,18 +51,18 @@ const std::string kItensLocal = ItemLayoutTeste(1351, 1, 4, 11, 4) + ItemLayoutT
 TEST_F(RegistrosCadastro, WithoutAListEveryLocationPrintsInTheServersOrder)
 {
     // Location 3's requester and localization do not exist: blanks, not location 2's.
-    EXPECT_EQ(Linhas(4, kItensLocal), (std::vector<std::string>{"R> L1  Recepção  Ana        7",
-                                                                "R> L2  Oficina   Bruno      8",
-                                                                "R> L3  Pátio                0"}));
+    EXPECT_EQ(Linhas(4, kItensLocal), (std::vector<std::string>{"R> L1   Recepção   Ana      7",
+                                                                "R> L2   Oficina    Bruno    8",
+                                                                "R> L3   Pátio               0"}));
 }
 
 TEST_F(RegistrosCadastro, AListPrintsExactlyItsRecordsRepeatsIncludedAndStaysUnchanged)
 {
     std::vector<_RegPosicao> posicoes = {{3}, {1}, {3}};
     Posicoes(posicoes);
-    EXPECT_EQ(Linhas(4, kItensLocal), (std::vector<std::string>{"R> L3  Pátio                0",
-                                                                "R> L1  Recepção  Ana        7",
-                                                                "R> L3  Pátio                0"}));
+    EXPECT_EQ(Linhas(4, kItensLocal), (std::vector<std::string>{"R> L3   Pátio               0",
+                                                                "R> L1   Recepção   Ana      7",
+                                                                "R> L3   Pátio               0"}));
     EXPECT_EQ(posicoes[0].nPosicao, 3u);
     EXPECT_EQ(posicoes[1].nPosicao, 1u);
     EXPECT_EQ(posicoes[2].nPosicao, 3u);
@@ -71,10 +71,10 @@ TEST_F(RegistrosCadastro, AListPrintsExactlyItsRecordsRepeatsIncludedAndStaysUnc
 TEST_F(RegistrosCadastro, PlantsAllOrChosen)
 {
     const std::string itens = ItemLayoutTeste(1301, 1, 4, 11, 4) + ItemLayoutTeste(1302, 1, 9, 11, 12);
-    EXPECT_EQ(Linhas(5, itens), (std::vector<std::string>{"R> P1  Unidade SP", "R> P2  Unidade RJ"}));
+    EXPECT_EQ(Linhas(5, itens), (std::vector<std::string>{"R> P1   Unidade SP", "R> P2   Unidade RJ"}));
     std::vector<_RegPosicao> posicoes = {{2}};
     Posicoes(posicoes);
-    EXPECT_EQ(Linhas(5, itens), (std::vector<std::string>{"R> P2  Unidade RJ"}));
+    EXPECT_EQ(Linhas(5, itens), (std::vector<std::string>{"R> P2   Unidade RJ"}));
 }
 
 TEST_F(RegistrosCadastro, LocalizationsWithTheirMunicipalityCodeZeroAskedToo)
