@@ -292,6 +292,186 @@ TEST_F(Inventario, PropertiesThatCannotBeReadShowTheirBoxAndFailTheRun)
                                                 "Erro ao iniciar a interface de propriedades"}));
 }
 
+// A bounded fuzz run: collected records and assets of arbitrary bytes (status codes, texts
+// without their end, branch positions, type and encumbrance codes, dates) print or are
+// skipped, and the run ends normally.
+TEST_F(Inventario, ArbitraryRecordsNeverStopTheRun)
+{
+    std::uint32_t semente = 12345;
+    const auto proximo = [&] {
+        semente = semente * 1103515245u + 12345u;
+        return semente >> 8;
+    };
+    for (int rodada = 0; rodada < 8; ++rodada) {
+        SCOPED_TRACE(rodada);
+        Sql("DELETE FROM RegInventario");
+        Sql("DELETE FROM RegBem WHERE IdBem >= 100");
+        std::string coletados;
+        for (int i = 0; i < 6; ++i) {
+            const int bem = 100 + i;
+            std::string texto;
+            for (int c = 0; c < 14; ++c)
+                texto += static_cast<char>('A' + proximo() % 26);
+            Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Vinculo, Especie, ContaPatrimonial, Filial, "
+                "SegundaFilial, DataAquisicao, IdPrincipal, Historico, Complemento) VALUES (" +
+                std::to_string(bem) + ", 'F" + std::to_string(i) + "', " + std::to_string(proximo()) + ", " +
+                std::to_string(proximo() % 65536) + ", " + std::to_string(proximo() % 65536) + ", 101, " +
+                std::to_string(proximo() % 4) + ", " + std::to_string(proximo() % 65536) + ", " +
+                std::to_string(proximo() % 65536) + ", " + std::to_string(proximo() % 65536) + ", " +
+                std::to_string(proximo() % 200) + ", " + std::to_string(proximo() % 3) + ", '" + texto + "*')");
+            coletados += std::string(i ? ", " : "") + "('G1', " + std::to_string(i + 1) + ", " +
+                         std::to_string(proximo() % 256) + ", " + std::to_string(bem) + ", '" + texto + "')";
+        }
+        Coletados(coletados);
+        const auto linhas = Conta();
+        EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+        EXPECT_NE(std::find(linhas.begin(), linhas.end(), "F>"), linhas.end());
+    }
+}
+
+// ---- The pieces of the asset line ----------------------------------------------------------
+
+class PecasDaLinha : public ::testing::Test {
+protected:
+    inventario::ServidoresInventario servidores_;
+    DEF_CONTEXTO_RELATORIO contexto_{};
+    DCP_REL_PARAMETROS parametros_{};
+    inventario::CLinhaInventario linha_{servidores_, contexto_, parametros_, false, "teste"};
+};
+
+TEST_F(PecasDaLinha, CodesWithoutATextLeaveTheirFieldsEmpty)
+{
+    struct Caso {
+        WORD tipo;      // low byte asset type, high byte value base
+        WORD vinculo;
+        unsigned natureza;
+        const char* tipoValor;
+        const char* tipoBem;
+        const char* textoVinculo;
+        const char* textoNatureza;
+    };
+    const Caso casos[] = {
+        {0x0000, 0, 2, "VO", "Imobilizado", "Sem vínculo", "D "},
+        {0x0501, 5, 1, "VS", "Não Imobilizado", "Leasing", "C "},
+        {0x0202, 7, 0, "LT", "Capital", "Incentivado", "C "},
+        {0x0603, 6, 3, "", "", "", "C "},
+        {0xFF09, 8, 2, "", "", "", "D "},
+        {0x0100, 0x0104, 2, "AD", "Imobilizado", "Disponível", "D "},   // the encumbrance's low byte
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        RegBem bem{};
+        bem.Tipo = c.tipo;
+        bem.Vinculo = c.vinculo;
+        inventario::RegTextos494 textos{};
+        inventario::CLinhaInventario::TextosComuns(textos, bem, c.natureza);
+        EXPECT_STREQ(textos.TipoValor, c.tipoValor);
+        EXPECT_STREQ(textos.TipoBem, c.tipoBem);
+        EXPECT_STREQ(textos.Vinculo, c.textoVinculo);
+        EXPECT_STREQ(textos.Natureza, c.textoNatureza);
+    }
+}
+
+TEST_F(PecasDaLinha, ValuesFromTheCalculatedRecordOrTheAssetNegatedBeforeTheSums)
+{
+    RegBem bem{};
+    RegValoresCalculados calculados{};
+    std::int64_t proprio = 1000;
+    for (std::size_t o = 794; o < 858; o += 8, proprio += 1000)
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&bem) + o, &proprio, 8);
+    std::int64_t calculado = 1;
+    for (std::size_t o : {10, 18, 50, 58, 66, 82, 90, 98, 106, 122, 130, 138})
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&calculados) + o, &calculado, 8), calculado *= 2;
+    const auto em = [](const inventario::RegValores576& v, std::size_t o) { return Em<std::int64_t>(v.data(), o); };
+
+    const auto deBem = linha_.Valores(bem, calculados, false);
+    EXPECT_EQ(em(deBem, 0), 1000);
+    EXPECT_EQ(em(deBem, 16), 3000);
+    EXPECT_EQ(em(deBem, 40), 0) << "bytes 40-47 stay zero";
+    EXPECT_EQ(em(deBem, 48), 6000);
+    EXPECT_EQ(em(deBem, 64), 8000);
+    EXPECT_EQ(em(deBem, 72), 0) << "72 to 103 only from the calculated values";
+    EXPECT_EQ(em(deBem, 96), 0);
+    EXPECT_EQ(em(deBem, 104), 4000);
+    EXPECT_EQ(em(deBem, 112), 0);
+
+    const auto negativo = linha_.Valores(bem, calculados, true);
+    EXPECT_EQ(em(negativo, 0), -1000);
+    EXPECT_EQ(em(negativo, 104), -4000);
+    EXPECT_EQ(em(negativo, 112), -4000 + 4000);
+
+    parametros_.calcul = 1;
+    const auto calculadosLidos = linha_.Valores(bem, calculados, false);
+    // From 10, 18, 50, 58, 66, (zero), 82, 122, 130, 90, 98, 106 and 138.
+    const std::int64_t esperados[] = {1, 2, 4, 8, 16, 0, 32, 512, 1024, 64, 128, 256, 2048};
+    for (std::size_t i = 0; i < std::size(esperados); ++i)
+        EXPECT_EQ(em(calculadosLidos, i * 8), esperados[i]) << i * 8;
+    EXPECT_EQ(em(calculadosLidos, 104), 1 + 4);
+    EXPECT_EQ(em(calculadosLidos, 112), 1 + 4 - 8);
+}
+
+TEST_F(PecasDaLinha, BranchPositionsBecomeBranchNumbersWithinTheTableOnly)
+{
+    servidores_.filiais = {RegFilial{11, {}}, RegFilial{42, {}}};
+    struct Caso {
+        WORD posicao;
+        WORD numero;
+    };
+    for (const Caso& c : {Caso{1, 11}, Caso{2, 42}, Caso{0, 0}, Caso{3, 3}, Caso{0xFFFF, 0xFFFF}}) {
+        RegBem bem{};
+        bem.Filial = c.posicao;
+        bem.SegundaFilial = c.posicao;
+        linha_.TrocaFiliais(bem);
+        EXPECT_EQ(bem.Filial, c.numero) << c.posicao;
+        EXPECT_EQ(bem.SegundaFilial, c.numero) << c.posicao;
+    }
+}
+
+TEST(GruposInventario, TheLayoutsCodesMarkTheirGroups)
+{
+    std::vector<DEF_CAMPO_RELATORIO> campos(4);
+    campos[0].nCodigo = 350;
+    campos[1].nCodigo = 1199;
+    campos[2].nCodigo = 1950;
+    campos[3].nCodigo = 1300;
+    DEF_CONTEXTO_RELATORIO contexto{};
+    contexto.pCampos = campos.data();
+    contexto.nCampos = static_cast<std::int32_t>(campos.size());
+    const auto g = inventario::MarcaGrupos(contexto);
+    EXPECT_TRUE(g.gerencial);
+    EXPECT_TRUE(g.especie);
+    EXPECT_TRUE(g.planta);
+    EXPECT_FALSE(g.local);
+    EXPECT_FALSE(g.textos);
+    EXPECT_FALSE(g.fornecedor);
+    EXPECT_FALSE(g.bem);
+}
+
+TEST(ChaveInventario, KeyKindsAndOrderWithoutRegardToCase)
+{
+    ItemPlantaLocal grupo{};
+    grupo.Numero = 7;
+    std::strcpy(grupo.Codigo, "01.02");
+    std::strcpy(grupo.CodigoProprio, "SP-USI");
+    EXPECT_EQ(CMAInventarioPlanta::ChaveDoGrupo(1, grupo), "7") << "no leading zeros";
+    EXPECT_EQ(CMAInventarioPlanta::ChaveDoGrupo(2, grupo), "SP-USI");
+    EXPECT_EQ(CMAInventarioPlanta::ChaveDoGrupo(3, grupo), "01.02");
+    EXPECT_EQ(CMAInventarioPlanta::ChaveDoGrupo(0, grupo), "");
+    EXPECT_EQ(CMAInventarioPlanta::ChaveDoGrupo(4, grupo), "");
+
+    ItemPlantaLocal outro{};
+    std::strcpy(outro.Codigo, "01.02");
+    EXPECT_EQ(CMAInventarioPlanta::ComparaPlantaLocal(grupo, outro), 0);
+    std::strcpy(outro.Codigo, "01.02.A");
+    EXPECT_LT(CMAInventarioPlanta::ComparaPlantaLocal(grupo, outro), 0);
+    DCP_REL_REGISTRO_CONTA a{}, b{};
+    CopyFixedText(a.Classificacao, "abc");
+    CopyFixedText(b.Classificacao, "ABD");
+    EXPECT_LT(CMAInventarioGer::ComparaClassificacao(a, b), 0);
+    CopyFixedText(b.Classificacao, "ABC");
+    EXPECT_EQ(CMAInventarioGer::ComparaClassificacao(a, b), 0);
+}
+
 // The company/branch component fails only when the report creates it (armed by the creation
 // of the inventory file server, which the report creates first).
 bool armado = false;
