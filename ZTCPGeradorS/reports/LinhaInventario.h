@@ -156,7 +156,7 @@ public:
     bool Imprime(CImpressao& impressao, DWORD idRegistro, bool& cabecalhoImpresso,
                  const std::function<void()>& cabecalho);
 
-    // ---- Pieces the secondary asset block reuses ----
+    // ---- Shared with the secondary asset block ----
     // An asset's calculated values of the calculation month (calculated values server
     // method 4, which takes the addresses of the id and of DT_CALCULO: aligned copies of
     // both, the records' fields being packed).

@@ -329,7 +329,7 @@ TEST_F(Inventario, ArbitraryRecordsNeverStopTheRun)
     }
 }
 
-// ---- The pieces of the asset line ----------------------------------------------------------
+// ---- The asset line's helpers --------------------------------------------------------------
 
 class PecasDaLinha : public ::testing::Test {
 protected:
