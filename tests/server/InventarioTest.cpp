@@ -232,6 +232,20 @@ TEST_F(Inventario, AdditionsOnlyAfterAValueBaseZeroAssetAndOnlyInItsLocation)
     EXPECT_EQ(depois, (std::vector<std::string>{"L>A6", "D> A6  7", "L>A9"}));
 }
 
+TEST_F(Inventario, TheAccountOfEveryLineIsTheAssetsCurrentOneNeverItsInclusionAccount)
+{
+    // Asset 11 is on account 1 as asset 1, its inclusion account is 2 (linked to C11).
+    Sql("INSERT INTO RegBem (IdBem, CodBem, ContaPatrimonial, ContaPatrimonialInclusao) VALUES (11, 'B1', 1, 2)");
+    Coletados("('SP', 70, 0, 1, 'a'), ('SP', 71, 0, 11, 'b'), ('SP', 72, 0, 1, 'c')");
+    const auto linhas = Linhas(25, kPlanta + ItemLayoutTeste(301, 2, 78, 11, 3));
+    std::vector<std::string> contas;
+    for (const auto& l : linhas)
+        if (l.starts_with("L>"))
+            contas.push_back(l.substr(l.size() >= 80 ? 77 : 0));
+    // The classification of the current account's linked account, not C11's "1.2".
+    EXPECT_EQ(contas, (std::vector<std::string>{"1.1", "1.1", "1.1"}));
+}
+
 TEST_F(Inventario, ByLocationTheHeaderShowsTheLocationAndItsRequester)
 {
     Coletados("('REC', 50, 0, 1, 'r'), ('OFI', 51, 0, 5, 'o')");
