@@ -237,13 +237,11 @@ TEST_F(Inventario, TheAccountOfEveryLineIsTheAssetsCurrentOneNeverItsInclusionAc
     // Asset 11 is on account 1 as asset 1, its inclusion account is 2 (linked to C11).
     Sql("INSERT INTO RegBem (IdBem, CodBem, ContaPatrimonial, ContaPatrimonialInclusao) VALUES (11, 'B1', 1, 2)");
     Coletados("('SP', 70, 0, 1, 'a'), ('SP', 71, 0, 11, 'b'), ('SP', 72, 0, 1, 'c')");
-    const auto linhas = Linhas(25, kPlanta + ItemLayoutTeste(301, 2, 78, 11, 3));
-    std::vector<std::string> contas;
-    for (const auto& l : linhas)
-        if (l.starts_with("L>"))
-            contas.push_back(l.substr(l.size() >= 80 ? 77 : 0));
+    Relatorio(25, CabecalhoTeste() + TextoLayoutTeste(2, "L>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 3) +
+                      ItemLayoutTeste(301, 2, 8, 11, 3));
+    std::vector<std::string> contas = Marcadas(Imprime().impresso);
     // The classification of the current account's linked account, not C11's "1.2".
-    EXPECT_EQ(contas, (std::vector<std::string>{"1.1", "1.1", "1.1"}));
+    EXPECT_EQ(contas, (std::vector<std::string>{"L> A1  1.1", "L> B1  1.1", "L> A1  1.1"}));
 }
 
 TEST_F(Inventario, ByLocationTheHeaderShowsTheLocationAndItsRequester)
