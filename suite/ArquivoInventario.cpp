@@ -1,5 +1,5 @@
 // Stand-in of the inventory file server.
-#include "suite/IArquivoInventario.h"
+#include "idl/suite/IArquivoInventario.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,8 +1,7 @@
 #include "ZTCPGeradorS/reports/LinhaInventario.h"
 
-#include "ZTCPGeradorS/data/BemPisCofins.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
-#include "ZTCPGeradorS/server/ServicosRoteiro.h"
+#include "framework/BemPisCofins.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "idl/gerador/RegistrosGerador.h"
 #include "platform/win/WinTypes.h"
 
 #include <algorithm>

@@ -8,5 +8,5 @@ CMAComposicao::~CMAComposicao() = default;
 
 bool CMAComposicao::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAComposicao : public EntradaDuasVias, public EntradaComposicao {
 public:
@@ -23,6 +22,4 @@ public:
     const _RegPosicao* m_pPosicoesConta = nullptr;       // by pointer, null when count A is 0
     const _RegPosicao* m_pPosicoesGerencial = nullptr;   // by pointer, null when count G is 0
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAComposicao&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMAContaGerencial::~CMAContaGerencial() = default;
 
 bool CMAContaGerencial::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/MAInventarioGer.h"
 
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -100,9 +100,6 @@ void CMAInventarioGer::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& entrada)
 
 std::int32_t CMAInventarioGer::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     m_contexto.nFaixasTitulo = inventario::kFaixasTitulo;
     impressao.SetContexto(m_contexto);
     if (!impressao.Inicia(true)) {

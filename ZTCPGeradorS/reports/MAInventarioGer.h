@@ -30,9 +30,6 @@ public:
     // Input fields besides the shared ones.
     FlagsLinhaA m_flagsA{};
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<std::int32_t(const CMAInventarioGer&)> ganchoTeste;
-
 private:
     bool AbreServidores();
     void CarregaFiliais();

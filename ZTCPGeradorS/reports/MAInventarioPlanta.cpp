@@ -1,11 +1,11 @@
 #include "ZTCPGeradorS/reports/MAInventarioPlanta.h"
 
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
-#include "suite/IServidorPropriedades.h"
+#include "idl/suite/IServidorPropriedades.h"
 
 #include <algorithm>
 #include <cctype>
@@ -290,9 +290,6 @@ bool CMAInventarioPlanta::ImprimeAdicoes()
 
 std::int32_t CMAInventarioPlanta::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     m_contexto.nFaixasTitulo = inventario::kFaixasTitulo;
     impressao.SetContexto(m_contexto);
     if (!impressao.Inicia(true)) {

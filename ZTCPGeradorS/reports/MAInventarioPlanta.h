@@ -7,7 +7,7 @@
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "idl/suite/RegistrosCadastro.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/LinhaInventario.h"
 
@@ -49,9 +49,6 @@ public:
     // Input fields besides the shared ones.
     FlagsLinhaA m_flagsA{};
     std::int32_t m_porLocal = 0;   // 1 by location, 0 by plant
-
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<std::int32_t(const CMAInventarioPlanta&)> ganchoTeste;
 
 private:
     bool AbreServidores();

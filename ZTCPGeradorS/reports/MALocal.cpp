@@ -3,9 +3,9 @@
 #include "ZTCPGeradorS/reports/ListaCadastro.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
-#include "suite/ILocais.h"
-#include "suite/ILocalizacoes.h"
-#include "suite/IRequerentes.h"
+#include "idl/suite/ILocais.h"
+#include "idl/suite/ILocalizacoes.h"
+#include "idl/suite/IRequerentes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,9 +26,6 @@ CMALocal::~CMALocal() = default;
 
 bool CMALocal::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     CImpressao impressao;
     if (!lista_cadastro::IniciaImpressao(impressao, m_contexto)) {
         std::snprintf(m_sErro, sizeof m_sErro, "%s", kTextoInicio);

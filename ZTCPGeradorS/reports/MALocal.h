@@ -18,9 +18,6 @@ public:
     // True when printed.
     bool Imprime();
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMALocal&)> ganchoTeste;
-
     // The text handed to the print engine's error hook when printing cannot start.
     char m_sErro[200]{};
 };

@@ -3,8 +3,8 @@
 #include "ZTCPGeradorS/reports/ListaCadastro.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
-#include "suite/ILocalizacoes.h"
-#include "suite/IMunicipios.h"
+#include "idl/suite/ILocalizacoes.h"
+#include "idl/suite/IMunicipios.h"
 
 #include <cstring>
 #include <string>
@@ -15,9 +15,6 @@ CMALocalizacao::~CMALocalizacao() = default;
 
 bool CMALocalizacao::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     CImpressao impressao;
     if (!lista_cadastro::IniciaImpressao(impressao, m_contexto))
         return false;

@@ -3,7 +3,7 @@
 #include "ZTCPGeradorS/reports/ListaCadastro.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
-#include "suite/IPlantas.h"
+#include "idl/suite/IPlantas.h"
 
 #include <cstring>
 #include <string>
@@ -14,9 +14,6 @@ CMAPlanta::~CMAPlanta() = default;
 
 bool CMAPlanta::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     CImpressao impressao;
     if (!lista_cadastro::IniciaImpressao(impressao, m_contexto))
         return false;

@@ -6,11 +6,11 @@
 #include "ZTCPGeradorS/reports/MALocalizacao.h"
 #include "ZTCPGeradorS/reports/MAPlanta.h"
 #include "platform/com/Activation.h"
-#include "suite/ILocais.h"
-#include "suite/ILocalizacoes.h"
-#include "suite/IMunicipios.h"
-#include "suite/IPlantas.h"
-#include "suite/IRequerentes.h"
+#include "idl/suite/ILocais.h"
+#include "idl/suite/ILocalizacoes.h"
+#include "idl/suite/IMunicipios.h"
+#include "idl/suite/IPlantas.h"
+#include "idl/suite/IRequerentes.h"
 
 namespace qk::test {
 namespace {

@@ -1,7 +1,7 @@
 // The inventory file server: files of collected tags filed under keys, with a status filter.
 #include "EmpresaTeste.h"
 
-#include "suite/IArquivoInventario.h"
+#include "idl/suite/IArquivoInventario.h"
 
 #include <array>
 #include <vector>
