@@ -179,63 +179,63 @@ inline std::string LayoutLocalizacoes()
            ItemLayout(1404, "cep", "CEP", 1, 68, 11, 9);
 }
 
-// ---- Request files ------------------------------------------------------------------------
-
-// A request of the demo company (head office, user 1) for a report and its layout; `mais`
-// adds fields. The client reads it: qk-relatorio <layout>.pedido.
-inline std::string PedidoDemo(int relatorio, const std::string& layout, const std::string& mais = "")
-{
-    char codigo[8];
-    std::snprintf(codigo, sizeof codigo, "%04d", relatorio);
-    return "# Pedido do relatório " + std::to_string(relatorio) + " da empresa de demonstração.\n" +
-           "sEmpresa=DEMO\nhFilial=1\nhUsuario=1\nhMetodoAcesso=" + std::to_string(relatorio) +
-           "\nsNomeMetodo=" + codigo + "\nsNomeArquivoADR=" + layout + "\n" + mais;
-}
-
-// The inventories read the demo's inventory file of 2024 with the values of December 2024.
-inline constexpr char kPedidoInventario[] = "ArqInventario=INV2024\nDT_CALCULO=12/2024\n";
-
-inline std::string PedidoInventarioConta()
-{
-    return PedidoDemo(24, "CP0024Inventario.rel", kPedidoInventario);
-}
-inline std::string PedidoInventarioPlanta()
-{
-    return PedidoDemo(25, "CP0025InventarioPlanta.rel", std::string(kPedidoInventario) + "cInvent_Tipo_Agregado=2\n");
-}
-inline std::string PedidoInventarioLocal()
-{
-    return PedidoDemo(26, "CP0026InventarioLocal.rel", std::string(kPedidoInventario) + "cInvent_Tipo_Agregado=1\n");
-}
-inline std::string PedidoLocais()
-{
-    return PedidoDemo(4, "CP0004Locais.rel");
-}
-inline std::string PedidoPlantas()
-{
-    return PedidoDemo(5, "CP0005Plantas.rel");
-}
-inline std::string PedidoLocalizacoes()
-{
-    return PedidoDemo(29, "CP0029Localizacoes.rel");
-}
+// The fields the inventories' requests add: the demo's inventory file of 2024 with the values of
+// December 2024, and the aggregate option (report 25 the assets aggregated to each collected
+// one, report 26 the related asset).
+inline constexpr char kPedidoInventarioConta[] = "ArqInventario=INV2024\nDT_CALCULO=12/2024\n";
+inline constexpr char kPedidoInventarioPlanta[] =
+    "ArqInventario=INV2024\nDT_CALCULO=12/2024\ncInvent_Tipo_Agregado=2\n";
+inline constexpr char kPedidoInventarioLocal[] =
+    "ArqInventario=INV2024\nDT_CALCULO=12/2024\ncInvent_Tipo_Agregado=1\n";
 
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
-    std::string (*pedido)() = nullptr;   // the request file "<nome>.pedido", when there is one
+    // The report number (hMetodoAcesso) that prints it; 0: the number its code reads as.
+    int relatorio = 0;
+    // Further "name=value" lines of its request file (each ended by a line feed), or null.
+    const char* pedido = nullptr;
 };
 
 inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0003Especies.rel", &LayoutEspecies},
     {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
-    {"CP0024Inventario.rel", &LayoutInventarioConta, &PedidoInventarioConta},
-    {"CP0025InventarioPlanta.rel", &LayoutInventarioPlanta, &PedidoInventarioPlanta},
-    {"CP0026InventarioLocal.rel", &LayoutInventarioLocal, &PedidoInventarioLocal},
-    {"CP0004Locais.rel", &LayoutLocais, &PedidoLocais},
-    {"CP0005Plantas.rel", &LayoutPlantas, &PedidoPlantas},
-    {"CP0029Localizacoes.rel", &LayoutLocalizacoes, &PedidoLocalizacoes},
+    {"CP0024Inventario.rel", &LayoutInventarioConta, 0, kPedidoInventarioConta},
+    {"CP0025InventarioPlanta.rel", &LayoutInventarioPlanta, 0, kPedidoInventarioPlanta},
+    {"CP0026InventarioLocal.rel", &LayoutInventarioLocal, 0, kPedidoInventarioLocal},
+    {"CP0004Locais.rel", &LayoutLocais},
+    {"CP0005Plantas.rel", &LayoutPlantas},
+    {"CP0029Localizacoes.rel", &LayoutLocalizacoes},
 };
+
+// ---- Request files -------------------------------------------------------------------------
+//
+// Beside each layout, "<layout name>.pedido" (the layout's file name with ".pedido" in place
+// of ".rel") holds the request that prints it for the demo company: `qk-relatorio FILE`.
+
+// The report code of a layout named "CP" + code + description + ".rel".
+inline std::string CodigoDoLayout(const LayoutDemo& layout)
+{
+    const std::string nome = layout.nome;
+    return nome.size() >= 6 ? nome.substr(2, 4) : std::string();
+}
+
+inline std::string NomePedido(const LayoutDemo& layout)
+{
+    std::string nome = layout.nome;
+    if (nome.ends_with(".rel"))
+        nome.resize(nome.size() - 4);
+    return nome + ".pedido";
+}
+
+inline std::string TextoPedido(const LayoutDemo& layout)
+{
+    const std::string codigo = CodigoDoLayout(layout);
+    const int relatorio = layout.relatorio != 0 ? layout.relatorio : std::stoi(codigo);
+    return "# Imprime " + std::string(layout.nome) + " da empresa DEMO: qk-relatorio " + NomePedido(layout) +
+           "\nsEmpresa=DEMO\nhFilial=1\nhUsuario=1\nhMetodoAcesso=" + std::to_string(relatorio) +
+           "\nsNomeMetodo=" + codigo + "\nsNomeArquivoADR=" + layout.nome + "\n" + (layout.pedido ? layout.pedido : "");
+}
 
 // ---- Stored formulas ---------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -130,7 +131,8 @@ TEST_P(ListagemDeEspecies, ImprimeOTextoEsperadoEApagaOsArquivosDoServidor)
     // The printed report and its error report were deleted once read: the folder holds the
     // demo's layouts and their request files only.
     for (const std::string& nome : Arquivos(Relatorios()))
-        EXPECT_TRUE(nome.starts_with("CP") && (nome.ends_with(".rel") || nome.ends_with(".rel.pedido"))) << nome;
+        EXPECT_TRUE(nome.starts_with("CP") && (nome.ends_with(".rel") || nome.ends_with(".pedido"))) << nome;
+    EXPECT_TRUE(std::filesystem::exists(Relatorios() / "CP0003Especies.pedido"));
     EXPECT_TRUE(std::filesystem::exists(Relatorios() / "CP0003Especies.rel"));
 }
 
@@ -144,7 +146,9 @@ class RelatorioDoPedido : public ClienteRelatorioTest, public ::testing::WithPar
 
 TEST_P(RelatorioDoPedido, ImprimeOTextoEsperado)
 {
-    const Execucao e = Cliente({(Relatorios() / (std::string(GetParam().layout) + ".pedido")).string()});
+    std::string pedido = GetParam().layout;
+    pedido.replace(pedido.size() - 4, 4, ".pedido");
+    const Execucao e = Cliente({(Relatorios() / pedido).string()});
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_EQ(e.erros, "");
     EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
@@ -161,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
 {
-    const Execucao e = Cliente({(Relatorios() / "CP0004Locais.rel.pedido").string(), "-D",
+    const Execucao e = Cliente({(Relatorios() / "CP0004Locais.pedido").string(), "-D",
                                 "SetRegistroPosicoes=9,2,9"});
     ASSERT_EQ(e.codigo, 0) << e.erros;
     const std::size_t deposito = e.saida.find(Terminal("Depósito Campinas"));
@@ -202,6 +206,55 @@ TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
     EXPECT_FALSE(std::filesystem::exists(pasta_ / "especies.rel.txt.parcial"));
 }
 
+// Beside each demo layout, the request file named after it prints it: `qk-relatorio FILE`.
+TEST_F(ClienteRelatorioTest, CadaLayoutDaDemoImprimePeloPedidoAoLado)
+{
+    const struct {
+        const char* pedido;
+        const char* esperado;
+    } casos[] = {{"CP0003Especies.pedido", "ListagemEspecies.txt"},
+                 {"CP0003EspeciesNatureza.pedido", "ListagemEspeciesNatureza.txt"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.pedido);
+        const Execucao e = Cliente({(Relatorios() / caso.pedido).string()});
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_EQ(SemEmissao(e.saida), Esperado(caso.esperado));
+    }
+}
+
+// -o through a link writes the file the link names, keeping its mode, and leaves the link; a
+// device is written straight into, never replaced, and its failure is told with exit 4.
+TEST_F(ClienteRelatorioTest, SaidaPorEloOuDispositivo)
+{
+    const auto alvo = pasta_ / "alvo.txt";
+    qk::test::WriteFile(alvo, "antigo");
+    ::chmod(alvo.c_str(), 0640);
+    const auto elo = pasta_ / "elo.txt";
+    std::filesystem::create_symlink(alvo, elo);
+    const std::vector<std::string> pedido = {"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l",
+                                             "CP0003Especies.rel", "-o"};
+    std::vector<std::string> argumentos = pedido;
+    argumentos.push_back(elo.string());
+    const Execucao e = Cliente(argumentos);
+    ASSERT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_TRUE(std::filesystem::is_symlink(elo));
+    EXPECT_EQ(SemEmissao(Terminal(qk::test::ReadFile(alvo))), Esperado("ListagemEspecies.txt"));
+    struct stat estado {};
+    ASSERT_EQ(::stat(alvo.c_str(), &estado), 0);
+    EXPECT_EQ(estado.st_mode & 07777, 0640u);
+    for (const auto& entrada : std::filesystem::directory_iterator(pasta_.path()))
+        EXPECT_EQ(entrada.path().filename().string().find(".parcial"), std::string::npos) << entrada.path();
+
+    if (std::filesystem::exists("/dev/full")) {
+        argumentos = pedido;
+        argumentos.push_back("/dev/full");
+        const Execucao cheio = Cliente(argumentos);
+        EXPECT_EQ(cheio.codigo, 4);
+        EXPECT_NE(cheio.erros.find("No space left on device"), std::string::npos) << cheio.erros;
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    }
+}
+
 TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel",
@@ -222,6 +275,10 @@ TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
     EXPECT_EQ(e.saida, "");
     // The open of the missing file failed with the system's code 2.
     EXPECT_NE(e.erros.find(Terminal("Problemas na interpretação do relatório.\n\nRetorno (2 - 2): ")),
+              std::string::npos)
+        << e.erros;
+    // The client adds which layout it asked for and the folder the server looks in.
+    EXPECT_NE(e.erros.find(Terminal("Layout pedido: NaoExiste.rel; pasta de relatórios " + Relatorios().string())),
               std::string::npos)
         << e.erros;
 }
@@ -286,6 +343,47 @@ TEST_F(AmbienteCliente, ArquivoDeSaidaQueNaoPodeSerCriado)
     EXPECT_EQ(e.codigo, 4);
     EXPECT_NE(e.erros.find(Terminal("Não foi possível criar o arquivo")), std::string::npos) << e.erros;
     EXPECT_TRUE(Servidores().empty());
+}
+
+// A class the registry does not know: the client says which registry file it read and how
+// to register the servers there.
+TEST(ClienteSemRegistro, ClasseNaoRegistradaDizQualRegistroFoiLidoEComoRegistrar)
+{
+    qk::test::TempDir pasta;
+    const std::string registro = (pasta / "vazio.reg").string();
+    qk::test::WriteFile(registro, "");
+    const char* anterior = std::getenv("QK_REGISTRY");
+    const std::string guardado = anterior ? anterior : "";
+    setenv("QK_REGISTRY", registro.c_str(), 1);
+    const Execucao e = ExecutaCliente(pasta.path(), {"-e", "DEMO", "-r", "3", "-l", "CP0003Especies.rel"});
+    if (anterior)
+        setenv("QK_REGISTRY", guardado.c_str(), 1);
+    else
+        unsetenv("QK_REGISTRY");
+    EXPECT_EQ(e.codigo, 3);
+    EXPECT_NE(e.erros.find("O registro lido foi " + registro), std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("ZTCPGeradorS -RegServer"), std::string::npos) << e.erros;
+}
+
+// A runtime folder that others may enter is refused: the client says which and why.
+TEST_F(AmbienteCliente, PastaDeExecucaoRecusadaDizQualEPorQue)
+{
+    const auto pasta = pasta_ / "aberta";
+    std::filesystem::create_directory(pasta);
+    ::chmod(pasta.c_str(), 0755);
+    const char* anterior = std::getenv("QK_RUNTIME_DIR");
+    const std::string guardado = anterior ? anterior : "";
+    setenv("QK_RUNTIME_DIR", pasta.c_str(), 1);
+    const Execucao e = Cliente({"-e", "DEMO", "-r", "3", "-l", "CP0003Especies.rel"});
+    if (anterior)
+        setenv("QK_RUNTIME_DIR", guardado.c_str(), 1);
+    else
+        unsetenv("QK_RUNTIME_DIR");
+    EXPECT_EQ(e.codigo, 3);
+    EXPECT_NE(e.erros.find(Terminal("A pasta de execução " + pasta.string() +
+                                    " foi recusada: outros usuários podem entrar nela (modo 0755; deve ser 0700)")),
+              std::string::npos)
+        << e.erros;
 }
 
 TEST_F(AmbienteCliente, AjudaExplicaOUso)
