@@ -181,7 +181,15 @@ public:
 
     HRESULT LeIdsSelecao(DWORD quantidade, DWORD* ids) override { return CopiaIds(61, selecao61_, quantidade, ids); }
 
-    HRESULT LeAgregados(DWORD, void*) override { return NaoServido(62); }
+    HRESULT LeAgregados(DWORD quantidade, ItemAgregado* itens) override
+    {
+        return EntregaLista(62, quantidade, itens, [&](BancoSuite&) {
+            std::vector<ItemAgregado> agregados(selecao21_.size());
+            for (std::size_t i = 0; i < agregados.size(); ++i)
+                agregados[i].IdBem = selecao21_[i];
+            return agregados;
+        });
+    }
     HRESULT LeValoresMes(DWORD, void*) override { return NaoServido(64); }
     HRESULT DefineTabelaPlano(DWORD, const void*) override { return Colchete(67); }
     HRESULT DefineTabelaGerencial(DWORD, const void*) override { return Colchete(68); }

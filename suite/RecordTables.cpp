@@ -234,6 +234,15 @@ constexpr FieldDesc kConfiguracaoPlanoQK[] = {
     QK_FIELD(ConfiguracaoPlanoQK, ModoCadastro),
 };
 
+// ---- RegInventario ---------------------------------------------------------------------
+constexpr FieldDesc kRegInventario[] = {
+    QK_FIELD(RegInventario, Situacao),
+    QK_FIELD(RegInventario, IdBem),
+    QK_FIELD(RegInventario, Texto),
+};
+constexpr KeyColumn kRegInventarioKeys[] = {{"Arquivo", "TEXT"}, {"Chave", "TEXT"}, {"IdRegistro", "INTEGER"}};
+constexpr const char* kRegInventarioKey[] = {"Arquivo", "IdRegistro"};
+
 // ---- ZEZU server: each record whole in the column "Registro" ---------------------------
 template <class Record>
 constexpr FieldDesc kInteiro[] = {{"Registro", 0, FieldKind::Bytes, sizeof(Record), 1}};
@@ -287,6 +296,7 @@ QK_RECORD_TABLE(ItemHistoricoPisCofins, kItemHistoricoPisCofinsKeys, kItemHistor
 QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
 QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegCreditoPisCofins358, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
+QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -320,6 +330,7 @@ constexpr const RecordTable* kTables[] = {
     &k_REG_DF_ZEZU_CONTATOPSTable, &k_Reg_InfoExtras_PSTable, &kRegBlocoZEZUTable,
     &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
+    &kRegInventarioTable,
 };
 
 }   // namespace
@@ -364,6 +375,7 @@ template <> const RecordTable& RecordTableOf<ItemHistoricoPisCofins>() { return 
 template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapTable; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>() { return kRegCreditoPisCofins358Table; }
+template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInventarioTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -10,6 +10,8 @@
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
 #include "idl/suite/IBens.h"
+
+#include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocalizacoes.h"
 #include "idl/suite/IMunicipios.h"
@@ -52,6 +54,9 @@ namespace qk::suite {
 //   BemSemCiap           primary key IdBem: assets whose CIAP record is missing
 //   RegCreditoPisCofins346, RegCreditoPisCofins358  primary key (MesCalculo, Ordem): the
 //                        calculation month (16-bit month number) and the record's place
+
+//   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
+//                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
 // the party registry's; the tests and the demo build them as records):
 //   RegZEZUPrincipal     primary key IdParceiro (the party's identifier); Texto1 and Texto2,
@@ -107,6 +112,8 @@ template <> const RecordTable& RecordTableOf<ItemHistoricoPisCofins>();
 template <> const RecordTable& RecordTableOf<BemSemCiap>();
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>();
+
+template <> const RecordTable& RecordTableOf<RegInventario>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

@@ -2,6 +2,7 @@
 
 #include "platform/com/Activation.h"
 #include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/IHistoricos.h"
@@ -52,6 +53,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_ZEZU, &CriaZEZU},
     {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
     {&CLSID_SpedPisCofins, &CriaSpedPisCofins},
+    {&CLSID_ArquivoInventario, &CriaArquivoInventario},
 };
 
 }   // namespace

@@ -22,6 +22,7 @@ void LimpaUltimoErroRecebido();
 
 // The factory of each stand-in, one per source.
 HRESULT CriaAcessoFiliais(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaArquivoInventario(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaBens(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaEspecies(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTextosBem(IUnknown* externo, REFIID iid, void** objeto);

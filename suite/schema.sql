@@ -541,4 +541,13 @@ CREATE TABLE RegCreditoPisCofins358 (
     Descricao TEXT,
     Filial INTEGER,
     PRIMARY KEY (MesCalculo, Ordem)
+
+CREATE TABLE RegInventario (
+    Arquivo TEXT NOT NULL,
+    Chave TEXT,
+    IdRegistro INTEGER NOT NULL,
+    Situacao INTEGER,
+    IdBem INTEGER,
+    Texto TEXT,
+    PRIMARY KEY (Arquivo, IdRegistro)
 );

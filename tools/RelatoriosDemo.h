@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace qk::demo {
@@ -74,16 +75,137 @@ inline std::string LayoutEspeciesNatureza()
            ItemLayout(5, "natureza", "Natureza", 1, 67, 15, 12, "", "C1-1") + TracosEspecies(12);
 }
 
+// ---- Inventories and register lists ------------------------------------------------------
+
+// Title, page of 66 lines of `colunas` columns, emission date and time, page footer.
+inline std::string CabecalhoDemo(const std::string& titulo, const std::string& rodape, int colunas = 80)
+{
+    return "*t|" + titulo + "\n*p|66|" + std::to_string(colunas) + "|r|p|1\n*d|d|h\n*r|" + rodape + "\n";
+}
+
+// A literal text item ("f" form, text id `id`), without caption.
+inline std::string TextoLayout(int id, const std::string& texto, int faixa, int coluna)
+{
+    return ItemLayout(1, "texto" + std::to_string(id), "", faixa, coluna, 11, static_cast<int>(texto.size()),
+                      "f" + std::to_string(id) + "-" + texto);
+}
+
+// The line of a collected record (band 2) shared by the three inventory layouts: the asset's
+// code and description, the status text, the collector's text and the code of the asset it
+// is related to.
+inline std::string LinhaInventario()
+{
+    return ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 12, 11, 34) +
+           ItemLayout(1950, "situacao", "Situação", 2, 47, 11, 26) +
+           ItemLayout(1951, "coleta", "Coleta", 2, 74, 11, 10) +
+           ItemLayout(1004, "principal", "Principal", 2, 85, 11, 9);
+}
+
+// The end of an inventory: a rule after each group, a closing text; all groups follow on the
+// same pages ("*a" flag 1).
+inline std::string FimInventario()
+{
+    return TextoLayout(2, std::string(90, '-'), 3, 3) + TextoLayout(3, "Fim da conferência do inventário.", 4, 1) +
+           "*a|1\n";
+}
+
+// Report 24: the collected records under each analytic managerial account.
+inline std::string LayoutInventarioConta()
+{
+    return "# Conferência do inventário físico por conta gerencial.\n" +
+           CabecalhoDemo("Conferência do Inventário por Conta", "Patrimônio - Inventário físico", 100) +
+           TextoLayout(1, "Conta:", 1, 1) + ItemLayout(301, "classificacao", "", 1, 8, 11, 12) +
+           ItemLayout(302, "nome", "", 1, 21, 11, 40) + LinhaInventario() + FimInventario();
+}
+
+// Report 25: by plant, with the assets aggregated to each collected asset (band 5) and its
+// additions in its location (band 6).
+inline std::string LayoutInventarioPlanta()
+{
+    return "# Conferência do inventário físico por planta, com agregados e adições.\n" +
+           CabecalhoDemo("Conferência do Inventário por Planta", "Patrimônio - Inventário físico", 100) +
+           TextoLayout(1, "Planta:", 1, 1) + ItemLayout(1301, "planta", "", 1, 9, 11, 12) +
+           ItemLayout(1302, "descricaoPlanta", "", 1, 22, 11, 40) + LinhaInventario() +
+           TextoLayout(4, "agregado", 5, 3) + ItemLayout(1000, "codigoAgregado", "", 5, 12, 11, 8) +
+           ItemLayout(1013, "descricaoAgregado", "", 5, 21, 11, 34) + TextoLayout(5, "adição", 6, 3) +
+           ItemLayout(1000, "codigoAdicao", "", 6, 12, 11, 8) + ItemLayout(1002, "adicao", "", 6, 21, 0, 3) +
+           ItemLayout(1013, "descricaoAdicao", "", 6, 25, 11, 34) + FimInventario();
+}
+
+// Report 26: by location with its requester, the related asset of a collected asset in band 5
+// and the additions in band 6 with their location.
+inline std::string LayoutInventarioLocal()
+{
+    return "# Conferência do inventário físico por local, com o bem principal e as adições.\n" +
+           CabecalhoDemo("Conferência do Inventário por Local", "Patrimônio - Inventário físico", 100) +
+           TextoLayout(1, "Local:", 1, 1) + ItemLayout(1351, "local", "", 1, 8, 11, 12) +
+           ItemLayout(1352, "descricaoLocal", "", 1, 21, 11, 30) + ItemLayout(1353, "responsavel", "", 1, 53, 11, 30) +
+           LinhaInventario() + TextoLayout(4, "principal", 5, 3) +
+           ItemLayout(1000, "codigoPrincipal", "", 5, 13, 11, 8) +
+           ItemLayout(1013, "descricaoPrincipal", "", 5, 22, 11, 34) + ItemLayout(1352, "localPrincipal", "", 5, 57, 11, 30) +
+           TextoLayout(5, "adição", 6, 3) + ItemLayout(1000, "codigoAdicao", "", 6, 13, 11, 8) +
+           ItemLayout(1002, "adicao", "", 6, 22, 0, 3) + ItemLayout(1013, "descricaoAdicao", "", 6, 26, 11, 34) +
+           FimInventario();
+}
+
+// Report 4: the locations with their requester and localization code.
+inline std::string LayoutLocais()
+{
+    return "# Relação de locais com o responsável e a localização.\n" +
+           CabecalhoDemo("Relação de Locais", "Patrimônio - Cadastro de locais") +
+           ItemLayout(1351, "codigo", "Código", 1, 1, 11, 8) + ItemLayout(1352, "descricao", "Descrição", 1, 10, 11, 26) +
+           ItemLayout(1356, "proprio", "Próprio", 1, 37, 11, 8) +
+           ItemLayout(1353, "responsavel", "Responsável", 1, 46, 11, 24) +
+           ItemLayout(1355, "localizacao", "Loc.", 1, 71, 4, 4);
+}
+
+// Report 5: the plants.
+inline std::string LayoutPlantas()
+{
+    return "# Relação de plantas.\n" + CabecalhoDemo("Relação de Plantas", "Patrimônio - Cadastro de plantas") +
+           ItemLayout(1300, "numero", "Nº", 1, 1, 0, 4) + ItemLayout(1301, "codigo", "Código", 1, 7, 11, 10) +
+           ItemLayout(1302, "descricao", "Descrição", 1, 19, 11, 40);
+}
+
+// Report 29: the localizations with their municipality.
+inline std::string LayoutLocalizacoes()
+{
+    return "# Relação de localizações com o município.\n" +
+           CabecalhoDemo("Relação de Localizações", "Patrimônio - Cadastro de localizações") +
+           ItemLayout(1400, "codigo", "Cód.", 1, 1, 0, 4) + ItemLayout(1401, "logradouro", "Logradouro", 1, 6, 11, 24) +
+           ItemLayout(1403, "numero", "Nº", 1, 31, 0, 5) + ItemLayout(1407, "municipio", "Município", 1, 37, 11, 18) +
+           ItemLayout(1408, "uf", "UF", 1, 56, 11, 2) + ItemLayout(1406, "ibge", "IBGE", 1, 59, 4, 8) +
+           ItemLayout(1404, "cep", "CEP", 1, 68, 11, 9);
+}
+
+// The fields the inventories' requests add: the demo's inventory file of 2024 with the values of
+// December 2024, and the aggregate option (report 25 the assets aggregated to each collected
+// one, report 26 the related asset).
+inline constexpr char kPedidoInventarioConta[] = "ArqInventario=INV2024\nDT_CALCULO=12/2024\n";
+inline constexpr char kPedidoInventarioPlanta[] =
+    "ArqInventario=INV2024\nDT_CALCULO=12/2024\ncInvent_Tipo_Agregado=2\n";
+inline constexpr char kPedidoInventarioLocal[] =
+    "ArqInventario=INV2024\nDT_CALCULO=12/2024\ncInvent_Tipo_Agregado=1\n";
+
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
     // The report number (hMetodoAcesso) that prints it; 0: the number its code reads as.
     int relatorio = 0;
+    // Further "name=value" lines of its request file (each ended by a line feed), or null.
+    const char* pedido = nullptr;
 };
 
 inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0003Especies.rel", &LayoutEspecies},
     {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
+    {"CP0024Inventario.rel", &LayoutInventarioConta, 0, kPedidoInventarioConta},
+    {"CP0025InventarioPlanta.rel", &LayoutInventarioPlanta, 0, kPedidoInventarioPlanta},
+    {"CP0026InventarioLocal.rel", &LayoutInventarioLocal, 0, kPedidoInventarioLocal},
+    {"CP0004Locais.rel", &LayoutLocais},
+    {"CP0005Plantas.rel", &LayoutPlantas},
+    {"CP0029Localizacoes.rel", &LayoutLocalizacoes},
 };
 
 // ---- Request files -------------------------------------------------------------------------
@@ -112,7 +234,7 @@ inline std::string TextoPedido(const LayoutDemo& layout)
     const int relatorio = layout.relatorio != 0 ? layout.relatorio : std::stoi(codigo);
     return "# Imprime " + std::string(layout.nome) + " da empresa DEMO: qk-relatorio " + NomePedido(layout) +
            "\nsEmpresa=DEMO\nhFilial=1\nhUsuario=1\nhMetodoAcesso=" + std::to_string(relatorio) +
-           "\nsNomeMetodo=" + codigo + "\nsNomeArquivoADR=" + layout.nome + "\n";
+           "\nsNomeMetodo=" + codigo + "\nsNomeArquivoADR=" + layout.nome + "\n" + (layout.pedido ? layout.pedido : "");
 }
 
 // ---- Stored formulas ---------------------------------------------------------------------

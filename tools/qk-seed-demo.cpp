@@ -225,7 +225,9 @@ void SemeiaEmpresa(Banco& banco)
                                      {"MesReferencia", Mes(kMesFinal, kAnoFinal)},
                                      {"MascaraEspecie", "99.99"},
                                      {"ForcaIndice", 0},
-                                     {"TipoChave", 0}});
+                                     // The inventory files file plants and locations under
+                                     // their own codes.
+                                     {"TipoChave", 2}});
     // The Campinas staff (user 2) sees its own branch only; every other user sees them all.
     Blob flags(1000, 0);
     flags[2] = 1;
@@ -1021,6 +1023,69 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
     }
 }
 
+// ---- The physical inventory of 2024 ----------------------------------------------------------
+// One inventory file, "INV2024", whose tags the inventory file server has already reconciled
+// with the register: filed under the managerial accounts' codes (the inventory by account) and
+// under the plants' and locations' own codes (the company's key kind 2). Asset ids are the
+// positions of kBens: 1 the land, 2 the shed (additions 3 and 4 in its location), 5 the lathe,
+// 6 the machining centre (addition 7), 8 the milling machine, 9 the press, 11 the crane,
+// 14 the car, 15 the notebook (agregados 16 and 17), 18 the server, 20 the printer written off
+// in 2023, 21 the meeting table.
+
+void SemeiaInventario(Banco& banco)
+{
+    enum Situacao { kOk, kNaoLocalizada, kNaoColetado, kDeptoErrado, kTrocada };
+    struct Coletado {
+        const char* chave;
+        int situacao;
+        int bem;               // 0: a tag of no asset of the register
+        const char* texto;     // what the collector typed
+    };
+    constexpr Coletado kColetados[] = {
+        // By managerial account.
+        {"01001", kOk, 1, "PT-01001"},
+        {"01001", kOk, 14, "PT-01014"},
+        {"01001", kDeptoErrado, 21, "PT-01021 na recepção"},
+        {"01001", kOk, 16, "PT-01016"},
+        {"01002", kOk, 18, "PT-01018"},
+        {"01002", kOk, 20, "PT-01020"},
+        {"01002", kNaoLocalizada, 0, "PT-09999"},
+        {"01003", kOk, 20, "PT-01020"},
+        {"02001", kOk, 5, "PT-01005"},
+        {"02001", kTrocada, 6, "PT-01008"},
+        {"02001", kNaoColetado, 8, ""},
+        {"02002", kOk, 9, "PT-01009"},
+        {"02002", kOk, 11, "PT-01011"},
+        // By plant.
+        {"SP", kOk, 1, "PT-01001"},
+        {"SP", kOk, 2, "PT-01002"},
+        {"SP", kOk, 15, "PT-01015"},
+        {"SP-USI", kOk, 6, "PT-01006"},
+        {"SP-USI", kDeptoErrado, 5, "PT-01005"},
+        {"SP-MON", kOk, 9, "PT-01009"},
+        {"SP-MON", kOk, 20, "PT-01020"},
+        {"CPS", kOk, 20, "PT-01020"},
+        // By location.
+        {"DIR", kOk, 14, "PT-01014"},
+        {"DIR", kDeptoErrado, 21, "PT-01021"},
+        {"DIR", kOk, 16, "PT-01016"},
+        {"FIN", kOk, 15, "PT-01015"},
+        {"FIN", kOk, 18, "PT-01018"},
+        {"PROD-SP", kOk, 2, "PT-01002"},
+        {"USI", kOk, 6, "PT-01006"},
+        {"USI", kNaoColetado, 8, ""},
+        {"ALM", kOk, 20, "PT-01020"},
+    };
+    int id = 0;
+    for (const Coletado& c : kColetados)
+        banco.Insere("RegInventario", {{"Arquivo", "INV2024"},
+                                       {"Chave", c.chave},
+                                       {"IdRegistro", ++id},
+                                       {"Situacao", c.situacao},
+                                       {"IdBem", c.bem},
+                                       {"Texto", c.texto}});
+}
+
 // ---- Files and registry ----------------------------------------------------------------------
 
 void GravaRegistro(const std::string& chave, const char* nome, const std::string& valor)
@@ -1116,10 +1181,12 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         SemeiaPlanos(banco);
         SemeiaEspecies(banco);
         SemeiaCadastros(banco);
-        if (bensGerados > 0)
+        if (bensGerados > 0) {
             SemeiaBensGerados(banco.Handle(), bensGerados);
-        else
+        } else {
             SemeiaBens(banco);
+            SemeiaInventario(banco);
+        }
         SemeiaPisCofins(banco);
         SemeiaParceiros(banco);
         banco.Executa("COMMIT");

@@ -10,6 +10,12 @@
 
 #include <cstdint>
 
+// The text a request answers with when the company/branch component or the branch-access
+// server cannot be created during it (by the dispatcher or by a report that creates it
+// itself): the code that then ends the process without a message box passes it along
+// (qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL)).
+inline constexpr char TEXTO_FALHA_INTERFACE_FILIAL[] = "erro a iniciar a interface filial";
+
 // Last result of a call into a sibling server.
 inline HRESULT hrUltimo = 0;
 

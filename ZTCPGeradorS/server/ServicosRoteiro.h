@@ -6,6 +6,7 @@
 
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "idl/suite/IQKCN_Filial.h"
 
 #include <cstdint>
@@ -18,11 +19,6 @@ class IObservadorDespacho;
 // The branch name and branch text that the data layer fills: 260 bytes, NUL-ended.
 inline constexpr std::size_t TAM_TEXTO_FILIAL = 260;
 using TextoFilial = char[TAM_TEXTO_FILIAL];
-
-// The text a request answers with when the company/branch component or the branch-access
-// server cannot be created during it: the code that then ends the process without a message
-// box passes it along (qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL)).
-inline constexpr char TEXTO_FALHA_INTERFACE_FILIAL[] = "erro a iniciar a interface filial";
 
 // The data layer of one request (CInterfaces). Destroying it releases whatever it still
 // holds, whether Finaliza was called or not.

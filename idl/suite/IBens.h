@@ -34,6 +34,17 @@ struct BemSemCiap {
 
 static_assert(sizeof(BemSemCiap) == 4);
 
+// One asset aggregated to another (slot 62, 446 bytes): only the aggregated asset's id is
+// read.
+struct ItemAgregado {
+    BYTE Reservado0[136];
+    DWORD IdBem;
+    BYTE Reservado140[306];
+};
+
+static_assert(sizeof(ItemAgregado) == 446);
+static_assert(offsetof(ItemAgregado, IdBem) == 136);
+
 #pragma pack(pop)
 
 // The positive answer of slot 178: the asset's CIAP record is missing.
@@ -58,7 +69,7 @@ struct IBens : IUnknown {
     // 12: counts the assets of a query, which become the selection of slot 61.
     virtual HRESULT QuantidadeConsulta(const RegConsultaBens* consulta, DWORD* quantidade) = 0;
     // 13: the number of the asset's agregados (assets whose principal it is); they become the
-    // selection of slot 21.
+    // selection of slots 21 and 62.
     virtual HRESULT QuantidadeAgregados(DWORD idBem, DWORD* quantidade) = 0;
     // 14: the ids of the additions counted by slot 15.
     virtual HRESULT LeIdsAdicoes(DWORD quantidade, DWORD* ids) = 0;
@@ -91,8 +102,9 @@ struct IBens : IUnknown {
     QK_SLOT_LIVRE(60)
     // 61: the ids of the last slot 12 selection, in listing order.
     virtual HRESULT LeIdsSelecao(DWORD quantidade, DWORD* ids) = 0;
-    // 62: aggregate items (446 bytes). Not served yet: E_NOTIMPL.
-    virtual HRESULT LeAgregados(DWORD quantidade, void* itens) = 0;
+    // 62: the agregados of the last slot 13 selection as aggregate items, in its order (at
+    // most `quantidade`).
+    virtual HRESULT LeAgregados(DWORD quantidade, ItemAgregado* itens) = 0;
     QK_SLOT_LIVRE(63)
     virtual HRESULT LeValoresMes(DWORD quantidade, void* valores) = 0;
     QK_SLOT_LIVRE(65) QK_SLOT_LIVRE(66)

@@ -113,6 +113,13 @@ TEST_F(Bens, AgregadosAndAdditionsBecomeTheirSelections)
     DWORD id = 0;
     ASSERT_EQ(bens->LeIds(1, &id), S_OK);
     EXPECT_EQ(id, 3u);
+    // The same selection as aggregate items: the id at +136, the rest zero, 446 bytes each.
+    std::array<std::uint8_t, 2 * sizeof(ItemAgregado)> itens{};
+    itens.fill(0xEE);
+    ASSERT_EQ(bens->LeAgregados(1, reinterpret_cast<ItemAgregado*>(itens.data())), S_OK);
+    EXPECT_EQ(Em<DWORD>(itens.data(), 136), 3u);
+    EXPECT_EQ(Em<DWORD>(itens.data(), 0), 0u);
+    EXPECT_EQ(itens[sizeof(ItemAgregado)], 0xEE) << "one item asked, one written";
 
     // The additions of the asset in its own value base (record 5 is the same code in AD).
     ASSERT_EQ(bens->QuantidadeAdicoes(1, &n), S_OK);
@@ -222,7 +229,7 @@ TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
     const FaixaMeses meses{2000, 2010};
     for (HRESULT hr : {bens->QuantidadeMeses(&meses, &n), bens->LeCalculo(1, nullptr),
                        bens->LeCarimboCalculo(&carimbo), bens->QuantidadePesquisa(nullptr, &n),
-                       bens->LeAgregados(0, nullptr), bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
+                       bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
                        bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
         EXPECT_EQ(hr, E_NOTIMPL);
     for (HRESULT hr : {bens->Prepara(1), bens->Marca73(), bens->Marca79(), bens->RecebeErro("erro"),

@@ -502,7 +502,8 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<PropriedadesEmpresa>().recordSize, sizeof(PropriedadesEmpresa));
     EXPECT_EQ(RecordTableOf<PropriedadesFilial>().recordSize, sizeof(PropriedadesFilial));
     EXPECT_EQ(RecordTableOf<RegTextoBem>().recordSize, sizeof(RegTextoBem));
-    EXPECT_EQ(AllRecordTables().size(), 40u);
+    EXPECT_EQ(RecordTableOf<RegInventario>().recordSize, sizeof(RegInventario));
+    EXPECT_EQ(AllRecordTables().size(), 41u);
 }
 
 std::string SchemaFile()

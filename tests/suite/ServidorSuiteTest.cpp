@@ -3,6 +3,7 @@
 #include "EmpresaTeste.h"
 
 #include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/IHistoricos.h"
@@ -138,6 +139,10 @@ TEST(Interfaces, EveryMethodStandsInItsSlot)
         QK_SLOT(IZEZU, LeContatoCadastro, 60), QK_SLOT(IZEZU, Metodo62, 62), QK_SLOT(IZEZU, Metodo65, 65),
         QK_SLOT(IZEZU, Metodo67, 67), QK_SLOT(IZEZU, Metodo73, 73), QK_SLOT(IZEZU, IniciaBlocos, 75),
         QK_SLOT(IZEZU, TerminaBlocos, 76), QK_SLOT(IZEZU, LeBlocos, 77),
+        QK_SLOT(IArquivoInventario, AbreArquivo, 15), QK_SLOT(IArquivoInventario, Abre, 16),
+        QK_SLOT(IArquivoInventario, Prepara, 17), QK_SLOT(IArquivoInventario, LeIds, 31),
+        QK_SLOT(IArquivoInventario, DefineFiltro, 32), QK_SLOT(IArquivoInventario, Quantidade, 40),
+        QK_SLOT(IArquivoInventario, LeRegistro, 41),
     };
     for (const SlotEsperado& s : slots)
         EXPECT_EQ(s.slot, s.esperado) << s.metodo;
@@ -243,6 +248,9 @@ const std::vector<Servidor>& Servidores()
         {"ZEZU", &CLSID_ZEZU, &IZEZU::iid,
          [](IUnknown* o, const std::string& empresa) { return Como<IZEZU>(o)->Abre(Bstr(empresa), 1, 0); },
          [](IUnknown* o) { DWORD n; return Como<IZEZU>(o)->QuantidadeListaLetra(Bstr("C"), &n); }},
+        {"ArquivoInventario", &CLSID_ArquivoInventario, &IArquivoInventario::iid,
+         [](IUnknown* o, const std::string& empresa) { return Como<IArquivoInventario>(o)->Abre(Bstr(empresa)); },
+         [](IUnknown* o) { WORD w; DWORD n; return Como<IArquivoInventario>(o)->AbreArquivo(&w, &n, Bstr("INV1")); }},
     };
     return servidores;
 }
@@ -262,7 +270,7 @@ protected:
 
 TEST_F(AberturaServidores, EveryStandInOpensTheCompanyAndReadsFromItsDatabase)
 {
-    EXPECT_EQ(Servidores().size(), 18u);
+    EXPECT_EQ(Servidores().size(), 19u);
     for (const Servidor& servidor : Servidores()) {
         SCOPED_TRACE(servidor.nome);
         auto objeto = Cria(servidor);

@@ -128,15 +128,54 @@ TEST_P(ListagemDeEspecies, ImprimeOTextoEsperadoEApagaOsArquivosDoServidor)
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_EQ(e.erros, "");
     EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
-    // The printed report and its error report were deleted once read.
-    EXPECT_EQ(Arquivos(Relatorios()), (std::vector<std::string>{"CP0003Especies.pedido", "CP0003Especies.rel",
-                                                                "CP0003EspeciesNatureza.pedido",
-                                                                "CP0003EspeciesNatureza.rel"}));
+    // The printed report and its error report were deleted once read: the folder holds the
+    // demo's layouts and their request files only.
+    for (const std::string& nome : Arquivos(Relatorios()))
+        EXPECT_TRUE(nome.starts_with("CP") && (nome.ends_with(".rel") || nome.ends_with(".pedido"))) << nome;
+    EXPECT_TRUE(std::filesystem::exists(Relatorios() / "CP0003Especies.pedido"));
+    EXPECT_TRUE(std::filesystem::exists(Relatorios() / "CP0003Especies.rel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ListagemDeEspecies,
                          ::testing::Values(Listagem{"CP0003Especies.rel", "ListagemEspecies.txt"},
                                            Listagem{"CP0003EspeciesNatureza.rel", "ListagemEspeciesNatureza.txt"}));
+
+// The demo's inventories and register lists, each printed from the request file the seed
+// wrote beside its layout, as a user prints them.
+class RelatorioDoPedido : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+
+TEST_P(RelatorioDoPedido, ImprimeOTextoEsperado)
+{
+    std::string pedido = GetParam().layout;
+    pedido.replace(pedido.size() - 4, 4, ".pedido");
+    const Execucao e = Cliente({(Relatorios() / pedido).string()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.erros, "");
+    EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
+                         ::testing::Values(Listagem{"CP0024Inventario.rel", "InventarioConta.txt"},
+                                           Listagem{"CP0025InventarioPlanta.rel", "InventarioPlanta.txt"},
+                                           Listagem{"CP0026InventarioLocal.rel", "InventarioLocal.txt"},
+                                           Listagem{"CP0004Locais.rel", "ListagemLocais.txt"},
+                                           Listagem{"CP0005Plantas.rel", "ListagemPlantas.txt"},
+                                           Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"}));
+
+// Chosen locations print in the client's order, a repeated one twice.
+TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
+{
+    const Execucao e = Cliente({(Relatorios() / "CP0004Locais.pedido").string(), "-D",
+                                "SetRegistroPosicoes=9,2,9"});
+    ASSERT_EQ(e.codigo, 0) << e.erros;
+    const std::size_t deposito = e.saida.find(Terminal("Depósito Campinas"));
+    const std::size_t diretoria = e.saida.find("Diretoria");
+    ASSERT_NE(deposito, std::string::npos);
+    ASSERT_NE(diretoria, std::string::npos);
+    EXPECT_LT(deposito, diretoria);
+    EXPECT_NE(e.saida.find(Terminal("Depósito Campinas"), diretoria), std::string::npos) << "the repeated one";
+    EXPECT_EQ(e.saida.find("Financeiro"), std::string::npos);
+}
 
 TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
 {
