@@ -5,6 +5,7 @@
 
 #include "suite/RecordTable.h"
 #include "ZTCPGeradorS/data/RegistrosBem.h"
+#include "ZTCPGeradorS/data/RegistrosCalculo.h"
 #include "ZTCPGeradorS/data/RegistrosCadastro.h"
 #include "ZTCPGeradorS/data/RegistrosConta.h"
 #include "ZTCPGeradorS/server/RegistrosGerador.h"
@@ -46,6 +47,10 @@ namespace qk::suite {
 //   PropriedadesFilial   primary key (Filial, Dia): the branch key and the 16-bit day number
 //                        from which the area is valid
 //   ConfiguracaoPlanoQK  none: one row per company (the chart settings of Plano QK slot 7)
+//   RegCalculoMensal     primary key (ContaPatrimonial, ContaGerencial, Filial, Mes): the
+//                        calculation file's monthly records
+//   RegMovimentoBem      IdMovimento: the id of a movement item (special rates slot 13)
+//   RegCalculoBem        IdCalculo: the id of a month calculation record (asset slot 36)
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
 // the party registry's; the tests and the demo build them as records):
 //   RegZEZUPrincipal     primary key IdParceiro (the party's identifier); Texto1 and Texto2,
@@ -97,6 +102,9 @@ template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>();
 template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>();
 template <> const RecordTable& RecordTableOf<RegBlocoZEZU>();
 template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>();
+template <> const RecordTable& RecordTableOf<RegCalculoMensal>();
+template <> const RecordTable& RecordTableOf<RegMovimentoBem>();
+template <> const RecordTable& RecordTableOf<RegCalculoBem>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

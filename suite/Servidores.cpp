@@ -2,9 +2,11 @@
 
 #include "platform/com/Activation.h"
 #include "suite/IAcessoFiliais.h"
+#include "suite/IArquivoCalculo.h"
 #include "suite/IBens.h"
 #include "suite/IEspecies.h"
 #include "suite/IHistoricos.h"
+#include "suite/IIndicesMoeda.h"
 #include "suite/ILocais.h"
 #include "suite/ILocalizacoes.h"
 #include "suite/IMunicipios.h"
@@ -16,6 +18,7 @@
 #include "suite/IRequerentes.h"
 #include "suite/IServidorAuxiliar.h"
 #include "suite/IServidorPropriedades.h"
+#include "suite/ITaxasEspeciais.h"
 #include "suite/ITextosBem.h"
 #include "suite/ITransacoes.h"
 #include "suite/IValoresCalculados.h"
@@ -50,6 +53,9 @@ constexpr Servidor kServidores[] = {
     {&CLSID_TextosBem, &CriaTextosBem},
     {&CLSID_ZEZU, &CriaZEZU},
     {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
+    {&CLSID_IndicesMoeda, &CriaIndicesMoeda},
+    {&CLSID_ArquivoCalculo, &CriaArquivoCalculo},
+    {&CLSID_TaxasEspeciais, &CriaTaxasEspeciais},
 };
 
 }   // namespace

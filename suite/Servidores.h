@@ -14,10 +14,12 @@ void RemoveServidores();
 
 // The factory of each stand-in, one per source.
 HRESULT CriaAcessoFiliais(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaArquivoCalculo(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaBens(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaEspecies(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTextosBem(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaHistoricos(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaIndicesMoeda(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaLocais(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaLocalizacoes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaMunicipios(IUnknown* externo, REFIID iid, void** objeto);
@@ -29,6 +31,7 @@ HRESULT CriaQKCN_Filial(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaRequerentes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorAuxiliar(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaTaxasEspeciais(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTransacoes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaValoresCalculados(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaZEZU(IUnknown* externo, REFIID iid, void** objeto);

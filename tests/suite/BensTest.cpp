@@ -214,12 +214,9 @@ TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
     DWORD n = 0;
-    double carimbo = 0;
     void* itens = nullptr;
     WORD w = 0;
-    const FaixaMeses meses{2000, 2010};
-    for (HRESULT hr : {bens->QuantidadeMeses(&meses, &n), bens->LeCalculo(1, nullptr),
-                       bens->LeCarimboCalculo(&carimbo), bens->QuantidadePesquisa(nullptr, &n),
+    for (HRESULT hr : {bens->QuantidadePesquisa(nullptr, &n),
                        bens->LeAgregados(0, nullptr), bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
                        bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr), bens->QuantidadeLista(&n),
                        bens->LeLista(0, nullptr), bens->LeBemDaLista(nullptr, nullptr),

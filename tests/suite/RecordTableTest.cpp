@@ -502,7 +502,10 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<PropriedadesEmpresa>().recordSize, sizeof(PropriedadesEmpresa));
     EXPECT_EQ(RecordTableOf<PropriedadesFilial>().recordSize, sizeof(PropriedadesFilial));
     EXPECT_EQ(RecordTableOf<RegTextoBem>().recordSize, sizeof(RegTextoBem));
-    EXPECT_EQ(AllRecordTables().size(), 36u);
+    EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
+    EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
+    EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
+    EXPECT_EQ(AllRecordTables().size(), 39u);
 }
 
 std::string SchemaFile()
