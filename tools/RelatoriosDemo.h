@@ -103,10 +103,10 @@ inline constexpr ColunaValor kColunasConta[] = {
     {6, "Transf. Saída"},  {7, "Saldo Atual"}, {13, "Depr. Acum."}, {8, "Residual"},
 };
 
-// Page of 66 lines of 164 columns (landscape), emission date and time, page footer.
+// Page of 66 lines of 168 columns (landscape), emission date and time, page footer.
 inline std::string CabecalhoContas(const std::string& titulo)
 {
-    return "*t|" + titulo + "\n*p|66|164|r|p|1\n*d|d|h\n*r|Patrimônio - Composição das contas\n";
+    return "*t|" + titulo + "\n*p|66|168|r|p|1\n*d|d|h\n*r|Patrimônio - Composição das contas\n";
 }
 
 // Bands 2 (lines), 3 (group totals) and 4 (grand total) with the same columns; band 2 carries

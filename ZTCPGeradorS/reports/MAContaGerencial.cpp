@@ -155,8 +155,9 @@ bool CMAContaGerencial::Precede(const ItemContaGerencial& a, const ItemContaGere
         return r < 0;
     // Packed fields: compared as values.
     const auto chave = [](const ItemContaGerencial& i) {
-        return std::tuple<DWORD, DWORD, WORD, WORD>{i.Registro.ContaPatrimonial, i.Registro.ContaGerencial, i.Filial,
-                                                    i.Registro.Mes};
+        return std::tuple<DWORD, DWORD, WORD, WORD>{DWORD{i.Registro.ContaPatrimonial},
+                                                    DWORD{i.Registro.ContaGerencial}, WORD{i.Filial},
+                                                    WORD{i.Registro.Mes}};
     };
     return chave(a) < chave(b);
 }
