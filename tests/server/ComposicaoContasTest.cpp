@@ -4,6 +4,7 @@
 // the work array.
 #include "ZTCPGeradorS/reports/MAComposicao.h"
 #include "ZTCPGeradorS/reports/MAContaGerencial.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,21 @@ TEST(ContaGerencial, TheFourteenValuesOfALineFollowItsRunningRecordAndItsMonthSu
     }
 }
 
+TEST(Composicao, ATotalAddsEveryValueButEightWhichIsItsValueSevenMinusItsValueThirteen)
+{
+    ValoresComposicao total{};
+    ValoresComposicao linha{};
+    for (int k = 0; k < 14; ++k)
+        linha.Valor[k].int64 = 10 * (k + 1);
+    linha.Valor[8].int64 = 12345;   // a line's own value 8 never reaches the total
+    contas::Acumula(total, linha);
+    contas::Acumula(total, linha);
+    EXPECT_EQ(total.Valor[0].int64 + 0, 20);
+    EXPECT_EQ(total.Valor[13].int64 + 0, 280);
+    EXPECT_EQ(total.Valor[8].int64 + 0, 160 - 280);
+    EXPECT_EQ(contas::SomaSemOito(total), 2 * (10 * 105 - 90));
+}
+
 TEST(ContaGerencial, AClassificationIsCutBeforeTheSeparatorOfItsLevel)
 {
     const struct {
@@ -198,7 +214,8 @@ TEST(ContaGerencial, EqualClassificationsKeepTheRecordsOfOneLineTogether)
     std::sort(itens.begin(), itens.end(), CMAContaGerencial::Precede);
     std::vector<std::tuple<DWORD, DWORD, WORD, WORD>> ordem;
     for (const ItemContaGerencial& i : itens)
-        ordem.emplace_back(i.Registro.ContaPatrimonial, i.Registro.ContaGerencial, i.Filial, i.Registro.Mes);
+        ordem.emplace_back(DWORD{i.Registro.ContaPatrimonial}, DWORD{i.Registro.ContaGerencial}, WORD{i.Filial},
+                           WORD{i.Registro.Mes});
     const std::vector<std::tuple<DWORD, DWORD, WORD, WORD>> esperado = {
         {9, 9, 1, kJan}, {4, 2, 1, kMar}, {4, 2, 2, kJan}, {4, 3, 1, kJan}, {5, 2, 1, kJan}, {5, 2, 1, kFev},
     };
