@@ -260,3 +260,44 @@ TEST_F(SomaContaTeste, TheTypeGTransactionsAreTheManagerialTransfers)
 
 }   // namespace
 }   // namespace qk::test
+
+namespace qk::test {
+namespace {
+
+// Movement items, transactions and calculation records with arbitrary fields (counts and
+// first ids included) never crash the sums nor keep them from ending.
+TEST_F(SomaContaTeste, ArbitraryRecordsOfTheServersAreSummedWithoutFault)
+{
+    std::uint32_t estado = 12345;
+    const auto aleatorio = [&estado](std::uint32_t limite) {
+        estado = estado * 1103515245u + 12345u;
+        return (estado >> 8) % limite;
+    };
+    const auto flags = [&] { return aleatorio(2) ? 0xFFFFFFFFu : aleatorio(0x20000); };
+    for (int i = 1; i <= 40; ++i) {
+        Transacao(i, static_cast<WORD>(DmaDeDiaMesAno(1, 1, 2024) + aleatorio(120)), flags(), aleatorio(5),
+                  aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4),
+                  aleatorio(1000000));
+        Movimento(i, static_cast<WORD>(kFev + aleatorio(3)), flags(), aleatorio(5), aleatorio(4), aleatorio(4),
+                  aleatorio(4), aleatorio(50), aleatorio(2) ? 0x7FFFFFFF : aleatorio(5), aleatorio(50),
+                  aleatorio(2) ? 0x7FFFFFFF : aleatorio(5), aleatorio(3));
+        Calculo(i, static_cast<WORD>(kFev + aleatorio(3)), flags(), aleatorio(4), aleatorio(4), aleatorio(60));
+    }
+    Inicializa();
+    const DWORD contas[] = {0, 1, 2, 3, 0xFFFFFFFF};
+    for (LONG filtro : {-1, 1, 2}) {
+        ResultadoSoma r{};
+        soma_.SomaContas(CSomaConta::Faixa(kFev, kAbr), -1, -1, contas, 5, filtro, &r);
+        soma_.SomaContasGerenciais(CSomaConta::Faixa(kFev, kAbr), 0, -1, contas, 5, filtro, &r);
+        soma_.SomaDepreciacaoGerencial(CSomaConta::Faixa(kFev, kMar), 1, -1, contas, 5, filtro, &r);
+        soma_.SomaCalculos(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
+        soma_.SomaCalculosGerenciais(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r, kFev);
+        soma_.SomaCalculosPorId(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
+        soma_.SomaCalculosContas(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
+        for (std::uint8_t b : r.Reservado528)
+            ASSERT_EQ(b, 0);
+    }
+}
+
+}   // namespace
+}   // namespace qk::test
