@@ -3,6 +3,9 @@
 // each of the 12 months of 2024, asked of the report server program as the client asks it.
 // Baseline of the same run: the species listing (report 3) of the same company, whose time is
 // the fixed cost of a request; the ratio says how many such requests one composition costs.
+// Argument 1: the demo's movement items and month calculation records stay (37 assets a
+// month, which every pair's month sums reload); 0: they are removed first, so that the time is
+// that of the pairs, the calculation file and the sums' own calls.
 #include "platform/com/Com.h"
 #include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
@@ -40,6 +43,9 @@ void Sql(sqlite3* banco, const std::string& sql)
         Falha("SQL: " + texto);
     }
 }
+
+// The database of the prepared company.
+std::filesystem::path gBanco;
 
 // The demo company with its charts replaced by kContas asset-chart accounts (each with its
 // accounting account) and kGerenciais managerial accounts, and a calculation record per pair
@@ -79,6 +85,7 @@ private:
             ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}) != 0 || ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0)
             Falha("a empresa de demonstração não pôde ser preparada");
 
+        gBanco = dados / "suite.db";
         sqlite3* banco = nullptr;
         if (sqlite3_open((dados / "suite.db").c_str(), &banco) != SQLITE_OK)
             Falha("suite.db");
@@ -127,6 +134,7 @@ private:
     std::string runtime_;
 };
 
+
 qk::cliente::PedidoRelatorio Pedido(const char* metodo, const char* codigo, const char* layout)
 {
     qk::cliente::PedidoRelatorio pedido;
@@ -161,6 +169,15 @@ double Executa(const qk::cliente::PedidoRelatorio& pedido, std::size_t& linhas, 
 
 void ComposicaoDasContas(benchmark::State& state)
 {
+    if (state.range(0) == 0) {
+        sqlite3* banco = nullptr;
+        if (sqlite3_open(gBanco.c_str(), &banco) != SQLITE_OK) {
+            state.SkipWithError("suite.db");
+            return;
+        }
+        Sql(banco, "DELETE FROM RegMovimentoBem; DELETE FROM RegCalculoBem;");
+        sqlite3_close(banco);
+    }
     const auto base = Pedido("3", "0003", "CP0003Especies.rel");
     const auto composicao = Pedido("27", "0027", "CP0027Composicao.rel");
     double tempoBase = 0;
@@ -186,7 +203,7 @@ void ComposicaoDasContas(benchmark::State& state)
     state.counters["composicao_ms"] = tempoComposicao * 1000.0 / n;
     state.counters["razao"] = tempoBase > 0 ? tempoComposicao / tempoBase : 0;
 }
-BENCHMARK(ComposicaoDasContas)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(ComposicaoDasContas)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }   // namespace
 

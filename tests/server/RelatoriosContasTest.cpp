@@ -11,6 +11,7 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
 #include "suite/IAcessoFiliais.h"
+#include "suite/IIndicesMoeda.h"
 #include "suite/IQKCN_Filial.h"
 #include "suite/Servidores.h"
 #include "tools/RelatoriosDemo.h"
@@ -252,6 +253,25 @@ TEST_F(ComposicaoTeste, ServersThatCannotBeCreatedEndTheRequestWithTheirTextAndT
         EXPECT_EQ(seguinte.lImpressaoOk, 1);
         EXPECT_NE(seguinte.impresso.find("Total Geral:"), std::string::npos);
         suite::RegistraServidores();
+    }
+}
+
+// A server of the report that cannot be created fails the run with nothing printed, and the
+// servers created before it are released with it.
+TEST_F(ComposicaoTeste, TheServersCreatedBeforeOneThatCannotBeAreReleased)
+{
+    for (int metodo : {27, 30}) {
+        SCOPED_TRACE(metodo);
+        relatorio_.hMetodoAcesso = static_cast<std::int16_t>(metodo);
+        std::vector<std::string> rastro;
+        platform::SetTraceHook([&](const std::string& texto) { rastro.push_back(texto); });
+        com::InjectCreateFailure(CLSID_IndicesMoeda, 1, REGDB_E_CLASSNOTREG);
+        const Resultado r = Imprime(0);
+        EXPECT_EQ(r.lImpressaoOk, 0);
+        EXPECT_EQ(Corpo(r.impresso), std::vector<std::string>{});
+        EXPECT_EQ(std::count(rastro.begin(), rastro.end(), "QKCN_Filial"),
+                  std::count(rastro.begin(), rastro.end(), "~QKCN_Filial"));
+        platform::SetTraceHook(nullptr);
     }
 }
 
