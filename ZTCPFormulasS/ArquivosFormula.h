@@ -16,8 +16,8 @@
 // but harms no record.
 #pragma once
 
-#include "ZTCPFormulasS/RegistrosFormula.h"
-#include "ZTCPFormulasS/RetornosFormulas.h"
+#include "idl/formulas/RegistrosFormula.h"
+#include "idl/formulas/RetornosFormulas.h"
 #include "platform/win/FileHandle.h"
 
 #include <cstdint>

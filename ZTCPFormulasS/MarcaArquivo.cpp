@@ -1,6 +1,6 @@
 #include "ZTCPFormulasS/MarcaArquivo.h"
 
-#include "ZTCPFormulasS/RetornosFormulas.h"
+#include "idl/formulas/RetornosFormulas.h"
 #include "platform/win/Hooks.h"
 
 #include <array>

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "ZTCPFormulasS/ArquivosFormula.h"
-#include "ZTCPFormulasS/IZTCPFormulas.h"
+#include "idl/formulas/IZTCPFormulas.h"
 #include "ZTCPFormulasS/MarcaArquivo.h"
 #include "platform/com/ComObject.h"
 

@@ -1,7 +1,7 @@
 // The round trip of a call through the local transport (a server process on the user's Unix
 // socket) against the same call on an object in this process: a call without arguments,
 // and a 1019-byte chunk of file text (one strBuffer) each way.
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "idl/gerador/IZTCPGerador.h"
 #include "platform/com/Com.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/comserver/ComTestServer.h"

@@ -9,7 +9,7 @@
 
 #include "framework/DCOMBase.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IEspecies.h"
+#include "idl/suite/IEspecies.h"
 
 #include <cstdint>
 

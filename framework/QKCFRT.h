@@ -19,8 +19,8 @@
 #include "framework/QKCreateInstance.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/WinTypes.h"
-#include "suite/IPlanoQK.h"
-#include "suite/IZEZU.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IZEZU.h"
 
 #include <array>
 #include <cstddef>

@@ -4,7 +4,7 @@
 // ones, so the two directions cannot disagree on a field. Internal to CQKCFRT.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosConta.h"
+#include "idl/suite/RegistrosConta.h"
 #include "framework/QKCFRTRegistro.h"
 
 #include <algorithm>

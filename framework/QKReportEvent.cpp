@@ -2,9 +2,11 @@
 
 #include "framework/SysUtil.h"
 #include "platform/win/ErrorText.h"
+#include "platform/registry/EventLogFile.h"
 #include "platform/win/Module.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -32,6 +34,9 @@ std::string QKEventDetail(REFCLSID clsid, HRESULT hr)
 
 void QKReportEvent(REFCLSID clsid, HRESULT hr, WORD tipo, const std::string& texto)
 {
+    // The programs' events go to the file the registry names, besides syslog.
+    static std::once_flag arquivo;
+    std::call_once(arquivo, qk::platform::UseRegistryEventLogFile);
     HANDLE fonte = RegisterEventSource(nullptr, QK_EVENT_SOURCE);
     if (!fonte)
         return;

@@ -9,7 +9,7 @@
 #include "framework/QKCreateInstance.h"
 #include "platform/win/DeviceContext.h"
 #include "platform/win/WinTypes.h"
-#include "suite/IServidorAuxiliar.h"
+#include "idl/suite/IServidorAuxiliar.h"
 
 #include <string>
 

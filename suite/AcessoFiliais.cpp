@@ -1,5 +1,5 @@
 // Stand-in of the branch access server.
-#include "suite/IAcessoFiliais.h"
+#include "idl/suite/IAcessoFiliais.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

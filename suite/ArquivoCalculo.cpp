@@ -1,5 +1,5 @@
 // Stand-in of the calculation file server.
-#include "suite/IArquivoCalculo.h"
+#include "idl/suite/IArquivoCalculo.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

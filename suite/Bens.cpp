@@ -1,5 +1,5 @@
 // Stand-in of the asset server.
-#include "suite/IBens.h"
+#include "idl/suite/IBens.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

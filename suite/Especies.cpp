@@ -1,6 +1,6 @@
 // Stand-in of the species server. Its callers end the process on any positive result: every
 // result here is 0 or negative.
-#include "suite/IEspecies.h"
+#include "idl/suite/IEspecies.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,5 +1,5 @@
 // Stand-in of the history text server.
-#include "suite/IHistoricos.h"
+#include "idl/suite/IHistoricos.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

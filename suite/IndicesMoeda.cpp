@@ -1,6 +1,6 @@
 // Stand-in of the currency index server: creatable (the account reports hold one and call
 // nothing on it); its series are not served yet.
-#include "suite/IIndicesMoeda.h"
+#include "idl/suite/IIndicesMoeda.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,5 +1,5 @@
 // Stand-in of the location server.
-#include "suite/ILocais.h"
+#include "idl/suite/ILocais.h"
 #include "suite/PlantaLocal.h"
 #include "suite/Servidores.h"
 

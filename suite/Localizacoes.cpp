@@ -1,5 +1,5 @@
 // Stand-in of the localization server.
-#include "suite/ILocalizacoes.h"
+#include "idl/suite/ILocalizacoes.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

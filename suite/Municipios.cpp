@@ -1,5 +1,5 @@
 // Stand-in of the municipality server.
-#include "suite/IMunicipios.h"
+#include "idl/suite/IMunicipios.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

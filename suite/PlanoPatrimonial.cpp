@@ -1,5 +1,5 @@
 // Stand-in of the Plano Patrimonial server (the asset chart of accounts).
-#include "suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoPatrimonial.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,5 +1,5 @@
 // Stand-in of the Plano QK server: the accounting chart 'C' and the managerial chart 'G'.
-#include "suite/IPlanoQK.h"
+#include "idl/suite/IPlanoQK.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,5 +1,5 @@
 // Stand-in of the plant server.
-#include "suite/IPlantas.h"
+#include "idl/suite/IPlantas.h"
 #include "suite/PlantaLocal.h"
 #include "suite/Servidores.h"
 

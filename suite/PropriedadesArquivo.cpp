@@ -1,5 +1,5 @@
 // Stand-in of the properties-file server.
-#include "suite/IPropriedadesArquivo.h"
+#include "idl/suite/IPropriedadesArquivo.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

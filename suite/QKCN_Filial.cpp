@@ -1,5 +1,5 @@
 // Stand-in of the company/branch component QKCN_Filial.
-#include "suite/IQKCN_Filial.h"
+#include "idl/suite/IQKCN_Filial.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -4,19 +4,19 @@
 #pragma once
 
 #include "suite/RecordTable.h"
-#include "ZTCPGeradorS/data/RegistrosBem.h"
-#include "ZTCPGeradorS/data/RegistrosCalculo.h"
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
-#include "ZTCPGeradorS/data/RegistrosConta.h"
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosCalculo.h"
+#include "idl/suite/RegistrosCadastro.h"
+#include "idl/suite/RegistrosConta.h"
+#include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
-#include "suite/IEspecies.h"
-#include "suite/ILocalizacoes.h"
-#include "suite/IMunicipios.h"
-#include "suite/IPlanoQK.h"
-#include "suite/IPropriedadesArquivo.h"
-#include "suite/IQKCN_Filial.h"
-#include "suite/ITextosBem.h"
+#include "idl/suite/IEspecies.h"
+#include "idl/suite/ILocalizacoes.h"
+#include "idl/suite/IMunicipios.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IPropriedadesArquivo.h"
+#include "idl/suite/IQKCN_Filial.h"
+#include "idl/suite/ITextosBem.h"
 
 #include <span>
 #include <string>

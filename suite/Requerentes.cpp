@@ -1,5 +1,5 @@
 // Stand-in of the requester server.
-#include "suite/IRequerentes.h"
+#include "idl/suite/IRequerentes.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -2,7 +2,7 @@
 // sent.
 #include "suite/ServidorAuxiliar.h"
 
-#include "suite/IServidorAuxiliar.h"
+#include "idl/suite/IServidorAuxiliar.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,5 +1,5 @@
 // Stand-in of the properties server.
-#include "suite/IServidorPropriedades.h"
+#include "idl/suite/IServidorPropriedades.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,5 +1,5 @@
 // Stand-in of the special rates server: the monthly movement items of the assets.
-#include "suite/ITaxasEspeciais.h"
+#include "idl/suite/ITaxasEspeciais.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

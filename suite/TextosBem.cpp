@@ -1,5 +1,5 @@
 // Stand-in of the asset text server.
-#include "suite/ITextosBem.h"
+#include "idl/suite/ITextosBem.h"
 #include "suite/RecordTables.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"

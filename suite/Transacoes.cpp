@@ -1,5 +1,5 @@
 // Stand-in of the asset transactions server.
-#include "suite/ITransacoes.h"
+#include "idl/suite/ITransacoes.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

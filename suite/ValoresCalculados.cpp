@@ -1,5 +1,5 @@
 // Stand-in of the calculated values server.
-#include "suite/IValoresCalculados.h"
+#include "idl/suite/IValoresCalculados.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

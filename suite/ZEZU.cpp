@@ -2,7 +2,7 @@
 // its own table (RecordTables.h); slot 10 selects a party for the parts slots, slot 3 selects
 // the party that the following writes go to (id 0: a new party, numbered after the highest).
 // The pass-through methods answer E_NOTIMPL: what they do is the registry's own business.
-#include "suite/IZEZU.h"
+#include "idl/suite/IZEZU.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 

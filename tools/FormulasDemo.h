@@ -2,7 +2,7 @@
 // object, as the suite's programs write them.
 #pragma once
 
-#include "ZTCPFormulasS/IZTCPFormulas.h"
+#include "idl/formulas/IZTCPFormulas.h"
 #include "ZTCPFormulasS/ZTCPFormulas.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"

@@ -8,7 +8,7 @@
 //   ZTCPFormulasS -Embedding     (how COM starts it; any other line too) serves its clients
 //                                on the main thread and ends as soon as its last object and
 //                                lock are gone
-#include "ZTCPFormulasS/IZTCPFormulas.h"
+#include "idl/formulas/IZTCPFormulas.h"
 #include "ZTCPFormulasS/ScriptsRegistro.h"
 #include "ZTCPFormulasS/ZTCPFormulas.h"
 #include "framework/QKComSecurity.h"

@@ -9,9 +9,9 @@
 // with that text for the client and nothing printed.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosCalculo.h"
+#include "idl/suite/RegistrosCalculo.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IArquivoCalculo.h"
+#include "idl/suite/IArquivoCalculo.h"
 
 #include <cstdint>
 #include <span>

@@ -2,8 +2,7 @@
 // the release of everything. The lookup tables are in InterfacesTabelas.cpp.
 #include "ZTCPGeradorS/data/Interfaces.h"
 
-#include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"
@@ -277,8 +276,6 @@ bool CInterfaces::BuscaDadosFilial(char* sTexto, std::size_t tamanho)
         Reporta(5009, kErroDadosFilial, __LINE__);
         return false;
     }
-    if (m_Contexto.pMemorias)
-        m_Contexto.pMemorias->SetDadosComplementaresFilial(&m_DadosFilial);
     return true;
 }
 

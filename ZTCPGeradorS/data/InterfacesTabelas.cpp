@@ -4,7 +4,7 @@
 // A loader whose servers are not held returns false before any call.
 #include "ZTCPGeradorS/data/Interfaces.h"
 
-#include "ZTCPGeradorS/server/LayoutADR.h"
+#include "ZTCPGeradorS/print/LayoutADR.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Records.h"
 

@@ -1,11 +1,11 @@
 #include "ZTCPGeradorS/data/SomaConta.h"
 
-#include "ZTCPGeradorS/server/ServicosRoteiro.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
-#include "suite/IAcessoFiliais.h"
+#include "idl/suite/IAcessoFiliais.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,12 +15,12 @@
 // 0 also takes currency 1; a filter argument of -1 means any value.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosBem.h"
-#include "ZTCPGeradorS/data/RegistrosCalculo.h"
+#include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosCalculo.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IBens.h"
-#include "suite/ITaxasEspeciais.h"
-#include "suite/ITransacoes.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/ITaxasEspeciais.h"
+#include "idl/suite/ITransacoes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/print/FilaNiveisPlanta.h"
 
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "idl/suite/RegistrosCadastro.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 

@@ -4,8 +4,8 @@
 // report, so later formulas and items can refer to them.
 #pragma once
 
-#include "ZTCPFormulasS/IZTCPFormulas.h"
-#include "ZTCPFormulasS/RegistrosFormula.h"
+#include "idl/formulas/IZTCPFormulas.h"
+#include "idl/formulas/RegistrosFormula.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/WinTypes.h"

@@ -2,7 +2,7 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/PastasRegistro.h"
 #include "platform/win/Hooks.h"
 
@@ -45,11 +45,11 @@ bool CImpressao::Inicia(bool /*completo*/)
     nLinhaAtual = 0;
     nAlturaRodape = 0;
     nLinhasPaginaAnterior = 0;
-    nFaixaLinhasVerticais = 0;
-    nDeslocamento = 0;
-    nLinhaDeslocamento = 0;
+    m_faixa.nFaixaLinhasVerticais = 0;
+    m_faixa.nDeslocamento = 0;
+    m_faixa.nLinhaDeslocamento = 0;
     LimpaSupressao();
-    m_mapaLinhas.clear();
+    m_faixa.mapa.clear();
     m_mapaPendente.clear();
     m_removidasPagina.clear();
     m_removidasCorpo.clear();
@@ -112,9 +112,9 @@ void CImpressao::TerminaPaginas()
     if (!Iniciada())
         return;
     const std::int32_t limite = LimiteCorpo();
-    if (!m_contexto.lDelimitado && nFaixaLinhasVerticais != FAIXA_CABECALHO && nFaixaLinhasVerticais != FAIXA_RODAPE &&
+    if (!m_contexto.lDelimitado && m_faixa.nFaixaLinhasVerticais != FAIXA_CABECALHO && m_faixa.nFaixaLinhasVerticais != FAIXA_RODAPE &&
         nLinhaAtual > 0 && limite > nLinhaAtual)
-        ImprimeLinhasVerticais(nFaixaLinhasVerticais, limite - nLinhaAtual);
+        ImprimeLinhasVerticais(m_faixa.nFaixaLinhasVerticais, limite - nLinhaAtual);
     lFinalizando = 1;
     lInicioPendente = 0;
     ControlaPagina();
@@ -146,10 +146,10 @@ bool CImpressao::ImprimeFaixa(std::int32_t faixa, bool controle, bool geral, boo
 std::int32_t CImpressao::InterpretaFaixa(std::int32_t faixa, bool geral, bool quebra, std::int32_t faixaTotais,
                                          bool corpo)
 {
-    nDeslocamento = 0;
-    nLinhaDeslocamento = 0;
+    m_faixa.nDeslocamento = 0;
+    m_faixa.nLinhaDeslocamento = 0;
     LimpaSupressao();
-    nFaixaLinhasVerticais = faixa;
+    m_faixa.nFaixaLinhasVerticais = faixa;
     // A page header or footer prints once per page, often several times within one band
     // print: its conditions are judged afresh each time (the page number may have changed).
     if (!corpo)
@@ -162,7 +162,7 @@ std::int32_t CImpressao::InterpretaFaixa(std::int32_t faixa, bool geral, bool qu
     AoSair limpa([this, corpo] {
         LinhasRemovidas(corpo).clear();
         LinhasRemovidas(corpo).shrink_to_fit();
-        m_mapaLinhas.clear();
+        m_faixa.mapa.clear();
         LimpaSupressao();
     });
 
@@ -176,7 +176,7 @@ std::int32_t CImpressao::InterpretaFaixa(std::int32_t faixa, bool geral, bool qu
         if (!proprio && !total)
             continue;
         const bool imprime = Condicoes().empty() || TestaCondicoes(campo, faixa, geral, quebra, faixaTotais, corpo);
-        if (lErroFormula || lFaixaSuprimida)
+        if (lErroFormula || m_faixa.lFaixaSuprimida)
             return 0;
         // A line removed in mode 2 is still formatted (its totals and accumulators count
         // it), only not written.
@@ -204,10 +204,10 @@ std::int32_t CImpressao::InterpretaFaixa(std::int32_t faixa, bool geral, bool qu
         if (std::int64_t{nLinhaAtual} + campo.nLinha > LinhaMaxima())
             continue;
         std::int64_t ultima = std::int64_t{campo.nLinha} + linhas - 1;
-        if (lLinhaSuprimida)
-            ultima -= nLinhasSuprimidas;
-        if (campo.lAjustaLinha && lAjusteAtivo)
-            ultima -= nLinhasAjuste;
+        if (m_faixa.lLinhaSuprimida)
+            ultima -= m_faixa.nLinhasSuprimidas;
+        if (campo.lAjustaLinha && m_faixa.lAjusteAtivo)
+            ultima -= m_faixa.nLinhasAjuste;
         const auto linhaFinal = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(ultima, -LinhaMaxima(), std::max(LinhaMaxima() - nLinhaAtual, 0)));
         maximo = std::max(maximo, linhaFinal);
@@ -234,35 +234,23 @@ void CImpressao::ReiniciaCondicoes()
 
 void CImpressao::LimpaSupressao()
 {
-    lLinhaSuprimida = 0;
-    lFaixaSuprimida = 0;
-    nLinhasSuprimidas = 0;
-    nUltimaLinhaSuprimida = 0;
-    lAjusteAtivo = 0;
-    nLinhasAjuste = 0;
-    nUltimaLinhaAjuste = 0;
+    m_faixa.lLinhaSuprimida = 0;
+    m_faixa.lFaixaSuprimida = 0;
+    m_faixa.nLinhasSuprimidas = 0;
+    m_faixa.nUltimaLinhaSuprimida = 0;
+    m_faixa.lAjusteAtivo = 0;
+    m_faixa.nLinhasAjuste = 0;
+    m_faixa.nUltimaLinhaAjuste = 0;
 }
 
 CImpressao::EstadoFaixa CImpressao::GuardaEstado() const
 {
-    return {nDeslocamento,         nLinhaDeslocamento, lLinhaSuprimida, lFaixaSuprimida,    nLinhasSuprimidas,
-            nUltimaLinhaSuprimida, lAjusteAtivo,       nLinhasAjuste,   nUltimaLinhaAjuste, nFaixaLinhasVerticais,
-            m_mapaLinhas};
+    return m_faixa;
 }
 
 void CImpressao::RestauraEstado(EstadoFaixa estado)
 {
-    nDeslocamento = estado.nDeslocamento;
-    nLinhaDeslocamento = estado.nLinhaDeslocamento;
-    lLinhaSuprimida = estado.lLinhaSuprimida;
-    lFaixaSuprimida = estado.lFaixaSuprimida;
-    nLinhasSuprimidas = estado.nLinhasSuprimidas;
-    nUltimaLinhaSuprimida = estado.nUltimaLinhaSuprimida;
-    lAjusteAtivo = estado.lAjusteAtivo;
-    nLinhasAjuste = estado.nLinhasAjuste;
-    nUltimaLinhaAjuste = estado.nUltimaLinhaAjuste;
-    nFaixaLinhasVerticais = estado.nFaixaLinhasVerticais;
-    m_mapaLinhas = std::move(estado.mapa);
+    m_faixa = std::move(estado);
 }
 
 // ---- Page control ----
@@ -395,9 +383,9 @@ void CImpressao::NovaPagina(bool explicita, std::int32_t pagina)
     if (nLinhaAtual > LimiteCorpo())
         TransbordaAteCaber();
     const std::int32_t limite = LimiteCorpo();
-    if (!m_contexto.lDelimitado && nFaixaLinhasVerticais != FAIXA_CABECALHO && nFaixaLinhasVerticais != FAIXA_RODAPE &&
+    if (!m_contexto.lDelimitado && m_faixa.nFaixaLinhasVerticais != FAIXA_CABECALHO && m_faixa.nFaixaLinhasVerticais != FAIXA_RODAPE &&
         limite > nLinhaAtual)
-        ImprimeLinhasVerticais(nFaixaLinhasVerticais, limite - nLinhaAtual);
+        ImprimeLinhasVerticais(m_faixa.nFaixaLinhasVerticais, limite - nLinhaAtual);
     nLinhasPaginaAnterior = nLinhaAtual;
     nLinhaAtual = limite;
     FechaPagina();

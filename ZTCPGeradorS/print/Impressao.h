@@ -19,9 +19,10 @@
 
 #include "ZTCPGeradorS/print/Formula.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
-#include "ZTCPGeradorS/server/LayoutADR.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/LayoutADR.h"
 #include "platform/win/WinTypes.h"
+#include "platform/win/ArquivoC.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,13 +109,13 @@ private:
     // take away: the shift, the line suppression, the band of the vertical lines and its
     // line map.
     struct EstadoFaixa {
-        std::int16_t nDeslocamento = 0;
-        std::int16_t nLinhaDeslocamento = 0;
-        std::uint8_t lLinhaSuprimida = 0;
-        std::uint8_t lFaixaSuprimida = 0;
+        std::int16_t nDeslocamento = 0;         // left shift of the items after a suppressed zero
+        std::int16_t nLinhaDeslocamento = 0;    // the band line the shift is on
+        std::uint8_t lLinhaSuprimida = 0;       // a band line was taken out (modes 0 and 2)
+        std::uint8_t lFaixaSuprimida = 0;       // the whole band was taken out
         std::int16_t nLinhasSuprimidas = 0;
         std::int16_t nUltimaLinhaSuprimida = 0;
-        std::uint8_t lAjusteAtivo = 0;
+        std::uint8_t lAjusteAtivo = 0;          // lines taken out for the lAjustaLinha items (mode 1)
         std::int16_t nLinhasAjuste = 0;
         std::int16_t nUltimaLinhaAjuste = 0;
         std::int32_t nFaixaLinhasVerticais = 0;
@@ -122,10 +123,7 @@ private:
     };
     class PreservaFaixa;
 
-    struct FechaArquivo {
-        void operator()(std::FILE* arquivo) const { std::fclose(arquivo); }
-    };
-    using Arquivo = std::unique_ptr<std::FILE, FechaArquivo>;
+    using Arquivo = qk::ArquivoC;
 
     // ---- Pages and bands (Impressao.cpp) ----
     std::int32_t InterpretaFaixa(std::int32_t faixa, bool geral, bool quebra, std::int32_t faixaTotais, bool corpo);
@@ -236,24 +234,15 @@ private:
     std::uint8_t lFinalizando = 0;
     std::uint8_t lCabecalhoImpresso = 0;
     std::int32_t nLinhaAtual = 0;           // lines used on the page; the next band starts below
-    std::int16_t nDeslocamento = 0;         // left shift of the items after a suppressed zero
-    std::int16_t nLinhaDeslocamento = 0;    // the band line the shift is on
     CFormula m_formula;
     std::uint8_t lControlePagina = 0;
     std::int32_t nLimitePagina = 0;
     std::int32_t nAlturaUltimaFaixa = 0;
     std::uint8_t lErroFormula = 0;
     char sErroFormula[TAMANHO_MENSAGEM_FORMULA]{};
-    std::uint8_t lLinhaSuprimida = 0;       // a band line was taken out (modes 0 and 2)
-    std::uint8_t lFaixaSuprimida = 0;       // the whole band was taken out
-    std::int16_t nLinhasSuprimidas = 0;
-    std::int16_t nUltimaLinhaSuprimida = 0;
-    std::uint8_t lAjusteAtivo = 0;          // lines taken out for the lAjustaLinha items (mode 1)
-    std::int16_t nLinhasAjuste = 0;
-    std::int16_t nUltimaLinhaAjuste = 0;
     std::uint8_t lTitulosEspremidos = 0;    // caption lines without a caption are left out
     std::int16_t nLinhasEspremidas = 0;
-    MapaLinhas m_mapaLinhas;
+    EstadoFaixa m_faixa;                    // the band being printed
     Arquivo m_arquivoMapa;
     std::int32_t nPaginasGravadas = 0;
     // Map lines of body lines drawn below the page body: they move to the next page with
@@ -268,5 +257,4 @@ private:
     char sFormulaExpandida[1024]{};
     std::vector<std::int32_t> m_removidasPagina;   // lines removed by mode 2, header and footer
     std::vector<std::int32_t> m_removidasCorpo;    // the same, body bands
-    std::int32_t nFaixaLinhasVerticais = 0;
 };

@@ -4,7 +4,7 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/PastasRegistro.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
@@ -155,7 +155,7 @@ void CImpressao::ImprimeLinhasVerticais(std::int32_t faixa, std::int32_t linhas)
                               DesenhaLinhaVertical(definicao, linha);
                       });
     }
-    m_mapaLinhas.clear();
+    m_faixa.mapa.clear();
 }
 
 // The character goes on the columns of the list that are blank on that line; the map file
@@ -227,12 +227,12 @@ void CImpressao::GravaLinhasMapaPendentes()
 // of the band landed on the same printed line (it was taken out).
 std::int32_t CImpressao::LinhaImpressa(std::int32_t linhaFaixa) const
 {
-    for (std::size_t k = 0; k < m_mapaLinhas.size(); ++k) {
-        if (m_mapaLinhas[k].first != linhaFaixa)
+    for (std::size_t k = 0; k < m_faixa.mapa.size(); ++k) {
+        if (m_faixa.mapa[k].first != linhaFaixa)
             continue;
-        const std::int32_t impressa = m_mapaLinhas[k].second;
+        const std::int32_t impressa = m_faixa.mapa[k].second;
         for (std::size_t j = 0; j < k; ++j)
-            if (m_mapaLinhas[j].second == impressa)
+            if (m_faixa.mapa[j].second == impressa)
                 return 0;
         return impressa;
     }
@@ -241,8 +241,8 @@ std::int32_t CImpressao::LinhaImpressa(std::int32_t linhaFaixa) const
 
 void CImpressao::RegistraLinhaFaixa(std::int32_t linhaFaixa, std::int32_t ultimaLinha)
 {
-    for (const auto& par : m_mapaLinhas)
+    for (const auto& par : m_faixa.mapa)
         if (par.first == linhaFaixa)
             return;
-    m_mapaLinhas.emplace_back(linhaFaixa, ultimaLinha);
+    m_faixa.mapa.emplace_back(linhaFaixa, ultimaLinha);
 }

@@ -317,8 +317,8 @@ std::int32_t CImpressao::EscreveNumero(std::int32_t indice, T valor, bool corpo,
         if (indice + 1 < NumeroCampos()) {
             const DEF_CAMPO_RELATORIO& seguinte = Campos()[indice + 1];
             if (seguinte.nFaixa == campo.nFaixa && seguinte.nLinha == campo.nLinha) {
-                nLinhaDeslocamento = Curto(campo.nLinha);
-                nDeslocamento = Curto(std::int64_t{nDeslocamento} + seguinte.nColuna - campo.nColuna);
+                m_faixa.nLinhaDeslocamento = Curto(campo.nLinha);
+                m_faixa.nDeslocamento = Curto(std::int64_t{m_faixa.nDeslocamento} + seguinte.nColuna - campo.nColuna);
             }
         }
         return 1;   // the line is the item's all the same
@@ -558,20 +558,20 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
         ControlaPagina();
 
     std::int64_t linha = campo.nLinha;
-    if (lLinhaSuprimida && nUltimaLinhaSuprimida < campo.nLinha)
-        linha -= nLinhasSuprimidas;
-    if (lAjusteAtivo && campo.lAjustaLinha)
-        linha -= nLinhasAjuste;
+    if (m_faixa.lLinhaSuprimida && m_faixa.nUltimaLinhaSuprimida < campo.nLinha)
+        linha -= m_faixa.nLinhasSuprimidas;
+    if (m_faixa.lAjusteAtivo && campo.lAjustaLinha)
+        linha -= m_faixa.nLinhasAjuste;
     if (lTitulosEspremidos)
         linha -= nLinhasEspremidas;
 
     const bool texto11 = campo.nTipo == TV_TEXTO;
     std::int64_t coluna = campo.nColuna;
     std::int32_t alargamento = 0;
-    if (nDeslocamento != 0 && nLinhaDeslocamento == campo.nLinha) {
-        coluna -= nDeslocamento;
+    if (m_faixa.nDeslocamento != 0 && m_faixa.nLinhaDeslocamento == campo.nLinha) {
+        coluna -= m_faixa.nDeslocamento;
         if (texto11)
-            alargamento = nDeslocamento;
+            alargamento = m_faixa.nDeslocamento;
     }
 
     std::string saida;
@@ -609,9 +609,9 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
         }
     }
 
-    if (texto11 || campo.nLinha != nLinhaDeslocamento) {
-        nDeslocamento = 0;
-        nLinhaDeslocamento = 0;
+    if (texto11 || campo.nLinha != m_faixa.nLinhaDeslocamento) {
+        m_faixa.nDeslocamento = 0;
+        m_faixa.nLinhaDeslocamento = 0;
     }
     return linhas;
 }

@@ -267,13 +267,13 @@ bool CImpressao::AvaliaCondicao(DEF_CONDICAO_RELATORIO& condicao, const DEF_CAMP
     const auto linha = Curto(campo.nLinha);
     if (condicao.hModo == 0 || condicao.hModo == 2) {
         if (condicao.hLinha == 0) {
-            lFaixaSuprimida = 1;
-        } else if (nUltimaLinhaSuprimida != linha) {
-            lLinhaSuprimida = 1;
-            nUltimaLinhaSuprimida = linha;
-            nLinhasSuprimidas = Curto(nLinhasSuprimidas + 1);
-            if (linha == nUltimaLinhaAjuste)
-                nLinhasAjuste = Curto(nLinhasAjuste - 1);
+            m_faixa.lFaixaSuprimida = 1;
+        } else if (m_faixa.nUltimaLinhaSuprimida != linha) {
+            m_faixa.lLinhaSuprimida = 1;
+            m_faixa.nUltimaLinhaSuprimida = linha;
+            m_faixa.nLinhasSuprimidas = Curto(m_faixa.nLinhasSuprimidas + 1);
+            if (linha == m_faixa.nUltimaLinhaAjuste)
+                m_faixa.nLinhasAjuste = Curto(m_faixa.nLinhasAjuste - 1);
             if (condicao.hModo == 2 && !LinhaRemovida(corpo, campo.nLinha)) {
                 auto& removidas = LinhasRemovidas(corpo);
                 if (removidas.empty())
@@ -281,10 +281,10 @@ bool CImpressao::AvaliaCondicao(DEF_CONDICAO_RELATORIO& condicao, const DEF_CAMP
                 removidas.push_back(campo.nLinha);
             }
         }
-    } else if (condicao.hModo == 1 && condicao.hLinha != 0 && nUltimaLinhaAjuste != linha) {
-        lAjusteAtivo = 1;
-        nUltimaLinhaAjuste = linha;
-        nLinhasAjuste = Curto(nLinhasAjuste + 1);
+    } else if (condicao.hModo == 1 && condicao.hLinha != 0 && m_faixa.nUltimaLinhaAjuste != linha) {
+        m_faixa.lAjusteAtivo = 1;
+        m_faixa.nUltimaLinhaAjuste = linha;
+        m_faixa.nLinhasAjuste = Curto(m_faixa.nLinhasAjuste + 1);
     }
     return true;
 }

@@ -3,7 +3,7 @@
 // operands with them too).
 #pragma once
 
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>

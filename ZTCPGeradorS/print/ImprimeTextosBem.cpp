@@ -2,7 +2,7 @@
 
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "platform/com/CreateServer.h"
 #include "platform/com/Com.h"
 

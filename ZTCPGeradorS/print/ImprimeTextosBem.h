@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/com/ComPtr.h"
-#include "suite/ITextosBem.h"
+#include "idl/suite/ITextosBem.h"
 
 #include <cstdint>
 

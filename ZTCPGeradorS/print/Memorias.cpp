@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 
-#include "ZTCPGeradorS/data/BemPisCofins.h"
+#include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"

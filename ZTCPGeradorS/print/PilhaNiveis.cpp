@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/print/PilhaNiveis.h"
 
-#include "ZTCPGeradorS/data/RegistrosBem.h"
+#include "idl/suite/RegistrosBem.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 

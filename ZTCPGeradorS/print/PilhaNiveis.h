@@ -7,7 +7,7 @@
 // printed flag (`lImpresso`) and its totals (`Totais`, an array of 64-bit currency counts).
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosConta.h"
+#include "idl/suite/RegistrosConta.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -13,5 +13,5 @@ CCMAContaBemME::~CCMAContaBemME()
 
 std::int32_t CCMAContaBemME::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_impressao.Contexto());
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }

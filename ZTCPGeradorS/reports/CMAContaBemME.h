@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class CCMAContaBemME {
 public:
@@ -45,6 +44,4 @@ public:
     // The six servers the run connects itself; released with the report.
     std::array<qk::com::ComPtr<IUnknown>, 6> m_servidores;
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<std::int32_t(const CCMAContaBemME&)> ganchoTeste;
 };

@@ -1,10 +1,10 @@
 #include "ZTCPGeradorS/reports/ContasComposicao.h"
 
-#include "ZTCPGeradorS/server/ServicosRoteiro.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
-#include "suite/IAcessoFiliais.h"
+#include "idl/suite/IAcessoFiliais.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,12 +4,12 @@
 // lines and totals.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosCalculo.h"
-#include "ZTCPGeradorS/data/RegistrosConta.h"
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "idl/suite/RegistrosCalculo.h"
+#include "idl/suite/RegistrosConta.h"
+#include "idl/gerador/RegistrosGerador.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IPlanoPatrimonial.h"
-#include "suite/IPlanoQK.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
 
 #include <cstdint>
 #include <string>

@@ -4,10 +4,10 @@
 // copy that goes with the report.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosBem.h"
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
-#include "ZTCPGeradorS/server/ParametrosInterno.h"
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "idl/suite/RegistrosBem.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/ParametrosInterno.h"
+#include "idl/gerador/RegistrosGerador.h"
 
 #include <array>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
+#include "platform/win/ArquivoC.h"
 
 #include <cstdio>
 #include <functional>
@@ -22,10 +23,7 @@ public:
     // Closes the files and releases the interfaces; may run any number of times.
     void Fecha();
 
-    struct FechaArquivo {
-        void operator()(std::FILE* arquivo) const { std::fclose(arquivo); }
-    };
-    std::vector<std::unique_ptr<std::FILE, FechaArquivo>> m_arquivos;
+    std::vector<qk::ArquivoC> m_arquivos;
     std::vector<qk::com::ComPtr<IUnknown>> m_interfaces;
 
     // Tests only: told of each Fecha.

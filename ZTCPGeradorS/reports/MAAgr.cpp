@@ -8,5 +8,5 @@ CMAAgr::~CMAAgr() = default;
 
 bool CMAAgr::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/server/RelFiltroAtivo.h"
+#include "ZTCPGeradorS/reports/RelFiltroAtivo.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAAgr : public EntradaBens {
 public:
@@ -17,9 +16,6 @@ public:
 
     // True when printed.
     bool Imprime();
-
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAAgr&)> ganchoTeste;
 
 private:
     // Its own describer: constructed and destroyed with the report, never prepared.

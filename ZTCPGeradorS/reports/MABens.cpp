@@ -8,10 +8,10 @@ CMABens::~CMABens() = default;
 
 bool CMABens::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto, false);
+    return RelatorioIndisponivel(m_contexto);
 }
 
 bool CMABens::ImprimeSimples()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto, true);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
-#include <functional>
 
 class CMABens : public EntradaBens {
 public:
@@ -19,6 +18,4 @@ public:
     // The simple asset listing; true when printed.
     bool ImprimeSimples();
 
-    // Tests only: when set, both runs answer through it instead of the listing.
-    static inline std::function<bool(const CMABens&, bool simples)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMACompGerencial::~CMACompGerencial() = default;
 
 bool CMACompGerencial::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

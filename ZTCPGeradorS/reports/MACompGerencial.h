@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class CMACompGerencial : public EntradaComposicao {
 public:
@@ -23,6 +22,4 @@ public:
     std::array<std::uint8_t, 1436> m_registroBem{};   // asset selection record (RegBem layout)
     DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMACompGerencial&)> ganchoTeste;
 };

@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/MAComposicao.h"
 
 #include "ZTCPGeradorS/reports/ContasComposicao.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
@@ -101,9 +101,6 @@ ValoresComposicao CMAComposicao::CalculaComposicao(const RegCalculoMensal& c)
 
 bool CMAComposicao::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     m_interfaces.SetContexto(m_contextoDados);
     m_interfaces.SetParametros(m_parametrosDados);
     if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||

@@ -7,16 +7,16 @@
 
 #include "ZTCPGeradorS/data/CustomArqCalculo.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
-#include "ZTCPGeradorS/data/RegistrosCalculo.h"
+#include "idl/suite/RegistrosCalculo.h"
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IAcessoFiliais.h"
-#include "suite/IIndicesMoeda.h"
-#include "suite/IPlanoPatrimonial.h"
-#include "suite/IPlanoQK.h"
-#include "suite/IQKCN_Filial.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IQKCN_Filial.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,8 +46,6 @@ public:
     const _RegPosicao* m_pPosicoesConta = nullptr;       // by pointer, null when count A is 0
     const _RegPosicao* m_pPosicoesGerencial = nullptr;   // by pointer, null when count G is 0
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAComposicao&)> ganchoTeste;
 
 private:
     bool AbreServidores(const std::string& empresa, WORD usuario, LONG secao);

@@ -8,5 +8,5 @@ CMAContaCPContabil::~CMAContaCPContabil() = default;
 
 bool CMAContaCPContabil::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -8,5 +8,5 @@ CMAContaCPGerencial::~CMAContaCPGerencial() = default;
 
 bool CMAContaCPGerencial::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -8,5 +8,5 @@ CMAContaCalculo::~CMAContaCalculo() = default;
 
 bool CMAContaCalculo::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -1,13 +1,13 @@
 #include "ZTCPGeradorS/reports/MAContaGerencial.h"
 
 #include "ZTCPGeradorS/reports/ContasComposicao.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
-#include "suite/IServidorPropriedades.h"
+#include "idl/suite/IServidorPropriedades.h"
 
 #include <algorithm>
 #include <cstring>
@@ -164,9 +164,6 @@ bool CMAContaGerencial::Precede(const ItemContaGerencial& a, const ItemContaGere
 
 bool CMAContaGerencial::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
     m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
     const qk::Bstr nome{std::string_view(m_empresa)};

@@ -7,16 +7,16 @@
 
 #include "ZTCPGeradorS/data/CustomArqCalculo.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
-#include "ZTCPGeradorS/data/RegistrosCalculo.h"
+#include "idl/suite/RegistrosCalculo.h"
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "platform/com/ComPtr.h"
-#include "suite/IIndicesMoeda.h"
-#include "suite/IPlanoPatrimonial.h"
-#include "suite/IPlanoQK.h"
-#include "suite/IQKCN_Filial.h"
-#include "suite/ITransacoes.h"
+#include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IQKCN_Filial.h"
+#include "idl/suite/ITransacoes.h"
 
 #include <cstdint>
 #include <functional>
@@ -75,8 +75,6 @@ public:
     // managerial account, branch and month, so that the records of one line stay together.
     static bool Precede(const ItemContaGerencial& a, const ItemContaGerencial& b);
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAContaGerencial&)> ganchoTeste;
 
 private:
     bool AbreServidores(const std::string& empresa, WORD usuario, LONG secao);

@@ -8,5 +8,5 @@ CMAContaQ::~CMAContaQ() = default;
 
 bool CMAContaQ::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

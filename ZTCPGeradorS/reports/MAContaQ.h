@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAContaQ : public EntradaDuasVias {
 public:
@@ -24,6 +23,4 @@ public:
     std::uint32_t m_nPosicoesConta = 0;
     const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAContaQ&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMAContabil::~CMAContabil() = default;
 
 bool CMAContabil::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAContabil {
 public:
@@ -22,6 +21,4 @@ public:
     DEF_CONTEXTO_RELATORIO m_contextoDados{};   // data layer
     DEF_DADOS_INFORMADOS m_dadosInformados{};   // zero unless the user gave a start month
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAContabil&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMAContabilDebito::~CMAContabilDebito() = default;
 
 bool CMAContabilDebito::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAContabilDebito final : public EntradaRequisicao {
 public:
@@ -24,6 +23,4 @@ public:
     const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;
     DEF_DADOS_INFORMADOS m_dadosInformados{};
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAContabilDebito&)> ganchoTeste;
 };

@@ -6,7 +6,7 @@ CMADepreciacao::CMADepreciacao() = default;
 
 CMADepreciacao::~CMADepreciacao() = default;
 
-bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
+bool CMADepreciacao::Imprime([[maybe_unused]] std::int16_t hMetodoAcesso)
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto, hMetodoAcesso);
+    return RelatorioIndisponivel(m_contexto);
 }

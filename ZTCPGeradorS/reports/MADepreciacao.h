@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMADepreciacao : public EntradaContas {
 public:
@@ -17,6 +16,4 @@ public:
     // Report number 20 or 21; true when printed.
     bool Imprime(std::int16_t hMetodoAcesso);
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMADepreciacao&, std::int16_t)> ganchoTeste;
 };

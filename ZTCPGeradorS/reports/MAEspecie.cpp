@@ -1,13 +1,13 @@
 #include "ZTCPGeradorS/reports/MAEspecie.h"
 
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "idl/suite/RegistrosCadastro.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/Bstr.h"
-#include "suite/IServidorPropriedades.h"
+#include "idl/suite/IServidorPropriedades.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,9 +71,6 @@ std::string CMAEspecie::ChaveEspecie(std::string_view codigo, std::size_t tamanh
 
 bool CMAEspecie::Imprime()
 {
-    if (ganchoTeste)
-        return ganchoTeste(*this);
-
     m_contexto.nFaixasTitulo = kFaixasTitulo;
     CImpressao impressao;
     impressao.SetContexto(m_contexto);

@@ -2,14 +2,13 @@
 // species whose ids the client chose, one band 1 per species.
 #pragma once
 
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "idl/gerador/RegistrosGerador.h"
 #include "framework/DCOMEspecie.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +36,6 @@ public:
     std::uint32_t m_nPosicoesEspecies = 0;             // 0: every species
     std::array<std::uint8_t, 98> m_registroEspecie{};  // species selection record
     DCP_REL_PARAMETROS m_parametros{};                 // as the client sent it; not read here
-
-    // Tests only: when set, the run answers through it instead of the listing.
-    static inline std::function<bool(const CMAEspecie&)> ganchoTeste;
 
 private:
     // The species client: connected during a run, released at the latest with the object.

@@ -8,5 +8,5 @@ CMAFicha::~CMAFicha() = default;
 
 bool CMAFicha::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

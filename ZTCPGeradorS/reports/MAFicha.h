@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class CMAFicha {
 public:
@@ -29,6 +28,4 @@ public:
     const _RegPosicao* m_pPosicoesBens = nullptr;  // by pointer
     std::uint32_t m_nPosicoesBens = 0;
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAFicha&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMAGerencialConta::~CMAGerencialConta() = default;
 
 bool CMAGerencialConta::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -8,5 +8,5 @@ CMAGerencialContabil::~CMAGerencialContabil() = default;
 
 bool CMAGerencialContabil::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -8,5 +8,5 @@ CMAInventarioGer::~CMAInventarioGer() = default;
 
 std::int32_t CMAInventarioGer::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -6,7 +6,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAInventarioGer : public EntradaContas {
 public:
@@ -21,6 +20,4 @@ public:
     // Input fields besides the shared ones.
     FlagsLinhaA m_flagsA{};
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<std::int32_t(const CMAInventarioGer&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMAInventarioPlanta::~CMAInventarioPlanta() = default;
 
 std::int32_t CMAInventarioPlanta::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

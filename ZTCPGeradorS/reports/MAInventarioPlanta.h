@@ -6,7 +6,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAInventarioPlanta : public EntradaContas {
 public:
@@ -22,6 +21,4 @@ public:
     FlagsLinhaA m_flagsA{};
     std::int32_t m_porLocal = 0;   // 1 by location, 0 by plant
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<std::int32_t(const CMAInventarioPlanta&)> ganchoTeste;
 };

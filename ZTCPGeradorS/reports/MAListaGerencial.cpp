@@ -8,5 +8,5 @@ CMAListaGerencial::~CMAListaGerencial() = default;
 
 bool CMAListaGerencial::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -8,5 +8,5 @@ CMALocal::~CMALocal() = default;
 
 bool CMALocal::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMALocal : public EntradaPlantaLocal {
 public:
@@ -17,6 +16,4 @@ public:
     // True when printed.
     bool Imprime();
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMALocal&)> ganchoTeste;
 };

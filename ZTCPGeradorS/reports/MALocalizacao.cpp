@@ -8,5 +8,5 @@ CMALocalizacao::~CMALocalizacao() = default;
 
 bool CMALocalizacao::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMALocalizacao {
 public:
@@ -23,6 +22,4 @@ public:
     const _RegPosicao* m_pPosicoesConta = nullptr;  // by pointer
     std::uint32_t m_nPosicoesConta = 0;
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMALocalizacao&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMAMovBensLocal::~CMAMovBensLocal() = default;
 
 bool CMAMovBensLocal::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 
 class CMAMovBensLocal final : public EntradaRequisicao {
 public:
@@ -18,6 +17,4 @@ public:
     // True when printed.
     bool Imprime();
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAMovBensLocal&)> ganchoTeste;
 };

@@ -15,20 +15,20 @@ CMAPPlanoBemNivel::~CMAPPlanoBemNivel()
 
 std::int32_t CMAPPlanoBemNivel::ImprimeContabil()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_impressao.Contexto(), "ImprimeContabil");
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeContabilAgrupado()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_impressao.Contexto(), "ImprimeContabilAgrupado");
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeGerencial()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_impressao.Contexto(), "ImprimeGerencial");
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeGerencialAgrupado()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_impressao.Contexto(), "ImprimeGerencialAgrupado");
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }

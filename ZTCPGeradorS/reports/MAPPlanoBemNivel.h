@@ -14,7 +14,6 @@
 #include "ZTCPGeradorS/reports/ListaMovimentos.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -66,7 +65,4 @@ public:
     std::unique_ptr<CCargaBens> m_pCargaBens;            // shared asset loader
     std::unique_ptr<CListaMovimentos> m_pListaMovimentos;
 
-    // Tests only: when set, every run answers through it (with the run's name) instead of
-    // the report.
-    static inline std::function<std::int32_t(const CMAPPlanoBemNivel&, std::string_view execucao)> ganchoTeste;
 };

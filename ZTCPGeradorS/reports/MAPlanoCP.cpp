@@ -8,5 +8,5 @@ CMAPlanoCP::~CMAPlanoCP() = default;
 
 bool CMAPlanoCP::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

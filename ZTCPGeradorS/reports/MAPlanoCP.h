@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class CMAPlanoCP {
 public:
@@ -25,6 +24,4 @@ public:
     const _RegPosicao* m_pPosicoesConta = nullptr;  // by pointer
     std::uint32_t m_nPosicoesConta = 0;
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAPlanoCP&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMAPlanta::~CMAPlanta() = default;
 
 bool CMAPlanta::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -13,5 +13,5 @@ CMAPlantaBemNivel::~CMAPlantaBemNivel()
 
 std::int32_t CMAPlantaBemNivel::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_impressao.Contexto());
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }

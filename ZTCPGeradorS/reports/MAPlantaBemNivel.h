@@ -12,7 +12,6 @@
 #include "platform/com/Unknown.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class CMAPlantaBemNivel {
@@ -58,6 +57,4 @@ public:
     std::unique_ptr<CCargaBens> m_pCargaBens;            // shared asset loader
     qk::com::ComPtr<IUnknown> m_pServidor;               // the one server the run connects itself
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<std::int32_t(const CMAPlantaBemNivel&)> ganchoTeste;
 };

@@ -8,5 +8,5 @@ CMARazao::~CMARazao() = default;
 
 bool CMARazao::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

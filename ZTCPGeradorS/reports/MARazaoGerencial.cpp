@@ -8,5 +8,5 @@ CMARazaoGerencial::~CMARazaoGerencial() = default;
 
 bool CMARazaoGerencial::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

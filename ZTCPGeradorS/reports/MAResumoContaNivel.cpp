@@ -8,5 +8,5 @@ CMAResumoContaNivel::~CMAResumoContaNivel() = default;
 
 bool CMAResumoContaNivel::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CMAResumoContaNivel {
@@ -25,6 +24,4 @@ public:
     std::vector<DCP_REL_REGISTRO_CONTA> m_registrosConta;   // owned copy
     const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
 
-    // Tests only: when set, the run answers through it instead of the report.
-    static inline std::function<bool(const CMAResumoContaNivel&)> ganchoTeste;
 };

@@ -11,5 +11,5 @@ CMARltoBensContabilizadoPorConta::~CMARltoBensContabilizadoPorConta() = default;
 
 bool CMARltoBensContabilizadoPorConta::Imprime()
 {
-    return RespondeRelatorio(ganchoTeste, *this, m_contexto);
+    return RelatorioIndisponivel(m_contexto);
 }

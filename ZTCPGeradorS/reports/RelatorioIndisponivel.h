@@ -3,7 +3,7 @@
 // request's error text.
 #pragma once
 
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
 
 #include <cstdint>
 
@@ -14,16 +14,3 @@ inline constexpr char TEXTO_RELATORIO_INDISPONIVEL[] = "Relatório ainda não di
 
 // Sets nErroRelatorio and the error text of the context's CMemorias; always false.
 bool RelatorioIndisponivel(const DEF_CONTEXTO_RELATORIO& contexto);
-
-// The run of a report class until its report is built here: a test's hook answers when set
-// (given the report and the run's arguments); otherwise the report is not available, which a
-// run with an integer result answers with 0.
-template <class Gancho, class Relatorio, class... Argumentos>
-auto RespondeRelatorio(const Gancho& gancho, const Relatorio& relatorio, const DEF_CONTEXTO_RELATORIO& contexto,
-                       Argumentos... argumentos)
-{
-    using Resultado = decltype(gancho(relatorio, argumentos...));
-    if (gancho)
-        return gancho(relatorio, argumentos...);
-    return static_cast<Resultado>(RelatorioIndisponivel(contexto));
-}

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/server/MetodoAcesso.h"
 
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "idl/suite/RegistrosCadastro.h"
 #include "ZTCPGeradorS/reports/CMAContaBemME.h"
 #include "ZTCPGeradorS/reports/MAAgr.h"
 #include "ZTCPGeradorS/reports/MABens.h"
@@ -32,7 +32,7 @@
 #include "ZTCPGeradorS/reports/MARazaoGerencial.h"
 #include "ZTCPGeradorS/reports/MAResumoContaNivel.h"
 #include "ZTCPGeradorS/reports/MARltoBensContabilizadoPorConta.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
@@ -41,13 +41,14 @@
 #include "platform/com/Com.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
-#include "suite/IAcessoFiliais.h"
-#include "suite/IQKCN_Filial.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IQKCN_Filial.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -91,6 +92,17 @@ struct Execucao {
     CZTCPGerador& gerador;
     const DEF_CONTEXTO_RELATORIO& contexto;
     std::int16_t hMetodoAcesso;
+    IObservadorDespacho* observador;
+
+    // Runs the fed report's operation `operacao` (`corre`), unless the observer answers for it.
+    template <class Relatorio, class Corre>
+    auto Roda(Relatorio& relatorio, std::string_view operacao, Corre corre) const -> decltype(corre())
+    {
+        if (observador)
+            if (const auto resposta = observador->Observa(RelatorioDespachado{&relatorio}, operacao))
+                return static_cast<decltype(corre())>(*resposta);
+        return corre();
+    }
 
     const DCP_REL_PARAMETROS& Parametros() const { return gerador.ParametrosFiltro(); }
     const DCP_REL_PARAMETROS_INTERNO* Interno() const { return &gerador.ParametrosInterno(); }
@@ -263,7 +275,9 @@ bool RodaBens(const Execucao& e)
 {
     auto r = std::make_unique<CMABens>();
     AlimentaBens(*r, e);
-    return e.hMetodoAcesso == 22 ? r->ImprimeSimples() : r->Imprime();
+    if (e.hMetodoAcesso == 22)
+        return e.Roda(*r, "ImprimeSimples", [&] { return r->ImprimeSimples(); });
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 bool RodaEspecie(const Execucao& e)
@@ -273,7 +287,7 @@ bool RodaEspecie(const Execucao& e)
     Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
     r->m_registroEspecie = e.gerador.RegistroEspecie();
     r->m_parametros = e.Parametros();
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 // Reports 4 and 5: the selected locations or plants travel in the account positions.
@@ -285,7 +299,7 @@ bool RodaPlantaLocal(const Execucao& e, const std::array<std::uint8_t, 164>& reg
     r->m_registro = registro;
     r->m_parametros = e.Parametros();
     Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 bool RodaPlanoCP(const Execucao& e)
@@ -295,7 +309,7 @@ bool RodaPlanoCP(const Execucao& e)
     r->m_registroContaPlano = e.gerador.RegistroContaPlano();
     r->m_parametros = e.Parametros();
     Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 // What the chart and plant level reports (8, 9, 11, 12, 14 to 18) take alike: the request
@@ -328,9 +342,11 @@ bool RodaPlanoBemNivel(const Execucao& e)
     r->m_modo = gerencial ? CMAPPlanoBemNivel::MODO_GERENCIAL : CMAPPlanoBemNivel::MODO_CONTABIL;
     std::int32_t impresso = 0;
     if (gerencial)
-        impresso = p.Agrupa ? r->ImprimeGerencialAgrupado() : r->ImprimeGerencial();
+        impresso = p.Agrupa ? e.Roda(*r, "ImprimeGerencialAgrupado", [&] { return r->ImprimeGerencialAgrupado(); })
+                            : e.Roda(*r, "ImprimeGerencial", [&] { return r->ImprimeGerencial(); });
     else
-        impresso = p.Agrupa ? r->ImprimeContabilAgrupado() : r->ImprimeContabil();
+        impresso = p.Agrupa ? e.Roda(*r, "ImprimeContabilAgrupado", [&] { return r->ImprimeContabilAgrupado(); })
+                            : e.Roda(*r, "ImprimeContabil", [&] { return r->ImprimeContabil(); });
     return impresso != 0;
 }
 
@@ -341,7 +357,7 @@ bool RodaCompGerencial(const Execucao& e)
     r->m_registroBem = e.gerador.RegistroBem();
     r->m_parametros = e.Parametros();
     AlimentaComposicao(*r, e);
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 // Reports 11 (by plant) and 12 (by location); only 1 counts as printed.
@@ -356,7 +372,7 @@ bool RodaPlantaBemNivel(const Execucao& e)
     r->m_dataCalculo = p.DT_CALCULO;
     r->m_agrupa = p.Agrupa;
     r->m_modo = e.hMetodoAcesso == 12 ? CMAPlantaBemNivel::MODO_LOCAL : CMAPlantaBemNivel::MODO_PLANTA;
-    return r->Imprime() == CMAPlantaBemNivel::IMPRESSO;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); }) == CMAPlantaBemNivel::IMPRESSO;
 }
 
 // A row whose report takes one shared group of inputs and has one plain run.
@@ -365,7 +381,7 @@ bool RodaSimples(const Execucao& e)
 {
     auto r = std::make_unique<Relatorio>();
     Alimenta(*r, e);
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 // Reports 14 to 18; the number itself is not passed.
@@ -376,7 +392,7 @@ bool RodaContaBemME(const Execucao& e)
     Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
     Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
     r->m_lOpcao = 1;
-    return r->Imprime() != 0;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); }) != 0;
 }
 
 // Report 19: the card's search carries dcalde and dcalat as sent in its period slots.
@@ -392,14 +408,15 @@ bool RodaFicha(const Execucao& e)
     r->m_pesquisa.PERIODOFIM = e.Parametros().dcalat;
     Entrega(e.gerador.PosicoesEspecies(), r->m_pPosicoesEspecies, r->m_nPosicoesEspecies);
     Entrega(e.gerador.PosicoesBens(), r->m_pPosicoesBens, r->m_nPosicoesBens);
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 bool RodaDepreciacao(const Execucao& e)
 {
     auto r = std::make_unique<CMADepreciacao>();
     AlimentaContas(*r, e);
-    return r->Imprime(e.hMetodoAcesso);
+    const std::string operacao = "Imprime(" + std::to_string(e.hMetodoAcesso) + ")";
+    return e.Roda(*r, operacao, [&] { return r->Imprime(e.hMetodoAcesso); });
 }
 
 // Reports 24 to 26: the inventories.
@@ -411,7 +428,7 @@ bool RodaInventario(const Execucao& e)
     r->m_flagsA = e.gerador.FlagsLinhaA();
     if constexpr (std::is_same_v<Relatorio, CMAInventarioPlanta>)
         r->m_porLocal = e.hMetodoAcesso == 26 ? 1 : 0;
-    return r->Imprime() != 0;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); }) != 0;
 }
 
 bool RodaComposicao(const Execucao& e)
@@ -423,7 +440,7 @@ bool RodaComposicao(const Execucao& e)
     r->m_dataCalculo = e.Parametros().DT_CALCULO;
     r->m_pPosicoesConta = SeContada(e.gerador.PosicoesConta());
     r->m_pPosicoesGerencial = SeContada(e.gerador.PosicoesGerencial());
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 bool RodaContaQ(const Execucao& e)
@@ -436,7 +453,7 @@ bool RodaContaQ(const Execucao& e)
     r->m_pPosicoesConta = SeContada(posicoes);
     r->m_nPosicoesConta = r->m_pPosicoesConta ? posicoes.Utilizaveis() : 0;
     r->m_pParametrosInterno = e.Interno();
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 bool RodaLocalizacao(const Execucao& e)
@@ -445,7 +462,7 @@ bool RodaLocalizacao(const Execucao& e)
     r->m_contexto = e.contexto;
     r->m_parametros = e.Parametros();
     Entrega(e.gerador.PosicoesConta(), r->m_pPosicoesConta, r->m_nPosicoesConta);
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 // Report 30: the accounts within each managerial account when composicao_conta is set, the
@@ -465,7 +482,7 @@ bool RodaContaGerencialDe(const Execucao& e)
     r->m_pPosicoesConta = SeContada(e.gerador.PosicoesConta());
     r->m_pPosicoesGerencial = SeContada(e.gerador.PosicoesGerencial());
     r->m_pParametrosInterno = e.Interno();
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 bool RodaContaGerencial(const Execucao& e)
@@ -482,7 +499,7 @@ bool RodaResumoContaNivel(const Execucao& e)
     r->m_nivel = e.Parametros().Nivel;
     r->m_registrosConta = Copia(e.gerador.RegistrosConta());
     r->m_pParametrosInterno = e.Interno();
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 // Report 32: the typed data only when the user gave a start month (the period cells follow
@@ -494,7 +511,7 @@ bool RodaContabil(const Execucao& e)
     r->m_contextoDados = e.contexto;
     if (e.gerador.DadosInformados().dDataInicial != 0)
         r->m_dadosInformados = e.gerador.DadosInformados();
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 // Reports 33 to 39: the report reads the request itself.
@@ -503,7 +520,7 @@ bool RodaRequisicao(const Execucao& e)
 {
     auto r = std::make_unique<Relatorio>(&e.gerador);
     r->m_contexto = e.contexto;
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 bool RodaContabilDebito(const Execucao& e)
@@ -513,7 +530,7 @@ bool RodaContabilDebito(const Execucao& e)
     r->m_contextoDados = e.contexto;
     r->m_pParametrosInterno = e.Interno();
     r->m_dadosInformados = e.gerador.DadosInformados();
-    return r->Imprime();
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
 constexpr LinhaDespacho kDespacho[] = {
@@ -570,7 +587,10 @@ std::string Cabeca(const DCP_REL_PARAMETROS& parametros, std::size_t largura)
 
 }   // namespace
 
-CMetodoAcesso::CMetodoAcesso() : m_prioridade(THREAD_PRIORITY_LOWEST) {}
+CMetodoAcesso::CMetodoAcesso(IObservadorDespacho* observador)
+    : m_observador(observador), m_prioridade(THREAD_PRIORITY_LOWEST)
+{
+}
 
 CMetodoAcesso::~CMetodoAcesso() = default;
 
@@ -773,7 +793,7 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
         break;
     }
 
-    const Execucao execucao{gerador, contexto, hMetodoAcesso};
+    const Execucao execucao{gerador, contexto, hMetodoAcesso, m_observador};
     const bool impresso = linha->roda(execucao);
 
     if (!impresso) {

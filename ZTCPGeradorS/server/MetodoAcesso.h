@@ -7,15 +7,95 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/server/RelFiltroAtivo.h"
+#include "ZTCPGeradorS/reports/RelFiltroAtivo.h"
 #include "framework/QKThreadPriority.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 class CZTCPGerador;
 struct DCP_REL_PARAMETROS;
+
+// The report classes the dispatcher constructs.
+class CMABens;
+class CMAEspecie;
+class CMALocal;
+class CMAPlanta;
+class CMAAgr;
+class CMAPlanoCP;
+class CMAPPlanoBemNivel;
+class CMACompGerencial;
+class CMAPlantaBemNivel;
+class CMARazao;
+class CCMAContaBemME;
+class CMAFicha;
+class CMADepreciacao;
+class CMARazaoGerencial;
+class CMAInventarioGer;
+class CMAInventarioPlanta;
+class CMAComposicao;
+class CMAContaQ;
+class CMALocalizacao;
+class CMAGerencialConta;
+class CMAContaGerencial;
+class CMAResumoContaNivel;
+class CMAContabil;
+class CMAListaGerencial;
+class CMAGerencialContabil;
+class CMAContaCPContabil;
+class CMAContaCPGerencial;
+class CMAMovBensLocal;
+class CMAContaCalculo;
+class CMARltoBensContabilizadoPorConta;
+class CMAContabilDebito;
+
+// A report that the dispatcher built and fed, about to run.
+using RelatorioDespachado = std::variant<
+    CMABens*,
+    CMAEspecie*,
+    CMALocal*,
+    CMAPlanta*,
+    CMAAgr*,
+    CMAPlanoCP*,
+    CMAPPlanoBemNivel*,
+    CMACompGerencial*,
+    CMAPlantaBemNivel*,
+    CMARazao*,
+    CCMAContaBemME*,
+    CMAFicha*,
+    CMADepreciacao*,
+    CMARazaoGerencial*,
+    CMAInventarioGer*,
+    CMAInventarioPlanta*,
+    CMAComposicao*,
+    CMAContaQ*,
+    CMALocalizacao*,
+    CMAGerencialConta*,
+    CMAContaGerencial*,
+    CMAResumoContaNivel*,
+    CMAContabil*,
+    CMAListaGerencial*,
+    CMAGerencialContabil*,
+    CMAContaCPContabil*,
+    CMAContaCPGerencial*,
+    CMAMovBensLocal*,
+    CMAContaCalculo*,
+    CMARltoBensContabilizadoPorConta*,
+    CMAContabilDebito*>;
+
+// Whoever wants to see the reports the dispatcher builds (tests do) gives it an observer.
+class IObservadorDespacho {
+public:
+    virtual ~IObservadorDespacho() = default;
+    // Sees a report that the dispatcher built and fed, just before its run `operacao`
+    // ("Imprime", "ImprimeSimples", "Imprime(20)", "ImprimeContabilAgrupado", ...). An
+    // answer takes the place of the run and is its result; none lets the report run.
+    virtual std::optional<std::int32_t> Observa(const RelatorioDespachado& relatorio, std::string_view operacao) = 0;
+};
 
 // The dates of a request as the dispatcher converts them (day numbers).
 struct DatasPeriodo {
@@ -28,7 +108,8 @@ struct DatasPeriodo {
 
 class CMetodoAcesso {
 public:
-    CMetodoAcesso();
+    // `observador`, when given, sees each report before its run (it must outlive Executa).
+    explicit CMetodoAcesso(IObservadorDespacho* observador = nullptr);
     virtual ~CMetodoAcesso();
     CMetodoAcesso(const CMetodoAcesso&) = delete;
     CMetodoAcesso& operator=(const CMetodoAcesso&) = delete;
@@ -59,6 +140,7 @@ public:
     const std::array<std::uint8_t, CMemorias::TAM_EMPRESA>& Empresa() const { return m_empresa; }
 
 private:
+    IObservadorDespacho* m_observador = nullptr;
     std::int32_t m_nFiliaisAtivas = 0;
     std::string m_sFiliais;
     std::string m_sTipoValor;

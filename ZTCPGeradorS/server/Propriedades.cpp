@@ -8,7 +8,7 @@
 #include "platform/com/Com.h"
 #include "platform/win/FileHandle.h"
 #include "platform/win/Hooks.h"
-#include "suite/IAcessoFiliais.h"
+#include "idl/suite/IAcessoFiliais.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,12 +12,12 @@
 // flag 1), the company record's text, Finaliza, deletion.
 #pragma once
 
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "idl/suite/RegistrosCadastro.h"
+#include "idl/gerador/RegistrosGerador.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/WinTypes.h"
-#include "suite/IPropriedadesArquivo.h"
-#include "suite/IQKCN_Filial.h"
+#include "idl/suite/IPropriedadesArquivo.h"
+#include "idl/suite/IQKCN_Filial.h"
 
 #include <cstdint>
 

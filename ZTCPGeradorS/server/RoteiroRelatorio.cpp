@@ -4,7 +4,7 @@
 // branch texts into CMemorias, reads the layout file, hands the request to the dispatcher
 // and frees what it built. The printed report stays in the files that the client fetches
 // afterwards with the file methods.
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/QKString.h"
 #include "platform/win/ErrorText.h"
@@ -168,7 +168,7 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
     ReiniciaLeitor();
     // The error text of an earlier request of this object never reaches this one.
     std::memset(m_memorias.sMsgErro, 0, sizeof m_memorias.sMsgErro);
-    DefineFlagsLeitor(1, 0, 0);   // standard header on, delimited output off, map file off
+    DefineFlagsLeitor(true, false, false);   // standard header on, delimited output off, map file off
 
     m_contexto.rParametros = rParam;
     m_contexto.rRelatorio = rRelato;
@@ -223,7 +223,9 @@ void CZTCPGerador::GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPro
     TextoFilial sNome{};
     TextoFilial sTexto{};
     interfaces.BuscaNomeFilial(sNome);
-    interfaces.BuscaDadosFilial(sTexto);
+    DadosComplementaresFilial dados{};
+    if (interfaces.BuscaDadosFilial(sTexto, dados))
+        m_memorias.SetDadosComplementaresFilial(&dados);
     const std::string nome = TextoCampo(sNome);
     const std::string texto = TextoCampo(sTexto);
 

@@ -14,7 +14,13 @@ public:
     explicit InterfacesDaFilial(const DEF_CONTEXTO_RELATORIO& contexto) { m_interfaces.SetContexto(contexto); }
     bool ConectaFilial() override { return m_interfaces.ConectaFilial(); }
     bool BuscaNomeFilial(TextoFilial& sNome) override { return m_interfaces.BuscaNomeFilial(sNome, sizeof sNome); }
-    bool BuscaDadosFilial(TextoFilial& sTexto) override { return m_interfaces.BuscaDadosFilial(sTexto, sizeof sTexto); }
+    bool BuscaDadosFilial(TextoFilial& sTexto, DadosComplementaresFilial& dados) override
+    {
+        if (!m_interfaces.BuscaDadosFilial(sTexto, sizeof sTexto))
+            return false;
+        dados = m_interfaces.DadosFilial();
+        return true;
+    }
     void Finaliza() override { m_interfaces.Finaliza(); }
 
 private:
@@ -45,6 +51,8 @@ private:
 
 class ServicosDoServidor final : public IServicosRoteiro {
 public:
+    explicit ServicosDoServidor(IObservadorDespacho* observador) : m_observador(observador) {}
+
     std::unique_ptr<IInterfacesRoteiro> CriaInterfaces(const DEF_CONTEXTO_RELATORIO& contexto) override
     {
         return std::make_unique<InterfacesDaFilial>(contexto);
@@ -52,14 +60,17 @@ public:
     std::unique_ptr<IPropriedadesRoteiro> CriaPropriedades() override { return std::make_unique<PropriedadesDaEmpresa>(); }
     std::int32_t ExecutaMetodoAcesso(std::uint16_t hMetodoAcesso, CZTCPGerador& gerador) override
     {
-        CMetodoAcesso metodo;
+        CMetodoAcesso metodo(m_observador);
         return metodo.Executa(static_cast<std::int16_t>(hMetodoAcesso), gerador);
     }
+
+private:
+    IObservadorDespacho* m_observador;
 };
 
 }   // namespace
 
-std::unique_ptr<IServicosRoteiro> CriaServicosRoteiroPadrao()
+std::unique_ptr<IServicosRoteiro> CriaServicosRoteiroPadrao(IObservadorDespacho* observador)
 {
-    return std::make_unique<ServicosDoServidor>();
+    return std::make_unique<ServicosDoServidor>(observador);
 }

@@ -4,23 +4,22 @@
 // request object can run against the real classes or against a stand-in.
 #pragma once
 
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "idl/suite/IQKCN_Filial.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
 class CZTCPGerador;
+class IObservadorDespacho;
 
 // The branch name and branch text that the data layer fills: 260 bytes, NUL-ended.
 inline constexpr std::size_t TAM_TEXTO_FILIAL = 260;
 using TextoFilial = char[TAM_TEXTO_FILIAL];
 
-// The text a request answers with when the company/branch component or the branch-access
-// server cannot be created during it: the code that then ends the process without a message
-// box passes it along (qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL)).
-inline constexpr char TEXTO_FALHA_INTERFACE_FILIAL[] = "erro a iniciar a interface filial";
 
 // The data layer of one request (CInterfaces). Destroying it releases whatever it still
 // holds, whether Finaliza was called or not.
@@ -32,8 +31,9 @@ public:
     virtual bool ConectaFilial() = 0;
     // The name of the first branch the user may see; false leaves the text untouched.
     virtual bool BuscaNomeFilial(TextoFilial& sNome) = 0;
-    // The second text of that branch; its complementary data go into CMemorias.
-    virtual bool BuscaDadosFilial(TextoFilial& sTexto) = 0;
+    // The second text of that branch and its complementary data (which the road stores into
+    // CMemorias); false leaves both untouched.
+    virtual bool BuscaDadosFilial(TextoFilial& sTexto, DadosComplementaresFilial& dados) = 0;
     // Releases every server and lookup table.
     virtual void Finaliza() = 0;
 };
@@ -66,5 +66,6 @@ public:
     virtual std::int32_t ExecutaMetodoAcesso(std::uint16_t hMetodoAcesso, CZTCPGerador& gerador) = 0;
 };
 
-// The services of a request object that was given no others (ServicosRoteiro.cpp).
-std::unique_ptr<IServicosRoteiro> CriaServicosRoteiroPadrao();
+// The services of a request object that was given no others (ServicosRoteiro.cpp); the
+// dispatcher they make shows its reports to `observador` when one is given.
+std::unique_ptr<IServicosRoteiro> CriaServicosRoteiroPadrao(IObservadorDespacho* observador = nullptr);

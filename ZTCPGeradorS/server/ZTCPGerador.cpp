@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "platform/com/ComModule.h"
 
 #include <new>
@@ -120,9 +120,9 @@ HRESULT CZTCPGerador::Inicializa()
     m_registroContaPlano.fill(0);
     m_pesquisa = DCP_REL_PESQUISA{};
 
-    m_lCabecalhoPadraoInicial = 0;
-    m_lDelimitadoInicial = 0;
-    m_lMapaInicial = 0;
+    m_lCabecalhoPadraoInicial = false;
+    m_lDelimitadoInicial = false;
+    m_lMapaInicial = false;
     ReiniciaLeitor();
     return S_OK;
 }
@@ -144,9 +144,35 @@ HRESULT CZTCPGerador::Finaliza()
 
 void CZTCPGerador::ReiniciaLeitor()
 {
-    m_leitor = EstadoLeitor{};
+    m_flagsA = {};
     LiberaLayout();
     ZeraErrosRequisicao();
+}
+
+// ---- Layout ----
+
+void CZTCPGerador::DefineFlagsLeitor(bool lCabecalhoPadrao, bool lDelimitado, bool lMapa)
+{
+    m_lCabecalhoPadraoInicial = lCabecalhoPadrao;
+    m_lDelimitadoInicial = lDelimitado;
+    m_lMapaInicial = lMapa;
+}
+
+bool CZTCPGerador::LeLayout(const std::string& caminho)
+{
+    LiberaLayout();
+    CLayoutADR leitor(m_memorias, m_contexto, m_camposSolicitados);
+    leitor.DefineFlags(m_lCabecalhoPadraoInicial, m_lDelimitadoInicial, m_lMapaInicial);
+    const bool lido = leitor.Le(caminho, m_tabelas);
+    m_flagsA = leitor.FlagsLinhaA();
+    m_tabelas.Publica(m_contexto);
+    return lido;
+}
+
+void CZTCPGerador::LiberaLayout()
+{
+    m_tabelas = TabelasLayout{};
+    TabelasLayout::Retira(m_contexto);
 }
 
 void CZTCPGerador::LiberaListas()

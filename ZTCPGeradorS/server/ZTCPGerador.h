@@ -6,12 +6,13 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/server/ContextoRelatorio.h"
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
-#include "ZTCPGeradorS/server/LayoutADR.h"
-#include "ZTCPGeradorS/server/ParametrosInterno.h"
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "idl/gerador/IZTCPGerador.h"
+#include "ZTCPGeradorS/print/LayoutADR.h"
+#include "ZTCPGeradorS/print/ParametrosInterno.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "ZTCPGeradorS/server/ZTList.h"
+#include "platform/win/ArquivoC.h"
 
 #include <algorithm>
 #include <array>
@@ -172,13 +173,13 @@ public:
     std::span<const strTexto> CamposSolicitados() const { return m_camposSolicitados; }
 
     // The two flags of the layout's "*a" line.
-    const std::array<std::uint8_t, 2>& FlagsLinhaA() const { return m_leitor.lFlagsA; }
+    const std::array<std::uint8_t, 2>& FlagsLinhaA() const { return m_flagsA; }
 
-    // ---- Layout reader (LayoutADR.cpp) ----
+    // ---- Layout (read by CLayoutADR) ----
 
     // The reader's starting flags (the report road sets 1, 0, 0 before each read): standard
     // header, delimited output, map file.
-    void DefineFlagsLeitor(std::uint8_t lCabecalhoPadrao, std::uint8_t lDelimitado, std::uint8_t lMapa);
+    void DefineFlagsLeitor(bool lCabecalhoPadrao, bool lDelimitado, bool lMapa);
     // Reads the layout file at `caminho` (reports folder + sNomeArquivoADR) into the
     // request's tables and the context: items, conditions, vertical lines with their
     // counts, page and delimited-output settings, the three flags. False: the reason is in
@@ -193,89 +194,8 @@ public:
 private:
     ~CZTCPGerador();
 
-    struct FechaArquivoC {
-        void operator()(std::FILE* arquivo) const { std::fclose(arquivo); }
-    };
-    using ArquivoC = std::unique_ptr<std::FILE, FechaArquivoC>;
+    using ArquivoC = qk::ArquivoC;
 
-    // The layout reader's working state; reset before every read.
-    struct EstadoLeitor {
-        ArquivoC arquivo;                       // the layout file during a read
-        bool lFimArquivo = false;               // the end of the file (or a 0xFF byte) was met
-        std::string sToken;                     // token buffer: the current value
-        TokenLayout nToken = TokenLayout::Fim;  // current token
-        int cAtual = 0;                         // current character (-1 at the end)
-        int nLinha = 0;                         // line counter
-        bool lInicioLinha = true;               // line-start flag
-        std::string sCaminho;                   // full path of the file, for error texts
-        int nMarcaTitulo = -1;                  // index of the title item, -1 for none
-        std::uint8_t lCabecalhoPadrao = 0;      // working flags of the read, from the starting ones
-        std::uint8_t lDelimitado = 0;
-        std::uint8_t lMapa = 0;
-        std::array<std::uint8_t, 2> lFlagsA{};  // the "*a" line's two flags
-    };
-
-    // The layout tables and the export mode text: the request's own from a read until
-    // LiberaLayout. The context points into them.
-    struct TabelasLayout {
-        std::vector<DEF_CAMPO_RELATORIO> campos;
-        std::vector<DEF_CONDICAO_RELATORIO> condicoes;
-        std::vector<DEF_LINHA_VERTICAL> linhasVerticais;
-        std::unique_ptr<char[]> sModoExportacao;
-    };
-
-    // ---- Layout reader (LayoutADR.cpp) ----
-    bool AbreLayout(const std::string& caminho);
-    void FechaLayout();
-    int LeCaracter();
-    TokenLayout ProximoToken();
-    TokenLayout LeChave();
-    TokenLayout LeValor();
-    void ErroLayout();
-    void ErroVariavelLayout();
-    bool LeSecoes();
-    void PublicaLayout();
-    // Pieces of a line: the separator, an optional one, a value handed to `usa` while it is
-    // the current token (so a fault is reported at its line), the end of the line.
-    bool Separador();
-    bool TemSeparador();
-    template <typename Usa>
-    bool Valor(bool obrigatorio, Usa usa);
-    template <typename T>
-    bool Numero(bool obrigatorio, T& destino);
-    bool Flag(bool obrigatorio, std::uint8_t& destino);
-    bool Texto(bool obrigatorio, std::string& destino);
-    template <std::size_t N>
-    bool TextoFixo(bool obrigatorio, char (&destino)[N]);
-    bool FimDeLinha();
-    std::int32_t ConverteNumero(const std::string& valor);
-    std::uint8_t ConverteFlag(const std::string& valor);
-    // The lines.
-    bool LeLinhaDelimitado();
-    bool LeLinhaTitulo();
-    bool LeLinhaPagina();
-    bool LeLinhaEmissao();
-    bool LeLinhaCabecalhoIgnorado();
-    bool LeLinhaRodape();
-    bool LeLinhaE();
-    bool LeLinhaM();
-    bool LeLinhaCampo();
-    bool LeLinhaCondicao();
-    bool LeLinhaOpcao();
-    bool LeLinhaVertical();
-    // The items.
-    bool LeTextoCampo(DEF_CAMPO_RELATORIO& campo, const std::string& valor);
-    bool LeFormulaCampo(DEF_CAMPO_RELATORIO& campo, const std::string& valor);
-    bool LeAcumulador(DEF_CAMPO_RELATORIO& campo, const std::string& valor);
-    bool LePar(const std::string& valor, std::int32_t& primeiro, std::int32_t& segundo);
-    void BuscaTextoSolicitado(DEF_CAMPO_RELATORIO& campo) const;
-    void DefineTipoCampo(DEF_CAMPO_RELATORIO& campo);
-    bool BuscaValor(DEF_CAMPO_RELATORIO& campo);
-    bool AdicionaCampoVariavel(CodigoVariavel codigo, std::int32_t faixa, std::int32_t linha, std::int32_t coluna,
-                               std::int32_t tamanho, std::uint8_t alinhamento, std::int32_t formato = 0);
-    void AdicionaCampo(DEF_CAMPO_RELATORIO&& campo);
-
-    // ---- Report road (RoteiroRelatorio.cpp) ----
     struct RespostaRelatorio;
     RespostaRelatorio ExecutaRoteiro(const DEF_PARAMETROS_DIALOGO& rParam, const DEF_RELATORIOS& rRelato);
     void GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPropriedadesRoteiro& propriedades);
@@ -314,9 +234,9 @@ private:
     std::vector<DCP_REL_REGISTRO_CONTA> m_registrosGerencial;
     std::uint32_t m_nGerencial = 0;
     std::uint32_t m_nEspecies = 0;
-    // 6. The layout reader's working state, and the layout tables it builds.
-    EstadoLeitor m_leitor;
+    // 6. The layout tables of the last read, and its "*a" flags.
     TabelasLayout m_tabelas;
+    std::array<std::uint8_t, 2> m_flagsA{};
     // 7. The request's variable memory.
     CMemorias m_memorias;
     // 8. Streams of the file methods, each null when closed: the generic file, the printed
@@ -332,9 +252,9 @@ private:
     // 9. The file-name list of MontaListaArquivos, until BuscaListaArquivos hands it over.
     std::vector<strListaArquivos> m_listaArquivos;
     // 10. Starting flags of the layout reader, copied into the context after a read.
-    std::uint8_t m_lCabecalhoPadraoInicial = 0;
-    std::uint8_t m_lDelimitadoInicial = 0;
-    std::uint8_t m_lMapaInicial = 0;
+    bool m_lCabecalhoPadraoInicial = false;
+    bool m_lDelimitadoInicial = false;
+    bool m_lMapaInicial = false;
     // 11. The texts of PassaListaDeCampoSolicitados.
     std::vector<strTexto> m_camposSolicitados;
     // 12. The id lists of SetPonteiros, by register kind.

@@ -1,6 +1,5 @@
 #include "platform/win/EventLog.h"
 
-#include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <syslog.h>
@@ -33,8 +33,6 @@ bool SourceOf(HANDLE handle, std::string& source)
     return true;
 }
 
-constexpr const char* kEventLogKey = "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application";
-constexpr const char* kEventLogFileValue = "File";
 
 int SyslogPriority(WORD type)
 {
@@ -108,27 +106,15 @@ void AppendToFile(const std::string& path, const std::string& record)
 
 }   // namespace
 
-std::string EventLogFilePath()
+namespace {
+std::mutex g_lookupMutex;
+std::function<std::string()> g_fileLookup;
+}   // namespace
+
+void SetEventLogFileLookup(std::function<std::string()> lookup)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, kEventLogKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return {};
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-    std::string value;
-    if (RegQueryValueEx(key, kEventLogFileValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ)) {
-        value.resize(size);
-        if (RegQueryValueEx(key, kEventLogFileValue, nullptr, &type, reinterpret_cast<LPBYTE>(value.data()), &size) ==
-            ERROR_SUCCESS) {
-            value.resize(std::min<std::size_t>(size, value.size()));
-            value = value.substr(0, value.find('\0'));   // the stored NUL, if any, ends it
-        } else {
-            value.clear();
-        }
-    }
-    RegCloseKey(key);
-    return type == REG_EXPAND_SZ ? qk::registry::ExpandEnvironment(value) : value;
+    std::lock_guard lock(g_lookupMutex);
+    g_fileLookup = std::move(lookup);
 }
 
 void WriteEventLogDefault(const std::string& source, WORD type, DWORD eventId, const std::string& text)
@@ -136,7 +122,12 @@ void WriteEventLogDefault(const std::string& source, WORD type, DWORD eventId, c
     openlog(source.c_str(), LOG_PID, LOG_USER);
     syslog(SyslogPriority(type), "event 0x%08X: %s", static_cast<unsigned>(eventId), Latin1ToUtf8(text).c_str());
     closelog();
-    const std::string path = EventLogFilePath();
+    std::function<std::string()> lookup;
+    {
+        std::lock_guard lock(g_lookupMutex);
+        lookup = g_fileLookup;
+    }
+    const std::string path = lookup ? lookup() : std::string();
     if (!path.empty())
         AppendToFile(path, FileRecord(source, type, eventId, text));
 }

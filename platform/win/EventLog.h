@@ -7,10 +7,9 @@
 // not kept.
 //
 // Without a test hook, an event is written to syslog (error, warning or information by its
-// type) and appended to the event-log file that the registry names:
-//   HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Services\EventLog\Application, value "File"
-// (REG_SZ, or REG_EXPAND_SZ with %NAME% references to the environment), where Windows keeps
-// the Application log's file. No value, or an empty one: syslog only. Each event appends one
+// type) and appended to the event-log file that the caller names through
+// SetEventLogFileLookup (the programs name the registry's, platform/registry/EventLogFile.h).
+// No lookup, or an empty name: syslog only. Each event appends one
 // record in a single write (several processes may share the file):
 //   <local time "YYYY-MM-DD HH:MM:SS"> <source>[<process id>] <type> <event id in hex>
 //   followed by each line of the text indented by a tab,
@@ -19,6 +18,7 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <functional>
 #include <string>
 
 // Event types
@@ -43,8 +43,9 @@ BOOL DeregisterEventSource(HANDLE eventLog);
 
 namespace qk::platform {
 
-// The event-log file the registry names ("File" above, expanded); empty when none.
-std::string EventLogFilePath();
+// The file the default writer appends each event to: `lookup` is asked at every event (so a
+// changed setting takes effect at once); null or an empty answer: syslog only.
+void SetEventLogFileLookup(std::function<std::string()> lookup);
 
 // What ReportEventText does without a hook: syslog and the event-log file.
 void WriteEventLogDefault(const std::string& source, WORD type, DWORD eventId, const std::string& text);

@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/data/BemPisCofins.h"
+#include "framework/BemPisCofins.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "ZTCPGeradorS/data/CustomArqCalculo.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/Activation.h"
-#include "suite/IArquivoCalculo.h"
+#include "idl/suite/IArquivoCalculo.h"
 #include "suite/ServidorSuite.h"
 
 #include <string>

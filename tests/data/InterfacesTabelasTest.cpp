@@ -1,8 +1,8 @@
 // The data layer's lookup tables, layout data groups and selection tests.
 #include "tests/data/EmpresaDados.h"
 
-#include "ZTCPGeradorS/server/ErrosGerador.h"
-#include "ZTCPGeradorS/server/LayoutADR.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/print/LayoutADR.h"
 #include "suite/ServidorSuite.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // The data layer's connections, the branch texts of the report header and the release.
 #include "tests/data/EmpresaDados.h"
 
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "platform/com/Activation.h"
-#include "suite/IZEZU.h"
+#include "idl/suite/IZEZU.h"
 #include "suite/ServidorSuite.h"
 
 #include <array>
@@ -61,6 +61,7 @@ TEST_F(Interfaces, OpensTheCompanyReadsTheBranchTextsOfTheHeaderAndReleasesEvery
 
     std::array<char, TAM_NOME_FILIAL> texto{};
     ASSERT_TRUE(dados_.BuscaDadosFilial(texto.data()));
+    memorias_.SetDadosComplementaresFilial(&dados_.DadosFilial());   // what the report road does
     EXPECT_STREQ(texto.data(), "Matriz - Av. Paulista");
     EXPECT_EQ(Variavel(863), "Inscrição 123.456");
     EXPECT_EQ(nLocalErro, 0);
@@ -86,6 +87,7 @@ TEST_F(Interfaces, TheHeaderBranchIsTheFirstBranchTheUserMaySee)
     ASSERT_TRUE(dados_.ConectaFilial());
     std::array<char, TAM_NOME_FILIAL> texto{};
     ASSERT_TRUE(dados_.BuscaDadosFilial(texto.data()));
+    memorias_.SetDadosComplementaresFilial(&dados_.DadosFilial());   // what the report road does
     EXPECT_EQ(dados_.PrimeiraFilialPermitida(), 2);
     EXPECT_STREQ(texto.data(), "Campinas - Centro");
     EXPECT_EQ(Variavel(863), "Inscrição 789");

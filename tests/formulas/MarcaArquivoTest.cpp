@@ -1,6 +1,6 @@
 #include "ZTCPFormulasS/MarcaArquivo.h"
 
-#include "ZTCPFormulasS/RetornosFormulas.h"
+#include "idl/formulas/RetornosFormulas.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

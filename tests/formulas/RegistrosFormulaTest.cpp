@@ -1,4 +1,4 @@
-#include "ZTCPFormulasS/RegistrosFormula.h"
+#include "idl/formulas/RegistrosFormula.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The formula store program: its registration switches and its life as a server started by
 // COM (creation on demand, calls across the process, the end at the last release).
-#include "ZTCPFormulasS/IZTCPFormulas.h"
+#include "idl/formulas/IZTCPFormulas.h"
 #include "platform/com/Com.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Bstr.h"

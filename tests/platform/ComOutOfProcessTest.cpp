@@ -2,7 +2,7 @@
 // of a LocalServer32 class on demand, IZTCPGerador's calls and records across the process,
 // the release of a vanished client's objects, the refusal of another user and of remote
 // calls without certificates, and the one-server-per-class rule.
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "idl/gerador/IZTCPGerador.h"
 #include "platform/com/Com.h"
 #include "platform/com/Marshal.h"
 #include "platform/com/transport/LocalSocket.h"

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/EventLog.h"
+#include "platform/registry/EventLogFile.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,9 @@ TEST_F(EventLog, OnlyTheLocalMachineAndOpenHandlesAreServed)
 // Without a hook: syslog, and the file that the registry names.
 class EventLogFile : public ::testing::Test {
 protected:
+    EventLogFile() { qk::platform::UseRegistryEventLogFile(); }
+    ~EventLogFile() override { qk::platform::SetEventLogFileLookup(nullptr); }
+
     void SetFileValue(DWORD type, const std::string& value)
     {
         HKEY key = nullptr;

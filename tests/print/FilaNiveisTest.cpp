@@ -2,10 +2,10 @@
 #include "ZTCPGeradorS/print/FilaNiveisCQ.h"
 #include "ZTCPGeradorS/print/FilaNiveisPlanta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/data/RegistrosCadastro.h"
+#include "idl/suite/RegistrosCadastro.h"
 
 #include "TestSupport.h"
-#include "ZTCPGeradorS/server/ZTCPGerador.h"
+#include "LayoutTeste.h"
 #include "platform/registry/Registry.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +21,6 @@ using qk::test::ReadFile;
 using qk::test::WriteFile;
 
 namespace {
-
-struct Solta {
-    void operator()(CZTCPGerador* objeto) const { objeto->Release(); }
-};
 
 std::string LinhaC(std::map<int, std::string> valores)
 {
@@ -101,10 +97,6 @@ class FilaNiveisTest : public ::testing::Test {
 protected:
     FilaNiveisTest()
     {
-        void* interface = nullptr;
-        EXPECT_EQ(CZTCPGerador::CreateInstance(IID_IZTCPGerador, &interface), S_OK);
-        gerador_.reset(static_cast<CZTCPGerador*>(static_cast<IZTCPGerador*>(interface)));
-        gerador_->DefineFlagsLeitor(1, 0, 0);
         Memorias().AlocaAcumuladores();
         HKEY chave = nullptr;
         RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
@@ -115,7 +107,7 @@ protected:
         RegCloseKey(chave);
     }
 
-    CMemorias& Memorias() { return gerador_->Memorias(); }
+    CMemorias& Memorias() { return layout_.Memorias(); }
 
     // The level layout: header CAB, band 1 the header line (classification and name), band 5
     // the total line (label, code, total 1), band 6 the fill text, footer ROD.
@@ -126,9 +118,8 @@ protected:
                                Texto(0, 1, 1, "CAB") + Variavel(1, 1, 301, 12) + Variavel(1, 14, 302, 26) +
                                Variavel(5, 1, 9, 23) + Variavel(5, 24, 300, 6) + Valor(5, 31, 1070) +
                                Variavel(6, 1, 50, colunas) + Texto(100, 1, 1, "ROD"));
-        gerador_->LiberaLayout();
-        ASSERT_TRUE(gerador_->LeLayout(caminho.string())) << Memorias().sMsgErro;
-        contexto_ = gerador_->Contexto();
+        ASSERT_TRUE(layout_.Le(caminho.string())) << Memorias().sMsgErro;
+        contexto_ = layout_.Contexto();
         contexto_.rRelatorio.lCriarArquivo = 1;
         std::memcpy(contexto_.rRelatorio.sNomeMetodo, "TST1", 4);
         impressao_ = std::make_unique<CImpressao>();
@@ -147,7 +138,7 @@ protected:
     qk::test::HookGuard hooks_;
     qk::test::RegistryFixture registro_;
     qk::test::TempDir pasta_;
-    std::unique_ptr<CZTCPGerador, Solta> gerador_;
+    qk::test::LayoutTeste layout_;
     DEF_CONTEXTO_RELATORIO contexto_{};
     std::unique_ptr<CImpressao> impressao_;
 };

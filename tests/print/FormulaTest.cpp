@@ -1,4 +1,4 @@
-#include "ZTCPFormulasS/IZTCPFormulas.h"
+#include "idl/formulas/IZTCPFormulas.h"
 #include "ZTCPGeradorS/print/Formula.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "framework/DiaMesAno.h"

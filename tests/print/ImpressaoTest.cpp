@@ -1,8 +1,8 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 
 #include "TestSupport.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
-#include "ZTCPGeradorS/server/ZTCPGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "LayoutTeste.h"
 #include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Records.h"
@@ -24,11 +24,6 @@ using qk::test::ReadFile;
 using qk::test::WriteFile;
 
 namespace {
-
-struct Solta {
-    void operator()(CZTCPGerador* objeto) const { objeto->Release(); }
-};
-using GeradorPtr = std::unique_ptr<CZTCPGerador, Solta>;
 
 void GravaValor(const std::string& chave, const std::string& valor, const std::string& dados)
 {
@@ -119,30 +114,25 @@ protected:
         GravaValor("SOFTWARE\\QK Sistemas", "Relatorios", pasta_.str());
         const auto momento = MomentoFixo();
         qk::platform::SetClockHook([momento] { return momento; });
-        void* interface = nullptr;
-        EXPECT_EQ(CZTCPGerador::CreateInstance(IID_IZTCPGerador, &interface), S_OK);
-        gerador_.reset(static_cast<CZTCPGerador*>(static_cast<IZTCPGerador*>(interface)));
-        gerador_->DefineFlagsLeitor(1, 0, 0);   // as the report road starts every read
         Memorias().AlocaAcumuladores();
         Memorias().SetTexto(&AreaTrabalho::W2, "Filial Centro");
         ZeraErrosRequisicao();
     }
 
-    CMemorias& Memorias() { return gerador_->Memorias(); }
+    CMemorias& Memorias() { return layout_.Memorias(); }
 
     // Reads a layout given as text.
     void LeLayoutTexto(const std::string& texto)
     {
         const auto caminho = pasta_ / "CPTST1.rel";
         WriteFile(caminho, texto);
-        gerador_->LiberaLayout();
-        ASSERT_TRUE(gerador_->LeLayout(caminho.string())) << Memorias().sMsgErro;
+        ASSERT_TRUE(layout_.Le(caminho.string())) << Memorias().sMsgErro;
     }
     void LeLayout(const std::string& nome) { LeLayoutTexto(ReadFile(fs::path(QK_TEST_DATA_DIR) / nome)); }
 
     DEF_CONTEXTO_RELATORIO Contexto(std::int32_t criarArquivo = 1)
     {
-        DEF_CONTEXTO_RELATORIO contexto = gerador_->Contexto();
+        DEF_CONTEXTO_RELATORIO contexto = layout_.Contexto();
         contexto.rRelatorio.lCriarArquivo = criarArquivo;
         std::memcpy(contexto.rRelatorio.sNomeMetodo, "TST1", 4);
         return contexto;
@@ -160,7 +150,7 @@ protected:
     qk::test::HookGuard hooks_;
     qk::test::RegistryFixture registro_;
     qk::test::TempDir pasta_;
-    GeradorPtr gerador_;
+    qk::test::LayoutTeste layout_;
 };
 
 // ---- Pages and bands ----

@@ -36,22 +36,27 @@
 #include "ZTCPGeradorS/reports/MAResumoContaNivel.h"
 #include "ZTCPGeradorS/reports/MARltoBensContabilizadoPorConta.h"
 #include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/Activation.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Thread.h"
-#include "suite/IAcessoFiliais.h"
-#include "suite/IQKCN_Filial.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IQKCN_Filial.h"
 #include "tests/server/TestesServidor.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -265,6 +270,46 @@ inline std::string NomeExecucao(std::int16_t numero)
     return "Imprime(" + std::to_string(numero) + ")";
 }
 
+// The dispatcher's observer of the tests: a handler per report class answers for its run;
+// a class without one runs as built.
+class ObservadorTeste final : public IObservadorDespacho {
+public:
+    // `f` is called with the report and, as its form asks, the run's name, the listing's
+    // simple flag (CMABens) or the run's report number (CMADepreciacao).
+    template <class Relatorio, class F>
+    void Ao(F f)
+    {
+        tratadores_[std::type_index(typeid(Relatorio))] = [f](const void* p, std::string_view execucao) -> std::int32_t {
+            const auto& r = *static_cast<const Relatorio*>(p);
+            if constexpr (std::is_invocable_v<F, const Relatorio&, std::string_view>)
+                return static_cast<std::int32_t>(f(r, execucao));
+            else if constexpr (std::is_invocable_v<F, const Relatorio&>)
+                return static_cast<std::int32_t>(f(r));
+            else if constexpr (std::is_same_v<Relatorio, CMABens>)
+                return static_cast<std::int32_t>(f(r, execucao == "ImprimeSimples"));
+            else
+                return static_cast<std::int32_t>(
+                    f(r, static_cast<std::int16_t>(std::atoi(std::string(execucao.substr(8)).c_str()))));
+        };
+    }
+    void Limpa() { tratadores_.clear(); }
+
+    std::optional<std::int32_t> Observa(const RelatorioDespachado& relatorio, std::string_view execucao) override
+    {
+        return std::visit(
+            [&](auto* r) -> std::optional<std::int32_t> {
+                const auto t = tratadores_.find(std::type_index(typeid(*r)));
+                if (t == tratadores_.end())
+                    return std::nullopt;
+                return t->second(r, execucao);
+            },
+            relatorio);
+    }
+
+private:
+    std::map<std::type_index, std::function<std::int32_t(const void*, std::string_view)>> tratadores_;
+};
+
 class MetodoAcessoTeste : public EmpresaTeste {
 protected:
     MetodoAcessoTeste()
@@ -276,10 +321,7 @@ protected:
 
     ~MetodoAcessoTeste() override
     {
-        CMABens::ganchoTeste = nullptr;
-        CMAEspecie::ganchoTeste = nullptr;
-        for (const auto& desfaz : desfazGanchos_)
-            desfaz();
+        observador_.Limpa();
         com::ClearCreateFailures();
         nErroRelatorio = 0;
     }
@@ -321,16 +363,15 @@ protected:
     std::int32_t Executa(std::int16_t hMetodoAcesso)
     {
         gerador_.SetParamFiltroBens(&parametros_);
-        CMetodoAcesso metodo;
+        CMetodoAcesso metodo(&observador_);
         return metodo.Executa(hMetodoAcesso, gerador_);
     }
 
     AreaTrabalho& W() { return gerador_.Memorias().Trabalho; }
 
-    // A report class's hook answers `resposta` and records what the object held.
-    template <class Relatorio, class Resultado, class... Argumentos>
-    void Observa(std::function<Resultado(const Relatorio&, Argumentos...)>& gancho, const char* classe,
-                 Resultado resposta);
+    // A report class's run answers `resposta` and records what the object held.
+    template <class Relatorio, class Resultado>
+    void Observa(const char* classe, Resultado resposta);
     // Every report class of the table observed, each answering "printed".
     void ObservaTodos();
 
@@ -357,7 +398,7 @@ protected:
     CZTCPGerador& gerador_ = *referencia_.p;
     DCP_REL_PARAMETROS parametros_{};
     std::vector<Visto> vistos_;
-    std::vector<std::function<void()>> desfazGanchos_;
+    ObservadorTeste observador_;
     std::vector<_RegPosicao> especies_{{101}, {102}, {103}};
     std::vector<_RegPosicao> bens_{{1}, {2}};
     std::vector<_RegPosicao> posicoesConta_{{2}, {1}};
@@ -422,12 +463,12 @@ TEST_F(MetodoAcessoTeste, AssetListingReceivesHeadingPeriodAndListsAtLowestPrior
         std::uint16_t datini;
     };
     std::optional<Visto> visto;
-    CMABens::ganchoTeste = [&](const CMABens& b, bool simples) {
+    observador_.Ao<CMABens>([&](const CMABens& b, bool simples) {
         visto = Visto{GetThreadPriority(GetCurrentThread()), simples, b.m_responsavel, b.m_nPosicoesEspecies,
                       b.m_nPosicoesBens, b.m_pesquisa.PERIODOINIT, b.m_pPosicoesEspecies, b.m_contexto.pMemorias,
                       b.m_parametros.datini};
         return true;
-    };
+    });
 
     EXPECT_EQ(Executa(2), 1);
 
@@ -469,10 +510,10 @@ TEST_F(MetodoAcessoTeste, SpeciesListingTakesTheLongHeadingAndNoPeriod)
     gerador_.SetPosicoesEspecies(2, posicoes.data());
     W().W5 = 123;
     std::uint32_t nEspecies = 0;
-    CMAEspecie::ganchoTeste = [&](const CMAEspecie& e) {
+    observador_.Ao<CMAEspecie>([&](const CMAEspecie& e) {
         nEspecies = e.m_nPosicoesEspecies;
         return true;
-    };
+    });
 
     EXPECT_EQ(Executa(3), 1);
 
@@ -534,7 +575,7 @@ TEST_F(MetodoAcessoTeste, NumbersOutsideTheTableSucceedWithNothingWritten)
     std::vector<_RegPosicao> posicoes{{4}};
     gerador_.SetPosicoesEspecies(1, posicoes.data());
     bool chamado = false;
-    CMABens::ganchoTeste = [&](const CMABens&, bool) { return chamado = true; };
+    observador_.Ao<CMABens>([&](const CMABens&, bool) { return chamado = true; });
     for (std::int16_t n : {0, 1, 41, -3}) {
         SCOPED_TRACE(n);
         EXPECT_EQ(Executa(n), 1);
@@ -565,11 +606,11 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
         {27, "", ContagemLista::Gerencial},
         {14, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Gerencial},
     };
-    CMABens::ganchoTeste = [](const CMABens& b, bool) {
+    observador_.Ao<CMABens>([](const CMABens& b, bool) {
         nErroRelatorio = 7;
         std::strcpy(b.m_contexto.pMemorias->sMsgErro, "falha do relatório");
         return false;
-    };
+    });
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);
         gerador_.Memorias().sMsgErro[0] = '\0';
@@ -585,11 +626,11 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
 TEST_F(MetodoAcessoTeste, ReportTwoErrorTextIsBoundedByTheField)
 {
     Filiais({1}, {1});
-    CMABens::ganchoTeste = [](const CMABens& b, bool) {
+    observador_.Ao<CMABens>([](const CMABens& b, bool) {
         nErroRelatorio = 12345;
         std::memset(b.m_contexto.pMemorias->sMsgErro, 'x', sizeof b.m_contexto.pMemorias->sMsgErro - 1);
         return false;
-    };
+    });
     EXPECT_EQ(Executa(2), 0);
     const std::string texto = gerador_.Memorias().sMsgErro;
     EXPECT_EQ(texto.size(), 255u);
@@ -611,53 +652,50 @@ TEST_F(MetodoAcessoTeste, UnreachableBranchServersEndTheRequest)
 
 // ---- The report each number builds and what it receives -----------------------------------
 
-template <class Relatorio, class Resultado, class... Argumentos>
-void MetodoAcessoTeste::Observa(std::function<Resultado(const Relatorio&, Argumentos...)>& gancho, const char* classe,
-                                Resultado resposta)
+template <class Relatorio, class Resultado>
+void MetodoAcessoTeste::Observa(const char* classe, Resultado resposta)
 {
-    gancho = [this, classe, resposta](const Relatorio& r, Argumentos... argumentos) {
+    observador_.Ao<Relatorio>([this, classe, resposta](const Relatorio& r, std::string_view execucao) {
         Visto v = Captura(classe, r);
-        if constexpr (sizeof...(Argumentos) == 1)
-            v.execucao = NomeExecucao(argumentos...);
+        v.execucao = NomeExecucao(execucao);
         vistos_.push_back(std::move(v));
         return resposta;
-    };
-    desfazGanchos_.push_back([&gancho] { gancho = nullptr; });
+    });
 }
 
 void MetodoAcessoTeste::ObservaTodos()
 {
-    Observa(CMABens::ganchoTeste, "CMABens", true);
-    Observa(CMAEspecie::ganchoTeste, "CMAEspecie", true);
-    Observa(CMALocal::ganchoTeste, "CMALocal", true);
-    Observa(CMAPlanta::ganchoTeste, "CMAPlanta", true);
-    Observa(CMAAgr::ganchoTeste, "CMAAgr", true);
-    Observa(CMAPlanoCP::ganchoTeste, "CMAPlanoCP", true);
-    Observa(CMAPPlanoBemNivel::ganchoTeste, "CMAPPlanoBemNivel", 1);
-    Observa(CMACompGerencial::ganchoTeste, "CMACompGerencial", true);
-    Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", 1);
-    Observa(CMARazao::ganchoTeste, "CMARazao", true);
-    Observa(CCMAContaBemME::ganchoTeste, "CCMAContaBemME", 1);
-    Observa(CMAFicha::ganchoTeste, "CMAFicha", true);
-    Observa(CMADepreciacao::ganchoTeste, "CMADepreciacao", true);
-    Observa(CMARazaoGerencial::ganchoTeste, "CMARazaoGerencial", true);
-    Observa(CMAInventarioGer::ganchoTeste, "CMAInventarioGer", 1);
-    Observa(CMAInventarioPlanta::ganchoTeste, "CMAInventarioPlanta", 1);
-    Observa(CMAComposicao::ganchoTeste, "CMAComposicao", true);
-    Observa(CMAContaQ::ganchoTeste, "CMAContaQ", true);
-    Observa(CMALocalizacao::ganchoTeste, "CMALocalizacao", true);
-    Observa(CMAGerencialConta::ganchoTeste, "CMAGerencialConta", true);
-    Observa(CMAContaGerencial::ganchoTeste, "CMAContaGerencial", true);
-    Observa(CMAResumoContaNivel::ganchoTeste, "CMAResumoContaNivel", true);
-    Observa(CMAContabil::ganchoTeste, "CMAContabil", true);
-    Observa(CMAListaGerencial::ganchoTeste, "CMAListaGerencial", true);
-    Observa(CMAGerencialContabil::ganchoTeste, "CMAGerencialContabil", true);
-    Observa(CMAContaCPContabil::ganchoTeste, "CMAContaCPContabil", true);
-    Observa(CMAContaCPGerencial::ganchoTeste, "CMAContaCPGerencial", true);
-    Observa(CMAMovBensLocal::ganchoTeste, "CMAMovBensLocal", true);
-    Observa(CMAContaCalculo::ganchoTeste, "CMAContaCalculo", true);
-    Observa(CMARltoBensContabilizadoPorConta::ganchoTeste, "CMARltoBensContabilizadoPorConta", true);
-    Observa(CMAContabilDebito::ganchoTeste, "CMAContabilDebito", true);
+    Observa<CMABens>("CMABens", true);
+    Observa<CMAEspecie>("CMAEspecie", true);
+    Observa<CMALocal>("CMALocal", true);
+    Observa<CMAPlanta>("CMAPlanta", true);
+    Observa<CMAAgr>("CMAAgr", true);
+    Observa<CMAPlanoCP>("CMAPlanoCP", true);
+    Observa<CMAPPlanoBemNivel>("CMAPPlanoBemNivel", 1);
+    Observa<CMACompGerencial>("CMACompGerencial", true);
+    Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", 1);
+    Observa<CMARazao>("CMARazao", true);
+    Observa<CCMAContaBemME>("CCMAContaBemME", 1);
+    Observa<CMAFicha>("CMAFicha", true);
+    Observa<CMADepreciacao>("CMADepreciacao", true);
+    Observa<CMARazaoGerencial>("CMARazaoGerencial", true);
+    Observa<CMAInventarioGer>("CMAInventarioGer", 1);
+    Observa<CMAInventarioPlanta>("CMAInventarioPlanta", 1);
+    Observa<CMAComposicao>("CMAComposicao", true);
+    Observa<CMAContaQ>("CMAContaQ", true);
+    Observa<CMALocalizacao>("CMALocalizacao", true);
+    Observa<CMAGerencialConta>("CMAGerencialConta", true);
+    Observa<CMAContaGerencial>("CMAContaGerencial", true);
+    Observa<CMAResumoContaNivel>("CMAResumoContaNivel", true);
+    Observa<CMAContabil>("CMAContabil", true);
+    Observa<CMAListaGerencial>("CMAListaGerencial", true);
+    Observa<CMAGerencialContabil>("CMAGerencialContabil", true);
+    Observa<CMAContaCPContabil>("CMAContaCPContabil", true);
+    Observa<CMAContaCPGerencial>("CMAContaCPGerencial", true);
+    Observa<CMAMovBensLocal>("CMAMovBensLocal", true);
+    Observa<CMAContaCalculo>("CMAContaCalculo", true);
+    Observa<CMARltoBensContabilizadoPorConta>("CMARltoBensContabilizadoPorConta", true);
+    Observa<CMAContabilDebito>("CMAContabilDebito", true);
 }
 
 TEST_F(MetodoAcessoTeste, EachNumberBuildsItsReportWithWhatItsRowHandsOver)
@@ -1017,11 +1055,11 @@ TEST_F(MetodoAcessoTeste, IntegerResultsOfTheRuns)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.numero << " answering " << c.resultado);
-        Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", c.resultado);
-        Observa(CMAPPlanoBemNivel::ganchoTeste, "CMAPPlanoBemNivel", c.resultado);
-        Observa(CCMAContaBemME::ganchoTeste, "CCMAContaBemME", c.resultado);
-        Observa(CMAInventarioGer::ganchoTeste, "CMAInventarioGer", c.resultado);
-        Observa(CMAInventarioPlanta::ganchoTeste, "CMAInventarioPlanta", c.resultado);
+        Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", c.resultado);
+        Observa<CMAPPlanoBemNivel>("CMAPPlanoBemNivel", c.resultado);
+        Observa<CCMAContaBemME>("CCMAContaBemME", c.resultado);
+        Observa<CMAInventarioGer>("CMAInventarioGer", c.resultado);
+        Observa<CMAInventarioPlanta>("CMAInventarioPlanta", c.resultado);
         EXPECT_EQ(Executa(c.numero), c.esperado);
     }
 }
@@ -1068,6 +1106,7 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
     GravaValor("SOFTWARE\\QK Sistemas", "Relatorios", pastaLayout_.path().string());
     WriteFile(pastaLayout_ / "CPTEST.rel", "*p|66|132|r|p\n" + LinhaC());
     Filiais({1}, {1});
+    gerador_.DefineServicosRoteiro(CriaServicosRoteiroPadrao(&observador_));
     DEF_PARAMETROS_DIALOGO dialogo{};
     std::strcpy(dialogo.sEmpresa, kEmpresa);
     dialogo.hUsuario = kUsuario;
@@ -1079,7 +1118,7 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
     };
     const Caso casos[] = {
         {13, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
-        {11, [this] { Observa(CMAPlantaBemNivel::ganchoTeste, "CMAPlantaBemNivel", 100045); }, nullptr, 1},
+        {11, [this] { Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", 100045); }, nullptr, 1},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);

@@ -6,7 +6,7 @@
 #include "EmpresaTeste.h"
 #include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"
-#include "suite/IAcessoFiliais.h"
+#include "idl/suite/IAcessoFiliais.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
 #include "tests/support/TestSupport.h"

@@ -1,8 +1,8 @@
-#include "ZTCPGeradorS/server/RelFiltroAtivo.h"
+#include "ZTCPGeradorS/reports/RelFiltroAtivo.h"
 
 #include "EmpresaTeste.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/server/ErrosGerador.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
@@ -77,7 +77,7 @@ public:
         qk::CopyFixedText(sNome, c_.sNomeFilial.c_str());
         return true;
     }
-    bool BuscaDadosFilial(TextoFilial& sTexto) override
+    bool BuscaDadosFilial(TextoFilial& sTexto, DadosComplementaresFilial&) override
     {
         d_.chamadas.push_back("BuscaDadosFilial");
         qk::CopyFixedText(sTexto, c_.sTextoFilial.c_str());

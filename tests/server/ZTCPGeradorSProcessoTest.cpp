@@ -1,6 +1,6 @@
 // The report server program: its registration switches and its life as a server started
 // by COM (creation on demand, calls, the idle end after the last release).
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "idl/gerador/IZTCPGerador.h"
 #include "platform/com/Com.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/ProgramasServidores.h"

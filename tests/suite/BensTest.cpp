@@ -2,9 +2,9 @@
 #include "EmpresaTeste.h"
 
 #include "framework/DiaMesAno.h"
-#include "suite/IBens.h"
-#include "suite/ITransacoes.h"
-#include "suite/IValoresCalculados.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/ITransacoes.h"
+#include "idl/suite/IValoresCalculados.h"
 
 #include <array>
 #include <vector>

@@ -2,12 +2,12 @@
 // history texts.
 #include "EmpresaTeste.h"
 
-#include "suite/IHistoricos.h"
-#include "suite/ILocais.h"
-#include "suite/ILocalizacoes.h"
-#include "suite/IMunicipios.h"
-#include "suite/IPlantas.h"
-#include "suite/IRequerentes.h"
+#include "idl/suite/IHistoricos.h"
+#include "idl/suite/ILocais.h"
+#include "idl/suite/ILocalizacoes.h"
+#include "idl/suite/IMunicipios.h"
+#include "idl/suite/IPlantas.h"
+#include "idl/suite/IRequerentes.h"
 
 #include <array>
 

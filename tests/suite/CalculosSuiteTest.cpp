@@ -3,11 +3,11 @@
 // type-'G' transactions (39, 40) and the calculation file server's open and queries.
 #include "EmpresaTeste.h"
 
-#include "suite/IArquivoCalculo.h"
-#include "suite/IBens.h"
-#include "suite/IIndicesMoeda.h"
-#include "suite/ITaxasEspeciais.h"
-#include "suite/ITransacoes.h"
+#include "idl/suite/IArquivoCalculo.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/ITaxasEspeciais.h"
+#include "idl/suite/ITransacoes.h"
 
 #include <vector>
 

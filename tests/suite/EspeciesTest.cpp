@@ -1,8 +1,8 @@
 // The species server and the properties server: what the species listing reads.
 #include "EmpresaTeste.h"
 
-#include "suite/IEspecies.h"
-#include "suite/IServidorPropriedades.h"
+#include "idl/suite/IEspecies.h"
+#include "idl/suite/IServidorPropriedades.h"
 
 #include <array>
 #include <vector>

@@ -1,8 +1,8 @@
 // The Plano QK server (charts 'C' and 'G') and the Plano Patrimonial server.
 #include "EmpresaTeste.h"
 
-#include "suite/IPlanoPatrimonial.h"
-#include "suite/IPlanoQK.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
 
 #include <array>
 #include <vector>

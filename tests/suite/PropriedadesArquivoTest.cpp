@@ -3,7 +3,7 @@
 #include "EmpresaTeste.h"
 
 #include "framework/DiaMesAno.h"
-#include "suite/IPropriedadesArquivo.h"
+#include "idl/suite/IPropriedadesArquivo.h"
 #include "suite/ServidorSuite.h"
 
 #include <vector>

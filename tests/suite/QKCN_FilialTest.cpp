@@ -1,8 +1,8 @@
 // The company/branch component and the branch access server over a small company.
 #include "EmpresaTeste.h"
 
-#include "suite/IAcessoFiliais.h"
-#include "suite/IQKCN_Filial.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IQKCN_Filial.h"
 
 #include <array>
 #include <vector>

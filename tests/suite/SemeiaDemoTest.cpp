@@ -5,15 +5,15 @@
 
 #include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"
-#include "suite/IAcessoFiliais.h"
-#include "suite/IBens.h"
-#include "suite/IEspecies.h"
-#include "suite/IPlanoPatrimonial.h"
-#include "suite/IPlanoQK.h"
-#include "suite/IPropriedadesArquivo.h"
-#include "suite/IQKCN_Filial.h"
-#include "suite/IServidorPropriedades.h"
-#include "suite/ITransacoes.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/IEspecies.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IPropriedadesArquivo.h"
+#include "idl/suite/IQKCN_Filial.h"
+#include "idl/suite/IServidorPropriedades.h"
+#include "idl/suite/ITransacoes.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
 #include "tests/support/ProgramasServidores.h"
@@ -117,8 +117,14 @@ TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         ASSERT_EQ(Semeia(argumentos), 0);
-        for (const demo::LayoutDemo& layout : demo::kLayoutsDemo)
+        for (const demo::LayoutDemo& layout : demo::kLayoutsDemo) {
             EXPECT_EQ(ReadFile(pasta / "rel" / layout.nome), layout.texto()) << layout.nome;
+            // The request file beside a layout that has one.
+            const auto pedido = pasta / "rel" / (std::string(layout.nome) + ".pedido");
+            EXPECT_EQ(std::filesystem::exists(pedido), layout.pedido != nullptr) << layout.nome;
+            if (layout.pedido)
+                EXPECT_EQ(ReadFile(pedido), layout.pedido()) << layout.nome;
+        }
 
         // One record per formula (56 bytes: flags, code, ..., its text's offset at +48), the
         // texts one after another, no deleted record.

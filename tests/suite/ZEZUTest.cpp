@@ -4,8 +4,8 @@
 
 #include "framework/QKCFRT.h"
 #include "framework/TextoRelatorio.h"
-#include "suite/IPlanoQK.h"
-#include "suite/IZEZU.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IZEZU.h"
 #include "suite/ServidorSuite.h"
 
 #include <cstdio>

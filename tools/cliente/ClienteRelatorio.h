@@ -4,7 +4,7 @@
 // map file and the error report chunk by chunk.
 #pragma once
 
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "idl/gerador/IZTCPGerador.h"
 #include "platform/com/ComPtr.h"
 #include "tools/cliente/PedidoRelatorio.h"
 

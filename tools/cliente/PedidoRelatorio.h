@@ -19,7 +19,7 @@
 // Every fault of a value or a name is an ErroPedido with a text for the user (Latin-1).
 #pragma once
 
-#include "ZTCPGeradorS/server/RegistrosGerador.h"
+#include "idl/gerador/RegistrosGerador.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -13,7 +13,7 @@
 // time) and QK_GERADOR_PAUSE_MS (the pause after the class object is revoked), each a count
 // of milliseconds.
 #include "ZTCPGeradorS/ScriptsRegistro.h"
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "idl/gerador/IZTCPGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "ZTCPGeradorS/server/main/ExeModule.h"
 #include "framework/QKComSecurity.h"

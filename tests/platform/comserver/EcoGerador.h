@@ -20,7 +20,7 @@
 //   others S_OK.
 #pragma once
 
-#include "ZTCPGeradorS/server/IZTCPGerador.h"
+#include "idl/gerador/IZTCPGerador.h"
 #include "platform/com/ComObject.h"
 
 #include <cstdint>

@@ -1,0 +1,38 @@
+// Process-wide error words of the report server. One set per process, shared by every
+// request object and every report run: the data layer, the layout reader, the print engine,
+// the file methods and the report classes set them, and the report road composes the
+// client's message from them. All calls run on the server's one main thread, so they are
+// plain variables. Inline variables: one definition for the whole program, whichever
+// library of the server sets them.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <cstdint>
+
+// Last result of a call into a sibling server.
+inline HRESULT hrUltimo = 0;
+
+// Report error number: 0 none; 1 printing did not start; 2 a file could not be opened;
+// 14 and 15 a folder value or key is missing; 200 the printed report could not be opened;
+// 301..309 file and posting errors; other values name the failing step of a report.
+inline std::int16_t nErroRelatorio = 0;
+
+// The operating system's error code that goes with nErroRelatorio.
+inline DWORD nErroSO = 0;
+
+// Number of the failing site, set only by the data layer; no request resets it.
+inline std::uint16_t nLocalErro = 0;
+
+// Start of a request: hrUltimo, nErroRelatorio and nErroSO back to 0 (nLocalErro stays).
+inline void ZeraErrosRequisicao()
+{
+    hrUltimo = 0;
+    nErroRelatorio = 0;
+    nErroSO = 0;
+}
+
+// The text a request answers with when the company/branch component or the branch-access
+// server cannot be created during it: the code that then ends the process without a message
+// box passes it along (qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL)).
+inline constexpr char TEXTO_FALHA_INTERFACE_FILIAL[] = "erro a iniciar a interface filial";
