@@ -1,9 +1,15 @@
 // The species listing of a company with 10,000 species, asked of the report server program
 // as the client qk-relatorio asks it: one object created in the server's process per
-// request, the request's calls, the report streamed back in 1019-byte chunks. Reports the
-// time per request and per printed line.
+// request, the request's calls, the report streamed back in 1019-byte chunks. Measured beside
+// it in the same run: the same request on an object in this process, and the chunk calls as
+// raw round trips on a Unix socket; and, for 1,000 species, the layout with a column of a
+// stored formula (two calls to the formula store per species) beside the plain layout. The
+// closing table gives each ratio and its target.
+#include "ZTCPGeradorS/server/ZTCPGerador.h"
+#include "benchmarks/Comparacao.h"
 #include "platform/com/Com.h"
 #include "platform/win/Hooks.h"
+#include "suite/Servidores.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tools/cliente/ClienteRelatorio.h"
 #include "tools/cliente/PedidoRelatorio.h"
@@ -24,8 +30,9 @@
 namespace {
 
 constexpr int kEspecies = 10000;
-// The demo's layout of the species listing.
+// The demo's layouts of the species listing: plain, and with a column of stored formula 1.
 constexpr const char* kLayoutEspecies = "CP0003Especies.rel";
+constexpr const char* kLayoutNatureza = "CP0003EspeciesNatureza.rel";
 
 [[noreturn]] void Falha(const std::string& texto)
 {
@@ -107,34 +114,44 @@ private:
     std::string runtime_;
 };
 
-// Argument: how many species the client chooses (SetPosicoesEspecies); 0 lists them all.
-void ListagemDeEspecies(benchmark::State& state)
+using Relogio = std::chrono::steady_clock;
+
+// Where the request is served.
+enum class Onde { Servidor, NoProcesso };
+
+// The chunk calls of the last request (one LerArquivo per 1019 bytes).
+std::size_t gTrechos = 0;
+
+// One request of the species listing with `layout` for `quantas` species (0: all), timed as
+// a whole; the report's lines and bytes are counted.
+void ListagemDeEspecies(benchmark::State& state, const char* layout, std::int64_t quantas, Onde onde,
+                        const char* nome)
 {
     qk::cliente::PedidoRelatorio pedido;
-    for (const auto& [nome, valor] : {std::pair{"sEmpresa", "DEMO"}, std::pair{"hFilial", "1"},
-                                      std::pair{"hUsuario", "1"}, std::pair{"hMetodoAcesso", "3"},
-                                      std::pair{"sNomeMetodo", "0003"}, std::pair{"sNomeArquivoADR", kLayoutEspecies}})
-        qk::cliente::AtribuiCampo(pedido, nome, valor);
-    for (std::int64_t id = 1; id <= state.range(0); ++id)
+    for (const auto& [campo, valor] : {std::pair{"sEmpresa", "DEMO"}, std::pair{"hFilial", "1"},
+                                       std::pair{"hUsuario", "1"}, std::pair{"hMetodoAcesso", "3"},
+                                       std::pair{"sNomeMetodo", "0003"}, std::pair{"sNomeArquivoADR", layout}})
+        qk::cliente::AtribuiCampo(pedido, campo, valor);
+    for (std::int64_t id = 1; id <= quantas; ++id)
         pedido.posicoesEspecies.push_back(_RegPosicao{static_cast<std::uint32_t>(id)});
 
-    using Relogio = std::chrono::steady_clock;
     std::size_t linhas = 0;
     std::size_t bytes = 0;
-    Relogio::time_point inicio, primeiroTrecho;
-    double impressao = 0;   // seconds from the request's start to the first chunk of the report
+    std::size_t trechos = 0;
     const qk::cliente::Destino destino = [&](std::string_view trecho) {
-        if (primeiroTrecho == Relogio::time_point{})
-            primeiroTrecho = Relogio::now();
         linhas += static_cast<std::size_t>(std::count(trecho.begin(), trecho.end(), '\n'));
         bytes += trecho.size();
+        ++trechos;
         return true;
     };
+    qk::bench::Amostras amostras(state, nome);
     for (auto _ : state) {
-        inicio = Relogio::now();
-        primeiroTrecho = {};
+        amostras.Inicio();
         qk::com::ComPtr<IZTCPGerador> gerador;
-        if (const HRESULT hr = qk::cliente::CriaGerador("", gerador); FAILED(hr)) {
+        const HRESULT hr = onde == Onde::Servidor
+                               ? qk::cliente::CriaGerador("", gerador)
+                               : CZTCPGerador::CreateInstance(IID_IZTCPGerador, gerador.ReleaseAndGetVoidAddress());
+        if (FAILED(hr)) {
             state.SkipWithError(("ZTCPGerador não pôde ser criado: " + qk::cliente::TextoResultado(hr)).c_str());
             break;
         }
@@ -143,19 +160,31 @@ void ListagemDeEspecies(benchmark::State& state)
             state.SkipWithError(("a listagem não foi impressa: " + resultado.mensagem).c_str());
             break;
         }
-        impressao += std::chrono::duration<double>(primeiroTrecho - inicio).count();
+        gerador = nullptr;
+        amostras.Fim();
     }
     const double requisicoes = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["linhas_por_requisicao"] = static_cast<double>(linhas) / requisicoes;
     state.counters["bytes_por_requisicao"] = static_cast<double>(bytes) / requisicoes;
-    // Until the first chunk: creation, parameters, ImprimirRelatorio (the report printed
-    // into its file on the server); the rest of the time is the streaming of the file.
-    state.counters["ms_ate_o_primeiro_trecho"] = impressao * 1000.0 / requisicoes;
-    // Time per printed line (the inverse of the lines printed per second).
-    state.counters["tempo_por_linha"] =
-        benchmark::Counter(static_cast<double>(linhas), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["trechos_por_requisicao"] = static_cast<double>(trechos) / requisicoes;
+    if (state.iterations() > 0)
+        gTrechos = static_cast<std::size_t>(static_cast<double>(trechos) / requisicoes + 0.5);
 }
-BENCHMARK(ListagemDeEspecies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The chunk calls of one listing as raw round trips on a Unix socket: a request of a
+// call's head, a reply of a call's head and one marshalled strBuffer.
+void TrechosBrutos(benchmark::State& state, qk::bench::EcoBruto* eco)
+{
+    qk::bench::Amostras amostras(state, "list10000/raw");
+    const std::size_t trechos = gTrechos;
+    for (auto _ : state) {
+        amostras.Inicio();
+        for (std::size_t i = 0; i < trechos; ++i)
+            eco->Volta(45, 12 + sizeof(strBuffer) + 4);
+        amostras.Fim();
+    }
+    state.counters["trechos"] = static_cast<double>(trechos);
+}
 
 }   // namespace
 
@@ -164,13 +193,40 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    qk::bench::EcoBruto eco;   // forked before anything else runs
+    // The in-process request calls the suite's servers as the report server's program does.
+    qk::suite::RegistraServidores();
     try {
         Empresa preparada;
+        const auto registra = [](const char* nome, auto&&... args) {
+            benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+        };
+        // In-process first: a report server that has just ended lingers for a second before it
+        // exits (its pause at the end), and would run beside the in-process requests.
+        registra("Listing10000/InProcess", ListagemDeEspecies, kLayoutEspecies, 0, Onde::NoProcesso,
+                 "list10000/inprocess");
+        registra("Listing10000/RawRoundTripsOfItsChunks", TrechosBrutos, &eco);
+        registra("Listing10000/ThroughServer", ListagemDeEspecies, kLayoutEspecies, 0, Onde::Servidor,
+                 "list10000/server");
+        registra("Listing1000/Plain", ListagemDeEspecies, kLayoutEspecies, 1000, Onde::Servidor, "list1000/plain");
+        registra("Listing1000/StoredFormula", ListagemDeEspecies, kLayoutNatureza, 1000, Onde::Servidor,
+                 "list1000/formula");
+        registra("Listing1/ThroughServer", ListagemDeEspecies, kLayoutEspecies, 1, Onde::Servidor, "list1/server");
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_cliente_relatorio: %s\n", qk::platform::Latin1ToUtf8(e.what()).c_str());
         return 1;
     }
     benchmark::Shutdown();
+
+    auto& r = qk::bench::Registro();
+    std::printf("\nMedians against the baseline measured in this run:\n");
+    if (r.count("list10000/server") && r.count("list10000/inprocess") && r.count("list10000/raw"))
+        qk::bench::Compara("10,000 species through the server / (in-process + raw trips)",
+                           r["list10000/server"].mediana / 1000,
+                           (r["list10000/inprocess"].mediana + r["list10000/raw"].mediana) / 1000, 1.5, false, "ms");
+    if (r.count("list1000/formula") && r.count("list1000/plain"))
+        qk::bench::Compara("1,000 species, stored-formula layout / plain layout", r["list1000/formula"].mediana / 1000,
+                           r["list1000/plain"].mediana / 1000, 1.3, false, "ms");
     return 0;
 }

@@ -27,5 +27,7 @@ function(qk_tests name)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${QK_DEPS} GTest::gtest_main GTest::gmock qk_testsupport)
   target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Parameterized cases are named by their index: their printed values may be long or carry
+  # Latin-1 bytes, which make ctest's one line per test unreadable.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 300)
 endfunction()

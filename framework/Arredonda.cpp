@@ -5,6 +5,7 @@
 #include "platform/win/Records.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,14 @@ std::string TextoFixo(double x, int decimais)
     if (decimais < 0)
         decimais = 6;
     // Room for the 309 integer digits of the largest double, the sign, the point and the
-    // decimals asked for.
-    std::string texto(decimais + 320, '\0');
+    // decimals asked for: on the stack for the usual counts of decimals.
+    constexpr int kPilha = 400;
+    if (decimais <= kPilha - 320) {
+        char texto[kPilha];
+        const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::fixed, decimais);
+        return erro == std::errc() ? std::string(texto, fim) : std::string();
+    }
+    std::string texto(std::size_t(decimais) + 320, '\0');
     auto [fim, erro] = std::to_chars(texto.data(), texto.data() + texto.size(), x,
                                      std::chars_format::fixed, decimais);
     if (erro != std::errc())
@@ -82,31 +89,152 @@ struct TextoDozeDecimais {
 
 }   // namespace
 
+namespace {
+
+// The number at the start of the text, read as LeDouble reads it (strtod and from_chars both
+// give the nearest double to the decimal text); the text is a plain "-ddd.ddd".
+double LeTextoDecimal(const char* texto, std::size_t comprimento)
+{
+    double valor = 0.0;
+    const auto [fim, erro] = std::from_chars(texto, texto + comprimento, valor, std::chars_format::fixed);
+    if (erro != std::errc() || fim != texto + comprimento)
+        return qk::LeDouble(std::string(texto, comprimento).c_str());
+    return valor;
+}
+
+// x cut to n decimals from its twelve-decimal text; the text is left cut there.
+double TruncaImpresso(TextoDozeDecimais& impresso, std::size_t ponto, SHORT n)
+{
+    if (ponto == impresso.comprimento)   // inf, nan: read back as the C library reads them
+        return qk::LeDouble(impresso.texto);
+    const std::size_t fim = n == 0 ? ponto : ponto + 1 + std::size_t(n);
+    return LeTextoDecimal(impresso.texto, fim);
+}
+
+// ---- The twelve-decimal text without the text ----
+//
+// The twelve-decimal text of x is the exact value of x times 10^12 rounded to a whole
+// number N (half to even, as the fixed notation rounds an exact tie), written with a point
+// before its last twelve digits. For x = m * 2^-k (m below 2^53) N is m * 10^12 / 2^k
+// rounded, which 128-bit arithmetic gives exactly. Cutting the text to n decimals leaves
+// T = N / 10^(12-n) digits, whose reading is the double nearest to T / 10^n: when T and
+// 10^n are exact doubles (T below 2^53, n at most 12) that is their quotient, since IEEE
+// division rounds the exact quotient to the nearest. Other values (whole numbers from 2^53
+// on, T beyond 2^53, inf and nan) go through the text.
+
+struct DozeDecimais {
+    bool negativo;
+    unsigned __int128 n;   // |x| * 10^12, rounded
+};
+
+constexpr std::uint64_t kPotencias10[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000};
+
+// False when x is not of the form the integer path takes (inf, nan, |x| of 2^52 or more).
+bool DozeDecimaisInteiro(double x, DozeDecimais& d)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    d.negativo = (bits >> 63) != 0;
+    const int expoente = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int k;   // x = m * 2^-k
+    if (expoente == 0) {
+        k = 1074;
+    } else {
+        m |= std::uint64_t{1} << 52;
+        k = 1075 - expoente;
+    }
+    if (k <= 0 || expoente == 0x7FF)
+        return false;
+    if (k >= 100) {   // m * 10^12 is below 2^93: far below a half
+        d.n = 0;
+        return true;
+    }
+    const unsigned __int128 produto = static_cast<unsigned __int128>(m) * kPotencias10[12];
+    unsigned __int128 q = produto >> k;
+    const unsigned __int128 resto = produto - (q << k);
+    const unsigned __int128 metade = static_cast<unsigned __int128>(1) << (k - 1);
+    if (resto > metade || (resto == metade && (q & 1) != 0))
+        ++q;
+    d.n = q;
+    return true;
+}
+
+// The cut to n decimals: T, and the digit right after it (0 when n is 12). False when T is
+// too large to be read back exactly.
+bool CorteInteiro(const DozeDecimais& d, SHORT n, std::uint64_t& t, int& digito)
+{
+    const std::uint64_t divisor = kPotencias10[12 - n];
+    unsigned __int128 cortado;
+    if (d.n >> 64 == 0) {
+        const auto n64 = static_cast<std::uint64_t>(d.n);
+        cortado = n64 / divisor;
+        digito = n == 12 ? 0 : static_cast<int>((n64 / (divisor / 10)) % 10);
+    } else {
+        cortado = d.n / divisor;
+        digito = n == 12 ? 0 : static_cast<int>((d.n / (divisor / 10)) % 10);
+    }
+    if (cortado >= (static_cast<unsigned __int128>(1) << 53))
+        return false;
+    t = static_cast<std::uint64_t>(cortado);
+    return true;
+}
+
+double LeituraDoCorte(bool negativo, std::uint64_t t, SHORT n)
+{
+    const double valor = static_cast<double>(t) / static_cast<double>(kPotencias10[n]);
+    return negativo ? -valor : valor;
+}
+
+}   // namespace
+
 double Trunca(double x, SHORT n)
 {
     if (!DecimaisValidos(n))
         return x;
+    DozeDecimais d;
+    std::uint64_t t;
+    int digito;
+    if (DozeDecimaisInteiro(x, d) && CorteInteiro(d, n, t, digito))
+        return LeituraDoCorte(d.negativo, t, n);
     TextoDozeDecimais impresso(x);
-    const std::size_t ponto = impresso.Ponto();
-    if (ponto < impresso.comprimento)
-        impresso.texto[n == 0 ? ponto : ponto + 1 + n] = '\0';
-    return qk::LeDouble(impresso.texto);
+    return TruncaImpresso(impresso, impresso.Ponto(), n);
 }
 
 double Arredonda(double x, SHORT n)
 {
     if (!DecimaisValidos(n))
         return x;
-    double r = Trunca(x, n);
-    // Only the digit right after the kept ones decides; the twelve-decimal text has none
-    // after the twelfth.
-    const TextoDozeDecimais impresso(x);
-    const std::size_t ponto = impresso.Ponto();
-    if (ponto == impresso.comprimento)
-        return r;
-    const std::size_t posicao = ponto + 1 + n;
-    const char digito = posicao < impresso.comprimento ? impresso.texto[posicao] : '0';
-    if (digito >= '5') {
+    // The cut value, and the digit right after the kept ones, which alone decides (the
+    // text has none after the twelfth).
+    double r;
+    int digito;
+    DozeDecimais d;
+    std::uint64_t t;
+    if (DozeDecimaisInteiro(x, d) && CorteInteiro(d, n, t, digito)) {
+        r = LeituraDoCorte(d.negativo, t, n);
+    } else {
+        TextoDozeDecimais impresso(x);
+        const std::size_t ponto = impresso.Ponto();
+        if (ponto == impresso.comprimento)
+            return TruncaImpresso(impresso, ponto, n);
+        const std::size_t posicao = ponto + 1 + std::size_t(n);
+        digito = posicao < impresso.comprimento ? impresso.texto[posicao] - '0' : 0;
+        r = TruncaImpresso(impresso, ponto, n);
+    }
+    if (digito >= 5) {
         const double passo = 1.0 / Potencia10(n);
         r = x > 0 ? r + passo : r - passo;
     }

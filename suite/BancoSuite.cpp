@@ -152,11 +152,14 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
         return nullptr;
     }
     sqlite3_busy_timeout(banco, 5000);
-    // A file that is not a database opens without complaint; its first read fails.
+    // A file that is not a database opens without complaint; its first read fails. An empty
+    // file (or a database without tables) reads as a database with nothing in it: a company
+    // without its tables is as unreadable as one whose file is damaged.
     sqlite3_stmt* prova = nullptr;
-    const bool legivel = sqlite3_prepare_v2(banco, "SELECT count(*) FROM sqlite_schema", -1, &prova, nullptr) ==
-                             SQLITE_OK &&
-                         sqlite3_step(prova) == SQLITE_ROW;
+    const bool legivel =
+        sqlite3_prepare_v2(banco, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'", -1, &prova, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(prova) == SQLITE_ROW && sqlite3_column_int64(prova, 0) > 0;
     sqlite3_finalize(prova);
     if (!legivel) {
         sqlite3_close(banco);

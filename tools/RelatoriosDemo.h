@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace qk::demo {
@@ -152,35 +151,57 @@ inline std::string LayoutContaGerencial()
            ItemLayout(352, "nomeG", "", 2, 16, 11, 30) + ValoresConta(47);
 }
 
-// The request files of the demo's account layouts: company DEMO, branch 1, user 1, the months
-// of 2024.
-inline std::string PedidoContas(int metodo, const std::string& layout, int composicao)
-{
-    char numero[8];
-    std::snprintf(numero, sizeof numero, "%04d", metodo);
-    return "# " + layout + " de DEMO: os meses de 2024.\nsEmpresa=DEMO\nhFilial=1\nhUsuario=1\nhMetodoAcesso=" +
-           std::to_string(metodo) + "\nsNomeMetodo=" + numero + "\nsNomeArquivoADR=" + layout +
-           "\ndatini=01/2024\ndatfim=12/2024\ncomposicao_conta=" + std::to_string(composicao) + "\n";
-}
-
-inline std::string PedidoComposicaoContabil() { return PedidoContas(27, "CP0027Composicao.rel", 0); }
-inline std::string PedidoComposicaoGerencial() { return PedidoContas(27, "CP0027ComposicaoGerencial.rel", 1); }
-inline std::string PedidoContaGerencial() { return PedidoContas(30, "CP0030ContaGerencial.rel", 0); }
+// What the request files of the demo's account layouts add: the months of 2024 and the grouping.
+inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
+inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
+inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
-    // The request file "<nome>.pedido" written beside the layout, or null.
-    std::string (*pedido)() = nullptr;
+    // The report number (hMetodoAcesso) that prints it; 0: the number its code reads as.
+    int relatorio = 0;
+    // Further "name=value" lines of its request file (each ended by a line break), or null.
+    const char* campos = nullptr;
 };
 
 inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0003Especies.rel", &LayoutEspecies},
     {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
-    {"CP0027Composicao.rel", &LayoutComposicao, &PedidoComposicaoContabil},
-    {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, &PedidoComposicaoGerencial},
-    {"CP0030ContaGerencial.rel", &LayoutContaGerencial, &PedidoContaGerencial},
+    {"CP0027Composicao.rel", &LayoutComposicao, 27, kPedidoComposicaoContabil},
+    {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, 27, kPedidoComposicaoGerencial},
+    {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
 };
+
+// ---- Request files -------------------------------------------------------------------------
+//
+// Beside each layout, "<layout name>.pedido" (the layout's file name with ".pedido" in place
+// of ".rel") holds the request that prints it for the demo company: `qk-relatorio FILE`.
+
+// The report code of a layout named "CP" + code + description + ".rel".
+inline std::string CodigoDoLayout(const LayoutDemo& layout)
+{
+    const std::string nome = layout.nome;
+    return nome.size() >= 6 ? nome.substr(2, 4) : std::string();
+}
+
+inline std::string NomePedido(const LayoutDemo& layout)
+{
+    std::string nome = layout.nome;
+    if (nome.ends_with(".rel"))
+        nome.resize(nome.size() - 4);
+    return nome + ".pedido";
+}
+
+inline std::string TextoPedido(const LayoutDemo& layout)
+{
+    const std::string codigo = CodigoDoLayout(layout);
+    const int relatorio = layout.relatorio != 0 ? layout.relatorio : std::stoi(codigo);
+    return "# Imprime " + std::string(layout.nome) + " da empresa DEMO: qk-relatorio " + NomePedido(layout) +
+           "\nsEmpresa=DEMO\nhFilial=1\nhUsuario=1\nhMetodoAcesso=" + std::to_string(relatorio) +
+           "\nsNomeMetodo=" + codigo + "\nsNomeArquivoADR=" + layout.nome + "\n" +
+           (layout.campos ? layout.campos : "");
+}
 
 // ---- Stored formulas ---------------------------------------------------------------------
 

@@ -1,12 +1,19 @@
 // qk-relatorio: asks the report server ZTCPGeradorS for one report, as the suite's client
 // does, and writes the printed report to standard output or to a file. `qk-relatorio
 // --help` tells how.
+#include "framework/PastasRegistro.h"
 #include "platform/com/Com.h"
+#include "platform/com/transport/LocalSocket.h"
+#include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 #include "tools/cliente/ClienteRelatorio.h"
 #include "tools/cliente/PedidoRelatorio.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -194,38 +201,120 @@ Opcoes LeOpcoes(int argc, char** argv)
     return opcoes;
 }
 
-// A file written beside its final name and put in its place only when complete, so that a
-// failed request leaves no half report behind.
+// The system's reason of the last failure, as the client shows it.
+std::string Motivo(int numero)
+{
+    return std::string(" (") + std::strerror(numero) + ").";
+}
+
+// An output file. A regular file (or a name not yet taken) is written beside the file the
+// path resolves to and put in its place only when complete, with the mode the file had, so
+// that a failed request leaves no half report behind and a link is replaced by nothing but
+// what it points at. A device or pipe is written straight into: a rename would replace the
+// node itself. Every failed write, flush or close is kept with the system's reason.
 class ArquivoSaida {
 public:
-    explicit ArquivoSaida(std::string nome) : nome_(std::move(nome)), temporario_(nome_ + ".parcial")
-    {
-        arquivo_ = std::fopen(temporario_.c_str(), "wb");
-    }
+    explicit ArquivoSaida(std::string nome) : nome_(std::move(nome)) { Abre(); }
     ~ArquivoSaida()
     {
         if (arquivo_)
             std::fclose(arquivo_);
-        if (!concluido_)
-            std::remove(temporario_.c_str());
+        if (!concluido_ && !temporario_.empty())
+            ::unlink(temporario_.c_str());
     }
     ArquivoSaida(const ArquivoSaida&) = delete;
     ArquivoSaida& operator=(const ArquivoSaida&) = delete;
 
     bool Aberto() const { return arquivo_ != nullptr; }
     const std::string& Nome() const { return nome_; }
-    bool Grava(std::string_view texto) { return std::fwrite(texto.data(), 1, texto.size(), arquivo_) == texto.size(); }
+    // Why the last step failed: the system's reason, or a sentence of the client.
+    const std::string& Falha() const { return falha_; }
+    bool Grava(std::string_view texto)
+    {
+        errno = 0;
+        if (std::fwrite(texto.data(), 1, texto.size(), arquivo_) == texto.size())
+            return true;
+        falha_ = Motivo(errno ? errno : EIO);
+        return false;
+    }
     bool Conclui()
     {
+        errno = 0;
+        const bool gravado = std::fflush(arquivo_) == 0 && !std::ferror(arquivo_);
+        int numero = errno;
+        if (gravado && regular_ && ::fsync(::fileno(arquivo_)) != 0)
+            numero = errno;
         const bool fechado = std::fclose(std::exchange(arquivo_, nullptr)) == 0;
-        concluido_ = fechado && std::rename(temporario_.c_str(), nome_.c_str()) == 0;
-        return concluido_;
+        if (!gravado || !fechado || numero != 0) {
+            falha_ = Motivo(numero ? numero : errno ? errno : EIO);
+            return false;
+        }
+        if (regular_ && std::rename(temporario_.c_str(), destino_.c_str()) != 0) {
+            falha_ = Motivo(errno);
+            return false;
+        }
+        concluido_ = true;
+        return true;
     }
 
 private:
+    void Abre()
+    {
+        namespace fs = std::filesystem;
+        std::error_code erro;
+        // The path as it resolves: links followed to the file they name.
+        fs::path destino = fs::weakly_canonical(fs::absolute(nome_, erro), erro);
+        if (erro)
+            destino = nome_;
+        destino_ = destino.string();
+        struct stat estado {};
+        if (::lstat(destino_.c_str(), &estado) == 0) {
+            if (S_ISCHR(estado.st_mode) || S_ISFIFO(estado.st_mode)) {
+                arquivo_ = std::fopen(destino_.c_str(), "wb");
+                if (!arquivo_)
+                    falha_ = Motivo(errno);
+                return;
+            }
+            if (!S_ISREG(estado.st_mode)) {
+                falha_ = ": não é um arquivo comum nem um dispositivo.";
+                return;
+            }
+        } else if (errno != ENOENT) {
+            falha_ = Motivo(errno);
+            return;
+        }
+        std::string modelo = destino_ + ".parcial.XXXXXX";
+        const int descritor = ::mkstemp(modelo.data());
+        if (descritor < 0) {
+            falha_ = Motivo(errno);
+            return;
+        }
+        temporario_ = modelo;
+        // The file keeps the mode it had; a new one gets what the umask leaves of 0666.
+        mode_t modo = 0;
+        if (estado.st_mode != 0) {
+            modo = estado.st_mode & 07777;
+        } else {
+            const mode_t mascara = ::umask(0);
+            ::umask(mascara);
+            modo = 0666 & ~mascara;
+        }
+        ::fchmod(descritor, modo);
+        arquivo_ = ::fdopen(descritor, "wb");
+        if (!arquivo_) {
+            falha_ = Motivo(errno);
+            ::close(descritor);
+            return;
+        }
+        regular_ = true;
+    }
+
     std::string nome_;
+    std::string destino_;
     std::string temporario_;
+    std::string falha_;
     FILE* arquivo_ = nullptr;
+    bool regular_ = false;
     bool concluido_ = false;
 };
 
@@ -247,7 +336,7 @@ int Executa(const Opcoes& opcoes)
             continue;
         arquivo->emplace(**nome);
         if (!(*arquivo)->Aberto()) {
-            Erro("Não foi possível criar o arquivo " + **nome + ".");
+            Erro("Não foi possível criar o arquivo " + **nome + (*arquivo)->Falha());
             return kFalhaSaida;
         }
     }
@@ -256,6 +345,16 @@ int Executa(const Opcoes& opcoes)
     if (const HRESULT hr = qk::cliente::CriaGerador(opcoes.maquina, gerador); FAILED(hr)) {
         Erro("Não foi possível criar o objeto ZTCPGerador do servidor de relatórios (" +
              qk::cliente::TextoResultado(hr) + ").");
+        if (opcoes.maquina.empty()) {
+            const std::string pasta = qk::com::transport::RuntimeFolder();
+            if (const std::string problema = qk::com::transport::RuntimeFolderProblem(pasta); !problema.empty())
+                Erro("A pasta de execução " + pasta + " foi recusada: " + problema +
+                     ". Ela é QK_RUNTIME_DIR, ou XDG_RUNTIME_DIR/qk, ou /tmp/qk-<uid>.");
+        }
+        if (hr == REGDB_E_CLASSNOTREG)
+            Erro("O registro lido foi " + qk::registry::RegistryPath() +
+                 " (variável QK_REGISTRY). Registre nele os servidores: ZTCPGeradorS -RegServer e "
+                 "ZTCPFormulasS -RegServer, com QK_REGISTRY apontando para o mesmo arquivo.");
         return kFalhaServidor;
     }
 
@@ -263,17 +362,18 @@ int Executa(const Opcoes& opcoes)
     const qk::cliente::Destino relatorio = [&](std::string_view trecho) {
         if (saida) {
             if (!saida->Grava(trecho))
-                falhaGravacao = saida->Nome();
+                falhaGravacao = saida->Nome() + saida->Falha();
             return falhaGravacao.empty();
         }
         const std::string texto = opcoes.latin1 ? std::string(trecho) : qk::platform::Latin1ToUtf8(std::string(trecho));
+        errno = 0;
         if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size())
-            falhaGravacao = "a saída padrão";
+            falhaGravacao = "a saída padrão" + Motivo(errno ? errno : EIO);
         return falhaGravacao.empty();
     };
     const qk::cliente::Destino destinoMapa = [&](std::string_view trecho) {
         if (!mapa->Grava(trecho))
-            falhaGravacao = mapa->Nome();
+            falhaGravacao = mapa->Nome() + mapa->Falha();
         return falhaGravacao.empty();
     };
     const qk::cliente::ResultadoPedido resultado =
@@ -284,7 +384,7 @@ int Executa(const Opcoes& opcoes)
         if (opcoes.erros) {
             ArquivoSaida erros(*opcoes.erros);
             if (!erros.Aberto() || !erros.Grava(resultado.relatorioErros) || !erros.Conclui())
-                Erro("Não foi possível gravar o relatório de erros em " + *opcoes.erros + ".");
+                Erro("Não foi possível gravar o relatório de erros em " + *opcoes.erros + erros.Falha());
         } else {
             Erro("relatório de erros:");
             Mostra(stderr, resultado.relatorioErros);
@@ -298,23 +398,36 @@ int Executa(const Opcoes& opcoes)
             Mostra(stderr, resultado.mensagem);
         for (auto* arquivo : {&saida, &mapa})
             if (*arquivo && !(*arquivo)->Conclui()) {
-                Erro("Não foi possível gravar o arquivo " + (*arquivo)->Nome() + ".");
+                Erro("Não foi possível gravar o arquivo " + (*arquivo)->Nome() + (*arquivo)->Falha());
                 return kFalhaSaida;
             }
         if (std::fflush(stdout) != 0) {
-            Erro("Não foi possível escrever na saída padrão.");
+            Erro("Não foi possível escrever na saída padrão" + Motivo(errno));
             return kFalhaSaida;
         }
         return kImpresso;
     case Situacao::NaoImpresso:
         Erro("o relatório não foi impresso.");
         Mostra(stderr, resultado.mensagem);
+        // The server's text names the failure; the user also needs to know which layout was
+        // asked for, and where the server looks for it.
+        if (resultado.mensagem.starts_with("Problemas na interpretação do relatório.") &&
+            resultado.mensagem.find("Retorno (2 - ") != std::string::npos) {
+            const auto& nome = pedido.relatorio.sNomeArquivoADR;
+            const std::string layout(nome, strnlen(nome, sizeof nome));
+            const std::string pasta = opcoes.maquina.empty() ? PastaRelatorios() : std::string();
+            Mostra(stderr, "\nLayout pedido: " + layout + "; pasta de relatórios " +
+                               (pasta.empty() ? std::string("do servidor") : pasta) +
+                               " (valor Relatorios de HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas).\n");
+        }
         return kNaoImpresso;
     case Situacao::EmpresaInacessivel:
         Erro(resultado.mensagem);
+        Erro("Os dados da empresa (suite.db na pasta CP dela no registro) podem faltar ou estar vazios ou "
+             "danificados.");
         return kNaoImpresso;
     case Situacao::FalhaDestino:
-        Erro("Não foi possível gravar o relatório em " + falhaGravacao + ".");
+        Erro("Não foi possível gravar o relatório em " + falhaGravacao);
         return kFalhaSaida;
     case Situacao::FalhaComunicacao:
         break;

@@ -350,14 +350,21 @@ const ContaPatrimonial& ContaDe(int id)
     throw std::logic_error("conta desconhecida");
 }
 
+// A number in at least `largura` digits, zeros on the left.
+std::string ComZeros(long long numero, std::size_t largura)
+{
+    std::string texto = std::to_string(numero < 0 ? -numero : numero);
+    if (texto.size() < largura)
+        texto.insert(0, largura - texto.size(), '0');
+    return numero < 0 ? "-" + texto : texto;
+}
+
 void SemeiaEspecies(Banco& banco)
 {
     // Codes under the mask "99.99".
     for (const Especie& e : kEspecies) {
-        char codigo[16];
-        char formatado[32];
-        std::snprintf(codigo, sizeof codigo, "%04d", e.codigo);
-        std::snprintf(formatado, sizeof formatado, "%02d.%02d", e.codigo / 100, e.codigo % 100);
+        const std::string codigo = ComZeros(e.codigo, 4);
+        const std::string formatado = ComZeros(e.codigo / 100, 2) + "." + ComZeros(e.codigo % 100, 2);
         banco.Insere("RegEspecie", {{"CodigoEspecie", e.codigo},
                                     {"Codigo", codigo},
                                     {"CodigoFormatado", formatado},
@@ -477,8 +484,7 @@ void SemeiaCadastros(Banco& banco)
         {7, "Adição ao bem - *", "ADIC"},
     };
     for (const Historico& h : kHistoricos) {
-        char codigo[8];
-        std::snprintf(codigo, sizeof codigo, "%05d", h.codigo);
+        const std::string codigo = ComZeros(h.codigo, 5);
         banco.Insere("RegHistorico", {{"Codigo", h.codigo},
                                       {"Var2151", h.codigo},
                                       {"Var2152", codigo},
@@ -832,10 +838,8 @@ void SemeiaBens(Banco& banco)
         const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
         const std::int64_t ultimoMes = agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : mesFinal;
 
-        char codigo[8];
-        char plaqueta[12];
-        std::snprintf(codigo, sizeof codigo, "%06d", b.numero);
-        std::snprintf(plaqueta, sizeof plaqueta, "PT-%05d", 1000 + id);
+        const std::string codigo = ComZeros(b.numero, 6);
+        const std::string plaqueta = "PT-" + ComZeros(1000 + id, 5);
         const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(ultimoMes - mesAquisicao));
         banco.Insere("RegBem", {{"IdBem", id},
                                 {"Atributos", agora.atributos},
@@ -995,23 +999,22 @@ void CriaBanco(const std::string& pasta)
     std::filesystem::rename(novo, arquivo);
 }
 
-// The demo's layouts, each file rewritten whole.
+// A file rewritten whole; any failed write or close is an error.
+void GravaArquivo(const std::string& caminho, const std::string& texto)
+{
+    std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
+    arquivo.write(texto.data(), static_cast<std::streamsize>(texto.size()));
+    arquivo.close();
+    if (!arquivo)
+        throw std::runtime_error("não foi possível gravar " + caminho);
+}
+
+// The demo's layouts, and beside each the request file that prints it.
 void GravaLayouts(const std::string& pasta)
 {
     for (const qk::demo::LayoutDemo& layout : qk::demo::kLayoutsDemo) {
-        const std::string caminho = pasta + layout.nome;
-        std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
-        const std::string texto = layout.texto();
-        arquivo.write(texto.data(), static_cast<std::streamsize>(texto.size()));
-        if (!arquivo.flush())
-            throw std::runtime_error("não foi possível gravar " + caminho);
-        if (!layout.pedido)
-            continue;
-        const std::string caminhoPedido = caminho + ".pedido";
-        std::ofstream pedido(caminhoPedido, std::ios::binary | std::ios::trunc);
-        pedido << layout.pedido();
-        if (!pedido.flush())
-            throw std::runtime_error("não foi possível gravar " + caminhoPedido);
+        GravaArquivo(pasta + layout.nome, layout.texto());
+        GravaArquivo(pasta + qk::demo::NomePedido(layout), qk::demo::TextoPedido(layout));
     }
 }
 

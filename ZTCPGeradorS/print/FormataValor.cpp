@@ -4,6 +4,8 @@
 #include "framework/DiaMesAno.h"
 #include "platform/win/Records.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -82,21 +84,6 @@ std::uint64_t Escala(int decimais)
     return p;
 }
 
-// Text of a scaled value v with n decimals: v / p, the separator, v mod p in n digits.
-std::string TextoEscalado(std::int64_t v, int decimais, char separador)
-{
-    const std::uint64_t p = Escala(decimais);
-    const auto magnitude = static_cast<std::uint64_t>(v);
-    std::string texto = std::to_string(magnitude / p);
-    if (decimais > 0) {
-        if (separador != ' ')
-            texto += separador;
-        std::string fracao = std::to_string(magnitude % p);
-        texto += std::string(std::size_t(decimais) - fracao.size(), '0') + fracao;
-    }
-    return texto;
-}
-
 // The sign applied to a formatted magnitude, the text copied into the destination.
 void GravaComSinal(char* destino, std::string texto, bool negativo, bool zerosEsquerda, USHORT largura)
 {
@@ -104,11 +91,103 @@ void GravaComSinal(char* destino, std::string texto, bool negativo, bool zerosEs
     Grava(destino, texto);
 }
 
-// Forms 1 to 3 from the value scaled by 10^n and cut to a whole number.
+// ---- The page path: texts built in place, on the stack ----
+
+// A text under construction in a buffer on the stack; it never grows past its room (the
+// callers size it for the longest text they build).
+class TextoPilha {
+public:
+    static constexpr std::size_t kCapacidade = 512;
+
+    void Acrescenta(const char* de, std::size_t n)
+    {
+        std::memcpy(texto_ + tamanho_, de, n);
+        tamanho_ += n;
+    }
+    void Acrescenta(char c) { texto_[tamanho_++] = c; }
+    void AcrescentaRepetido(char c, std::size_t n)
+    {
+        std::memset(texto_ + tamanho_, c, n);
+        tamanho_ += n;
+    }
+
+    // GravaComSinal of the std::string forms, on the buffer: the zero fill (up to the width,
+    // at most 51) whose first '0' becomes the '-', else the '-' in front; then the copy cut
+    // to the destination's room.
+    void GravaComSinal(char* destino, bool negativo, bool zerosEsquerda, USHORT largura) const
+    {
+        const std::size_t alvo = std::min<std::size_t>(largura, kTextoMaximo);
+        std::size_t zeros = 0;
+        if (zerosEsquerda && tamanho_ < alvo)
+            zeros = alvo - tamanho_;
+        char* saida = destino;
+        std::size_t resta = kTextoMaximo;
+        const auto poe = [&](const char* de, std::size_t n) {
+            n = std::min(n, resta);
+            std::memcpy(saida, de, n);
+            saida += n;
+            resta -= n;
+        };
+        if (negativo && zeros == 0)
+            poe("-", 1);
+        if (zeros > 0) {
+            char preenchimento[kTextoMaximo];
+            std::memset(preenchimento, '0', zeros);
+            if (negativo)
+                preenchimento[0] = '-';
+            poe(preenchimento, zeros);
+        }
+        poe(texto_, tamanho_);
+        *saida = '\0';
+    }
+
+private:
+    char texto_[kCapacidade];
+    std::size_t tamanho_ = 0;
+};
+
+// The decimals of the fast path of form 0: the digits of a double's fixed text (309 at
+// most), their dots, the comma and these decimals fit in the buffer.
+constexpr int kDecimaisPilha = 40;
+
+// Digits followed by '.' before each of their last `grupos` groups of three (AgrupaDigitos
+// for a count of groups that needs no leading zeros).
+void AcrescentaAgrupado(TextoPilha& texto, const char* digitos, std::size_t n, int grupos)
+{
+    const std::size_t cabeca = n - std::size_t(grupos) * 3;
+    texto.Acrescenta(digitos, cabeca);
+    for (std::size_t i = cabeca; i < n; i += 3) {
+        texto.Acrescenta('.');
+        texto.Acrescenta(digitos + i, 3);
+    }
+}
+
+// The digits of v, at least `largura` of them (zeros in front).
+void AcrescentaInteiro(TextoPilha& texto, std::uint64_t v, std::size_t largura = 0)
+{
+    char digitos[24];
+    const auto fim = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
+    const auto n = std::size_t(fim - digitos);
+    if (n < largura)
+        texto.AcrescentaRepetido('0', largura - n);
+    texto.Acrescenta(digitos, n);
+}
+
+// Forms 1 to 3 from the value scaled by 10^n and cut to a whole number: v / p, the separator,
+// v mod p in n digits.
 void GravaFixo(char* destino, bool negativo, std::int64_t escalado, SHORT decimais, char separador,
                bool zerosEsquerda, USHORT largura)
 {
-    GravaComSinal(destino, TextoEscalado(escalado, decimais, separador), negativo, zerosEsquerda, largura);
+    const std::uint64_t p = Escala(decimais);
+    const auto magnitude = static_cast<std::uint64_t>(escalado);
+    TextoPilha texto;
+    AcrescentaInteiro(texto, magnitude / p);
+    if (decimais > 0) {
+        if (separador != ' ')
+            texto.Acrescenta(separador);
+        AcrescentaInteiro(texto, magnitude % p, std::size_t(decimais));
+    }
+    texto.GravaComSinal(destino, negativo, zerosEsquerda, largura);
 }
 
 }   // namespace
@@ -145,14 +224,33 @@ void FormataMilhar(char* destino, double valor, SHORT decimais, bool zerosEsquer
         return;
     const bool negativo = valor < 0;
     valor = std::fabs(valor);
-    // The C library's fixed notation rounds to the decimals asked for.
-    const std::string impresso = qk::TextoFixo(valor, decimais);
-    const std::string inteiro = impresso.substr(0, impresso.find('.'));
-    const int grupos = (static_cast<int>(inteiro.size()) + 2) / 3 - 1;
-    std::string texto = AgrupaDigitos(inteiro, grupos);
-    if (decimais > 0)
+    if (decimais > kDecimaisPilha) {
+        // More decimals than a field can show: the general form.
+        const std::string impresso = qk::TextoFixo(valor, decimais);
+        const std::string inteiro = impresso.substr(0, impresso.find('.'));
+        const int grupos = (static_cast<int>(inteiro.size()) + 2) / 3 - 1;
+        std::string texto = AgrupaDigitos(inteiro, grupos);
         texto += ',' + DecimaisDoTexto(impresso, decimais);
-    GravaComSinal(destino, texto, negativo, zerosEsquerda, largura);
+        GravaComSinal(destino, texto, negativo, zerosEsquerda, largura);
+        return;
+    }
+    // The C library's fixed notation rounds to the decimals asked for.
+    char impresso[400];
+    const auto [fim, erro] =
+        std::to_chars(impresso, impresso + sizeof impresso, valor, std::chars_format::fixed, decimais);
+    const std::size_t comprimento = erro == std::errc() ? std::size_t(fim - impresso) : 0;
+    const void* achado = std::memchr(impresso, '.', comprimento);
+    const std::size_t ponto = achado ? std::size_t(static_cast<const char*>(achado) - impresso) : comprimento;
+    const int grupos = (static_cast<int>(ponto) + 2) / 3 - 1;
+    TextoPilha texto;
+    AcrescentaAgrupado(texto, impresso, ponto, std::max(grupos, 0));
+    if (decimais > 0) {
+        texto.Acrescenta(',');
+        if (ponto < comprimento)
+            texto.Acrescenta(impresso + ponto + 1,
+                             std::min<std::size_t>(comprimento - ponto - 1, std::size_t(decimais)));
+    }
+    texto.GravaComSinal(destino, negativo, zerosEsquerda, largura);
 }
 
 void FormataMilharFloat(char* destino, float valor, SHORT decimais, bool zerosEsquerda, USHORT largura)

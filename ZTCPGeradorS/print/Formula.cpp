@@ -8,6 +8,7 @@
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -286,9 +287,10 @@ bool CFormula::Calcula(WORD codigo, const char* empresa, char* sMensagem)
     m_Registro = registro;
     m_Registro.formul[TAMANHO_TEXTO_FORMULA] = '\0';
     m_sFormula.assign(m_Registro.formul, strnlen(m_Registro.formul, TAMANHO_TEXTO_FORMULA));
-    const bool ok = Avalia();
-    GuardaResultado();
-    return ok;
+    // A stored formula gets no reference list: entries left by an inline formula may point
+    // at results replaced since.
+    LimpaReferencias();
+    return TerminaAvaliacao(Avalia());
 }
 
 bool CFormula::CalculaTexto(const char* texto, int tipo, int decimais, char* sMensagem, TipoVariavel tipoResultado,
@@ -307,7 +309,19 @@ bool CFormula::CalculaTexto(const char* texto, int tipo, int decimais, char* sMe
     std::memcpy(m_Registro.formul, m_sFormula.data(), std::min(m_sFormula.size(), TAMANHO_TEXTO_FORMULA));
     if (tipo < 0 || tipo > 2)
         return false;
-    const bool ok = Avalia();
+    return TerminaAvaliacao(Avalia());
+}
+
+// The result is kept under the formula's code whatever the outcome. A failed evaluation may
+// have left the reference on a cached result, or on one replaced since (its text freed): what
+// a failure keeps is an empty value of the reference's type, in its own cells.
+bool CFormula::TerminaAvaliacao(bool ok)
+{
+    if (!ok) {
+        const TipoVariavel tipo = m_Resultado.tipo;
+        m_Resultado = ReferenciaResultado{};
+        ApontaResultado(tipo, m_Resultado.valor);
+    }
     GuardaResultado();
     return ok;
 }
@@ -442,7 +456,7 @@ void CFormula::GuardaResultado()
     const TipoVariavel tipo = m_Resultado.tipo;
     const void* endereco = m_Resultado.endereco;
     NoResultado novo{codigo, tipo, {}};
-    switch (tipo) {
+    switch (endereco ? tipo : TV_FORMULA) {
     case TV_INTEIRO:
     case TV_INTEIRO_1:
     case TV_DMA:
@@ -542,12 +556,14 @@ bool CFormula::LeToken()
     case '-': m_nToken = TokenAritmetico::Menos; break;
     case '*': m_nToken = TokenAritmetico::Vezes; break;
     case '/': m_nToken = TokenAritmetico::Dividido; break;
-    case '&':
+    case '&': {
         m_nToken = TokenAritmetico::Variavel;
-        ++m_nCursor;
+        const std::size_t inicio = ++m_nCursor;
         while (m_nCursor < texto.size() && Digito(texto[m_nCursor]))
-            m_sToken += texto[m_nCursor++];
+            ++m_nCursor;
+        m_sToken.assign(texto, inicio, m_nCursor - inicio);
         break;
+    }
     default:
         if (!Digito(c)) {
             m_nToken = TokenAritmetico::Invalido;
@@ -556,10 +572,11 @@ bool CFormula::LeToken()
         // Each digit followed by '.' takes the '.' with it: 12.5 and 3. are numbers.
         m_nToken = TokenAritmetico::Numero;
         while (m_nCursor < texto.size() && Digito(texto[m_nCursor])) {
-            m_sToken += texto[m_nCursor++];
+            ++m_nCursor;
             if (m_nCursor < texto.size() && texto[m_nCursor] == '.')
-                m_sToken += texto[m_nCursor++];
+                ++m_nCursor;
         }
+        m_sToken.assign(texto, m_nInicioToken, m_nCursor - m_nInicioToken);
         break;
     }
     if (m_nToken != TokenAritmetico::Variavel && m_nToken != TokenAritmetico::Numero)
@@ -628,9 +645,14 @@ bool CFormula::Fator(double& valor)
     // Only whether a factor is the formula's first matters, so the count never wraps.
     m_nFatores = 1;
     switch (m_nToken) {
-    case TokenAritmetico::Numero:
-        valor = qk::LeDouble(m_sToken.c_str());
+    case TokenAritmetico::Numero: {
+        // Digits with points: read as atof reads them (the nearest double to the digits up
+        // to a second point), without the C library's locale machinery.
+        const char* fim = m_sToken.data() + m_sToken.size();
+        if (std::from_chars(m_sToken.data(), fim, valor, std::chars_format::fixed).ec != std::errc())
+            valor = qk::LeDouble(m_sToken.c_str());
         break;
+    }
     case TokenAritmetico::AbreParentese:
         if (!LeToken() || !Expressao(valor))
             return false;

@@ -97,6 +97,7 @@ private:
     enum class TokenSoma : std::int16_t { Identificador, Mais, Menos, Fim, Outro };
 
     bool Avalia();
+    bool TerminaAvaliacao(bool ok);
     void GuardaResultado();
     // The cached result of formula `codigo`, or the list's end.
     std::list<NoResultado>::iterator ProcuraResultado(WORD codigo);

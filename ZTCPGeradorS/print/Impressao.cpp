@@ -6,6 +6,8 @@
 #include "framework/PastasRegistro.h"
 #include "platform/win/Hooks.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -64,8 +66,10 @@ bool CImpressao::Inicia(bool /*completo*/)
     }
     // A page wider or longer than any printer or sheet is a broken layout: it is held to
     // sizes the buffer can take.
-    m_contexto.nColunas = std::clamp(m_contexto.nColunas, 0, MAX_COLUNAS);
-    m_contexto.nLinhasPagina = std::clamp(m_contexto.nLinhasPagina, 0, LINHAS_PAGINA_EXCEL);
+    const bool excel = m_contexto.lDelimitado && ModoExcel(m_contexto);
+    m_contexto.nColunas = std::clamp(m_contexto.nColunas, 0, excel ? MAX_COLUNAS_EXCEL : MAX_COLUNAS);
+    m_contexto.nLinhasPagina = std::clamp(m_contexto.nLinhasPagina, 0, excel ? LINHAS_PAGINA_EXCEL : MAX_LINHAS_PAGINA);
+    m_contexto.nPaginaInicial = std::clamp(m_contexto.nPaginaInicial, -MAX_PAGINA_INICIAL, MAX_PAGINA_INICIAL);
     nLarguraLinha = m_contexto.nColunas + 1;
     nLinhasBuffer = m_contexto.nLinhasPagina + LINHAS_EXTRAS;
     pPagina.assign(static_cast<std::size_t>(nLinhasBuffer) * static_cast<std::size_t>(nLarguraLinha), ' ');
@@ -81,7 +85,8 @@ bool CImpressao::Inicia(bool /*completo*/)
         return false;
     }
 
-    nAlturaRodape = UltimaLinhaFaixa(FAIXA_RODAPE);
+    // A footer item below every line the page can hold takes no more room than the page has.
+    nAlturaRodape = std::clamp(UltimaLinhaFaixa(FAIXA_RODAPE), 0, LinhaMaxima());
     nLimitePagina = m_contexto.nLinhasPagina - nAlturaRodape;
     m_contexto.pMemorias->SetPagina(m_contexto.nPaginaInicial);
     m_formula.DefineMemorias(m_contexto.pMemorias);
@@ -98,6 +103,10 @@ void CImpressao::Finaliza()
     pTamanhoLinha.shrink_to_fit();
     nLinhasBuffer = 0;
     FechaArquivos();
+    // A report cut short by a failed write is no report: the part written is not kept for the
+    // client to take as one.
+    if (lErroGravacao && m_contexto.pMemorias && m_contexto.pMemorias->sArquivoImpresso[0])
+        ::unlink(m_contexto.pMemorias->sArquivoImpresso);
 }
 
 void CImpressao::Termina()
@@ -124,7 +133,7 @@ void CImpressao::TerminaPaginas()
 
 bool CImpressao::ImprimeFaixa(std::int32_t faixa, bool controle, bool geral, bool quebra, std::int32_t faixaTotais)
 {
-    if (!Iniciada() || lErroFormula)
+    if (!Iniciada() || lErroFormula || lErroGravacao)
         return false;
     const std::int32_t inicio = nLinhaAtual;
     ReiniciaCondicoes();
@@ -296,7 +305,7 @@ void CImpressao::ControlaPagina()
     // The page body is exactly full: the band about to print starts the next page.
     nLinhasPaginaAnterior = limite;
     FechaPagina();
-    SetPagina(PaginaAtual() + 1);
+    SetPagina(ProximaPagina());
     ImprimeCabecalho();
 }
 
@@ -341,7 +350,7 @@ void CImpressao::TransbordaPagina()
     nLinhasPaginaAnterior = limite;
     nLinhaAtual = limite;
     FechaPagina();
-    SetPagina(PaginaAtual() + 1);
+    SetPagina(ProximaPagina());
     ImprimeCabecalho();
     m_mapaPendente.swap(mapaMovido);
     MoveLinhasMapa(primeira, excesso, nLinhaAtual + 1);
@@ -389,7 +398,7 @@ void CImpressao::NovaPagina(bool explicita, std::int32_t pagina)
     nLinhasPaginaAnterior = nLinhaAtual;
     nLinhaAtual = limite;
     FechaPagina();
-    SetPagina(explicita ? pagina : PaginaAtual() + 1);
+    SetPagina(explicita ? pagina : ProximaPagina());
     ImprimeCabecalho();
 }
 
@@ -403,7 +412,15 @@ void CImpressao::SetPagina(std::int32_t pagina)
 void CImpressao::SetControlePagina(bool ligado, std::int32_t reserva)
 {
     lControlePagina = ligado ? 1 : 0;
-    nLimitePagina = m_contexto.nLinhasPagina - nAlturaRodape - reserva;
+    nLimitePagina = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{m_contexto.nLinhasPagina} - nAlturaRodape - reserva, -LinhaMaxima(),
+                                 LinhaMaxima()));
+}
+
+// The number of the page after this one; the last number a page can have stays the last.
+std::int32_t CImpressao::ProximaPagina() const
+{
+    return PaginaAtual() < std::numeric_limits<std::int32_t>::max() ? PaginaAtual() + 1 : PaginaAtual();
 }
 
 std::int32_t CImpressao::DesfazLinhas(std::int32_t n)
@@ -547,10 +564,8 @@ void CImpressao::GravaPagina()
         GravaPaginaDelimitada();
         return;
     }
-    if (m_arquivoImpresso)
-        std::fwrite(pPagina.data(), 1,
-                    static_cast<std::size_t>(m_contexto.nLinhasPagina) * static_cast<std::size_t>(nLarguraLinha),
-                    m_arquivoImpresso.get());
+    GravaSaida(m_arquivoImpresso.get(), pPagina.data(),
+               static_cast<std::size_t>(m_contexto.nLinhasPagina) * static_cast<std::size_t>(nLarguraLinha));
 }
 
 // A delimited page: its used lines, each only up to its last written character.
@@ -569,8 +584,7 @@ void CImpressao::GravaPaginaDelimitada()
         texto.append(LinhaPagina(n), static_cast<std::size_t>(usado));
         texto += '\n';
     }
-    if (m_arquivoImpresso)
-        std::fwrite(texto.data(), 1, texto.size(), m_arquivoImpresso.get());
+    GravaSaida(m_arquivoImpresso.get(), texto.data(), texto.size());
 }
 
 // ---- Error hook ----

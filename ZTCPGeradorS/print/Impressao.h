@@ -25,6 +25,7 @@
 #include "platform/win/ArquivoC.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -73,6 +74,7 @@ public:
     std::int32_t AlturaUltimaFaixa() const { return nAlturaUltimaFaixa; }
     std::int32_t AlturaRodape() const { return nAlturaRodape; }
     std::int32_t PaginaAtual() const { return m_contexto.nPaginaInicial; }
+    std::int32_t ProximaPagina() const;
     // Sets the current page number (and variable 4 of CMemorias).
     void SetPagina(std::int32_t pagina);
     void SetFaixasTitulo(std::int32_t faixas) { m_contexto.nFaixasTitulo = faixas; }
@@ -93,6 +95,8 @@ public:
 
     // A formula failed: no band prints any more.
     bool ErroFormula() const { return lErroFormula != 0; }
+    // A write or close of an output file failed (nErroRelatorio and nErroSO say which and why).
+    bool ErroGravacao() const { return lErroGravacao != 0; }
     // The text of the last inline formula after its '#' references were replaced.
     const char* FormulaExpandida() const { return sFormulaExpandida; }
 
@@ -196,7 +200,11 @@ private:
     // ---- Files, vertical lines, map (ImpressaoArquivos.cpp) ----
     bool AbreArquivos();
     void FechaArquivos();
-    bool MontaNomeArquivos(char (&nome)[260], const char* codigo);
+    bool MontaNomeArquivos(char (&nome)[260], const char* codigo, std::chrono::system_clock::time_point agora);
+    bool CriaArquivosNovos(bool mapa);
+    static Arquivo AbreSaida(const char* caminho, int flags, const char* modo);
+    void GravaSaida(std::FILE* arquivo, const void* dados, std::size_t tamanho);
+    void FalhaGravacao(int numero);
     void ImprimeLinhasVerticais(std::int32_t faixa, std::int32_t linhas);
     void DesenhaLinhaVertical(const DEF_LINHA_VERTICAL& definicao, std::int32_t linha);
     std::int32_t LinhaImpressa(std::int32_t linhaFaixa) const;
@@ -239,6 +247,7 @@ private:
     std::int32_t nLimitePagina = 0;
     std::int32_t nAlturaUltimaFaixa = 0;
     std::uint8_t lErroFormula = 0;
+    std::uint8_t lErroGravacao = 0;   // a write of an output file failed: nothing prints any more
     char sErroFormula[TAMANHO_MENSAGEM_FORMULA]{};
     std::uint8_t lTitulosEspremidos = 0;    // caption lines without a caption are left out
     std::int16_t nLinhasEspremidas = 0;

@@ -6,10 +6,16 @@
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
 #include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/PastasRegistro.h"
+#include "platform/win/Errors.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -22,6 +28,7 @@ using namespace qk::impressao;
 namespace {
 
 constexpr int ERRO_ABERTURA_IMPRESSO = 200;   // nErroRelatorio: the printed report did not open
+constexpr int TENTATIVAS_NOME = 10000;        // milliseconds' names tried for a new report's files
 
 // The numbers of a list such as "1-5-80", in order, until an entry that is not a number
 // (an empty one included). False when the list ended at such an entry.
@@ -59,8 +66,9 @@ void TrocaExtensao(char (&destino)[260], const char* origem, const char* extensa
 
 // ---- File names and files ----
 
-// Reports folder + "CPRel" + code + local time "HHmmss" + milliseconds + ".txt".
-bool CImpressao::MontaNomeArquivos(char (&nome)[260], const char* codigo)
+// Reports folder + "CPRel" + code + local time "HHmmss" + milliseconds + ".txt", for the
+// moment `agora`.
+bool CImpressao::MontaNomeArquivos(char (&nome)[260], const char* codigo, std::chrono::system_clock::time_point agora)
 {
     char pasta[MAX_PATH] = "";
     int erro = 0;
@@ -68,7 +76,6 @@ bool CImpressao::MontaNomeArquivos(char (&nome)[260], const char* codigo)
         nErroRelatorio = static_cast<std::int16_t>(erro);
         return false;
     }
-    const auto agora = qk::platform::Now();
     const std::time_t segundos = std::chrono::system_clock::to_time_t(agora);
     std::tm local{};
     localtime_r(&segundos, &local);
@@ -89,50 +96,161 @@ bool CImpressao::MontaNomeArquivos(char (&nome)[260], const char* codigo)
     return true;
 }
 
+// An output file, opened without following a link and without waiting on a device or pipe:
+// only a regular file is written. `flags` say how (O_EXCL for a new one).
+CImpressao::Arquivo CImpressao::AbreSaida(const char* caminho, int flags, const char* modo)
+{
+    const int descritor = ::open(caminho, flags | O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descritor < 0) {
+        if (errno == ENXIO)   // a pipe nobody reads: no file either
+            errno = EINVAL;
+        return nullptr;
+    }
+    struct stat estado {};
+    if (::fstat(descritor, &estado) != 0 || !S_ISREG(estado.st_mode)) {
+        ::close(descritor);
+        errno = EINVAL;
+        return nullptr;
+    }
+    ::fcntl(descritor, F_SETFL, ::fcntl(descritor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* arquivo = ::fdopen(descritor, modo);
+    if (!arquivo) {
+        ::close(descritor);
+        return nullptr;
+    }
+    return Arquivo(arquivo);
+}
+
+// The files of a new report, created here and by no one else: a name another report (of this
+// server or another on the same folder) already took, or anything planted under it, moves on
+// to the next millisecond's name of the same form.
+bool CImpressao::CriaArquivosNovos(bool mapa)
+{
+    CMemorias& memorias = *m_contexto.pMemorias;
+    const char* metodo = m_contexto.rRelatorio.sNomeMetodo;
+    const std::string codigo(metodo, qk::FixedTextLength(metodo, sizeof m_contexto.rRelatorio.sNomeMetodo));
+    const auto inicio = qk::platform::Now();
+    const auto falha = [&](int numero) {
+        nErroRelatorio = ERRO_ABERTURA_IMPRESSO;
+        nErroSO = qk::platform::Win32ErrorFromErrno(numero);
+        FechaArquivos();
+        return false;
+    };
+
+    int erro = EEXIST;
+    for (int passo = 0; passo < TENTATIVAS_NOME && !m_arquivoImpresso; ++passo) {
+        if (!MontaNomeArquivos(memorias.sArquivoImpresso, codigo.c_str(), inicio + std::chrono::milliseconds(passo)))
+            return false;
+        TrocaExtensao(memorias.sArquivoErroRelatorio, memorias.sArquivoImpresso, ".err");
+        Arquivo impresso = AbreSaida(memorias.sArquivoImpresso, O_CREAT | O_EXCL, "wb");
+        erro = errno;
+        if (!impresso) {
+            if (erro != EEXIST)
+                return falha(erro);
+            continue;
+        }
+        Arquivo errado = AbreSaida(memorias.sArquivoErroRelatorio, O_CREAT | O_EXCL, "wb");
+        erro = errno;
+        if (!errado) {
+            impresso.reset();
+            ::unlink(memorias.sArquivoImpresso);
+            if (erro != EEXIST)
+                return falha(erro);
+            continue;
+        }
+        memorias.RegistraArquivoCriado(memorias.sArquivoImpresso, ::fileno(impresso.get()));
+        memorias.RegistraArquivoCriado(memorias.sArquivoErroRelatorio, ::fileno(errado.get()));
+        m_arquivoImpresso = std::move(impresso);
+        m_arquivoErro = std::move(errado);
+    }
+    if (!m_arquivoImpresso)
+        return falha(erro);
+    nPaginasGravadas = 0;
+
+    for (int passo = 0; mapa && passo < TENTATIVAS_NOME && !m_arquivoMapa; ++passo) {
+        if (!MontaNomeArquivos(memorias.sArquivoMapa, "MAP", inicio + std::chrono::milliseconds(passo))) {
+            FechaArquivos();
+            return false;
+        }
+        m_arquivoMapa = AbreSaida(memorias.sArquivoMapa, O_CREAT | O_EXCL, "wb");
+        erro = errno;
+        if (m_arquivoMapa)
+            memorias.RegistraArquivoCriado(memorias.sArquivoMapa, ::fileno(m_arquivoMapa.get()));
+        else if (erro != EEXIST)
+            return falha(erro);
+    }
+    if (mapa && !m_arquivoMapa)
+        return falha(erro);
+    return true;
+}
+
 bool CImpressao::AbreArquivos()
 {
     CMemorias& memorias = *m_contexto.pMemorias;
     const bool mapa = m_contexto.lMapa != 0;
-    if (m_contexto.rRelatorio.lCriarArquivo) {
-        const char* metodo = m_contexto.rRelatorio.sNomeMetodo;
-        const std::string codigo(metodo, qk::FixedTextLength(metodo, sizeof m_contexto.rRelatorio.sNomeMetodo));
-        if (!MontaNomeArquivos(memorias.sArquivoImpresso, codigo.c_str()))
-            return false;
-        TrocaExtensao(memorias.sArquivoErroRelatorio, memorias.sArquivoImpresso, ".err");
-        m_arquivoImpresso.reset(std::fopen(memorias.sArquivoImpresso, "wb"));
-        m_arquivoErro.reset(std::fopen(memorias.sArquivoErroRelatorio, "wb"));
-        nPaginasGravadas = 0;
-        if (mapa) {
-            if (!MontaNomeArquivos(memorias.sArquivoMapa, "MAP")) {
-                FechaArquivos();
-                return false;
-            }
-            m_arquivoMapa.reset(std::fopen(memorias.sArquivoMapa, "wb"));
-        }
-    } else {
-        // Another report of the same request object: its pages follow the earlier ones. With
-        // no map named before, this report's map lines are not written.
-        if (memorias.sArquivoImpresso[0])
-            m_arquivoImpresso.reset(std::fopen(memorias.sArquivoImpresso, "ab"));
-        if (memorias.sArquivoErroRelatorio[0])
-            m_arquivoErro.reset(std::fopen(memorias.sArquivoErroRelatorio, "wb"));
-        if (mapa && memorias.sArquivoMapa[0])
-            m_arquivoMapa.reset(std::fopen(memorias.sArquivoMapa, "ab"));
-    }
+    lErroGravacao = 0;
+    if (m_contexto.rRelatorio.lCriarArquivo)
+        return CriaArquivosNovos(mapa);
+
+    // Another report of the same request object: its pages follow the earlier ones. With
+    // no map named before, this report's map lines are not written.
+    if (memorias.sArquivoImpresso[0])
+        m_arquivoImpresso = AbreSaida(memorias.sArquivoImpresso, O_CREAT | O_APPEND, "ab");
+    const int erro = m_arquivoImpresso ? 0 : (memorias.sArquivoImpresso[0] ? errno : ENOENT);
+    if (memorias.sArquivoErroRelatorio[0])
+        m_arquivoErro = AbreSaida(memorias.sArquivoErroRelatorio, O_CREAT | O_TRUNC, "wb");
+    if (mapa && memorias.sArquivoMapa[0])
+        m_arquivoMapa = AbreSaida(memorias.sArquivoMapa, O_CREAT | O_APPEND, "ab");
     if (!m_arquivoImpresso) {
         nErroRelatorio = ERRO_ABERTURA_IMPRESSO;
-        nErroSO = ERROR_FILE_NOT_FOUND;
+        nErroSO = erro == ENOENT ? ERROR_FILE_NOT_FOUND : qk::platform::Win32ErrorFromErrno(erro);
         FechaArquivos();
         return false;
     }
     return true;
 }
 
+// Every write of an output file is checked: the first that fails (a full disk, a file grown
+// past its limit) stops the report, which then ends as not printed with the system's reason.
+void CImpressao::GravaSaida(std::FILE* arquivo, const void* dados, std::size_t tamanho)
+{
+    if (!arquivo || lErroGravacao || tamanho == 0)
+        return;
+    errno = 0;
+    if (std::fwrite(dados, 1, tamanho, arquivo) != tamanho)
+        FalhaGravacao(errno ? errno : EIO);
+}
+
+void CImpressao::FalhaGravacao(int numero)
+{
+    if (lErroGravacao)
+        return;
+    lErroGravacao = 1;
+    nErroRelatorio = ERRO_GRAVACAO_RELATORIO;
+    nErroSO = qk::platform::Win32ErrorFromErrno(numero);
+}
+
 void CImpressao::FechaArquivos()
 {
-    m_arquivoImpresso.reset();
-    m_arquivoMapa.reset();
-    m_arquivoErro.reset();
+    // What is still buffered goes to the disk here: a failure now is a failed write too. The
+    // object keeps each file's identity after its last write (see CMemorias).
+    CMemorias* memorias = m_contexto.pMemorias;
+    const std::pair<Arquivo*, const char*> arquivos[] = {
+        {&m_arquivoImpresso, memorias ? memorias->sArquivoImpresso : nullptr},
+        {&m_arquivoMapa, memorias ? memorias->sArquivoMapa : nullptr},
+        {&m_arquivoErro, memorias ? memorias->sArquivoErroRelatorio : nullptr}};
+    for (const auto& [arquivo, nome] : arquivos) {
+        std::FILE* aberto = arquivo->release();
+        if (!aberto)
+            continue;
+        errno = 0;
+        const bool falhou = std::fflush(aberto) != 0 || std::ferror(aberto);
+        const int numero = errno ? errno : EIO;
+        if (memorias && !falhou)
+            memorias->RegistraArquivoCriado(nome, ::fileno(aberto));
+        if (std::fclose(aberto) != 0 || falhou)
+            FalhaGravacao(falhou ? numero : (errno ? errno : EIO));
+    }
 }
 
 // ---- Vertical lines ----
@@ -193,7 +311,7 @@ void CImpressao::GravaLinhaMapa(std::int64_t linhaPagina, const std::string& col
         return;
     const std::int64_t absoluta = std::int64_t{nPaginasGravadas} * m_contexto.nLinhasPagina + linhaPagina;
     const std::string registro = std::to_string(absoluta) + ':' + colunas + '\n';
-    std::fwrite(registro.data(), 1, registro.size(), m_arquivoMapa.get());
+    GravaSaida(m_arquivoMapa.get(), registro.data(), registro.size());
 }
 
 // The lines `primeira` to `primeira` + `quantidade` - 1 of the last page now stand from line

@@ -5,6 +5,7 @@
 
 #include "ZTCPGeradorS/print/FormataValor.h"
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/print/ValorPorExtenso.h"
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
@@ -402,6 +403,9 @@ std::string CImpressao::EmpresaFormulas() const
 void CImpressao::ErroFormulaNaRequisicao()
 {
     lErroFormula = 1;
+    // The report stops here: the request ends as not printed, with the formula's text.
+    nErroRelatorio = ERRO_FORMULA_RELATORIO;
+    nErroSO = 0;
     if (m_contexto.pMemorias)
         qk::CopyFixedText(m_contexto.pMemorias->sMsgErro, sErroFormula);
 }
@@ -419,6 +423,8 @@ bool CImpressao::CalculaFormula(const DEF_CAMPO_RELATORIO& campo, ReferenciaVari
     } else if (campo.sFormula.find('#') != std::string::npos) {
         calculou = ExpandeReferencias(campo.sFormula) && CalculaFormulaTexto(sFormulaExpandida, campo);
     } else {
+        // No references of its own: none left by an earlier formula may reach it.
+        m_formula.LimpaReferencias();
         calculou = CalculaFormulaTexto(campo.sFormula.c_str(), campo);
     }
     if (!calculou)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/print/LimitesPagina.h"
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ constexpr std::int32_t CODIGO_CONTADOR = 8;     // a counter of prints
 
 constexpr std::int32_t LINHAS_EXTRAS = 50;              // room below the page for a band that runs past it
 constexpr std::int32_t LINHAS_CRESCIMENTO = 4096;       // further room a very long band may take
-constexpr std::int32_t MAX_COLUNAS = 8192;              // widest page line the engine keeps
+constexpr std::int32_t MAX_COLUNAS = MAX_COLUNAS_PAGINA; // widest page line the engine keeps
 constexpr std::int32_t MAX_LARGURA_CAMPO = 65536;       // widest field the engine formats
 constexpr std::int32_t LINHAS_PAGINA_DELIMITADA = 200;  // page of delimited output
 constexpr std::int32_t LINHAS_PAGINA_EXCEL = 65536;     // page of the "Excel2000" mode

@@ -11,11 +11,14 @@
 
 #include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/print/LeituraTexto.h"
+#include "ZTCPGeradorS/print/LimitesPagina.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Records.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +27,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+using qk::impressao::MAX_COLUNAS_EXCEL;
+using qk::impressao::MAX_COLUNAS_PAGINA;
+using qk::impressao::MAX_ITENS_LAYOUT;
+using qk::impressao::MAX_LINHAS_PAGINA;
+using qk::impressao::MAX_PAGINA_INICIAL;
 
 namespace {
 
@@ -253,12 +263,26 @@ bool CLayoutADR::AbreLayout(const std::string& caminho)
     leitor.lFimArquivo = false;
     leitor.sToken.reserve(MAX_VALOR + 1);
 
-    leitor.arquivo.reset(std::fopen(caminho.c_str(), "r"));
-    int erro = errno;
-    struct stat estado {};
-    if (leitor.arquivo && (fstat(fileno(leitor.arquivo.get()), &estado) != 0 || S_ISDIR(estado.st_mode))) {
-        leitor.arquivo.reset();   // a folder is no layout file
-        erro = EISDIR;
+    // Opened without waiting and read only when it is a regular file: a pipe or device under
+    // a layout's name would hold the server, and every client after it, in the open.
+    leitor.arquivo.reset();
+    int erro = 0;
+    const int descritor = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descritor < 0) {
+        erro = errno;
+    } else {
+        struct stat estado {};
+        if (::fstat(descritor, &estado) != 0 || !S_ISREG(estado.st_mode)) {
+            erro = S_ISDIR(estado.st_mode) ? EISDIR : EACCES;   // a folder or a device is no layout file
+            ::close(descritor);
+        } else {
+            ::fcntl(descritor, F_SETFL, ::fcntl(descritor, F_GETFL) & ~O_NONBLOCK);
+            leitor.arquivo.reset(::fdopen(descritor, "r"));
+            if (!leitor.arquivo) {
+                erro = errno;
+                ::close(descritor);
+            }
+        }
     }
     if (!leitor.arquivo) {
         nErroRelatorio = 2;
@@ -477,6 +501,28 @@ bool CLayoutADR::Numero(bool obrigatorio, T& destino)
     });
 }
 
+template <typename T>
+bool CLayoutADR::NumeroLimitado(bool obrigatorio, T& destino, std::int32_t minimo, std::int32_t maximo)
+{
+    return Valor(obrigatorio, [&](const std::string& valor) {
+        const std::int32_t numero = ConverteNumero(valor);
+        if (numero < minimo || numero > maximo) {
+            ErroLayout();
+            return false;
+        }
+        destino = static_cast<T>(numero);
+        return true;
+    });
+}
+
+bool CLayoutADR::CabeMaisUm(std::size_t quantos)
+{
+    if (quantos < static_cast<std::size_t>(MAX_ITENS_LAYOUT))
+        return true;
+    ErroLayout();
+    return false;
+}
+
 bool CLayoutADR::Flag(bool obrigatorio, std::uint8_t& destino)
 {
     return Valor(obrigatorio, [&](const std::string& valor) {
@@ -605,7 +651,16 @@ bool CLayoutADR::LeLinhaDelimitado()
     if (!Separador() || !Flag(true, posicional) || !Separador() ||
         !Valor(false, primeiroCaracter(m_contexto.cSeparador)) || !Separador() ||
         !Valor(false, primeiroCaracter(m_contexto.cDelimitador)) || !Separador() ||
-        !Numero(true, m_contexto.nTamanhoLinha) || !Separador() || !Texto(true, modo))
+        !NumeroLimitado(true, m_contexto.nTamanhoLinha, 0, MAX_COLUNAS_PAGINA) || !Separador() ||
+        !Valor(true, [&](const std::string& valor) {
+            // The spreadsheet mode keeps pages of 65,536 lines: its lines are held narrower.
+            if (valor.empty() || (valor == "Excel2000" && m_contexto.nTamanhoLinha > MAX_COLUNAS_EXCEL)) {
+                ErroLayout();
+                return false;
+            }
+            modo = valor;
+            return true;
+        }))
         return false;
     if (TemSeparador() && !Texto(true, ignorado))
         return false;
@@ -646,7 +701,8 @@ bool CLayoutADR::LeLinhaPagina()
             return true;
         };
     };
-    if (!Separador() || !Numero(true, linhas) || !Separador() || !Numero(true, colunas) || !Separador() ||
+    if (!Separador() || !NumeroLimitado(true, linhas, 0, MAX_LINHAS_PAGINA) || !Separador() ||
+        !NumeroLimitado(true, colunas, 0, MAX_COLUNAS_PAGINA) || !Separador() ||
         !Valor(true, letra([&](char c) {
             orientacao = c == 'r' ? 1 : 0;
             return c == 'r' || c == 'p';
@@ -664,12 +720,19 @@ bool CLayoutADR::LeLinhaPagina()
     std::int32_t colunasMatricial = 0;
     if (TemSeparador()) {
         temPrimeira = true;
-        if (!Numero(true, primeira))
+        if (!NumeroLimitado(true, primeira, 0, MAX_PAGINA_INICIAL))
             return false;
-        for (std::int32_t* destino : {&naoUsado, &naoUsado, &linhasMatricial, &colunasMatricial}) {
+        // Two values not used, then the dot-matrix page size.
+        const auto numero = [this](std::int32_t& destino, std::int32_t maximo) {
+            return maximo > 0 ? NumeroLimitado(false, destino, 0, maximo) : Numero(false, destino);
+        };
+        const std::pair<std::int32_t*, std::int32_t> restantes[] = {
+            {&naoUsado, 0}, {&naoUsado, 0}, {&linhasMatricial, MAX_LINHAS_PAGINA},
+            {&colunasMatricial, MAX_COLUNAS_PAGINA}};
+        for (const auto& [destino, maximo] : restantes) {
             if (!TemSeparador())
                 break;
-            if (!Numero(false, *destino))
+            if (!numero(*destino, maximo))
                 return false;
         }
     }
@@ -778,6 +841,8 @@ bool CLayoutADR::LeLinhaM()
 bool CLayoutADR::LeLinhaCampo()
 {
     ProximoToken();
+    if (!CabeMaisUm(m_tabelas->campos.size()))
+        return false;
     DEF_CAMPO_RELATORIO campo;
     const auto nome = [&](const std::string& valor) {
         if (valor.empty()) {
@@ -811,7 +876,8 @@ bool CLayoutADR::LeLinhaCampo()
 
     if (!Separador() || !Numero(true, campo.nCodigo) || !Separador() || !Valor(true, nome) || !Separador() ||
         !Texto(false, campo.sTitulo) || !Separador() || !Numero(true, campo.nFaixa) || !Separador() ||
-        !Numero(true, campo.nLinha) || !Separador() || !Numero(false, campo.nColuna) || !Separador() ||
+        !NumeroLimitado(true, campo.nLinha, -MAX_LINHAS_PAGINA, MAX_LINHAS_PAGINA) || !Separador() ||
+        !NumeroLimitado(false, campo.nColuna, -MAX_COLUNAS_PAGINA, MAX_COLUNAS_PAGINA) || !Separador() ||
         !Numero(true, campo.nTipo))
         return false;
     if (!BuscaValor(campo))
@@ -1090,6 +1156,8 @@ void CLayoutADR::AdicionaCampo(DEF_CAMPO_RELATORIO&& campo)
 bool CLayoutADR::LeLinhaCondicao()
 {
     ProximoToken();
+    if (!CabeMaisUm(m_tabelas->condicoes.size()))
+        return false;
     DEF_CONDICAO_RELATORIO condicao;
     struct Operando {
         std::int32_t& nCodigoFormula;
@@ -1178,6 +1246,8 @@ bool CLayoutADR::LeLinhaOpcao()
 bool CLayoutADR::LeLinhaVertical()
 {
     ProximoToken();
+    if (!CabeMaisUm(m_tabelas->linhasVerticais.size()))
+        return false;
     DEF_LINHA_VERTICAL linha;
     const auto caracter = [&linha](const std::string& valor) {
         linha.cCaracter = valor.empty() ? '\0' : valor[0];

@@ -244,6 +244,12 @@ private:
     bool Valor(bool obrigatorio, Usa usa);
     template <typename T>
     bool Numero(bool obrigatorio, T& destino);
+    // A number that must lie between `minimo` and `maximo`; outside them, a fault of the
+    // layout at the value's line.
+    template <typename T>
+    bool NumeroLimitado(bool obrigatorio, T& destino, std::int32_t minimo, std::int32_t maximo);
+    // A further line of a table (items, conditions, vertical lines) past the limit is a fault.
+    bool CabeMaisUm(std::size_t quantos);
     bool Flag(bool obrigatorio, std::uint8_t& destino);
     bool Texto(bool obrigatorio, std::string& destino);
     template <std::size_t N>

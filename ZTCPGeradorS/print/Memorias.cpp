@@ -5,6 +5,9 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -937,4 +940,34 @@ void CMemorias::SetTextoBem(const void* registro272)
 void CMemorias::SetItemMovimento(const void* item108)
 {
     std::memcpy(m_ItemMovimento, item108, sizeof m_ItemMovimento);
+}
+
+// ---- Output files of the object ----
+
+void CMemorias::RegistraArquivoCriado(const char* caminho, int descritor)
+{
+    struct stat estado {};
+    if (!caminho || !*caminho || ::fstat(descritor, &estado) != 0)
+        return;
+    ArquivoCriado arquivo{caminho, static_cast<std::uint64_t>(estado.st_dev), static_cast<std::uint64_t>(estado.st_ino),
+                          static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec};
+    for (auto& registrado : m_arquivosCriados)
+        if (registrado.caminho == arquivo.caminho) {
+            registrado = std::move(arquivo);
+            return;
+        }
+    m_arquivosCriados.push_back(std::move(arquivo));
+}
+
+void CMemorias::ExcluiArquivosCriados()
+{
+    for (const auto& arquivo : m_arquivosCriados) {
+        struct stat estado {};
+        if (::lstat(arquivo.caminho.c_str(), &estado) == 0 && S_ISREG(estado.st_mode) &&
+            static_cast<std::uint64_t>(estado.st_dev) == arquivo.dispositivo &&
+            static_cast<std::uint64_t>(estado.st_ino) == arquivo.inode &&
+            static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec == arquivo.mudanca)
+            ::unlink(arquivo.caminho.c_str());
+    }
+    m_arquivosCriados.clear();
 }

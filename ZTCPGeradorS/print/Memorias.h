@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Number of one printable value.
 using CodigoVariavel = WORD;
@@ -262,7 +264,23 @@ public:
     char sArquivoMapa[260]{};
     char sMsgErro[256]{};
 
+    // The output files the print engine created for this object, by name and identity (kept
+    // again after each report's last write). The client's fetch of a file deletes it; what no
+    // client fetched (a client that gave up or died) goes when the object goes, and only while
+    // the name is still the same file.
+    void RegistraArquivoCriado(const char* caminho, int descritor);
+    void ExcluiArquivosCriados();
+
 private:
+    struct ArquivoCriado {
+        std::string caminho;
+        std::uint64_t dispositivo = 0;
+        std::uint64_t inode = 0;
+        std::int64_t mudanca = 0;   // status change time (ns) after the engine's last write:
+                                    // a file made later under the name (a freed inode reused) differs
+    };
+    std::vector<ArquivoCriado> m_arquivosCriados;
+
     unsigned char m_ItemMovimento[TAM_ITEM_MOVIMENTO]{};
     unsigned char m_TextoBem[TAM_TEXTO_BEM]{};
     std::unique_ptr<double[]> m_Acumulador10001{};

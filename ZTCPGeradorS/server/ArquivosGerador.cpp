@@ -25,6 +25,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,18 +152,38 @@ std::optional<ModoAbertura> LeModo(std::string_view modo)
     return ModoAbertura{std::string(1, modo.front()) + (mais ? "+" : "") + "e", !binario};
 }
 
-// fopen that, like the system's, does not open a folder as a file.
+// fopen that opens only a regular file, and never waits: a pipe or device named by a client
+// would hold the server (and every client after it) in the open. The descriptor is opened
+// without blocking, looked at, and only then truncated ("w") and handed to the C library.
 std::FILE* AbreArquivo(const std::string& caminho, const char* modo, DWORD& erro)
 {
-    std::FILE* arquivo = std::fopen(caminho.c_str(), modo);
-    if (!arquivo) {
-        erro = qk::platform::Win32ErrorFromErrno(errno);
+    const std::string_view texto(modo);
+    const bool mais = texto.find('+') != std::string_view::npos;
+    int flags = mais ? O_RDWR : (texto.front() == 'r' ? O_RDONLY : O_WRONLY);
+    if (texto.front() != 'r')
+        flags |= O_CREAT;
+    if (texto.front() == 'a')
+        flags |= O_APPEND;
+    const int descritor = ::open(caminho.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descritor < 0) {
+        // ENXIO: a pipe that nobody reads, no file either.
+        erro = errno == ENXIO ? ERROR_ACCESS_DENIED : qk::platform::Win32ErrorFromErrno(errno);
         return nullptr;
     }
     struct stat info {};
-    if (::fstat(::fileno(arquivo), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::fclose(arquivo);
+    if (::fstat(descritor, &info) != 0 || !S_ISREG(info.st_mode) ||
+        (texto.front() == 'w' && ::ftruncate(descritor, 0) != 0)) {
+        ::close(descritor);
         erro = ERROR_ACCESS_DENIED;
+        return nullptr;
+    }
+    ::fcntl(descritor, F_SETFL, ::fcntl(descritor, F_GETFL) & ~O_NONBLOCK);
+    std::string modoDescritor(modo);
+    std::erase(modoDescritor, 'e');
+    std::FILE* arquivo = ::fdopen(descritor, modoDescritor.c_str());
+    if (!arquivo) {
+        erro = qk::platform::Win32ErrorFromErrno(errno);
+        ::close(descritor);
         return nullptr;
     }
     erro = ERROR_SUCCESS;
@@ -324,10 +345,20 @@ HRESULT CZTCPGerador::AbrirArquivo(std::int16_t* retorno, std::uint32_t* ret_err
     return S_OK;
 }
 
+// What is still buffered is written at the close: a failure there is the client's to know.
 HRESULT CZTCPGerador::FecharArquivo()
 {
-    m_arquivoGenerico.reset();
-    return S_OK;
+    std::FILE* arquivo = m_arquivoGenerico.release();
+    if (!arquivo)
+        return S_OK;
+    errno = 0;
+    const bool falhou = std::fflush(arquivo) != 0 || std::ferror(arquivo);
+    int numero = errno;
+    if (std::fclose(arquivo) != 0 && !falhou)
+        numero = errno;
+    else if (!falhou)
+        return S_OK;
+    return HRESULT_FROM_WIN32(qk::platform::Win32ErrorFromErrno(numero ? numero : EIO));
 }
 
 // With no file open the chunk is empty and carries the end mark, so a client never waits
@@ -351,7 +382,10 @@ HRESULT CZTCPGerador::GravarArquivo(strBuffer rBuffer)
 {
     if (m_arquivoGenerico) {
         const auto* texto = reinterpret_cast<const char*>(&rBuffer);
-        std::fwrite(texto, 1, qk::FixedTextLength(texto, sizeof rBuffer), m_arquivoGenerico.get());
+        const std::size_t tamanho = qk::FixedTextLength(texto, sizeof rBuffer);
+        errno = 0;
+        if (std::fwrite(texto, 1, tamanho, m_arquivoGenerico.get()) != tamanho)
+            return HRESULT_FROM_WIN32(qk::platform::Win32ErrorFromErrno(errno ? errno : EIO));
     }
     return S_OK;
 }

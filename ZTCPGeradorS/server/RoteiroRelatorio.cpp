@@ -213,6 +213,17 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
     }
     resposta.lImpressaoOk = m_servicos->ExecutaMetodoAcesso(rRelato.hMetodoAcesso, *this);
     qk::CopyFixedText(resposta.sMsgErro, m_memorias.sMsgErro);
+    // A report that stopped halfway (a formula that failed, a page that could not be
+    // written) is no printed report, whatever the report class answered.
+    if (nErroRelatorio == ERRO_FORMULA_RELATORIO) {
+        resposta.lImpressaoOk = 0;
+        if (!resposta.sMsgErro[0])
+            qk::CopyFixedText(resposta.sMsgErro, "Erro na fórmula do relatório.");
+    } else if (nErroRelatorio == ERRO_GRAVACAO_RELATORIO) {
+        resposta.lImpressaoOk = 0;
+        const std::string prefixo = "Não foi possível gravar o relatório\n" + std::string(m_memorias.sArquivoImpresso) + "\n\n";
+        MontaMensagemErro(resposta.sMsgErro, prefixo.c_str(), "");
+    }
     return resposta;
 }
 

@@ -64,6 +64,8 @@ CZTCPGerador::CZTCPGerador() : m_servicos(CriaServicosRoteiroPadrao())
 CZTCPGerador::~CZTCPGerador()
 {
     Finaliza();
+    // Reports printed for this object that its client never took (it gave up or died).
+    m_memorias.ExcluiArquivosCriados();
     qk::com::Module().Unlock();
 }
 

@@ -30,7 +30,8 @@ public:
 
     void Handle(Request request, std::function<void(Reply)> done) override
     {
-        if (runAtOnce_) {
+        // A local call is read on the apartment's own thread: it runs there and then.
+        if (runAtOnce_ || GetCurrentThreadId() == threadId_) {
             done(Run(request));
             return;
         }
@@ -41,7 +42,7 @@ public:
 
     void Ended() override
     {
-        if (runAtOnce_) {
+        if (runAtOnce_ || GetCurrentThreadId() == threadId_) {
             ReleaseAll();
             return;
         }
@@ -229,7 +230,22 @@ HRESULT StartListening(Registration& registration)
         sessions->sessions.push_back(session);
         return session;
     };
-    return transport::Listen(registration.clsid, registration.remote, std::move(factory), registration.listener);
+    // The apartment's own loop reads its local clients; the multithreaded apartment has no
+    // loop, so the transport serves it from a thread of its own.
+    return transport::Listen(registration.clsid, registration.remote, std::move(factory), registration.listener,
+                             runAtOnce ? 0 : threadId);
+}
+
+// A server started by a client (OutOfProcess.cpp) says that it serves once its class objects
+// are registered: when its apartment's loop starts (the first message it dispatches), or at
+// once in the multithreaded apartment.
+void AnnounceReadiness(bool apartmentLoop)
+{
+    const int ready = transport::TakeReadyDescriptor();
+    if (ready < 0)
+        return;
+    if (!apartmentLoop || !qk::platform::PostThreadTask(GetCurrentThreadId(), [ready] { transport::SignalReady(ready); }))
+        transport::SignalReady(ready);
 }
 
 }   // namespace
@@ -268,6 +284,12 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsct
             registration->remote = transport::RemoteListen{*info.tcpPort, std::move(*tls)};
     }
 
+    // Announced once this registration is done, whatever its outcome: a client that started
+    // this server then connects (to this one, or to the one that serves the class already).
+    struct Announce {
+        bool apartmentLoop;
+        ~Announce() { AnnounceReadiness(apartmentLoop); }
+    } announce{!registration->runAtOnce};
     std::lock_guard lock(TheRegistrations().mutex);
     for (const auto& [other, existing] : TheRegistrations().byCookie)
         if (existing->clsid == clsid)

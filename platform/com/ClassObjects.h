@@ -12,11 +12,14 @@
 // Registering a class makes it reachable on its endpoint (Transport.h): local clients on the
 // user's Unix socket; other machines over TCP with TLS when the registry configures it
 // (ServerRegistry.h). Every request of every client (creation, QueryInterface, each call,
-// release) is posted to the registering thread's message queue and runs there when its
-// loop dispatches it: the objects of a single-threaded apartment need no locks. (A class
-// registered from a thread of the multithreaded apartment runs its requests on the
-// transport's threads instead.) When a client's session ends (the client released its last
-// object, exited, or its connection broke) every object it still held is released.
+// release) runs on the registering thread, between the messages of its loop: a local
+// client's requests are read from its socket by that loop itself, another machine's are
+// posted to the thread's message queue. The objects of a single-threaded apartment need no
+// locks. (A class registered from a thread of the multithreaded apartment runs its requests
+// on the transport's threads instead.) When a client's session ends (the client released its
+// last object, exited, or its connection broke) every object it still held is released.
+// A server that a client started says that it serves (Transport.h, kReadyVariable) when its
+// loop dispatches its first message after the first registration.
 //
 // An object may take a lock on the process while it lives (CoAddRefServerProcess in its
 // constructor, CoReleaseServerProcess in its destructor): the last release suspends the

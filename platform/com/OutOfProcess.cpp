@@ -4,17 +4,22 @@
 #include "platform/com/ClassObjects.h"
 #include "platform/com/Proxy.h"
 #include "platform/com/ServerRegistry.h"
+#include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Guid.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <mutex>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<std::chrono::milliseconds::rep> gStartTimeoutMs{30000};
 
-// Between two looks for a server that is starting.
+// Between two looks for a server that is starting and did not say when it serves.
 constexpr auto kStartPoll = std::chrono::milliseconds(10);
 
 // ---- Proxy manager -------------------------------------------------------------------------
@@ -162,9 +167,25 @@ Sessions& TheSessions()
     return *sessions;
 }
 
+// The environment of a started server: this process's, with the descriptor on which the
+// server says it is ready (a stale one of this process's own start left out).
+std::vector<std::string> ServerEnvironment(int readyFd)
+{
+    std::vector<std::string> environment;
+    const std::string prefix = std::string(transport::kReadyVariable) + "=";
+    for (char** entry = environ; entry && *entry; ++entry)
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0)
+            environment.emplace_back(*entry);
+    if (readyFd > 2)
+        environment.push_back(prefix + std::to_string(readyFd));
+    return environment;
+}
+
 // Starts the program in its own session, not as this process's child (a grandchild that is
-// handed to init), so no one has to wait for it. S_OK once it was executed.
-HRESULT StartServer(const std::string& command)
+// handed to init), so no one has to wait for it. S_OK once it was executed; `ready` is the
+// end of the socket on which the server says that it serves (ClassObjects.cpp): readable
+// once it did, or once it ended.
+HRESULT StartServer(const std::string& command, transport::UniqueFd& ready)
 {
     std::vector<std::string> words = SplitServerCommand(command);
     if (words.empty() || words[0].empty())
@@ -176,6 +197,18 @@ HRESULT StartServer(const std::string& command)
     argv.push_back(nullptr);
     const char* log = std::getenv("QK_COM_SERVER_LOG");
 
+    int readyPair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, readyPair) != 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    transport::UniqueFd readyOurs(readyPair[0]);
+    transport::UniqueFd readyTheirs(readyPair[1]);
+    std::vector<std::string> environment = ServerEnvironment(readyTheirs.Get());
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const int theirs = readyTheirs.Get();
+
     int failure[2];
     if (::pipe2(failure, O_CLOEXEC) != 0)
         return CO_E_SERVER_EXEC_FAILURE;
@@ -183,6 +216,7 @@ HRESULT StartServer(const std::string& command)
     if (child == 0) {
         // Only async-signal-safe calls from here on.
         ::close(failure[0]);
+        ::close(readyPair[0]);
         const pid_t server = ::fork();
         if (server != 0)
             ::_exit(server < 0 ? 1 : 0);
@@ -192,12 +226,15 @@ HRESULT StartServer(const std::string& command)
         ::dup2(null, 0);
         ::dup2(out >= 0 ? out : null, 1);
         ::dup2(out >= 0 ? out : null, 2);
-        ::execv(argv[0], argv.data());
+        if (theirs > 2)
+            ::fcntl(theirs, F_SETFD, 0);   // the server inherits its end
+        ::execve(argv[0], argv.data(), envp.data());
         const int error = errno;
         [[maybe_unused]] const auto written = ::write(failure[1], &error, sizeof(error));
         ::_exit(127);
     }
     ::close(failure[1]);
+    readyTheirs.Reset();
     if (child < 0) {
         ::close(failure[0]);
         return CO_E_SERVER_EXEC_FAILURE;
@@ -211,7 +248,24 @@ HRESULT StartServer(const std::string& command)
         got = ::read(failure[0], &error, sizeof(error));
     } while (got < 0 && errno == EINTR);
     ::close(failure[0]);
-    return got == 0 ? S_OK : CO_E_SERVER_EXEC_FAILURE;
+    if (got != 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    ready = std::move(readyOurs);
+    return S_OK;
+}
+
+// Waits until the started server says it serves (or ended), or the deadline.
+void WaitForReady(const transport::UniqueFd& ready, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return;
+        pollfd waitFor{ready.Get(), POLLIN, 0};
+        const int rc = ::poll(&waitFor, 1, static_cast<int>(std::min<long long>(left, 60000)));
+        if (rc != 0 && !(rc < 0 && errno == EINTR))
+            return;
+    }
 }
 
 // The session with the class's local server, started when none listens.
@@ -225,8 +279,12 @@ HRESULT LocalSession(const CLSID& clsid, const std::string& command, Clock::time
     std::unique_ptr<transport::Session> made;
     HRESULT hr = transport::ConnectLocal(clsid, made);
     if (hr == RPC_S_SERVER_UNAVAILABLE_HR) {
-        if (FAILED(StartServer(command)))
+        transport::UniqueFd ready;
+        if (FAILED(StartServer(command, ready)))
             return CO_E_SERVER_EXEC_FAILURE;
+        WaitForReady(ready, deadline);
+        // A server that did not say so (another program, one that serves several classes or
+        // one that ended because another serves the class) is looked for until the deadline.
         while ((hr = transport::ConnectLocal(clsid, made)) == RPC_S_SERVER_UNAVAILABLE_HR) {
             if (Clock::now() >= deadline)
                 return CO_E_SERVER_EXEC_FAILURE;

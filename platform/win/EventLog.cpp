@@ -2,6 +2,8 @@
 
 #include "platform/win/Hooks.h"
 
+#include <cstring>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -87,21 +89,34 @@ std::string FileRecord(const std::string& source, WORD type, DWORD eventId, cons
     return record;
 }
 
-void AppendToFile(const std::string& path, const std::string& record)
+// Appends the record to the log file; false with errno set when it could not be written whole.
+// Only a regular file is written: a pipe or device under the log's name would hold the
+// program in the open or the write.
+bool AppendToFile(const std::string& path, const std::string& record)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0640);
     if (fd < 0)
-        return;
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
     std::size_t written = 0;
     while (written < record.size()) {
         const ssize_t n = ::write(fd, record.data() + written, record.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            break;
+        if (n <= 0) {
+            const int error = n == 0 ? EIO : errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
         written += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    return ::close(fd) == 0;
 }
 
 }   // namespace
@@ -128,8 +143,15 @@ void WriteEventLogDefault(const std::string& source, WORD type, DWORD eventId, c
         lookup = g_fileLookup;
     }
     const std::string path = lookup ? lookup() : std::string();
-    if (!path.empty())
-        AppendToFile(path, FileRecord(source, type, eventId, text));
+    if (!path.empty() && !AppendToFile(path, FileRecord(source, type, eventId, text))) {
+        // The event reached syslog; the log file's failure must not pass unseen.
+        const std::string reason = std::strerror(errno);
+        openlog(source.c_str(), LOG_PID, LOG_USER);
+        syslog(LOG_WARNING, "could not append to the log file %s: %s", path.c_str(), reason.c_str());
+        closelog();
+        std::fprintf(stderr, "%s: could not append to the log file %s: %s\n", source.c_str(), path.c_str(),
+                     reason.c_str());
+    }
 }
 
 }   // namespace qk::platform

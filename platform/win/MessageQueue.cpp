@@ -1,10 +1,11 @@
 #include "platform/win/MessageQueue.h"
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,8 +13,13 @@
 
 namespace {
 
-// The message number that carries a task (in the range Windows gives registered messages).
+// The message number that carries a task (in the range Windows gives registered messages),
+// and the one that reports a watched descriptor (its lParam is the watch's id).
 constexpr UINT kTaskMessage = 0xC0DE;
+constexpr UINT kDescriptorMessage = 0xC0DF;
+
+// The epoll key of the queue's own wake-up descriptor (watch ids start at 1).
+constexpr std::uint64_t kWakeKey = 0;
 
 DWORD TickCount()
 {
@@ -22,26 +28,45 @@ DWORD TickCount()
     return static_cast<DWORD>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
+// A thread's queue: posted messages and tasks, and the descriptors its loop watches. The
+// owning thread sleeps in epoll_wait on an eventfd (written by a poster only while the owner
+// sleeps) and the watched descriptors, so one wait serves both.
 class Queue {
 public:
+    Queue()
+        : epoll_(::epoll_create1(EPOLL_CLOEXEC)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (epoll_ >= 0 && wake_ >= 0) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = kWakeKey;
+            ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
+        }
+    }
+    ~Queue()
+    {
+        if (wake_ >= 0)
+            ::close(wake_);
+        if (epoll_ >= 0)
+            ::close(epoll_);
+    }
+    Queue(const Queue&) = delete;
+    Queue& operator=(const Queue&) = delete;
+
     void Post(const MSG& msg, std::function<void()> task = {})
     {
-        {
-            std::lock_guard lock(mutex_);
-            if (task)
-                tasks_.emplace(static_cast<LPARAM>(msg.lParam), std::move(task));
-            messages_.push_back(msg);
-        }
-        ready_.notify_one();
+        std::lock_guard lock(mutex_);
+        if (task)
+            tasks_.emplace(static_cast<LPARAM>(msg.lParam), std::move(task));
+        messages_.push_back(msg);
+        WakeLocked();
     }
 
     void PostQuit(int exitCode)
     {
-        {
-            std::lock_guard lock(mutex_);
-            quitCode_ = exitCode;
-        }
-        ready_.notify_one();
+        std::lock_guard lock(mutex_);
+        quitCode_ = exitCode;
+        WakeLocked();
     }
 
     MSG Get(UINT filterMin, UINT filterMax)
@@ -63,7 +88,20 @@ public:
                 quitCode_.reset();
                 return quit;
             }
-            ready_.wait(lock);
+            if (Matches(kDescriptorMessage, filterMin, filterMax)) {
+                while (!readyWatches_.empty()) {
+                    const std::uint64_t id = readyWatches_.front();
+                    readyWatches_.pop_front();
+                    if (watches_.count(id)) {
+                        MSG msg{};
+                        msg.message = kDescriptorMessage;
+                        msg.lParam = static_cast<LPARAM>(id);
+                        msg.time = TickCount();
+                        return msg;
+                    }
+                }
+            }
+            WaitLocked(lock);
         }
     }
 
@@ -84,7 +122,61 @@ public:
         return ++lastTaskId_;
     }
 
+    std::uint64_t Watch(int fd, std::function<void()> ready)
+    {
+        std::lock_guard lock(mutex_);
+        if (epoll_ < 0 || !ready)
+            return 0;
+        const std::uint64_t id = ++lastWatchId_;
+        auto watch = std::make_shared<WatchEntry>(WatchEntry{fd, std::move(ready)});
+        epoll_event event{};
+        event.events = kWatchEvents;
+        event.data.u64 = id;
+        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0)
+            return 0;
+        watches_.emplace(id, std::move(watch));
+        return id;
+    }
+
+    void Unwatch(std::uint64_t id)
+    {
+        std::shared_ptr<WatchEntry> ended;   // its function is destroyed without the lock
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = watches_.find(id);
+            if (it == watches_.end())
+                return;
+            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, it->second->fd, nullptr);
+            ended = std::move(it->second);
+            watches_.erase(it);
+        }
+    }
+
+    // Calls the watch's function.
+    void RunWatch(std::uint64_t id)
+    {
+        std::shared_ptr<WatchEntry> watch;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = watches_.find(id);
+            if (it == watches_.end())
+                return;
+            watch = it->second;
+        }
+        watch->ready();
+    }
+
 private:
+    struct WatchEntry {
+        int fd;
+        std::function<void()> ready;
+    };
+
+    // Reported when new bytes arrive (or the peer hangs up), not while bytes wait: the watch's
+    // function reads what is there, and a report without bytes (one that came while an earlier
+    // one waited to be dispatched) finds nothing to read.
+    static constexpr std::uint32_t kWatchEvents = EPOLLIN | EPOLLRDHUP | EPOLLET;
+
     static bool Matches(UINT message, UINT filterMin, UINT filterMax)
     {
         if (filterMin == 0 && filterMax == 0)
@@ -92,12 +184,45 @@ private:
         return message >= filterMin && message <= filterMax;
     }
 
+    void WakeLocked()
+    {
+        if (!sleeping_)
+            return;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wake_, &one, sizeof(one));
+        sleeping_ = false;   // one wake-up is enough
+    }
+
+    // Sleeps until a post or a watched descriptor wakes the thread; with the lock released.
+    void WaitLocked(std::unique_lock<std::mutex>& lock)
+    {
+        sleeping_ = true;
+        lock.unlock();
+        epoll_event events[16];
+        int count = ::epoll_wait(epoll_, events, 16, -1);
+        lock.lock();
+        sleeping_ = false;
+        for (int i = 0; i < count; ++i) {
+            if (events[i].data.u64 == kWakeKey) {
+                std::uint64_t drained = 0;
+                [[maybe_unused]] const auto got = ::read(wake_, &drained, sizeof(drained));
+            } else {
+                readyWatches_.push_back(events[i].data.u64);
+            }
+        }
+    }
+
+    const int epoll_;
+    const int wake_;
     std::mutex mutex_;
-    std::condition_variable ready_;
+    bool sleeping_ = false;
     std::deque<MSG> messages_;
     std::unordered_map<LPARAM, std::function<void()>> tasks_;
     LPARAM lastTaskId_ = 0;
     std::optional<int> quitCode_;
+    std::unordered_map<std::uint64_t, std::shared_ptr<WatchEntry>> watches_;
+    std::deque<std::uint64_t> readyWatches_;
+    std::uint64_t lastWatchId_ = 0;
 };
 
 struct Queues {
@@ -179,10 +304,14 @@ BOOL TranslateMessage(const MSG* /*msg*/)
 
 LRESULT DispatchMessage(const MSG* msg)
 {
-    if (!msg || msg->message != kTaskMessage)
+    if (!msg)
         return 0;
-    if (auto task = tQueue.Get().TakeTask(msg->lParam))
-        task();
+    if (msg->message == kTaskMessage) {
+        if (auto task = tQueue.Get().TakeTask(msg->lParam))
+            task();
+    } else if (msg->message == kDescriptorMessage) {
+        tQueue.Get().RunWatch(static_cast<std::uint64_t>(msg->lParam));
+    }
     return 0;
 }
 
@@ -214,6 +343,18 @@ bool PostThreadTask(DWORD threadId, std::function<void()> task)
         return false;
     queue->Post(MakeMessage(kTaskMessage, 0, queue->NextTaskId()), std::move(task));
     return true;
+}
+
+std::uint64_t WatchDescriptor(DWORD threadId, int fd, std::function<void()> ready)
+{
+    const auto queue = FindQueue(threadId);
+    return queue ? queue->Watch(fd, std::move(ready)) : 0;
+}
+
+void UnwatchDescriptor(DWORD threadId, std::uint64_t watch)
+{
+    if (const auto queue = FindQueue(threadId))
+        queue->Unwatch(watch);
 }
 
 }   // namespace qk::platform

@@ -6,8 +6,13 @@
 // A thread has a queue from its first GetMessage (or EnsureMessageQueue) until it ends;
 // posting to a thread without one fails. Besides plain messages, the platform posts tasks
 // (PostThreadTask): a task is run by the DispatchMessage of the message that carries it, on
-// the queue's own thread. The COM server side runs every incoming call that way, so the
-// objects of a single-threaded apartment are only ever touched by its thread.
+// the queue's own thread. A thread's loop also watches descriptors (WatchDescriptor): its
+// GetMessage waits on the posted messages and on those descriptors together, and a
+// descriptor that can be read comes as a message whose DispatchMessage calls the watch's
+// function. The COM server side reads its local clients' calls that way and answers them on
+// the apartment's thread itself; calls from other machines arrive on the transport's threads
+// and are posted as tasks. Either way the objects of a single-threaded apartment are only
+// ever touched by its thread.
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -69,5 +74,16 @@ void EnsureMessageQueue();
 // message. False (the task dropped) when the thread has no queue. A task never dispatched
 // is destroyed with the queue when its thread ends.
 bool PostThreadTask(DWORD threadId, std::function<void()> task);
+
+// Watches descriptor `fd` (non-blocking reads) from thread `threadId`'s loop: when new bytes
+// arrive on it, or its peer hangs up, the thread's GetMessage gives a message whose
+// DispatchMessage calls `ready` on that thread. Bytes already waiting are not reported again:
+// `ready` reads until a read comes short (or would block). A report may come when the bytes
+// were already read. Posted messages come first. The watch's id; 0 when the thread has no
+// queue or the descriptor cannot be watched.
+std::uint64_t WatchDescriptor(DWORD threadId, int fd, std::function<void()> ready);
+// Ends a watch, from any thread, before its descriptor is closed. A report of it not yet
+// dispatched is dropped; a `ready` call under way goes on.
+void UnwatchDescriptor(DWORD threadId, std::uint64_t watch);
 
 }   // namespace qk::platform

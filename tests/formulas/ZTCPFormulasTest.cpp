@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <set>
@@ -766,6 +767,30 @@ TEST_F(ZTCPFormulasTest, StaleIndexEntryGives1005)
     fs::last_write_time(dat, antes);
     ASSERT_EQ(a->Posicao(1), 0);
     EXPECT_EQ(a->CodigoAtual(), 3);
+}
+
+// The writers' lock is the writers' only: while another writer holds it, a reader (a report
+// evaluating stored formulas) opens, reads and closes without waiting.
+TEST_F(ZTCPFormulasTest, AReaderDoesNotWaitOnTheWritersLock)
+{
+    {
+        auto escritor = Aberto();
+        Prepara(*escritor, {1, 2});
+    }
+    qk::platform::FileHandle outro;
+    ASSERT_EQ(outro.Open((dados / "CPMarca.dat").string(), qk::platform::FileDisposition::OpenExisting,
+                         qk::platform::FileShare::None),
+              0u);
+    int esperas = 0;
+    qk::platform::SetSleepHook([&esperas](DWORD) { ++esperas; });
+    const auto inicio = std::chrono::steady_clock::now();
+    auto leitor = Aberto(0);   // as the print engine opens the store: no writes
+    EXPECT_EQ(leitor->Ler(2), 0);
+    EXPECT_EQ(leitor->Ler(1), 0);
+    EXPECT_EQ(leitor->Numero(), 2);
+    leitor.reset();
+    EXPECT_EQ(esperas, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
 }
 
 TEST_F(ZTCPFormulasTest, LockHeldByAnotherWriter)

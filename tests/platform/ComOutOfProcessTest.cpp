@@ -220,11 +220,10 @@ TEST_F(ComOutOfProcessTest, CreationStartsTheServerAndTheRealObjectAnswers)
     EXPECT_EQ(unknown.As(notGiven), E_NOINTERFACE);
 }
 
-TEST_F(ComOutOfProcessTest, RecordsAndParametersCrossByteForByte)
+// Every kind of record and parameter of IZTCPGerador's proxy and stub, through a new echo
+// object (whatever transport carries it): the echo's log of what arrived is the bytes sent.
+void RecordsCrossByteForByte(IZTCPGerador* eco)
 {
-    HRESULT hr = E_FAIL;
-    ComPtr<IZTCPGerador> eco = Create(CLSID_TestEco, hr);
-    ASSERT_EQ(hr, S_OK);
     std::string expected;
 
     DEF_PARAMETROS_DIALOGO parametros;
@@ -294,6 +293,14 @@ TEST_F(ComOutOfProcessTest, RecordsAndParametersCrossByteForByte)
     ASSERT_EQ(eco->BuscaListaArquivos(nomes, lista.data()), S_OK);
     const std::string log(reinterpret_cast<const char*>(lista.data()), expected.size());
     EXPECT_TRUE(log == expected) << "the log differs from the bytes sent";
+}
+
+TEST_F(ComOutOfProcessTest, RecordsAndParametersCrossByteForByte)
+{
+    HRESULT hr = E_FAIL;
+    ComPtr<IZTCPGerador> eco = Create(CLSID_TestEco, hr);
+    ASSERT_EQ(hr, S_OK);
+    RecordsCrossByteForByte(eco.Get());
 }
 
 TEST_F(ComOutOfProcessTest, ChunkBuffersAndLargeListsCrossWhole)
@@ -595,6 +602,9 @@ TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
     COSERVERINFO server{0, name.data(), nullptr, 0};
     ComPtr<IZTCPGerador> remote = Create(CLSID_TestEco, hr, &server);
     ASSERT_EQ(hr, S_OK);
+    // The proxy and stub carry the same bytes over TLS as over the local socket.
+    RecordsCrossByteForByte(remote.Get());
+    ASSERT_EQ(remote->Inicializa(), S_OK);   // empties the echo's log
     strBuffer chunk;
     FillPattern(chunk, 77);
     ASSERT_EQ(remote->GravarArquivo(chunk), S_OK);

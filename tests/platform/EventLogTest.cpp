@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -92,6 +94,22 @@ protected:
     qk::test::RegistryFixture registry;
     qk::test::TempDir logs;
 };
+
+// A log file that cannot be written (a missing folder, a pipe under its name) is said so,
+// and a pipe does not hold the program.
+TEST_F(EventLogFile, ALogFileThatCannotBeWrittenIsToldAndDoesNotHold)
+{
+    const std::string fila = (logs / "fila.log").string();
+    ASSERT_EQ(::mkfifo(fila.c_str(), 0600), 0);
+    for (const std::string& path : {(logs / "nao-existe" / "eventos.log").string(), fila}) {
+        SCOPED_TRACE(path);
+        SetFileValue(REG_SZ, path);
+        ::testing::internal::CaptureStderr();
+        Report(EVENTLOG_ERROR_TYPE, 7, "perdido?");
+        const std::string erros = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(erros.find("could not append to the log file " + path), std::string::npos) << erros;
+    }
+}
 
 TEST_F(EventLogFile, EachEventIsAppendedAsAHeadingAndItsIndentedLines)
 {

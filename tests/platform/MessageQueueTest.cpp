@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <future>
 #include <thread>
 #include <vector>
@@ -108,6 +112,66 @@ TEST(MessageQueueTest, AThreadWithoutQueueTakesNoPost)
     MSG msg{};
     EXPECT_EQ(GetMessage(nullptr, nullptr, 0, 0), -1);
     EXPECT_EQ(GetMessage(&msg, reinterpret_cast<HWND>(1), 0, 0), -1);
+}
+
+TEST(MessageQueueTest, AWatchedDescriptorIsReadOnTheLoopsThreadWhenBytesArrive)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    LoopThread loop;
+    std::mutex mutex;
+    std::string read;
+    std::atomic<DWORD> readOn{0};
+    const auto lido = [&] {
+        std::lock_guard lock(mutex);
+        return read;
+    };
+    const auto espera = [&](const std::string& texto) {
+        for (int i = 0; i < 2000 && lido() != texto; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return lido();
+    };
+    const std::uint64_t watch = qk::platform::WatchDescriptor(loop.threadId, pair[0], [&] {
+        char bytes[64];
+        ssize_t got;
+        while ((got = ::recv(pair[0], bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+            std::lock_guard lock(mutex);
+            read.append(bytes, static_cast<std::size_t>(got));
+        }
+        readOn = GetCurrentThreadId();
+    });
+    ASSERT_NE(watch, 0u);
+    ASSERT_EQ(::send(pair[1], "abc", 3, 0), 3);
+    EXPECT_EQ(espera("abc"), "abc");
+    EXPECT_EQ(readOn.load(), loop.threadId);
+    // Posted tasks go on beside the watch, and new bytes are reported again.
+    std::atomic<bool> ran{false};
+    ASSERT_TRUE(qk::platform::PostThreadTask(loop.threadId, [&] { ran = true; }));
+    ASSERT_EQ(::send(pair[1], "de", 2, 0), 2);
+    EXPECT_EQ(espera("abcde"), "abcde");
+
+    // Once the watch ends, the descriptor is left alone.
+    qk::platform::UnwatchDescriptor(loop.threadId, watch);
+    ASSERT_EQ(::send(pair[1], "f", 1, 0), 1);
+    std::atomic<bool> flushed{false};
+    ASSERT_TRUE(qk::platform::PostThreadTask(loop.threadId, [&] { flushed = true; }));
+    for (int i = 0; i < 1000 && !flushed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(PostThreadMessage(loop.threadId, WM_QUIT, 0, 0));
+    loop.thread.join();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(read, "abcde");
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
+TEST(MessageQueueTest, AThreadWithoutQueueWatchesNothing)
+{
+    std::atomic<DWORD> id{0};
+    std::thread ended([&] { id = GetCurrentThreadId(); });
+    ended.join();
+    EXPECT_EQ(qk::platform::WatchDescriptor(id, 0, [] {}), 0u);
+    qk::platform::UnwatchDescriptor(id, 1);   // harmless
 }
 
 }   // namespace

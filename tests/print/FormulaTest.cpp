@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -758,6 +759,128 @@ TEST_F(FormulaLojaTest, DisconnectionClosesTheStore)
     // Destruction closes, then closes once more, and releases the store.
     EXPECT_EQ(loja.fechar, 3);
     EXPECT_EQ(loja.vivos, 0);
+}
+
+// A failed evaluation must not read a result address left from before: here the reference
+// points into the cached text of formula 2 when formula 2 fails again and replaces that text.
+TEST_F(FormulaLojaTest, FailedEvaluationReadsNoFreedResult)
+{
+    const std::string longo(40, 'x');
+    loja.formulas[1] = Registro(1, 0, 2, "2+3");
+    loja.formulas[2] = Registro(2, 1, 0, ("#F2=" + longo + "=A:B").c_str(), 3);
+    ASSERT_TRUE(Calcula(1)) << Mensagem();
+    ASSERT_TRUE(Texto("&1048>=5=" + longo + ":B", 1, 0, 3, 2)) << Mensagem();   // a text result
+    ASSERT_TRUE(formula.BuscaResultado('#', 2));
+    EXPECT_FALSE(Calcula(2));   // its comparison value is too long
+    EXPECT_FALSE(Texto("@", 0, 2, TV_DOUBLE, 3));
+    EXPECT_FALSE(Calcula(2));
+    // Formula 2 failed: what it left is an empty value, not a text read from freed memory.
+    ASSERT_TRUE(formula.BuscaResultado('#', 2));
+    EXPECT_EQ(Resultado(), "");
+}
+
+// An inline formula's reference list belongs to that formula only: a stored condition
+// evaluated later takes none of its entries, which may point at results replaced since.
+TEST_F(FormulaLojaTest, ReferenceListDoesNotOutliveItsFormula)
+{
+    const std::string longo(40, 'y');
+    ASSERT_TRUE(Texto("&1048>=5=" + longo + ":B", 1, 0, 3, 2)) << Mensagem();   // a text result
+    ASSERT_TRUE(formula.BuscaResultado('#', 2));
+    formula.LimpaReferencias();
+    ASSERT_TRUE(formula.AdicionaReferencia(formula.TipoResultado(), formula.EnderecoResultado()));
+    ASSERT_TRUE(Texto("1+1", 0, 0, TV_DOUBLE, 2)) << Mensagem();   // arithmetic: the list is not taken
+    loja.formulas[4] = Registro(4, 1, 0, "&1048>=5=[:B", 3);
+    EXPECT_FALSE(Calcula(4));
+    EXPECT_EQ(std::string(Mensagem()), "Não existe nenhuma fórmula calculada.");
+}
+
+// Random sequences of evaluations, lookups and clears, as the print engine makes them, over
+// formula texts built from the language's pieces. Run under the sanitizers, every result read
+// must be memory the evaluator still owns. Bounded: a fixed seed and a fixed number of steps.
+TEST_F(FormulaLojaTest, FuzzedSequencesTouchOnlyLiveResults)
+{
+    std::mt19937 gerador(20261214);
+    const auto sorteio = [&gerador](int n) { return static_cast<int>(gerador() % static_cast<unsigned>(n)); };
+    static const char* const pedacos[] = {
+        "#F1", "#F2", "#F3", "#f0", "&1048", "&5001", "&52", "&2158", "&1", "[&5002]", "[", "[&99999]",
+        "=", "#", ">", "<", ">=", "<=", "!=", ":", "+", "-", "*", "/", "(", ")", "1", "12.5", ",", " ",
+        "Ativo", "15/03/2024", "03/2024", "0123456789012345678901234567890123456789", "A", "A.B", "\xFF",
+    };
+    // Half the texts are pieces in any order; the other half are conditions in their form,
+    // with long and short texts as results, so that text results get cached and replaced.
+    static const char* const esquerdos[] = {"&1048", "#F1", "#F2", "#F3", "[", "&52"};
+    static const char* const operadores[] = {"=", "#", ">", "<", ">=", "!="};
+    static const char* const valores[] = {"5", "Ativo", "0123456789012345678901234567890123456789", "[&5001]",
+                                          "[", "15/03/2024", ""};
+    static const char* const resultados[] = {"um texto longo o bastante para sair da string curta", "curto",
+                                             "[&5002]", "[", "1,5", "03/2024", ""};
+    const auto um = [&](const auto& lista) { return std::string(lista[sorteio(static_cast<int>(std::size(lista)))]); };
+    const auto texto = [&] {
+        std::string t;
+        if (sorteio(2) == 0) {
+            for (int n = sorteio(9); n >= 0; --n)
+                t += pedacos[sorteio(static_cast<int>(std::size(pedacos)))];
+            return t;
+        }
+        return um(esquerdos) + um(operadores) + um(valores) + "=" + um(resultados) + ":" + um(resultados);
+    };
+    // Reads every byte of the current result, so that a stale address shows.
+    const auto toca = [this] {
+        const void* endereco = formula.EnderecoResultado();
+        if (!endereco)
+            return std::size_t{0};
+        std::size_t tamanho = 8;
+        if (formula.TipoResultado() == TV_TEXTO)
+            tamanho = std::strlen(static_cast<const char*>(endereco));
+        else if (formula.TipoResultado() == TV_CARACTER || formula.TipoResultado() == TV_BYTE)
+            tamanho = 1;
+        else if ((formula.TipoResultado() <= TV_INTEIRO32_5 && formula.TipoResultado() >= TV_INTEIRO32_2) ||
+                 formula.TipoResultado() == TV_FLOAT)
+            tamanho = 4;
+        else if (formula.TipoResultado() != TV_DOUBLE && formula.TipoResultado() != TV_INTEIRO64 &&
+                 formula.TipoResultado() != TV_MOEDA)
+            tamanho = 2;
+        std::vector<char> copia(tamanho + 1);
+        std::memcpy(copia.data(), endereco, tamanho);
+        return tamanho;
+    };
+    for (int passo = 0; passo < 20000; ++passo) {
+        const auto codigo = static_cast<WORD>(sorteio(4));
+        switch (sorteio(6)) {
+        case 0:   // a stored formula, rewritten now and then
+            if (sorteio(3) == 0)
+                loja.formulas[codigo] = Registro(codigo, static_cast<std::uint8_t>(sorteio(3)),
+                                                 static_cast<std::uint16_t>(sorteio(3)), texto().c_str(),
+                                                 static_cast<std::uint8_t>(sorteio(2) ? 3 : sorteio(7)));
+            if (Calcula(codigo))
+                toca();
+            break;
+        case 1: {   // an inline formula with its '#' references in the list, as the engine fills it
+            formula.LimpaReferencias();
+            for (int n = sorteio(5); n > 0; --n) {
+                if (formula.BuscaResultado('#', static_cast<WORD>(sorteio(4))) && formula.EnderecoResultado())
+                    formula.AdicionaReferencia(formula.TipoResultado(), formula.EnderecoResultado());
+            }
+            if (Texto(texto(), sorteio(3), sorteio(3), static_cast<TipoVariavel>(sorteio(2) ? 3 : sorteio(7)), codigo))
+                toca();
+            break;
+        }
+        case 2:
+            if (Texto(texto(), sorteio(3), sorteio(3), static_cast<TipoVariavel>(sorteio(2) ? 3 : sorteio(7)), codigo))
+                toca();
+            break;
+        case 3:
+            if (formula.BuscaResultado('#', codigo))
+                toca();
+            break;
+        case 4: formula.ZeraResultado(codigo); break;
+        default:
+            if (formula.BuscaResultado('#', codigo) && formula.EnderecoResultado())
+                formula.AdicionaReferencia(formula.TipoResultado(), formula.EnderecoResultado());
+            break;
+        }
+        ASSERT_TRUE(CanarioIntacto()) << "step " << passo;
+    }
 }
 
 }   // namespace

@@ -1,4 +1,5 @@
 #include "ZTCPGeradorS/print/Impressao.h"
+#include "ZTCPGeradorS/print/LimitesPagina.h"
 
 #include "TestSupport.h"
 #include "ZTCPGeradorS/print/ErrosGerador.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -260,6 +262,42 @@ TEST_F(Impressao, ForcedPageBreakWithAnExplicitNumber)
     EXPECT_EQ(impresso.substr(10 * 31, 23), "CABECALHO            10");
     EXPECT_EQ(impresso.substr(10 * 31 + 31, 4), "item");
     EXPECT_EQ(impresso.substr(20 * 31, 23), "CABECALHO            11");
+}
+
+// The engine may be handed numbers the layout reader would refuse (other callers fill the
+// context too): they are held to what a page can be, without overflowing its arithmetic.
+TEST_F(Impressao, ExtremeNumbersAreHeldToWhatAPageCanBe)
+{
+    const struct {
+        const char* nome;
+        std::int32_t linhas, colunas, pagina, linhaRodape;
+    } casos[] = {
+        {"negative columns", 10, std::numeric_limits<std::int32_t>::min(), 1, 1},
+        {"footer at the last line", 10, 30, 1, std::numeric_limits<std::int32_t>::max()},
+        {"last first page", 10, 30, std::numeric_limits<std::int32_t>::max(), 1},
+        {"huge page", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 1, 1},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        LeLayout("quebra.rel");
+        DEF_CONTEXTO_RELATORIO contexto = Contexto();
+        contexto.nLinhasPagina = caso.linhas;
+        contexto.nColunas = caso.colunas;
+        contexto.nPaginaInicial = caso.pagina;
+        contexto.pCampos[contexto.nCampos - 1].nLinha = caso.linhaRodape;
+        CImpressao impressao;
+        impressao.SetContexto(contexto);
+        ASSERT_TRUE(impressao.Inicia(true));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(impressao.ImprimeFaixa(20));
+            impressao.NovaPagina(false, 0);
+        }
+        impressao.SetControlePagina(true, std::numeric_limits<std::int32_t>::min());
+        EXPECT_GE(impressao.PaginaAtual(), 1);
+        impressao.Finaliza();
+        EXPECT_LE(fs::file_size(Memorias().sArquivoImpresso),
+                  5u * std::uintmax_t{qk::impressao::MAX_LINHAS_PAGINA + 5000} * (qk::impressao::MAX_COLUNAS_PAGINA + 1));
+    }
 }
 
 TEST_F(Impressao, PageControlTakesBackABandThatDoesNotFit)

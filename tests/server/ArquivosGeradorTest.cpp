@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -516,7 +520,12 @@ TEST_F(ArquivosGerador, FilesThatCannotBeOpened)
         {"nao-existe.txt", "r", ERROR_FILE_NOT_FOUND},
         {"sub", "r", ERROR_ACCESS_DENIED},   // a folder is not a file
         {"sub", "w", ERROR_ACCESS_DENIED},
+        // a pipe would hold the server in the open: refused at once, for reading and writing
+        {"fila", "r", ERROR_ACCESS_DENIED},
+        {"fila", "w", ERROR_ACCESS_DENIED},
+        {"fila", "a+", ERROR_ACCESS_DENIED},
     };
+    ASSERT_EQ(::mkfifo((pasta / "fila").c_str(), 0600), 0);
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(caso.nome) + " " + caso.modo);
         const Abertura abertura = Abre(Parametros(caso.nome, caso.modo));
@@ -524,6 +533,36 @@ TEST_F(ArquivosGerador, FilesThatCannotBeOpened)
         EXPECT_EQ(abertura.erro, caso.erro);
         EXPECT_EQ(abertura.resultado, 0);
     }
+}
+
+// A failed write of the generic file is the client's to know, at the write or at the close.
+TEST_F(ArquivosGerador, AFailedWriteOrCloseIsReported)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", pasta / "cheio.txt");
+    // a device is no file: refused
+    EXPECT_EQ(Abre(Parametros("cheio.txt", "w")).resultado, 0);
+
+    ASSERT_EQ(Abre(Parametros("saida.txt", "w")).resultado, 1);
+    struct sigaction antes {};
+    struct sigaction ignora {};
+    ignora.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignora, &antes);
+    rlimit limiteAntes{};
+    getrlimit(RLIMIT_FSIZE, &limiteAntes);
+    rlimit limite = limiteAntes;
+    limite.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    strBuffer registro{};
+    std::memset(&registro, 'x', sizeof registro);
+    HRESULT hr = S_OK;
+    for (int i = 0; i < 10 && hr == S_OK; ++i)
+        hr = gerador->GravarArquivo(registro);
+    const HRESULT hrFecha = gerador->FecharArquivo();
+    setrlimit(RLIMIT_FSIZE, &limiteAntes);
+    sigaction(SIGXFSZ, &antes, nullptr);
+    EXPECT_TRUE(FAILED(hr) || FAILED(hrFecha));
 }
 
 TEST_F(ArquivosGerador, NamesThatLeaveTheFolderOrAreNoPlainNameAreRefused)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -712,6 +714,49 @@ TEST_F(LayoutADR, FaultsEndTheReadWithTheFileAndLine)
     }
 }
 
+// Numbers no page can hold would overflow the page arithmetic or make pages of hundreds of
+// megabytes: they are faults of the layout at their line.
+TEST_F(LayoutADR, NumbersPastWhatAPageCanHoldAreFaults)
+{
+    std::string muitos = PAGINA;
+    for (int i = 0; i < 5001; ++i)
+        muitos += LinhaC();
+    struct Caso {
+        std::string layout;
+        int linha;
+    };
+    const Caso casos[] = {
+        {"*p|66|-2147483648|r|p\n", 1},
+        {"*p|-1|132|r|p\n", 1},
+        {"*p|99999999999|99999999999|r|p\n", 1},
+        {"*p|2001|132|r|p\n", 1},
+        {"*p|66|2001|r|p\n", 1},
+        {"*p|66|132|r|p|2147483647\n", 1},
+        {"*p|66|132|r|p|1|0|0|99999|0\n", 1},
+        {"*p|66|132|r|p|1|0|0|0|99999\n", 1},
+        {"*e|0|||2147483647|Texto\n" + LinhaC(), 1},
+        {"*e|0|||501|Excel2000\n" + LinhaC(), 1},
+        {PAGINA + LinhaC() + LinhaC({{5, "2147483647"}}), 3},
+        {PAGINA + LinhaC({{4, "100"}, {5, "2147483647"}}), 2},   // a footer item
+        {PAGINA + LinhaC({{6, "-2147483648"}}), 2},
+        {PAGINA + LinhaC({{6, "2001"}}), 2},
+        {muitos, 5002},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.layout.substr(0, 80));
+        g_->Memorias().sMsgErro[0] = '\0';
+        EXPECT_FALSE(Le(caso.layout));
+        EXPECT_EQ(Mensagem(), ErroNaLinha(caso.linha));
+    }
+    // The largest values still make a layout.
+    g_->Memorias().sMsgErro[0] = '\0';
+    ASSERT_TRUE(Le("*p|2000|2000|r|p|99999999|0|0|2000|2000\n" + LinhaC({{5, "2000"}, {6, "-2000"}})));
+    EXPECT_EQ(Mensagem(), "");
+    g_->Memorias().sMsgErro[0] = '\0';
+    ASSERT_TRUE(Le("*e|0|||500|Excel2000\n" + LinhaC()));
+    EXPECT_EQ(Mensagem(), "");
+}
+
 TEST_F(LayoutADR, BadValuesAreRecordedAndTheReadGoesOn)
 {
     struct Caso {
@@ -780,6 +825,20 @@ TEST_F(LayoutADR, AFileThatCannotBeOpened)
 
     EXPECT_FALSE(g_->LeLayout(dir_.str()));   // a folder
     EXPECT_EQ(nErroRelatorio, 2);
+    EXPECT_EQ(nErroSO, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    g_->ReiniciaLeitor();
+}
+
+// A pipe (or any file that is not a regular one) under a layout's name is refused at once:
+// opening it to read would wait for a writer that never comes, and hold the server.
+TEST_F(LayoutADR, APipeIsNoLayoutAndDoesNotHoldTheReader)
+{
+    const std::string fifo = (dir_ / "CPFIFO.rel").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(g_->LeLayout(fifo));
+    EXPECT_EQ(nErroRelatorio, 2);
+    EXPECT_EQ(nErroSO, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_FALSE(g_->LeLayout("/dev/null"));
     EXPECT_EQ(nErroSO, static_cast<DWORD>(ERROR_ACCESS_DENIED));
     g_->ReiniciaLeitor();
 }

@@ -17,7 +17,9 @@
 #include "tools/RelatoriosDemo.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -349,8 +351,14 @@ TEST_F(MAEspecieTeste, WithoutTheSpeciesServerTheListingStillEndsWithBlankBandsF
 TEST_F(MAEspecieTeste, AReportThatCannotStartPrintingFailsWithErrorNumberOne)
 {
     Especie(1, "01.01", "Móveis");
-    // The printed report's name at 09:45:12.000 is taken by a folder.
-    fs::create_directory(relatorios_ / "CPRel00030945120.txt");
+    // A name taken moves on to the next millisecond's: what cannot start here is a reports
+    // folder whose path leaves room for the layout's name (18 characters) but not for the
+    // printed report's (20), which a name field of 260 bytes cannot hold.
+    const std::string base = relatorios_.string() + "/";
+    const fs::path longa = relatorios_ / std::string(241 - base.size() - 1, 'p');
+    fs::create_directory(longa);
+    GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", longa.string() + "/");
+    WriteFile(longa / demo::kLayoutsDemo[0].nome, demo::kLayoutsDemo[0].texto());
 
     const Resultado r = Imprime();
 
@@ -400,6 +408,91 @@ TEST_F(MAEspecieTeste, TheFormulaLayoutPrintsTheStoredFormulasValuePerSpecies)
     esperado.push_back(Banda("03.01", "Softwares", "Intangível"));
     esperado.push_back(kRodape);
     EXPECT_EQ(LinhasImpressas(r.impresso), esperado);
+}
+
+// A formula that fails stops the report: the request ends as not printed, with its text.
+TEST_F(MAEspecieTeste, AFailedFormulaEndsTheRequestAsNotPrinted)
+{
+    RegistraZTCPFormulasEmProcesso();   // the store answers, but formula 1 is not there
+    Layout(demo::kLayoutsDemo[1]);
+    Especie(1, "01.01", "Móveis");
+    Especie(2, "03.01", "Softwares");
+
+    const Resultado r = Imprime();
+
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(r.sMsgErro, "Fórmula não cadastrada.");
+}
+
+// A page that cannot be written (here the file grows past the process's limit, as on a full
+// disk) ends the request as not printed with the system's reason, and no partial report stays.
+TEST_F(MAEspecieTeste, APageThatCannotBeWrittenEndsTheRequestAsNotPrinted)
+{
+    for (int i = 1; i <= 99; ++i)   // two pages, past the limit below
+        Especie(i, "01." + std::to_string(100 + i).substr(1), "Espécie " + std::to_string(i));
+    struct sigaction antes {};
+    struct sigaction ignora {};
+    ignora.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignora, &antes);
+    rlimit limiteAntes{};
+    getrlimit(RLIMIT_FSIZE, &limiteAntes);
+    rlimit limite = limiteAntes;
+    limite.rlim_cur = 8000;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    char sMsgErro[CZTCPGerador::TAM_MSG_ERRO]{};
+    std::int32_t lImpressaoOk = -7;
+    const HRESULT hr = gerador_->ImprimirRelatorio(&parametros_, &relatorio_, &lImpressaoOk, sMsgErro);
+    setrlimit(RLIMIT_FSIZE, &limiteAntes);
+    sigaction(SIGXFSZ, &antes, nullptr);
+
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(lImpressaoOk, 0);
+    const std::string mensagem = sMsgErro;
+    EXPECT_TRUE(mensagem.starts_with("Não foi possível gravar o relatório\n" + relatorios_.string() + "/CPRel0003"))
+        << mensagem;
+    EXPECT_NE(mensagem.find("Retorno (201 - "), std::string::npos) << mensagem;
+    EXPECT_FALSE(fs::exists(gerador_->Memorias().sArquivoImpresso));
+}
+
+// The report's files are created by the server alone: a link planted under the name the clock
+// gives is left alone (and what it points at untouched), and the report takes the next
+// millisecond's name.
+TEST_F(MAEspecieTeste, APlantedLinkIsNeverWrittenThroughAndTheNextNameIsTaken)
+{
+    Especie(1, "01.01", "Móveis");
+    const fs::path alvo = pasta_ / "alheio.txt";
+    WriteFile(alvo, "de outro");
+    fs::create_symlink(alvo, relatorios_ / "CPRel00030945120.txt");
+    fs::create_symlink(alvo, relatorios_ / "CPRel00030945121.err");
+
+    char sMsgErro[CZTCPGerador::TAM_MSG_ERRO]{};
+    std::int32_t lImpressaoOk = -7;
+    ASSERT_EQ(gerador_->ImprimirRelatorio(&parametros_, &relatorio_, &lImpressaoOk, sMsgErro), S_OK);
+    EXPECT_EQ(lImpressaoOk, 1) << sMsgErro;
+    EXPECT_EQ(ReadFile(alvo), "de outro");
+    EXPECT_EQ(std::string(gerador_->Memorias().sArquivoImpresso), (relatorios_ / "CPRel00030945122.txt").string());
+    EXPECT_NE(ReadFile(gerador_->Memorias().sArquivoImpresso).find("Móveis"), std::string::npos);
+}
+
+// Reports that no client took go with the object that printed them (its client gave up or
+// died); a file that took the name since is not touched.
+TEST_F(MAEspecieTeste, ReportsNoClientTookGoWithTheirObject)
+{
+    Especie(1, "01.01", "Móveis");
+    char sMsgErro[CZTCPGerador::TAM_MSG_ERRO]{};
+    std::int32_t lImpressaoOk = -7;
+    ASSERT_EQ(gerador_->ImprimirRelatorio(&parametros_, &relatorio_, &lImpressaoOk, sMsgErro), S_OK);
+    const std::string impresso = gerador_->Memorias().sArquivoImpresso;
+    const std::string erros = gerador_->Memorias().sArquivoErroRelatorio;
+    ASSERT_TRUE(fs::exists(impresso));
+    ASSERT_TRUE(fs::exists(erros));
+    fs::remove(erros);
+    WriteFile(erros, "de outro servidor");   // the name freed and taken again
+
+    gerador_->Release();
+    gerador_ = nullptr;
+    EXPECT_FALSE(fs::exists(impresso));
+    EXPECT_EQ(ReadFile(erros), "de outro servidor");
 }
 
 }   // namespace

@@ -122,6 +122,30 @@ TEST_F(ZTCPGeradorSProcessoTest, UmaChaveSeguidaDeMaisTextoServeEmVezDeRegistrar
     ::waitpid(filho, &estado, 0);
 }
 
+// Started for a client that gave up before creating its object: the server ends after the
+// idle time all the same.
+TEST_F(ZTCPGeradorSProcessoTest, SemNenhumObjetoAcabaDepoisDoTempoOcioso)
+{
+    ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);
+    const auto inicio = std::chrono::steady_clock::now();
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::execl(kPrograma.c_str(), kPrograma.c_str(), "-Embedding", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(filho, 0);
+    int estado = 0;
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(::waitpid(filho, &estado, WNOHANG), 0) << "ended before its idle time";
+    const bool terminou = EsperaAte([&] { return ::waitpid(filho, &estado, WNOHANG) == filho; }, 15s);
+    if (!terminou) {
+        ::kill(filho, SIGKILL);
+        ::waitpid(filho, &estado, 0);
+    }
+    EXPECT_TRUE(terminou);
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, 1500ms);
+}
+
 TEST_F(ZTCPGeradorSProcessoTest, CriadoSobDemandaServeEAcabaDepoisDoTempoOcioso)
 {
     ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);

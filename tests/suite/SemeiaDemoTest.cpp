@@ -119,11 +119,11 @@ TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
         ASSERT_EQ(Semeia(argumentos), 0);
         for (const demo::LayoutDemo& layout : demo::kLayoutsDemo) {
             EXPECT_EQ(ReadFile(pasta / "rel" / layout.nome), layout.texto()) << layout.nome;
-            // The request file beside a layout that has one.
-            const auto pedido = pasta / "rel" / (std::string(layout.nome) + ".pedido");
-            EXPECT_EQ(std::filesystem::exists(pedido), layout.pedido != nullptr) << layout.nome;
-            if (layout.pedido)
-                EXPECT_EQ(ReadFile(pedido), layout.pedido()) << layout.nome;
+            // The request file beside it, with the fields of its own.
+            const std::string pedido = ReadFile(pasta / "rel" / demo::NomePedido(layout));
+            EXPECT_EQ(pedido, demo::TextoPedido(layout)) << layout.nome;
+            if (layout.campos)
+                EXPECT_NE(pedido.find(layout.campos), std::string::npos) << layout.nome;
         }
 
         // One record per formula (56 bytes: flags, code, ..., its text's offset at +48), the

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -112,14 +113,16 @@ std::vector<std::string> Arquivos(const std::filesystem::path& pasta)
 // The demo's reports folder: its layouts and the request files beside them.
 std::vector<std::string> ArquivosDaDemonstracao()
 {
-    return {"CP0003Especies.rel",
+    return {"CP0003Especies.pedido",
+            "CP0003Especies.rel",
+            "CP0003EspeciesNatureza.pedido",
             "CP0003EspeciesNatureza.rel",
+            "CP0027Composicao.pedido",
             "CP0027Composicao.rel",
-            "CP0027Composicao.rel.pedido",
+            "CP0027ComposicaoGerencial.pedido",
             "CP0027ComposicaoGerencial.rel",
-            "CP0027ComposicaoGerencial.rel.pedido",
-            "CP0030ContaGerencial.rel",
-            "CP0030ContaGerencial.rel.pedido"};
+            "CP0030ContaGerencial.pedido",
+            "CP0030ContaGerencial.rel"};
 }
 
 struct Listagem {
@@ -178,6 +181,55 @@ TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
     EXPECT_FALSE(std::filesystem::exists(pasta_ / "especies.rel.txt.parcial"));
 }
 
+// Beside each demo layout, the request file named after it prints it: `qk-relatorio FILE`.
+TEST_F(ClienteRelatorioTest, CadaLayoutDaDemoImprimePeloPedidoAoLado)
+{
+    const struct {
+        const char* pedido;
+        const char* esperado;
+    } casos[] = {{"CP0003Especies.pedido", "ListagemEspecies.txt"},
+                 {"CP0003EspeciesNatureza.pedido", "ListagemEspeciesNatureza.txt"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.pedido);
+        const Execucao e = Cliente({(Relatorios() / caso.pedido).string()});
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_EQ(SemEmissao(e.saida), Esperado(caso.esperado));
+    }
+}
+
+// -o through a link writes the file the link names, keeping its mode, and leaves the link; a
+// device is written straight into, never replaced, and its failure is told with exit 4.
+TEST_F(ClienteRelatorioTest, SaidaPorEloOuDispositivo)
+{
+    const auto alvo = pasta_ / "alvo.txt";
+    qk::test::WriteFile(alvo, "antigo");
+    ::chmod(alvo.c_str(), 0640);
+    const auto elo = pasta_ / "elo.txt";
+    std::filesystem::create_symlink(alvo, elo);
+    const std::vector<std::string> pedido = {"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l",
+                                             "CP0003Especies.rel", "-o"};
+    std::vector<std::string> argumentos = pedido;
+    argumentos.push_back(elo.string());
+    const Execucao e = Cliente(argumentos);
+    ASSERT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_TRUE(std::filesystem::is_symlink(elo));
+    EXPECT_EQ(SemEmissao(Terminal(qk::test::ReadFile(alvo))), Esperado("ListagemEspecies.txt"));
+    struct stat estado {};
+    ASSERT_EQ(::stat(alvo.c_str(), &estado), 0);
+    EXPECT_EQ(estado.st_mode & 07777, 0640u);
+    for (const auto& entrada : std::filesystem::directory_iterator(pasta_.path()))
+        EXPECT_EQ(entrada.path().filename().string().find(".parcial"), std::string::npos) << entrada.path();
+
+    if (std::filesystem::exists("/dev/full")) {
+        argumentos = pedido;
+        argumentos.push_back("/dev/full");
+        const Execucao cheio = Cliente(argumentos);
+        EXPECT_EQ(cheio.codigo, 4);
+        EXPECT_NE(cheio.erros.find("No space left on device"), std::string::npos) << cheio.erros;
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    }
+}
+
 TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel",
@@ -196,7 +248,9 @@ class RelatorioDeContas : public ClienteRelatorioTest, public ::testing::WithPar
 // The account reports as a user prints them: the request file beside the demo's layout.
 TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
 {
-    const Execucao e = Cliente({(Relatorios() / (std::string(GetParam().layout) + ".pedido")).string()});
+    std::string pedido = GetParam().layout;
+    pedido.replace(pedido.size() - 4, 4, ".pedido");
+    const Execucao e = Cliente({(Relatorios() / pedido).string()});
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_EQ(e.erros, "");
     EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
@@ -221,7 +275,7 @@ TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServ
     EXPECT_EQ(sqlite3_exec(banco, "DROP TABLE RegCalculoMensal", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(banco);
 
-    const Execucao falha = Cliente({(Relatorios() / "CP0027Composicao.rel.pedido").string()});
+    const Execucao falha = Cliente({(Relatorios() / "CP0027Composicao.pedido").string()});
     EXPECT_EQ(falha.codigo, 1);
     EXPECT_EQ(falha.saida, "");
     EXPECT_NE(falha.erros.find("Erro nr : 0x80004005"), std::string::npos) << falha.erros;
@@ -242,6 +296,10 @@ TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
     EXPECT_EQ(e.saida, "");
     // The open of the missing file failed with the system's code 2.
     EXPECT_NE(e.erros.find(Terminal("Problemas na interpretação do relatório.\n\nRetorno (2 - 2): ")),
+              std::string::npos)
+        << e.erros;
+    // The client adds which layout it asked for and the folder the server looks in.
+    EXPECT_NE(e.erros.find(Terminal("Layout pedido: NaoExiste.rel; pasta de relatórios " + Relatorios().string())),
               std::string::npos)
         << e.erros;
 }
@@ -306,6 +364,47 @@ TEST_F(AmbienteCliente, ArquivoDeSaidaQueNaoPodeSerCriado)
     EXPECT_EQ(e.codigo, 4);
     EXPECT_NE(e.erros.find(Terminal("Não foi possível criar o arquivo")), std::string::npos) << e.erros;
     EXPECT_TRUE(Servidores().empty());
+}
+
+// A class the registry does not know: the client says which registry file it read and how
+// to register the servers there.
+TEST(ClienteSemRegistro, ClasseNaoRegistradaDizQualRegistroFoiLidoEComoRegistrar)
+{
+    qk::test::TempDir pasta;
+    const std::string registro = (pasta / "vazio.reg").string();
+    qk::test::WriteFile(registro, "");
+    const char* anterior = std::getenv("QK_REGISTRY");
+    const std::string guardado = anterior ? anterior : "";
+    setenv("QK_REGISTRY", registro.c_str(), 1);
+    const Execucao e = ExecutaCliente(pasta.path(), {"-e", "DEMO", "-r", "3", "-l", "CP0003Especies.rel"});
+    if (anterior)
+        setenv("QK_REGISTRY", guardado.c_str(), 1);
+    else
+        unsetenv("QK_REGISTRY");
+    EXPECT_EQ(e.codigo, 3);
+    EXPECT_NE(e.erros.find("O registro lido foi " + registro), std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find("ZTCPGeradorS -RegServer"), std::string::npos) << e.erros;
+}
+
+// A runtime folder that others may enter is refused: the client says which and why.
+TEST_F(AmbienteCliente, PastaDeExecucaoRecusadaDizQualEPorQue)
+{
+    const auto pasta = pasta_ / "aberta";
+    std::filesystem::create_directory(pasta);
+    ::chmod(pasta.c_str(), 0755);
+    const char* anterior = std::getenv("QK_RUNTIME_DIR");
+    const std::string guardado = anterior ? anterior : "";
+    setenv("QK_RUNTIME_DIR", pasta.c_str(), 1);
+    const Execucao e = Cliente({"-e", "DEMO", "-r", "3", "-l", "CP0003Especies.rel"});
+    if (anterior)
+        setenv("QK_RUNTIME_DIR", guardado.c_str(), 1);
+    else
+        unsetenv("QK_RUNTIME_DIR");
+    EXPECT_EQ(e.codigo, 3);
+    EXPECT_NE(e.erros.find(Terminal("A pasta de execução " + pasta.string() +
+                                    " foi recusada: outros usuários podem entrar nela (modo 0755; deve ser 0700)")),
+              std::string::npos)
+        << e.erros;
 }
 
 TEST_F(AmbienteCliente, AjudaExplicaOUso)

@@ -35,7 +35,10 @@ bool CExeModule::IniciaMonitor()
     std::lock_guard trava(mutex_);
     if (monitorAtivo_)
         return true;
-    sinalizado_ = false;
+    // The idle clock runs from the start as it does from a last release: a server whose
+    // client gave up before creating any object ends after the same idle time.
+    sinalizado_ = true;
+    bActivity_ = true;
     terminar_ = false;
     try {
         monitor_ = std::thread(&CExeModule::ThreadMonitor, this);

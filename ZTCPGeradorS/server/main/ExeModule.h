@@ -1,7 +1,7 @@
 // The report server's module: the process's lock count and its idle end. Each object holds a
-// lock while it lives; when the count falls to 0 the monitor thread waits for the idle time
-// (5000 ms; each new last release starts it again) and then has the main thread quit its
-// message loop.
+// lock while it lives; when the count falls to 0 (and from the start, before any object) the
+// monitor thread waits for the idle time (5000 ms; each new last release starts it again) and
+// then has the main thread quit its message loop.
 #pragma once
 
 #include "platform/com/ComModule.h"

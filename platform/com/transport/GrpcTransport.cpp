@@ -1,33 +1,21 @@
-// The transport over gRPC: a bidirectional stream per client session.
-//
-// Local connections are accepted by our own loop on the class's Unix socket, checked
-// (peer user id), greeted and then handed to the gRPC server; a client connects the socket
-// itself, reads the greeting and builds its channel on the connected descriptor. Remote
-// connections are gRPC's own TCP listener with TLS that requires and verifies the client's
-// certificate.
-#include "platform/com/transport/LocalSocket.h"
+// The transport between machines, over gRPC: a bidirectional stream per client session, on
+// gRPC's own TCP listener with TLS that requires and verifies the client's certificate.
+// Built as a module (RemoteModule.cpp loads it): its two entry points are the extern "C"
+// functions at the end.
 #include "platform/com/transport/Transport.h"
 
 #include "platform/com/transport/ComTransport.grpc.pb.h"
 
 #include <grpcpp/create_channel.h>
-#include <grpcpp/create_channel_posix.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/security/server_credentials.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
-#include <grpcpp/server_posix.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace qk::com::transport {
 namespace {
@@ -60,13 +48,6 @@ std::string ToString(const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> ToBytes(const std::string& text)
 {
     return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
-// gRPC polls the descriptors it is handed: they must not block.
-bool SetNonBlocking(int fd)
-{
-    const int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
 grpc::ChannelArguments ClientArguments()
@@ -211,19 +192,13 @@ private:
 
 class GrpcListener final : public Listener {
 public:
-    GrpcListener(const CLSID& clsid, SessionFactory factory)
-        : clsid_(clsid), waits_(std::make_shared<Waits>()), service_(std::move(factory), waits_)
+    explicit GrpcListener(SessionFactory factory)
+        : waits_(std::make_shared<Waits>()), service_(std::move(factory), waits_)
     {
     }
 
-    HRESULT Start(const std::optional<RemoteListen>& remote)
+    HRESULT Start(const RemoteListen& remote)
     {
-        folder_ = RuntimeFolder();
-        if (const HRESULT hr = PrepareRuntimeFolder(folder_); FAILED(hr))
-            return hr;
-        if (const HRESULT hr = TakeEndpoint(); FAILED(hr))
-            return hr;
-
         grpc::ServerBuilder builder;
         builder.RegisterService(&service_);
         builder.SetMaxReceiveMessageSize(kMaxMessage);
@@ -231,25 +206,19 @@ public:
         builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveMs);
         builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
         int boundPort = 0;
-        if (remote) {
-            grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
-            options.pem_root_certs = remote->tls.caCertificate;
-            options.pem_key_cert_pairs.push_back({remote->tls.privateKey, remote->tls.certificate});
-            builder.AddListeningPort("[::]:" + std::to_string(remote->port), grpc::SslServerCredentials(options),
-                                     &boundPort);
-        }
+        grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
+        options.pem_root_certs = remote.tls.caCertificate;
+        options.pem_key_cert_pairs.push_back({remote.tls.privateKey, remote.tls.certificate});
+        builder.AddListeningPort("[::]:" + std::to_string(remote.port), grpc::SslServerCredentials(options),
+                                 &boundPort);
         server_ = builder.BuildAndStart();
-        if (!server_ || (remote && boundPort == 0)) {
-            GiveUpEndpoint();
+        if (!server_ || boundPort == 0)
             return RPC_S_DUPLICATE_ENDPOINT_HR;
-        }
-        StartAccepting();
         return S_OK;
     }
 
     ~GrpcListener() override
     {
-        Suspend();
         {
             std::lock_guard lock(waits_->mutex);
             waits_->stopping = true;
@@ -259,109 +228,20 @@ public:
             server_->Shutdown(std::chrono::system_clock::now());
     }
 
-    void Suspend() override
-    {
-        StopAccepting();
-        GiveUpEndpoint();
-    }
-
-    HRESULT Resume() override
-    {
-        if (listenFd_)
-            return S_OK;
-        if (const HRESULT hr = TakeEndpoint(); FAILED(hr))
-            return hr;
-        StartAccepting();
-        return S_OK;
-    }
+    // Other machines reach the process on its TCP port whatever the local endpoint does.
+    void Suspend() override {}
+    HRESULT Resume() override { return S_OK; }
 
 private:
-    // The class's lock, then its socket.
-    HRESULT TakeEndpoint()
-    {
-        HRESULT hr = S_OK;
-        lockFd_ = TakeClassLock(LockPath(folder_, clsid_), hr);
-        if (FAILED(hr))
-            return hr;
-        listenFd_ = ListenAt(SocketPath(folder_, clsid_), hr);
-        if (FAILED(hr))
-            lockFd_.Reset();
-        return hr;
-    }
-
-    // The socket is removed before the lock is let go, so it is never a new server's.
-    void GiveUpEndpoint()
-    {
-        if (listenFd_) {
-            ::unlink(SocketPath(folder_, clsid_).c_str());
-            listenFd_.Reset();
-        }
-        lockFd_.Reset();
-    }
-
-    void StartAccepting()
-    {
-        acceptor_ = std::thread([this, fd = listenFd_.Get()] { AcceptLoop(fd); });
-    }
-
-    void StopAccepting()
-    {
-        if (!acceptor_.joinable())
-            return;
-        ::shutdown(listenFd_.Get(), SHUT_RDWR);   // wakes the accept
-        acceptor_.join();
-    }
-
-    void AcceptLoop(int listenFd)
-    {
-        for (;;) {
-            UniqueFd peer(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
-            if (!peer) {
-                if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE)
-                    continue;
-                return;   // the socket was shut down
-            }
-            const bool admitted = PeerIsSameUser(peer.Get());
-            const char greeting = admitted ? kAdmitted : kRefused;
-            if (::send(peer.Get(), &greeting, 1, MSG_NOSIGNAL) != 1 || !admitted)
-                continue;
-            if (!SetNonBlocking(peer.Get()))
-                continue;
-            grpc::AddInsecureChannelFromFd(server_.get(), peer.Release());
-        }
-    }
-
-    CLSID clsid_;
-    std::string folder_;
     std::shared_ptr<Waits> waits_;
     Service service_;
     std::unique_ptr<grpc::Server> server_;
-    UniqueFd lockFd_;
-    UniqueFd listenFd_;
-    std::thread acceptor_;
 };
 
 }   // namespace
 
-HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session)
-{
-    session.reset();
-    // Only a folder of this user's alone: a socket elsewhere may be anyone's.
-    const std::string folder = RuntimeFolder();
-    if (const HRESULT hr = PrepareRuntimeFolder(folder); FAILED(hr))
-        return hr;
-    UniqueFd fd;
-    if (const HRESULT hr = ConnectAt(SocketPath(folder, clsid), fd); FAILED(hr))
-        return hr;
-    if (!SetNonBlocking(fd.Get()))
-        return RPC_S_SERVER_UNAVAILABLE_HR;
-    auto channel = grpc::CreateCustomInsecureChannelFromFd("qk-local", fd.Release(), ClientArguments());
-    session = std::make_unique<GrpcSession>(std::move(channel));
-    return S_OK;
-}
-
-HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
-                      std::unique_ptr<Session>& session)
+HRESULT GrpcConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
+                          std::unique_ptr<Session>& session)
 {
     session.reset();
     grpc::SslCredentialsOptions options;
@@ -374,11 +254,10 @@ HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSett
     return S_OK;
 }
 
-HRESULT Listen(const CLSID& clsid, const std::optional<RemoteListen>& remote, SessionFactory factory,
-               std::unique_ptr<Listener>& listener)
+HRESULT GrpcListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener)
 {
     listener.reset();
-    auto made = std::make_unique<GrpcListener>(clsid, std::move(factory));
+    auto made = std::make_unique<GrpcListener>(factory);
     if (const HRESULT hr = made->Start(remote); FAILED(hr))
         return hr;
     listener = std::move(made);
@@ -386,3 +265,17 @@ HRESULT Listen(const CLSID& clsid, const std::optional<RemoteListen>& remote, Se
 }
 
 }   // namespace qk::com::transport
+
+extern "C" HRESULT qk_com_grpc_connect_remote(const std::string* host, std::uint16_t port,
+                                              const qk::com::transport::TlsSettings* tls,
+                                              std::unique_ptr<qk::com::transport::Session>* session)
+{
+    return qk::com::transport::GrpcConnectRemote(*host, port, *tls, *session);
+}
+
+extern "C" HRESULT qk_com_grpc_listen_remote(const qk::com::transport::RemoteListen* remote,
+                                             const qk::com::transport::SessionFactory* factory,
+                                             std::unique_ptr<qk::com::transport::Listener>* listener)
+{
+    return qk::com::transport::GrpcListenRemote(*remote, *factory, *listener);
+}

@@ -3,6 +3,7 @@
 #include "platform/com/transport/Transport.h"
 #include "platform/win/Guid.h"
 
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,25 @@ HRESULT PrepareRuntimeFolder(const std::string& folder)
         (info.st_mode & 077) != 0)
         return E_ACCESSDENIED;
     return S_OK;
+}
+
+std::string RuntimeFolderProblem(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return std::string("não pôde ser criada (") + std::strerror(errno) + ")";
+    struct stat info{};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return std::string("não pôde ser examinada (") + std::strerror(errno) + ")";
+    if (!S_ISDIR(info.st_mode))
+        return "não é uma pasta (um link ou arquivo está no lugar dela)";
+    if (info.st_uid != ::geteuid())
+        return "pertence a outro usuário (uid " + std::to_string(info.st_uid) + ")";
+    if ((info.st_mode & 077) != 0) {
+        char modo[8];
+        std::snprintf(modo, sizeof modo, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return std::string("outros usuários podem entrar nela (modo ") + modo + "; deve ser 0700)";
+    }
+    return {};
 }
 
 std::string SocketPath(const std::string& folder, const CLSID& clsid)

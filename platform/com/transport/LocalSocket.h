@@ -33,6 +33,9 @@ private:
 // Makes the runtime folder when missing (mode 0700) and checks that it is a folder of the
 // calling user that nobody else can enter: S_OK or E_ACCESSDENIED.
 HRESULT PrepareRuntimeFolder(const std::string& folder);
+// Why PrepareRuntimeFolder refuses the folder, in words a user can act on (Latin-1); empty
+// when it does not.
+std::string RuntimeFolderProblem(const std::string& folder);
 
 std::string SocketPath(const std::string& folder, const CLSID& clsid);
 std::string LockPath(const std::string& folder, const CLSID& clsid);

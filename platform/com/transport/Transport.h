@@ -1,15 +1,18 @@
 // The transport of out-of-process COM, as the COM layer sees it: requests and replies
 // between a client process and a server process. The proxies and stubs never see what
-// carries them (gRPC, in GrpcTransport.cpp).
+// carries them: two transports carry the same requests.
 //
-// Locally a server listens on a Unix-domain socket in the user's runtime folder
-// (RuntimeFolder), named after the class: "{CLSID}.sock", beside the lock file
-// "{CLSID}.lock" that the serving process holds while it serves the class, so only one
-// process serves a class. The folder is the user's alone (mode 0700) and the server
-// checks each connecting peer's user id: another user's connection is refused.
+// Locally (LocalTransport.cpp) a server listens on a Unix-domain socket in the user's
+// runtime folder (RuntimeFolder), named after the class: "{CLSID}.sock", beside the lock
+// file "{CLSID}.lock" that the serving process holds while it serves the class, so only one
+// process serves a class. The folder is the user's alone (mode 0700) and the server checks
+// each connecting peer's user id: another user's connection is refused. Requests and replies
+// are length-prefixed frames on the socket, read and answered by the serving thread's own
+// message loop (MessageQueue.h), so a call costs one socket round trip.
 //
-// Remotely a server listens on TCP with TLS; both ends present a certificate signed by the
-// configured authority, so a call has packet integrity and the caller an identity.
+// Remotely (GrpcTransport.cpp) a server listens on TCP with TLS, over gRPC; both ends present
+// a certificate signed by the configured authority, so a call has packet integrity and the
+// caller an identity. A server that listens only locally does not start gRPC.
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -77,14 +80,16 @@ public:
 HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session);
 
 // Connects to host:port over TLS. The connection is made at the first request: a server
-// that cannot be reached answers it RPC_S_SERVER_UNAVAILABLE.
+// that cannot be reached answers it RPC_S_SERVER_UNAVAILABLE. RPC_E_REMOTE_DISABLED when the
+// remote transport's module cannot be loaded ($QK_COM_GRPC_MODULE, else the one built).
 HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
                       std::unique_ptr<Session>& session);
 
 // ---- Server ----------------------------------------------------------------------------
 
 // The server side of one client session. Its requests come one at a time, in order; for
-// each, Handle must call `done` exactly once, on any thread. Ended comes once, after the
+// each, Handle must call `done` exactly once, on any thread. Local sessions call Handle on
+// the serving thread (see Listen), and the reply is sent when `done` is called. Ended comes once, after the
 // last request, when the session is over (the client ended it, exited or was cut off, or
 // the listener stopped).
 class SessionHandler {
@@ -114,9 +119,30 @@ public:
 
 // Starts serving the class: CO_E_OBJISREG when another live process serves it,
 // E_ACCESSDENIED when the runtime folder is not the user's alone, RPC_S_DUPLICATE_ENDPOINT
-// when the TCP port of `remote` cannot be taken.
+// when the TCP port of `remote` cannot be taken. Local connections are accepted and their
+// requests read on thread `serveThread`, whose message loop must run (it gets a queue here);
+// 0: on a thread of the listener's own.
 HRESULT Listen(const CLSID& clsid, const std::optional<RemoteListen>& remote, SessionFactory factory,
-               std::unique_ptr<Listener>& listener);
+               std::unique_ptr<Listener>& listener, DWORD serveThread = 0);
+
+// ---- The two transports (used by Listen and the activation) ---------------------------
+
+HRESULT ListenLocal(const CLSID& clsid, const SessionFactory& factory, DWORD serveThread,
+                    std::unique_ptr<Listener>& listener);
+// Serves other machines over TLS (nothing local); Suspend and Resume do nothing to it.
+// RPC_E_REMOTE_DISABLED when the remote transport's module cannot be loaded.
+HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener);
+
+// ---- Server start ----------------------------------------------------------------------
+
+// The environment variable that hands a started server the descriptor on which it says
+// that it serves its classes (one byte, then the descriptor is closed).
+constexpr const char* kReadyVariable = "QK_COM_READY_FD";
+// Takes the descriptor named by kReadyVariable out of the environment (once per process):
+// -1 when there is none.
+int TakeReadyDescriptor();
+// Writes the byte on `fd` and closes it.
+void SignalReady(int fd);
 
 // ---- Where ---------------------------------------------------------------------------
 

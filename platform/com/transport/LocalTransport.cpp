@@ -1,0 +1,606 @@
+// The transport on one machine: length-prefixed frames on the class's Unix socket.
+//
+// A client connects the socket, reads the one-byte greeting (LocalSocket.h) and then sends
+// one request at a time, reading each reply before the next:
+//
+//   request: u32 length of what follows, u8 kind, clsid (16 bytes), iid (16 bytes),
+//            u64 object, u32 slot, the argument bytes
+//   reply:   u32 length of what follows, i32 hr, u64 object, the result bytes
+//
+// (native byte order: both ends run on this machine). Each side takes a whole message of the
+// usual size in one reading. The server accepts on a thread of the
+// listener's own (so a new client is greeted at once even while a long call runs) and hands
+// each admitted connection to the serving thread's message loop, which reads a request when
+// the socket can be read, runs it there and writes the reply: a call costs one round trip on
+// the socket and no thread hop. A frame longer than kMaxMessageBytes ends the session; so
+// do a client that stops in the middle of a frame (after kStalledMs) and any socket error.
+// Ending a session releases the client's objects (SessionHandler::Ended).
+#include "platform/com/transport/LocalSocket.h"
+#include "platform/com/transport/Transport.h"
+
+#include "platform/win/MessageQueue.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace qk::com::transport {
+namespace {
+
+// How long the server waits for the rest of a frame, or for a client to take a reply,
+// before it ends that client's session.
+constexpr int kStalledMs = 30000;
+
+constexpr std::size_t kRequestHead = 1 + sizeof(GUID) + sizeof(GUID) + 8 + 4;
+// What the server asks of a client's socket in one reading: a whole request of the usual size.
+constexpr std::size_t kReading = 65536;
+constexpr std::size_t kReplyHead = 4 + 8;
+
+// Writes every byte of the buffers (blocking socket). False on any error.
+bool WriteAll(int fd, iovec* parts, int count)
+{
+    while (count > 0) {
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        auto left = static_cast<std::size_t>(sent);
+        while (count > 0 && left >= parts->iov_len) {
+            left -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + left;
+            parts->iov_len -= left;
+        }
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes. False on end of stream, error or timeout.
+bool ReadAll(int fd, void* data, std::size_t size)
+{
+    auto* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::recv(fd, at, size, MSG_WAITALL);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+template <class T>
+void Put(std::uint8_t*& at, const T& value)
+{
+    std::memcpy(at, &value, sizeof(T));
+    at += sizeof(T);
+}
+
+template <class T>
+T Take(const std::uint8_t*& at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    at += sizeof(T);
+    return value;
+}
+
+// ---- Client ------------------------------------------------------------------------------
+
+class LocalSession final : public Session {
+public:
+    explicit LocalSession(UniqueFd fd) : fd_(std::move(fd)) {}
+
+    // Closing the socket ends the session: the server releases this session's objects.
+    ~LocalSession() override = default;
+
+    Reply Send(const Request& request) override
+    {
+        if (request.args.size() > kMaxMessageBytes - kRequestHead)
+            return Reply{E_OUTOFMEMORY, 0, {}};
+        std::uint8_t head[4 + kRequestHead];
+        std::uint8_t* at = head;
+        Put(at, static_cast<std::uint32_t>(kRequestHead + request.args.size()));
+        Put(at, static_cast<std::uint8_t>(request.kind));
+        Put(at, request.clsid);
+        Put(at, request.iid);
+        Put(at, request.object);
+        Put(at, request.slot);
+        iovec parts[2] = {{head, sizeof(head)},
+                          {const_cast<std::uint8_t*>(request.args.data()), request.args.size()}};
+
+        std::lock_guard lock(mutex_);
+        if (broken_ || !WriteAll(fd_.Get(), parts, request.args.empty() ? 1 : 2))
+            return Broke();
+        // One read takes a whole reply of the usual size; the rest of a larger one follows.
+        std::size_t have = 0;
+        while (have < 4 + kReplyHead) {
+            const ssize_t got = ::recv(fd_.Get(), inbox_.data() + have, inbox_.size() - have, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return Broke();
+            have += static_cast<std::size_t>(got);
+        }
+        const std::uint8_t* from = inbox_.data();
+        const auto length = Take<std::uint32_t>(from);
+        if (length < kReplyHead || length - kReplyHead > kMaxMessageBytes || have > 4 + std::size_t{length})
+            return Broke();   // more than one reply: the server does not keep to the protocol
+        Reply reply;
+        reply.hr = Take<std::int32_t>(from);
+        reply.object = Take<std::uint64_t>(from);
+        reply.result.resize(length - kReplyHead);
+        const std::size_t already = have - 4 - kReplyHead;
+        if (already > 0)
+            std::memcpy(reply.result.data(), from, already);
+        if (already < reply.result.size() &&
+            !ReadAll(fd_.Get(), reply.result.data() + already, reply.result.size() - already))
+            return Broke();
+        return reply;
+    }
+
+    bool Broken() const override
+    {
+        std::lock_guard lock(mutex_);
+        return broken_;
+    }
+
+private:
+    // With the lock held.
+    Reply Broke()
+    {
+        broken_ = true;
+        ::shutdown(fd_.Get(), SHUT_RDWR);
+        return Reply{RPC_S_SERVER_UNAVAILABLE_HR, 0, {}};
+    }
+
+    UniqueFd fd_;
+    mutable std::mutex mutex_;
+    bool broken_ = false;
+    std::array<std::uint8_t, 16384> inbox_{};
+};
+
+// ---- Server ------------------------------------------------------------------------------
+
+// One admitted client. Its socket is closed when the last reference goes (a read under way
+// on the serving thread keeps it); ending the session shuts it down at once.
+struct Connection {
+    UniqueFd fd;
+    std::shared_ptr<SessionHandler> handler;
+    std::uint64_t watch = 0;
+    std::atomic<bool> ended{false};
+    std::vector<std::uint8_t> frame;   // what was read and not yet answered; kept between requests
+    std::size_t pending = 0;           // its bytes
+};
+
+// The class's local endpoint; shared by the listener, its acceptor thread and the watches.
+class Endpoint : public std::enable_shared_from_this<Endpoint> {
+public:
+    Endpoint(const CLSID& clsid, SessionFactory factory, DWORD serveThread)
+        : clsid_(clsid), folder_(RuntimeFolder()), factory_(std::move(factory)), serveThread_(serveThread)
+    {
+    }
+
+    HRESULT Start()
+    {
+        if (const HRESULT hr = PrepareRuntimeFolder(folder_); FAILED(hr))
+            return hr;
+        std::lock_guard lock(mutex_);
+        return TakeEndpointLocked();
+    }
+
+    void Suspend()
+    {
+        std::thread acceptor;
+        {
+            std::lock_guard lock(mutex_);
+            if (!listenFd_)
+                return;
+            accepting_ = false;
+            ::shutdown(listenFd_.Get(), SHUT_RDWR);   // wakes the accept
+            acceptor = std::move(acceptor_);
+        }
+        if (acceptor.joinable())
+            acceptor.join();
+        std::lock_guard lock(mutex_);
+        // The socket is removed before the lock is let go, so it is never a new server's.
+        ::unlink(SocketPath(folder_, clsid_).c_str());
+        listenFd_.Reset();
+        lockFd_.Reset();
+    }
+
+    HRESULT Resume()
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_)
+            return CO_E_SERVER_STOPPING;
+        return listenFd_ ? S_OK : TakeEndpointLocked();
+    }
+
+    // Stops listening and ends every session.
+    void Stop()
+    {
+        Suspend();
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+            connections.swap(connections_);
+        }
+        for (const auto& connection : connections)
+            End(connection);
+    }
+
+private:
+    // With the lock held: the class's lock file, then its socket, then the acceptor.
+    HRESULT TakeEndpointLocked()
+    {
+        HRESULT hr = S_OK;
+        lockFd_ = TakeClassLock(LockPath(folder_, clsid_), hr);
+        if (FAILED(hr))
+            return hr;
+        listenFd_ = ListenAt(SocketPath(folder_, clsid_), hr);
+        if (FAILED(hr)) {
+            lockFd_.Reset();
+            return hr;
+        }
+        accepting_ = true;
+        acceptor_ = std::thread([self = shared_from_this(), fd = listenFd_.Get()] { self->AcceptLoop(fd); });
+        return S_OK;
+    }
+
+    void AcceptLoop(int listenFd)
+    {
+        for (;;) {
+            UniqueFd peer(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
+            if (!peer) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE)
+                    continue;
+                return;   // the socket was shut down
+            }
+            const bool admitted = PeerIsSameUser(peer.Get());
+            const char greeting = admitted ? kAdmitted : kRefused;
+            if (::send(peer.Get(), &greeting, 1, MSG_NOSIGNAL) != 1 || !admitted)
+                continue;
+            const timeval stalled{kStalledMs / 1000, 0};
+            ::setsockopt(peer.Get(), SOL_SOCKET, SO_RCVTIMEO, &stalled, sizeof(stalled));
+            ::setsockopt(peer.Get(), SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof(stalled));
+            Admit(std::move(peer));
+        }
+    }
+
+    void Admit(UniqueFd peer)
+    {
+        auto connection = std::make_shared<Connection>();
+        connection->fd = std::move(peer);
+        std::lock_guard lock(mutex_);
+        if (!accepting_ || stopped_)
+            return;
+        connection->handler = factory_();
+        const std::weak_ptr<Endpoint> endpoint = weak_from_this();
+        connection->watch = qk::platform::WatchDescriptor(
+            serveThread_, connection->fd.Get(), [endpoint, connection] {
+                if (const auto self = endpoint.lock())
+                    self->Serve(connection);
+            });
+        if (connection->watch == 0) {
+            connection->handler->Ended();
+            return;
+        }
+        connections_.push_back(std::move(connection));
+    }
+
+    // On the serving thread, when the client's socket can be read: what it sent, and for each
+    // whole request in it the reply. A frame's head that has not all come yet waits for the
+    // next reading; the rest of a frame whose head came is read at once.
+    void Serve(const std::shared_ptr<Connection>& connection)
+    {
+        if (connection->ended)
+            return;
+        const int fd = connection->fd.Get();
+        auto& buffer = connection->frame;
+        std::size_t& have = connection->pending;
+        // Everything that came: the loop reports new bytes only, so this reads until a reading
+        // comes short.
+        for (;;) {
+            if (buffer.size() < have + kReading)
+                buffer.resize(have + kReading);
+            ssize_t got;
+            do {
+                got = ::recv(fd, buffer.data() + have, kReading, MSG_DONTWAIT);
+            } while (got < 0 && errno == EINTR);
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;   // a report of bytes already read
+            if (got <= 0) {
+                End(connection);
+                return;
+            }
+            have += static_cast<std::size_t>(got);
+            if (static_cast<std::size_t>(got) < kReading)
+                break;
+        }
+        bool readPastTheReport = false;   // bytes were read beyond what the loop reported
+
+        while (have >= 4 && !connection->ended) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, buffer.data(), sizeof(length));
+            if (length < kRequestHead || length > kMaxMessageBytes) {
+                End(connection);
+                return;
+            }
+            const std::size_t whole = 4 + std::size_t{length};
+            if (have < whole) {
+                buffer.resize(std::max(buffer.size(), whole));
+                if (!ReadAll(fd, buffer.data() + have, whole - have)) {
+                    End(connection);
+                    return;
+                }
+                have = whole;
+                readPastTheReport = true;
+            }
+            Answer(*connection, buffer.data() + 4, length);
+            std::memmove(buffer.data(), buffer.data() + whole, have - whole);
+            have -= whole;
+        }
+        // After a frame read to its end, bytes that followed it would not be reported again.
+        if (readPastTheReport && !connection->ended) {
+            std::uint8_t probe;
+            if (::recv(fd, &probe, 1, MSG_DONTWAIT | MSG_PEEK) != -1 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                qk::platform::PostThreadTask(serveThread_, [self = shared_from_this(), connection] {
+                    self->Serve(connection);
+                });
+            }
+        }
+        if (buffer.size() > (std::size_t{1} << 20) && have < kReading) {
+            buffer.resize(kReading);   // a large argument's room is not kept for the session's life
+            buffer.shrink_to_fit();
+        }
+    }
+
+    // One request of `length` bytes at `frame`: the reply written back.
+    void Answer(Connection& connection, const std::uint8_t* frame, std::size_t length)
+    {
+        Request request;
+        const std::uint8_t* at = frame;
+        const auto kind = Take<std::uint8_t>(at);
+        request.clsid = Take<GUID>(at);
+        request.iid = Take<GUID>(at);
+        request.object = Take<std::uint64_t>(at);
+        request.slot = Take<std::uint32_t>(at);
+        request.args.assign(at, frame + length);
+
+        Reply reply;
+        if (kind > static_cast<std::uint8_t>(RequestKind::Release)) {
+            reply.hr = E_INVALIDARG;
+        } else {
+            request.kind = static_cast<RequestKind>(kind);
+            reply = Run(*connection.handler, std::move(request));
+        }
+        if (reply.result.size() > kMaxMessageBytes - kReplyHead) {
+            reply.result.clear();
+            reply.hr = E_OUTOFMEMORY;
+        }
+        std::uint8_t head[4 + kReplyHead];
+        std::uint8_t* put = head;
+        Put(put, static_cast<std::uint32_t>(kReplyHead + reply.result.size()));
+        Put(put, static_cast<std::int32_t>(reply.hr));
+        Put(put, reply.object);
+        iovec parts[2] = {{head, sizeof(head)}, {reply.result.data(), reply.result.size()}};
+        if (connection.ended || !WriteAll(connection.fd.Get(), parts, reply.result.empty() ? 1 : 2))
+            ::shutdown(connection.fd.Get(), SHUT_RDWR);   // the next reading ends the session
+    }
+
+    // The handler answers on this thread (the stubs run the call here); a handler that answers
+    // later, on another thread, is waited for.
+    static Reply Run(SessionHandler& handler, Request request)
+    {
+        struct Pending {
+            std::mutex mutex;
+            std::condition_variable done;
+            bool answered = false;
+            Reply reply;
+        };
+        auto pending = std::make_shared<Pending>();
+        handler.Handle(std::move(request), [pending](Reply answer) {
+            {
+                std::lock_guard lock(pending->mutex);
+                pending->reply = std::move(answer);
+                pending->answered = true;
+            }
+            pending->done.notify_all();
+        });
+        std::unique_lock lock(pending->mutex);
+        pending->done.wait(lock, [&] { return pending->answered; });
+        return std::move(pending->reply);
+    }
+
+    // Ends a session once: no more requests, its socket shut down, its objects released.
+    void End(const std::shared_ptr<Connection>& connection)
+    {
+        if (connection->ended.exchange(true))
+            return;
+        qk::platform::UnwatchDescriptor(serveThread_, connection->watch);
+        ::shutdown(connection->fd.Get(), SHUT_RDWR);
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(connections_, connection);
+        }
+        connection->handler->Ended();
+    }
+
+    const CLSID clsid_;
+    const std::string folder_;
+    const SessionFactory factory_;
+    const DWORD serveThread_;
+    std::mutex mutex_;
+    UniqueFd lockFd_;
+    UniqueFd listenFd_;
+    std::thread acceptor_;
+    bool accepting_ = false;
+    bool stopped_ = false;
+    std::vector<std::shared_ptr<Connection>> connections_;
+};
+
+// A thread that runs a message loop for a listener registered without one of its own.
+class LoopThread {
+public:
+    LoopThread()
+    {
+        std::promise<DWORD> started;
+        auto id = started.get_future();
+        thread_ = std::thread([&started] {
+            qk::platform::EnsureMessageQueue();
+            started.set_value(GetCurrentThreadId());
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0)
+                DispatchMessage(&msg);
+        });
+        id_ = id.get();
+    }
+    ~LoopThread()
+    {
+        PostThreadMessage(id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    DWORD Id() const { return id_; }
+
+private:
+    std::thread thread_;
+    DWORD id_ = 0;
+};
+
+class LocalListener final : public Listener {
+public:
+    LocalListener(std::unique_ptr<LoopThread> loop, std::shared_ptr<Endpoint> endpoint)
+        : loop_(std::move(loop)), endpoint_(std::move(endpoint))
+    {
+    }
+    ~LocalListener() override { endpoint_->Stop(); }   // before the loop thread ends
+    void Suspend() override { endpoint_->Suspend(); }
+    HRESULT Resume() override { return endpoint_->Resume(); }
+
+private:
+    std::unique_ptr<LoopThread> loop_;
+    std::shared_ptr<Endpoint> endpoint_;
+};
+
+// Both endpoints of a class that other machines reach as well.
+class PairListener final : public Listener {
+public:
+    PairListener(std::unique_ptr<Listener> local, std::unique_ptr<Listener> remote)
+        : local_(std::move(local)), remote_(std::move(remote))
+    {
+    }
+    void Suspend() override { local_->Suspend(); }
+    HRESULT Resume() override { return local_->Resume(); }
+
+private:
+    std::unique_ptr<Listener> local_;
+    std::unique_ptr<Listener> remote_;
+};
+
+}   // namespace
+
+HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session)
+{
+    session.reset();
+    // Only a folder of this user's alone: a socket elsewhere may be anyone's.
+    const std::string folder = RuntimeFolder();
+    if (const HRESULT hr = PrepareRuntimeFolder(folder); FAILED(hr))
+        return hr;
+    UniqueFd fd;
+    if (const HRESULT hr = ConnectAt(SocketPath(folder, clsid), fd); FAILED(hr))
+        return hr;
+    session = std::make_unique<LocalSession>(std::move(fd));
+    return S_OK;
+}
+
+HRESULT ListenLocal(const CLSID& clsid, const SessionFactory& factory, DWORD serveThread,
+                    std::unique_ptr<Listener>& listener)
+{
+    listener.reset();
+    std::unique_ptr<LoopThread> loop;
+    if (serveThread == 0) {
+        loop = std::make_unique<LoopThread>();
+        serveThread = loop->Id();
+    }
+    auto endpoint = std::make_shared<Endpoint>(clsid, factory, serveThread);
+    if (const HRESULT hr = endpoint->Start(); FAILED(hr)) {
+        endpoint->Stop();
+        return hr;
+    }
+    listener = std::make_unique<LocalListener>(std::move(loop), std::move(endpoint));
+    return S_OK;
+}
+
+HRESULT Listen(const CLSID& clsid, const std::optional<RemoteListen>& remote, SessionFactory factory,
+               std::unique_ptr<Listener>& listener, DWORD serveThread)
+{
+    listener.reset();
+    std::unique_ptr<Listener> local;
+    if (const HRESULT hr = ListenLocal(clsid, factory, serveThread, local); FAILED(hr))
+        return hr;
+    if (!remote) {
+        listener = std::move(local);
+        return S_OK;
+    }
+    std::unique_ptr<Listener> other;
+    if (const HRESULT hr = ListenRemote(*remote, factory, other); FAILED(hr))
+        return hr;
+    listener = std::make_unique<PairListener>(std::move(local), std::move(other));
+    return S_OK;
+}
+
+int TakeReadyDescriptor()
+{
+    static std::atomic<bool> taken{false};
+    if (taken.exchange(true))
+        return -1;
+    const char* text = std::getenv(kReadyVariable);
+    if (!text)
+        return -1;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    const bool number = *text && *end == '\0' && value > 2 && value < (1L << 20);
+    ::unsetenv(kReadyVariable);   // not for this server's own children
+    struct stat info{};
+    if (!number || ::fstat(static_cast<int>(value), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return -1;
+    const int fd = static_cast<int>(value);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+}
+
+void SignalReady(int fd)
+{
+    if (fd < 0)
+        return;
+    const char ready = 1;
+    [[maybe_unused]] const auto sent = ::send(fd, &ready, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+}
+
+}   // namespace qk::com::transport

@@ -1,0 +1,264 @@
+// The local transport on its own (Transport.h), in this process: requests and replies cross
+// the Unix socket whole and in order and are handled on the serving thread; a session's end
+// reaches its handler; a frame beyond the size limit, garbage and a client that stops in the
+// middle of a frame end only that client's session; one listener per class.
+#include "platform/com/transport/LocalSocket.h"
+#include "platform/com/transport/Transport.h"
+#include "platform/win/Guid.h"
+#include "platform/win/MessageQueue.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <random>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace qk::com::transport;
+
+constexpr CLSID kClasse = qk::MakeGuid("{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4E31}");
+
+// What the handlers saw, shared by every session of a listener.
+struct Registro {
+    std::mutex mutex;
+    std::condition_variable mudou;
+    std::vector<Request> pedidos;
+    std::vector<DWORD> threads;
+    int sessoes = 0;
+    int encerradas = 0;
+
+    template <class Predicado>
+    bool Espera(Predicado predicado)
+    {
+        std::unique_lock lock(mutex);
+        return mudou.wait_for(lock, 10s, predicado);
+    }
+};
+
+// Answers each call with its arguments reversed and the slot as its result code.
+class Eco final : public SessionHandler {
+public:
+    explicit Eco(std::shared_ptr<Registro> registro) : registro_(std::move(registro)) {}
+
+    void Handle(Request request, std::function<void(Reply)> done) override
+    {
+        Reply reply;
+        reply.hr = static_cast<HRESULT>(request.slot);
+        reply.object = request.object + 1;
+        reply.result.assign(request.args.rbegin(), request.args.rend());
+        {
+            std::lock_guard lock(registro_->mutex);
+            registro_->pedidos.push_back(std::move(request));
+            registro_->threads.push_back(GetCurrentThreadId());
+        }
+        registro_->mudou.notify_all();
+        done(std::move(reply));
+    }
+
+    void Ended() override
+    {
+        {
+            std::lock_guard lock(registro_->mutex);
+            ++registro_->encerradas;
+        }
+        registro_->mudou.notify_all();
+    }
+
+private:
+    std::shared_ptr<Registro> registro_;
+};
+
+class ComLocalTransportTest : public ::testing::Test {
+protected:
+    ComLocalTransportTest() { ::setenv("QK_RUNTIME_DIR", (pasta_ / "run").c_str(), 1); }
+    ~ComLocalTransportTest() override { ::unsetenv("QK_RUNTIME_DIR"); }
+
+    SessionFactory Fabrica()
+    {
+        return [registro = registro_]() -> std::shared_ptr<SessionHandler> {
+            {
+                std::lock_guard lock(registro->mutex);
+                ++registro->sessoes;
+            }
+            return std::make_shared<Eco>(registro);
+        };
+    }
+
+    // A raw connection to the class's socket, greeted.
+    UniqueFd Bruta()
+    {
+        UniqueFd fd;
+        EXPECT_EQ(ConnectAt(SocketPath(RuntimeFolder(), kClasse), fd), S_OK);
+        return fd;
+    }
+
+    static Request Chamada(std::uint32_t slot, std::vector<std::uint8_t> args)
+    {
+        Request request;
+        request.kind = RequestKind::Call;
+        request.iid = kClasse;
+        request.object = 41;
+        request.slot = slot;
+        request.args = std::move(args);
+        return request;
+    }
+
+    qk::test::TempDir pasta_;
+    std::shared_ptr<Registro> registro_ = std::make_shared<Registro>();
+};
+
+TEST_F(ComLocalTransportTest, RequestsAndRepliesCrossWholeAndAreHandledOnTheServingThread)
+{
+    // A serving thread with its own loop, as an apartment's.
+    std::promise<DWORD> iniciada;
+    std::thread apartamento([&] {
+        qk::platform::EnsureMessageQueue();
+        iniciada.set_value(GetCurrentThreadId());
+        MSG msg;
+        while (GetMessage(&msg, nullptr, 0, 0) > 0)
+            DispatchMessage(&msg);
+    });
+    const DWORD servidor = iniciada.get_future().get();
+    {
+        std::unique_ptr<Listener> listener;
+        ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener, servidor), S_OK);
+        std::unique_ptr<Session> session;
+        ASSERT_EQ(ConnectLocal(kClasse, session), S_OK);
+
+        std::vector<std::uint8_t> grande(3 << 20);
+        for (std::size_t i = 0; i < grande.size(); ++i)
+            grande[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        const std::vector<std::vector<std::uint8_t>> argumentos = {{}, {1, 2, 3}, grande};
+        std::uint32_t slot = 3;
+        for (const auto& args : argumentos) {
+            const Reply reply = session->Send(Chamada(slot, args));
+            EXPECT_EQ(reply.hr, static_cast<HRESULT>(slot));
+            EXPECT_EQ(reply.object, 42u);
+            EXPECT_EQ(reply.result, std::vector<std::uint8_t>(args.rbegin(), args.rend()));
+            ++slot;
+        }
+        Request criacao;
+        criacao.kind = RequestKind::Create;
+        criacao.clsid = kClasse;
+        EXPECT_EQ(session->Send(criacao).hr, 0);
+
+        std::lock_guard lock(registro_->mutex);
+        ASSERT_EQ(registro_->pedidos.size(), 4u);
+        EXPECT_EQ(registro_->pedidos[2].args, grande);
+        EXPECT_EQ(registro_->pedidos[1].iid, kClasse);
+        EXPECT_EQ(registro_->pedidos[1].object, 41u);
+        EXPECT_EQ(registro_->pedidos[3].kind, RequestKind::Create);
+        EXPECT_EQ(registro_->pedidos[3].clsid, kClasse);
+        for (const DWORD thread : registro_->threads)
+            EXPECT_EQ(thread, servidor);
+    }
+    PostThreadMessage(servidor, WM_QUIT, 0, 0);
+    apartamento.join();
+}
+
+TEST_F(ComLocalTransportTest, TheEndOfAClientsSessionReachesItsHandler)
+{
+    std::unique_ptr<Listener> listener;
+    ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener), S_OK);
+    std::unique_ptr<Session> primeira, segunda;
+    ASSERT_EQ(ConnectLocal(kClasse, primeira), S_OK);
+    ASSERT_EQ(ConnectLocal(kClasse, segunda), S_OK);
+    EXPECT_EQ(primeira->Send(Chamada(1, {})).hr, 1);
+    EXPECT_EQ(segunda->Send(Chamada(2, {})).hr, 2);
+
+    primeira.reset();
+    EXPECT_TRUE(registro_->Espera([&] { return registro_->encerradas == 1; }));
+    EXPECT_EQ(segunda->Send(Chamada(3, {})).hr, 3);
+
+    // Stopping the listener ends the sessions left; their clients see a broken session.
+    listener.reset();
+    EXPECT_TRUE(registro_->Espera([&] { return registro_->encerradas == 2; }));
+    EXPECT_EQ(segunda->Send(Chamada(4, {})).hr, RPC_S_SERVER_UNAVAILABLE_HR);
+    EXPECT_TRUE(segunda->Broken());
+}
+
+TEST_F(ComLocalTransportTest, OversizedMalformedAndGarbageFramesEndOnlyTheirSession)
+{
+    std::unique_ptr<Listener> listener;
+    ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener), S_OK);
+    std::unique_ptr<Session> boa;
+    ASSERT_EQ(ConnectLocal(kClasse, boa), S_OK);
+
+    const auto encerra = [&](const std::vector<std::uint8_t>& bytes) {
+        UniqueFd fd = Bruta();
+        ASSERT_TRUE(fd);
+        ASSERT_EQ(::send(fd.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        // The server closes the connection without answering.
+        char resto = 0;
+        EXPECT_EQ(::recv(fd.Get(), &resto, 1, 0), 0);
+    };
+    const auto comprimento = [](std::uint32_t n) {
+        std::vector<std::uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &n, 4);
+        return bytes;
+    };
+    encerra(comprimento(static_cast<std::uint32_t>(kMaxMessageBytes) + 1));   // beyond the limit
+    encerra(comprimento(0xFFFFFFFFu));
+    encerra(comprimento(3));                                                     // shorter than a head
+    EXPECT_TRUE(registro_->Espera([&] { return registro_->encerradas == 3; }));
+
+    // An unknown kind of request is answered E_INVALIDARG and the session goes on.
+    {
+        UniqueFd fd = Bruta();
+        std::vector<std::uint8_t> quadro = comprimento(45);
+        quadro.resize(4 + 45);
+        quadro[4] = 9;
+        ASSERT_EQ(::send(fd.Get(), quadro.data(), quadro.size(), MSG_NOSIGNAL), 49);
+        std::uint8_t resposta[16];
+        ASSERT_EQ(::recv(fd.Get(), resposta, sizeof resposta, MSG_WAITALL), 16);
+        HRESULT hr = 0;
+        std::memcpy(&hr, resposta + 4, 4);
+        EXPECT_EQ(hr, E_INVALIDARG);
+    }
+
+    // A bounded fuzz run: random bytes on many connections never reach a handler as a
+    // request nor harm the server.
+    std::mt19937 gerador(19);
+    for (int i = 0; i < 200; ++i) {
+        UniqueFd fd = Bruta();
+        std::vector<std::uint8_t> lixo(gerador() % 200);
+        for (auto& byte : lixo)
+            byte = static_cast<std::uint8_t>(gerador());
+        if (lixo.size() >= 4) {   // a length the limit takes would wait for its frame's end
+            const std::uint32_t grande = 0x80000000u | gerador();
+            std::memcpy(lixo.data(), &grande, 4);
+        }
+        ::send(fd.Get(), lixo.data(), lixo.size(), MSG_NOSIGNAL);
+    }
+    EXPECT_EQ(boa->Send(Chamada(7, {9, 8})).hr, 7);
+    std::lock_guard lock(registro_->mutex);
+    EXPECT_EQ(registro_->pedidos.size(), 1u);   // the good call only: the unknown kind reached none either
+}
+
+TEST_F(ComLocalTransportTest, OneListenerServesAClassAndASuspendedOneLetsAnotherTakeIt)
+{
+    std::unique_ptr<Listener> primeiro, segundo;
+    ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), primeiro), S_OK);
+    EXPECT_EQ(Listen(kClasse, std::nullopt, Fabrica(), segundo), CO_E_OBJISREG);
+
+    primeiro->Suspend();
+    std::unique_ptr<Session> session;
+    EXPECT_EQ(ConnectLocal(kClasse, session), RPC_S_SERVER_UNAVAILABLE_HR);
+    ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), segundo), S_OK);
+    EXPECT_EQ(primeiro->Resume(), CO_E_OBJISREG);
+    ASSERT_EQ(ConnectLocal(kClasse, session), S_OK);
+    EXPECT_EQ(session->Send(Chamada(5, {})).hr, 5);
+}
+
+}   // namespace
