@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -120,6 +121,11 @@ std::int64_t Consulta::Inteiro(int coluna) const
     return sqlite3_column_int64(comando_, coluna);
 }
 
+double Consulta::Real(int coluna) const
+{
+    return sqlite3_column_double(comando_, coluna);
+}
+
 std::string Consulta::Texto(int coluna) const
 {
     const auto* texto = sqlite3_column_text(comando_, coluna);
@@ -171,6 +177,52 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
 }
 
 BancoSuite::BancoSuite(std::string caminho, sqlite3* banco) : caminho_(std::move(caminho)), banco_(banco) {}
+
+std::uint64_t BancoSuite::Versao() const
+{
+    // The file change counter is big-endian at +24 of the header; a file that cannot be read
+    // has no version worth keeping anything for.
+    std::ifstream arquivo(caminho_, std::ios::binary);
+    unsigned char cabecalho[28]{};
+    if (!arquivo.read(reinterpret_cast<char*>(cabecalho), sizeof cabecalho))
+        return 0;
+    const std::uint64_t contador = (std::uint64_t{cabecalho[24]} << 24) | (std::uint64_t{cabecalho[25]} << 16) |
+                                   (std::uint64_t{cabecalho[26]} << 8) | cabecalho[27];
+    std::error_code erro;
+    const auto tamanho = std::filesystem::file_size(caminho_, erro);
+    return (contador << 32) ^ (erro ? 0 : static_cast<std::uint64_t>(tamanho)) ^ 1u;
+}
+
+namespace {
+struct Memo {
+    std::uint64_t versao = 0;
+    std::shared_ptr<const void> valor;
+};
+std::mutex g_memosMutex;
+std::map<std::string, Memo>& Memos()
+{
+    static std::map<std::string, Memo> memos;
+    return memos;
+}
+}   // namespace
+
+std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t versao)
+{
+    std::lock_guard trava(g_memosMutex);
+    auto it = Memos().find(chave);
+    if (versao == 0 || it == Memos().end() || it->second.versao != versao)
+        return nullptr;
+    return it->second.valor;
+}
+
+void BancoSuite::Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor)
+{
+    std::lock_guard trava(g_memosMutex);
+    if (versao == 0)
+        Memos().erase(chave);
+    else
+        Memos()[chave] = {versao, std::move(valor)};
+}
 
 BancoSuite::~BancoSuite()
 {

@@ -61,6 +61,7 @@ public:
     void Executa();
 
     std::int64_t Inteiro(int coluna) const;
+    double Real(int coluna) const;
     std::string Texto(int coluna) const;
     bool Nulo(int coluna) const;
 
@@ -134,10 +135,19 @@ public:
     template <class Registro, class... Valores>
     std::vector<Registro> LeRegistros(std::string_view resto, const Valores&... valores) const
     {
+        return LeRegistrosReservando<Registro>(0, resto, valores...);
+    }
+
+    // The same with room made for `reserva` records first (a whole table read at once).
+    template <class Registro, class... Valores>
+    std::vector<Registro> LeRegistrosReservando(std::size_t reserva, std::string_view resto,
+                                                const Valores&... valores) const
+    {
         Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
         consulta.LigaTodos(valores...);
         const RecordBuilder construtor(RecordTableOf<Registro>(), consulta.Handle());
         std::vector<Registro> registros;
+        registros.reserve(reserva);
         while (consulta.Proxima()) {
             registros.emplace_back();
             construtor.Build(registros.back());
@@ -145,8 +155,30 @@ public:
         return registros;
     }
 
+    // The data version of the database file: its change counter (header +24), which every
+    // committed write of any connection or process advances, with its size.
+    std::uint64_t Versao() const;
+
+    // A value computed from the data (a whole table read for a bulk slot), kept for the
+    // process under the file and `nome`, and computed again only once the file has changed
+    // (Versao). The value is shared: a stand-in may keep it after the data change.
+    template <class T, class Calculo>
+    std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
+    {
+        const std::uint64_t versao = Versao();
+        const std::string chave = caminho_ + '\n' + nome;
+        if (auto guardado = Memorizado(chave, versao))
+            return std::static_pointer_cast<const T>(guardado);
+        auto valor = std::make_shared<const T>(calcula());
+        Memoriza(chave, versao, valor);
+        return valor;
+    }
+
 private:
     BancoSuite(std::string caminho, sqlite3* banco);
+
+    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao);
+    static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor);
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
 
     std::string caminho_;

@@ -3,11 +3,24 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <mutex>
+#include <string>
 
 namespace qk::suite {
 
 namespace {
+
+// A text cut to a narrower field, always ended.
+template <std::size_t N, std::size_t M>
+void TextoCurto(char (&destino)[N], const char (&origem)[M])
+{
+    const std::size_t n = std::min(N - 1, ::strnlen(origem, M));
+    std::memcpy(destino, origem, n);
+    destino[n] = '\0';
+}
 
 // Columns of RegBem by the key codes of a sort list; codes of keys held by other servers or
 // by the asset-list record only (2, 12 to 19) are not applied.
@@ -50,6 +63,34 @@ DWORD IdDoGrupo(const RegConsultaBens& consulta)
     return id;
 }
 
+// The last text slot 152 received, for whoever asks (UltimoErroRecebido).
+std::mutex g_erroMutex;
+std::optional<std::string> g_ultimoErro;
+
+// The asset-list record of an asset record: +4 .. +111 are the record's +0 .. +107; the
+// list texts are its description (+124 and +1030) and complement (+930); the values its own
+// original value and its accumulated depreciation; the PIS/COFINS set as the record holds it.
+// The species text stays empty.
+RegBemCompleto ListaDoBem(const RegBem& bem)
+{
+    RegBemCompleto lista{};
+    lista.IdBem = bem.IdBem;
+    std::memcpy(&lista.Atributos, &bem, offsetof(RegBem, DataBaixa) + sizeof bem.DataBaixa);
+    TextoCurto(lista.Texto, bem.Descricao);
+    lista.DataInicioUso = bem.DataInicioUso;
+    lista.DataGarantia = bem.DataGarantia;
+    lista.DataManutencao = bem.DataManutencao;
+    lista.Quantidade = bem.Quantidade;
+    lista.Valor1.int64 = bem.ValoresProprios[0].int64;
+    lista.Depreciacao.int64 = bem.Residual[1].int64;
+    std::memcpy(&lista.IndicadorCredito, &bem.IndicadorCredito,
+                offsetof(RegBem, Reservado1316) - offsetof(RegBem, IndicadorCredito));
+    lista.MesPisCofins = bem.MesPisCofins;
+    TextoCurto(lista.Texto930, bem.Complemento);
+    TextoCurto(lista.Texto1030, bem.Descricao);
+    return lista;
+}
+
 class CBens final : public ServidorSuite<CBens, IBens> {
 public:
     static constexpr CLSID kClsid = CLSID_Bens;
@@ -58,7 +99,7 @@ public:
     HRESULT IniciaSelecao() override { return Colchete(7); }
     HRESULT Fecha() override { return Colchete(9); }
 
-    HRESULT LeBem(DWORD idBem, RegBem* bem) override { return LeUm(10, bem, "WHERE IdBem = ?", idBem); }
+    HRESULT LeBem(DWORD idBem, RegBem* bem) override { return LeRegistroBem(10, idBem, bem); }
 
     HRESULT QuantidadeConsulta(const RegConsultaBens* consulta, DWORD* quantidade) override
     {
@@ -194,9 +235,40 @@ public:
     HRESULT Prepara(DWORD) override { return Colchete(114); }
     HRESULT QuantidadeParcelas(DWORD, DWORD*) override { return NaoServido(132); }
     HRESULT LeParcela(DWORD, void*) override { return NaoServido(133); }
-    HRESULT QuantidadeLista(DWORD*) override { return NaoServido(145); }
-    HRESULT LeLista(DWORD, void*) override { return NaoServido(146); }
-    HRESULT RecebeErro(const char*) override { return Colchete(152); }
+    HRESULT QuantidadeLista(DWORD* quantidade) override
+    {
+        return LeContagem(145, quantidade, "SELECT count(*) FROM RegBem");
+    }
+
+    HRESULT LeLista(DWORD quantidade, RegBemCompleto* bens) override
+    {
+        return Leitura(146, [&](BancoSuite& banco) -> HRESULT {
+            if (!bens && quantidade > 0)
+                return E_POINTER;
+            lidos_ = banco.Memoriza<std::vector<RegBem>>(
+                "RegBem", [&] {
+                    const auto n = static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegBem", 0));
+                    return banco.LeRegistrosReservando<RegBem>(n, "ORDER BY IdBem");
+                });
+            semCiap_ = banco.Memoriza<std::vector<DWORD>>(
+                "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
+            const std::size_t n = std::min<std::size_t>(quantidade, lidos_->size());
+            for (std::size_t i = 0; i < n; ++i)
+                bens[i] = ListaDoBem((*lidos_)[i]);
+            return S_OK;
+        });
+    }
+
+    HRESULT RecebeErro(const char* texto) override
+    {
+        return Chamada(152, [&]() -> HRESULT {
+            if (!texto)
+                return E_POINTER;
+            std::lock_guard trava(g_erroMutex);
+            g_ultimoErro = std::string(texto, ::strnlen(texto, 256));
+            return S_OK;
+        });
+    }
 
     HRESULT LeBemCalculo(WORD* naoEncontrado, LONG /*reservado*/, DWORD idBem, RegBem* bem) override
     {
@@ -212,10 +284,58 @@ public:
         });
     }
 
-    HRESULT LeBemDaLista(const void*, RegBem*) override { return NaoServido(178); }
-    HRESULT LeHistoricoPisCofins(DWORD, WORD*, WORD*, void**) override { return NaoServido(186); }
+    HRESULT LeBemDaLista(const RegBemCompleto* bemCompleto, RegBem* bem) override
+    {
+        if (!bemCompleto)
+            return Chamada(178, [] { return E_POINTER; });
+        const DWORD id = bemCompleto->IdBem;
+        const HRESULT hr = LeRegistroBem(178, id, bem);
+        if (hr != S_OK)
+            return hr;
+        const bool semCiap = lidos_ ? std::binary_search(semCiap_->begin(), semCiap_->end(), id)
+                                    : sessao_.Banco().Escalar("SELECT count(*) FROM BemSemCiap WHERE IdBem = ?", 0, id) > 0;
+        return semCiap ? kCiapAusente : S_OK;
+    }
+
+    HRESULT LeHistoricoPisCofins(DWORD chave, WORD* reservado, WORD* quantidade,
+                                 ItemHistoricoPisCofins** itens) override
+    {
+        return Leitura(186, [&](BancoSuite& banco) -> HRESULT {
+            if (!reservado)
+                return E_POINTER;
+            const auto lidos = banco.LeRegistros<ItemHistoricoPisCofins>("WHERE ChaveBem = ? ORDER BY Ordem", chave);
+            const HRESULT hr = EntregaEmMemoriaTarefa(lidos, quantidade, itens);
+            if (SUCCEEDED(hr))
+                *reservado = 0;
+            return hr;
+        });
+    }
 
 private:
+    // The full record of an asset: from the records of the last slot 146 when it read them,
+    // else from the database.
+    HRESULT LeRegistroBem(int slot, DWORD idBem, RegBem* bem)
+    {
+        return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
+            if (!bem)
+                return E_POINTER;
+            if (lidos_) {
+                const auto& lidos = *lidos_;
+                auto it = std::lower_bound(lidos.begin(), lidos.end(), idBem,
+                                           [](const RegBem& b, DWORD id) { return b.IdBem < id; });
+                if (it == lidos.end() || it->IdBem != idBem)
+                    return E_FAIL;
+                *bem = *it;
+                return S_OK;
+            }
+            auto registro = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
+            if (!registro)
+                return E_FAIL;
+            *bem = *registro;
+            return S_OK;
+        });
+    }
+
     // What the query selects, by the kind at +2 with its companion fields; false for a kind
     // no caller sends. The ranges and the transfer period apply to every kind when set.
     static bool CondicaoDaConsulta(const RegConsultaBens& consulta, std::string& sql,
@@ -297,6 +417,8 @@ private:
         return ordem + "CodBem, Adicao, Tipo, IdBem";
     }
 
+    std::shared_ptr<const std::vector<RegBem>> lidos_;   // of the last slot 146, by id
+    std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
@@ -305,6 +427,18 @@ private:
 };
 
 }   // namespace
+
+std::optional<std::string> UltimoErroRecebido()
+{
+    std::lock_guard trava(g_erroMutex);
+    return g_ultimoErro;
+}
+
+void LimpaUltimoErroRecebido()
+{
+    std::lock_guard trava(g_erroMutex);
+    g_ultimoErro.reset();
+}
 
 HRESULT CriaBens(IUnknown* externo, REFIID iid, void** objeto)
 {

@@ -155,6 +155,38 @@ constexpr FieldDesc kRegTextoBem[] = {
 constexpr KeyColumn kRegTextoBemKeys[] = {{"ChaveBem", "INTEGER"}, {"Ordem", "INTEGER"}};
 constexpr const char* kRegTextoBemKey[] = {"ChaveBem", "Ordem"};
 
+// ---- ItemHistoricoPisCofins, BemSemCiap ----------------------------------------------
+#define F(member) QK_FIELD(ItemHistoricoPisCofins, member)
+constexpr FieldDesc kItemHistoricoPisCofins[] = {
+    F(IndicadorCredito), F(BaseCredito), F(GrupoBem), F(OrigemBem), F(UtilizacaoBem), F(CstPis),
+    F(CstCofins), F(TaxaPisCofins1), F(TaxaPisCofins2), F(MesesCredito), F(Campo28), F(Campo30),
+    F(Campo32), F(Mes), QK_LETTERS_FIELD(ItemHistoricoPisCofins, Excluido),
+};
+#undef F
+constexpr KeyColumn kItemHistoricoPisCofinsKeys[] = {{"ChaveBem", "INTEGER"}, {"Ordem", "INTEGER"}};
+constexpr const char* kItemHistoricoPisCofinsKey[] = {"ChaveBem", "Ordem"};
+
+constexpr FieldDesc kBemSemCiap[] = {QK_FIELD(BemSemCiap, IdBem)};
+constexpr const char* kBemSemCiapKey[] = {"IdBem"};
+
+// ---- RegCreditoPisCofins346, RegCreditoPisCofins358 ------------------------------------
+#define F(member) QK_FIELD(RegCreditoPisCofins346, member)
+constexpr FieldDesc kRegCreditoPisCofins346[] = {
+    F(Campo0), F(Var10039), F(Var10011), F(Var10040), F(Var10041), F(Var10042), F(CodigoPis),
+    F(Pis16), F(TaxaPis), F(Pis48), F(CodigoCofins), F(Cofins16), F(TaxaCofins), F(Cofins48),
+    F(ContaContabil), F(ContaGerencial), F(Descricao), F(Filial),
+};
+#undef F
+#define F(member) QK_FIELD(RegCreditoPisCofins358, member)
+constexpr FieldDesc kRegCreditoPisCofins358[] = {
+    F(Campo0), F(Var10039), F(Var10011), F(Var10040), F(Mes), F(Var10041), F(Var10042),
+    F(Var10046), F(CodigoPis), F(Pis16), F(TaxaPis), F(Pis48), F(CodigoCofins), F(Cofins16),
+    F(TaxaCofins), F(Cofins48), F(ContaContabil), F(ContaGerencial), F(Descricao), F(Filial),
+};
+#undef F
+constexpr KeyColumn kCreditoPisCofinsKeys[] = {{"MesCalculo", "INTEGER"}, {"Ordem", "INTEGER"}};
+constexpr const char* kCreditoPisCofinsKey[] = {"MesCalculo", "Ordem"};
+
 // ---- RegEspecie ------------------------------------------------------------------------
 constexpr FieldDesc kRegEspecie[] = {
     QK_FIELD(RegEspecie, Codigo),
@@ -283,6 +315,10 @@ QK_RECORD_TABLE(ConfiguracaoPlanoQK, {}, {});
 QK_RECORD_TABLE(RegCalculoMensal, {}, kRegCalculoMensalKey);
 QK_RECORD_TABLE(RegMovimentoBem, kRegMovimentoBemKeys, kRegMovimentoBemKey);
 QK_RECORD_TABLE(RegCalculoBem, kRegCalculoBemKeys, kRegCalculoBemKey);
+QK_RECORD_TABLE(ItemHistoricoPisCofins, kItemHistoricoPisCofinsKeys, kItemHistoricoPisCofinsKey);
+QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
+QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
+QK_RECORD_TABLE(RegCreditoPisCofins358, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -314,8 +350,9 @@ constexpr const RecordTable* kTables[] = {
     &kRegZEZUPessoaJuridicaTable, &kRegZEZUComplementoTable, &kRegZEZUInfoExtrasTable,
     &kRegZEZU23Table, &kRegZEZU29Table, &kRegZEZUTaxasTable, &kRegContatoZEZUTable,
     &k_REG_DF_ZEZU_CONTATOPSTable, &k_Reg_InfoExtras_PSTable, &kRegBlocoZEZUTable,
-    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kRegCalculoMensalTable,
-    &kRegMovimentoBemTable, &kRegCalculoBemTable,
+    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kItemHistoricoPisCofinsTable,
+    &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
+    &kRegCalculoMensalTable, &kRegMovimentoBemTable, &kRegCalculoBemTable,
 };
 
 }   // namespace
@@ -359,6 +396,10 @@ template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>() { return kIte
 template <> const RecordTable& RecordTableOf<RegCalculoMensal>() { return kRegCalculoMensalTable; }
 template <> const RecordTable& RecordTableOf<RegMovimentoBem>() { return kRegMovimentoBemTable; }
 template <> const RecordTable& RecordTableOf<RegCalculoBem>() { return kRegCalculoBemTable; }
+template <> const RecordTable& RecordTableOf<ItemHistoricoPisCofins>() { return kItemHistoricoPisCofinsTable; }
+template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapTable; }
+template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }
+template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>() { return kRegCreditoPisCofins358Table; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

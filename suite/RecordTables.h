@@ -10,6 +10,7 @@
 #include "idl/suite/RegistrosConta.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
+#include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocalizacoes.h"
 #include "idl/suite/IMunicipios.h"
@@ -51,6 +52,11 @@ namespace qk::suite {
 //                        calculation file's monthly records
 //   RegMovimentoBem      IdMovimento: the id of a movement item (special rates slot 13)
 //   RegCalculoBem        IdCalculo: the id of a month calculation record (asset slot 36)
+//   ItemHistoricoPisCofins  primary key (ChaveBem, Ordem): the asset's key (RegBem +1040) and
+//                        the item's place in its history
+//   BemSemCiap           primary key IdBem: assets whose CIAP record is missing
+//   RegCreditoPisCofins346, RegCreditoPisCofins358  primary key (MesCalculo, Ordem): the
+//                        calculation month (16-bit month number) and the record's place
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
 // the party registry's; the tests and the demo build them as records):
 //   RegZEZUPrincipal     primary key IdParceiro (the party's identifier); Texto1 and Texto2,
@@ -105,6 +111,10 @@ template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>();
 template <> const RecordTable& RecordTableOf<RegCalculoMensal>();
 template <> const RecordTable& RecordTableOf<RegMovimentoBem>();
 template <> const RecordTable& RecordTableOf<RegCalculoBem>();
+template <> const RecordTable& RecordTableOf<ItemHistoricoPisCofins>();
+template <> const RecordTable& RecordTableOf<BemSemCiap>();
+template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();
+template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

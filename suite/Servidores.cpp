@@ -19,6 +19,7 @@
 #include "idl/suite/IServidorAuxiliar.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/ITaxasEspeciais.h"
+#include "idl/suite/ISpedPisCofins.h"
 #include "idl/suite/ITextosBem.h"
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/IValoresCalculados.h"
@@ -56,6 +57,7 @@ constexpr Servidor kServidores[] = {
     {&CLSID_IndicesMoeda, &CriaIndicesMoeda},
     {&CLSID_ArquivoCalculo, &CriaArquivoCalculo},
     {&CLSID_TaxasEspeciais, &CriaTaxasEspeciais},
+    {&CLSID_SpedPisCofins, &CriaSpedPisCofins},
 };
 
 }   // namespace

@@ -5,12 +5,20 @@
 
 #include "platform/com/ComTypes.h"
 
+#include <optional>
+#include <string>
+
 namespace qk::suite {
 
 // Registers every stand-in under its class identifier (again: replaces the registration).
 void RegistraServidores();
 // Removes them all.
 void RemoveServidores();
+
+// The last error text that an asset server stand-in of the process received (slot 152;
+// none since the last reset), and its reset.
+std::optional<std::string> UltimoErroRecebido();
+void LimpaUltimoErroRecebido();
 
 // The factory of each stand-in, one per source.
 HRESULT CriaAcessoFiliais(IUnknown* externo, REFIID iid, void** objeto);
@@ -29,6 +37,7 @@ HRESULT CriaPlantas(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaPropriedadesArquivo(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaQKCN_Filial(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaRequerentes(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaSpedPisCofins(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorPropriedades(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaServidorAuxiliar(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTaxasEspeciais(IUnknown* externo, REFIID iid, void** objeto);

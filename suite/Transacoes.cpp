@@ -110,12 +110,59 @@ public:
                                : std::vector<RegTransacao>();
         });
     }
-    HRESULT LeResumos(DWORD*, void**) override { return NaoServido(44); }
+
+    HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) override
+    {
+        return Leitura(44, [&](BancoSuite& banco) -> HRESULT {
+            const auto lidos = banco.Memoriza<std::vector<RegTransacaoCompleto>>("RegTransacaoCompleto",
+                                                                             [&] { return Resumos(banco); });
+            return EntregaEmMemoriaTarefa(*lidos, quantidade, resumos);
+        });
+    }
+
     HRESULT PreparaResumos() override { return Colchete(45); }
     HRESULT EncerraResumos() override { return Colchete(46); }
-    HRESULT LeTransacaoDoResumo(const void*, RegTransacao*) override { return NaoServido(47); }
+
+    HRESULT LeTransacaoDoResumo(const RegTransacaoCompleto* resumo, RegTransacao* transacao) override
+    {
+        if (!resumo)
+            return Chamada(47, [] { return E_POINTER; });
+        return LeUm(47, transacao, "WHERE IdTransacao = ?", resumo->IdTransacao);
+    }
 
 private:
+    // The summary of every transaction: its id (also the sequence), day, flags, asset, the
+    // places before it and the account after it, the amounts it moved and, for a split, the
+    // quantity it took off (RegTransacao +42).
+    static std::vector<RegTransacaoCompleto> Resumos(const BancoSuite& banco)
+    {
+        Consulta consulta = banco.Prepara(
+            "SELECT IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
+            "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511 "
+            "FROM RegTransacao ORDER BY IdTransacao");
+        std::vector<RegTransacaoCompleto> resumos;
+        resumos.reserve(static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegTransacao", 0)));
+        while (consulta.Proxima()) {
+            RegTransacaoCompleto& r = resumos.emplace_back();
+            r.IdTransacao = static_cast<DWORD>(consulta.Inteiro(0));
+            r.Sequencia = r.IdTransacao;
+            r.Data = static_cast<WORD>(consulta.Inteiro(1));
+            r.Atributos = static_cast<DWORD>(consulta.Inteiro(2));
+            r.IdBem = static_cast<DWORD>(consulta.Inteiro(3));
+            r.FilialOrigem = static_cast<WORD>(consulta.Inteiro(4));
+            r.ContaPatrimonialOrigem = static_cast<DWORD>(consulta.Inteiro(5));
+            r.ContaGerencialOrigem = static_cast<DWORD>(consulta.Inteiro(6));
+            r.PlantaOrigem = static_cast<WORD>(consulta.Inteiro(7));
+            r.LocalOrigem = static_cast<WORD>(consulta.Inteiro(8));
+            r.ContaPatrimonialDestino = static_cast<DWORD>(consulta.Inteiro(9));
+            r.Valor1.int64 = consulta.Inteiro(10);
+            r.DepreciacaoAcumulada.int64 = consulta.Inteiro(11);
+            r.Valor2.int64 = consulta.Inteiro(12);
+            r.QuantidadeDesmembrada = consulta.Real(13);
+        }
+        return resumos;
+    }
+
     // Every transaction of the asset, active or not, in date order; the value that no
     // caller reads is 0.
     HRESULT SelecionaDoBem(int slot, DWORD idBem, DWORD* quantidade, DWORD* reservado)

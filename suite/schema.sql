@@ -533,4 +533,78 @@ CREATE TABLE RegCalculoBem (
     FilialTransacao INTEGER,
     IdBem INTEGER,
     PRIMARY KEY (IdCalculo)
+CREATE TABLE ItemHistoricoPisCofins (
+    ChaveBem INTEGER NOT NULL,
+    Ordem INTEGER NOT NULL,
+    IndicadorCredito INTEGER,
+    BaseCredito INTEGER,
+    GrupoBem INTEGER,
+    OrigemBem INTEGER,
+    UtilizacaoBem INTEGER,
+    CstPis INTEGER,
+    CstCofins INTEGER,
+    TaxaPisCofins1 REAL,
+    TaxaPisCofins2 REAL,
+    MesesCredito INTEGER,
+    Campo28 INTEGER,
+    Campo30 INTEGER,
+    Campo32 INTEGER,
+    Mes INTEGER,
+    Excluido TEXT,
+    PRIMARY KEY (ChaveBem, Ordem)
+);
+
+CREATE TABLE BemSemCiap (
+    IdBem INTEGER NOT NULL,
+    PRIMARY KEY (IdBem)
+);
+
+CREATE TABLE RegCreditoPisCofins346 (
+    MesCalculo INTEGER NOT NULL,
+    Ordem INTEGER NOT NULL,
+    Campo0 INTEGER,
+    Var10039 INTEGER,
+    Var10011 INTEGER,
+    Var10040 INTEGER,
+    Var10041 REAL,
+    Var10042 REAL,
+    CodigoPis INTEGER,
+    Pis16 REAL,
+    TaxaPis REAL,
+    Pis48 REAL,
+    CodigoCofins INTEGER,
+    Cofins16 REAL,
+    TaxaCofins REAL,
+    Cofins48 REAL,
+    ContaContabil INTEGER,
+    ContaGerencial INTEGER,
+    Descricao TEXT,
+    Filial INTEGER,
+    PRIMARY KEY (MesCalculo, Ordem)
+);
+
+CREATE TABLE RegCreditoPisCofins358 (
+    MesCalculo INTEGER NOT NULL,
+    Ordem INTEGER NOT NULL,
+    Campo0 INTEGER,
+    Var10039 INTEGER,
+    Var10011 INTEGER,
+    Var10040 INTEGER,
+    Mes INTEGER,
+    Var10041 REAL,
+    Var10042 REAL,
+    Var10046 INTEGER,
+    CodigoPis INTEGER,
+    Pis16 REAL,
+    TaxaPis REAL,
+    Pis48 REAL,
+    CodigoCofins INTEGER,
+    Cofins16 REAL,
+    TaxaCofins REAL,
+    Cofins48 REAL,
+    ContaContabil INTEGER,
+    ContaGerencial INTEGER,
+    Descricao TEXT,
+    Filial INTEGER,
+    PRIMARY KEY (MesCalculo, Ordem)
 );

@@ -1,6 +1,6 @@
 // qk-seed-demo: creates the demo company "DEMO" in a data folder.
 //
-//   qk-seed-demo PASTA_DADOS [--relatorios PASTA_RELATORIOS]
+//   qk-seed-demo PASTA_DADOS [--relatorios PASTA_RELATORIOS] [--bens N]
 //
 // Writes PASTA_DADOS/suite.db (the database the stand-ins of the suite's servers answer
 // from) and the company's registry entry: HKLM "SOFTWARE\QK Sistemas\Empresas\DEMO", value
@@ -17,6 +17,16 @@
 // (transfers, sales, write-offs, a split) and their month values up to December 2024; for the
 // account reports, the calculation file, the movement items and the month calculation
 // records of the months of 2024.
+//
+// With --bens N the demo's assets are replaced by N generated ones (1 to 999999): a
+// deterministic company of the same registers whose assets spread over the three branches,
+// the species, plants, locations and managerial accounts, acquired from 2015 to 2024, with
+// three transactions each on average (transfers, partial write-offs, splits, some total
+// write-offs and sales), their PIS/COFINS attributes and the values of December 2024. The
+// benchmarks load it.
+//
+// The demo's machines carry PIS/COFINS credit attributes (two with a history of attribute
+// changes), and the PIS/COFINS SPED server holds their credit records of December 2024.
 //
 // Running it again gives the same database: it is built whole in a new file that then
 // replaces the old one.
@@ -136,6 +146,8 @@ public:
         }
         consulta.Executa();
     }
+
+    sqlite3* Handle() const { return banco_; }
 
 private:
     sqlite3* banco_ = nullptr;
@@ -842,7 +854,7 @@ void SemeiaBens(Banco& banco)
         const std::string plaqueta = "PT-" + ComZeros(1000 + id, 5);
         const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(ultimoMes - mesAquisicao));
         banco.Insere("RegBem", {{"IdBem", id},
-                                {"Atributos", agora.atributos},
+                                {"Atributos", agora.atributos | 1u},   // bit 0: an active record
                                 {"CodBem", codigo},
                                 {"Especie", b.especie},
                                 {"Tipo", 0},   // "Imobilizado", value base VO
@@ -895,6 +907,255 @@ void SemeiaBens(Banco& banco)
         }
     }
     SemeiaCalculos(banco, iniciais, eventos, situacoes);
+}
+
+// ---- PIS/COFINS ---------------------------------------------------------------------------------
+
+// Machines and measuring tools take PIS/COFINS credits in 12 months on the value of
+// acquisition (base 1, group "04 - Máquinas", home market, production, CST 50); two of them
+// changed attributes since (their history items), one of which no longer counts.
+void SemeiaPisCofins(Banco& banco)
+{
+    banco.Executa("UPDATE RegBem SET IndicadorCredito = 2, BaseCredito = 1, GrupoBem = 3, OrigemBem = 0, "
+                  "UtilizacaoBem = 0, CstPis = 0, CstCofins = 0, TaxaPisCofins1 = 1.65, TaxaPisCofins2 = 7.6, "
+                  "MesesCredito = 12 WHERE Especie IN (102, 201)");
+    const std::int64_t desde = Mes(1, 2023);
+    banco.Executa("UPDATE RegBem SET MesPisCofins = " + std::to_string(desde) +
+                  " WHERE IdBem IN (5, 6) AND Adicao = 0");
+    struct Item {
+        int bem, ordem, indicador, meses;
+        std::int64_t mes;
+        const char* excluido;
+    };
+    const Item itens[] = {
+        {5, 1, 0, 0, Mes(1, 2023), "n"},    // by depreciation from January 2023
+        {5, 2, 4, 48, Mes(7, 2024), "n"},   // 48 months from July 2024
+        {6, 1, 3, 24, Mes(3, 2024), "s"},   // a change later cancelled
+        {6, 2, 2, 12, Mes(9, 2024), "n"},
+    };
+    for (const Item& i : itens)
+        banco.Insere("ItemHistoricoPisCofins", {{"ChaveBem", i.bem},
+                                                {"Ordem", i.ordem},
+                                                {"IndicadorCredito", i.indicador},
+                                                {"BaseCredito", 1},
+                                                {"GrupoBem", 3},
+                                                {"TaxaPisCofins1", 1.65},
+                                                {"TaxaPisCofins2", 7.6},
+                                                {"MesesCredito", i.meses},
+                                                {"Mes", i.mes},
+                                                {"Excluido", i.excluido}});
+
+    // The credits of December 2024: by depreciation (first kind) for the assets in use, and
+    // by acquisition value (second kind) for those acquired in 2024 or later additions.
+    const std::string mes = std::to_string(Mes(kMesFinal, kAnoFinal));
+    const std::string conta = "(SELECT p.IdContaContabil FROM RegContaPatrimonial p WHERE p.IdConta = "
+                              "RegBem.ContaPatrimonial)";
+    banco.Executa(
+        "INSERT INTO RegCreditoPisCofins346 (MesCalculo, Ordem, Campo0, Var10039, Var10011, Var10040, Var10041, "
+        "Var10042, CodigoPis, Pis16, TaxaPis, Pis48, CodigoCofins, Cofins16, TaxaCofins, Cofins48, ContaContabil, "
+        "ContaGerencial, Descricao, Filial) "
+        "SELECT " + mes + ", IdBem, 9, 1, 0, 1, ValoresProprios_0 / 10000.0, Residual_1 / 10000.0, 50, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0, 2), 1.65, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0 * 0.0165, 2), 50, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0, 2), 7.6, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0 * 0.076, 2), " + conta + ", ContaGerencial, Descricao, "
+        "Filial FROM RegBem WHERE IndicadorCredito <> 65535 AND DataBaixa = 0 AND Adicao = 0 ORDER BY IdBem");
+    banco.Executa(
+        "INSERT INTO RegCreditoPisCofins358 (MesCalculo, Ordem, Campo0, Var10039, Var10011, Var10040, Mes, "
+        "Var10041, Var10042, Var10046, CodigoPis, Pis16, TaxaPis, Pis48, CodigoCofins, Cofins16, TaxaCofins, "
+        "Cofins48, ContaContabil, ContaGerencial, Descricao, Filial) "
+        "SELECT " + mes + ", IdBem, 10, 2, 1, 12, " + mes + ", ValoresProprios_0 / 10000.0, "
+        "round(ValoresProprios_0 / 10000.0 / 12, 2), 12, 50, round(ValoresProprios_0 / 10000.0 / 12, 2), 1.65, "
+        "round(ValoresProprios_0 / 10000.0 / 12 * 0.0165, 2), 50, round(ValoresProprios_0 / 10000.0 / 12, 2), 7.6, "
+        "round(ValoresProprios_0 / 10000.0 / 12 * 0.076, 2), " + conta + ", ContaGerencial, Descricao, Filial "
+        "FROM RegBem WHERE IndicadorCredito <> 65535 AND Adicao > 0 ORDER BY IdBem");
+}
+
+// ---- A generated company of N assets (--bens) ------------------------------------------------
+
+// One prepared INSERT run row after row.
+class Insercao {
+public:
+    Insercao(sqlite3* banco, const char* tabela, std::initializer_list<const char*> colunas) : banco_(banco)
+    {
+        std::string nomes;
+        std::string marcas;
+        for (const char* c : colunas) {
+            nomes += (nomes.empty() ? "" : ", ") + std::string(c);
+            marcas += marcas.empty() ? "?" : ", ?";
+        }
+        const std::string sql = std::string("INSERT INTO ") + tabela + " (" + nomes + ") VALUES (" + marcas + ")";
+        if (sqlite3_prepare_v2(banco_, sql.c_str(), -1, &comando_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(banco_));
+    }
+    ~Insercao() { sqlite3_finalize(comando_); }
+    Insercao(const Insercao&) = delete;
+    Insercao& operator=(const Insercao&) = delete;
+
+    // The row's values in column order; texts are Latin-1.
+    template <class... Valores>
+    void Linha(const Valores&... valores)
+    {
+        int i = 0;
+        (Liga(++i, valores), ...);
+        if (sqlite3_step(comando_) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(banco_));
+        sqlite3_reset(comando_);
+    }
+
+private:
+    void Liga(int i, std::int64_t v) { sqlite3_bind_int64(comando_, i, v); }
+    void Liga(int i, int v) { sqlite3_bind_int64(comando_, i, v); }
+    void Liga(int i, double v) { sqlite3_bind_double(comando_, i, v); }
+    void Liga(int i, const std::string& latin1)
+    {
+        const std::string utf8 = qk::platform::Latin1ToUtf8(latin1);
+        sqlite3_bind_text(comando_, i, utf8.c_str(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    }
+
+    sqlite3* banco_;
+    sqlite3_stmt* comando_ = nullptr;
+};
+
+// A small deterministic generator (the same company on every run and machine).
+class Gerador {
+public:
+    std::uint32_t Proximo()
+    {
+        estado_ = estado_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(estado_ >> 33);
+    }
+    int Entre(int minimo, int maximo) { return minimo + static_cast<int>(Proximo() % (maximo - minimo + 1)); }
+
+private:
+    std::uint64_t estado_ = 20241231;
+};
+
+struct Lugar {
+    int filial, planta;
+    int locais[2];
+};
+
+// The plants of each branch and their locations, as the registers hold them.
+constexpr Lugar kLugares[] = {
+    {1, 1, {1, 2}}, {1, 2, {5, 6}}, {1, 3, {3, 7}}, {2, 4, {8, 9}}, {3, 5, {10, 10}},
+};
+constexpr int kGerenciaisAnaliticos[] = {2, 3, 4, 6, 7, 8, 10, 11};
+
+void SemeiaBensGerados(sqlite3* banco, int quantidade)
+{
+    Gerador g;
+    Insercao bens(banco, "RegBem",
+                  {"IdBem", "Atributos", "CodBem", "Especie", "Tipo", "Adicao", "Plaqueta", "Filial",
+                   "ContaPatrimonial", "ContaGerencial", "Planta", "Local", "DataAquisicao", "DataBaixa", "Quantidade",
+                   "Descricao", "Complemento", "Historico", "DataInicioUso", "NotaFiscal", "Marca", "Modelo", "Ano",
+                   "ValoresProprios_0", "Taxa", "SegundaFilial", "ContaPatrimonialInclusao", "ContaGerencialInclusao",
+                   "ChaveTextos", "Residual_0", "Residual_1", "IndicadorCredito", "BaseCredito", "GrupoBem",
+                   "TaxaPisCofins1", "TaxaPisCofins2", "MesesCredito"});
+    Insercao transacoes(banco, "RegTransacao",
+                        {"IdTransacao", "Data", "Atributos", "IdBem", "FilialOrigem", "ContaPatrimonialOrigem",
+                         "ContaGerencialOrigem", "PlantaOrigem", "LocalOrigem", "FilialDestino",
+                         "ContaPatrimonialDestino", "ContaGerencialDestino", "PlantaDestino", "LocalDestino", "Var1511",
+                         "Historico", "Complemento", "Montantes_0", "Montantes_1", "Montantes_2"});
+    Insercao valores(banco, "RegValoresCalculados",
+                     {"IdBem", "Mes", "Var1070", "Var1071", "Var1072", "Var1073", "Var1074", "Var1087"});
+    static const char* const kMarcas[] = {"Romi", "Dell", "Toyota", "Marelli", "Schulz", "HP", "Siemens", "WEG"};
+
+    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    int idTransacao = 0;
+    for (int id = 1; id <= quantidade; ++id) {
+        const Especie& especie = kEspecies[g.Proximo() % std::size(kEspecies)];
+        const ContaPatrimonial& conta = ContaDe(especie.contaPatrimonial);
+        const Lugar& lugar = kLugares[g.Proximo() % std::size(kLugares)];
+        Situacao agora{lugar.filial, lugar.planta, lugar.locais[g.Proximo() % 2],
+                       kGerenciaisAnaliticos[g.Proximo() % std::size(kGerenciaisAnaliticos)],
+                       especie.contaPatrimonial};
+        const int ano = g.Entre(2015, 2024);
+        const int mes = g.Entre(1, 12);
+        const int dia = g.Entre(1, 28);
+        const std::int64_t aquisicao = Dia(dia, mes, ano);
+        const std::int64_t original = Reais(g.Entre(500, 900000) + g.Entre(0, 99) / 100.0);
+        const Depreciacao depreciacao{original, conta.taxa / 1200.0};
+        double quantidade_ = g.Entre(1, 4);
+
+        // Three transactions on average, oldest first, each from the asset's place at the time.
+        const int nTransacoes = g.Entre(2, 4);
+        std::int64_t dataTransacao = aquisicao;
+        for (int t = 0; t < nTransacoes && agora.dataBaixa == 0; ++t) {
+            dataTransacao += g.Entre(30, 400);
+            if (dataTransacao > Dia(31, 12, 2024))
+                dataTransacao = Dia(31, 12, 2024);
+            const Situacao antes = agora;
+            const int sorte = g.Entre(1, 100);
+            std::uint32_t tipo = kTransferencia;
+            std::uint32_t atributos = 0;
+            double tirada = 0;
+            if (sorte <= 55) {
+                const Lugar& novo = kLugares[g.Proximo() % std::size(kLugares)];
+                if (novo.filial != agora.filial)
+                    atributos |= 0x10000;
+                if (novo.planta != agora.planta)
+                    atributos |= 0x800 | 0x20000;
+                const int local = novo.locais[g.Proximo() % 2];
+                if (local != agora.local)
+                    atributos |= 0x40000;
+                const int gerencial = kGerenciaisAnaliticos[g.Proximo() % std::size(kGerenciaisAnaliticos)];
+                if (gerencial != agora.gerencial)
+                    atributos |= 0x400;
+                agora.filial = novo.filial;
+                agora.planta = novo.planta;
+                agora.local = local;
+                agora.gerencial = gerencial;
+            } else if (sorte <= 95 && (sorte <= 80 || quantidade_ <= 1)) {
+                tipo = kBaixaParcial;
+            } else if (sorte <= 95) {
+                tipo = kDesmembramento;
+                tirada = 1;
+                quantidade_ -= 1;
+            } else if (t + 1 == nTransacoes) {
+                // A total write-off or sale ends the asset's life: only as its last transaction.
+                tipo = sorte <= 98 ? kBaixaTotal : kVendaTotal;
+                agora.dataBaixa = dataTransacao;
+            } else {
+                tipo = kBaixaParcial;
+            }
+            agora.atributos |= BitDoTipo(tipo);
+            const int meses = static_cast<int>(DmaParaMa(static_cast<WORD>(dataTransacao)) - (Mes(mes, ano)));
+            transacoes.Linha(++idTransacao, dataTransacao, static_cast<std::int64_t>((tipo << 1) | 1u | atributos), id,
+                             antes.filial, antes.contaPatrimonial, antes.gerencial, antes.planta, antes.local,
+                             agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta, agora.local, tirada,
+                             tipo == kTransferencia ? 4 : 2,
+                             std::string(tipo == kTransferencia ? "Remanejamento de setor" : "Laudo técnico"),
+                             original, depreciacao.Acumulada(meses),
+                             tipo == kBaixaParcial ? original / 10 : std::int64_t{0});
+        }
+
+        char codigo[16];
+        char plaqueta[16];
+        char nota[16];
+        std::snprintf(codigo, sizeof codigo, "%06d", id);
+        std::snprintf(plaqueta, sizeof plaqueta, "PT-%06d", id);
+        std::snprintf(nota, sizeof nota, "%06d", 100000 + static_cast<int>(g.Proximo() % 800000));
+        const std::int64_t ultimoMes =
+            agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : mesFinal;
+        const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(ultimoMes - Mes(mes, ano)));
+        const bool credito = especie.codigo == 102 || especie.codigo == 201;
+        const char* marca = kMarcas[g.Proximo() % std::size(kMarcas)];
+        bens.Linha(id, static_cast<std::int64_t>(agora.atributos | 1u), std::string(codigo), especie.codigo, 0, 0,
+                   std::string(plaqueta), agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta,
+                   agora.local, aquisicao, agora.dataBaixa, quantidade_,
+                   std::string(especie.descricao) + " nº " + std::to_string(id), std::string(nota) + "\n" + marca, 1,
+                   aquisicao, std::string(nota), std::string(marca), std::string("Modelo ") + std::to_string(ano), ano,
+                   original, static_cast<double>(conta.taxa), agora.filial, especie.contaPatrimonial, agora.gerencial,
+                   id, original - acumulada, acumulada, credito ? 2 : 65535, credito ? 1 : 0, credito ? 3 : 0,
+                   credito ? 1.65 : 0.0, credito ? 7.6 : 0.0, credito ? 12 : 0);
+        if (agora.dataBaixa == 0) {
+            const int meses = static_cast<int>(mesFinal - Mes(mes, ano));
+            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
+            valores.Linha(id, mesFinal, original, ate, ate - depreciacao.Acumulada(meses), original - ate, original,
+                          static_cast<std::int64_t>(std::llround(conta.taxa * 10000.0)));
+        }
+    }
 }
 
 // ---- Files and registry ----------------------------------------------------------------------
@@ -978,7 +1239,7 @@ void SemeiaParceiros(Banco& banco)
     }
 }
 
-void CriaBanco(const std::string& pasta)
+void CriaBanco(const std::string& pasta, int bensGerados)
 {
     std::filesystem::create_directories(pasta);
     const std::string arquivo = pasta + qk::suite::kArquivoBanco;
@@ -992,7 +1253,11 @@ void CriaBanco(const std::string& pasta)
         SemeiaPlanos(banco);
         SemeiaEspecies(banco);
         SemeiaCadastros(banco);
-        SemeiaBens(banco);
+        if (bensGerados > 0)
+            SemeiaBensGerados(banco.Handle(), bensGerados);
+        else
+            SemeiaBens(banco);
+        SemeiaPisCofins(banco);
         SemeiaParceiros(banco);
         banco.Executa("COMMIT");
     }
@@ -1024,23 +1289,31 @@ int main(int argc, char** argv)
 {
     std::string pasta;
     std::string relatorios;
+    int bensGerados = 0;
     bool valido = true;
     for (int i = 1; i < argc && valido; ++i) {
         const std::string argumento = argv[i];
         if (argumento == "--relatorios" && i + 1 < argc)
             relatorios = argv[++i];
+        else if (argumento == "--bens" && i + 1 < argc) {
+            const std::string n = argv[++i];
+            bensGerados = n.find_first_not_of("0123456789") == std::string::npos && !n.empty() && n.size() <= 6
+                              ? std::stoi(n)
+                              : 0;
+            valido = bensGerados > 0;
+        }
         else if (pasta.empty() && !argumento.starts_with("--"))
             pasta = argumento;
         else
             valido = false;
     }
     if (!valido || pasta.empty()) {
-        Mensagem("uso: qk-seed-demo PASTA_DADOS [--relatorios PASTA_RELATORIOS]");
+        Mensagem("uso: qk-seed-demo PASTA_DADOS [--relatorios PASTA_RELATORIOS] [--bens N (1 a 999999)]");
         return 1;
     }
     try {
         const std::string dados = PastaAbsoluta(pasta);
-        CriaBanco(dados);
+        CriaBanco(dados, bensGerados);
         GravaRegistro(std::string("SOFTWARE\\QK Sistemas\\Empresas\\") + kEmpresa, "CP", dados);
         // The formula store finds the company's folder through the entry just written.
         if (const std::string falha = qk::demo::GravaFormulasDemo(kEmpresa, dados); !falha.empty())

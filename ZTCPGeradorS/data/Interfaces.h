@@ -216,6 +216,29 @@ public:
     // Is the branch allowed? True when QKCN_Filial is not held.
     bool FilialPermitida(WORD filial) const;
 
+    // ---- Asset filters ----
+    // They read the parameters copied in (client's form) and, for the transaction tests, the
+    // transactions server (ConectaTransacoes); callers give the asset to SetBem first so that
+    // error texts name it. Failed reads: 5021 (count), 5013 (a transaction), 5025 (a
+    // transaction of the marked test): reported to the sink and the test goes on, or without
+    // a sink false at once.
+
+    // Does the asset pass the date filter of `reldat`? Clears, and with the calculation-month
+    // test of `reldat` 0 may raise, the calculation-month flag.
+    bool FiltraDataBem(const RegBem& bem);
+    // Was the asset dropped for being written off in the calculation month (FiltraDataBem)?
+    bool BaixadoNoMesCalculo() const { return m_bBaixaMesCalculo; }
+    // Does the asset have, in the period [datinit, datfimt], a transaction of one of the
+    // selected kinds that its flags announce? True when no period is given.
+    bool FiltraTransacoesPeriodo(const RegBem& bem, std::int32_t* modo);
+    // The same, transfers asked through the marked test.
+    bool FiltraTransacoesMarcadas(const RegBem& bem, std::int32_t* modo);
+    // A transaction of the kind dated from `primeira` to `ultima`; mode 999 counts only
+    // branch transfers from a branch outside the allowed-branch list.
+    bool TemTransacaoNoPeriodo(DWORD idBem, WORD primeira, WORD ultima, std::int32_t tipo, std::int32_t* modo);
+    // A transaction of the kind within the dates that moved the location or the plant.
+    bool TemTransacaoMarcadaNoPeriodo(DWORD idBem, WORD primeira, WORD ultima, std::int32_t tipo);
+
     // ---- What the reports read ----
     const GruposDeCampos& Grupos() const { return m_Grupos; }
     std::span<const ItemConta> TabelaContas() const { return Tabela(m_Contas); }
@@ -269,6 +292,12 @@ private:
 
     // The company of the context, cut at its field.
     std::string Empresa() const;
+
+    // The shared walk of the transaction tests: the asset's transactions in the server's
+    // order until `conta` says one counts; `erroLeitura` is the number of a failed read.
+    template <class Conta>
+    bool PercorreTransacoes(DWORD idBem, std::uint16_t erroLeitura, const char* textoLeitura, Conta&& conta);
+    bool FiltraTransacoes(const RegBem& bem, std::int32_t* modo, bool marcadas);
 
     // Shared steps of the loaders.
     // The plant or the location server's items (all, or those of the selection list) with
@@ -326,4 +355,5 @@ private:
     GravaErroFn m_GravaErro;
     char m_sErro[TAM_TEXTO_ERRO]{};
     RegBem m_Bem{};
+    bool m_bBaixaMesCalculo = false;
 };

@@ -89,6 +89,7 @@ public:
     // Pages are written to the file (on from construction); the asset listings set it again
     // before each line.
     void SetGravaPaginas(bool gravar) { lGravaPaginas = gravar ? 1 : 0; }
+    bool GravaPaginas() const { return lGravaPaginas != 0; }
     // The current page has its header: the ledger reports set it before band 1 so that the
     // page they are on is written at the end.
     void SetCabecalhoImpresso(bool impresso) { lCabecalhoImpresso = impresso ? 1 : 0; }

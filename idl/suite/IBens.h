@@ -27,7 +27,18 @@ struct FaixaMeses {
 
 static_assert(sizeof(FaixaMeses) == 4);
 
+// The mark of an asset whose CIAP record is missing (table BemSemCiap): slot 178 answers
+// kCiapAusente for it.
+struct BemSemCiap {
+    DWORD IdBem;
+};
+
+static_assert(sizeof(BemSemCiap) == 4);
+
 #pragma pack(pop)
+
+// The positive answer of slot 178: the asset's CIAP record is missing.
+inline constexpr HRESULT kCiapAusente = 1005;
 
 // {1E5D3994-D90C-11D1-9075-002018603580}
 inline constexpr CLSID CLSID_Bens = qk::MakeGuid("{1E5D3994-D90C-11D1-9075-002018603580}");
@@ -124,11 +135,15 @@ struct IBens : IUnknown {
     QK_SLOT_LIVRE(134) QK_SLOT_LIVRE(135) QK_SLOT_LIVRE(136) QK_SLOT_LIVRE(137) QK_SLOT_LIVRE(138)
     QK_SLOT_LIVRE(139) QK_SLOT_LIVRE(140) QK_SLOT_LIVRE(141) QK_SLOT_LIVRE(142) QK_SLOT_LIVRE(143)
     QK_SLOT_LIVRE(144)
-    // 145, 146: the asset-list records (RegBemCompleto). Not served yet: E_NOTIMPL.
+    // 145: the number of asset-list records (one per asset record).
     virtual HRESULT QuantidadeLista(DWORD* quantidade) = 0;
-    virtual HRESULT LeLista(DWORD quantidade, void* bens) = 0;
+    // 146: the asset-list records in id order (at most `quantidade`), built from the asset
+    // records; the species text at +910 is left empty. The records read stay with this
+    // instance: slots 10 and 178 answer from them until the next call of this slot.
+    virtual HRESULT LeLista(DWORD quantidade, RegBemCompleto* bens) = 0;
     QK_SLOT_LIVRE(147) QK_SLOT_LIVRE(148) QK_SLOT_LIVRE(149) QK_SLOT_LIVRE(150) QK_SLOT_LIVRE(151)
-    // 152: the loader's error text (256 characters); taken and not used.
+    // 152: the loader's error text (256 characters); kept as the last one received
+    // (UltimoErroRecebido, Servidores.h).
     virtual HRESULT RecebeErro(const char* texto) = 0;
     QK_SLOT_LIVRE(153) QK_SLOT_LIVRE(154)
     // 155: the full record, with the found word (0 when found; the record missing is a
@@ -139,12 +154,16 @@ struct IBens : IUnknown {
     QK_SLOT_LIVRE(166) QK_SLOT_LIVRE(167) QK_SLOT_LIVRE(168) QK_SLOT_LIVRE(169) QK_SLOT_LIVRE(170)
     QK_SLOT_LIVRE(171) QK_SLOT_LIVRE(172) QK_SLOT_LIVRE(173) QK_SLOT_LIVRE(174) QK_SLOT_LIVRE(175)
     QK_SLOT_LIVRE(176) QK_SLOT_LIVRE(177)
-    // 178: the full record of a listed asset (0, 1005 CIAP record missing). Not served yet.
-    virtual HRESULT LeBemDaLista(const void* bemCompleto, RegBem* bem) = 0;
+    // 178: the full record of a listed asset: 0, or kCiapAusente (the record is still
+    // written) for an asset that the data mark in BemSemCiap.
+    virtual HRESULT LeBemDaLista(const RegBemCompleto* bemCompleto, RegBem* bem) = 0;
     QK_SLOT_LIVRE(179) QK_SLOT_LIVRE(180) QK_SLOT_LIVRE(181) QK_SLOT_LIVRE(182) QK_SLOT_LIVRE(183)
     QK_SLOT_LIVRE(184) QK_SLOT_LIVRE(185)
-    // 186: the asset's PIS/COFINS history in task memory. Not served yet: E_NOTIMPL.
-    virtual HRESULT LeHistoricoPisCofins(DWORD chave, WORD* reservado, WORD* quantidade, void** itens) = 0;
+    // 186: the PIS/COFINS history of the asset whose key (RegBem +1040) is given: its
+    // 56-byte items in order, in task memory that the caller frees (none: null and 0). The
+    // first word out is 0.
+    virtual HRESULT LeHistoricoPisCofins(DWORD chave, WORD* reservado, WORD* quantidade,
+                                         ItemHistoricoPisCofins** itens) = 0;
 
 protected:
     ~IBens() = default;

@@ -74,13 +74,15 @@ struct ITransacoes : IUnknown {
     virtual HRESULT QuantidadeTipoG(const BYTE* chave, BYTE* bloco, DWORD reservado1, DWORD reservado2) = 0;
     virtual HRESULT LeTipoG(BYTE tipo, DWORD quantidade, RegTransacao* transacoes) = 0;
     QK_SLOT_LIVRE(41) QK_SLOT_LIVRE(42) QK_SLOT_LIVRE(43)
-    // 44: every summary (RegTransacaoCompleto, 280 bytes each) in task memory. Not served yet.
-    virtual HRESULT LeResumos(DWORD* quantidade, void** resumos) = 0;
+    // 44: a summary (RegTransacaoCompleto) of every transaction of the company, active or
+    // not, in id order, in task memory that the caller frees (none: null and 0).
+    virtual HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) = 0;
     // 45, 46: start and end the summary pass; both succeed.
     virtual HRESULT PreparaResumos() = 0;
     virtual HRESULT EncerraResumos() = 0;
-    // 47: the full record of a summary. Not served yet: E_NOTIMPL.
-    virtual HRESULT LeTransacaoDoResumo(const void* resumo, RegTransacao* transacao) = 0;
+    // 47: the full record of a summary (by its +0, the transaction's id); E_FAIL when there
+    // is none.
+    virtual HRESULT LeTransacaoDoResumo(const RegTransacaoCompleto* resumo, RegTransacao* transacao) = 0;
 
 protected:
     ~ITransacoes() = default;

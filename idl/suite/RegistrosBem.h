@@ -485,4 +485,302 @@ static_assert(offsetof(RegPesquisaBens, COD_EXTRA2) == 640);
 static_assert(offsetof(RegPesquisaBens, VLR_ORIGINAL) == 650);
 static_assert(offsetof(RegPesquisaBens, VLR_ORIGINAL_FINAL) == 660);
 
+// The asset-list record (asset server methods 145 and 146): every asset of the company and
+// branch at once. +4 to +111 follow RegBem +0 to +107 field for field; +858 to +895 the
+// PIS/COFINS block of RegBem +1280 to +1315 with the month of RegBem +1434.
+struct RegBemCompleto {
+    DWORD IdBem;                  // the asset's id (RegBem +974), key of its summaries
+    DWORD Atributos;              // bit 0 active; bits 30-31 nature (RegBem +0)
+    char CodBem[24];              // ordered byte-wise
+    WORD Especie;                 // species code
+    WORD Tipo;                    // high byte: value type (0 VO .. 5 VS)
+    WORD Adicao;
+    char Plaqueta[52];
+    DWORD IdPrincipal;
+    WORD Filial;
+    DWORD ContaPatrimonial;
+    DWORD ContaGerencial;
+    WORD Planta;
+    WORD Local;
+    WORD DataAquisicao;
+    WORD DataBaixa;               // 0 = not written off
+    BYTE Reservado112[12];
+    char Texto[82];               // sort key 12; order 24 compares it from its fifth character
+    WORD DataInicioUso;
+    WORD DataGarantia;
+    WORD DataManutencao;
+    BYTE Reservado212[10];
+    double Quantidade;
+    BYTE Reservado230[266];
+    CY Valor1;                    // the asset's value: +496 plus +512
+    BYTE Reservado504[8];
+    CY Valor2;
+    BYTE Reservado520[160];
+    CY ValorIndice1;              // (+680 + +696) over the index of the acquisition day = +688
+    CY ValorEmIndice;
+    CY ValorIndice2;
+    CY Depreciacao;               // over the same index = +720
+    BYTE Reservado712[8];
+    CY DepreciacaoEmIndice;
+    BYTE Reservado728[130];
+    // PIS/COFINS attribute set (codes of RegBem +1280 .. +1315).
+    WORD IndicadorCredito;
+    WORD BaseCredito;
+    WORD GrupoBem;
+    WORD OrigemBem;
+    WORD UtilizacaoBem;
+    WORD CstPis;
+    WORD CstCofins;
+    float TaxaPisCofins1;
+    float TaxaPisCofins2;
+    WORD MesesCredito;            // credit months of periodicity 6
+    WORD Campo882;
+    WORD Campo884;                // a day number
+    CY Campo886;
+    WORD MesPisCofins;            // month of the set
+    BYTE Reservado896[14];
+    char TextoEspecie[20];        // empty as delivered; the loader fills it for orders 2 and 33
+    char Texto930[100];           // sort key 14
+    char Texto1030[100];          // sort key 13
+};
+
+static_assert(sizeof(RegBemCompleto) == 1130);
+static_assert(offsetof(RegBemCompleto, Atributos) == 4);
+static_assert(offsetof(RegBemCompleto, CodBem) == 8);
+static_assert(offsetof(RegBemCompleto, Especie) == 32);
+static_assert(offsetof(RegBemCompleto, Tipo) == 34);
+static_assert(offsetof(RegBemCompleto, Adicao) == 36);
+static_assert(offsetof(RegBemCompleto, Plaqueta) == 38);
+static_assert(offsetof(RegBemCompleto, IdPrincipal) == 90);
+static_assert(offsetof(RegBemCompleto, Filial) == 94);
+static_assert(offsetof(RegBemCompleto, ContaPatrimonial) == 96);
+static_assert(offsetof(RegBemCompleto, ContaGerencial) == 100);
+static_assert(offsetof(RegBemCompleto, Planta) == 104);
+static_assert(offsetof(RegBemCompleto, Local) == 106);
+static_assert(offsetof(RegBemCompleto, DataAquisicao) == 108);
+static_assert(offsetof(RegBemCompleto, DataBaixa) == 110);
+static_assert(offsetof(RegBemCompleto, Texto) == 124);
+static_assert(offsetof(RegBemCompleto, DataInicioUso) == 206);
+static_assert(offsetof(RegBemCompleto, DataGarantia) == 208);
+static_assert(offsetof(RegBemCompleto, DataManutencao) == 210);
+static_assert(offsetof(RegBemCompleto, Quantidade) == 222);
+static_assert(offsetof(RegBemCompleto, Valor1) == 496);
+static_assert(offsetof(RegBemCompleto, Valor2) == 512);
+static_assert(offsetof(RegBemCompleto, ValorIndice1) == 680);
+static_assert(offsetof(RegBemCompleto, ValorEmIndice) == 688);
+static_assert(offsetof(RegBemCompleto, ValorIndice2) == 696);
+static_assert(offsetof(RegBemCompleto, Depreciacao) == 704);
+static_assert(offsetof(RegBemCompleto, DepreciacaoEmIndice) == 720);
+static_assert(offsetof(RegBemCompleto, IndicadorCredito) == 858);
+static_assert(offsetof(RegBemCompleto, CstCofins) == 870);
+static_assert(offsetof(RegBemCompleto, TaxaPisCofins1) == 872);
+static_assert(offsetof(RegBemCompleto, TaxaPisCofins2) == 876);
+static_assert(offsetof(RegBemCompleto, MesesCredito) == 880);
+static_assert(offsetof(RegBemCompleto, Campo882) == 882);
+static_assert(offsetof(RegBemCompleto, Campo884) == 884);
+static_assert(offsetof(RegBemCompleto, Campo886) == 886);
+static_assert(offsetof(RegBemCompleto, MesPisCofins) == 894);
+static_assert(offsetof(RegBemCompleto, TextoEspecie) == 910);
+static_assert(offsetof(RegBemCompleto, Texto930) == 930);
+static_assert(offsetof(RegBemCompleto, Texto1030) == 1030);
+// The mirrored span: +4 .. +111 is RegBem +0 .. +107.
+static_assert(offsetof(RegBemCompleto, DataBaixa) - offsetof(RegBemCompleto, Atributos) == offsetof(RegBem, DataBaixa));
+static_assert(offsetof(RegBemCompleto, IdPrincipal) - 4 == offsetof(RegBem, IdPrincipal));
+static_assert(offsetof(RegBemCompleto, Plaqueta) - 4 == offsetof(RegBem, Plaqueta));
+
+// The transaction summary (asset transactions server method 44): every transaction of the
+// company at once. Method 47 expands one into its RegTransacao.
+struct RegTransacaoCompleto {
+    DWORD IdTransacao;            // copied, not interpreted
+    WORD Data;
+    // Bit 0 active; (flags >> 1) & 0xFF the kind; 0x200 account, 0x400 managerial account,
+    // 0x10000 branch, 0x20000 plant, 0x40000 location changed.
+    DWORD Atributos;
+    DWORD IdBem;                  // RegBemCompleto +0
+    // Before the transaction.
+    WORD FilialOrigem;
+    DWORD ContaPatrimonialOrigem;
+    DWORD ContaGerencialOrigem;
+    WORD PlantaOrigem;
+    WORD LocalOrigem;
+    BYTE Reservado28[2];
+    DWORD ContaPatrimonialDestino;
+    BYTE Reservado34[22];
+    DWORD Sequencia;              // third sort key
+    BYTE Reservado60[26];
+    CY Valor1;
+    CY ValorEmIndice;
+    CY Valor2;
+    BYTE Reservado110[12];
+    CY DepreciacaoAcumulada;
+    CY DepreciacaoAcumuladaEmIndice;
+    CY DepreciacaoMes;
+    BYTE Reservado146[86];
+    double QuantidadeDesmembrada; // quantity a split (kind 9) takes off
+    BYTE Reservado240[20];
+    DWORD Grupo;                  // group id of the transactions server
+    BYTE Reservado264[16];
+};
+
+static_assert(sizeof(RegTransacaoCompleto) == 280);
+static_assert(offsetof(RegTransacaoCompleto, Data) == 4);
+static_assert(offsetof(RegTransacaoCompleto, Atributos) == 6);
+static_assert(offsetof(RegTransacaoCompleto, IdBem) == 10);
+static_assert(offsetof(RegTransacaoCompleto, FilialOrigem) == 14);
+static_assert(offsetof(RegTransacaoCompleto, ContaPatrimonialOrigem) == 16);
+static_assert(offsetof(RegTransacaoCompleto, ContaGerencialOrigem) == 20);
+static_assert(offsetof(RegTransacaoCompleto, PlantaOrigem) == 24);
+static_assert(offsetof(RegTransacaoCompleto, LocalOrigem) == 26);
+static_assert(offsetof(RegTransacaoCompleto, ContaPatrimonialDestino) == 30);
+static_assert(offsetof(RegTransacaoCompleto, Sequencia) == 56);
+static_assert(offsetof(RegTransacaoCompleto, Valor1) == 86);
+static_assert(offsetof(RegTransacaoCompleto, ValorEmIndice) == 94);
+static_assert(offsetof(RegTransacaoCompleto, Valor2) == 102);
+static_assert(offsetof(RegTransacaoCompleto, DepreciacaoAcumulada) == 122);
+static_assert(offsetof(RegTransacaoCompleto, DepreciacaoAcumuladaEmIndice) == 130);
+static_assert(offsetof(RegTransacaoCompleto, DepreciacaoMes) == 138);
+static_assert(offsetof(RegTransacaoCompleto, QuantidadeDesmembrada) == 232);
+static_assert(offsetof(RegTransacaoCompleto, Grupo) == 260);
+
+// One item of an asset's PIS/COFINS history (asset server method 186, 56 bytes): the
+// attribute set in force from its month on.
+struct ItemHistoricoPisCofins {
+    BYTE Reservado0[4];
+    WORD IndicadorCredito;
+    WORD BaseCredito;
+    WORD GrupoBem;
+    WORD OrigemBem;
+    WORD UtilizacaoBem;
+    WORD CstPis;
+    WORD CstCofins;
+    float TaxaPisCofins1;
+    float TaxaPisCofins2;
+    WORD MesesCredito;
+    WORD Campo28;
+    WORD Campo30;
+    CY Campo32;
+    WORD Mes;                     // month from which the set is in force
+    BYTE Reservado42[4];
+    char Excluido;                // 's': the item no longer counts
+    BYTE Reservado47[9];
+};
+
+static_assert(sizeof(ItemHistoricoPisCofins) == 56);
+static_assert(offsetof(ItemHistoricoPisCofins, IndicadorCredito) == 4);
+static_assert(offsetof(ItemHistoricoPisCofins, CstCofins) == 16);
+static_assert(offsetof(ItemHistoricoPisCofins, TaxaPisCofins1) == 18);
+static_assert(offsetof(ItemHistoricoPisCofins, TaxaPisCofins2) == 22);
+static_assert(offsetof(ItemHistoricoPisCofins, MesesCredito) == 26);
+static_assert(offsetof(ItemHistoricoPisCofins, Campo28) == 28);
+static_assert(offsetof(ItemHistoricoPisCofins, Campo30) == 30);
+static_assert(offsetof(ItemHistoricoPisCofins, Campo32) == 32);
+static_assert(offsetof(ItemHistoricoPisCofins, Mes) == 40);
+static_assert(offsetof(ItemHistoricoPisCofins, Excluido) == 46);
+
+// The PIS/COFINS SPED server's credit records of a calculation month, first kind (346 bytes).
+struct RegCreditoPisCofins346 {
+    WORD Campo0;                  // +10 of both credit blocks
+    WORD Var10039;
+    WORD Var10011;
+    WORD Var10040;
+    double Var10041;
+    double Var10042;
+    WORD CodigoPis;               // PIS block +14
+    double Pis16;                 // PIS block +16
+    float TaxaPis;                // 4 decimals: variable 10025 and PIS block +56
+    double Pis48;                 // PIS block +48
+    WORD CodigoCofins;
+    double Cofins16;
+    float TaxaCofins;             // variable 10026
+    double Cofins48;
+    DWORD ContaContabil;          // account of the accounting chart
+    BYTE Reservado72[4];
+    DWORD ContaGerencial;
+    char Descricao[256];          // the asset's description
+    WORD Filial;
+    BYTE Reservado338[8];
+};
+
+static_assert(sizeof(RegCreditoPisCofins346) == 346);
+static_assert(offsetof(RegCreditoPisCofins346, Var10041) == 8);
+static_assert(offsetof(RegCreditoPisCofins346, Var10042) == 16);
+static_assert(offsetof(RegCreditoPisCofins346, CodigoPis) == 24);
+static_assert(offsetof(RegCreditoPisCofins346, Pis16) == 26);
+static_assert(offsetof(RegCreditoPisCofins346, TaxaPis) == 34);
+static_assert(offsetof(RegCreditoPisCofins346, Pis48) == 38);
+static_assert(offsetof(RegCreditoPisCofins346, CodigoCofins) == 46);
+static_assert(offsetof(RegCreditoPisCofins346, Cofins16) == 48);
+static_assert(offsetof(RegCreditoPisCofins346, TaxaCofins) == 56);
+static_assert(offsetof(RegCreditoPisCofins346, Cofins48) == 60);
+static_assert(offsetof(RegCreditoPisCofins346, ContaContabil) == 68);
+static_assert(offsetof(RegCreditoPisCofins346, ContaGerencial) == 76);
+static_assert(offsetof(RegCreditoPisCofins346, Descricao) == 80);
+static_assert(offsetof(RegCreditoPisCofins346, Filial) == 336);
+
+// Second kind (358 bytes): the same with the month of the credit and one more value.
+struct RegCreditoPisCofins358 {
+    WORD Campo0;
+    WORD Var10039;
+    WORD Var10011;
+    WORD Var10040;
+    WORD Mes;                     // its first day is the asset's date +104 (variable 1010)
+    double Var10041;
+    double Var10042;
+    BYTE Reservado26[8];
+    WORD Var10046;
+    WORD CodigoPis;
+    double Pis16;
+    float TaxaPis;
+    double Pis48;
+    WORD CodigoCofins;
+    double Cofins16;
+    float TaxaCofins;
+    double Cofins48;
+    DWORD ContaContabil;
+    BYTE Reservado84[4];
+    DWORD ContaGerencial;
+    char Descricao[256];
+    WORD Filial;
+    BYTE Reservado350[8];
+};
+
+static_assert(sizeof(RegCreditoPisCofins358) == 358);
+static_assert(offsetof(RegCreditoPisCofins358, Mes) == 8);
+static_assert(offsetof(RegCreditoPisCofins358, Var10041) == 10);
+static_assert(offsetof(RegCreditoPisCofins358, Var10042) == 18);
+static_assert(offsetof(RegCreditoPisCofins358, Var10046) == 34);
+static_assert(offsetof(RegCreditoPisCofins358, CodigoPis) == 36);
+static_assert(offsetof(RegCreditoPisCofins358, Pis16) == 38);
+static_assert(offsetof(RegCreditoPisCofins358, TaxaPis) == 46);
+static_assert(offsetof(RegCreditoPisCofins358, Pis48) == 50);
+static_assert(offsetof(RegCreditoPisCofins358, CodigoCofins) == 58);
+static_assert(offsetof(RegCreditoPisCofins358, Cofins16) == 60);
+static_assert(offsetof(RegCreditoPisCofins358, TaxaCofins) == 68);
+static_assert(offsetof(RegCreditoPisCofins358, Cofins48) == 72);
+static_assert(offsetof(RegCreditoPisCofins358, ContaContabil) == 80);
+static_assert(offsetof(RegCreditoPisCofins358, ContaGerencial) == 88);
+static_assert(offsetof(RegCreditoPisCofins358, Descricao) == 92);
+static_assert(offsetof(RegCreditoPisCofins358, Filial) == 348);
+
+// One PIS/COFINS credit block (152 bytes) of the report variables 3752 to 3803: the credit
+// listing fills one for PIS and one for COFINS; every other byte stays zero.
+struct BlocoCreditoPisCofins {
+    BYTE Reservado0[10];
+    WORD Campo10;
+    BYTE Reservado12[2];
+    WORD Codigo;
+    double Valor16;
+    BYTE Reservado24[24];
+    double Valor48;
+    float Taxa;
+    BYTE Reservado60[92];
+};
+
+static_assert(sizeof(BlocoCreditoPisCofins) == 152);
+static_assert(offsetof(BlocoCreditoPisCofins, Campo10) == 10);
+static_assert(offsetof(BlocoCreditoPisCofins, Codigo) == 14);
+static_assert(offsetof(BlocoCreditoPisCofins, Valor16) == 16);
+static_assert(offsetof(BlocoCreditoPisCofins, Valor48) == 48);
+static_assert(offsetof(BlocoCreditoPisCofins, Taxa) == 56);
+
 #pragma pack(pop)

@@ -5,8 +5,12 @@
 #include "idl/suite/IBens.h"
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/IValoresCalculados.h"
+#include "platform/com/TaskMemory.h"
+#include "suite/Servidores.h"
 
 #include <array>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace qk::test {
@@ -214,17 +218,106 @@ TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
     DWORD n = 0;
-    void* itens = nullptr;
-    WORD w = 0;
     for (HRESULT hr : {bens->QuantidadePesquisa(nullptr, &n),
                        bens->LeAgregados(0, nullptr), bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
-                       bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr), bens->QuantidadeLista(&n),
-                       bens->LeLista(0, nullptr), bens->LeBemDaLista(nullptr, nullptr),
-                       bens->LeHistoricoPisCofins(1, &w, &w, &itens)})
+                       bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
         EXPECT_EQ(hr, E_NOTIMPL);
     for (HRESULT hr : {bens->Prepara(1), bens->Marca73(), bens->Marca79(), bens->RecebeErro("erro"),
                        bens->DefineTabelaPlano(0, nullptr), bens->DefineTabelaGerencial(0, nullptr)})
         EXPECT_EQ(hr, S_OK);
+}
+
+TEST_F(Bens, TheListRecordsMirrorTheAssetRecordsAndTheirOwnFieldsStayEmpty)
+{
+    Sql("UPDATE RegBem SET Quantidade = 2.5, DataInicioUso = 60100, IndicadorCredito = 3, MesPisCofins = 2100, "
+        "Complemento = 'NF 123' WHERE IdBem = 3");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeLista(&n), S_OK);
+    ASSERT_EQ(n, 5u);
+    std::vector<RegBemCompleto> lista(n + 1);
+    ASSERT_EQ(bens->LeLista(n + 1, lista.data()), S_OK);
+    RegBem bem{};
+    ASSERT_EQ(bens->LeBem(3, &bem), S_OK);
+    const RegBemCompleto& r = lista[2];
+    EXPECT_EQ(Em<DWORD>(&r, 0), 3u);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&r) + 4, &bem, 108), 0) << "+4..+111 mirror RegBem +0..+107";
+    EXPECT_EQ(TextoEm(&r, 124, 82), "Monitor");
+    EXPECT_EQ(TextoEm(&r, 1030, 100), "Monitor");
+    EXPECT_EQ(TextoEm(&r, 930, 100), "NF 123");
+    EXPECT_EQ(Em<WORD>(&r, 206), 60100);
+    EXPECT_EQ(Em<double>(&r, 222), 2.5);
+    EXPECT_EQ(Em<WORD>(&r, 858), 3);
+    EXPECT_EQ(Em<WORD>(&r, 894), 2100);
+    EXPECT_EQ(TextoEm(&r, 910, 20), "") << "the species text is the loader's";
+    EXPECT_EQ(Em<DWORD>(&lista[5], 0), 0u) << "a larger array keeps its extra records zero";
+}
+
+TEST_F(Bens, TheFullRecordOfAListedAssetAndItsMissingCiapMark)
+{
+    Sql("INSERT INTO BemSemCiap (IdBem) VALUES (4)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    for (bool depoisDaLista : {false, true}) {
+        if (depoisDaLista) {
+            std::vector<RegBemCompleto> lista(5);
+            ASSERT_EQ(bens->LeLista(5, lista.data()), S_OK);
+        }
+        RegBemCompleto r{};
+        r.IdBem = 2;
+        RegBem bem{};
+        EXPECT_EQ(bens->LeBemDaLista(&r, &bem), S_OK);
+        EXPECT_EQ(TextoEm(&bem, 124), "Retrofit do torno");
+        r.IdBem = 4;
+        EXPECT_EQ(bens->LeBemDaLista(&r, &bem), kCiapAusente);
+        EXPECT_EQ(TextoEm(&bem, 124), "Licença CAD") << "the record is written all the same";
+        r.IdBem = 99;
+        EXPECT_EQ(bens->LeBemDaLista(&r, &bem), E_FAIL);
+    }
+}
+
+TEST_F(Bens, TheListAnswersTheDataOfItsOwnReadUntilTheNextOne)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    std::vector<RegBemCompleto> lista(5);
+    ASSERT_EQ(bens->LeLista(5, lista.data()), S_OK);
+    Sql("UPDATE RegBem SET Descricao = 'Torno revisado' WHERE IdBem = 1");
+    RegBem bem{};
+    ASSERT_EQ(bens->LeBem(1, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 124), "Torno CNC");
+    ASSERT_EQ(bens->LeLista(5, lista.data()), S_OK);
+    EXPECT_EQ(TextoEm(&lista[0], 124, 82), "Torno revisado") << "a new read sees the change";
+    ASSERT_EQ(bens->LeBem(1, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 124), "Torno revisado");
+    auto outro = Aberto<IBens>(CLSID_Bens);
+    ASSERT_EQ(outro->LeBem(1, &bem), S_OK) << "an instance without a list reads the database";
+}
+
+TEST_F(Bens, PisCofinsHistoryInTaskMemoryAndTheLastErrorTextReceived)
+{
+    Sql("INSERT INTO ItemHistoricoPisCofins (ChaveBem, Ordem, IndicadorCredito, Mes, Excluido) VALUES "
+        "(11, 2, 4, 2110, 's'), (11, 1, 2, 2100, 'n'), (12, 1, 3, 2000, 'n')");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    WORD reservado = 9;
+    WORD n = 0;
+    ItemHistoricoPisCofins* itens = nullptr;
+    ASSERT_EQ(bens->LeHistoricoPisCofins(11, &reservado, &n, &itens), S_OK);
+    ASSERT_EQ(n, 2);
+    ASSERT_NE(itens, nullptr);
+    EXPECT_EQ(reservado, 0);
+    EXPECT_EQ(Em<WORD>(&itens[0], 4), 2);
+    EXPECT_EQ(Em<WORD>(&itens[0], 40), 2100);
+    EXPECT_EQ(Em<char>(&itens[1], 46), 's');
+    CoTaskMemFree(itens);
+    itens = reinterpret_cast<ItemHistoricoPisCofins*>(1);
+    ASSERT_EQ(bens->LeHistoricoPisCofins(77, &reservado, &n, &itens), S_OK);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(itens, nullptr);
+
+    suite::LimpaUltimoErroRecebido();
+    EXPECT_EQ(suite::UltimoErroRecebido(), std::nullopt);
+    char texto[256] = "Falha na carga";
+    EXPECT_EQ(bens->RecebeErro(texto), S_OK);
+    EXPECT_EQ(suite::UltimoErroRecebido(), "Falha na carga");
 }
 
 // ---- Transactions ------------------------------------------------------------------------------
@@ -346,7 +439,7 @@ TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
     }
 }
 
-TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndSummariesAreNotServedYet)
+TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndGroupsAreNotServedYet)
 {
     auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
     RegTransacao t{};
@@ -356,11 +449,37 @@ TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndSummariesAreNotServedYet)
     EXPECT_EQ(transacoes->PreparaResumos(), S_OK);
     EXPECT_EQ(transacoes->EncerraResumos(), S_OK);
     DWORD n = 0;
-    void* resumos = nullptr;
-    EXPECT_EQ(transacoes->LeResumos(&n, &resumos), E_NOTIMPL);
-    EXPECT_EQ(resumos, nullptr);
-    EXPECT_EQ(transacoes->LeTransacaoDoResumo(nullptr, &t), E_NOTIMPL);
     EXPECT_EQ(transacoes->QuantidadeDoGrupo(1, &n), E_NOTIMPL);
+}
+
+TEST_F(Transacoes, SummariesOfEveryTransactionAndTheFullRecordOfOne)
+{
+    Sql("UPDATE RegTransacao SET Var1511 = 2.5, Montantes_1 = 777 WHERE IdTransacao = 5");
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    DWORD n = 0;
+    RegTransacaoCompleto* resumos = nullptr;
+    ASSERT_EQ(transacoes->LeResumos(&n, &resumos), S_OK);
+    ASSERT_EQ(n, 6u) << "inactive ones too";
+    const RegTransacaoCompleto& r = resumos[4];
+    EXPECT_EQ(Em<DWORD>(&r, 0), 5u);
+    EXPECT_EQ(Em<WORD>(&r, 4), Dia(10, 10, 2022));
+    EXPECT_EQ(Em<DWORD>(&r, 6), Flags(9, true));
+    EXPECT_EQ(Em<DWORD>(&r, 10), 1u);
+    EXPECT_EQ(Em<WORD>(&r, 14), 1);
+    EXPECT_EQ(Em<DWORD>(&r, 16), 3u);
+    EXPECT_EQ(Em<DWORD>(&r, 30), 4u);
+    EXPECT_EQ(Em<DWORD>(&r, 56), 5u);
+    EXPECT_EQ(Em<std::int64_t>(&r, 86), 1234500);
+    EXPECT_EQ(Em<std::int64_t>(&r, 122), 777);
+    EXPECT_EQ(Em<double>(&r, 232), 2.5);
+
+    RegTransacao t{};
+    ASSERT_EQ(transacoes->LeTransacaoDoResumo(&r, &t), S_OK);
+    EXPECT_EQ(Em<DWORD>(&t, 496), 5u);
+    RegTransacaoCompleto semRegistro = r;
+    semRegistro.IdTransacao = 99;
+    EXPECT_EQ(transacoes->LeTransacaoDoResumo(&semRegistro, &t), E_FAIL);
+    CoTaskMemFree(resumos);
 }
 
 // ---- Calculated values ---------------------------------------------------------------------------

@@ -1,0 +1,343 @@
+#include "ZTCPGeradorS/data/OrdemBens.h"
+
+#include "ZTCPGeradorS/data/ZTCPMapSort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class T>
+int Compara(T a, T b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Byte-wise comparison of two zero-terminated texts kept in fields of `largura` bytes.
+int ComparaTexto(const char* a, const char* b, std::size_t largura)
+{
+    const int r = std::strncmp(a, b, largura);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+template <std::size_t N>
+int ComparaCampo(const char (&a)[N], const char (&b)[N])
+{
+    return ComparaTexto(a, b, N);
+}
+
+int ComparaString(const std::string& a, const std::string& b)
+{
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+int TipoValor(const RegBemCompleto& b)
+{
+    return b.Tipo >> 8;
+}
+
+// Latin-1 lower case: A-Z and the accented capitals (0xC0 to 0xDE, but the multiplication
+// sign 0xD7).
+unsigned char Minuscula(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<unsigned char>(c + 32);
+    return c;
+}
+
+template <std::size_t N>
+void MinusculasNoLugar(char (&texto)[N])
+{
+    for (std::size_t i = 0; i < N && texto[i] != '\0'; ++i)
+        texto[i] = static_cast<char>(Minuscula(static_cast<unsigned char>(texto[i])));
+}
+
+// Comparison without regard to case of two texts already in lower case: byte-wise.
+template <std::size_t N>
+int ComparaMinusculas(char (&a)[N], char (&b)[N])
+{
+    MinusculasNoLugar(a);
+    MinusculasNoLugar(b);
+    return ComparaCampo(a, b);
+}
+
+// The id of a record for a description key.
+DWORD IdDaDescricao(std::uint16_t chave, const RegBemCompleto& b)
+{
+    switch (chave) {
+    case eTipoSortBem::eDescricaoConta: return b.ContaPatrimonial;
+    case eTipoSortBem::eDescricaoGerencial: return b.ContaGerencial;
+    case eTipoSortBem::eDescricaoEspecie: return b.Especie;
+    case eTipoSortBem::eDescricaoPlanta: return b.Planta;
+    default: return b.Local;
+    }
+}
+
+// The fixed part of the user order: every key but the descriptions.
+int ComparaChaveSimples(std::uint16_t chave, RegBemCompleto& a, RegBemCompleto& b)
+{
+    switch (chave) {
+    case eTipoSortBem::eCodigo: return ComparaCampo(a.CodBem, b.CodBem);
+    case eTipoSortBem::eTextoEspecie: return ComparaCampo(a.TextoEspecie, b.TextoEspecie);
+    case eTipoSortBem::eTipoValor: return Compara(a.Tipo, b.Tipo);
+    case eTipoSortBem::eAdicao: return Compara(a.Adicao, b.Adicao);
+    case eTipoSortBem::eFilial: return Compara(a.Filial, b.Filial);
+    case eTipoSortBem::eConta: return Compara(a.ContaPatrimonial, b.ContaPatrimonial);
+    case eTipoSortBem::eGerencial: return Compara(a.ContaGerencial, b.ContaGerencial);
+    case eTipoSortBem::ePlanta: return Compara(a.Planta, b.Planta);
+    case eTipoSortBem::eLocal: return Compara(a.Local, b.Local);
+    case eTipoSortBem::eAquisicao: return Compara(a.DataAquisicao, b.DataAquisicao);
+    case eTipoSortBem::eBaixa: return Compara(a.DataBaixa, b.DataBaixa);
+    case eTipoSortBem::eTexto: return ComparaCampo(a.Texto, b.Texto);
+    case eTipoSortBem::eTexto1030: return ComparaMinusculas(a.Texto1030, b.Texto1030);
+    case eTipoSortBem::eTexto930: return ComparaMinusculas(a.Texto930, b.Texto930);
+    default: return 0;
+    }
+}
+
+// code, value type, addition: the tail of most orders.
+int CodigoTipoAdicao(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = ComparaCampo(a.CodBem, b.CodBem))
+        return r;
+    if (int r = Compara(TipoValor(a), TipoValor(b)))
+        return r;
+    return Compara(a.Adicao, b.Adicao);
+}
+
+// Sorts indexes of the records stably with `menor`, then puts the records in that order in
+// place, cycle by cycle (each 1130-byte record moves once, through one spare record).
+template <class Menor>
+void OrdenaPorIndices(std::span<RegBemCompleto> bens, Menor&& menor)
+{
+    std::vector<std::uint32_t> indices(bens.size());
+    std::iota(indices.begin(), indices.end(), 0u);
+    std::stable_sort(indices.begin(), indices.end(), menor);
+    // indices[k] is the record that goes to place k.
+    for (std::size_t inicio = 0; inicio < indices.size(); ++inicio) {
+        if (indices[inicio] == inicio)
+            continue;
+        const RegBemCompleto guardado = bens[inicio];
+        std::size_t lugar = inicio;
+        while (indices[lugar] != inicio) {
+            const std::size_t origem = indices[lugar];
+            bens[lugar] = bens[origem];
+            indices[lugar] = static_cast<std::uint32_t>(lugar);
+            lugar = origem;
+        }
+        bens[lugar] = guardado;
+        indices[lugar] = static_cast<std::uint32_t>(lugar);
+    }
+}
+
+// The user order over a whole array: the descriptions of each record are looked up once
+// (with the same result as a lookup per comparison), then the keys compare in list order.
+void OrdenaPorChaveUsuario(std::span<RegBemCompleto> bens)
+{
+    const auto chaves = ChavesSortBem();
+    std::vector<std::uint16_t> ativas;
+    for (std::uint16_t chave : chaves)
+        if (chave != eTipoSortBem::eNenhum && chave <= eTipoSortBem::eDescricaoLocal)
+            ativas.push_back(chave);
+
+    // descricoes[i * k + j]: the description of record i for the j-th active key when that
+    // key is a description key with a map; null otherwise.
+    const std::size_t k = ativas.size();
+    std::vector<const std::string*> descricoes(bens.size() * k, nullptr);
+    for (std::size_t j = 0; j < k; ++j) {
+        if (!EChaveDescricao(ativas[j]))
+            continue;
+        CZTCPMapPonteiroValor* mapa = MapaSort().BuscaMapa(static_cast<eTipoSortBem::eTipoSortBem>(ativas[j]));
+        if (!mapa)
+            continue;
+        for (std::size_t i = 0; i < bens.size(); ++i)
+            descricoes[i * k + j] = &mapa->Descricao(IdDaDescricao(ativas[j], bens[i]));
+    }
+
+    OrdenaPorIndices(bens, [&](std::uint32_t ia, std::uint32_t ib) {
+        for (std::size_t j = 0; j < k; ++j) {
+            int r = 0;
+            if (EChaveDescricao(ativas[j])) {
+                const std::string* da = descricoes[ia * k + j];
+                const std::string* db = descricoes[ib * k + j];
+                r = (da && db) ? ComparaString(*da, *db) : 0;
+            } else {
+                r = ComparaChaveSimples(ativas[j], bens[ia], bens[ib]);
+            }
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    });
+}
+
+}   // namespace
+
+int ComparaBemPorCodigo(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return CodigoTipoAdicao(a, b);
+}
+
+int ComparaBemPorConta(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
+        return r;
+    return ComparaCampo(a.CodBem, b.CodBem);
+}
+
+int ComparaBemPorGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
+        return r;
+    return ComparaCampo(a.CodBem, b.CodBem);
+}
+
+int ComparaBemPorContaGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
+        return r;
+    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
+        return r;
+    if (int r = Compara(a.Especie, b.Especie))
+        return r;
+    return CodigoTipoAdicao(a, b);
+}
+
+int ComparaBemPorAquisicao(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.DataAquisicao, b.DataAquisicao))
+        return r;
+    return ComparaCampo(a.CodBem, b.CodBem);
+}
+
+int ComparaBemPorContaTipoValor(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
+        return r;
+    if (int r = Compara(TipoValor(a), TipoValor(b)))
+        return r;
+    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
+        return r;
+    return Compara(a.Filial, b.Filial);
+}
+
+int ComparaBemPorContaTexto(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
+        return r;
+    // From the fifth character on; a text of four characters or fewer counts as empty.
+    auto resto = [](const RegBemCompleto& bem) -> const char* {
+        return ::strnlen(bem.Texto, sizeof bem.Texto) > 4 ? bem.Texto + 4 : "";
+    };
+    return ComparaTexto(resto(a), resto(b), sizeof a.Texto - 4);
+}
+
+int ComparaBemPorContaFilial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
+        return r;
+    if (int r = Compara(a.Filial, b.Filial))
+        return r;
+    if (int r = Compara(a.Especie, b.Especie))
+        return r;
+    return CodigoTipoAdicao(a, b);
+}
+
+int ComparaBemPorGerencialEspecie(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
+        return r;
+    if (int r = Compara(a.Especie, b.Especie))
+        return r;
+    return CodigoTipoAdicao(a, b);
+}
+
+int ComparaBemPorGerencialFilial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
+        return r;
+    if (int r = Compara(a.Filial, b.Filial))
+        return r;
+    if (int r = Compara(a.Especie, b.Especie))
+        return r;
+    return CodigoTipoAdicao(a, b);
+}
+
+int ComparaBemPorFilial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    if (int r = Compara(a.Filial, b.Filial))
+        return r;
+    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
+        return r;
+    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
+        return r;
+    return Compara(a.Tipo, b.Tipo);
+}
+
+int ComparaBemPorChave(std::uint16_t chave, RegBemCompleto& a, RegBemCompleto& b)
+{
+    if (!EChaveDescricao(chave))
+        return ComparaChaveSimples(chave, a, b);
+    CZTCPMapPonteiroValor* mapa = MapaSort().BuscaMapa(static_cast<eTipoSortBem::eTipoSortBem>(chave));
+    if (!mapa)
+        return 0;
+    const std::string& da = mapa->Descricao(IdDaDescricao(chave, a));
+    const std::string& db = mapa->Descricao(IdDaDescricao(chave, b));
+    return ComparaString(da, db);
+}
+
+int ComparaBemPorChaveUsuario(RegBemCompleto& a, RegBemCompleto& b)
+{
+    for (std::uint16_t chave : ChavesSortBem()) {
+        if (chave == eTipoSortBem::eNenhum || chave > eTipoSortBem::eDescricaoLocal)
+            continue;
+        if (int r = ComparaBemPorChave(chave, a, b))
+            return r;
+    }
+    return 0;
+}
+
+namespace {
+using Comparacao = int (*)(const RegBemCompleto&, const RegBemCompleto&);
+
+Comparacao ComparacaoDaOrdem(std::uint16_t ordem)
+{
+    switch (ordem) {
+    case 1:
+    case 2: return &ComparaBemPorCodigo;
+    case 5:
+    case 6: return &ComparaBemPorConta;
+    case 7: return &ComparaBemPorGerencial;
+    case 10: return &ComparaBemPorContaGerencial;
+    case 12: return &ComparaBemPorAquisicao;
+    case 20: return &ComparaBemPorContaTipoValor;
+    case 24: return &ComparaBemPorContaTexto;
+    case 25: return &ComparaBemPorContaFilial;
+    case 26: return &ComparaBemPorGerencialEspecie;
+    case 27: return &ComparaBemPorGerencialFilial;
+    case 29: return &ComparaBemPorFilial;
+    default: return nullptr;
+    }
+}
+}   // namespace
+
+bool OrdemConhecida(std::uint16_t ordem)
+{
+    return ordem == 0 || ordem == 33 || ComparacaoDaOrdem(ordem) != nullptr;
+}
+
+void OrdenaBens(std::span<RegBemCompleto> bens, std::uint16_t ordem)
+{
+    if (bens.size() < 2)
+        return;
+    if (ordem == 0 || ordem == 33) {
+        OrdenaPorChaveUsuario(bens);
+        return;
+    }
+    if (Comparacao compara = ComparacaoDaOrdem(ordem))
+        OrdenaPorIndices(bens, [&](std::uint32_t a, std::uint32_t b) { return compara(bens[a], bens[b]) < 0; });
+}

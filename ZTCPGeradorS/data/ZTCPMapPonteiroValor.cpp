@@ -1,0 +1,3 @@
+#include "ZTCPGeradorS/data/ZTCPMapPonteiroValor.h"
+
+CZTCPMapPonteiroValor::~CZTCPMapPonteiroValor() = default;
