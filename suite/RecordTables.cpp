@@ -350,9 +350,9 @@ constexpr const RecordTable* kTables[] = {
     &kRegZEZUPessoaJuridicaTable, &kRegZEZUComplementoTable, &kRegZEZUInfoExtrasTable,
     &kRegZEZU23Table, &kRegZEZU29Table, &kRegZEZUTaxasTable, &kRegContatoZEZUTable,
     &k_REG_DF_ZEZU_CONTATOPSTable, &k_Reg_InfoExtras_PSTable, &kRegBlocoZEZUTable,
-    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kItemHistoricoPisCofinsTable,
+    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kRegCalculoMensalTable,
+    &kRegMovimentoBemTable, &kRegCalculoBemTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
-    &kRegCalculoMensalTable, &kRegMovimentoBemTable, &kRegCalculoBemTable,
 };
 
 }   // namespace

@@ -533,6 +533,8 @@ CREATE TABLE RegCalculoBem (
     FilialTransacao INTEGER,
     IdBem INTEGER,
     PRIMARY KEY (IdCalculo)
+);
+
 CREATE TABLE ItemHistoricoPisCofins (
     ChaveBem INTEGER NOT NULL,
     Ordem INTEGER NOT NULL,
