@@ -166,9 +166,32 @@ public:
         });
     }
 
-    HRESULT QuantidadeMeses(const FaixaMeses*, DWORD*) override { return NaoServido(35); }
-    HRESULT LeCalculo(DWORD, void*) override { return NaoServido(36); }
-    HRESULT LeCarimboCalculo(double*) override { return NaoServido(37); }
+    HRESULT QuantidadeMeses(const FaixaMeses* meses, DWORD* quantidade) override
+    {
+        if (!meses)
+            return Chamada(35, [] { return E_POINTER; });
+        return Seleciona(35, selecao21_, quantidade,
+                         "SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ? AND ? ORDER BY IdCalculo",
+                         meses->Primeiro, meses->Ultimo);
+    }
+
+    HRESULT LeCalculo(DWORD id, RegCalculoBem* calculo) override
+    {
+        return LeUm(36, calculo, "WHERE IdCalculo = ?", id);
+    }
+
+    // The number of records and their greatest id: a change of the month records changes it.
+    HRESULT LeCarimboCalculo(double* carimbo) override
+    {
+        return Leitura(37, [&](BancoSuite& banco) -> HRESULT {
+            if (!carimbo)
+                return E_POINTER;
+            const auto quantidade = banco.Escalar("SELECT count(*) FROM RegCalculoBem", 0);
+            const auto maior = banco.Escalar("SELECT max(IdCalculo) FROM RegCalculoBem", 0);
+            *carimbo = static_cast<double>(quantidade) * 4294967296.0 + static_cast<double>(maior);
+            return S_OK;
+        });
+    }
     HRESULT QuantidadePesquisa(const void*, DWORD*) override { return NaoServido(55); }
 
     HRESULT DefineOrdem(BlocoOrdemBens ordem) override
@@ -407,7 +430,7 @@ private:
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
-    std::vector<DWORD> selecao21_;   // of the last slot 13
+    std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
     std::vector<DWORD> selecao14_;   // of the last slot 15
 };
 

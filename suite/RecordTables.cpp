@@ -258,6 +258,35 @@ constexpr const char* kNumeroKey[] = {"Numero"};
 constexpr KeyColumn kListaLetraKeys[] = {{"Letra", "TEXT"}, {"Ordem", "INTEGER"}};
 constexpr const char* kListaLetraKey[] = {"Letra", "Ordem"};
 
+// ---- RegCalculoMensal, RegMovimentoBem, RegCalculoBem ----------------------------------
+#define F(member) QK_FIELD(RegCalculoMensal, member)
+constexpr FieldDesc kRegCalculoMensal[] = {
+    F(Filial), F(Campo2), F(ContaPatrimonial), F(ContaGerencial), F(Texto12), F(Texto44), F(Mes),
+    F(Valores), F(Campo170), F(Campo174), F(Campo178),
+};
+#undef F
+constexpr const char* kRegCalculoMensalKey[] = {"ContaPatrimonial", "ContaGerencial", "Filial", "Mes"};
+
+#define F(member) QK_FIELD(RegMovimentoBem, member)
+constexpr FieldDesc kRegMovimentoBem[] = {
+    F(Mes), F(Atributos), F(IdBem), F(Moeda), F(PrimeiraBaixa), F(PrimeiraTransferencia),
+    F(QuantidadeBaixas), F(QuantidadeTransferencias), F(Filial), F(ContaPatrimonial),
+    F(ContaGerencial), F(ContaPatrimonialAnterior), F(ContaGerencialAnterior),
+};
+#undef F
+constexpr KeyColumn kRegMovimentoBemKeys[] = {{"IdMovimento", "INTEGER"}};
+constexpr const char* kRegMovimentoBemKey[] = {"IdMovimento"};
+
+#define F(member) QK_FIELD(RegCalculoBem, member)
+constexpr FieldDesc kRegCalculoBem[] = {
+    F(Atributos), F(Moeda), F(Mes), F(ContaPatrimonial), F(ContaGerencial), F(Filial), F(Valores),
+    F(MesTransacao), F(IdTransacao), F(ContaPatrimonialTransacao), F(ContaGerencialTransacao),
+    F(FilialTransacao), F(IdBem),
+};
+#undef F
+constexpr KeyColumn kRegCalculoBemKeys[] = {{"IdCalculo", "INTEGER"}};
+constexpr const char* kRegCalculoBemKey[] = {"IdCalculo"};
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -292,6 +321,9 @@ QK_RECORD_TABLE(RegMunicipio, kCodigoKeys, kCodigoKey);
 QK_RECORD_TABLE(PropriedadesEmpresa, {}, {});
 QK_RECORD_TABLE(PropriedadesFilial, kPropriedadesFilialKeys, kPropriedadesFilialKey);
 QK_RECORD_TABLE(ConfiguracaoPlanoQK, {}, {});
+QK_RECORD_TABLE(RegCalculoMensal, {}, kRegCalculoMensalKey);
+QK_RECORD_TABLE(RegMovimentoBem, kRegMovimentoBemKeys, kRegMovimentoBemKey);
+QK_RECORD_TABLE(RegCalculoBem, kRegCalculoBemKeys, kRegCalculoBemKey);
 QK_RECORD_TABLE(ItemHistoricoPisCofins, kItemHistoricoPisCofinsKeys, kItemHistoricoPisCofinsKey);
 QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
 QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
@@ -328,7 +360,8 @@ constexpr const RecordTable* kTables[] = {
     &kRegZEZUPessoaJuridicaTable, &kRegZEZUComplementoTable, &kRegZEZUInfoExtrasTable,
     &kRegZEZU23Table, &kRegZEZU29Table, &kRegZEZUTaxasTable, &kRegContatoZEZUTable,
     &k_REG_DF_ZEZU_CONTATOPSTable, &k_Reg_InfoExtras_PSTable, &kRegBlocoZEZUTable,
-    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kItemHistoricoPisCofinsTable,
+    &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kRegCalculoMensalTable,
+    &kRegMovimentoBemTable, &kRegCalculoBemTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
     &kRegInventarioTable,
 };
@@ -371,6 +404,9 @@ template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>() { return 
 template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>() { return k_Reg_InfoExtras_PSTable; }
 template <> const RecordTable& RecordTableOf<RegBlocoZEZU>() { return kRegBlocoZEZUTable; }
 template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>() { return kItemListaLetraZEZUTable; }
+template <> const RecordTable& RecordTableOf<RegCalculoMensal>() { return kRegCalculoMensalTable; }
+template <> const RecordTable& RecordTableOf<RegMovimentoBem>() { return kRegMovimentoBemTable; }
+template <> const RecordTable& RecordTableOf<RegCalculoBem>() { return kRegCalculoBemTable; }
 template <> const RecordTable& RecordTableOf<ItemHistoricoPisCofins>() { return kItemHistoricoPisCofinsTable; }
 template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapTable; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }

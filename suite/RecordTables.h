@@ -5,6 +5,7 @@
 
 #include "suite/RecordTable.h"
 #include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosCalculo.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
 #include "idl/gerador/RegistrosGerador.h"
@@ -49,6 +50,10 @@ namespace qk::suite {
 //   PropriedadesFilial   primary key (Filial, Dia): the branch key and the 16-bit day number
 //                        from which the area is valid
 //   ConfiguracaoPlanoQK  none: one row per company (the chart settings of Plano QK slot 7)
+//   RegCalculoMensal     primary key (ContaPatrimonial, ContaGerencial, Filial, Mes): the
+//                        calculation file's monthly records
+//   RegMovimentoBem      IdMovimento: the id of a movement item (special rates slot 13)
+//   RegCalculoBem        IdCalculo: the id of a month calculation record (asset slot 36)
 //   ItemHistoricoPisCofins  primary key (ChaveBem, Ordem): the asset's key (RegBem +1040) and
 //                        the item's place in its history
 //   BemSemCiap           primary key IdBem: assets whose CIAP record is missing
@@ -108,6 +113,9 @@ template <> const RecordTable& RecordTableOf<_REG_DF_ZEZU_CONTATOPS>();
 template <> const RecordTable& RecordTableOf<_Reg_InfoExtras_PS>();
 template <> const RecordTable& RecordTableOf<RegBlocoZEZU>();
 template <> const RecordTable& RecordTableOf<ItemListaLetraZEZU>();
+template <> const RecordTable& RecordTableOf<RegCalculoMensal>();
+template <> const RecordTable& RecordTableOf<RegMovimentoBem>();
+template <> const RecordTable& RecordTableOf<RegCalculoBem>();
 template <> const RecordTable& RecordTableOf<ItemHistoricoPisCofins>();
 template <> const RecordTable& RecordTableOf<BemSemCiap>();
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();

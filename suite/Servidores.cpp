@@ -3,9 +3,11 @@
 #include "platform/com/Activation.h"
 #include "idl/suite/IAcessoFiliais.h"
 #include "idl/suite/IArquivoInventario.h"
+#include "idl/suite/IArquivoCalculo.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/IHistoricos.h"
+#include "idl/suite/IIndicesMoeda.h"
 #include "idl/suite/ILocais.h"
 #include "idl/suite/ILocalizacoes.h"
 #include "idl/suite/IMunicipios.h"
@@ -17,6 +19,7 @@
 #include "idl/suite/IRequerentes.h"
 #include "idl/suite/IServidorAuxiliar.h"
 #include "idl/suite/IServidorPropriedades.h"
+#include "idl/suite/ITaxasEspeciais.h"
 #include "idl/suite/ISpedPisCofins.h"
 #include "idl/suite/ITextosBem.h"
 #include "idl/suite/ITransacoes.h"
@@ -52,6 +55,9 @@ constexpr Servidor kServidores[] = {
     {&CLSID_TextosBem, &CriaTextosBem},
     {&CLSID_ZEZU, &CriaZEZU},
     {&CLSID_ServidorAuxiliar, &CriaServidorAuxiliar},
+    {&CLSID_IndicesMoeda, &CriaIndicesMoeda},
+    {&CLSID_ArquivoCalculo, &CriaArquivoCalculo},
+    {&CLSID_TaxasEspeciais, &CriaTaxasEspeciais},
     {&CLSID_SpedPisCofins, &CriaSpedPisCofins},
     {&CLSID_ArquivoInventario, &CriaArquivoInventario},
 };

@@ -15,6 +15,9 @@ constexpr const char* kVendas = "(7, 8)";
 constexpr const char* kTransferencias = "(11)";
 constexpr const char* kAglutinacoes = "(10, 20)";
 constexpr const char* kDesmembramentos = "(9, 21, 22)";
+// The type-'G' transactions: active transfers of the managerial account.
+constexpr const char* kCondicaoTipoG =
+    "WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) = 11 AND (Atributos & 1024) <> 0";
 
 class CTransacoes final : public ServidorSuite<CTransacoes, ITransacoes> {
 public:
@@ -86,8 +89,28 @@ public:
         return SelecionaDoBem(35, idBem, quantidade, nullptr);
     }
 
-    HRESULT QuantidadeTipoG(const BYTE*, BYTE*, DWORD, DWORD) override { return NaoServido(39); }
-    HRESULT LeTipoG(BYTE, DWORD, RegTransacao*) override { return NaoServido(40); }
+    HRESULT QuantidadeTipoG(const BYTE* chave, BYTE* bloco, DWORD, DWORD) override
+    {
+        return Leitura(39, [&](BancoSuite& banco) -> HRESULT {
+            if (!chave || !bloco)
+                return E_POINTER;
+            const DWORD quantidade =
+                chave[0] == 'G' ? static_cast<DWORD>(banco.Escalar("SELECT count(*) FROM RegTransacao " +
+                                                                       std::string(kCondicaoTipoG), 0))
+                                : 0;
+            std::memcpy(bloco + 24, &quantidade, sizeof quantidade);
+            return S_OK;
+        });
+    }
+
+    HRESULT LeTipoG(BYTE tipo, DWORD quantidade, RegTransacao* transacoes) override
+    {
+        return EntregaLista(40, quantidade, transacoes, [&](BancoSuite& banco) {
+            return tipo == 'G' ? banco.LeRegistros<RegTransacao>(std::string(kCondicaoTipoG) + " ORDER BY Data, IdTransacao")
+                               : std::vector<RegTransacao>();
+        });
+    }
+
     HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) override
     {
         return Leitura(44, [&](BancoSuite& banco) -> HRESULT {

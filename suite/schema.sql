@@ -467,6 +467,74 @@ CREATE TABLE ConfiguracaoPlanoQK (
     ModoCadastro TEXT
 );
 
+-- The account sums: the calculation file, the movement items and the month calculation records.
+CREATE TABLE RegCalculoMensal (
+    Filial INTEGER NOT NULL,
+    Campo2 INTEGER,
+    ContaPatrimonial INTEGER NOT NULL,
+    ContaGerencial INTEGER NOT NULL,
+    Texto12 TEXT,
+    Texto44 TEXT,
+    Mes INTEGER NOT NULL,
+    Valores_0 INTEGER,
+    Valores_1 INTEGER,
+    Valores_2 INTEGER,
+    Valores_3 INTEGER,
+    Valores_4 INTEGER,
+    Valores_5 INTEGER,
+    Valores_6 INTEGER,
+    Valores_7 INTEGER,
+    Valores_8 INTEGER,
+    Valores_9 INTEGER,
+    Valores_10 INTEGER,
+    Valores_11 INTEGER,
+    Valores_12 INTEGER,
+    Valores_13 INTEGER,
+    Campo170 INTEGER,
+    Campo174 INTEGER,
+    Campo178 INTEGER,
+    PRIMARY KEY (ContaPatrimonial, ContaGerencial, Filial, Mes)
+);
+
+CREATE TABLE RegMovimentoBem (
+    IdMovimento INTEGER NOT NULL,
+    Mes INTEGER,
+    Atributos INTEGER,
+    IdBem INTEGER,
+    Moeda INTEGER,
+    PrimeiraBaixa INTEGER,
+    PrimeiraTransferencia INTEGER,
+    QuantidadeBaixas INTEGER,
+    QuantidadeTransferencias INTEGER,
+    Filial INTEGER,
+    ContaPatrimonial INTEGER,
+    ContaGerencial INTEGER,
+    ContaPatrimonialAnterior INTEGER,
+    ContaGerencialAnterior INTEGER,
+    PRIMARY KEY (IdMovimento)
+);
+
+CREATE TABLE RegCalculoBem (
+    IdCalculo INTEGER NOT NULL,
+    Atributos INTEGER,
+    Moeda INTEGER,
+    Mes INTEGER,
+    ContaPatrimonial INTEGER,
+    ContaGerencial INTEGER,
+    Filial INTEGER,
+    Valores_0 INTEGER,
+    Valores_1 INTEGER,
+    Valores_2 INTEGER,
+    Valores_3 INTEGER,
+    MesTransacao INTEGER,
+    IdTransacao INTEGER,
+    ContaPatrimonialTransacao INTEGER,
+    ContaGerencialTransacao INTEGER,
+    FilialTransacao INTEGER,
+    IdBem INTEGER,
+    PRIMARY KEY (IdCalculo)
+);
+
 CREATE TABLE ItemHistoricoPisCofins (
     ChaveBem INTEGER NOT NULL,
     Ordem INTEGER NOT NULL,

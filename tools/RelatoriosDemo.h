@@ -187,6 +187,87 @@ inline constexpr char kPedidoInventarioPlanta[] =
     "ArqInventario=INV2024\nDT_CALCULO=12/2024\ncInvent_Tipo_Agregado=2\n";
 inline constexpr char kPedidoInventarioLocal[] =
     "ArqInventario=INV2024\nDT_CALCULO=12/2024\ncInvent_Tipo_Agregado=1\n";
+// ---- Account reports (27 and 30) -----------------------------------------------------------
+
+// A money item: right aligned, thousands separated, two decimals.
+inline std::string ItemValor(int codigo, const std::string& nome, const std::string& titulo, int faixa, int coluna,
+                             int largura = 14)
+{
+    const std::string l = std::to_string(largura);
+    const std::string valores[] = {std::to_string(codigo), nome, titulo, std::to_string(faixa), "1",
+                                   std::to_string(coluna), "16", "d", "0", "2", l, "1", l,
+                                   "", "", "", "", "", "", "", "", "", "", "", ""};
+    std::string linha = "C";
+    for (const std::string& valor : valores)
+        linha += "|" + valor;
+    return linha + "\n";
+}
+
+// The values of a line that the demo's account layouts show, with their captions: the first
+// value code of the band (2001 line, 2021 group total, 2041 grand total) plus the value's
+// number.
+struct ColunaValor {
+    int valor;
+    const char* titulo;
+};
+inline constexpr ColunaValor kColunasConta[] = {
+    {0, "Saldo Anterior"}, {3, "Aquisições"}, {5, "Baixas"}, {2, "Transf. Entr."},
+    {6, "Transf. Saída"},  {7, "Saldo Atual"}, {13, "Depr. Acum."}, {8, "Residual"},
+};
+
+// Page of 66 lines of 168 columns (landscape), emission date and time, page footer.
+inline std::string CabecalhoContas(const std::string& titulo)
+{
+    return "*t|" + titulo + "\n*p|66|168|r|p|1\n*d|d|h\n*r|Patrimônio - Composição das contas\n";
+}
+
+// Bands 2 (lines), 3 (group totals) and 4 (grand total) with the same columns; band 2 carries
+// the captions. `primeiraColuna` is where the values start.
+inline std::string ValoresConta(int primeiraColuna)
+{
+    std::string texto;
+    const int faixas[][2] = {{2, 2001}, {3, 2021}, {4, 2041}};
+    for (const auto& [faixa, base] : faixas) {
+        int coluna = primeiraColuna;
+        for (const ColunaValor& c : kColunasConta) {
+            texto += ItemValor(base + c.valor, "v" + std::to_string(c.valor), faixa == 2 ? c.titulo : "", faixa,
+                               coluna);
+            coluna += 15;
+        }
+    }
+    return texto;
+}
+
+// Report 27: band 1 carries the group's account (asset-chart account in the accounting
+// variant, managerial account in the managerial one) or a total's label in the accounting
+// account's variables (300 code, 301 classification, 302 name); band 2 the pair's other
+// account and its values.
+inline std::string LayoutComposicao()
+{
+    return "# Composição das contas: uma linha por par de conta patrimonial e conta gerencial.\n" +
+           CabecalhoContas("Composição das Contas") +
+           ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
+           ItemLayout(302, "nome", "Conta", 1, 16, 11, 30) +
+           ItemLayout(301, "classificacaoLinha", "", 2, 3, 11, 12) +
+           ItemLayout(302, "nomeLinha", "", 2, 16, 11, 30) + ValoresConta(47);
+}
+
+// Report 30: band 1 the accounting-chart account (300 to 302) and the managerial account
+// (351, 352) of the group; band 2 the line's managerial account and its values.
+inline std::string LayoutContaGerencial()
+{
+    return "# Contas contábeis e gerenciais: por conta contábil, uma linha por conta gerencial.\n" +
+           CabecalhoContas("Contas Contábeis e Gerenciais") +
+           ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
+           ItemLayout(302, "nome", "Conta", 1, 16, 11, 30) +
+           ItemLayout(351, "classificacaoG", "", 2, 3, 11, 12) +
+           ItemLayout(352, "nomeG", "", 2, 16, 11, 30) + ValoresConta(47);
+}
+
+// What the request files of the demo's account layouts add: the months of 2024 and the grouping.
+inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
+inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
+inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 
 struct LayoutDemo {
     const char* nome;
@@ -206,6 +287,9 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0004Locais.rel", &LayoutLocais},
     {"CP0005Plantas.rel", &LayoutPlantas},
     {"CP0029Localizacoes.rel", &LayoutLocalizacoes},
+    {"CP0027Composicao.rel", &LayoutComposicao, 27, kPedidoComposicaoContabil},
+    {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, 27, kPedidoComposicaoGerencial},
+    {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
 };
 
 // ---- Request files -------------------------------------------------------------------------

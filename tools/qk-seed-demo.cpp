@@ -14,7 +14,9 @@
 // Belo Horizonte; both charts of accounts, the asset chart, species, plants, locations,
 // requesters, localizations and municipalities, history texts, some dozens of assets
 // acquired from 2018 to 2023 (additions and agregados among them), their transactions
-// (transfers, sales, write-offs, a split) and their month values up to December 2024.
+// (transfers, sales, write-offs, a split) and their month values up to December 2024; for the
+// account reports, the calculation file, the movement items and the month calculation
+// records of the months of 2024.
 //
 // With --bens N the demo's assets are replaced by N generated ones (1 to 999999): a
 // deterministic company of the same registers whose assets spread over the three branches,
@@ -41,6 +43,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -631,6 +635,134 @@ struct Situacao {
     std::int64_t dataBaixa = 0;
 };
 
+// An active transaction as the month records see it.
+struct Evento {
+    int idTransacao;
+    std::int64_t mes;
+    std::uint32_t tipo;
+    Situacao depois;
+};
+
+// The first year of the account sums' records: the calculation file, the movement items and
+// the month calculation records cover the months of this year up to the last month.
+constexpr int kAnoCalculos = 2024;
+
+// The calculation records of the account reports, consistent with the month values: per asset
+// and month of kAnoCalculos its movement item (special rates server) and its month
+// calculation record (asset server), and per Plano Patrimonial account, managerial account,
+// branch and month the calculation file's record: c0 value balance, c3 acquisitions, c4 value
+// written off, c5 depreciation of the month, c7 accumulated depreciation, c9 depreciation
+// written off, c11 residual value.
+void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
+                    const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais)
+{
+    struct Chave {
+        int conta, gerencial, filial;
+        std::int64_t mes;
+        bool operator<(const Chave& o) const
+        {
+            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
+        }
+    };
+    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
+    const std::int64_t primeiroMes = Mes(1, kAnoCalculos);
+    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    int idMovimento = 0;
+    int idCalculo = 0;
+    for (std::size_t i = 0; i < std::size(kBens); ++i) {
+        const Bem& b = kBens[i];
+        const int id = static_cast<int>(i + 1);
+        const ContaPatrimonial& conta = ContaDe(EspecieDe(b.especie).contaPatrimonial);
+        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
+        const std::int64_t mesBaixa = finais[i].dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(finais[i].dataBaixa)) : 0;
+        for (std::int64_t mes = std::max(primeiroMes, mesAquisicao); mes <= mesFinal; ++mes) {
+            if (mesBaixa != 0 && mes > mesBaixa)
+                break;
+            Situacao antes = iniciais[i];
+            Situacao fim = iniciais[i];
+            int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0, transacaoDoMes = 0;
+            for (const Evento& e : eventos[i]) {
+                if (e.mes < mes)
+                    antes = e.depois;
+                if (e.mes <= mes)
+                    fim = e.depois;
+                if (e.mes != mes)
+                    continue;
+                transacaoDoMes = e.idTransacao;
+                if (e.tipo == kBaixaParcial) {
+                    primeiraBaixa = primeiraBaixa ? primeiraBaixa : e.idTransacao;
+                    ++baixas;
+                } else if (e.tipo == kTransferencia) {
+                    primeiraTransferencia = primeiraTransferencia ? primeiraTransferencia : e.idTransacao;
+                    ++transferencias;
+                }
+            }
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t acumulada = depreciacao.Acumulada(meses + 1);
+            const std::int64_t doMes = acumulada - depreciacao.Acumulada(meses);
+            banco.Insere("RegMovimentoBem",
+                         {{"IdMovimento", ++idMovimento},
+                          {"Mes", mes},
+                          {"Atributos", std::int64_t{1 | (2 << 1) | (transferencias ? 0x200 : 0) | (baixas ? 0x800 : 0)}},
+                          {"IdBem", id},
+                          {"Moeda", 0},
+                          {"PrimeiraBaixa", primeiraBaixa},
+                          {"PrimeiraTransferencia", primeiraTransferencia},
+                          {"QuantidadeBaixas", baixas},
+                          {"QuantidadeTransferencias", transferencias},
+                          {"Filial", fim.filial},
+                          {"ContaPatrimonial", fim.contaPatrimonial},
+                          {"ContaGerencial", fim.gerencial},
+                          {"ContaPatrimonialAnterior", antes.contaPatrimonial},
+                          {"ContaGerencialAnterior", antes.gerencial}});
+            banco.Insere("RegCalculoBem", {{"IdCalculo", ++idCalculo},
+                                           {"Atributos", 1},
+                                           {"Moeda", 0},
+                                           {"Mes", mes},
+                                           {"ContaPatrimonial", fim.contaPatrimonial},
+                                           {"ContaGerencial", fim.gerencial},
+                                           {"Filial", fim.filial},
+                                           {"Valores_0", 0},
+                                           {"Valores_1", 0},
+                                           {"Valores_2", doMes},
+                                           {"Valores_3", acumulada},
+                                           {"MesTransacao", transacaoDoMes ? mes : 0},
+                                           {"IdTransacao", transacaoDoMes},
+                                           {"ContaPatrimonialTransacao", fim.contaPatrimonial},
+                                           {"ContaGerencialTransacao", fim.gerencial},
+                                           {"FilialTransacao", fim.filial},
+                                           {"IdBem", id}});
+            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
+            const std::int64_t original = Reais(b.valor);
+            if (mes == mesAquisicao)
+                c[3] += original;
+            c[5] += doMes;
+            if (mes == mesBaixa) {
+                c[4] += original;
+                c[9] += acumulada;
+            } else {
+                c[0] += original;
+                c[7] += acumulada;
+                c[11] += original - acumulada;
+            }
+        }
+    }
+    for (const auto& [chave, c] : arquivo) {
+        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
+                                          {"ContaGerencial", chave.gerencial},
+                                          {"Filial", chave.filial},
+                                          {"Mes", chave.mes},
+                                          {"Valores_0", c[0]},
+                                          {"Valores_3", c[3]},
+                                          {"Valores_4", c[4]},
+                                          {"Valores_5", c[5]},
+                                          {"Valores_7", c[7]},
+                                          {"Valores_9", c[9]},
+                                          {"Valores_11", c[11]}});
+    }
+}
+
 void SemeiaBens(Banco& banco)
 {
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
@@ -644,6 +776,9 @@ void SemeiaBens(Banco& banco)
             idDoBem[b.numero] = static_cast<int>(i + 1);
         situacoes.push_back({b.filial, b.planta, b.local, b.gerencial, EspecieDe(b.especie).contaPatrimonial});
     }
+
+    const std::vector<Situacao> iniciais = situacoes;
+    std::vector<std::vector<Evento>> eventos(situacoes.size());
 
     // Transactions, and what they leave in the asset records.
     int idTransacao = 0;
@@ -705,6 +840,7 @@ void SemeiaBens(Banco& banco)
         if (t.tipo == kBaixaTotal || t.tipo == kVendaTotal)
             depois.dataBaixa = dia;
         antes = depois;
+        eventos[id - 1].push_back({idTransacao, Mes(t.data.mes, t.data.ano), t.tipo, depois});
     }
 
     for (std::size_t i = 0; i < std::size(kBens); ++i) {
@@ -772,6 +908,7 @@ void SemeiaBens(Banco& banco)
                                                   {"Var1087", std::llround(conta.taxa * 10000.0)}});
         }
     }
+    SemeiaCalculos(banco, iniciais, eventos, situacoes);
 }
 
 // ---- PIS/COFINS ---------------------------------------------------------------------------------

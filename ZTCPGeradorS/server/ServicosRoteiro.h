@@ -4,6 +4,7 @@
 // request object can run against the real classes or against a stand-in.
 #pragma once
 
+#include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/print/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/ErrosGerador.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosCalculo.h"
 #include "idl/suite/InterfaceSuite.h"
 
 #include <cstddef>
@@ -77,7 +78,7 @@ struct IBens : IUnknown {
     // number above 0).
     virtual HRESULT QuantidadeAdicoes(DWORD idBem, DWORD* quantidade) = 0;
     QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20)
-    // 21: the ids of the last slot 13 selection (slots 35 and 132 are not served yet).
+    // 21: the ids of the last slot 13 or 35 selection (slot 132 is not served yet).
     virtual HRESULT LeIds(DWORD quantidade, DWORD* ids) = 0;
     QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23) QK_SLOT_LIVRE(24) QK_SLOT_LIVRE(25) QK_SLOT_LIVRE(26)
     QK_SLOT_LIVRE(27)
@@ -86,9 +87,12 @@ struct IBens : IUnknown {
     QK_SLOT_LIVRE(29) QK_SLOT_LIVRE(30) QK_SLOT_LIVRE(31) QK_SLOT_LIVRE(32) QK_SLOT_LIVRE(33)
     // 34: the value-base and status filter of the next selections; all zero resets it.
     virtual HRESULT DefineFiltro(const RegFiltroBens* filtro) = 0;
-    // 35, 36, 37, 64: month calculation records (account sums). Not served yet: E_NOTIMPL.
+    // 35: the number of month calculation records of the months (inclusive), which become
+    // the selection of slot 21, in id order.
     virtual HRESULT QuantidadeMeses(const FaixaMeses* meses, DWORD* quantidade) = 0;
-    virtual HRESULT LeCalculo(DWORD id, void* calculo) = 0;
+    // 36: one month calculation record; E_FAIL for an id that does not exist.
+    virtual HRESULT LeCalculo(DWORD id, RegCalculoBem* calculo) = 0;
+    // 37: the calculation stamp: it changes whenever records are added or removed.
     virtual HRESULT LeCarimboCalculo(double* carimbo) = 0;
     QK_SLOT_LIVRE(38) QK_SLOT_LIVRE(39) QK_SLOT_LIVRE(40) QK_SLOT_LIVRE(41) QK_SLOT_LIVRE(42)
     QK_SLOT_LIVRE(43) QK_SLOT_LIVRE(44) QK_SLOT_LIVRE(45) QK_SLOT_LIVRE(46) QK_SLOT_LIVRE(47)
@@ -106,6 +110,7 @@ struct IBens : IUnknown {
     // most `quantidade`).
     virtual HRESULT LeAgregados(DWORD quantidade, ItemAgregado* itens) = 0;
     QK_SLOT_LIVRE(63)
+    // 64: the month value records (RegValorMes) of the slot 35 selection. Not served yet.
     virtual HRESULT LeValoresMes(DWORD quantidade, void* valores) = 0;
     QK_SLOT_LIVRE(65) QK_SLOT_LIVRE(66)
     // 67, 68: the report's Plano Patrimonial and managerial tables (36-byte elements); taken

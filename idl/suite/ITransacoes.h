@@ -67,7 +67,10 @@ struct ITransacoes : IUnknown {
     QK_SLOT_LIVRE(33) QK_SLOT_LIVRE(34)
     virtual HRESULT QuantidadeParaResidual(DWORD idBem, DWORD reservado, DWORD* quantidade) = 0;
     QK_SLOT_LIVRE(36) QK_SLOT_LIVRE(37) QK_SLOT_LIVRE(38)
-    // 39, 40: the type-'G' transactions (account sums). Not served yet: E_NOTIMPL.
+    // 39, 40: the type-'G' transactions: the active transfers that changed the managerial
+    // account (0x400), in date order. 39 takes a 10-byte key block whose first byte is 'G'
+    // and writes their number at +24 of the 36-byte block; 40 gives them (at most
+    // `quantidade`). Another letter selects nothing.
     virtual HRESULT QuantidadeTipoG(const BYTE* chave, BYTE* bloco, DWORD reservado1, DWORD reservado2) = 0;
     virtual HRESULT LeTipoG(BYTE tipo, DWORD quantidade, RegTransacao* transacoes) = 0;
     QK_SLOT_LIVRE(41) QK_SLOT_LIVRE(42) QK_SLOT_LIVRE(43)

@@ -602,7 +602,9 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
         {2, "Erro na função: 7 \nfalha do relatório", ContagemLista::Especies},
         {22, "Erro na função: 7", ContagemLista::Especies},
         {13, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Contas},
-        {27, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Gerencial},
+        // The composition leaves no text of its own when its servers cannot be reached.
+        {27, "", ContagemLista::Gerencial},
+        {14, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Gerencial},
     };
     observador_.Ao<CMABens>([](const CMABens& b, bool) {
         nErroRelatorio = 7;

@@ -225,10 +225,7 @@ TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
     DWORD n = 0;
-    double carimbo = 0;
-    const FaixaMeses meses{2000, 2010};
-    for (HRESULT hr : {bens->QuantidadeMeses(&meses, &n), bens->LeCalculo(1, nullptr),
-                       bens->LeCarimboCalculo(&carimbo), bens->QuantidadePesquisa(nullptr, &n),
+    for (HRESULT hr : {bens->QuantidadePesquisa(nullptr, &n),
                        bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
                        bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
         EXPECT_EQ(hr, E_NOTIMPL);

@@ -503,7 +503,10 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<PropriedadesFilial>().recordSize, sizeof(PropriedadesFilial));
     EXPECT_EQ(RecordTableOf<RegTextoBem>().recordSize, sizeof(RegTextoBem));
     EXPECT_EQ(RecordTableOf<RegInventario>().recordSize, sizeof(RegInventario));
-    EXPECT_EQ(AllRecordTables().size(), 41u);
+    EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
+    EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
+    EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
+    EXPECT_EQ(AllRecordTables().size(), 44u);
 }
 
 std::string SchemaFile()

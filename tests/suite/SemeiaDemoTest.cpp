@@ -117,8 +117,14 @@ TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         ASSERT_EQ(Semeia(argumentos), 0);
-        for (const demo::LayoutDemo& layout : demo::kLayoutsDemo)
+        for (const demo::LayoutDemo& layout : demo::kLayoutsDemo) {
             EXPECT_EQ(ReadFile(pasta / "rel" / layout.nome), layout.texto()) << layout.nome;
+            // The request file beside it, with the fields of its own.
+            const std::string pedido = ReadFile(pasta / "rel" / demo::NomePedido(layout));
+            EXPECT_EQ(pedido, demo::TextoPedido(layout)) << layout.nome;
+            if (layout.pedido)
+                EXPECT_NE(pedido.find(layout.pedido), std::string::npos) << layout.nome;
+        }
 
         // One record per formula (56 bytes: flags, code, ..., its text's offset at +48), the
         // texts one after another, no deleted record.

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -109,6 +110,33 @@ std::vector<std::string> Arquivos(const std::filesystem::path& pasta)
     return nomes;
 }
 
+// The demo's reports folder: its layouts and the request files beside them.
+std::vector<std::string> ArquivosDaDemonstracao()
+{
+    return {"CP0003Especies.pedido",
+            "CP0003Especies.rel",
+            "CP0003EspeciesNatureza.pedido",
+            "CP0003EspeciesNatureza.rel",
+            "CP0004Locais.pedido",
+            "CP0004Locais.rel",
+            "CP0005Plantas.pedido",
+            "CP0005Plantas.rel",
+            "CP0024Inventario.pedido",
+            "CP0024Inventario.rel",
+            "CP0025InventarioPlanta.pedido",
+            "CP0025InventarioPlanta.rel",
+            "CP0026InventarioLocal.pedido",
+            "CP0026InventarioLocal.rel",
+            "CP0027Composicao.pedido",
+            "CP0027Composicao.rel",
+            "CP0027ComposicaoGerencial.pedido",
+            "CP0027ComposicaoGerencial.rel",
+            "CP0029Localizacoes.pedido",
+            "CP0029Localizacoes.rel",
+            "CP0030ContaGerencial.pedido",
+            "CP0030ContaGerencial.rel"};
+}
+
 struct Listagem {
     const char* layout;
     const char* esperado;   // file of tests/tools/data, UTF-8
@@ -128,12 +156,8 @@ TEST_P(ListagemDeEspecies, ImprimeOTextoEsperadoEApagaOsArquivosDoServidor)
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_EQ(e.erros, "");
     EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
-    // The printed report and its error report were deleted once read: the folder holds the
-    // demo's layouts and their request files only.
-    for (const std::string& nome : Arquivos(Relatorios()))
-        EXPECT_TRUE(nome.starts_with("CP") && (nome.ends_with(".rel") || nome.ends_with(".pedido"))) << nome;
-    EXPECT_TRUE(std::filesystem::exists(Relatorios() / "CP0003Especies.pedido"));
-    EXPECT_TRUE(std::filesystem::exists(Relatorios() / "CP0003Especies.rel"));
+    // The printed report and its error report were deleted once read.
+    EXPECT_EQ(Arquivos(Relatorios()), ArquivosDaDemonstracao());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ListagemDeEspecies,
@@ -266,6 +290,52 @@ TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
     ASSERT_NE(moveis, std::string::npos);
     EXPECT_LT(software, moveis);
     EXPECT_EQ(e.saida.find("01.02"), std::string::npos);
+}
+
+class RelatorioDeContas : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+
+// The account reports as a user prints them: the request file beside the demo's layout.
+TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
+{
+    std::string pedido = GetParam().layout;
+    pedido.replace(pedido.size() - 4, 4, ".pedido");
+    const Execucao e = Cliente({(Relatorios() / pedido).string()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.erros, "");
+    EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
+    EXPECT_EQ(Arquivos(Relatorios()), ArquivosDaDemonstracao());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0027Composicao.rel", "ComposicaoContabil.txt"},
+                                           Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
+                                           Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"}));
+
+// A calculation file the server cannot read ends the request, not the server: the client
+// gets the error text of the failed call, and the same server prints the next request.
+TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServidor)
+{
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    struct Restaura {
+        ~Restaura() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } restaura;
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(banco, "DROP TABLE RegCalculoMensal", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(banco);
+
+    const Execucao falha = Cliente({(Relatorios() / "CP0027Composicao.pedido").string()});
+    EXPECT_EQ(falha.codigo, 1);
+    EXPECT_EQ(falha.saida, "");
+    EXPECT_NE(falha.erros.find("Erro nr : 0x80004005"), std::string::npos) << falha.erros;
+    const std::vector<pid_t> servidores = Servidores();
+    ASSERT_EQ(servidores.size(), 1u);
+
+    const Execucao seguinte = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l",
+                                       "CP0003Especies.rel"});
+    EXPECT_EQ(seguinte.codigo, 0) << seguinte.erros;
+    EXPECT_EQ(SemEmissao(seguinte.saida), Esperado("ListagemEspecies.txt"));
+    EXPECT_EQ(Servidores(), servidores);
 }
 
 TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)

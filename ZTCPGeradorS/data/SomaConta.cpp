@@ -1,0 +1,614 @@
+#include "ZTCPGeradorS/data/SomaConta.h"
+
+#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "framework/DiaMesAno.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/Hooks.h"
+#include "idl/suite/IAcessoFiliais.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Kinds of the records and transactions the sums read.
+constexpr DWORD kTipoMovimento = 2;         // the movement items the sums take
+constexpr DWORD kBaixaParcial = 6;
+constexpr DWORD kVendaParcial = 8;
+constexpr DWORD kTransferencia = 11;
+
+// Flags of a movement item and of a transaction.
+constexpr DWORD kComTransferencias = 0x200;     // item: transfers in the month; transaction: account changed
+constexpr DWORD kComBaixasParciais = 0x800;     // item: partial write-offs or sales in the month
+constexpr DWORD kGerencialMudou = 0x400;
+constexpr DWORD kFilialMudou = 0x10000;
+
+// Branch numbers the user's flags are examined for.
+constexpr std::size_t kMaximoFiliais = 500;
+
+// Counts a server gives are trusted up to these many elements: beyond them a count is a
+// garbage answer that must not make the run allocate without bound.
+constexpr DWORD kMaximoRegistros = 4'000'000;
+
+bool Ativo(DWORD atributos) { return (atributos & 1) != 0; }
+DWORD Tipo(DWORD atributos) { return (atributos >> 1) & 0xFF; }
+// A filter of -1 takes every value.
+bool Casa(LONG filtro, DWORD valor) { return filtro == -1 || static_cast<DWORD>(filtro) == valor; }
+bool Negativo(DWORD atributos) { return ((atributos >> 30) & 3) == 1; }
+WORD MesDe(WORD dia) { return DmaParaMa(dia); }
+
+// The fourteen values of a transaction that the sections take, in section order.
+constexpr std::size_t kOffsetsSecao[14] = {324, 332, 364, 372, 380, 388, 396, 404, 412, 420, 428, 436, 444, 452};
+// The six values of section 'X'.
+constexpr std::size_t kOffsetsX[6] = {324, 332, 364, 436, 404, 412};
+
+std::int64_t ValorEm(const RegTransacao& transacao, std::size_t offset)
+{
+    CY valor;
+    std::memcpy(&valor, reinterpret_cast<const BYTE*>(&transacao) + offset, sizeof valor);
+    return valor.int64;
+}
+
+template <std::size_t N, std::size_t M>
+void Soma(CY (&secao)[N], const RegTransacao& transacao, const std::size_t (&offsets)[M])
+{
+    static_assert(M <= N);
+    for (std::size_t k = 0; k < M; ++k)
+        secao[k].int64 += ValorEm(transacao, offsets[k]);
+}
+
+// The four totals of a calculation record, added or (negative record) subtracted.
+void SomaTotais(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai)
+{
+    const std::int64_t sinal = subtrai ? -1 : 1;
+    resultado.T[0].int64 += sinal * calculo.Valores[0].int64;   // +336 <- +20
+    resultado.T[1].int64 += sinal * calculo.Valores[2].int64;   // +344 <- +36
+    resultado.T[2].int64 += sinal * calculo.Valores[1].int64;   // +352 <- +28
+    resultado.T[3].int64 += sinal * calculo.Valores[3].int64;   // +360 <- +44
+}
+
+}   // namespace
+
+CSomaConta::~CSomaConta()
+{
+    m_filiais.clear();
+    m_idsCalculos.clear();
+    m_movimentos.clear();
+    m_calculos.clear();
+    m_transacoesG.clear();
+    if (m_pTransacoes) {
+        m_pTransacoes->EncerraResumos();
+        m_pTransacoes.Release();
+    }
+    if (m_pTaxas) {
+        m_pTaxas->Fecha();
+        m_pTaxas.Release();
+    }
+    if (m_pBens) {
+        m_pBens->Fecha();
+        m_pBens.Release();
+    }
+}
+
+bool CSomaConta::MoedaPassa(LONG filtro, WORD moeda)
+{
+    const LONG codigo = moeda >> 8;
+    return filtro == -1 || codigo == filtro || (filtro == 0 && codigo == 1);
+}
+
+int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
+{
+    m_empresa = empresa;
+    m_usuario = usuario;
+    m_secao = secao;
+    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)) ||
+        FAILED(qk::com::CreateServer(CLSID_TaxasEspeciais, m_pTaxas)) ||
+        FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
+        return 0;
+
+    const qk::Bstr nome{std::string_view(empresa)};
+    m_pTransacoes->Abre(nome, usuario, secao);
+    if (FAILED(m_pTransacoes->PreparaResumos()))
+        return 0;
+    m_pTaxas->Abre(nome, usuario);
+    m_pTaxas->Inicia();
+    m_pBens->Abre(nome, usuario, secao);
+    m_pBens->IniciaSelecao();
+
+    CarregaFiliais(empresa, usuario, secao);
+
+    // The type-'G' transactions: no sum reads them.
+    BYTE chave[10]{'G'};
+    m_consultaG.fill(0);
+    m_pTransacoes->QuantidadeTipoG(chave, m_consultaG.data(), 0, 0);
+    DWORD quantidade = 0;
+    std::memcpy(&quantidade, m_consultaG.data() + 24, sizeof quantidade);
+    m_transacoesG.assign(std::min(quantidade, kMaximoRegistros), RegTransacao{});
+    if (FAILED(m_pTransacoes->LeTipoG('G', static_cast<DWORD>(m_transacoesG.size()), m_transacoesG.data())))
+        m_transacoesG.clear();
+    return 1;
+}
+
+int CSomaConta::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao)
+{
+    qk::com::ComPtr<IAcessoFiliais> acesso;
+    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso))) {
+        AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+        qk::platform::EndProcess(1);
+    }
+    BlocoAberturaFiliais bloco{};
+    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
+    bloco.Usuario = usuario;
+    bloco.Secao = secao;
+    acesso->Abre(bloco);
+    DEF_FILIAIS_ATIVAS flags{};
+    acesso->LeFiliaisAtivas(usuario, &flags);
+
+    m_filiais.clear();
+    m_textoFiliais.clear();
+    for (std::size_t filial = 0; filial < kMaximoFiliais; ++filial) {
+        if (flags.FiliaisAtivas[filial] == 0)
+            continue;
+        m_filiais.push_back(static_cast<WORD>(filial));
+        m_textoFiliais += (m_textoFiliais.empty() ? "" : ", ") + std::to_string(filial);
+    }
+    return 1;
+}
+
+int CSomaConta::FilialSelecionada(WORD filial) const
+{
+    return std::binary_search(m_filiais.begin(), m_filiais.end(), filial) ? 1 : 0;
+}
+
+void CSomaConta::SetPeriodoCarga(WORD primeiro, WORD ultimo)
+{
+    m_cargaInicial = primeiro;
+    m_cargaFinal = ultimo;
+}
+
+void CSomaConta::DefineCalculo(DWORD faixa)
+{
+    m_calculoInicial = static_cast<WORD>(faixa & 0xFFFF);
+    m_calculoFinal = static_cast<WORD>(faixa >> 16);
+}
+
+int CSomaConta::CarregaMovimentos()
+{
+    m_movimentos.clear();
+    if (!m_pTaxas)
+        return 0;
+    DWORD quantidade = 0;
+    m_pTaxas->QuantidadeMovimentos(m_cargaInicial, m_cargaFinal, &quantidade);
+    if (quantidade == 0)
+        return 0;
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
+    m_pTaxas->LeIdsMovimentos(static_cast<DWORD>(ids.size()), ids.data());
+    m_movimentos.assign(ids.size(), RegMovimentoBem{});
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        m_pTaxas->LeMovimento(ids[i], &m_movimentos[i]);
+    return 1;
+}
+
+int CSomaConta::CarregaCalculos(WORD primeiro, WORD ultimo)
+{
+    m_calculos.clear();
+    m_idsCalculos.clear();
+    if (!m_pBens)
+        return 0;
+    const FaixaMeses meses{primeiro, ultimo};
+    DWORD quantidade = 0;
+    m_pBens->QuantidadeMeses(&meses, &quantidade);
+    if (quantidade == 0)
+        return 0;
+    m_idsCalculos.resize(std::min(quantidade, kMaximoRegistros));
+    m_pBens->LeIds(static_cast<DWORD>(m_idsCalculos.size()), m_idsCalculos.data());
+    m_calculos.assign(m_idsCalculos.size(), RegCalculoBem{});
+    for (std::size_t i = 0; i < m_idsCalculos.size(); ++i)
+        m_pBens->LeCalculo(m_idsCalculos[i], &m_calculos[i]);
+    m_pBens->LeCarimboCalculo(&m_carimbo);
+    return 1;
+}
+
+void CSomaConta::AtualizaCalculos()
+{
+    if (!m_pBens)
+        return;
+    double carimbo = m_carimbo;
+    m_pBens->LeCarimboCalculo(&carimbo);
+    if (carimbo != m_carimbo)
+        CarregaCalculos(m_calculoInicial, m_calculoFinal);
+}
+
+void CSomaConta::AcumulaTransacao(const RegTransacao& transacao, char tipo, ResultadoSoma& resultado)
+{
+    switch (tipo) {
+    case 'D': Soma(resultado.D, transacao, kOffsetsSecao); break;
+    case 'E': Soma(resultado.E, transacao, kOffsetsSecao); break;
+    case 'S': Soma(resultado.S, transacao, kOffsetsSecao); break;
+    case 'P': Soma(resultado.P, transacao, kOffsetsSecao); break;
+    case 'X': Soma(resultado.X, transacao, kOffsetsX); break;
+    default: break;
+    }
+}
+
+void CSomaConta::Acumula(char tipo, ResultadoSoma* resultado) const
+{
+    if (resultado)
+        AcumulaTransacao(m_transacao, tipo, *resultado);
+}
+
+HRESULT CSomaConta::LeTransacao(DWORD id)
+{
+    m_transacao = RegTransacao{};
+    return m_pTransacoes ? m_pTransacoes->LeTransacao(id, &m_transacao) : E_POINTER;
+}
+
+int CSomaConta::BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr)
+{
+    hr = LeTransacao(id);
+    const DWORD tipo = Tipo(m_transacao.Atributos);
+    return Ativo(m_transacao.Atributos) && m_transacao.IdBem == idBem &&
+                   (tipo == kBaixaParcial || tipo == kVendaParcial) && NaFaixaCalculo(MesDe(m_transacao.Data))
+               ? 1
+               : 0;
+}
+
+int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
+{
+    if (FAILED(LeTransacao(idInicial)) || !Ativo(m_transacao.Atributos))
+        return -1;
+    DWORD quantidade = 0;
+    DWORD reservado = 0;
+    m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
+    if (!ids.empty())
+        m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+    for (DWORD id : ids) {
+        if (id < idInicial)
+            continue;
+        if (FAILED(LeTransacao(id)))
+            return -1;
+        if (Ativo(m_transacao.Atributos) && Tipo(m_transacao.Atributos) == kTransferencia &&
+            NaFaixaCalculo(MesDe(m_transacao.Data))) {
+            m_ultimaTransferencia = m_transacao.IdTransacao;
+            const DWORD depois = tipo == 1 ? m_transacao.ContaPatrimonialDestino : m_transacao.ContaGerencialDestino;
+            return depois != 0 ? 1 : 0;
+        }
+    }
+    return -1;
+}
+
+template <class Conta>
+void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
+{
+    // Consecutive ids from the item's first one, until its number was found or a read fails
+    // (the server fails for an id that does not exist, which ends the scan).
+    DWORD achadas = 0;
+    for (DWORD id = item.PrimeiraBaixa; achadas < item.QuantidadeBaixas; ++id) {
+        HRESULT hr = S_OK;
+        const int achada = BaixaParcialNoPeriodo(id, item.IdBem, hr);
+        if (FAILED(hr))
+            break;
+        if (achada) {
+            ++achadas;
+            conta();
+        }
+        if (id == 0xFFFFFFFF)
+            break;
+    }
+}
+
+template <class Conta>
+void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, Conta&& conta)
+{
+    for (DWORD k = 0; k < item.QuantidadeTransferencias; ++k) {
+        const DWORD inicio = k == 0 ? item.PrimeiraTransferencia : m_ultimaTransferencia + 1;
+        const int achada = TransferenciaNoPeriodo(inicio, item.IdBem, 1);
+        if (achada < 0)
+            break;
+        if (achada > 0)
+            conta();
+    }
+}
+
+int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWORD* contas, DWORD n, LONG gerencial,
+                           ResultadoSoma* resultado)
+{
+    DefineCalculo(faixa);
+    SetPeriodoCarga(m_calculoInicial, m_calculoFinal);
+    CarregaMovimentos();
+    if (!resultado)
+        return 1;
+    *resultado = ResultadoSoma{};
+    if (!contas || !m_pTransacoes)
+        return 1;
+
+    const auto doMes = [&](const RegMovimentoBem& item, WORD mes) {
+        return Ativo(item.Atributos) && Tipo(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) &&
+               MoedaPassa(moeda, item.Moeda);
+    };
+    for (DWORD i = 0; i < n; ++i) {
+        const DWORD a = contas[i];
+        const bool qualquer = a == 0xFFFFFFFF;
+        // Partial write-offs and sales.
+        for (const RegMovimentoBem& item : m_movimentos) {
+            if (!doMes(item, item.Mes) || !FilialSelecionada(item.Filial) || item.ContaPatrimonial != a ||
+                !Casa(gerencial, item.ContaGerencial) || !(item.Atributos & kComBaixasParciais))
+                continue;
+            VarreBaixas(item, [&] {
+                Acumula('D', resultado);
+                Acumula('P', resultado);
+            });
+        }
+        // Transfers in: a transfer counts in the month after its item's.
+        for (const RegMovimentoBem& item : m_movimentos) {
+            if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonial != a ||
+                !(item.Atributos & kComTransferencias))
+                continue;
+            VarreTransferencias(item, [&] {
+                const RegTransacao& t = m_transacao;
+                bool conta = false;
+                if (t.Atributos & kComTransferencias)
+                    conta = (qualquer || t.ContaPatrimonialDestino == a) &&
+                            t.ContaPatrimonialDestino != t.ContaPatrimonialOrigem;
+                else if (t.Atributos & kFilialMudou)
+                    conta = qualquer || t.ContaPatrimonialDestino == a;
+                if (conta && FilialSelecionada(t.FilialDestino) && Casa(gerencial, t.ContaGerencialDestino))
+                    Acumula('E', resultado);
+            });
+        }
+        // Transfers out.
+        for (const RegMovimentoBem& item : m_movimentos) {
+            if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonialAnterior != a ||
+                !(item.Atributos & kComTransferencias))
+                continue;
+            VarreTransferencias(item, [&] {
+                const RegTransacao& t = m_transacao;
+                bool conta = false;
+                if (t.Atributos & kComTransferencias)
+                    conta = (qualquer || t.ContaPatrimonialOrigem == a) &&
+                            t.ContaPatrimonialDestino != t.ContaPatrimonialOrigem;
+                else if (t.Atributos & kFilialMudou)
+                    conta = qualquer || t.ContaPatrimonialOrigem == a;
+                conta = conta && (gerencial == -1 || static_cast<DWORD>(gerencial) == t.ContaGerencialOrigem ||
+                                  static_cast<DWORD>(gerencial) == t.ContaGerencialDestino);
+                if (conta && FilialSelecionada(t.FilialOrigem))
+                    Acumula('S', resultado);
+            });
+        }
+    }
+    return 1;
+}
+
+int CSomaConta::SomaDepreciacaoGerencial(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWORD* gerenciais, DWORD n,
+                                         LONG conta, ResultadoSoma* resultado)
+{
+    if (static_cast<WORD>(faixa & 0xFFFF) != m_calculoInicial || static_cast<WORD>(faixa >> 16) != m_calculoFinal) {
+        DefineCalculo(faixa);
+        SetPeriodoCarga(m_calculoInicial, m_calculoFinal);
+        CarregaMovimentos();
+        if (resultado)
+            *resultado = ResultadoSoma{};
+    }
+    if (!resultado || !gerenciais || !m_pTransacoes)
+        return 1;
+    for (DWORD i = 0; i < n; ++i) {
+        for (const RegMovimentoBem& item : m_movimentos) {
+            if (!Ativo(item.Atributos) || !FilialSelecionada(item.Filial) || item.ContaGerencial != gerenciais[i] ||
+                Tipo(item.Atributos) != kTipoMovimento || !NaFaixaCalculo(item.Mes) || !MoedaPassa(moeda, item.Moeda) ||
+                !Casa(conta, item.ContaPatrimonial) || !(item.Atributos & kComBaixasParciais))
+                continue;
+            VarreBaixas(item, [&] {
+                Acumula('D', resultado);
+                Acumula('P', resultado);
+            });
+        }
+    }
+    return 1;
+}
+
+int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWORD* gerenciais, DWORD n,
+                                     LONG conta, ResultadoSoma* resultado)
+{
+    if (static_cast<WORD>(faixa & 0xFFFF) != m_calculoInicial || static_cast<WORD>(faixa >> 16) != m_calculoFinal) {
+        DefineCalculo(faixa);
+        SetPeriodoCarga(m_calculoInicial, m_calculoFinal);
+        CarregaMovimentos();
+    }
+    if (!resultado)
+        return 1;
+    *resultado = ResultadoSoma{};
+    if (!gerenciais || !m_pTransacoes)
+        return 1;
+
+    for (DWORD i = 0; i < n; ++i) {
+        const DWORD m = gerenciais[i];
+        const bool qualquer = m == 0xFFFFFFFF;
+        const auto doGerencial = [&](const RegMovimentoBem& item, WORD mes) {
+            return Ativo(item.Atributos) && (item.ContaGerencial == m || item.ContaGerencialAnterior == m) &&
+                   Tipo(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) && MoedaPassa(moeda, item.Moeda);
+        };
+        // Partial write-offs and sales of the managerial account.
+        for (const RegMovimentoBem& item : m_movimentos) {
+            if (!doGerencial(item, item.Mes) || !FilialSelecionada(item.Filial) || !Casa(conta, item.ContaPatrimonial) ||
+                !(item.Atributos & kComBaixasParciais))
+                continue;
+            VarreBaixas(item, [&] {
+                if (m_transacao.ContaGerencialOrigem == m || m_transacao.ContaGerencialDestino == m) {
+                    Acumula('D', resultado);
+                    Acumula('P', resultado);
+                }
+            });
+        }
+        // Transfers in.
+        for (const RegMovimentoBem& item : m_movimentos) {
+            if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
+                continue;
+            VarreTransferencias(item, [&] {
+                const RegTransacao& t = m_transacao;
+                bool conta2 = false;
+                if (t.Atributos & kGerencialMudou)
+                    conta2 = (qualquer || t.ContaGerencialDestino == m) &&
+                             t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                             t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
+                else if (t.Atributos & kFilialMudou)
+                    conta2 = qualquer || t.ContaGerencialDestino == m;
+                if (conta2 && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
+                    Acumula('E', resultado);
+            });
+        }
+        // Transfers out; an asset acquired within the load range, in another month than the
+        // transfer's, also counts in 'D'.
+        for (const RegMovimentoBem& item : m_movimentos) {
+            if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
+                continue;
+            VarreTransferencias(item, [&] {
+                const RegTransacao& t = m_transacao;
+                bool conta2 = false;
+                if (t.Atributos & kGerencialMudou)
+                    conta2 = (qualquer || t.ContaGerencialOrigem == m) &&
+                             t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                             t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
+                else if (t.Atributos & kFilialMudou)
+                    conta2 = qualquer || t.ContaGerencialOrigem == m;
+                if (!conta2 || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
+                    return;
+                Acumula('S', resultado);
+                RegBem bem{};
+                if (m_pBens)
+                    m_pBens->LeBem(item.IdBem, &bem);
+                const WORD mesAquisicao = MesDe(bem.DataAquisicao);
+                if (NaFaixaCarga(mesAquisicao) && mesAquisicao != MesDe(t.Data))
+                    Acumula('D', resultado);
+            });
+        }
+    }
+    return 1;
+}
+
+int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* contas, DWORD n, LONG gerencial,
+                             ResultadoSoma* resultado)
+{
+    DefineCalculo(faixa);
+    AtualizaCalculos();
+    if (!resultado || !contas)
+        return 1;
+    for (DWORD i = 0; i < n; ++i) {
+        const DWORD a = contas[i];
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || !FilialSelecionada(c.Filial) || c.ContaPatrimonial != a || !NaFaixaCalculo(c.Mes) ||
+                !MoedaPassa(moeda, c.Moeda) || !Casa(gerencial, c.ContaGerencialTransacao))
+                continue;
+            // With a managerial filter, an asset whose accounts changed in a movement item of
+            // this account is left to the transfers.
+            if (gerencial != -1 && std::any_of(m_movimentos.begin(), m_movimentos.end(), [&](const RegMovimentoBem& m) {
+                    return m.IdBem == c.IdBem && m.ContaPatrimonial == a &&
+                           (m.ContaGerencial != m.ContaGerencialAnterior ||
+                            m.ContaPatrimonial != m.ContaPatrimonialAnterior);
+                }))
+                continue;
+            SomaTotais(*resultado, c, Negativo(c.Atributos));
+        }
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
+                !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda) || !Casa(terceiro, c.FilialTransacao) ||
+                !Casa(gerencial, c.ContaGerencialTransacao))
+                continue;
+            if (LeTransacao(c.IdTransacao) != S_OK)
+                continue;
+            const DWORD tipo = Tipo(m_transacao.Atributos);
+            Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
+        }
+    }
+    return 1;
+}
+
+int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* gerenciais, DWORD n,
+                                       LONG conta, ResultadoSoma* resultado, WORD mes)
+{
+    DefineCalculo(faixa);
+    AtualizaCalculos();
+    if (!resultado || !gerenciais)
+        return 1;
+    for (DWORD i = 0; i < n; ++i) {
+        const DWORD g = gerenciais[i];
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.Filial) ||
+                c.ContaGerencial != g || !Casa(conta, c.ContaPatrimonial) || !NaFaixaCalculo(c.Mes) ||
+                c.Mes != m_calculoInicial || c.Mes != mes)
+                continue;
+            SomaTotais(*resultado, c, false);
+        }
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.FilialTransacao) ||
+                c.ContaGerencialTransacao != g || !Casa(conta, c.ContaPatrimonialTransacao) ||
+                !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda))
+                continue;
+            if (LeTransacao(c.IdTransacao) != S_OK)
+                continue;
+            const DWORD tipo = Tipo(m_transacao.Atributos);
+            Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
+        }
+    }
+    return 1;
+}
+
+int CSomaConta::SomaCalculosPorId(DWORD faixa, LONG /*moeda*/, LONG terceiro, const DWORD* gerenciais, DWORD n,
+                                  LONG conta, ResultadoSoma* resultado)
+{
+    DefineCalculo(faixa);
+    AtualizaCalculos();
+    if (!resultado || !gerenciais)
+        return 1;
+    const DWORD contaExata = static_cast<DWORD>(conta);
+    for (DWORD i = 0; i < n; ++i) {
+        const DWORD g = gerenciais[i];
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || c.ContaGerencial != g || c.ContaPatrimonial != contaExata || !NaFaixaCalculo(c.Mes) ||
+                !(FilialSelecionada(c.FilialTransacao) || FilialSelecionada(c.Filial)) ||
+                !(FilialSelecionada(c.Filial) || Casa(terceiro, c.Filial)))
+                continue;
+            SomaTotais(*resultado, c, false);
+        }
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || c.ContaGerencialTransacao != g || c.ContaPatrimonialTransacao != contaExata ||
+                !NaFaixaCalculo(c.Mes))
+                continue;
+            if (LeTransacao(c.IdTransacao) != S_OK)
+                continue;
+            const DWORD tipo = Tipo(m_transacao.Atributos);
+            Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
+        }
+    }
+    return 1;
+}
+
+int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*/, const DWORD* contas, DWORD n,
+                                   LONG gerencial, ResultadoSoma* resultado)
+{
+    DefineCalculo(faixa);
+    AtualizaCalculos();
+    if (!resultado || !contas)
+        return 1;
+    const DWORD gerencialExata = static_cast<DWORD>(gerencial);
+    for (DWORD i = 0; i < n; ++i) {
+        const DWORD a = contas[i];
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonial != a ||
+                c.ContaGerencial != gerencialExata || !NaFaixaCalculo(c.Mes))
+                continue;
+            SomaTotais(*resultado, c, Negativo(c.Atributos));
+        }
+        for (const RegCalculoBem& c : m_calculos) {
+            if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
+                !NaFaixaCalculo(c.Mes))
+                continue;
+            if (LeTransacao(c.IdTransacao) != S_OK)
+                continue;
+            const DWORD tipo = Tipo(m_transacao.Atributos);
+            Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,144 @@
+// The account sums: for a list of accounts and a month range, the currency values of the
+// asset movements that touch those accounts (partial write-offs and sales, transfers in and
+// out, splits and merges) and the totals of the month calculation records, into one
+// ResultadoSoma.
+//
+// Two families: the movement sums read the monthly movement items of the special rates server
+// and the transactions they point to, and clear the result first; the calculation sums read
+// the month calculation records of the asset server and the transaction each points to, and
+// add to the result. A report initialises one object per run (Inicializa) and calls the sums
+// per account or group of accounts.
+//
+// Common arguments: a month range is one DWORD whose low word is the first month and high word
+// the last month, both inclusive (Faixa); a currency filter of -1 takes every currency, any
+// other value the records whose currency code (high byte of the currency word) equals it, and
+// 0 also takes currency 1; a filter argument of -1 means any value.
+#pragma once
+
+#include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosCalculo.h"
+#include "platform/com/ComPtr.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/ITaxasEspeciais.h"
+#include "idl/suite/ITransacoes.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The first six arguments of the sums, kept together by the account reports. The account list
+// is the caller's.
+struct FiltroSoma {
+    WORD MesInicial = 0;
+    WORD MesFinal = 0;
+    LONG Moeda = -1;              // currency filter
+    LONG Terceiro = -1;           // the third argument (-1 = any)
+    const DWORD* Contas = nullptr;
+    DWORD Quantidade = 0;
+    LONG Filtro = -1;
+};
+
+class CSomaConta {
+public:
+    CSomaConta() = default;
+    // Frees the arrays; closes the transactions server (method 46), the special rates server
+    // (method 4) and the asset server (method 9), each before its release.
+    virtual ~CSomaConta();
+    CSomaConta(const CSomaConta&) = delete;
+    CSomaConta& operator=(const CSomaConta&) = delete;
+
+    // A month range of the sums.
+    static DWORD Faixa(WORD primeiro, WORD ultimo) { return static_cast<DWORD>(primeiro) | (static_cast<DWORD>(ultimo) << 16); }
+
+    // Creates and opens the three servers, loads the branches and the type-'G' transactions.
+    // 0 when a server cannot be created or the transactions server's summary pass cannot
+    // start (method 45); else 1.
+    int Inicializa(const std::string& empresa, WORD usuario, LONG secao);
+    // The branches the user may see (0-499). The branch access server cannot be created: the
+    // message "erro a iniciar a interface filial" and the end of the process (exit code 1).
+    int CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao = 0);
+    int FilialSelecionada(WORD filial) const;
+    const std::string& TextoFiliais() const { return m_textoFiliais; }
+    std::span<const WORD> Filiais() const { return m_filiais; }
+
+    void SetPeriodoCarga(WORD primeiro, WORD ultimo);
+    // Reloads the movement items of the load range; 0 when there are none.
+    int CarregaMovimentos();
+    // Reloads the month calculation records of the months and keeps the asset server's stamp;
+    // 0 when there are none.
+    int CarregaCalculos(WORD primeiro, WORD ultimo);
+
+    // Adds the current transaction into a section: 'D', 'E', 'S', 'P' (fourteen values) or
+    // 'X' (six); any other character adds nothing.
+    void Acumula(char tipo, ResultadoSoma* resultado) const;
+    // The same for any transaction record.
+    static void AcumulaTransacao(const RegTransacao& transacao, char tipo, ResultadoSoma& resultado);
+
+    // Movement sums (they clear the result).
+    int SomaContas(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* contas, DWORD n, LONG gerencial,
+                   ResultadoSoma* resultado);
+    int SomaContasGerenciais(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* gerenciais, DWORD n, LONG conta,
+                             ResultadoSoma* resultado);
+    int SomaDepreciacaoGerencial(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* gerenciais, DWORD n, LONG conta,
+                                 ResultadoSoma* resultado);
+    // Calculation sums (they add to the result).
+    int SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* contas, DWORD n, LONG gerencial,
+                     ResultadoSoma* resultado);
+    int SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* gerenciais, DWORD n, LONG conta,
+                               ResultadoSoma* resultado, WORD mes);
+    int SomaCalculosPorId(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* gerenciais, DWORD n, LONG conta,
+                          ResultadoSoma* resultado);
+    int SomaCalculosContas(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* contas, DWORD n, LONG gerencial,
+                           ResultadoSoma* resultado);
+
+    // What a run loaded.
+    std::span<const RegMovimentoBem> Movimentos() const { return m_movimentos; }
+    std::span<const RegCalculoBem> Calculos() const { return m_calculos; }
+    std::span<const RegTransacao> TransacoesG() const { return m_transacoesG; }
+    IBens* Bens() const { return m_pBens.Get(); }
+
+    // The currency filter.
+    static bool MoedaPassa(LONG filtro, WORD moeda);
+
+private:
+    bool NaFaixaCalculo(WORD mes) const { return mes >= m_calculoInicial && mes <= m_calculoFinal; }
+    bool NaFaixaCarga(WORD mes) const { return mes >= m_cargaInicial && mes <= m_cargaFinal; }
+    void DefineCalculo(DWORD faixa);
+    // Reloads the calculation records when the asset server's stamp changed.
+    void AtualizaCalculos();
+
+    // Reads a transaction into the current one (transactions method 3).
+    HRESULT LeTransacao(DWORD id);
+    int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
+    int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
+    // The partial write-offs and sales of an item, each found passed to `conta` (after the
+    // current transaction holds it).
+    template <class Conta>
+    void VarreBaixas(const RegMovimentoBem& item, Conta&& conta);
+    // The transfers of an item: each one found (account after it not zero) passed to `conta`.
+    template <class Conta>
+    void VarreTransferencias(const RegMovimentoBem& item, Conta&& conta);
+
+    std::string m_empresa;
+    WORD m_usuario = 0;
+    LONG m_secao = 0;
+    qk::com::ComPtr<IBens> m_pBens;
+    std::vector<WORD> m_filiais;
+    std::string m_textoFiliais;
+    qk::com::ComPtr<ITransacoes> m_pTransacoes;
+    qk::com::ComPtr<ITaxasEspeciais> m_pTaxas;
+    RegTransacao m_transacao{};
+    std::vector<RegCalculoBem> m_calculos;
+    std::vector<DWORD> m_idsCalculos;
+    std::vector<RegMovimentoBem> m_movimentos;
+    double m_carimbo = 0.0;
+    DWORD m_ultimaTransferencia = 0;
+    WORD m_calculoInicial = 1;    // no range yet
+    WORD m_calculoFinal = 0;
+    WORD m_cargaInicial = 1;
+    WORD m_cargaFinal = 0;
+    std::vector<RegTransacao> m_transacoesG;
+    std::array<BYTE, 36> m_consultaG{};
+};

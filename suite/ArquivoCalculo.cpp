@@ -1,0 +1,162 @@
+// Stand-in of the calculation file server.
+#include "idl/suite/IArquivoCalculo.h"
+#include "suite/Servidores.h"
+#include "suite/ServidorSuite.h"
+
+#include <map>
+#include <unordered_set>
+#include <utility>
+
+namespace qk::suite {
+
+namespace {
+
+// The cells of a monthly record that hold balances: a sum over months takes them from the
+// last month only; the other cells are the month's movements and add up.
+constexpr bool kSaldo[NUM_VALORES_CALCULO] = {true,  true,  true,  false, false, false, false,
+                                              true,  true,  false, false, true,  true,  true};
+
+template <class T>
+std::unordered_set<T> Conjunto(const T* valores, std::size_t quantidade)
+{
+    return quantidade ? std::unordered_set<T>(valores, valores + quantidade) : std::unordered_set<T>();
+}
+
+class CArquivoCalculo final : public ServidorSuite<CArquivoCalculo, IArquivoCalculo> {
+public:
+    static constexpr CLSID kClsid = CLSID_ArquivoCalculo;
+
+    HRESULT PegaSituacao(WORD* situacao) override
+    {
+        return Chamada(6, [&]() -> HRESULT {
+            if (!situacao)
+                return E_POINTER;
+            *situacao = sessao_.Aberta() ? 0 : 1;
+            return S_OK;
+        });
+    }
+
+    HRESULT Fecha(WORD* situacao) override
+    {
+        return Chamada(13, [&]() -> HRESULT {
+            if (situacao)
+                *situacao = 0;
+            return S_OK;
+        });
+    }
+
+    // The file is the company's table of monthly records: a company whose database lacks it
+    // has no calculation file, and the open fails.
+    HRESULT Abre(WORD* situacao, BSTR arquivo) override
+    {
+        return Chamada(14, [&]() -> HRESULT {
+            if (!situacao)
+                return E_POINTER;
+            const HRESULT hr = sessao_.Abre(qk::BstrToLatin1(arquivo), 0, 0);
+            if (FAILED(hr))
+                return hr;
+            sessao_.Banco().Escalar("SELECT count(*) FROM RegCalculoMensal", 0);
+            *situacao = 0;
+            return S_OK;
+        });
+    }
+
+    HRESULT Pesquisa(ConsultaCalculo consulta, DWORD quantidade1, DWORD quantidade2, WORD quantidadeFiliais,
+                     const DWORD* lista1, const DWORD* lista2, const WORD* filiais, DWORD* quantidade) override
+    {
+        return Leitura(19, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (quantidade1 && !lista1) || (quantidade2 && !lista2) || (quantidadeFiliais && !filiais))
+                return E_POINTER;
+            const auto doPeriodo = Registros(banco, consulta, Conjunto(lista1, quantidade1),
+                                             Conjunto(lista2, quantidade2), Conjunto(filiais, quantidadeFiliais));
+            resultado_ = consulta.Variante == 1
+                             ? PorPar(doPeriodo, consulta.MesFinal, lista1, quantidade1, lista2, quantidade2)
+                             : doPeriodo;
+            *quantidade = static_cast<DWORD>(resultado_.size());
+            return S_OK;
+        });
+    }
+
+    HRESULT LeResultado(DWORD quantidade, RegCalculoMensal* registros) override
+    {
+        return EntregaLista(20, quantidade, registros,
+                            [&](BancoSuite&) -> const std::vector<RegCalculoMensal>& { return resultado_; });
+    }
+
+    HRESULT PesquisaEx(ConsultaCalculo consulta, DWORD quantidade1, WORD quantidadeFiliais, const DWORD* lista1,
+                       const WORD* filiais, DWORD* quantidade, DWORD, DWORD) override
+    {
+        return Leitura(24, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (quantidade1 && !lista1) || (quantidadeFiliais && !filiais))
+                return E_POINTER;
+            resultado_ = Registros(banco, consulta, Conjunto(lista1, quantidade1), std::nullopt,
+                                   Conjunto(filiais, quantidadeFiliais));
+            *quantidade = static_cast<DWORD>(resultado_.size());
+            return S_OK;
+        });
+    }
+
+private:
+    // The records of the query's months whose accounts are in the lists (the managerial list
+    // absent: every managerial account) and whose branch is listed.
+    static std::vector<RegCalculoMensal> Registros(const BancoSuite& banco, const ConsultaCalculo& consulta,
+                                                   const std::unordered_set<DWORD>& contas,
+                                                   const std::optional<std::unordered_set<DWORD>>& gerenciais,
+                                                   const std::unordered_set<WORD>& filiais)
+    {
+        auto todos = banco.LeRegistros<RegCalculoMensal>(
+            "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes", consulta.MesInicial,
+            consulta.MesFinal);
+        std::erase_if(todos, [&](const RegCalculoMensal& r) {
+            // Packed fields are read into values before they are looked up.
+            const DWORD conta = r.ContaPatrimonial;
+            const DWORD gerencial = r.ContaGerencial;
+            const WORD filial = r.Filial;
+            return !contas.contains(conta) || (gerenciais && !gerenciais->contains(gerencial)) ||
+                   !filiais.contains(filial);
+        });
+        return todos;
+    }
+
+    // One record per pair of the two lists, in pair order: balances of the last month and
+    // movements of every month, summed over the branches.
+    static std::vector<RegCalculoMensal> PorPar(const std::vector<RegCalculoMensal>& registros, WORD ultimoMes,
+                                                const DWORD* lista1, DWORD quantidade1, const DWORD* lista2,
+                                                DWORD quantidade2)
+    {
+        std::map<std::pair<DWORD, DWORD>, std::vector<const RegCalculoMensal*>> porPar;
+        for (const RegCalculoMensal& r : registros)
+            porPar[{DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}].push_back(&r);
+        std::vector<RegCalculoMensal> pares;
+        pares.reserve(static_cast<std::size_t>(quantidade1) * quantidade2);
+        for (DWORD i = 0; i < quantidade1; ++i) {
+            for (DWORD j = 0; j < quantidade2; ++j) {
+                RegCalculoMensal& par = pares.emplace_back();
+                par.ContaPatrimonial = lista1[i];
+                par.ContaGerencial = lista2[j];
+                par.Mes = ultimoMes;
+                const auto achado = porPar.find({lista1[i], lista2[j]});
+                if (achado == porPar.end())
+                    continue;
+                std::memcpy(par.Texto12, achado->second.front()->Texto12, sizeof par.Texto12);
+                std::memcpy(par.Texto44, achado->second.front()->Texto44, sizeof par.Texto44);
+                for (const RegCalculoMensal* r : achado->second)
+                    for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
+                        if (!kSaldo[k] || r->Mes == ultimoMes)
+                            par.Valores[k].int64 += r->Valores[k].int64;
+            }
+        }
+        return pares;
+    }
+
+    std::vector<RegCalculoMensal> resultado_;   // of the last query
+};
+
+}   // namespace
+
+HRESULT CriaArquivoCalculo(IUnknown* externo, REFIID iid, void** objeto)
+{
+    return com::CreateInstanceOf<CArquivoCalculo>(externo, iid, objeto);
+}
+
+}   // namespace qk::suite

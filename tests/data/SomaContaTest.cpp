@@ -1,0 +1,303 @@
+// The account sums over the stand-ins: movement items of the special rates server, month
+// calculation records of the asset server and the transactions they point to.
+#include "tests/data/EmpresaDados.h"
+
+#include "ZTCPGeradorS/data/SomaConta.h"
+#include "framework/DiaMesAno.h"
+#include "platform/com/Activation.h"
+#include "suite/ServidorSuite.h"
+
+#include <string>
+
+namespace qk::test {
+namespace {
+
+const WORD kFev = MaDeMesAno(2, 2024);
+const WORD kMar = MaDeMesAno(3, 2024);
+const WORD kAbr = MaDeMesAno(4, 2024);
+
+// Kinds and flags of the records.
+constexpr std::uint32_t kItem = 1 | (2 << 1);                  // active movement item of kind 2
+constexpr std::uint32_t kBaixaParcial = 1 | (6 << 1);
+constexpr std::uint32_t kTransferencia = 1 | (11 << 1);
+
+class SomaContaTeste : public EmpresaDados {
+protected:
+    void Inicializa() { ASSERT_EQ(soma_.Inicializa(kEmpresa, kUsuario, 3), 1); }
+
+    // A transaction: its own id, day, flags, asset, branch / accounts before and after, and
+    // its first section value (+324) and third (+364).
+    void Transacao(int id, WORD dia, std::uint32_t atributos, int bem, int filialO, int contaO, int gerencialO,
+                   int filialD, int contaD, int gerencialD, std::int64_t valor, std::int64_t residual = 0)
+    {
+        Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
+            "ContaGerencialOrigem, FilialDestino, ContaPatrimonialDestino, ContaGerencialDestino, Montantes_0, "
+            "Valores_0) VALUES (" +
+            std::to_string(id) + ", " + std::to_string(dia) + ", " + std::to_string(atributos) + ", " +
+            std::to_string(bem) + ", " + std::to_string(filialO) + ", " + std::to_string(contaO) + ", " +
+            std::to_string(gerencialO) + ", " + std::to_string(filialD) + ", " + std::to_string(contaD) + ", " +
+            std::to_string(gerencialD) + ", " + std::to_string(valor) + ", " + std::to_string(residual) + ")");
+    }
+
+    void Movimento(int id, WORD mes, std::uint32_t atributos, int bem, int conta, int gerencial, int contaAntes,
+                   int primeiraBaixa, int baixas, int primeiraTransferencia, int transferencias, int moeda = 0)
+    {
+        Sql("INSERT INTO RegMovimentoBem (IdMovimento, Mes, Atributos, IdBem, Moeda, PrimeiraBaixa, "
+            "PrimeiraTransferencia, QuantidadeBaixas, QuantidadeTransferencias, Filial, ContaPatrimonial, "
+            "ContaGerencial, ContaPatrimonialAnterior, ContaGerencialAnterior) VALUES (" +
+            std::to_string(id) + ", " + std::to_string(mes) + ", " + std::to_string(atributos) + ", " +
+            std::to_string(bem) + ", " + std::to_string(moeda << 8) + ", " + std::to_string(primeiraBaixa) + ", " +
+            std::to_string(primeiraTransferencia) + ", " + std::to_string(baixas) + ", " +
+            std::to_string(transferencias) + ", 1, " + std::to_string(conta) + ", " + std::to_string(gerencial) +
+            ", " + std::to_string(contaAntes) + ", " + std::to_string(gerencial) + ")");
+    }
+
+    void Calculo(int id, WORD mes, std::uint32_t atributos, int conta, int gerencial, int idTransacao = 0)
+    {
+        Sql("INSERT INTO RegCalculoBem (IdCalculo, Atributos, Mes, ContaPatrimonial, ContaGerencial, Filial, "
+            "Valores_0, Valores_1, Valores_2, Valores_3, MesTransacao, IdTransacao, ContaPatrimonialTransacao, "
+            "ContaGerencialTransacao, FilialTransacao, IdBem) VALUES (" +
+            std::to_string(id) + ", " + std::to_string(atributos) + ", " + std::to_string(mes) + ", " +
+            std::to_string(conta) + ", " + std::to_string(gerencial) + ", 1, 100, 200, 300, 400, " +
+            std::to_string(idTransacao ? mes : 0) + ", " + std::to_string(idTransacao) + ", " +
+            std::to_string(conta) + ", " + std::to_string(gerencial) + ", 1, 7)");
+    }
+
+    ResultadoSoma SomaContas(WORD primeiro, WORD ultimo, DWORD conta, LONG gerencial = -1, LONG moeda = -1)
+    {
+        ResultadoSoma r{};
+        r.D[5].int64 = 99;   // the movement sums clear what was there
+        soma_.SomaContas(CSomaConta::Faixa(primeiro, ultimo), moeda, -1, &conta, 1, gerencial, &r);
+        return r;
+    }
+
+    CSomaConta soma_;
+};
+
+TEST_F(SomaContaTeste, PartialWriteOffsOfTheAccountInTheRangeGoToDAndP)
+{
+    // Transaction 9 belongs to another asset: the scan passes over it.
+    Transacao(9, DmaDeDiaMesAno(10, 3, 2024), kBaixaParcial, 8, 1, 1, 2, 1, 1, 2, 777);
+    Transacao(10, DmaDeDiaMesAno(15, 3, 2024), kBaixaParcial, 7, 1, 1, 2, 1, 1, 2, 1000, 50);
+    Movimento(1, kMar, kItem | 0x800, 7, 1, 2, 1, 9, 1, 0, 0);
+    Inicializa();
+
+    const ResultadoSoma r = SomaContas(kMar, kMar, 1);
+    EXPECT_EQ(r.D[0].int64 + 0, 1000);
+    EXPECT_EQ(r.P[0].int64 + 0, 1000);
+    EXPECT_EQ(r.D[2].int64 + 0, 50);
+    EXPECT_EQ(r.D[5].int64 + 0, 0);
+    EXPECT_EQ(r.E[0].int64 + 0, 0);
+
+    // Another account, another managerial filter, another month: nothing.
+    EXPECT_EQ(SomaContas(kMar, kMar, 2).D[0].int64 + 0, 0);
+    EXPECT_EQ(SomaContas(kMar, kMar, 1, 3).D[0].int64 + 0, 0);
+    EXPECT_EQ(SomaContas(kAbr, kAbr, 1).D[0].int64 + 0, 0);
+}
+
+TEST_F(SomaContaTeste, TheWriteOffScanEndsAtTheFirstIdTheServerCannotRead)
+{
+    // The item promises two write-offs; only one exists, and the ids end after it.
+    Transacao(10, DmaDeDiaMesAno(15, 3, 2024), kBaixaParcial, 7, 1, 1, 2, 1, 1, 2, 1000);
+    Movimento(1, kMar, kItem | 0x800, 7, 1, 2, 1, 10, 2, 0, 0);
+    Inicializa();
+
+    EXPECT_EQ(SomaContas(kMar, kMar, 1).D[0].int64 + 0, 1000);
+}
+
+// A transfer of account 1 to account 2 in March, announced by the item of February.
+class TransferenciaTeste : public SomaContaTeste {
+protected:
+    TransferenciaTeste()
+    {
+        Transacao(20, DmaDeDiaMesAno(5, 3, 2024), kTransferencia | 0x200, 7, 1, 1, 2, 1, 2, 2, 500);
+        Movimento(1, kFev, kItem | 0x200, 7, 2, 2, 1, 0, 0, 20, 1);
+        Inicializa();
+    }
+};
+
+TEST_F(TransferenciaTeste, ATransferCountsInTheMonthAfterItsItem)
+{
+    const struct {
+        WORD primeiro, ultimo;
+        DWORD conta;
+        std::int64_t entrada, saida;
+    } casos[] = {
+        {kFev, kMar, 2, 500, 0},   // into the account after the transfer
+        {kFev, kMar, 1, 0, 500},   // out of the account before it
+        {kFev, kAbr, 2, 500, 0},
+        {kFev, kFev, 2, 0, 0},     // the item's own month is the last of the range
+        {kMar, kMar, 2, 0, 0},     // the item's month is not loaded: one month sees no transfer
+        {kAbr, kAbr, 2, 0, 0},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::to_string(caso.primeiro) + ".." + std::to_string(caso.ultimo) + " conta " +
+                     std::to_string(caso.conta));
+        const ResultadoSoma r = SomaContas(caso.primeiro, caso.ultimo, caso.conta);
+        EXPECT_EQ(r.E[0].int64 + 0, caso.entrada);
+        EXPECT_EQ(r.S[0].int64 + 0, caso.saida);
+    }
+}
+
+TEST_F(TransferenciaTeste, AManagerialFilterOtherThanTheTransfersLeavesItOut)
+{
+    EXPECT_EQ(SomaContas(kFev, kMar, 2, 2).E[0].int64 + 0, 500);
+    EXPECT_EQ(SomaContas(kFev, kMar, 2, 3).E[0].int64 + 0, 0);
+}
+
+TEST_F(SomaContaTeste, CalculationSumsAddToTheResultAndNegativeRecordsSubtract)
+{
+    Calculo(1, kMar, 1, 1, 2);
+    Calculo(2, kMar, 0x40000001, 1, 3);   // bits 30-31 equal to 1
+    Calculo(3, kMar, 0, 1, 2);            // inactive
+    Inicializa();
+    ASSERT_EQ(soma_.CarregaCalculos(kMar, kMar), 1);
+
+    const DWORD conta = 1;
+    ResultadoSoma r{};
+    soma_.SomaCalculosContas(CSomaConta::Faixa(kMar, kMar), -1, -1, &conta, 1, 2, &r);
+    EXPECT_EQ(r.T[0].int64 + 0, 100);   // +20
+    EXPECT_EQ(r.T[1].int64 + 0, 300);   // +36
+    EXPECT_EQ(r.T[2].int64 + 0, 200);   // +28
+    EXPECT_EQ(r.T[3].int64 + 0, 400);   // +44
+    soma_.SomaCalculosContas(CSomaConta::Faixa(kMar, kMar), -1, -1, &conta, 1, 2, &r);
+    EXPECT_EQ(r.T[0].int64 + 0, 200);
+
+    ResultadoSoma negativo{};
+    soma_.SomaCalculosContas(CSomaConta::Faixa(kMar, kMar), -1, -1, &conta, 1, 3, &negativo);
+    EXPECT_EQ(negativo.T[0].int64 + 0, -100);
+    EXPECT_EQ(negativo.T[3].int64 + 0, -400);
+}
+
+TEST_F(SomaContaTeste, ACalculationRecordsTransactionGoesToDOrToXByItsKind)
+{
+    Transacao(30, DmaDeDiaMesAno(5, 3, 2024), kBaixaParcial, 7, 1, 1, 2, 1, 1, 2, 70);
+    Transacao(31, DmaDeDiaMesAno(6, 3, 2024), 1 | (9 << 1), 7, 1, 1, 2, 1, 1, 2, 90);   // a split
+    Calculo(1, kMar, 1, 1, 2, 30);
+    Calculo(2, kMar, 1, 1, 2, 31);
+    Calculo(3, kMar, 1, 1, 2, 999);   // a transaction that cannot be read adds nothing
+    Inicializa();
+
+    const DWORD conta = 1;
+    ResultadoSoma r{};
+    soma_.SomaCalculos(CSomaConta::Faixa(kMar, kMar), -1, -1, &conta, 1, -1, &r);
+    EXPECT_EQ(r.D[0].int64 + 0, 70);
+    EXPECT_EQ(r.X[0].int64 + 0, 90);
+    EXPECT_EQ(r.T[0].int64 + 0, 300);
+}
+
+TEST(SomaContaMoeda, ZeroAlsoTakesCurrencyOneAndMinusOneTakesEvery)
+{
+    const struct {
+        LONG filtro;
+        int codigo;
+        bool passa;
+    } casos[] = {{-1, 0, true}, {-1, 5, true}, {0, 0, true}, {0, 1, true}, {0, 2, false},
+                 {2, 2, true},  {2, 1, false}, {1, 0, false}};
+    for (const auto& caso : casos)
+        EXPECT_EQ(CSomaConta::MoedaPassa(caso.filtro, static_cast<WORD>(caso.codigo << 8)), caso.passa)
+            << caso.filtro << " " << caso.codigo;
+}
+
+TEST_F(SomaContaTeste, ACurrencyFilterOfZeroTakesItemsOfCurrencyOne)
+{
+    Transacao(10, DmaDeDiaMesAno(15, 3, 2024), kBaixaParcial, 7, 1, 1, 2, 1, 1, 2, 1000);
+    Movimento(1, kMar, kItem | 0x800, 7, 1, 2, 1, 10, 1, 0, 0, 1);
+    Inicializa();
+    EXPECT_EQ(SomaContas(kMar, kMar, 1, -1, 0).D[0].int64 + 0, 1000);
+    EXPECT_EQ(SomaContas(kMar, kMar, 1, -1, 2).D[0].int64 + 0, 0);
+}
+
+TEST(SomaContaAcumula, EachSectionTakesItsValuesOfTheTransaction)
+{
+    RegTransacao t{};
+    for (int k = 0; k < 5; ++k)
+        t.Montantes[k].int64 = 1 + k;       // +324 .. +356
+    for (int k = 0; k < 15; ++k)
+        t.Valores[k].int64 = 100 + k;       // +364 .. +476
+    ResultadoSoma r{};
+    for (char secao : {'D', 'E', 'S', 'P', 'X', 'Z'})
+        CSomaConta::AcumulaTransacao(t, secao, r);
+    for (const CY* secao : {r.D, r.E, r.S, r.P}) {
+        EXPECT_EQ(secao[0].int64 + 0, 1);
+        EXPECT_EQ(secao[1].int64 + 0, 2);
+        EXPECT_EQ(secao[2].int64 + 0, 100);    // +364
+        EXPECT_EQ(secao[13].int64 + 0, 111);   // +452
+    }
+    const std::int64_t x[] = {1, 2, 100, 109, 105, 106};   // +324 +332 +364 +436 +404 +412
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(r.X[k].int64 + 0, x[k]);
+    for (std::uint8_t b : r.Reservado528)
+        ASSERT_EQ(b, 0);
+}
+
+TEST_F(SomaContaTeste, TheBranchesAreThoseTheUserMaySee)
+{
+    DEF_FILIAIS_ATIVAS escolha{};
+    escolha.FiliaisAtivas[2] = 1;
+    escolha.FiliaisAtivas[3] = 1;
+    GravaFiliaisDoUsuario(escolha);
+    Inicializa();
+    EXPECT_EQ(soma_.TextoFiliais(), "2, 3");
+    EXPECT_EQ(soma_.FilialSelecionada(2), 1);
+    EXPECT_EQ(soma_.FilialSelecionada(1), 0);
+}
+
+TEST_F(SomaContaTeste, AFailedStartOfTheSummaryPassFailsTheInitialisation)
+{
+    suite::InjectCallFailure(CLSID_Transacoes, 45, 1, E_FAIL);
+    EXPECT_EQ(soma_.Inicializa(kEmpresa, kUsuario, 3), 0);
+}
+
+TEST_F(SomaContaTeste, TheTypeGTransactionsAreTheManagerialTransfers)
+{
+    Transacao(40, DmaDeDiaMesAno(5, 3, 2024), kTransferencia | 0x400, 7, 1, 1, 2, 1, 1, 3, 5);
+    Transacao(41, DmaDeDiaMesAno(5, 3, 2024), kTransferencia | 0x200, 7, 1, 1, 2, 1, 2, 2, 5);
+    Inicializa();
+    ASSERT_EQ(soma_.TransacoesG().size(), 1u);
+    EXPECT_EQ(soma_.TransacoesG()[0].IdTransacao + 0, 40u);
+}
+
+}   // namespace
+}   // namespace qk::test
+
+namespace qk::test {
+namespace {
+
+// Movement items, transactions and calculation records with arbitrary fields (counts and
+// first ids included) never crash the sums nor keep them from ending.
+TEST_F(SomaContaTeste, ArbitraryRecordsOfTheServersAreSummedWithoutFault)
+{
+    std::uint32_t estado = 12345;
+    const auto aleatorio = [&estado](std::uint32_t limite) {
+        estado = estado * 1103515245u + 12345u;
+        return (estado >> 8) % limite;
+    };
+    const auto flags = [&] { return aleatorio(2) ? 0xFFFFFFFFu : aleatorio(0x20000); };
+    for (int i = 1; i <= 40; ++i) {
+        Transacao(i, static_cast<WORD>(DmaDeDiaMesAno(1, 1, 2024) + aleatorio(120)), flags(), aleatorio(5),
+                  aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4),
+                  aleatorio(1000000));
+        Movimento(i, static_cast<WORD>(kFev + aleatorio(3)), flags(), aleatorio(5), aleatorio(4), aleatorio(4),
+                  aleatorio(4), aleatorio(50), aleatorio(2) ? 0x7FFFFFFF : aleatorio(5), aleatorio(50),
+                  aleatorio(2) ? 0x7FFFFFFF : aleatorio(5), aleatorio(3));
+        Calculo(i, static_cast<WORD>(kFev + aleatorio(3)), flags(), aleatorio(4), aleatorio(4), aleatorio(60));
+    }
+    Inicializa();
+    const DWORD contas[] = {0, 1, 2, 3, 0xFFFFFFFF};
+    for (LONG filtro : {-1, 1, 2}) {
+        ResultadoSoma r{};
+        soma_.SomaContas(CSomaConta::Faixa(kFev, kAbr), -1, -1, contas, 5, filtro, &r);
+        soma_.SomaContasGerenciais(CSomaConta::Faixa(kFev, kAbr), 0, -1, contas, 5, filtro, &r);
+        soma_.SomaDepreciacaoGerencial(CSomaConta::Faixa(kFev, kMar), 1, -1, contas, 5, filtro, &r);
+        soma_.SomaCalculos(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
+        soma_.SomaCalculosGerenciais(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r, kFev);
+        soma_.SomaCalculosPorId(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
+        soma_.SomaCalculosContas(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
+        for (std::uint8_t b : r.Reservado528)
+            ASSERT_EQ(b, 0);
+    }
+}
+
+}   // namespace
+}   // namespace qk::test
