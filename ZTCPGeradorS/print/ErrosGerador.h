@@ -41,8 +41,3 @@ inline void ZeraErrosRequisicao()
     nErroRelatorio = 0;
     nErroSO = 0;
 }
-
-// The text a request answers with when the company/branch component or the branch-access
-// server cannot be created during it: the code that then ends the process without a message
-// box passes it along (qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL)).
-inline constexpr char TEXTO_FALHA_INTERFACE_FILIAL[] = "erro a iniciar a interface filial";
