@@ -609,6 +609,7 @@ CREATE TABLE RegCreditoPisCofins358 (
     Descricao TEXT,
     Filial INTEGER,
     PRIMARY KEY (MesCalculo, Ordem)
+);
 
 CREATE TABLE RegInventario (
     Arquivo TEXT NOT NULL,

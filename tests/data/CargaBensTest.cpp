@@ -178,7 +178,7 @@ struct CasoPesquisa {
 
 class FiltraPesquisa : public CargaBensDados, public ::testing::WithParamInterface<CasoPesquisa> {};
 
-TEST_P(FiltraPesquisa, OnlyTheAssetThatMatchesTheSearchFieldIsLoaded)
+TEST_P(FiltraPesquisa, OnlyTheMatchingAssetIsLoaded)
 {
     const CasoPesquisa& caso = GetParam();
     Bem(1, "000001", caso.passa);
