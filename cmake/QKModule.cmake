@@ -26,10 +26,11 @@ function(qk_module target)
   endif()
 endfunction()
 
-# qk_tests(<name> DEPS <targets>...)
-# One test program per folder of tests/: every .cpp of the calling folder.
+# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...])
+# One test program per folder of tests/: every .cpp of the calling folder; ENVIRONMENT is set
+# for each of its tests under ctest.
 function(qk_tests name)
-  cmake_parse_arguments(QK "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(QK "" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -42,5 +43,10 @@ function(qk_tests name)
   target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   # Parameterized cases are named by their index: their printed values may be long or carry
   # Latin-1 bytes, which make ctest's one line per test unreadable.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 300)
+  if(QK_ENVIRONMENT)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${QK_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

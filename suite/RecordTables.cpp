@@ -234,6 +234,18 @@ constexpr FieldDesc kConfiguracaoPlanoQK[] = {
     QK_FIELD(ConfiguracaoPlanoQK, ModoCadastro),
 };
 
+// ---- ValorIndiceDia, MesProcessamento, ComplementoResumo -------------------------------
+constexpr FieldDesc kValorIndiceDia[] = {QK_FIELD(ValorIndiceDia, Dia), QK_FIELD(ValorIndiceDia, Valor)};
+constexpr KeyColumn kValorIndiceDiaKeys[] = {{"Nome", "TEXT"}};
+constexpr const char* kValorIndiceDiaKey[] = {"Nome", "Dia"};
+constexpr FieldDesc kMesProcessamento[] = {QK_FIELD(MesProcessamento, Mes)};
+#define F(member) QK_FIELD(ComplementoResumo, member)
+constexpr FieldDesc kComplementoResumo[] = {
+    F(IdTransacao), F(ValorEmIndice), F(DepreciacaoAcumuladaEmIndice), F(DepreciacaoMes), F(Grupo),
+};
+#undef F
+constexpr const char* kComplementoResumoKey[] = {"IdTransacao"};
+
 // ---- RegInventario ---------------------------------------------------------------------
 constexpr FieldDesc kRegInventario[] = {
     QK_FIELD(RegInventario, Situacao),
@@ -329,6 +341,9 @@ QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
 QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegCreditoPisCofins358, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
+QK_RECORD_TABLE(ValorIndiceDia, kValorIndiceDiaKeys, kValorIndiceDiaKey);
+QK_RECORD_TABLE(MesProcessamento, {}, {});
+QK_RECORD_TABLE(ComplementoResumo, {}, kComplementoResumoKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -363,7 +378,7 @@ constexpr const RecordTable* kTables[] = {
     &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kRegCalculoMensalTable,
     &kRegMovimentoBemTable, &kRegCalculoBemTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
-    &kRegInventarioTable,
+    &kRegInventarioTable, &kValorIndiceDiaTable, &kMesProcessamentoTable, &kComplementoResumoTable,
 };
 
 }   // namespace
@@ -412,6 +427,9 @@ template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapT
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>() { return kRegCreditoPisCofins358Table; }
 template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInventarioTable; }
+template <> const RecordTable& RecordTableOf<ValorIndiceDia>() { return kValorIndiceDiaTable; }
+template <> const RecordTable& RecordTableOf<MesProcessamento>() { return kMesProcessamentoTable; }
+template <> const RecordTable& RecordTableOf<ComplementoResumo>() { return kComplementoResumoTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -20,6 +20,9 @@
 #include "idl/suite/IPropriedadesArquivo.h"
 #include "idl/suite/IQKCN_Filial.h"
 #include "idl/suite/ITextosBem.h"
+#include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/IServidorPropriedades.h"
+#include "idl/suite/ITransacoes.h"
 
 #include <span>
 #include <string>
@@ -60,6 +63,9 @@ namespace qk::suite {
 //   RegCreditoPisCofins346, RegCreditoPisCofins358  primary key (MesCalculo, Ordem): the
 //                        calculation month (16-bit month number) and the record's place
 
+//   ValorIndiceDia       primary key (Nome, Dia): the currency index series' name and the day
+//   MesProcessamento     none: one row per company
+//   ComplementoResumo    primary key IdTransacao: what a transaction's summary adds
 //   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
 //                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
@@ -122,6 +128,9 @@ template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>();
 
 template <> const RecordTable& RecordTableOf<RegInventario>();
+template <> const RecordTable& RecordTableOf<ValorIndiceDia>();
+template <> const RecordTable& RecordTableOf<MesProcessamento>();
+template <> const RecordTable& RecordTableOf<ComplementoResumo>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

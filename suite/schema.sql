@@ -620,3 +620,23 @@ CREATE TABLE RegInventario (
     Texto TEXT,
     PRIMARY KEY (Arquivo, IdRegistro)
 );
+
+CREATE TABLE ValorIndiceDia (
+    Nome TEXT NOT NULL,
+    Dia INTEGER NOT NULL,
+    Valor INTEGER,
+    PRIMARY KEY (Nome, Dia)
+);
+
+CREATE TABLE MesProcessamento (
+    Mes INTEGER
+);
+
+CREATE TABLE ComplementoResumo (
+    IdTransacao INTEGER NOT NULL,
+    ValorEmIndice INTEGER,
+    DepreciacaoAcumuladaEmIndice INTEGER,
+    DepreciacaoMes INTEGER,
+    Grupo INTEGER,
+    PRIMARY KEY (IdTransacao)
+);

@@ -102,12 +102,14 @@ TEST_F(CalculosSuite, TheCalculationFileAnswersNothingBeforeItIsOpened)
     EXPECT_EQ(arquivo->Fecha(&situacao), S_OK);
 }
 
-TEST_F(CalculosSuite, TheCurrencyIndexServerIsCreatedAndServesNothingYet)
+TEST_F(CalculosSuite, TheCurrencyIndexServerLeavesAnUnpositionedValueAlone)
 {
     auto indices = Cria<IIndicesMoeda>(CLSID_IndicesMoeda);
     ASSERT_TRUE(indices);
     CY valor{};
-    EXPECT_EQ(indices->LeValor(&valor), E_NOTIMPL);
+    valor.int64 = 8287;
+    EXPECT_EQ(indices->LeValor(&valor), S_OK);
+    EXPECT_EQ(valor.int64, 8287);
 }
 
 }   // namespace

@@ -506,7 +506,10 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
     EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
     EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
-    EXPECT_EQ(AllRecordTables().size(), 44u);
+    EXPECT_EQ(RecordTableOf<ValorIndiceDia>().recordSize, sizeof(ValorIndiceDia));
+    EXPECT_EQ(RecordTableOf<MesProcessamento>().recordSize, sizeof(MesProcessamento));
+    EXPECT_EQ(RecordTableOf<ComplementoResumo>().recordSize, sizeof(ComplementoResumo));
+    EXPECT_EQ(AllRecordTables().size(), 47u);
 }
 
 std::string SchemaFile()
