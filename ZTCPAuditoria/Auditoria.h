@@ -62,6 +62,12 @@ public:
     WORD Usuario() const { return usuario_; }
     LONG Secao() const { return secao_; }
 
+    // The servers (null when not created).
+    IServidorPropriedades* Propriedades() const { return iPropriedades_.Get(); }
+    ITransacoes* Transacoes() const { return iTransacoes_.Get(); }
+    IValoresCalculados* Valores() const { return iValores_.Get(); }
+    IPlanoPatrimonial* Conta() const { return iConta_.Get(); }
+
     bool TemPropriedades() const { return static_cast<bool>(iPropriedades_); }
     bool TemBens() const { return static_cast<bool>(iBens_); }
     bool TemIndices() const { return static_cast<bool>(iIndices_); }

@@ -245,6 +245,12 @@ constexpr FieldDesc kComplementoResumo[] = {
 };
 #undef F
 constexpr const char* kComplementoResumoKey[] = {"IdTransacao"};
+#define F(member) QK_FIELD(ComplementoListaBem, member)
+constexpr FieldDesc kComplementoListaBem[] = {
+    F(IdBem), F(Valor2), F(ValorIndice1), F(ValorEmIndice), F(ValorIndice2), F(DepreciacaoEmIndice),
+};
+#undef F
+constexpr const char* kComplementoListaBemKey[] = {"IdBem"};
 
 // ---- RegInventario ---------------------------------------------------------------------
 constexpr FieldDesc kRegInventario[] = {
@@ -344,6 +350,7 @@ QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
 QK_RECORD_TABLE(ValorIndiceDia, kValorIndiceDiaKeys, kValorIndiceDiaKey);
 QK_RECORD_TABLE(MesProcessamento, {}, {});
 QK_RECORD_TABLE(ComplementoResumo, {}, kComplementoResumoKey);
+QK_RECORD_TABLE(ComplementoListaBem, {}, kComplementoListaBemKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -379,6 +386,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegMovimentoBemTable, &kRegCalculoBemTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
     &kRegInventarioTable, &kValorIndiceDiaTable, &kMesProcessamentoTable, &kComplementoResumoTable,
+    &kComplementoListaBemTable,
 };
 
 }   // namespace
@@ -430,6 +438,7 @@ template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInven
 template <> const RecordTable& RecordTableOf<ValorIndiceDia>() { return kValorIndiceDiaTable; }
 template <> const RecordTable& RecordTableOf<MesProcessamento>() { return kMesProcessamentoTable; }
 template <> const RecordTable& RecordTableOf<ComplementoResumo>() { return kComplementoResumoTable; }
+template <> const RecordTable& RecordTableOf<ComplementoListaBem>() { return kComplementoListaBemTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

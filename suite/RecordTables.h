@@ -24,8 +24,29 @@
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/ITransacoes.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
+
+#pragma pack(push, 1)
+
+// What an asset-list record of the asset server (slot 146) carries beyond its RegBem: the
+// second part of the asset's value and the implantation amounts with their values in index
+// units (table ComplementoListaBem; an asset without a row: zeros). A storage record of the
+// stand-in only: no interface passes it.
+struct ComplementoListaBem {
+    DWORD IdBem;
+    CY Valor2;                    // RegBemCompleto +512
+    CY ValorIndice1;              // +680
+    CY ValorEmIndice;             // +688
+    CY ValorIndice2;              // +696
+    CY DepreciacaoEmIndice;       // +720
+};
+
+static_assert(sizeof(ComplementoListaBem) == 44);
+static_assert(offsetof(ComplementoListaBem, DepreciacaoEmIndice) == 36);
+
+#pragma pack(pop)
 
 namespace qk::suite {
 
@@ -66,6 +87,7 @@ namespace qk::suite {
 //   ValorIndiceDia       primary key (Nome, Dia): the currency index series' name and the day
 //   MesProcessamento     none: one row per company
 //   ComplementoResumo    primary key IdTransacao: what a transaction's summary adds
+//   ComplementoListaBem  primary key IdBem: what an asset-list record adds
 //   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
 //                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
@@ -131,6 +153,7 @@ template <> const RecordTable& RecordTableOf<RegInventario>();
 template <> const RecordTable& RecordTableOf<ValorIndiceDia>();
 template <> const RecordTable& RecordTableOf<MesProcessamento>();
 template <> const RecordTable& RecordTableOf<ComplementoResumo>();
+template <> const RecordTable& RecordTableOf<ComplementoListaBem>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

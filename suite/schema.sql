@@ -640,3 +640,13 @@ CREATE TABLE ComplementoResumo (
     Grupo INTEGER,
     PRIMARY KEY (IdTransacao)
 );
+
+CREATE TABLE ComplementoListaBem (
+    IdBem INTEGER NOT NULL,
+    Valor2 INTEGER,
+    ValorIndice1 INTEGER,
+    ValorEmIndice INTEGER,
+    ValorIndice2 INTEGER,
+    DepreciacaoEmIndice INTEGER,
+    PRIMARY KEY (IdBem)
+);

@@ -25,7 +25,8 @@ QString Texto(const char* latin1)
 CZTCPAuditoriaDlg::CZTCPAuditoriaDlg(const std::string& empresa, WORD usuario, LONG secao, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinMaxButtonsHint),
-      auditoria_(std::make_unique<CAuditoria>(empresa, usuario, secao))
+      auditoria_(std::make_unique<CAuditoria>(empresa, usuario, secao)),
+      execucao_(std::make_unique<CExecucaoAuditoria>(*auditoria_))
 {
     setWindowTitle(Texto("ZTCPAuditoria"));
     setSizeGripEnabled(true);
@@ -108,6 +109,14 @@ bool CZTCPAuditoriaDlg::OnInitDialog()
 void CZTCPAuditoriaDlg::OnBnClickedOk()
 {
     ++execucoes_;
+    OpcoesAuditoria opcoes;
+    opcoes.implantacao = m_chkImplantacao->isChecked();
+    opcoes.transacoes = m_chkTransacoes->isChecked();
+    opcoes.natureza = m_chkNatureza->isChecked();
+    opcoes.tolerancia = m_edtTolerancia->GetValorComoCurrency();
+    // The progress window disables this one while the run lasts, so no second run starts.
+    CProgressDlg progresso(this);
+    execucao_->Executa(opcoes, &progresso);
 }
 
 void CZTCPAuditoriaDlg::MostraSobre()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ZTCPAuditoria/Auditoria.h"
+#include "ZTCPAuditoria/ExecucaoAuditoria.h"
 
 #include <QDialog>
 
@@ -27,6 +28,7 @@ public:
     void MostraSobre();
 
     CAuditoria& Auditoria() { return *auditoria_; }
+    CExecucaoAuditoria& Execucao() { return *execucao_; }
     int Execucoes() const { return execucoes_; }
 
     QCheckBox* m_chkImplantacao;
@@ -38,5 +40,6 @@ public:
 
 private:
     std::unique_ptr<CAuditoria> auditoria_;
+    std::unique_ptr<CExecucaoAuditoria> execucao_;
     int execucoes_ = 0;
 };

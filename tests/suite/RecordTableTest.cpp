@@ -509,7 +509,8 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<ValorIndiceDia>().recordSize, sizeof(ValorIndiceDia));
     EXPECT_EQ(RecordTableOf<MesProcessamento>().recordSize, sizeof(MesProcessamento));
     EXPECT_EQ(RecordTableOf<ComplementoResumo>().recordSize, sizeof(ComplementoResumo));
-    EXPECT_EQ(AllRecordTables().size(), 47u);
+    EXPECT_EQ(RecordTableOf<ComplementoListaBem>().recordSize, sizeof(ComplementoListaBem));
+    EXPECT_EQ(AllRecordTables().size(), 48u);
 }
 
 std::string SchemaFile()
