@@ -546,5 +546,60 @@ TEST_F(PlanoBemNivel, ALayoutWithoutValuesStoresAndSumsNothing)
     EXPECT_EQ(nivel, 0);
 }
 
+// ---- The listing ----------------------------------------------------------------------------
+
+// Band 1 the account, 2 the asset, 3 a transaction, 4 a movement total, 5 a level total, 6 a
+// break total, 7 and 99 the ends.
+const std::string kLista = TextoLayoutTeste(1, "H>", 1, 1) + ItemLayoutTeste(301, 1, 4, 11, 8) +
+                           ItemLayoutTeste(302, 1, 13, 11, 12) + TextoLayoutTeste(2, "B>", 2, 1) +
+                           ItemLayoutTeste(1000, 2, 4, 11, 3) + ItemLayoutTeste(1070, 2, 8, 16, 8) +
+                           TextoLayoutTeste(3, "R>", 3, 1) + ItemLayoutTeste(1500, 3, 4, 11, 24) +
+                           ItemLayoutTeste(1518, 3, 29, 16, 8) + ItemLayoutTeste(1513, 3, 38, 11, 12) +
+                           TextoLayoutTeste(4, "M>", 4, 1) + ItemLayoutTeste(9, 4, 4, 11, 30) +
+                           ItemLayoutTeste(1518, 4, 35, 16, 8) + TextoLayoutTeste(5, "T>", 5, 1) +
+                           ItemLayoutTeste(9, 5, 4, 11, 22) + ItemLayoutTeste(301, 5, 27, 11, 8) +
+                           ItemLayoutTeste(1070, 5, 36, 16, 8) + TextoLayoutTeste(6, "Q>", 6, 1) +
+                           ItemLayoutTeste(9, 6, 4, 11, 22) + ItemLayoutTeste(300, 6, 27, 11, 6) +
+                           ItemLayoutTeste(302, 6, 34, 11, 10) + ItemLayoutTeste(1070, 6, 45, 16, 8) +
+                           TextoLayoutTeste(7, "F>", 7, 1) + TextoLayoutTeste(8, "Z>", 99, 1) + "*a|1\n";
+
+TEST_F(PlanoBemNivel, TheAccountingListingPrintsLevelsAssetsBreaksAndTotals)
+{
+    Sql("UPDATE RegBem SET IdPrincipal = 0, Especie = 101 WHERE IdBem = 3");
+    filtro_.ordem_quebra = 1;
+    const auto linhas = Roda(8, kLista, {});
+    for (const auto& l : linhas)
+        ADD_FAILURE() << l;
+    EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+}
+
+TEST_F(PlanoBemNivel, TransactionsOfThePeriodPrintUnderTheirAssetAndAddIntoTheMovementTotals)
+{
+    Sql("UPDATE RegBem SET IdPrincipal = 0 WHERE IdBem = 3");
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
+        "ContaPatrimonialDestino, Historico, Complemento, Montantes_0) VALUES "
+        "(1, 1, " + Dia(10, 2, 2024) + ", 13, 1, 1, 0, 'Baixa parcial', 100000), "
+        "(2, 1, " + Dia(20, 2, 2024) + ", 535, 2, 1, 1, 'NF 9', 1000000), "
+        "(3, 2, " + Dia(5, 3, 2024) + ", 535, 1, 2, 0, 'saiu', 300000), "
+        "(4, 2, " + Dia(5, 4, 2024) + ", 13, 1, 1, 0, 'depois', 1)");
+    filtro_.datinit = static_cast<std::uint16_t>(std::stoi(Dia(1, 1, 2024)));
+    filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(Dia(31, 3, 2024)));
+    filtro_.bembpa = 1;
+    filtro_.bemtra = 1;
+    const auto linhas = Roda(8, kLista, {});
+    for (const auto& l : linhas)
+        ADD_FAILURE() << l;
+    EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+}
+
+TEST_F(PlanoBemNivel, TheManagerialListingPrintsItsAccounts)
+{
+    Sql("UPDATE RegBem SET IdPrincipal = 0, ContaGerencial = 3 WHERE IdBem = 3");
+    const auto linhas = Roda(9, kLista, {});
+    for (const auto& l : linhas)
+        ADD_FAILURE() << l;
+    EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+}
+
 }   // namespace
 }   // namespace qk::test
