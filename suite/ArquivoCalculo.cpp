@@ -96,7 +96,44 @@ public:
         });
     }
 
+    HRESULT PesquisaContas(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                           const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
+    {
+        return PesquisaPorConta(21, consulta, quantidadeContas, quantidadeFiliais, contas, filiais, quantidade, false);
+    }
+
+    HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                               const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
+    {
+        return PesquisaPorConta(22, consulta, quantidadeContas, quantidadeFiliais, contas, filiais, quantidade, true);
+    }
+
 private:
+    // Slots 21 and 22: the records of the months, of the listed branches, whose Plano
+    // Patrimonial account (or managerial account) is listed.
+    HRESULT PesquisaPorConta(int slot, const ConsultaCalculo& consulta, DWORD quantidadeContas,
+                             WORD quantidadeFiliais, const DWORD* contas, const WORD* filiais, DWORD* quantidade,
+                             bool gerencial)
+    {
+        return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
+                return E_POINTER;
+            const auto listadas = Conjunto(contas, quantidadeContas);
+            const auto daFilial = Conjunto(filiais, quantidadeFiliais);
+            auto todos = banco.LeRegistros<RegCalculoMensal>(
+                "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes",
+                consulta.MesInicial, consulta.MesFinal);
+            std::erase_if(todos, [&](const RegCalculoMensal& r) {
+                const DWORD conta = gerencial ? DWORD{r.ContaGerencial} : DWORD{r.ContaPatrimonial};
+                const WORD filial = r.Filial;
+                return !listadas.contains(conta) || !daFilial.contains(filial);
+            });
+            resultado_ = std::move(todos);
+            *quantidade = static_cast<DWORD>(resultado_.size());
+            return S_OK;
+        });
+    }
+
     // The records of the query's months whose accounts are in the lists (the managerial list
     // absent: every managerial account) and whose branch is listed.
     static std::vector<RegCalculoMensal> Registros(const BancoSuite& banco, const ConsultaCalculo& consulta,

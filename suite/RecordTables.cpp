@@ -287,6 +287,19 @@ constexpr FieldDesc kRegCalculoBem[] = {
 constexpr KeyColumn kRegCalculoBemKeys[] = {{"IdCalculo", "INTEGER"}};
 constexpr const char* kRegCalculoBemKey[] = {"IdCalculo"};
 
+// ---- RegEntradaBem, RegValorIndice -----------------------------------------------------
+#define F(member) QK_FIELD(RegEntradaBem, member)
+constexpr FieldDesc kRegEntradaBem[] = {
+    F(Data), F(Tipo), F(Filial), F(ContaPatrimonial), F(ContaGerencial), F(Valores), F(IdBem), F(Atributos),
+};
+#undef F
+constexpr KeyColumn kRegEntradaBemKeys[] = {{"IdCalculo", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kRegEntradaBemKey[] = {"IdCalculo"};
+
+constexpr FieldDesc kRegValorIndice[] = {QK_FIELD(RegValorIndice, Valor)};
+constexpr KeyColumn kRegValorIndiceKeys[] = {{"Indice", "TEXT"}, {"Dia", "INTEGER"}};
+constexpr const char* kRegValorIndiceKey[] = {"Indice", "Dia"};
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -329,6 +342,8 @@ QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
 QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegCreditoPisCofins358, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
+QK_RECORD_TABLE(RegEntradaBem, kRegEntradaBemKeys, kRegEntradaBemKey);
+QK_RECORD_TABLE(RegValorIndice, kRegValorIndiceKeys, kRegValorIndiceKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -364,6 +379,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegMovimentoBemTable, &kRegCalculoBemTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
     &kRegInventarioTable,
+    &kRegEntradaBemTable, &kRegValorIndiceTable,
 };
 
 }   // namespace
@@ -412,6 +428,8 @@ template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapT
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>() { return kRegCreditoPisCofins358Table; }
 template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInventarioTable; }
+template <> const RecordTable& RecordTableOf<RegEntradaBem>() { return kRegEntradaBemTable; }
+template <> const RecordTable& RecordTableOf<RegValorIndice>() { return kRegValorIndiceTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

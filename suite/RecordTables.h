@@ -11,6 +11,7 @@
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
 #include "idl/suite/IBens.h"
+#include "idl/suite/IIndicesMoeda.h"
 
 #include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IEspecies.h"
@@ -60,6 +61,10 @@ namespace qk::suite {
 //   RegCreditoPisCofins346, RegCreditoPisCofins358  primary key (MesCalculo, Ordem): the
 //                        calculation month (16-bit month number) and the record's place
 
+//   RegEntradaBem        IdCalculo (the asset server's month record id: slot 35 selects the
+//                        month calculation records and the entries together, by id), Mes
+//                        (the 16-bit month of the entry's day)
+//   RegValorIndice       primary key (Indice, Dia): the series' name and the 16-bit day number
 //   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
 //                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
@@ -122,6 +127,8 @@ template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>();
 
 template <> const RecordTable& RecordTableOf<RegInventario>();
+template <> const RecordTable& RecordTableOf<RegEntradaBem>();
+template <> const RecordTable& RecordTableOf<RegValorIndice>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

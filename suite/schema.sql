@@ -620,3 +620,28 @@ CREATE TABLE RegInventario (
     Texto TEXT,
     PRIMARY KEY (Arquivo, IdRegistro)
 );
+
+-- The ledgers: the asset entries of the asset server's month records and the currency index series.
+CREATE TABLE RegEntradaBem (
+    IdCalculo INTEGER NOT NULL,
+    Mes INTEGER,
+    Data INTEGER,
+    Tipo INTEGER,
+    Filial INTEGER,
+    ContaPatrimonial INTEGER,
+    ContaGerencial INTEGER,
+    Valores_0 INTEGER,
+    Valores_1 INTEGER,
+    Valores_2 INTEGER,
+    Valores_3 INTEGER,
+    IdBem INTEGER,
+    Atributos INTEGER,
+    PRIMARY KEY (IdCalculo)
+);
+
+CREATE TABLE RegValorIndice (
+    Indice TEXT NOT NULL,
+    Dia INTEGER NOT NULL,
+    Valor INTEGER,
+    PRIMARY KEY (Indice, Dia)
+);

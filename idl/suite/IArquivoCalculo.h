@@ -33,7 +33,15 @@ struct IArquivoCalculo : IUnknown {
                              const DWORD* lista1, const DWORD* lista2, const WORD* filiais, DWORD* quantidade) = 0;
     // 20: the records of the last query (at most `quantidade`).
     virtual HRESULT LeResultado(DWORD quantidade, RegCalculoMensal* registros) = 0;
-    QK_SLOT_LIVRE(21) QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23)
+    // 21: the records of the months (inclusive) whose Plano Patrimonial account is in the
+    // list and whose branch is listed, as they are kept (by account, managerial account,
+    // branch and month); slot 20 gives them. The value-base switches are not read.
+    virtual HRESULT PesquisaContas(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                                   const DWORD* contas, const WORD* filiais, DWORD* quantidade) = 0;
+    // 22: the same by managerial accounts (their count also at +50 of the block).
+    virtual HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                                       const DWORD* contas, const WORD* filiais, DWORD* quantidade) = 0;
+    QK_SLOT_LIVRE(23)
     // 24: a query by Plano Patrimonial accounts alone, answered as variant 0 of slot 19 over
     // every managerial account; the last two values (0 and 110) are not read.
     virtual HRESULT PesquisaEx(ConsultaCalculo consulta, DWORD quantidade1, WORD quantidadeFiliais,

@@ -102,12 +102,107 @@ TEST_F(CalculosSuite, TheCalculationFileAnswersNothingBeforeItIsOpened)
     EXPECT_EQ(arquivo->Fecha(&situacao), S_OK);
 }
 
-TEST_F(CalculosSuite, TheCurrencyIndexServerIsCreatedAndServesNothingYet)
+// The series of the properties' index: a day without a value has no position, and the value
+// of an unpositioned read is left as the caller had it.
+TEST_F(CalculosSuite, TheCurrencyIndexServerAnswersItsSeriesByDay)
 {
+    Sql("INSERT INTO RegValorIndice (Indice, Dia, Valor) VALUES ('UFIR', 100, 10000), ('UFIR', 131, 10400), "
+        "('UFIR', 159, 10816), ('IGPM', 50, 30000)");
     auto indices = Cria<IIndicesMoeda>(CLSID_IndicesMoeda);
     ASSERT_TRUE(indices);
+    // The database is the one that a stand-in opened last.
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    DWORD existe = 7;
+    ASSERT_EQ(indices->ExisteIndice(Bstr("UFIR"), &existe), S_OK);
+    EXPECT_EQ(existe, 1u);
+    ASSERT_EQ(indices->ExisteIndice(Bstr("SELIC"), &existe), S_OK);
+    EXPECT_EQ(existe, 0u);
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
+    WORD primeiro = 0;
+    ASSERT_EQ(indices->PrimeiroDia(&primeiro), S_OK);
+    EXPECT_EQ(primeiro, 100);
+    DWORD achado = 0;
+    ASSERT_EQ(indices->Posiciona(32, &achado), S_OK);
+    EXPECT_EQ(achado, 1u);
     CY valor{};
-    EXPECT_EQ(indices->LeValor(&valor), E_NOTIMPL);
+    ASSERT_EQ(indices->LeValor(&valor), S_OK);
+    EXPECT_EQ(valor.int64 + 0, 10400);
+    ASSERT_EQ(indices->Posiciona(33, &achado), S_OK);
+    EXPECT_EQ(achado, 0u);
+    valor.int64 = 8287;
+    EXPECT_NE(indices->LeValor(&valor), S_OK);
+    EXPECT_EQ(valor.int64 + 0, 8287) << "nothing written unpositioned";
+
+    // The period record: the last value of the period over the last one before it.
+    RegIndiceMes periodo{};
+    ASSERT_EQ(indices->LeIndicePeriodo(131, 158, &periodo), S_OK);
+    EXPECT_EQ(periodo.IndicePeriodo.int64 + 0, 10400);
+    EXPECT_EQ(periodo.Abertura.int64 + 0, 10000);
+    EXPECT_EQ(periodo.Fechamento.int64 + 0, 10400);
+    ASSERT_EQ(indices->LeIndicePeriodo(160, 190, &periodo), S_OK);
+    EXPECT_LT(periodo.IndicePeriodo.int64 + 0, 0) << "no value in the period";
+}
+
+// The ledgers' queries: by Plano Patrimonial account (slot 21) or managerial account (22),
+// of the months and the listed branches.
+TEST_F(CalculosSuite, TheLedgerQueriesSelectByOneKindOfAccountAndTheBranches)
+{
+    Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0) VALUES "
+        "(3, 10, 1, 2101, 1), (3, 11, 2, 2101, 2), (4, 10, 1, 2101, 3), (3, 10, 1, 2104, 4)");
+    auto arquivo = Cria<IArquivoCalculo>(CLSID_ArquivoCalculo);
+    WORD situacao = 9;
+    ASSERT_EQ(arquivo->Abre(&situacao, Bstr(kEmpresa)), S_OK);
+    ConsultaCalculo consulta{};
+    consulta.MesInicial = 2100;
+    consulta.MesFinal = 2103;
+    const DWORD contas[] = {3};
+    const WORD filiais[] = {1, 2};
+    DWORD n = 0;
+    ASSERT_EQ(arquivo->PesquisaContas(consulta, 1, 2, contas, filiais, &n), S_OK);
+    std::vector<RegCalculoMensal> registros(n);
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    std::vector<std::int64_t> valores;
+    for (const auto& r : registros)
+        valores.push_back(r.Valores[0].int64);
+    EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 2}));
+
+    const DWORD gerenciais[] = {10};
+    ASSERT_EQ(arquivo->PesquisaGerenciais(consulta, 1, 1, gerenciais, filiais, &n), S_OK);
+    registros.assign(n, RegCalculoMensal{});
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    valores.clear();
+    for (const auto& r : registros)
+        valores.push_back(r.Valores[0].int64);
+    EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(arquivo->PesquisaContas(consulta, 2, 0, nullptr, nullptr, &n), E_POINTER);
+}
+
+// The entries share the month records' selection: slot 35 counts both, slot 64 gives the
+// entry of each selected id (a calculation record a zero record), slots 21/36 the records.
+TEST_F(CalculosSuite, EntriesAndMonthRecordsShareOneSelection)
+{
+    Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, Valores_0, IdBem, "
+        "Atributos) VALUES (10, 2101, 61000, 256, 2, 3, 55, 7, 8), (11, 2104, 61100, 0, 1, 3, 66, 8, 0)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const FaixaMeses meses{2101, 2102};
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeMeses(&meses, &n), S_OK);
+    ASSERT_EQ(n, 3u);
+    std::vector<RegEntradaBem> entradas(n);
+    ASSERT_EQ(bens->LeValoresMes(n, entradas.data()), S_OK);
+    EXPECT_EQ(entradas[0].IdBem, 0u);
+    EXPECT_EQ(entradas[1].IdBem, 0u);
+    EXPECT_EQ(entradas[2].IdBem, 7u);
+    EXPECT_EQ(entradas[2].Data, 61000);
+    EXPECT_EQ(entradas[2].Tipo >> 8, 1);
+    EXPECT_EQ(entradas[2].Filial, 2);
+    EXPECT_EQ(entradas[2].Valores[0].int64 + 0, 55);
+    EXPECT_EQ(entradas[2].Atributos, 8u);
+    std::vector<DWORD> ids(n);
+    ASSERT_EQ(bens->LeIds(n, ids.data()), S_OK);
+    EXPECT_EQ(ids, (std::vector<DWORD>{2, 3, 10}));
+    RegCalculoBem calculo{};
+    EXPECT_EQ(bens->LeCalculo(10, &calculo), E_FAIL) << "an entry has no calculation record";
 }
 
 }   // namespace

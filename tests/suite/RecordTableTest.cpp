@@ -506,7 +506,9 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
     EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
     EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
-    EXPECT_EQ(AllRecordTables().size(), 44u);
+    EXPECT_EQ(RecordTableOf<RegEntradaBem>().recordSize, sizeof(RegEntradaBem));
+    EXPECT_EQ(RecordTableOf<RegValorIndice>().recordSize, sizeof(RegValorIndice));
+    EXPECT_EQ(AllRecordTables().size(), 46u);
 }
 
 std::string SchemaFile()
