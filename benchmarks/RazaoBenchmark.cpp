@@ -188,7 +188,7 @@ qk::cliente::PedidoRelatorio Pedido(const char* metodo, const char* codigo, cons
     for (const auto& [nome, valor] :
          {std::pair{"sEmpresa", "DEMO"}, std::pair{"hFilial", "1"}, std::pair{"hUsuario", "1"},
           std::pair{"hMetodoAcesso", metodo}, std::pair{"sNomeMetodo", codigo}, std::pair{"sNomeArquivoADR", layout},
-          std::pair{"datini", "01/2024"}, std::pair{"datfim", "12/2024"}})
+          std::pair{"datini", "01/2024"}, std::pair{"datfim", "12/2024"}, std::pair{"valori", "1"}})
         qk::cliente::AtribuiCampo(pedido, nome, valor);
     return pedido;
 }

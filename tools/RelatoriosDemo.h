@@ -351,10 +351,10 @@ inline std::string LayoutRazao()
     return texto;
 }
 
-// What the ledger's request files add: March to May 2023, all branches together or each branch
-// separately.
-inline constexpr char kPedidoRazao[] = "datini=03/2023\ndatfim=05/2023\nTipoFilial=0\nTipoEmissao=0\n";
-inline constexpr char kPedidoRazaoFiliais[] = "datini=03/2023\ndatfim=05/2023\nTipoFilial=0\nTipoEmissao=1\n";
+// What the ledger's request files add: March to May 2023, the original values (VO), all branches
+// together or each branch separately.
+inline constexpr char kPedidoRazao[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=0\n";
+inline constexpr char kPedidoRazaoFiliais[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=1\n";
 
 struct LayoutDemo {
     const char* nome;

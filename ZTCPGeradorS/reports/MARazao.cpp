@@ -641,7 +641,7 @@ bool CMARazao::ColetaTransacoes(DWORD idBem, WORD mes) const
     WORD ultimaBaixa = 0;
     for (const RegTransacao& t : m_movimentos.baixas)
         if (t.IdBem == idBem && MesDe(t.Data) == mes)
-            ultimaBaixa = std::max<WORD>(ultimaBaixa, t.Data);
+            ultimaBaixa = std::max(ultimaBaixa, WORD{t.Data});
     return std::any_of(m_movimentos.transferencias.begin(), m_movimentos.transferencias.end(), [&](const RegTransacao& t) {
         return t.IdBem == idBem && MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
     });

@@ -163,7 +163,7 @@ TEST_F(CalculosSuite, TheLedgerQueriesSelectByOneKindOfAccountAndTheBranches)
     ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
     std::vector<std::int64_t> valores;
     for (const auto& r : registros)
-        valores.push_back(r.Valores[0].int64);
+        valores.push_back(r.Valores[0].int64 + 0);
     EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 2}));
 
     const DWORD gerenciais[] = {10};
@@ -172,7 +172,7 @@ TEST_F(CalculosSuite, TheLedgerQueriesSelectByOneKindOfAccountAndTheBranches)
     ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
     valores.clear();
     for (const auto& r : registros)
-        valores.push_back(r.Valores[0].int64);
+        valores.push_back(r.Valores[0].int64 + 0);
     EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 3}));
     EXPECT_EQ(arquivo->PesquisaContas(consulta, 2, 0, nullptr, nullptr, &n), E_POINTER);
 }
