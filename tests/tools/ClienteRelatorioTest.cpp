@@ -131,6 +131,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0027Composicao.rel",
             "CP0027ComposicaoGerencial.pedido",
             "CP0027ComposicaoGerencial.rel",
+            "CP0028ContasNivel.pedido",
+            "CP0028ContasNivel.rel",
             "CP0029Localizacoes.pedido",
             "CP0029Localizacoes.rel",
             "CP0030ContaGerencial.pedido",
@@ -309,7 +311,8 @@ TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
 INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0027Composicao.rel", "ComposicaoContabil.txt"},
                                            Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
-                                           Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"}));
+                                           Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
+                                           Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
