@@ -136,7 +136,9 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0029Localizacoes.pedido",
             "CP0029Localizacoes.rel",
             "CP0030ContaGerencial.pedido",
-            "CP0030ContaGerencial.rel"};
+            "CP0030ContaGerencial.rel",
+            "CP0030GerencialConta.pedido",
+            "CP0030GerencialConta.rel"};
 }
 
 struct Listagem {
@@ -312,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0027Composicao.rel", "ComposicaoContabil.txt"},
                                            Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
                                            Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
-                                           Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"}));
+                                           Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"},
+                                           Listagem{"CP0030GerencialConta.rel", "GerencialConta.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
