@@ -56,8 +56,8 @@ void CMAGerencialConta::SomaCalculo(RegCalculoMensal& a, const RegCalculoMensal&
 bool CMAGerencialConta::TemValoresCalculo(const RegCalculoMensal& a)
 {
     std::int64_t soma = 0;
-    for (const CY& valor : a.Valores)
-        soma += valor.int64;
+    for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
+        soma += a.Valores[k].int64;
     return soma != 0;
 }
 
