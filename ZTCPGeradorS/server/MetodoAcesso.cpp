@@ -523,6 +523,18 @@ bool RodaRequisicao(const Execucao& e)
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
+// Report 38: the account list of SetPonteiros (list 1) when the client stored one, and the
+// calculation month.
+bool RodaContaCalculo(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContaCalculo>(&e.gerador);
+    r->m_contexto = e.contexto;
+    if (const CZTList<std::uint32_t>* lista = e.gerador.GetPonteiros(1))
+        r->m_listaContas.emplace(lista->begin(), lista->end());
+    r->m_dataCalculo = e.Parametros().DT_CALCULO;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
 bool RodaContabilDebito(const Execucao& e)
 {
     auto r = std::make_unique<CMAContabilDebito>(&e.gerador);
@@ -564,7 +576,7 @@ constexpr LinhaDespacho kDespacho[] = {
     {35, 35, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPContabil>},
     {36, 36, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPGerencial>},
     {37, 37, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAMovBensLocal>},
-    {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAContaCalculo>},
+    {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContaCalculo},
     {39, 39, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMARltoBensContabilizadoPorConta>},
     {40, 40, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContabilDebito},
 };

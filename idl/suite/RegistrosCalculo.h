@@ -74,6 +74,12 @@ static_assert(offsetof(RegCalculoMensal, Campo170) == 170);
 static_assert(offsetof(RegCalculoMensal, Campo174) == 174);
 static_assert(offsetof(RegCalculoMensal, Campo178) == 178);
 
+// A corporate-value record of the calculation file: the monthly record's layout, kept for
+// the months in which the corporate value changed (slot 21's corporate-value form).
+struct RegCalculoSocietario : RegCalculoMensal {};
+
+static_assert(sizeof(RegCalculoSocietario) == sizeof(RegCalculoMensal));
+
 // One monthly movement item of an asset (special rates server slot 13).
 struct RegMovimentoBem {
     WORD Mes;

@@ -506,7 +506,7 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
     EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
     EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
-    EXPECT_EQ(AllRecordTables().size(), 44u);
+    EXPECT_EQ(AllRecordTables().size(), 49u);
 }
 
 std::string SchemaFile()
