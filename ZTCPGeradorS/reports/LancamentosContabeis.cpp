@@ -24,9 +24,9 @@ std::string_view Texto(const char* campo, std::size_t largura)
 }
 
 // Amounts are OLE currency: ten-thousandths.
-double Valor(const CY& valor)
+double Valor(std::int64_t valor)
 {
-    return static_cast<double>(valor.int64) / 10000.0;
+    return static_cast<double>(valor) / 10000.0;
 }
 
 }   // namespace
@@ -129,7 +129,7 @@ void SeparaComplemento(CMemorias& memorias, const RegLancamento& lancamento)
 void MostraContasLancamento(CMemorias& memorias, CInterfaces& interfaces, const RegLancamento& lancamento,
                             double* totais)
 {
-    const double valor = Valor(lancamento.Valor);
+    const double valor = Valor(lancamento.Valor.int64);
     RegContaPlano debito{};
     RegContaPlano credito{};
     RegHistorico historico{};

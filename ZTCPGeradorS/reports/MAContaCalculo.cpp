@@ -195,7 +195,7 @@ bool CMAContaCalculo::Imprime()
     // Per account its record of the latest month (the last in the sorted order).
     std::map<DWORD, const RegCalculoMensal*> societarioDaConta;
     for (const RegCalculoMensal& b : societarios)
-        societarioDaConta[b.ContaPatrimonial] = &b;
+        societarioDaConta[DWORD{b.ContaPatrimonial}] = &b;
 
     char textoMes[8]{};
     TextoMa(&mes, textoMes);
@@ -218,7 +218,7 @@ bool CMAContaCalculo::Imprime()
 
         std::int64_t saldo[6];
         std::copy(std::begin(original), std::end(original), std::begin(saldo));
-        if (const auto b = societarioDaConta.find(a.ContaPatrimonial); b != societarioDaConta.end()) {
+        if (const auto b = societarioDaConta.find(DWORD{a.ContaPatrimonial}); b != societarioDaConta.end()) {
             std::int64_t societario[6];
             for (std::size_t i = 0; i < 6; ++i) {
                 societario[i] = Absoluto(b->second->Valores[kCelulas[i]].int64);

@@ -232,7 +232,7 @@ bool CMAContabil::ProcessaArquivo(const char* prefixo, bool& resultado)
         }
 
         RegIntegracaoContabil integracao{};
-        integracao.Valor = r.Valor;
+        integracao.Valor.int64 = r.Valor.int64;
         integracao.Campo16 = r.Campo24;
         integracao.Filial = r.Filial;
         integracao.Data = r.Data;
@@ -249,7 +249,7 @@ bool CMAContabil::ProcessaArquivo(const char* prefixo, bool& resultado)
             OrdenaGerenciais(linhas);
             for (const RegLancamento& linha : linhas) {
                 ItemRateioGerencial& item = itens.emplace_back();
-                item.Valor = linha.Valor;
+                item.Valor.int64 = linha.Valor.int64;
                 item.Conta = (linha.Flags & LANCAMENTO_CREDITO) ? linha.ContaCredito : linha.ContaDebito;
                 item.ContaGerencial = linha.ContaGerencial;
             }
