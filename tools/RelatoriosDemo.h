@@ -269,6 +269,90 @@ inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 
+// ---- Accounting posting (32), debit posting listing (40), monthly account values (38) ------
+
+// Page of 66 lines of 132 columns, emission date and time, page footer.
+inline std::string CabecalhoLancamentos(const std::string& titulo)
+{
+    return "*t|" + titulo + "\n*p|66|132|r|p|1\n*d|d|h\n*r|Patrimônio - Integração contábil\n";
+}
+
+// An entry's line: date (2131), id (2142), branch (2133), debit (1507, 1537) and credit (1502,
+// 1538) accounts, amount (2141) and the first line of its complement (2143), with captions.
+inline std::string LinhaLancamento(int faixa)
+{
+    return ItemLayout(2131, "data", "Data", faixa, 1, 8, 10) + ItemLayout(2142, "id", "Nº", faixa, 12, 4, 4) +
+           ItemLayout(2133, "filial", "Fil.", faixa, 17, 0, 4) +
+           ItemLayout(1507, "debito", "Débito", faixa, 22, 11, 9) +
+           ItemLayout(1537, "nomeDebito", "", faixa, 32, 11, 22) +
+           ItemLayout(1502, "credito", "Crédito", faixa, 55, 11, 9) +
+           ItemLayout(1538, "nomeCredito", "", faixa, 65, 11, 22) + ItemValor(2141, "valor", "Valor", faixa, 88) +
+           ItemLayout(2143, "complemento", "Complemento", faixa, 104, 11, 28);
+}
+
+// A managerial line: its side (50), managerial account (351, 352) and amount (2141).
+inline std::string LinhaGerencial(int faixa)
+{
+    return ItemLayout(50, "lado" + std::to_string(faixa), "", faixa, 12, 11, 8) +
+           ItemLayout(351, "gerencial" + std::to_string(faixa), "", faixa, 22, 11, 9) +
+           ItemLayout(352, "nomeGerencial" + std::to_string(faixa), "", faixa, 32, 11, 22) +
+           ItemValor(2141, "valorLinha" + std::to_string(faixa), "", faixa, 88);
+}
+
+// Report 32: band 2 the titles and the reasons (50), band 1 a posted or not posted entry, band
+// 3 its managerial lines, band 10 the debit and credit totals.
+inline std::string LayoutContabilizacao()
+{
+    return "# Contabilização dos lançamentos do mês: os contabilizados e os não contabilizados com o motivo.\n" +
+           CabecalhoLancamentos("Contabilização do Patrimônio") + LinhaLancamento(1) +
+           ItemLayout(50, "texto", "", 2, 1, 11, 130) + LinhaGerencial(3) +
+           TextoLayout(1, "Totais a débito e a crédito:", 10, 55) + ItemValor(10001, "totalDebito", "", 10, 88) +
+           ItemValor(10002, "totalCredito", "", 10, 104);
+}
+
+// Report 40: band 1 the title, band 2 the group's debit account (301, 302), band 3 the
+// group's entry, band 4 its managerial lines, band 5 the totals.
+inline std::string LayoutContabilDebito()
+{
+    return "# Lançamentos do arquivo por conta a débito e a crédito, com os gerenciais de cada grupo.\n" +
+           CabecalhoLancamentos("Lançamentos por Conta a Débito") + ItemLayout(50, "titulo", "", 1, 1, 11, 40) +
+           TextoLayout(1, "Conta a débito:", 2, 1) + ItemLayout(301, "conta", "", 2, 17, 11, 12) +
+           ItemLayout(302, "nomeConta", "", 2, 30, 11, 40) + LinhaLancamento(3) + LinhaGerencial(4) +
+           TextoLayout(2, "Totais a débito e a crédito:", 5, 55) + ItemValor(10001, "totalDebito", "", 5, 88) +
+           ItemValor(10002, "totalCredito", "", 5, 104);
+}
+
+// Report 38: band 1 the account (301, 302), bands 2 and 4 the month (1700), the line's label
+// (1701) and its six amounts (1702-1704, 1720-1722).
+inline std::string LayoutContaCalculo()
+{
+    std::string valores;
+    for (int faixa : {2, 4}) {
+        const std::string f = std::to_string(faixa);
+        const bool titulos = faixa == 2;
+        valores += ItemLayout(1700, "mes" + f, titulos ? "Mês" : "", faixa, 3, 11, 5) +
+                   ItemLayout(1701, "rotulo" + f, "", faixa, 9, 11, 24) +
+                   ItemValor(1702, "original" + f, titulos ? "Original" : "", faixa, 34) +
+                   ItemValor(1703, "adicao" + f, titulos ? "Valor 2" : "", faixa, 49) +
+                   ItemValor(1704, "residual" + f, titulos ? "Residual" : "", faixa, 64) +
+                   ItemValor(1720, "valor4" + f, titulos ? "Valor 4" : "", faixa, 79) +
+                   ItemValor(1721, "depreciacao" + f, titulos ? "Depr. Acum." : "", faixa, 94) +
+                   ItemValor(1722, "valor6" + f, titulos ? "Valor 6" : "", faixa, 109);
+    }
+    return "# Valores do mês por conta patrimonial: original, societário e o saldo entre eles.\n" +
+           CabecalhoLancamentos("Valores do Mês por Conta") +
+           ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) + ItemLayout(302, "nome", "", 1, 14, 11, 40) +
+           valores;
+}
+
+// What the request files add: the period of December 2024 with both entries files (posting off
+// in the first: hFilialImpostos 1), the named file of the debit listing, the calculation month.
+inline constexpr char kPedidoContabilizacaoSemPostar[] =
+    "dDataInicial=12/2024\ncCntb=s\ncCntP=s\nhFilialImpostos=1\n";
+inline constexpr char kPedidoContabilizacao[] = "dDataInicial=12/2024\ncCntb=s\ncCntP=s\n";
+inline constexpr char kPedidoContabilDebito[] = "dDataInicial=12/2024\nsNomeArqCtbzcao=LANCDEZ.DAT\n";
+inline constexpr char kPedidoContaCalculo[] = "DT_CALCULO=12/2024\n";
+
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
@@ -290,6 +374,10 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0027Composicao.rel", &LayoutComposicao, 27, kPedidoComposicaoContabil},
     {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, 27, kPedidoComposicaoGerencial},
     {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
+    {"CP0032Contabilizacao.rel", &LayoutContabilizacao, 32, kPedidoContabilizacao},
+    {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacao, 32, kPedidoContabilizacaoSemPostar},
+    {"CP0040ContabilDebito.rel", &LayoutContabilDebito, 40, kPedidoContabilDebito},
+    {"CP0038ContaCalculo.rel", &LayoutContaCalculo, 38, kPedidoContaCalculo},
 };
 
 // ---- Request files -------------------------------------------------------------------------

@@ -1304,6 +1304,112 @@ void SemeiaParceiros(Banco& banco)
     }
 }
 
+// ---- Accounting entries (reports 32 and 40) -------------------------------------------------
+
+// Accounts of chart 'C' outside the asset chart that the postings use.
+constexpr Conta kContabilLancamentos[] = {
+    {20, 0, "2", "2", "PASSIVO", 'T', nullptr},
+    {21, 20, "2.1.01", "21101", "Fornecedores", 'A', nullptr},
+    {22, 0, "3", "3", "RESULTADO", 'T', nullptr},
+    {23, 22, "3.1.01", "31101", "Despesas de Depreciação", 'A', nullptr},
+};
+
+struct LancamentoDemo {
+    const char* arquivo;
+    int ordem;          // place in the file: an entry's managerial lines come ahead of it
+    int id;
+    int dono;           // the entry of a managerial line
+    int flags;          // 0x1 may be grouped, 0x2 debit-side line, 0x4 credit side
+    int filial;
+    int dia;            // of December 2024
+    int debito;
+    int credito;
+    int gerencial;
+    int historico;
+    std::int64_t valor; // in ten-thousandths
+    const char* complemento;
+};
+
+// "cntb1224.DAT" the asset movements of December 2024 (a machine apportioned between two
+// production departments, a computer of Campinas), "cntP1224.DAT" the month's depreciation;
+// "LANCDEZ.DAT" a file of December named by the client for the debit listing: two entries of
+// the same accounts grouped with their lines, a vehicle, and a credit-side entry.
+constexpr LancamentoDemo kLancamentos[] = {
+    {"cntb1224.DAT", 1, 1, 3, 0x3, 1, 5, 6, 21, 6, 1, 300000000, "NF 4512"},
+    {"cntb1224.DAT", 2, 2, 3, 0x3, 1, 5, 6, 21, 7, 1, 200000000, "NF 4512"},
+    {"cntb1224.DAT", 3, 3, 0, 0x1, 1, 5, 6, 21, 0, 1, 500000000, "NF 4512\nTorno CNC Romi"},
+    {"cntb1224.DAT", 4, 4, 0, 0x1, 2, 12, 9, 21, 0, 1, 84000000, "NF 88231\nServidor de arquivos"},
+    {"cntP1224.DAT", 1, 1, 0, 0x0, 1, 31, 23, 11, 0, 0, 123456700, "Depreciação do mês 12/2024"},
+    {"LANCDEZ.DAT", 1, 4, 1, 0x3, 1, 5, 6, 21, 6, 1, 100000000, "NF 4600"},
+    {"LANCDEZ.DAT", 2, 1, 0, 0x3, 1, 5, 6, 21, 0, 1, 100000000, "NF 4600\nFresadora"},
+    {"LANCDEZ.DAT", 3, 5, 2, 0x3, 1, 9, 6, 21, 8, 1, 50000000, "NF 4601"},
+    {"LANCDEZ.DAT", 4, 2, 0, 0x3, 1, 9, 6, 21, 0, 1, 50000000, "NF 4601\nCompressor"},
+    {"LANCDEZ.DAT", 5, 6, 0, 0x1, 1, 15, 8, 21, 0, 1, 720000000, "NF 9921\nCaminhão leve"},
+    {"LANCDEZ.DAT", 6, 7, 0, 0x5, 1, 20, 21, 6, 0, 0, 10000000, "Devolução parcial NF 4600"},
+};
+
+void SemeiaLancamentos(Banco& banco)
+{
+    for (const Conta& c : kContabilLancamentos)
+        banco.Insere("RegContaPlano", {{"Plano", "C"},
+                                       {"Id", c.id},
+                                       {"IdTitulo", c.titulo},
+                                       {"Classificacao", c.classificacao},
+                                       {"Codigo", c.codigo},
+                                       {"Descricao", c.descricao},
+                                       {"Tipo", std::string(1, c.tipo)},
+                                       {"ChaveCurta", c.codigo},
+                                       {"Indicadores", "NNNNNNNNNNN"}});
+    // The fixed assets (1.2.3) are apportioned to the production departments (02).
+    banco.Insere("RelacionamentoContaGerencial", {{"Ordem", 1}, {"ContaContabil", 3}, {"ContaGerencial", 5},
+                                                  {"Filial", 0}});
+    for (const LancamentoDemo& l : kLancamentos)
+        banco.Insere("RegLancamento", {{"Arquivo", l.arquivo},
+                                       {"Ordem", l.ordem},
+                                       {"Lancamento", l.dono},
+                                       {"Flags", l.flags},
+                                       {"Data", Dia(l.dia, 12, 2024)},
+                                       {"Conta", 0},
+                                       {"Filial", l.filial},
+                                       {"ContaDebito", l.debito},
+                                       {"ContaCredito", l.credito},
+                                       {"ContaGerencial", l.gerencial},
+                                       {"Historico", l.historico},
+                                       {"Chave", 0},
+                                       {"Complemento", l.complemento},
+                                       {"Valor", l.valor},
+                                       {"Id", l.id},
+                                       {"ResultadoLancamento", 0},
+                                       {"ResultadoGerencial", 0}});
+}
+
+// The corporate values of the calculation file (report 38): revalued in June 2024 for the
+// machines and in October for the vehicles, of the head office.
+void SemeiaValoresSocietarios(Banco& banco)
+{
+    struct Societario {
+        int conta;
+        int mes;
+        std::int64_t original, depreciacao, residual;
+    };
+    constexpr Societario kSocietarios[] = {
+        {3, 6, 5200000000, 600000000, 4600000000},
+        {3, 10, 5350000000, 820000000, 4530000000},
+        {5, 10, 2100000000, 310000000, 1790000000},
+    };
+    for (const Societario& s : kSocietarios)
+        banco.Insere("RegCalculoSocietario", {{"ContaPatrimonial", s.conta},
+                                              {"ContaGerencial", 0},
+                                              {"Filial", 1},
+                                              {"Mes", Mes(s.mes, 2024)},
+                                              {"Valores_0", s.original},
+                                              {"Valores_1", std::int64_t{0}},
+                                              {"Valores_11", s.residual},
+                                              {"Valores_9", std::int64_t{0}},
+                                              {"Valores_13", s.depreciacao},
+                                              {"Valores_10", std::int64_t{0}}});
+}
+
 void CriaBanco(const std::string& pasta, int bensGerados)
 {
     std::filesystem::create_directories(pasta);
@@ -1326,6 +1432,8 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         }
         SemeiaPisCofins(banco);
         SemeiaParceiros(banco);
+        SemeiaLancamentos(banco);
+        SemeiaValoresSocietarios(banco);
         banco.Executa("COMMIT");
     }
     std::filesystem::rename(novo, arquivo);

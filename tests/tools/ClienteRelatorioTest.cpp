@@ -134,7 +134,15 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0029Localizacoes.pedido",
             "CP0029Localizacoes.rel",
             "CP0030ContaGerencial.pedido",
-            "CP0030ContaGerencial.rel"};
+            "CP0030ContaGerencial.rel",
+            "CP0032Contabilizacao.pedido",
+            "CP0032Contabilizacao.rel",
+            "CP0032ContabilizacaoSemPostar.pedido",
+            "CP0032ContabilizacaoSemPostar.rel",
+            "CP0038ContaCalculo.pedido",
+            "CP0038ContaCalculo.rel",
+            "CP0040ContabilDebito.pedido",
+            "CP0040ContabilDebito.rel"};
 }
 
 struct Listagem {
@@ -309,7 +317,15 @@ TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
 INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0027Composicao.rel", "ComposicaoContabil.txt"},
                                            Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
-                                           Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"}));
+                                           Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
+                                           // The posting of December 2024 without and with
+                                           // posting ("contab.txt" gone either way), the
+                                           // debit listing of a named file, the monthly values.
+                                           Listagem{"CP0032ContabilizacaoSemPostar.rel",
+                                                    "ContabilizacaoSemPostar.txt"},
+                                           Listagem{"CP0032Contabilizacao.rel", "Contabilizacao.txt"},
+                                           Listagem{"CP0040ContabilDebito.rel", "ContabilDebito.txt"},
+                                           Listagem{"CP0038ContaCalculo.rel", "ContaCalculo.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
