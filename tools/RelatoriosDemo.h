@@ -264,10 +264,38 @@ inline std::string LayoutContaGerencial()
            ItemLayout(352, "nomeG", "", 2, 16, 11, 30) + ValoresConta(47);
 }
 
+// Report 28: band 1 one line per asset-chart account (its accounting-chart account in 301 and
+// 302) and one per title of the accounting chart when it closes, with the 28 values of the
+// line from 2061; band 2 the grand total from 2091; band 6 crosses out the rest of a page
+// before a total that does not fit (the fill text, variable 50); band 99 ends the report.
+inline constexpr ColunaValor kColunasNivel[] = {
+    {0, "Saldo Anterior"}, {6, "Aquisições"}, {10, "Baixas"},      {4, "Transf. Entr."},
+    {12, "Transf. Saída"}, {14, "Saldo Atual"}, {26, "Depr. Acum."}, {16, "Residual"},
+};
+
+inline std::string LayoutContasNivel()
+{
+    std::string texto = "# Saldos das contas: uma linha por conta patrimonial sob os títulos do plano contábil.\n" +
+                        CabecalhoContas("Saldos das Contas por Nível") +
+                        ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
+                        ItemLayout(302, "nome", "Conta", 1, 16, 11, 30) + TextoLayout(1, "Total Geral", 2, 16);
+    const int faixas[][2] = {{1, 2061}, {2, 2091}};
+    for (const auto& [faixa, base] : faixas) {
+        int coluna = 47;
+        for (const ColunaValor& c : kColunasNivel) {
+            texto += ItemValor(base + c.valor, "n" + std::to_string(c.valor), faixa == 1 ? c.titulo : "", faixa,
+                               coluna);
+            coluna += 15;
+        }
+    }
+    return texto + ItemLayout(50, "risco", "", 6, 1, 11, 168) + TextoLayout(2, "Fim do relatório", 99, 1);
+}
+
 // What the request files of the demo's account layouts add: the months of 2024 and the grouping.
 inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
+inline constexpr char kPedidoContasNivel[] = "datini=01/2024\ndatfim=12/2024\nNivel=99\n";
 
 // ---- Accounting posting (32), debit posting listing (40), monthly account values (38) ------
 
@@ -374,6 +402,7 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0027Composicao.rel", &LayoutComposicao, 27, kPedidoComposicaoContabil},
     {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, 27, kPedidoComposicaoGerencial},
     {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
+    {"CP0028ContasNivel.rel", &LayoutContasNivel, 28, kPedidoContasNivel},
     {"CP0032Contabilizacao.rel", &LayoutContabilizacao, 32, kPedidoContabilizacao},
     {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacao, 32, kPedidoContabilizacaoSemPostar},
     {"CP0040ContabilDebito.rel", &LayoutContabilDebito, 40, kPedidoContabilDebito},

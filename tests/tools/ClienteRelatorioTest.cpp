@@ -131,6 +131,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0027Composicao.rel",
             "CP0027ComposicaoGerencial.pedido",
             "CP0027ComposicaoGerencial.rel",
+            "CP0028ContasNivel.pedido",
+            "CP0028ContasNivel.rel",
             "CP0029Localizacoes.pedido",
             "CP0029Localizacoes.rel",
             "CP0030ContaGerencial.pedido",
@@ -318,6 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0027Composicao.rel", "ComposicaoContabil.txt"},
                                            Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
                                            Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
+                                           Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"},
                                            // The posting of December 2024 without and with
                                            // posting ("contab.txt" gone either way), the
                                            // debit listing of a named file, the monthly values.
