@@ -323,7 +323,7 @@ inline std::string LayoutBensLocal()
 // filed where they were then, so that later transfers show as leaving), the assets with a
 // transaction of any kind from 2022 to 2024.
 inline constexpr char kPedidoBensPlanta[] = "CRED_PIS_COFINS=9\nDT_CALCULO=12/2024\ncalcul=1\nvalori=1\n"
-                                            "DCP_REL_PARAMETROS.adicao=1\nordem_quebra=1\nmParam_Sort=2,1,3,4\nNivel=99\n";
+                                            "DCP_REL_PARAMETROS.adicao=1\nordem_quebra=1\nmParam_Sort=17,1,3,4\nNivel=99\n";
 inline constexpr char kPedidoBensLocal[] =
     "CRED_PIS_COFINS=9\nDT_CALCULO=01/2023\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\ndatinit=01/01/2022\ndatfimt=31/12/2024\nbemvto=1\nbemvpa=1\n"
     "bembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\n";

@@ -484,6 +484,12 @@ bool CMAPlantaBemNivel::ProcessaItem(std::size_t p)
             if (porEspecie && !EspecieDaQuebra(static_cast<LONG>(m_quebraAnterior)))
                 m_quebraAnterior = bem.Especie;
             if (chaveQuebra(bem) != m_quebraAnterior) {
+                // A grouped line still pending belongs to the group that ends: it prints, and
+                // adds to the totals, before that group's total.
+                if (m_agrupa && m_pendente) {
+                    ImprimeBem(m_agrupado, m_indicePrincipal, p);
+                    m_pendente = false;
+                }
                 if (!ImprimeQuebra(m_quebraAnterior, kLinhaQuebraEspecie))
                     return false;
                 m_quebraAnterior = chaveQuebra(bem);
@@ -788,17 +794,18 @@ bool CMAPlantaBemNivel::PassoAgrupado(std::size_t j, std::size_t p)
     // 4. A dependent record's values go into the grouped line.
     if (m_interfaces.Grupos().lGrupo1070 && (bem.Tipo >> 8) != 0 && j != m_indicePrincipal) {
         if (m_parametros.calcul == 1) {
-            RegValoresCalculados& destino = m_valoresGrupo[m_indicePrincipal];
-            const RegValoresCalculados& origem = m_valoresGrupo[j];
-            CY RegValoresCalculados::*const campos[] = {
-                &RegValoresCalculados::Var1070, &RegValoresCalculados::Var1071, &RegValoresCalculados::Var1072,
-                &RegValoresCalculados::Var1073, &RegValoresCalculados::Var1074, &RegValoresCalculados::Var1075,
-                &RegValoresCalculados::Var1078, &RegValoresCalculados::Var1079, &RegValoresCalculados::Var1080,
-                &RegValoresCalculados::Var1076, &RegValoresCalculados::Var1077, &RegValoresCalculados::Var1081,
-                &RegValoresCalculados::Campo246,
-            };
-            for (auto campo : campos)
-                (destino.*campo).int64 = Soma((destino.*campo).int64, (origem.*campo).int64);
+            // The calculated values a grouped line shows, and the dependent sum at 246.
+            constexpr std::size_t kCampos[] = {10, 18, 50, 58, 66, 82, 90, 98, 106, 122, 130, 138, 246};
+            auto* destino = reinterpret_cast<std::uint8_t*>(&m_valoresGrupo[m_indicePrincipal]);
+            const auto* origem = reinterpret_cast<const std::uint8_t*>(&m_valoresGrupo[j]);
+            for (const std::size_t campo : kCampos) {
+                std::int64_t a = 0;
+                std::int64_t b = 0;
+                std::memcpy(&a, destino + campo, sizeof a);
+                std::memcpy(&b, origem + campo, sizeof b);
+                a = Soma(a, b);
+                std::memcpy(destino + campo, &a, sizeof a);
+            }
         } else {
             for (std::size_t i = 0; i < 8; ++i)
                 m_agrupado.ValoresProprios[i].int64 =
