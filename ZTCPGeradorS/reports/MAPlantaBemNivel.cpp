@@ -429,9 +429,11 @@ bool CMAPlantaBemNivel::ProcessaItem(std::size_t p)
     if (m_flagsA[0] == 0 && m_totaisImpressos)
         m_impressao.NovaPagina(false, 0);
 
-    // 4, 5.
+    // 4, 5. The account's nature is cleared with its key, so that it is read again: a nature
+    // cleared alone would turn the assets of an account already read round.
     m_grupoImpresso = false;
     m_naturezaConta = 0;
+    m_chaveNatureza = -1;
     RegBem primeiro{};
     if (FAILED(hrUltimo = m_interfaces.Bens()->LeBemPorPosicao(m_posicoes.front(), &primeiro)))
         return false;
