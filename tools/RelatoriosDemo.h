@@ -381,6 +381,65 @@ inline constexpr char kPedidoContabilizacao[] = "dDataInicial=12/2024\ncCntb=s\n
 inline constexpr char kPedidoContabilDebito[] = "dDataInicial=12/2024\nsNomeArqCtbzcao=LANCDEZ.DAT\n";
 inline constexpr char kPedidoContaCalculo[] = "DT_CALCULO=12/2024\n";
 
+// ---- Assets by plant or location level (11 and 12) ------------------------------------------
+
+// The asset line (band 2) with its values, a transaction (band 3), a movement total (band 4),
+// a break total (band 6) and the ends (bands 7, 20, 99) shared by the two layouts. In both the
+// levels of the hierarchy follow on the same pages and their headers print ("*a" flags 1 and
+// 1, the layout's last line).
+inline std::string ValoresNivel(int faixa, bool titulos)
+{
+    return ItemValor(1070, "original", titulos ? "Valor Original" : "", faixa, 76) +
+           ItemValor(1071, "depreciacao", titulos ? "Depr. Acum." : "", faixa, 91) +
+           ItemValor(1073, "residual", titulos ? "Residual" : "", faixa, 106);
+}
+
+inline std::string CorpoNivel()
+{
+    return ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) + ItemLayout(500, "base", "TV", 2, 12, 11, 2) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 40) + ItemLayout(1101, "especie", "Espécie", 2, 56, 11, 8) +
+           ValoresNivel(2, true) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
+           ItemLayout(1500, "movimento", "", 3, 23, 11, 15) + ItemLayout(1513, "historico", "", 3, 39, 11, 36) +
+           ItemValor(1518, "valorMovimento", "", 3, 76) + ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
+           ItemValor(1518, "totalMovimento", "", 4, 76) + ItemLayout(9, "rotuloQuebra", "", 6, 3, 11, 21) +
+           ItemLayout(1352, "quebra", "", 6, 25, 11, 40) + ValoresNivel(6, false) +
+           TextoLayout(7, std::string(120, '='), 7, 1) + TextoLayout(8, "Fim da hierarquia.", 20, 1) +
+           TextoLayout(9, "Fim do relatório.", 99, 1);
+}
+
+// Report 11: the assets of each plant under the headers of its plant and of the plants above
+// it, with species totals and the plant totals of every level.
+inline std::string LayoutBensPlanta()
+{
+    return "# Bens por planta, com os níveis da hierarquia de plantas e os totais por espécie.\n" +
+           CabecalhoDemo("Bens por Planta", "Patrimônio - Bens por nível de planta", 120) + TextoLayout(1, "Planta:", 1, 1) +
+           ItemLayout(1301, "planta", "", 1, 9, 11, 12) + ItemLayout(1302, "descricaoPlanta", "", 1, 22, 11, 40) +
+           CorpoNivel() + ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 20) + ItemLayout(1301, "nivel", "", 5, 22, 11, 12) +
+           ItemLayout(1302, "descricaoNivel", "", 5, 35, 11, 40) + ValoresNivel(5, false) + "*a|1|1\n";
+}
+
+// Report 12: the assets of each location moved in 2022 to 2024 with their transactions and
+// the movement totals, under the headers of its location and of the locations above it.
+inline std::string LayoutBensLocal()
+{
+    return "# Bens por local movimentados de 2022 a 2024, com as transações e os totais de movimento.\n" +
+           CabecalhoDemo("Bens por Local", "Patrimônio - Bens por nível de local", 120) + TextoLayout(1, "Local:", 1, 1) +
+           ItemLayout(1351, "local", "", 1, 8, 11, 12) + ItemLayout(1352, "descricaoLocal", "", 1, 21, 11, 30) +
+           ItemLayout(1353, "responsavel", "", 1, 53, 11, 30) + CorpoNivel() +
+           ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 20) + ItemLayout(1351, "nivel", "", 5, 22, 11, 12) +
+           ItemLayout(1352, "descricaoNivel", "", 5, 35, 11, 40) + ValoresNivel(5, false) + "*a|1|1\n";
+}
+
+// The requests, of the records VO and AD: report 11 with the values of December 2024, in
+// species order and broken by species; report 12 with the values of January 2023 (the assets
+// filed where they were then, so that later transfers show as leaving), the assets with a
+// transaction of any kind from 2022 to 2024.
+inline constexpr char kPedidoBensPlanta[] = "CRED_PIS_COFINS=9\nDT_CALCULO=12/2024\ncalcul=1\nvalori=1\n"
+                                            "DCP_REL_PARAMETROS.adicao=1\nordem_quebra=1\nmParam_Sort=17,1,3,4\nNivel=99\n";
+inline constexpr char kPedidoBensLocal[] =
+    "CRED_PIS_COFINS=9\nDT_CALCULO=01/2023\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\ndatinit=01/01/2022\ndatfimt=31/12/2024\nbemvto=1\nbemvpa=1\n"
+    "bembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\n";
+
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
@@ -407,6 +466,8 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacao, 32, kPedidoContabilizacaoSemPostar},
     {"CP0040ContabilDebito.rel", &LayoutContabilDebito, 40, kPedidoContabilDebito},
     {"CP0038ContaCalculo.rel", &LayoutContaCalculo, 38, kPedidoContaCalculo},
+    {"CP0011BensPlanta.rel", &LayoutBensPlanta, 11, kPedidoBensPlanta},
+    {"CP0012BensLocal.rel", &LayoutBensLocal, 12, kPedidoBensLocal},
 };
 
 // ---- Request files -------------------------------------------------------------------------

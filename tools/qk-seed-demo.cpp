@@ -911,6 +911,127 @@ void SemeiaBens(Banco& banco)
     SemeiaCalculos(banco, iniciais, eventos, situacoes);
 }
 
+// ---- The third level of the hierarchies (reports 11 and 12) -----------------------------------
+
+// A CNC cell under the machining hall ("01.01.01") and under the machining line ("02.01.01"),
+// each with a requester, and its assets: a lathe with its AD record (value base 1, the same
+// code), a robot sold in part in 2024 and a fixture merged into the robot in 2024. They are
+// kept out of the calculation file, the movement items and the month calculation records, so
+// the account reports print as before.
+void SemeiaNiveis(Banco& banco)
+{
+    banco.Insere("RegRequerente", {{"IdRequerente", 6},
+                                   {"Var1353", "Paulo Henrique Ramos"},
+                                   {"Var1357", "(11) 3641-2290"},
+                                   {"Var1354", "Líder da Célula CNC"}});
+    banco.Insere("ItemPlantaLocal", {{"Tipo", 0}, {"Numero", 6}, {"Codigo", "01.01.01"}, {"CodigoProprio", "SP-CNC"},
+                                     {"Descricao", "Célula de Usinagem CNC"}, {"IdRequerente", 6},
+                                     {"IdLocalizacao", 0}, {"Id", 6}});
+    banco.Insere("ItemPlantaLocal", {{"Tipo", 1}, {"Numero", 11}, {"Codigo", "02.01.01"}, {"CodigoProprio", "CNC-1"},
+                                     {"Descricao", "Célula CNC 1"}, {"IdRequerente", 6}, {"IdLocalizacao", 1},
+                                     {"Id", 11}});
+
+    struct Registro {
+        int id;
+        const char* codigo;
+        int tipoValor;          // 0 VO, 1 AD
+        const char* descricao;
+        double valor;
+        Data aquisicao;
+        std::uint32_t atributos;   // the kinds of its transactions
+    };
+    // Their ids follow the demo's assets.
+    const int base = static_cast<int>(std::size(kBens));
+    const Registro registros[] = {
+        {base + 1, "000038", 0, "Centro de torneamento Index B400", 455000.00, {10, 5, 2023}, 0},
+        {base + 2, "000038", 1, "Centro de torneamento Index B400 - AD", 45500.00, {10, 5, 2023}, 0},
+        {base + 3, "000039", 0, "Robô de alimentação ABB IRB 1300", 264000.00, {1, 8, 2022}, 0x200000 | 0x800},
+        {base + 4, "000040", 0, "Dispositivo de fixação hidráulico", 18400.00, {1, 8, 2022}, 0x800},
+    };
+    const ContaPatrimonial& conta = ContaDe(EspecieDe(102).contaPatrimonial);
+    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    for (const Registro& r : registros) {
+        const Depreciacao depreciacao{Reais(r.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(r.aquisicao.mes, r.aquisicao.ano);
+        const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
+        banco.Insere("RegBem", {{"IdBem", r.id},
+                                {"Atributos", std::int64_t{r.atributos | 1u}},
+                                {"CodBem", r.codigo},
+                                {"Especie", 102},
+                                {"Tipo", r.tipoValor << 8},
+                                {"Adicao", 0},
+                                {"Plaqueta", "PT-0" + std::to_string(1000 + r.id)},
+                                {"Filial", 1},
+                                {"ContaPatrimonial", conta.id},
+                                {"ContaGerencial", 6},
+                                {"Planta", 6},
+                                {"Local", 11},
+                                {"DataAquisicao", dia},
+                                {"Quantidade", 1.0},
+                                {"Descricao", r.descricao},
+                                {"Complemento", std::string("NF ") + std::to_string(7000 + r.id)},
+                                {"Historico", 1},
+                                {"DataInicioUso", dia},
+                                {"ValoresProprios_0", Reais(r.valor)},
+                                {"Taxa", static_cast<double>(conta.taxa)},
+                                {"SegundaFilial", 1},
+                                {"ContaPatrimonialInclusao", conta.id},
+                                {"ContaGerencialInclusao", 6},
+                                {"ChaveTextos", r.id},
+                                {"IndicadorCredito", 0xFFFF}});
+        for (std::int64_t mes = mesAquisicao; mes <= mesFinal; ++mes) {
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
+            banco.Insere("RegValoresCalculados", {{"IdBem", r.id},
+                                                  {"Mes", mes},
+                                                  {"Var1070", Reais(r.valor)},
+                                                  {"Var1071", ate},
+                                                  {"Var1072", ate - depreciacao.Acumulada(meses)},
+                                                  {"Var1073", Reais(r.valor) - ate},
+                                                  {"Var1074", Reais(r.valor)},
+                                                  {"Var1087", std::llround(conta.taxa * 10000.0)}});
+        }
+    }
+
+    // A partial sale of the robot and the merge of the fixture into it, both of 2024.
+    struct Movimento {
+        int bem;
+        std::uint32_t tipo;
+        Data data;
+        int historico;
+        const char* complemento;
+        double valor;
+    };
+    const Movimento movimentos[] = {
+        {base + 3, 8, {12, 9, 2024}, 3, "Venda da garra reserva\nNF de venda 004790", 21000.00},
+        {base + 4, 10, {30, 10, 2024}, 7, "Dispositivo incorporado ao robô", 18400.00},
+        {base + 3, 10, {30, 10, 2024}, 7, "Recebe o dispositivo de fixação", 18400.00},
+    };
+    // Their ids follow those of the demo's transactions.
+    auto id = static_cast<std::int64_t>(std::size(kTransacoes));
+    for (const Movimento& m : movimentos) {
+        banco.Insere("RegTransacao", {{"IdTransacao", ++id},
+                                      {"Data", Dia(m.data.dia, m.data.mes, m.data.ano)},
+                                      {"Atributos", std::int64_t{(m.tipo << 1) | 1u}},
+                                      {"IdBem", m.bem},
+                                      {"FilialOrigem", 1},
+                                      {"ContaPatrimonialOrigem", conta.id},
+                                      {"ContaGerencialOrigem", 6},
+                                      {"PlantaOrigem", 6},
+                                      {"LocalOrigem", 11},
+                                      {"FilialDestino", 1},
+                                      {"ContaPatrimonialDestino", conta.id},
+                                      {"ContaGerencialDestino", 6},
+                                      {"PlantaDestino", 6},
+                                      {"LocalDestino", 11},
+                                      {"Historico", m.historico},
+                                      {"Complemento", m.complemento},
+                                      {"Montantes_0", Reais(m.valor)},
+                                      {"Montantes_2", Reais(m.valor)},
+                                      {"Valores_0", Reais(m.valor)}});
+    }
+}
+
 // ---- PIS/COFINS ---------------------------------------------------------------------------------
 
 // Machines and measuring tools take PIS/COFINS credits in 12 months on the value of
@@ -1428,6 +1549,7 @@ void CriaBanco(const std::string& pasta, int bensGerados)
             SemeiaBensGerados(banco.Handle(), bensGerados);
         } else {
             SemeiaBens(banco);
+            SemeiaNiveis(banco);
             SemeiaInventario(banco);
         }
         SemeiaPisCofins(banco);

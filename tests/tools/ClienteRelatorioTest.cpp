@@ -121,6 +121,10 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0004Locais.rel",
             "CP0005Plantas.pedido",
             "CP0005Plantas.rel",
+            "CP0011BensPlanta.pedido",
+            "CP0011BensPlanta.rel",
+            "CP0012BensLocal.pedido",
+            "CP0012BensLocal.rel",
             "CP0024Inventario.pedido",
             "CP0024Inventario.rel",
             "CP0025InventarioPlanta.pedido",
@@ -304,7 +308,8 @@ TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
 
 class RelatorioDeContas : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
 
-// The account reports as a user prints them: the request file beside the demo's layout.
+// The account reports and the assets by plant or location level as a user prints them: the
+// request file beside the demo's layout.
 TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
 {
     std::string pedido = GetParam().layout;
@@ -329,6 +334,13 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                                            Listagem{"CP0032Contabilizacao.rel", "Contabilizacao.txt"},
                                            Listagem{"CP0040ContabilDebito.rel", "ContabilDebito.txt"},
                                            Listagem{"CP0038ContaCalculo.rel", "ContaCalculo.txt"}));
+
+// Report 11: headers of the plant levels (the third one included), lines with their value base,
+// species totals and level totals; report 12: transactions of every kind with their movement
+// totals, transfers out of the location the asset was in at the calculation month.
+INSTANTIATE_TEST_SUITE_P(Niveis, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0011BensPlanta.rel", "BensPlanta.txt"},
+                                           Listagem{"CP0012BensLocal.rel", "BensLocal.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
