@@ -287,6 +287,29 @@ constexpr FieldDesc kRegCalculoBem[] = {
 constexpr KeyColumn kRegCalculoBemKeys[] = {{"IdCalculo", "INTEGER"}};
 constexpr const char* kRegCalculoBemKey[] = {"IdCalculo"};
 
+// ---- RegTaxaEspecial, Registro144, ValorIndiceMoeda -------------------------------------
+#define F(member) QK_FIELD(RegTaxaEspecial, member)
+constexpr FieldDesc kRegTaxaEspecial[] = {
+    F(Mes), F(Atributos), F(IdDono), F(Taxa1), F(Taxa2), F(Taxa3), F(Taxa4),
+};
+#undef F
+constexpr KeyColumn kRegTaxaEspecialKeys[] = {{"IdTaxa", "INTEGER"}};
+constexpr const char* kRegTaxaEspecialKey[] = {"IdTaxa"};
+
+#define F(member) QK_FIELD(Registro144, member)
+constexpr FieldDesc kRegistro144[] = {
+    F(Var2196), F(Var2203), F(Var2202), F(Var2201), F(Var2190), F(Var2191), F(Var2200), F(Var2199),
+    F(Var2189), F(Var2198), F(Var2197), F(Var2188), F(Var2194), F(Var2193), F(Var2187), F(Var2192),
+    F(Var2195), F(Var2301),
+};
+#undef F
+constexpr KeyColumn kRegistro144Keys[] = {{"IdBem", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kRegistro144Key[] = {"IdBem", "Mes"};
+
+constexpr FieldDesc kValorIndiceMoeda[] = {QK_FIELD(ValorIndiceMoeda, Valor)};
+constexpr KeyColumn kValorIndiceMoedaKeys[] = {{"Indice", "TEXT"}, {"Dia", "INTEGER"}};
+constexpr const char* kValorIndiceMoedaKey[] = {"Indice", "Dia"};
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -329,6 +352,9 @@ QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
 QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegCreditoPisCofins358, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
+QK_RECORD_TABLE(RegTaxaEspecial, kRegTaxaEspecialKeys, kRegTaxaEspecialKey);
+QK_RECORD_TABLE(Registro144, kRegistro144Keys, kRegistro144Key);
+QK_RECORD_TABLE(ValorIndiceMoeda, kValorIndiceMoedaKeys, kValorIndiceMoedaKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -363,7 +389,7 @@ constexpr const RecordTable* kTables[] = {
     &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kRegCalculoMensalTable,
     &kRegMovimentoBemTable, &kRegCalculoBemTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
-    &kRegInventarioTable,
+    &kRegInventarioTable, &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable,
 };
 
 }   // namespace
@@ -412,6 +438,9 @@ template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapT
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>() { return kRegCreditoPisCofins358Table; }
 template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInventarioTable; }
+template <> const RecordTable& RecordTableOf<RegTaxaEspecial>() { return kRegTaxaEspecialTable; }
+template <> const RecordTable& RecordTableOf<Registro144>() { return kRegistro144Table; }
+template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>() { return kValorIndiceMoedaTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {
