@@ -1,5 +1,7 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 
+#include "ZTCPGeradorS/print/DiarioArquivos.h"
+
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Hooks.h"
@@ -951,6 +953,7 @@ void CMemorias::RegistraArquivoCriado(const char* caminho, int descritor)
         return;
     ArquivoCriado arquivo{caminho, static_cast<std::uint64_t>(estado.st_dev), static_cast<std::uint64_t>(estado.st_ino),
                           static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec};
+    DiarioArquivos::Anota(arquivo.caminho, {arquivo.dispositivo, arquivo.inode, arquivo.mudanca});
     for (auto& registrado : m_arquivosCriados)
         if (registrado.caminho == arquivo.caminho) {
             registrado = std::move(arquivo);
