@@ -317,6 +317,28 @@ constexpr FieldDesc kRelacionamentoContaGerencial[] = {F(ContaContabil), F(Conta
 #undef F
 constexpr KeyColumn kOrdemKeys[] = {{"Ordem", "INTEGER"}};
 constexpr const char* kOrdemKey[] = {"Ordem"};
+// ---- RegTaxaEspecial, Registro144, ValorIndiceMoeda -------------------------------------
+#define F(member) QK_FIELD(RegTaxaEspecial, member)
+constexpr FieldDesc kRegTaxaEspecial[] = {
+    F(Mes), F(Atributos), F(IdDono), F(Taxa1), F(Taxa2), F(Taxa3), F(Taxa4),
+};
+#undef F
+constexpr KeyColumn kRegTaxaEspecialKeys[] = {{"IdTaxa", "INTEGER"}};
+constexpr const char* kRegTaxaEspecialKey[] = {"IdTaxa"};
+
+#define F(member) QK_FIELD(Registro144, member)
+constexpr FieldDesc kRegistro144[] = {
+    F(Var2196), F(Var2203), F(Var2202), F(Var2201), F(Var2190), F(Var2191), F(Var2200), F(Var2199),
+    F(Var2189), F(Var2198), F(Var2197), F(Var2188), F(Var2194), F(Var2193), F(Var2187), F(Var2192),
+    F(Var2195), F(Var2301),
+};
+#undef F
+constexpr KeyColumn kRegistro144Keys[] = {{"IdBem", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kRegistro144Key[] = {"IdBem", "Mes"};
+
+constexpr FieldDesc kValorIndiceMoeda[] = {QK_FIELD(ValorIndiceMoeda, Valor)};
+constexpr KeyColumn kValorIndiceMoedaKeys[] = {{"Indice", "TEXT"}, {"Dia", "INTEGER"}};
+constexpr const char* kValorIndiceMoedaKey[] = {"Indice", "Dia"};
 
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
@@ -367,6 +389,9 @@ QK_RECORD_TABLE(RegLancamento, kRegLancamentoKeys, kRegLancamentoKey);
 QK_RECORD_TABLE(RegIntegracaoContabil, kChaveIntegracaoKeys, kChaveIntegracaoKey);
 QK_RECORD_TABLE(ItemRateioGerencial, kItemRateioGerencialKeys, kItemRateioGerencialKey);
 QK_RECORD_TABLE(RelacionamentoContaGerencial, kOrdemKeys, kOrdemKey);
+QK_RECORD_TABLE(RegTaxaEspecial, kRegTaxaEspecialKeys, kRegTaxaEspecialKey);
+QK_RECORD_TABLE(Registro144, kRegistro144Keys, kRegistro144Key);
+QK_RECORD_TABLE(ValorIndiceMoeda, kValorIndiceMoedaKeys, kValorIndiceMoedaKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -403,6 +428,7 @@ constexpr const RecordTable* kTables[] = {
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
     &kRegInventarioTable, &kRegCalculoSocietarioTable, &kRegLancamentoTable,
     &kRegIntegracaoContabilTable, &kItemRateioGerencialTable, &kRelacionamentoContaGerencialTable,
+    &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable,
 };
 
 }   // namespace
@@ -456,6 +482,9 @@ template <> const RecordTable& RecordTableOf<RegLancamento>() { return kRegLanca
 template <> const RecordTable& RecordTableOf<RegIntegracaoContabil>() { return kRegIntegracaoContabilTable; }
 template <> const RecordTable& RecordTableOf<ItemRateioGerencial>() { return kItemRateioGerencialTable; }
 template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>() { return kRelacionamentoContaGerencialTable; }
+template <> const RecordTable& RecordTableOf<RegTaxaEspecial>() { return kRegTaxaEspecialTable; }
+template <> const RecordTable& RecordTableOf<Registro144>() { return kRegistro144Table; }
+template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>() { return kValorIndiceMoedaTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -14,6 +14,7 @@
 #include "idl/suite/IBens.h"
 
 #include "idl/suite/IArquivoInventario.h"
+#include "idl/suite/IIndicesMoeda.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocalizacoes.h"
 #include "idl/suite/IMunicipios.h"
@@ -69,6 +70,10 @@ namespace qk::suite {
 //   RegIntegracaoContabil  primary key (Codigo, Mes): the postings recorded by key
 //   ItemRateioGerencial  primary key (Codigo, Mes, Ordem): their managerial apportionments
 //   RelacionamentoContaGerencial  primary key Ordem: the company's relationship table in order
+//   RegTaxaEspecial      IdTaxa: the order in which special rates slot 29 gives the records
+//   Registro144          IdBem, Mes (16-bit month number): calculated values slot 27
+//   ValorIndiceMoeda     primary key (Indice, Dia): the index name ("" the default series) and
+//                        the 16-bit day number
 //   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
 //                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
@@ -136,6 +141,9 @@ template <> const RecordTable& RecordTableOf<RegLancamento>();
 template <> const RecordTable& RecordTableOf<RegIntegracaoContabil>();
 template <> const RecordTable& RecordTableOf<ItemRateioGerencial>();
 template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>();
+template <> const RecordTable& RecordTableOf<RegTaxaEspecial>();
+template <> const RecordTable& RecordTableOf<Registro144>();
+template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

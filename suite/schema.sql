@@ -704,3 +704,46 @@ CREATE TABLE RelacionamentoContaGerencial (
     Filial INTEGER,
     PRIMARY KEY (Ordem)
 );
+
+CREATE TABLE RegTaxaEspecial (
+    IdTaxa INTEGER NOT NULL,
+    Mes INTEGER,
+    Atributos INTEGER,
+    IdDono INTEGER,
+    Taxa1 REAL,
+    Taxa2 REAL,
+    Taxa3 REAL,
+    Taxa4 REAL,
+    PRIMARY KEY (IdTaxa)
+);
+
+CREATE TABLE Registro144 (
+    IdBem INTEGER NOT NULL,
+    Mes INTEGER NOT NULL,
+    Var2196 INTEGER,
+    Var2203 INTEGER,
+    Var2202 INTEGER,
+    Var2201 INTEGER,
+    Var2190 INTEGER,
+    Var2191 INTEGER,
+    Var2200 INTEGER,
+    Var2199 INTEGER,
+    Var2189 INTEGER,
+    Var2198 INTEGER,
+    Var2197 INTEGER,
+    Var2188 INTEGER,
+    Var2194 INTEGER,
+    Var2193 INTEGER,
+    Var2187 INTEGER,
+    Var2192 INTEGER,
+    Var2195 INTEGER,
+    Var2301 INTEGER,
+    PRIMARY KEY (IdBem, Mes)
+);
+
+CREATE TABLE ValorIndiceMoeda (
+    Indice TEXT NOT NULL,
+    Dia INTEGER NOT NULL,
+    Valor INTEGER,
+    PRIMARY KEY (Indice, Dia)
+);

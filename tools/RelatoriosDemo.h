@@ -291,6 +291,52 @@ inline std::string LayoutContasNivel()
     return texto + ItemLayout(50, "risco", "", 6, 1, 11, 168) + TextoLayout(2, "Fim do relatório", 99, 1);
 }
 
+// ---- General asset listing (report 2) --------------------------------------------------------
+
+// A number item of type `tipo` (7 float), right aligned with `decimais` decimals.
+inline std::string ItemNumero(int codigo, const std::string& nome, const std::string& titulo, int faixa, int coluna,
+                              int tipo, int largura, int decimais)
+{
+    const std::string l = std::to_string(largura);
+    const std::string valores[] = {std::to_string(codigo), nome, titulo, std::to_string(faixa), "1",
+                                   std::to_string(coluna), std::to_string(tipo), "d", "0", std::to_string(decimais),
+                                   l, "1", l, "", "", "", "", "", "", "", "", "", "", "", ""};
+    std::string linha = "C";
+    for (const std::string& valor : valores)
+        linha += "|" + valor;
+    return linha + "\n";
+}
+
+// Report 2: per asset band 1 (species and asset code, description, value base, nature,
+// accounting account, original value, accumulated depreciation and residual value of December
+// 2024), its extra texts (band 22), its dated special rates (band 21) and its transactions
+// (band 20; band 2 when the request has a transaction period); a rule after each branch
+// (band 3) and the closing lines (bands 4 and 99).
+inline std::string LayoutBens()
+{
+    return "# Relação geral de bens: por filial, cada bem com suas taxas especiais e transações.\n" +
+           CabecalhoDemo("Relação Geral de Bens", "Patrimônio - Relação geral de bens", 132) +
+           ItemLayout(505, "codigo", "Espécie-Código", 1, 1, 11, 16) +
+           ItemLayout(504, "descricao", "Descrição", 1, 18, 11, 44) + ItemLayout(500, "base", "VB", 1, 63, 11, 2) +
+           ItemLayout(503, "natureza", "N", 1, 66, 11, 1) + ItemLayout(1101, "especie", "Espécie", 1, 68, 11, 6) +
+           ItemLayout(301, "conta", "Conta", 1, 75, 11, 12) + ItemValor(1070, "valor", "Valor Original", 1, 88) +
+           ItemValor(1073, "depreciacao", "Depr. Acum.", 1, 103) + ItemValor(1083, "residual", "Residual", 1, 118) +
+           TextoLayout(1, "Transação no período:", 2, 5) + ItemLayout(1517, "dataPeriodo", "", 2, 27, 8, 10) +
+           ItemLayout(1500, "tipoPeriodo", "", 2, 38, 11, 15) + ItemLayout(1513, "historicoPeriodo", "", 2, 54, 11, 40) +
+           ItemValor(1536, "valorPeriodo", "", 2, 118) + TextoLayout(2, std::string(130, '-'), 3, 1) +
+           TextoLayout(3, "Fim da relação geral de bens.", 4, 1) +
+           ItemLayout(1517, "data", "", 20, 5, 8, 10) + ItemLayout(1500, "tipo", "", 20, 16, 11, 15) +
+           ItemLayout(1513, "historico", "", 20, 32, 11, 55) + ItemValor(1536, "valorTransacao", "", 20, 118) +
+           TextoLayout(4, "Taxa especial desde", 21, 5) + ItemLayout(1420, "mesTaxa", "", 21, 25, 9, 5) +
+           ItemNumero(1423, "taxa1", "", 21, 31, 7, 8, 2) + ItemNumero(1424, "taxa2", "", 21, 40, 7, 8, 2) +
+           ItemLayout(2350, "textoExtra", "", 22, 5, 11, 80) + TextoLayout(5, "*** Fim do relatório ***", 99, 1);
+}
+
+// The request of the demo's general listing: December 2024 calculated, the value bases of the
+// demo's assets, one pass per branch, no PIS/COFINS credit filter (9).
+inline constexpr char kPedidoBens[] = "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nreldat=0\n"
+                                      "cQuebrarBensPorFilial=s\nCRED_PIS_COFINS=9\n";
+
 // What the request files of the demo's account layouts add: the months of 2024 and the grouping.
 inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
@@ -451,6 +497,7 @@ struct LayoutDemo {
 
 inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0003Especies.rel", &LayoutEspecies},
+    {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},
     {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
     {"CP0024Inventario.rel", &LayoutInventarioConta, 0, kPedidoInventarioConta},
     {"CP0025InventarioPlanta.rel", &LayoutInventarioPlanta, 0, kPedidoInventarioPlanta},

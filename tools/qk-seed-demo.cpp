@@ -16,7 +16,8 @@
 // acquired from 2018 to 2023 (additions and agregados among them), their transactions
 // (transfers, sales, write-offs, a split) and their month values up to December 2024; for the
 // account reports, the calculation file, the movement items and the month calculation
-// records of the months of 2024.
+// records of the months of 2024; special depreciation rates of an asset and of an asset-chart
+// account, and the default index series of 2024 that the asset listings read.
 //
 // With --bens N the demo's assets are replaced by N generated ones (1 to 999999): a
 // deterministic company of the same registers whose assets spread over the three branches,
@@ -1029,6 +1030,40 @@ void SemeiaNiveis(Banco& banco)
                                       {"Montantes_0", Reais(m.valor)},
                                       {"Montantes_2", Reais(m.valor)},
                                       {"Valores_0", Reais(m.valor)}});
+// ---- Special rates and the default index series ------------------------------------------------
+
+// The lathe (asset 5) carries special rates of its own from 2023 and 2024; the asset-chart
+// account of the notebooks (that of asset 16) carries special rates for all its assets from
+// July 2024. A rate record names its owner by id alone: the account's id is not the lathe's.
+void SemeiaTaxasEspeciais(Banco& banco)
+{
+    banco.Executa("UPDATE RegBem SET Atributos = Atributos | 8388608 WHERE IdBem = 5");
+    banco.Executa("UPDATE RegContaPatrimonial SET Atributos = Atributos | 2 WHERE IdConta = "
+                  "(SELECT ContaPatrimonial FROM RegBem WHERE IdBem = 16)");
+    const auto taxa = [&](int id, std::int64_t mes, const std::string& dono, double t1, double t2, double t3) {
+        banco.Executa("INSERT INTO RegTaxaEspecial (IdTaxa, Mes, Atributos, IdDono, Taxa1, Taxa2, Taxa3, Taxa4) "
+                      "VALUES (" + std::to_string(id) + ", " + std::to_string(mes) + ", 1024, " + dono + ", " +
+                      std::to_string(t1) + ", " + std::to_string(t2) + ", " + std::to_string(t3) + ", 0)");
+    };
+    taxa(1, Mes(1, 2023), "5", 25.0, 37.5, 50.0);
+    taxa(2, Mes(1, 2024), "5", 30.0, 45.0, 60.0);
+    taxa(3, Mes(7, 2024), "(SELECT ContaPatrimonial FROM RegBem WHERE IdBem = 16)", 40.0, 60.0, 80.0);
+}
+
+// The default index series (no name) that the asset listings read: its value on the last day of
+// each month from December 2023 to December 2024, 0.4 % up each month from 1,0000.
+void SemeiaIndices(Banco& banco)
+{
+    double valor = 1.0;
+    for (int i = 0; i <= 12; ++i) {
+        const int mes = i == 0 ? 12 : i;
+        const int ano = i == 0 ? 2023 : 2024;
+        const std::int64_t mesNumero = Mes(mes, ano);
+        const WORD competencia = static_cast<WORD>(mesNumero);
+        banco.Insere("ValorIndiceMoeda", {{"Indice", std::string()},
+                                          {"Dia", std::int64_t{DiaDoMesEmDma(31, &competencia)}},
+                                          {"Valor", Reais(valor)}});
+        valor *= 1.004;
     }
 }
 
@@ -1551,7 +1586,9 @@ void CriaBanco(const std::string& pasta, int bensGerados)
             SemeiaBens(banco);
             SemeiaNiveis(banco);
             SemeiaInventario(banco);
+            SemeiaTaxasEspeciais(banco);
         }
+        SemeiaIndices(banco);
         SemeiaPisCofins(banco);
         SemeiaParceiros(banco);
         SemeiaLancamentos(banco);

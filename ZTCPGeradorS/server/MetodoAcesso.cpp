@@ -271,6 +271,13 @@ void AlimentaContas(EntradaContas& r, const Execucao& e)
 
 // ---- The runs of the rows -------------------------------------------------------------------
 
+// The report error number is a 16-bit word: the asset listings' 35015 and 36081 print as such,
+// not as their negative two's complement.
+int NumeroErroRelatorio()
+{
+    return static_cast<int>(static_cast<std::uint16_t>(nErroRelatorio));
+}
+
 bool RodaBens(const Execucao& e)
 {
     auto r = std::make_unique<CMABens>();
@@ -812,13 +819,12 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
         char texto[sizeof memorias.sMsgErro];
         if (hMetodoAcesso == 2) {
             // The report's own text follows, cut to the field.
-            if (std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", static_cast<int>(nErroRelatorio),
+            if (std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", NumeroErroRelatorio(),
                               memorias.sMsgErro) < 0)
                 texto[0] = '\0';
             std::memcpy(memorias.sMsgErro, texto, sizeof texto);
         } else if (hMetodoAcesso == 22) {
-            std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro na função: %i",
-                          static_cast<int>(nErroRelatorio));
+            std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro na função: %i", NumeroErroRelatorio());
         }
     }
 

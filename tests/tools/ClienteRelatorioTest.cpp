@@ -113,7 +113,9 @@ std::vector<std::string> Arquivos(const std::filesystem::path& pasta)
 // The demo's reports folder: its layouts and the request files beside them.
 std::vector<std::string> ArquivosDaDemonstracao()
 {
-    return {"CP0003Especies.pedido",
+    return {"CP0002Bens.pedido",
+            "CP0002Bens.rel",
+            "CP0003Especies.pedido",
             "CP0003Especies.rel",
             "CP0003EspeciesNatureza.pedido",
             "CP0003EspeciesNatureza.rel",
@@ -198,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0026InventarioLocal.rel", "InventarioLocal.txt"},
                                            Listagem{"CP0004Locais.rel", "ListagemLocais.txt"},
                                            Listagem{"CP0005Plantas.rel", "ListagemPlantas.txt"},
-                                           Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"}));
+                                           Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"},
+                                           Listagem{"CP0002Bens.rel", "RelacaoGeralBens.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
