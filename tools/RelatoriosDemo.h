@@ -497,7 +497,6 @@ struct LayoutDemo {
 
 inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0003Especies.rel", &LayoutEspecies},
-    {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},
     {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
     {"CP0024Inventario.rel", &LayoutInventarioConta, 0, kPedidoInventarioConta},
     {"CP0025InventarioPlanta.rel", &LayoutInventarioPlanta, 0, kPedidoInventarioPlanta},
@@ -515,6 +514,7 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0038ContaCalculo.rel", &LayoutContaCalculo, 38, kPedidoContaCalculo},
     {"CP0011BensPlanta.rel", &LayoutBensPlanta, 11, kPedidoBensPlanta},
     {"CP0012BensLocal.rel", &LayoutBensLocal, 12, kPedidoBensLocal},
+    {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},
 };
 
 // ---- Request files -------------------------------------------------------------------------

@@ -1030,6 +1030,9 @@ void SemeiaNiveis(Banco& banco)
                                       {"Montantes_0", Reais(m.valor)},
                                       {"Montantes_2", Reais(m.valor)},
                                       {"Valores_0", Reais(m.valor)}});
+    }
+}
+
 // ---- Special rates and the default index series ------------------------------------------------
 
 // The lathe (asset 5) carries special rates of its own from 2023 and 2024; the asset-chart

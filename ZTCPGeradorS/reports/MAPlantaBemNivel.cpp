@@ -1045,12 +1045,12 @@ void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
 
 void CMAPlantaBemNivel::LeRegistroCalculo(const RegBem& bem)
 {
-    std::uint8_t registro[CMemorias::TAM_REGISTRO144]{};
-    const HRESULT hr = m_interfaces.Calculos()->LeMes(bem.IdBem, m_dataCalculo, registro);
+    Registro144 registro{};
+    const HRESULT hr = m_interfaces.Calculos()->LeMes(bem.IdBem, m_dataCalculo, &registro);
     hrUltimo = hr;
     if (FAILED(hr) || hr == 1)
         return;
-    Memorias().SetRegistro144(registro);
+    Memorias().SetRegistro144(&registro);
 }
 
 void CMAPlantaBemNivel::PreparaValores(const RegBem& bem, std::size_t j, unsigned naturezaConta,
