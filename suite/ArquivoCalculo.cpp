@@ -96,7 +96,44 @@ public:
         });
     }
 
+    HRESULT PesquisaContas(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                           const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
+    {
+        return Leitura(21, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
+                return E_POINTER;
+            const auto listadas = Conjunto(contas, quantidadeContas);
+            const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
+            if (!FormaSocietaria(consulta)) {
+                resultado_ = Registros(banco, consulta, listadas, std::nullopt, filiaisListadas);
+            } else {
+                // The corporate value changes seldom: the records up to the month, the latest
+                // of which is the one in force.
+                const auto societarios = banco.LeRegistros<RegCalculoSocietario>(
+                    "WHERE Mes <= ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes", consulta.MesFinal);
+                resultado_.clear();
+                for (const RegCalculoSocietario& r : societarios) {
+                    const DWORD conta = r.ContaPatrimonial;
+                    const WORD filial = r.Filial;
+                    if (listadas.contains(conta) && filiaisListadas.contains(filial))
+                        resultado_.push_back(r);
+                }
+            }
+            *quantidade = static_cast<DWORD>(resultado_.size());
+            return S_OK;
+        });
+    }
+
 private:
+    // The corporate-value form of slot 21: the VS switch alone.
+    static bool FormaSocietaria(const ConsultaCalculo& consulta)
+    {
+        for (int i = 0; i < 5; ++i)
+            if (consulta.TiposValor[i] != 0)
+                return false;
+        return consulta.TiposValor[5] != 0;
+    }
+
     // The records of the query's months whose accounts are in the lists (the managerial list
     // absent: every managerial account) and whose branch is listed.
     static std::vector<RegCalculoMensal> Registros(const BancoSuite& banco, const ConsultaCalculo& consulta,
