@@ -99,39 +99,62 @@ public:
     HRESULT PesquisaContas(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
                            const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
     {
-        return PesquisaPorConta(21, consulta, quantidadeContas, quantidadeFiliais, contas, filiais, quantidade, false);
-    }
-
-    HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
-                               const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
-    {
-        return PesquisaPorConta(22, consulta, quantidadeContas, quantidadeFiliais, contas, filiais, quantidade, true);
-    }
-
-private:
-    // Slots 21 and 22: the records of the months, of the listed branches, whose Plano
-    // Patrimonial account (or managerial account) is listed.
-    HRESULT PesquisaPorConta(int slot, const ConsultaCalculo& consulta, DWORD quantidadeContas,
-                             WORD quantidadeFiliais, const DWORD* contas, const WORD* filiais, DWORD* quantidade,
-                             bool gerencial)
-    {
-        return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
+        return Leitura(21, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
             const auto listadas = Conjunto(contas, quantidadeContas);
-            const auto daFilial = Conjunto(filiais, quantidadeFiliais);
-            auto todos = banco.LeRegistros<RegCalculoMensal>(
-                "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes",
-                consulta.MesInicial, consulta.MesFinal);
-            std::erase_if(todos, [&](const RegCalculoMensal& r) {
-                const DWORD conta = gerencial ? DWORD{r.ContaGerencial} : DWORD{r.ContaPatrimonial};
-                const WORD filial = r.Filial;
-                return !listadas.contains(conta) || !daFilial.contains(filial);
-            });
-            resultado_ = std::move(todos);
+            const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
+            if (!FormaSocietaria(consulta)) {
+                resultado_ = Registros(banco, consulta, listadas, std::nullopt, filiaisListadas);
+            } else {
+                // The corporate value changes seldom: the records up to the month, the latest
+                // of which is the one in force.
+                const auto societarios = banco.LeRegistros<RegCalculoSocietario>(
+                    "WHERE Mes <= ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes", consulta.MesFinal);
+                resultado_.clear();
+                for (const RegCalculoSocietario& r : societarios) {
+                    const DWORD conta = r.ContaPatrimonial;
+                    const WORD filial = r.Filial;
+                    if (listadas.contains(conta) && filiaisListadas.contains(filial))
+                        resultado_.push_back(r);
+                }
+            }
             *quantidade = static_cast<DWORD>(resultado_.size());
             return S_OK;
         });
+    }
+
+    // 22: the monthly records of the months whose managerial account and branch are listed, in
+    // the order slot 21 keeps them.
+    HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                               const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
+    {
+        return Leitura(22, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
+                return E_POINTER;
+            const auto listadas = Conjunto(contas, quantidadeContas);
+            resultado_ = banco.LeRegistros<RegCalculoMensal>(
+                "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes",
+                consulta.MesInicial, consulta.MesFinal);
+            const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
+            std::erase_if(resultado_, [&](const RegCalculoMensal& r) {
+                const DWORD gerencial = r.ContaGerencial;
+                const WORD filial = r.Filial;
+                return !listadas.contains(gerencial) || !filiaisListadas.contains(filial);
+            });
+            *quantidade = static_cast<DWORD>(resultado_.size());
+            return S_OK;
+        });
+    }
+
+private:
+    // The corporate-value form of slot 21: the VS switch alone.
+    static bool FormaSocietaria(const ConsultaCalculo& consulta)
+    {
+        for (int i = 0; i < 5; ++i)
+            if (consulta.TiposValor[i] != 0)
+                return false;
+        return consulta.TiposValor[5] != 0;
     }
 
     // The records of the query's months whose accounts are in the lists (the managerial list
@@ -156,7 +179,8 @@ private:
     }
 
     // One record per pair of the two lists, in pair order: balances of the last month and
-    // movements of every month, summed over the branches.
+    // movements of every month, summed over the branches; the record carries the branch of the
+    // pair's first record (its lowest branch), 0 when the pair has none.
     static std::vector<RegCalculoMensal> PorPar(const std::vector<RegCalculoMensal>& registros, WORD ultimoMes,
                                                 const DWORD* lista1, DWORD quantidade1, const DWORD* lista2,
                                                 DWORD quantidade2)
@@ -175,6 +199,7 @@ private:
                 const auto achado = porPar.find({lista1[i], lista2[j]});
                 if (achado == porPar.end())
                     continue;
+                par.Filial = achado->second.front()->Filial;
                 std::memcpy(par.Texto12, achado->second.front()->Texto12, sizeof par.Texto12);
                 std::memcpy(par.Texto44, achado->second.front()->Texto44, sizeof par.Texto44);
                 for (const RegCalculoMensal* r : achado->second)

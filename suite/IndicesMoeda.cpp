@@ -1,29 +1,27 @@
-// Stand-in of the currency index server: the named series of RegValorIndice, one value per
-// day that has one. It has no open call: it reads the database of the company that a
-// stand-in of the process opened last.
+// Stand-in of the currency index server: the index series of the company that any stand-in of
+// the process opened last (the server has no open call). Each series is a value per day
+// (table ValorIndiceMoeda); the series without a name is the default one, read until a
+// caller selects another by name.
 #include "idl/suite/IIndicesMoeda.h"
+#include "platform/win/Bstr.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
+#include <string>
 
 namespace qk::suite {
 
 namespace {
 
-// The index over a period that cannot be computed (no value in it, or none before it).
-constexpr std::int64_t kSemIndice = -10000;
-
 class CIndicesMoeda final : public ServidorSuite<CIndicesMoeda, IIndicesMoeda> {
 public:
     static constexpr CLSID kClsid = CLSID_IndicesMoeda;
 
-    // Selects the series whether it exists or not: a series without values answers no day.
+    // Selecting a name that has no series is allowed: later reads then find nothing.
     HRESULT SelecionaIndice(BSTR indice) override
     {
-        return Chamada(7, [&]() -> HRESULT {
+        return Chamada(7, [&] {
             indice_ = qk::BstrToLatin1(indice);
             posicao_.reset();
             return S_OK;
@@ -35,21 +33,27 @@ public:
         return LeSerie(9, [&](BancoSuite& banco) -> HRESULT {
             if (!dia)
                 return E_POINTER;
-            *dia = static_cast<WORD>(banco.Escalar("SELECT min(Dia) FROM RegValorIndice WHERE Indice = ?", 0, Nome(banco)));
+            const auto primeiro = Primeiro(banco);
+            if (!primeiro)
+                return E_FAIL;
+            *dia = *primeiro;
             return S_OK;
         });
     }
 
-    // Unpositioned (slot 15 did not find its day): nothing is written, so a caller's default
-    // survives.
+    // Nothing is written while the series is unpositioned: callers that do not test slot 15
+    // keep the value they put there.
     HRESULT LeValor(CY* valor) override
     {
-        return Chamada(10, [&]() -> HRESULT {
+        return LeSerie(10, [&](BancoSuite& banco) -> HRESULT {
             if (!valor)
                 return E_POINTER;
             if (!posicao_)
                 return E_FAIL;
-            valor->int64 = *posicao_;
+            const auto lido = Valor(banco, "Dia = ?", *posicao_);
+            if (!lido)
+                return E_FAIL;
+            *valor = *lido;
             return S_OK;
         });
     }
@@ -59,31 +63,26 @@ public:
         return LeSerie(11, [&](BancoSuite& banco) -> HRESULT {
             if (!registro)
                 return E_POINTER;
-            const std::string nome = Nome(banco);
-            constexpr std::int64_t kNenhum = std::numeric_limits<std::int64_t>::min();
-            const std::int64_t quantidade = banco.Escalar(
-                "SELECT count(*) FROM RegValorIndice WHERE Indice = ? AND Dia BETWEEN ? AND ?", 0, nome, primeiroDia,
-                ultimoDia);
-            std::int64_t abertura = banco.Escalar(
-                "SELECT Valor FROM RegValorIndice WHERE Indice = ? AND Dia < ? ORDER BY Dia DESC LIMIT 1", kNenhum,
-                nome, primeiroDia);
-            if (abertura == kNenhum)
-                abertura = banco.Escalar(
-                    "SELECT Valor FROM RegValorIndice WHERE Indice = ? AND Dia BETWEEN ? AND ? ORDER BY Dia LIMIT 1",
-                    kNenhum, nome, primeiroDia, ultimoDia);
-            const std::int64_t fechamento = banco.Escalar(
-                "SELECT Valor FROM RegValorIndice WHERE Indice = ? AND Dia BETWEEN ? AND ? ORDER BY Dia DESC LIMIT 1",
-                kNenhum, nome, primeiroDia, ultimoDia);
-            RegIndiceMes lido{};
-            lido.IndicePeriodo.int64 = kSemIndice;
-            if (quantidade > 0 && abertura != kNenhum && fechamento != kNenhum && abertura != 0) {
-                lido.Abertura.int64 = abertura;
-                lido.Fechamento.int64 = fechamento;
-                lido.IndicePeriodo.int64 = std::llround(static_cast<double>(fechamento) * 10000.0 /
-                                                        static_cast<double>(abertura));
+            const std::int64_t dias = banco.Escalar(
+                "SELECT count(*) FROM ValorIndiceMoeda WHERE Indice = ? AND Dia BETWEEN ? AND ?", 0, indice_,
+                primeiroDia, ultimoDia);
+            if (dias == 0)
+                return E_FAIL;
+            const auto inicial = Valor(banco, "Dia BETWEEN ? AND ? ORDER BY Dia", primeiroDia, ultimoDia);
+            const auto final = Valor(banco, "Dia BETWEEN ? AND ? ORDER BY Dia DESC", primeiroDia, ultimoDia);
+            const auto anterior = Valor(banco, "Dia < ? ORDER BY Dia DESC", primeiroDia);
+            RegIndiceMes indice{};
+            indice.Inicial = *inicial;
+            indice.Final = *final;
+            indice.Dias.int64 = dias;
+            // The closing value over the one before the period, in four decimals (rounded
+            // half away from zero); 1 without a value before, or before a zero.
+            indice.Indice.int64 = 10000;
+            if (anterior && anterior->int64 != 0) {
+                const long double razao = static_cast<long double>(final->int64) * 10000.0L / anterior->int64;
+                indice.Indice.int64 = static_cast<std::int64_t>(razao < 0 ? razao - 0.5L : razao + 0.5L);
             }
-            lido.Quarto.int64 = quantidade * 10000;
-            *registro = lido;
+            *registro = indice;
             return S_OK;
         });
     }
@@ -93,40 +92,35 @@ public:
         return LeSerie(13, [&](BancoSuite& banco) -> HRESULT {
             if (!encontrado)
                 return E_POINTER;
-            *encontrado = banco.Escalar("SELECT count(*) FROM RegValorIndice WHERE Indice = ?", 0,
-                                        qk::BstrToLatin1(indice)) > 0
+            *encontrado = banco.Escalar("SELECT 1 FROM ValorIndiceMoeda WHERE Indice = ? LIMIT 1", 0,
+                                        qk::BstrToLatin1(indice)) != 0
                               ? 1
                               : 0;
             return S_OK;
         });
     }
 
-    // Position p is day (first day + p - 1) of the series.
     HRESULT Posiciona(LONG posicao, DWORD* encontrado) override
     {
         return LeSerie(15, [&](BancoSuite& banco) -> HRESULT {
             if (!encontrado)
                 return E_POINTER;
             posicao_.reset();
-            const std::string nome = Nome(banco);
-            const std::int64_t primeiro =
-                banco.Escalar("SELECT min(Dia) FROM RegValorIndice WHERE Indice = ?", 0, nome);
-            const std::int64_t dia = primeiro + static_cast<std::int64_t>(posicao) - 1;
-            constexpr std::int64_t kNenhum = std::numeric_limits<std::int64_t>::min();
-            const std::int64_t valor =
-                banco.Escalar("SELECT Valor FROM RegValorIndice WHERE Indice = ? AND Dia = ?", kNenhum, nome, dia);
-            if (posicao < 1 || valor == kNenhum) {
-                *encontrado = 0;
+            *encontrado = 0;
+            const auto primeiro = Primeiro(banco);
+            if (!primeiro || posicao < 1)
                 return S_OK;
-            }
-            posicao_ = valor;
+            const std::int64_t dia = std::int64_t{*primeiro} + posicao - 1;
+            if (dia > 0xFFFF || !Valor(banco, "Dia = ?", dia))
+                return S_OK;
+            posicao_ = static_cast<WORD>(dia);
             *encontrado = 1;
             return S_OK;
         });
     }
 
 private:
-    // A call that reads the series: the database that a stand-in opened last.
+    // A call that reads the series: kServidorNaoAberto while no company is open in the process.
     template <class Corpo>
     HRESULT LeSerie(int slot, Corpo&& corpo)
     {
@@ -138,17 +132,27 @@ private:
         });
     }
 
-    // The selected series; without a selection, the first series of the database.
-    std::string Nome(const BancoSuite& banco)
+    std::optional<WORD> Primeiro(const BancoSuite& banco) const
     {
-        if (indice_)
-            return *indice_;
-        Consulta primeira = banco.Prepara("SELECT min(Indice) FROM RegValorIndice");
-        return primeira.Proxima() ? primeira.Texto(0) : std::string();
+        const std::int64_t dia = banco.Escalar("SELECT min(Dia) FROM ValorIndiceMoeda WHERE Indice = ?", -1, indice_);
+        if (dia < 0)
+            return std::nullopt;
+        return static_cast<WORD>(dia);
     }
 
-    std::optional<std::string> indice_;
-    std::optional<std::int64_t> posicao_;   // the value at the current position
+    // The value of the first row of the selected series that `condicao` (and its order) gives.
+    template <class... Valores>
+    std::optional<CY> Valor(const BancoSuite& banco, const std::string& condicao, const Valores&... valores) const
+    {
+        const auto registro = banco.LeRegistro<ValorIndiceMoeda>("WHERE Indice = ? AND " + condicao + " LIMIT 1",
+                                                                 indice_, valores...);
+        if (!registro)
+            return std::nullopt;
+        return registro->Valor;
+    }
+
+    std::string indice_;               // "" the default series
+    std::optional<WORD> posicao_;      // the day of the last successful slot 15
 };
 
 }   // namespace

@@ -281,6 +281,13 @@ void AlimentaRazao(EntradaRazao& r, const Execucao& e)
 
 // ---- The runs of the rows -------------------------------------------------------------------
 
+// The report error number is a 16-bit word: the asset listings' 35015 and 36081 print as such,
+// not as their negative two's complement.
+int NumeroErroRelatorio()
+{
+    return static_cast<int>(static_cast<std::uint16_t>(nErroRelatorio));
+}
+
 bool RodaBens(const Execucao& e)
 {
     auto r = std::make_unique<CMABens>();
@@ -533,6 +540,18 @@ bool RodaRequisicao(const Execucao& e)
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
+// Report 38: the account list of SetPonteiros (list 1) when the client stored one, and the
+// calculation month.
+bool RodaContaCalculo(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContaCalculo>(&e.gerador);
+    r->m_contexto = e.contexto;
+    if (const CZTList<std::uint32_t>* lista = e.gerador.GetPonteiros(1))
+        r->m_listaContas.emplace(lista->begin(), lista->end());
+    r->m_dataCalculo = e.Parametros().DT_CALCULO;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
 bool RodaContabilDebito(const Execucao& e)
 {
     auto r = std::make_unique<CMAContabilDebito>(&e.gerador);
@@ -574,7 +593,7 @@ constexpr LinhaDespacho kDespacho[] = {
     {35, 35, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPContabil>},
     {36, 36, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPGerencial>},
     {37, 37, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAMovBensLocal>},
-    {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAContaCalculo>},
+    {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContaCalculo},
     {39, 39, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMARltoBensContabilizadoPorConta>},
     {40, 40, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContabilDebito},
 };
@@ -810,13 +829,12 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
         char texto[sizeof memorias.sMsgErro];
         if (hMetodoAcesso == 2) {
             // The report's own text follows, cut to the field.
-            if (std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", static_cast<int>(nErroRelatorio),
+            if (std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", NumeroErroRelatorio(),
                               memorias.sMsgErro) < 0)
                 texto[0] = '\0';
             std::memcpy(memorias.sMsgErro, texto, sizeof texto);
         } else if (hMetodoAcesso == 22) {
-            std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro na função: %i",
-                          static_cast<int>(nErroRelatorio));
+            std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro na função: %i", NumeroErroRelatorio());
         }
     }
 

@@ -1,34 +1,20 @@
 // The currency index server: index and currency value series by day. It has no open call:
-// it reads the company that any stand-in of the process opened last. A series is named; its
-// values are kept per day (RegValorIndice), a day without a value has no position.
+// it reads the company that any stand-in of the process opened last. Until an index is
+// selected (slot 7) the calls read the company's default series, the one without a name.
 #pragma once
 
 #include "idl/suite/InterfaceSuite.h"
-
-#include <cstddef>
+#include "idl/suite/RegistrosCalculo.h"
 
 #pragma pack(push, 1)
 
-// The index record of a period (slot 11, 32 bytes): the index over the period (the last
-// value of the period over the last value before it), then the opening and closing values,
-// which the callers overwrite, and a fourth value of the server (the number of values of the
-// period).
-struct RegIndiceMes {
-    CY IndicePeriodo;
-    CY Abertura;
-    CY Fechamento;
-    CY Quarto;
-};
-
-static_assert(sizeof(RegIndiceMes) == 32);
-static_assert(offsetof(RegIndiceMes, Fechamento) == 16);
-
-// One value of a series at one day (the table's key columns: the index name and the day).
-struct RegValorIndice {
+// One day's value of an index series, as the stand-in keeps it (table ValorIndiceMoeda, keyed
+// by the index name, "" for the default series, and the 16-bit day number).
+struct ValorIndiceMoeda {
     CY Valor;
 };
 
-static_assert(sizeof(RegValorIndice) == 8);
+static_assert(sizeof(ValorIndiceMoeda) == 8);
 
 #pragma pack(pop)
 
@@ -42,17 +28,21 @@ struct IIndicesMoeda : IUnknown {
     // 7: selects the index of that name for the following calls.
     virtual HRESULT SelecionaIndice(BSTR indice) = 0;
     QK_SLOT_LIVRE(8)
-    // 9: the first day of the selected series.
+    // 9: the first day of the selected series (E_FAIL for a series without values).
     virtual HRESULT PrimeiroDia(WORD* dia) = 0;
     // 10: the value at the current position (nothing written when unpositioned).
     virtual HRESULT LeValor(CY* valor) = 0;
-    // 11: the period record of the selected index (32 bytes written).
+    // 11: the index of the days first..last: +0 the last value of the period over the last
+    // value before it (1 when there is none before), +8/+16 the first and last values in the
+    // period, +24 the number of days with a value; E_FAIL (nothing written) when no day of the
+    // period has a value.
     virtual HRESULT LeIndicePeriodo(WORD primeiroDia, WORD ultimoDia, RegIndiceMes* registro) = 0;
     QK_SLOT_LIVRE(12)
     // 13: whether the index exists.
     virtual HRESULT ExisteIndice(BSTR indice, DWORD* encontrado) = 0;
     QK_SLOT_LIVRE(14)
-    // 15: positions on a day (found <= 0: not found).
+    // 15: positions on the day first day + position - 1 (found 1), or leaves the series
+    // unpositioned (found 0) when that day has no value.
     virtual HRESULT Posiciona(LONG posicao, DWORD* encontrado) = 0;
 
 protected:

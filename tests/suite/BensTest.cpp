@@ -550,8 +550,23 @@ TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0);
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 453 - 7), 0) << "the whole record zeroed";
     EXPECT_EQ(Em<std::int64_t>(&lista[2], 18), 96250000);
-    void* registro = nullptr;
-    EXPECT_EQ(valores->LeMes(1, mes, registro), E_NOTIMPL);
+}
+
+TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
+{
+    Sql("INSERT INTO Registro144 (IdBem, Mes, Var2196, Var2190, Var2189, Var2301) VALUES (4, 2124, 123456, 2120, 7, -5)");
+    auto valores = Abre();
+    Registro144 registro{};
+    ASSERT_EQ(valores->LeMes(4, 2124, &registro), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&registro, 0), 123456);
+    EXPECT_EQ(Em<WORD>(&registro, 32), 2120);
+    EXPECT_EQ(Em<WORD>(&registro, 52), 7);
+    EXPECT_EQ(Em<std::int64_t>(&registro, 128), -5);
+    Registro144 intacto{};
+    intacto.Var2196.int64 = 99;
+    EXPECT_EQ(valores->LeMes(4, 2125, &intacto), 1) << "none for that month";
+    EXPECT_EQ(intacto.Var2196.int64, 99);
+    EXPECT_EQ(valores->LeMes(4, 2124, nullptr), E_POINTER);
 }
 
 }   // namespace
