@@ -301,8 +301,8 @@ Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice)
     RegIndiceMes periodo{};
     if (indices)
         indices->LeIndicePeriodo(primeiro, ultimo, &periodo);
-    r.IndiceMes = periodo.IndicePeriodo;
-    r.Quarto = periodo.Quarto;
+    r.IndiceMes = periodo.Indice;
+    r.Quarto = periodo.Dias;
     if (primeiro > kDiaReal)
         r.Abertura = Moeda(ValorIndice(indices, primeiro, forcaIndice));
     else if (mes == kMesCruzadoNovo)
