@@ -40,6 +40,9 @@ function(qk_tests name)
     target_precompile_headers(${name} PRIVATE ${QK_PCH_COMUNS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # GoogleTest's macros make large functions that the optimizer takes two to three times
+  # longer over than the parser; the code under test keeps its build type's optimization.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
   # One ctest test per suite, not per case: a sanitizer build's process start costs about
   # half a second of CPU, which one process per case paid some 1,500 times. ctest shows a
   # line per suite and, for a failing one, the whole output of its cases.

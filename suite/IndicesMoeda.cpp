@@ -1,8 +1,14 @@
-// Stand-in of the currency index server: creatable (the account reports hold one and call
-// nothing on it); its series are not served yet.
+// Stand-in of the currency index server: the index series of the company that any stand-in of
+// the process opened last (the server has no open call). Each series is a value per day
+// (table ValorIndiceMoeda); the series without a name is the default one, read until a
+// caller selects another by name.
 #include "idl/suite/IIndicesMoeda.h"
+#include "platform/win/Bstr.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
+
+#include <optional>
+#include <string>
 
 namespace qk::suite {
 
@@ -12,12 +18,141 @@ class CIndicesMoeda final : public ServidorSuite<CIndicesMoeda, IIndicesMoeda> {
 public:
     static constexpr CLSID kClsid = CLSID_IndicesMoeda;
 
-    HRESULT SelecionaIndice(BSTR) override { return NaoServido(7); }
-    HRESULT PrimeiroDia(WORD*) override { return NaoServido(9); }
-    HRESULT LeValor(CY*) override { return NaoServido(10); }
-    HRESULT LeIndicePeriodo(WORD, WORD, void*) override { return NaoServido(11); }
-    HRESULT ExisteIndice(BSTR, DWORD*) override { return NaoServido(13); }
-    HRESULT Posiciona(LONG, DWORD*) override { return NaoServido(15); }
+    // Selecting a name that has no series is allowed: later reads then find nothing.
+    HRESULT SelecionaIndice(BSTR indice) override
+    {
+        return Chamada(7, [&] {
+            indice_ = qk::BstrToLatin1(indice);
+            posicao_.reset();
+            return S_OK;
+        });
+    }
+
+    HRESULT PrimeiroDia(WORD* dia) override
+    {
+        return LeSerie(9, [&](BancoSuite& banco) -> HRESULT {
+            if (!dia)
+                return E_POINTER;
+            const auto primeiro = Primeiro(banco);
+            if (!primeiro)
+                return E_FAIL;
+            *dia = *primeiro;
+            return S_OK;
+        });
+    }
+
+    // Nothing is written while the series is unpositioned: callers that do not test slot 15
+    // keep the value they put there.
+    HRESULT LeValor(CY* valor) override
+    {
+        return LeSerie(10, [&](BancoSuite& banco) -> HRESULT {
+            if (!valor)
+                return E_POINTER;
+            if (!posicao_)
+                return E_FAIL;
+            const auto lido = Valor(banco, "Dia = ?", *posicao_);
+            if (!lido)
+                return E_FAIL;
+            *valor = *lido;
+            return S_OK;
+        });
+    }
+
+    HRESULT LeIndicePeriodo(WORD primeiroDia, WORD ultimoDia, RegIndiceMes* registro) override
+    {
+        return LeSerie(11, [&](BancoSuite& banco) -> HRESULT {
+            if (!registro)
+                return E_POINTER;
+            const std::int64_t dias = banco.Escalar(
+                "SELECT count(*) FROM ValorIndiceMoeda WHERE Indice = ? AND Dia BETWEEN ? AND ?", 0, indice_,
+                primeiroDia, ultimoDia);
+            if (dias == 0)
+                return E_FAIL;
+            const auto inicial = Valor(banco, "Dia BETWEEN ? AND ? ORDER BY Dia", primeiroDia, ultimoDia);
+            const auto final = Valor(banco, "Dia BETWEEN ? AND ? ORDER BY Dia DESC", primeiroDia, ultimoDia);
+            const auto anterior = Valor(banco, "Dia < ? ORDER BY Dia DESC", primeiroDia);
+            RegIndiceMes indice{};
+            indice.Inicial = *inicial;
+            indice.Final = *final;
+            indice.Dias.int64 = dias;
+            // The closing value over the one before the period, in four decimals (rounded
+            // half away from zero); 1 without a value before, or before a zero.
+            indice.Indice.int64 = 10000;
+            if (anterior && anterior->int64 != 0) {
+                const long double razao = static_cast<long double>(final->int64) * 10000.0L / anterior->int64;
+                indice.Indice.int64 = static_cast<std::int64_t>(razao < 0 ? razao - 0.5L : razao + 0.5L);
+            }
+            *registro = indice;
+            return S_OK;
+        });
+    }
+
+    HRESULT ExisteIndice(BSTR indice, DWORD* encontrado) override
+    {
+        return LeSerie(13, [&](BancoSuite& banco) -> HRESULT {
+            if (!encontrado)
+                return E_POINTER;
+            *encontrado = banco.Escalar("SELECT 1 FROM ValorIndiceMoeda WHERE Indice = ? LIMIT 1", 0,
+                                        qk::BstrToLatin1(indice)) != 0
+                              ? 1
+                              : 0;
+            return S_OK;
+        });
+    }
+
+    HRESULT Posiciona(LONG posicao, DWORD* encontrado) override
+    {
+        return LeSerie(15, [&](BancoSuite& banco) -> HRESULT {
+            if (!encontrado)
+                return E_POINTER;
+            posicao_.reset();
+            *encontrado = 0;
+            const auto primeiro = Primeiro(banco);
+            if (!primeiro || posicao < 1)
+                return S_OK;
+            const std::int64_t dia = std::int64_t{*primeiro} + posicao - 1;
+            if (dia > 0xFFFF || !Valor(banco, "Dia = ?", dia))
+                return S_OK;
+            posicao_ = static_cast<WORD>(dia);
+            *encontrado = 1;
+            return S_OK;
+        });
+    }
+
+private:
+    // A call that reads the series: kServidorNaoAberto while no company is open in the process.
+    template <class Corpo>
+    HRESULT LeSerie(int slot, Corpo&& corpo)
+    {
+        return Chamada(slot, [&]() -> HRESULT {
+            const auto banco = UltimoBancoAberto();
+            if (!banco)
+                return kServidorNaoAberto;
+            return corpo(*banco);
+        });
+    }
+
+    std::optional<WORD> Primeiro(const BancoSuite& banco) const
+    {
+        const std::int64_t dia = banco.Escalar("SELECT min(Dia) FROM ValorIndiceMoeda WHERE Indice = ?", -1, indice_);
+        if (dia < 0)
+            return std::nullopt;
+        return static_cast<WORD>(dia);
+    }
+
+    // The value of the first row of the selected series that `condicao` (and its order) gives.
+    template <class... Valores>
+    std::optional<CY> Valor(const BancoSuite& banco, const std::string& condicao, const Valores&... valores) const
+    {
+        const auto registro = banco.LeRegistro<ValorIndiceMoeda>("WHERE Indice = ? AND " + condicao + " LIMIT 1",
+                                                                 indice_, valores...);
+        if (!registro)
+            return std::nullopt;
+        return registro->Valor;
+    }
+
+    std::string indice_;               // "" the default series
+    std::optional<WORD> posicao_;      // the day of the last successful slot 15
 };
 
 }   // namespace

@@ -56,15 +56,6 @@ bool EscreveTudo(int fd, const std::string& texto)
     return true;
 }
 
-bool MesmoArquivo(const std::string& caminho, const Identidade& id)
-{
-    struct stat estado {};
-    return ::lstat(caminho.c_str(), &estado) == 0 && S_ISREG(estado.st_mode) &&
-           static_cast<std::uint64_t>(estado.st_dev) == id.dispositivo &&
-           static_cast<std::uint64_t>(estado.st_ino) == id.inode &&
-           static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec == id.mudanca;
-}
-
 // The journal's entries, by name (a later line of a name replaces an earlier one). Lines
 // that do not read as entries are skipped.
 std::map<std::string, Identidade> LeEntradas(int fd)
@@ -101,6 +92,15 @@ void Compacta(Diario& diario)
 }
 
 }   // namespace
+
+bool MesmoArquivo(const std::string& caminho, const Identidade& id)
+{
+    struct stat estado {};
+    return ::lstat(caminho.c_str(), &estado) == 0 && S_ISREG(estado.st_mode) &&
+           static_cast<std::uint64_t>(estado.st_dev) == id.dispositivo &&
+           static_cast<std::uint64_t>(estado.st_ino) == id.inode &&
+           static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec == id.mudanca;
+}
 
 bool Abre(const std::string& pasta)
 {

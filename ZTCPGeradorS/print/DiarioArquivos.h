@@ -25,6 +25,10 @@ bool Abre(const std::string& pasta);
 // Ends this process's journal (its files are the objects' own business from now on).
 void Fecha();
 
+// Whether `caminho` is still the very regular file of `identidade` (not a link, not a file
+// made later under the name).
+bool MesmoArquivo(const std::string& caminho, const Identidade& identidade);
+
 // Journals one created file (nothing when no journal is open).
 void Anota(const std::string& caminho, const Identidade& identidade);
 
