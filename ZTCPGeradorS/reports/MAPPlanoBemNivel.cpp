@@ -611,11 +611,13 @@ void CMAPPlanoBemNivel::EmpilhaContaGerencial(std::int32_t indice)
 
 // ---- The asset line -------------------------------------------------------------------------
 
+static_assert(sizeof(Registro144) == CMemorias::TAM_REGISTRO144);
+
 bool CMAPPlanoBemNivel::LeRegistroCalculoMes(const RegBem& bem)
 {
     unsigned char registro[CMemorias::TAM_REGISTRO144]{};
     IValoresCalculados* calculos = m_interfaces.Calculos();
-    hrUltimo = calculos ? calculos->LeMes(bem.IdBem, m_parametros.DT_CALCULO, registro) : E_POINTER;
+    hrUltimo = calculos ? calculos->LeMes(bem.IdBem, m_parametros.DT_CALCULO, reinterpret_cast<Registro144*>(registro)) : E_POINTER;
     const bool achou = !(FAILED(hrUltimo) || hrUltimo == S_FALSE);
     // An asset without its record shows none, never the previous asset's.
     if (!achou)
@@ -950,7 +952,7 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
         const WORD mes = DiaParaCompetencia(&dia);
         unsigned char registro[CMemorias::TAM_REGISTRO144]{};
         IValoresCalculados* calculos = m_interfaces.Calculos();
-        hrUltimo = calculos ? calculos->LeMes(bem.IdBem, mes, registro) : E_POINTER;
+        hrUltimo = calculos ? calculos->LeMes(bem.IdBem, mes, reinterpret_cast<Registro144*>(registro)) : E_POINTER;
         if (FAILED(hrUltimo))
             std::memset(registro, 0, sizeof registro);
         if (bem.IndicadorCredito == kCreditoPelaDepreciacao &&
