@@ -166,7 +166,7 @@ CMAPPlanoBemNivel::~CMAPPlanoBemNivel()
 
 std::int32_t CMAPPlanoBemNivel::ImprimeContabil()
 {
-    return ImprimeLista();
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeContabilAgrupado()
@@ -176,7 +176,7 @@ std::int32_t CMAPPlanoBemNivel::ImprimeContabilAgrupado()
 
 std::int32_t CMAPPlanoBemNivel::ImprimeGerencial()
 {
-    return ImprimeLista();
+    return RelatorioIndisponivel(m_impressao.Contexto());
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeGerencialAgrupado()
