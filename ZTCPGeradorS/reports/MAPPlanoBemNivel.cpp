@@ -379,6 +379,8 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao()
 
     // 8. Special rates: the rates object holds its servers for the run and lets them go at
     // its end.
+    if (!m_txEspecial.Inicializa(std::string(Texto(dialogo.sEmpresa)), dialogo.hUsuario, dialogo.nSecao))
+        return Preparo::Falhou;
 
     // 9. The layout: variable 2130, the values, the PIS/COFINS credit bands.
     bool pisCofins = false;
@@ -1457,6 +1459,16 @@ std::int32_t CMAPPlanoBemNivel::ImprimeLista()
                 memorias.SetValor(0.0);
                 if (m_usaVariavel2130 && !VerificaBaixasVendas(bem.IdBem))
                     continue;
+                // An asset with its own rates depreciates at the one in force in the
+                // calculation month: the line shows it.
+                m_txEspecial.SetBem(bem);
+                if (bem.Atributos & kBitTaxasProprias) {
+                    float taxa = m_bensDaConta[i].Taxa;
+                    m_txEspecial.PegaTaxa(p.DT_CALCULO, &taxa, nullptr, nullptr, nullptr);
+                    m_bensDaConta[i].Taxa = taxa;
+                    bem.Taxa = taxa;
+                    m_bemAtual.Taxa = taxa;
+                }
             }
             // 6. The date kind.
             const bool aglutinado = (bem.Atributos & 0x4) != 0;

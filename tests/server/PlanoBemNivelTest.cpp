@@ -8,6 +8,7 @@
 #include "ZTCPGeradorS/server/MetodoAcesso.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "framework/DiaMesAno.h"
+#include "idl/suite/ITaxasEspeciais.h"
 #include "platform/com/Activation.h"
 #include "suite/ServidorSuite.h"
 
@@ -148,6 +149,8 @@ TEST_F(PlanoBemNivel, EachFailingSetUpStepEndsTheRunWithoutNumberOrText)
         {"asset selection answers 1", 8, chamada(CLSID_Bens, 7, S_FALSE)},
         {"managerial properties read", 9, chamada(CLSID_ServidorPropriedades, 44, E_FAIL)},
         {"managerial properties open", 9, chamada(CLSID_ServidorPropriedades, 3, E_FAIL)},
+        {"special rates server", 8, criacao(CLSID_TaxasEspeciais)},
+        {"special rates open", 9, chamada(CLSID_TaxasEspeciais, 8, E_FAIL)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
