@@ -41,12 +41,24 @@ function(qk_tests name)
     target_precompile_headers(${name} PRIVATE ${QK_PCH_COMUNS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  # Parameterized cases are named by their index: their printed values may be long or carry
-  # Latin-1 bytes, which make ctest's one line per test unreadable.
-  if(QK_ENVIRONMENT)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${QK_ENVIRONMENT}")
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES NO_PRETTY_TYPES PROPERTIES TIMEOUT 300)
-  endif()
+  # GoogleTest's macros make large functions that the optimizer takes two to three times
+  # longer over than the parser; the code under test keeps its build type's optimization.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
+  # One ctest test per suite, not per case: a sanitizer build's process start costs about
+  # half a second of CPU, which one process per case paid some 1,500 times. ctest shows a
+  # line per suite and, for a failing one, the whole output of its cases.
+  set(_suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            -D CTEST_FILE=${_suites} "-D TEST_ENVIRONMENT=${QK_ENVIRONMENT}" -P ${PROJECT_SOURCE_DIR}/cmake/QKSuites.cmake
+    BYPRODUCTS ${_suites}
+    VERBATIM)
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${_include}
+    "if(EXISTS [==[${_suites}]==])\n"
+    "  include([==[${_suites}]==])\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()

@@ -1,10 +1,14 @@
-// Stand-in of the currency index server: the series of the table ValorIndiceDia, by day. It has
-// no open call: it reads the company that any stand-in of the process opened last.
+// Stand-in of the currency index server: the index series of the company that any stand-in of
+// the process opened last (the server has no open call). Each series is a value per day
+// (table ValorIndiceMoeda); the series without a name is the default one, read until a
+// caller selects another by name.
 #include "idl/suite/IIndicesMoeda.h"
+#include "platform/win/Bstr.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
 #include <optional>
+#include <string>
 
 namespace qk::suite {
 
@@ -14,21 +18,19 @@ class CIndicesMoeda final : public ServidorSuite<CIndicesMoeda, IIndicesMoeda> {
 public:
     static constexpr CLSID kClsid = CLSID_IndicesMoeda;
 
+    // Selecting a name that has no series is allowed: later reads then find nothing.
     HRESULT SelecionaIndice(BSTR indice) override
     {
-        return ComBanco(7, [&](BancoSuite& banco) -> HRESULT {
-            const std::string nome = qk::BstrToLatin1(indice);
-            if (banco.Escalar("SELECT count(*) FROM ValorIndiceDia WHERE Nome = ?", 0, nome) == 0)
-                return E_FAIL;
-            nome_ = nome;
-            valor_.reset();
+        return Chamada(7, [&] {
+            indice_ = qk::BstrToLatin1(indice);
+            posicao_.reset();
             return S_OK;
         });
     }
 
     HRESULT PrimeiroDia(WORD* dia) override
     {
-        return ComBanco(9, [&](BancoSuite& banco) -> HRESULT {
+        return LeSerie(9, [&](BancoSuite& banco) -> HRESULT {
             if (!dia)
                 return E_POINTER;
             const auto primeiro = Primeiro(banco);
@@ -39,28 +41,59 @@ public:
         });
     }
 
-    // Nothing is written when the last positioning did not find its day: the caller's value
-    // (a default) stays.
+    // Nothing is written while the series is unpositioned: callers that do not test slot 15
+    // keep the value they put there.
     HRESULT LeValor(CY* valor) override
     {
-        return Chamada(10, [&]() -> HRESULT {
+        return LeSerie(10, [&](BancoSuite& banco) -> HRESULT {
             if (!valor)
                 return E_POINTER;
-            if (valor_)
-                *valor = *valor_;
+            if (!posicao_)
+                return E_FAIL;
+            const auto lido = Valor(banco, "Dia = ?", *posicao_);
+            if (!lido)
+                return E_FAIL;
+            *valor = *lido;
             return S_OK;
         });
     }
 
-    HRESULT LeIndicePeriodo(WORD, WORD, void*) override { return NaoServido(11); }
+    HRESULT LeIndicePeriodo(WORD primeiroDia, WORD ultimoDia, RegIndiceMes* registro) override
+    {
+        return LeSerie(11, [&](BancoSuite& banco) -> HRESULT {
+            if (!registro)
+                return E_POINTER;
+            const std::int64_t dias = banco.Escalar(
+                "SELECT count(*) FROM ValorIndiceMoeda WHERE Indice = ? AND Dia BETWEEN ? AND ?", 0, indice_,
+                primeiroDia, ultimoDia);
+            if (dias == 0)
+                return E_FAIL;
+            const auto inicial = Valor(banco, "Dia BETWEEN ? AND ? ORDER BY Dia", primeiroDia, ultimoDia);
+            const auto final = Valor(banco, "Dia BETWEEN ? AND ? ORDER BY Dia DESC", primeiroDia, ultimoDia);
+            const auto anterior = Valor(banco, "Dia < ? ORDER BY Dia DESC", primeiroDia);
+            RegIndiceMes indice{};
+            indice.Inicial = *inicial;
+            indice.Final = *final;
+            indice.Dias.int64 = dias;
+            // The closing value over the one before the period, in four decimals (rounded
+            // half away from zero); 1 without a value before, or before a zero.
+            indice.Indice.int64 = 10000;
+            if (anterior && anterior->int64 != 0) {
+                const long double razao = static_cast<long double>(final->int64) * 10000.0L / anterior->int64;
+                indice.Indice.int64 = static_cast<std::int64_t>(razao < 0 ? razao - 0.5L : razao + 0.5L);
+            }
+            *registro = indice;
+            return S_OK;
+        });
+    }
 
     HRESULT ExisteIndice(BSTR indice, DWORD* encontrado) override
     {
-        return ComBanco(13, [&](BancoSuite& banco) -> HRESULT {
+        return LeSerie(13, [&](BancoSuite& banco) -> HRESULT {
             if (!encontrado)
                 return E_POINTER;
-            *encontrado = banco.Escalar("SELECT count(*) FROM ValorIndiceDia WHERE Nome = ?", 0,
-                                        qk::BstrToLatin1(indice)) > 0
+            *encontrado = banco.Escalar("SELECT 1 FROM ValorIndiceMoeda WHERE Indice = ? LIMIT 1", 0,
+                                        qk::BstrToLatin1(indice)) != 0
                               ? 1
                               : 0;
             return S_OK;
@@ -69,64 +102,57 @@ public:
 
     HRESULT Posiciona(LONG posicao, DWORD* encontrado) override
     {
-        return ComBanco(15, [&](BancoSuite& banco) -> HRESULT {
+        return LeSerie(15, [&](BancoSuite& banco) -> HRESULT {
             if (!encontrado)
                 return E_POINTER;
-            valor_.reset();
+            posicao_.reset();
             *encontrado = 0;
             const auto primeiro = Primeiro(banco);
-            if (!primeiro || posicao <= 0)
+            if (!primeiro || posicao < 1)
                 return S_OK;
-            const std::int64_t dia = static_cast<std::int64_t>(*primeiro) + posicao - 1;
-            Consulta consulta = banco.Prepara("SELECT Valor FROM ValorIndiceDia WHERE Nome = ? AND Dia = ?");
-            consulta.LigaTodos(Serie(banco), dia);
-            if (consulta.Proxima()) {
-                CY valor{};
-                valor.int64 = consulta.Inteiro(0);
-                valor_ = valor;
-                *encontrado = 1;
-            }
+            const std::int64_t dia = std::int64_t{*primeiro} + posicao - 1;
+            if (dia > 0xFFFF || !Valor(banco, "Dia = ?", dia))
+                return S_OK;
+            posicao_ = static_cast<WORD>(dia);
+            *encontrado = 1;
             return S_OK;
         });
     }
 
 private:
-    // A call that reads the data of the company opened last in the process.
+    // A call that reads the series: kServidorNaoAberto while no company is open in the process.
     template <class Corpo>
-    HRESULT ComBanco(int slot, Corpo&& corpo)
+    HRESULT LeSerie(int slot, Corpo&& corpo)
     {
         return Chamada(slot, [&]() -> HRESULT {
-            auto banco = UltimoBancoAberto();
+            const auto banco = UltimoBancoAberto();
             if (!banco)
                 return kServidorNaoAberto;
             return corpo(*banco);
         });
     }
 
-    // The selected series; before a selection the one the properties record names, when it
-    // has values, else the first by name.
-    std::string Serie(const BancoSuite& banco) const
-    {
-        if (nome_)
-            return *nome_;
-        Consulta consulta = banco.Prepara(
-            "SELECT Nome FROM ValorIndiceDia WHERE Nome = (SELECT NomeIndiceUfir FROM RegPropriedades LIMIT 1) "
-            "UNION ALL SELECT min(Nome) FROM ValorIndiceDia LIMIT 1");
-        if (consulta.Proxima() && !consulta.Nulo(0))
-            return consulta.Texto(0);
-        return {};
-    }
-
     std::optional<WORD> Primeiro(const BancoSuite& banco) const
     {
-        const std::int64_t dia = banco.Escalar("SELECT min(Dia) FROM ValorIndiceDia WHERE Nome = ?", -1, Serie(banco));
+        const std::int64_t dia = banco.Escalar("SELECT min(Dia) FROM ValorIndiceMoeda WHERE Indice = ?", -1, indice_);
         if (dia < 0)
             return std::nullopt;
         return static_cast<WORD>(dia);
     }
 
-    std::optional<std::string> nome_;   // of the last slot 7
-    std::optional<CY> valor_;           // of the last slot 15 that found its day
+    // The value of the first row of the selected series that `condicao` (and its order) gives.
+    template <class... Valores>
+    std::optional<CY> Valor(const BancoSuite& banco, const std::string& condicao, const Valores&... valores) const
+    {
+        const auto registro = banco.LeRegistro<ValorIndiceMoeda>("WHERE Indice = ? AND " + condicao + " LIMIT 1",
+                                                                 indice_, valores...);
+        if (!registro)
+            return std::nullopt;
+        return registro->Valor;
+    }
+
+    std::string indice_;               // "" the default series
+    std::optional<WORD> posicao_;      // the day of the last successful slot 15
 };
 
 }   // namespace

@@ -26,8 +26,8 @@ protected:
     }
 
     // The parent of the item with that code is the item whose code is the code up to its
-    // last '.'; 0 for a root or a parent that is not registered; E_FAIL for a code that is
-    // no item's.
+    // last '.', '-' or '/' (the separators of a level); 0 for a root or a parent that is not
+    // registered; E_FAIL for a code that is no item's.
     HRESULT BuscaPaiItem(int slot, BSTR codigo, DWORD* pai)
     {
         return this->Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
@@ -37,7 +37,7 @@ protected:
             constexpr const char* kNumero = "SELECT Numero FROM ItemPlantaLocal WHERE Tipo = ? AND Codigo = ?";
             if (banco.Escalar(kNumero, -1, kTipo, texto) < 0)
                 return E_FAIL;
-            const auto ponto = texto.rfind('.');
+            const auto ponto = texto.find_last_of(".-/");
             *pai = ponto == std::string::npos
                        ? 0
                        : static_cast<DWORD>(banco.Escalar(kNumero, 0, kTipo, std::string_view(texto).substr(0, ponto)));

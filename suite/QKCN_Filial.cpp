@@ -5,6 +5,8 @@
 
 #include "platform/win/Bstr.h"
 
+#include <algorithm>
+
 namespace qk::suite {
 
 namespace {
@@ -61,7 +63,17 @@ public:
         return LeVarios(12, quantidade, filiais, "ORDER BY Filial");
     }
 
-    HRESULT LeRelacionamentoGerencial(WORD, void*) override { return NaoServido(16); }
+    HRESULT LeRelacionamentoGerencial(WORD quantidade, RelacionamentoContaGerencial* relacionamentos) override
+    {
+        return Leitura(16, [&](BancoSuite& banco) -> HRESULT {
+            if (!relacionamentos && quantidade > 0)
+                return E_POINTER;
+            std::fill_n(relacionamentos, quantidade, RelacionamentoContaGerencial{});
+            CopiaRegistros(banco.LeRegistros<RelacionamentoContaGerencial>("ORDER BY Ordem"), quantidade,
+                           relacionamentos);
+            return S_OK;
+        });
+    }
 
     HRESULT Opcao(LONG /*indicador*/, BSTR* texto) override
     {

@@ -234,10 +234,7 @@ constexpr FieldDesc kConfiguracaoPlanoQK[] = {
     QK_FIELD(ConfiguracaoPlanoQK, ModoCadastro),
 };
 
-// ---- ValorIndiceDia, MesProcessamento, ComplementoResumo -------------------------------
-constexpr FieldDesc kValorIndiceDia[] = {QK_FIELD(ValorIndiceDia, Dia), QK_FIELD(ValorIndiceDia, Valor)};
-constexpr KeyColumn kValorIndiceDiaKeys[] = {{"Nome", "TEXT"}};
-constexpr const char* kValorIndiceDiaKey[] = {"Nome", "Dia"};
+// ---- MesProcessamento, ComplementoResumo, ComplementoListaBem -----------------------------
 constexpr FieldDesc kMesProcessamento[] = {QK_FIELD(MesProcessamento, Mes)};
 #define F(member) QK_FIELD(ComplementoResumo, member)
 constexpr FieldDesc kComplementoResumo[] = {
@@ -305,6 +302,67 @@ constexpr FieldDesc kRegCalculoBem[] = {
 constexpr KeyColumn kRegCalculoBemKeys[] = {{"IdCalculo", "INTEGER"}};
 constexpr const char* kRegCalculoBemKey[] = {"IdCalculo"};
 
+#define F(member) QK_FIELD(RegEntradaBem, member)
+constexpr FieldDesc kRegEntradaBem[] = {
+    F(Data), F(Tipo), F(Filial), F(ContaPatrimonial), F(ContaGerencial), F(Valores), F(IdBem), F(Atributos),
+};
+#undef F
+constexpr KeyColumn kRegEntradaBemKeys[] = {{"IdCalculo", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kRegEntradaBemKey[] = {"IdCalculo"};
+
+// ---- Accounting entries and their postings ---------------------------------------------
+#define F(member) QK_FIELD(RegLancamento, member)
+constexpr FieldDesc kRegLancamento[] = {
+    F(Flags), F(Data), F(Conta), F(Filial), F(ContaDebito), F(ContaCredito), F(ContaGerencial),
+    F(Historico), F(Campo24), F(Chave), F(Complemento), F(Contabiliza), F(Campo287), F(Valor), F(Id),
+    F(ResultadoLancamento), F(ResultadoGerencial),
+};
+#undef F
+constexpr KeyColumn kRegLancamentoKeys[] = {{"Arquivo", "TEXT"}, {"Ordem", "INTEGER"}, {"Lancamento", "INTEGER"}};
+constexpr const char* kRegLancamentoKey[] = {"Arquivo", "Id"};
+
+#define F(member) QK_FIELD(RegIntegracaoContabil, member)
+constexpr FieldDesc kRegIntegracaoContabil[] = {
+    F(Valor), F(Campo16), F(Filial), F(Data), F(ContaDebito), F(ContaCredito), F(Historico), F(Complemento),
+};
+#undef F
+constexpr KeyColumn kChaveIntegracaoKeys[] = {{"Codigo", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kChaveIntegracaoKey[] = {"Codigo", "Mes"};
+
+#define F(member) QK_FIELD(ItemRateioGerencial, member)
+constexpr FieldDesc kItemRateioGerencial[] = {F(Valor), F(Conta), F(ContaGerencial)};
+#undef F
+constexpr KeyColumn kItemRateioGerencialKeys[] = {{"Codigo", "INTEGER"}, {"Mes", "INTEGER"}, {"Ordem", "INTEGER"}};
+constexpr const char* kItemRateioGerencialKey[] = {"Codigo", "Mes", "Ordem"};
+
+#define F(member) QK_FIELD(RelacionamentoContaGerencial, member)
+constexpr FieldDesc kRelacionamentoContaGerencial[] = {F(ContaContabil), F(ContaGerencial), F(Filial)};
+#undef F
+constexpr KeyColumn kOrdemKeys[] = {{"Ordem", "INTEGER"}};
+constexpr const char* kOrdemKey[] = {"Ordem"};
+// ---- RegTaxaEspecial, Registro144, ValorIndiceMoeda -------------------------------------
+#define F(member) QK_FIELD(RegTaxaEspecial, member)
+constexpr FieldDesc kRegTaxaEspecial[] = {
+    F(Mes), F(Atributos), F(IdDono), F(Taxa1), F(Taxa2), F(Taxa3), F(Taxa4),
+};
+#undef F
+constexpr KeyColumn kRegTaxaEspecialKeys[] = {{"IdTaxa", "INTEGER"}};
+constexpr const char* kRegTaxaEspecialKey[] = {"IdTaxa"};
+
+#define F(member) QK_FIELD(Registro144, member)
+constexpr FieldDesc kRegistro144[] = {
+    F(Var2196), F(Var2203), F(Var2202), F(Var2201), F(Var2190), F(Var2191), F(Var2200), F(Var2199),
+    F(Var2189), F(Var2198), F(Var2197), F(Var2188), F(Var2194), F(Var2193), F(Var2187), F(Var2192),
+    F(Var2195), F(Var2301),
+};
+#undef F
+constexpr KeyColumn kRegistro144Keys[] = {{"IdBem", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kRegistro144Key[] = {"IdBem", "Mes"};
+
+constexpr FieldDesc kValorIndiceMoeda[] = {QK_FIELD(ValorIndiceMoeda, Valor)};
+constexpr KeyColumn kValorIndiceMoedaKeys[] = {{"Indice", "TEXT"}, {"Dia", "INTEGER"}};
+constexpr const char* kValorIndiceMoedaKey[] = {"Indice", "Dia"};
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -347,7 +405,17 @@ QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
 QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegCreditoPisCofins358, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
-QK_RECORD_TABLE(ValorIndiceDia, kValorIndiceDiaKeys, kValorIndiceDiaKey);
+QK_RECORD_TABLE(RegEntradaBem, kRegEntradaBemKeys, kRegEntradaBemKey);
+// The corporate values share the monthly record's layout and columns.
+constexpr RecordTable kRegCalculoSocietarioTable =
+    MakeTable<RegCalculoSocietario>("RegCalculoSocietario", kRegCalculoMensal, {}, kRegCalculoMensalKey);
+QK_RECORD_TABLE(RegLancamento, kRegLancamentoKeys, kRegLancamentoKey);
+QK_RECORD_TABLE(RegIntegracaoContabil, kChaveIntegracaoKeys, kChaveIntegracaoKey);
+QK_RECORD_TABLE(ItemRateioGerencial, kItemRateioGerencialKeys, kItemRateioGerencialKey);
+QK_RECORD_TABLE(RelacionamentoContaGerencial, kOrdemKeys, kOrdemKey);
+QK_RECORD_TABLE(RegTaxaEspecial, kRegTaxaEspecialKeys, kRegTaxaEspecialKey);
+QK_RECORD_TABLE(Registro144, kRegistro144Keys, kRegistro144Key);
+QK_RECORD_TABLE(ValorIndiceMoeda, kValorIndiceMoedaKeys, kValorIndiceMoedaKey);
 QK_RECORD_TABLE(MesProcessamento, {}, {});
 QK_RECORD_TABLE(ComplementoResumo, {}, kComplementoResumoKey);
 QK_RECORD_TABLE(ComplementoListaBem, {}, kComplementoListaBemKey);
@@ -385,7 +453,9 @@ constexpr const RecordTable* kTables[] = {
     &kItemListaLetraZEZUTable, &kConfiguracaoPlanoQKTable, &kRegCalculoMensalTable,
     &kRegMovimentoBemTable, &kRegCalculoBemTable, &kItemHistoricoPisCofinsTable,
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
-    &kRegInventarioTable, &kValorIndiceDiaTable, &kMesProcessamentoTable, &kComplementoResumoTable,
+    &kRegInventarioTable, &kRegCalculoSocietarioTable, &kRegLancamentoTable,
+    &kRegIntegracaoContabilTable, &kItemRateioGerencialTable, &kRelacionamentoContaGerencialTable,
+    &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable, &kRegEntradaBemTable,
     &kComplementoListaBemTable,
 };
 
@@ -435,7 +505,15 @@ template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapT
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>() { return kRegCreditoPisCofins358Table; }
 template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInventarioTable; }
-template <> const RecordTable& RecordTableOf<ValorIndiceDia>() { return kValorIndiceDiaTable; }
+template <> const RecordTable& RecordTableOf<RegEntradaBem>() { return kRegEntradaBemTable; }
+template <> const RecordTable& RecordTableOf<RegCalculoSocietario>() { return kRegCalculoSocietarioTable; }
+template <> const RecordTable& RecordTableOf<RegLancamento>() { return kRegLancamentoTable; }
+template <> const RecordTable& RecordTableOf<RegIntegracaoContabil>() { return kRegIntegracaoContabilTable; }
+template <> const RecordTable& RecordTableOf<ItemRateioGerencial>() { return kItemRateioGerencialTable; }
+template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>() { return kRelacionamentoContaGerencialTable; }
+template <> const RecordTable& RecordTableOf<RegTaxaEspecial>() { return kRegTaxaEspecialTable; }
+template <> const RecordTable& RecordTableOf<Registro144>() { return kRegistro144Table; }
+template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>() { return kValorIndiceMoedaTable; }
 template <> const RecordTable& RecordTableOf<MesProcessamento>() { return kMesProcessamentoTable; }
 template <> const RecordTable& RecordTableOf<ComplementoResumo>() { return kComplementoResumoTable; }
 template <> const RecordTable& RecordTableOf<ComplementoListaBem>() { return kComplementoListaBemTable; }

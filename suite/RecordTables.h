@@ -8,9 +8,11 @@
 #include "idl/suite/RegistrosCalculo.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
+#include "idl/suite/RegistrosContabeis.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
 #include "idl/suite/IBens.h"
+#include "idl/suite/IIndicesMoeda.h"
 
 #include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IEspecies.h"
@@ -84,7 +86,21 @@ namespace qk::suite {
 //   RegCreditoPisCofins346, RegCreditoPisCofins358  primary key (MesCalculo, Ordem): the
 //                        calculation month (16-bit month number) and the record's place
 
-//   ValorIndiceDia       primary key (Nome, Dia): the currency index series' name and the day
+//   RegEntradaBem        IdCalculo (the asset server's month record id: slot 35 selects the
+//                        month calculation records and the entries together, by id), Mes
+//                        (the 16-bit month of the entry's day)
+//   RegCalculoSocietario the corporate values of the calculation file (RegCalculoMensal's
+//                        layout and key), kept for the months they changed in
+//   RegLancamento        Arquivo (the entries file's name), Ordem (the place in the file),
+//                        Lancamento (for a managerial line: the id of its entry; 0 for an
+//                        entry), primary key (Arquivo, Id)
+//   RegIntegracaoContabil  primary key (Codigo, Mes): the postings recorded by key
+//   ItemRateioGerencial  primary key (Codigo, Mes, Ordem): their managerial apportionments
+//   RelacionamentoContaGerencial  primary key Ordem: the company's relationship table in order
+//   RegTaxaEspecial      IdTaxa: the order in which special rates slot 29 gives the records
+//   Registro144          IdBem, Mes (16-bit month number): calculated values slot 27
+//   ValorIndiceMoeda     primary key (Indice, Dia): the index name ("" the default series) and
+//                        the 16-bit day number
 //   MesProcessamento     none: one row per company
 //   ComplementoResumo    primary key IdTransacao: what a transaction's summary adds
 //   ComplementoListaBem  primary key IdBem: what an asset-list record adds
@@ -150,7 +166,15 @@ template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>();
 
 template <> const RecordTable& RecordTableOf<RegInventario>();
-template <> const RecordTable& RecordTableOf<ValorIndiceDia>();
+template <> const RecordTable& RecordTableOf<RegEntradaBem>();
+template <> const RecordTable& RecordTableOf<RegCalculoSocietario>();
+template <> const RecordTable& RecordTableOf<RegLancamento>();
+template <> const RecordTable& RecordTableOf<RegIntegracaoContabil>();
+template <> const RecordTable& RecordTableOf<ItemRateioGerencial>();
+template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>();
+template <> const RecordTable& RecordTableOf<RegTaxaEspecial>();
+template <> const RecordTable& RecordTableOf<Registro144>();
+template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>();
 template <> const RecordTable& RecordTableOf<MesProcessamento>();
 template <> const RecordTable& RecordTableOf<ComplementoResumo>();
 template <> const RecordTable& RecordTableOf<ComplementoListaBem>();

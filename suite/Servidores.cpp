@@ -8,6 +8,8 @@
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/IHistoricos.h"
 #include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/IIntegracaoContabil.h"
+#include "idl/suite/ILancamentos.h"
 #include "idl/suite/ILocais.h"
 #include "idl/suite/ILocalizacoes.h"
 #include "idl/suite/IMunicipios.h"
@@ -60,6 +62,8 @@ constexpr Servidor kServidores[] = {
     {&CLSID_TaxasEspeciais, &CriaTaxasEspeciais},
     {&CLSID_SpedPisCofins, &CriaSpedPisCofins},
     {&CLSID_ArquivoInventario, &CriaArquivoInventario},
+    {&CLSID_Lancamentos, &CriaLancamentos},
+    {&CLSID_IntegracaoContabil, &CriaIntegracaoContabil},
 };
 
 }   // namespace

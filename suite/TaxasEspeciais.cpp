@@ -1,4 +1,5 @@
-// Stand-in of the special rates server: the monthly movement items of the assets.
+// Stand-in of the special rates server: the dated special rates of assets and Plano
+// Patrimonial accounts, and the monthly movement items of the assets.
 #include "idl/suite/ITaxasEspeciais.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
@@ -27,7 +28,10 @@ public:
         return LeUm(13, movimento, "WHERE IdMovimento = ?", id);
     }
 
-    HRESULT QuantidadeTaxas(DWORD*) override { return NaoServido(15); }
+    HRESULT QuantidadeTaxas(DWORD* quantidade) override
+    {
+        return LeContagem(15, quantidade, "SELECT count(*) FROM RegTaxaEspecial");
+    }
 
     HRESULT QuantidadeMovimentos(WORD primeiroMes, WORD ultimoMes, DWORD* quantidade) override
     {
@@ -37,7 +41,10 @@ public:
                          primeiroMes, ultimoMes);
     }
 
-    HRESULT LeTaxas(DWORD, void*) override { return NaoServido(29); }
+    HRESULT LeTaxas(DWORD quantidade, RegTaxaEspecial* taxas) override
+    {
+        return LeVarios(29, quantidade, taxas, "ORDER BY IdTaxa");
+    }
 
 private:
     std::vector<DWORD> selecao_;   // of the last slot 26

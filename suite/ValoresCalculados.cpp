@@ -8,6 +8,8 @@ namespace qk::suite {
 namespace {
 
 constexpr const char* kDoBemNoMes = "WHERE IdBem = ? AND Mes = ?";
+// Slot 27's answer for an asset without a month record.
+constexpr HRESULT kMesAusente = 1;
 
 class CValoresCalculados final : public ServidorSuite<CValoresCalculados, IValoresCalculados> {
 public:
@@ -38,7 +40,19 @@ public:
         });
     }
 
-    HRESULT LeMes(DWORD, WORD, void*) override { return NaoServido(27); }
+    // An asset without a month record for that month answers 1, the callers' "none".
+    HRESULT LeMes(DWORD idBem, WORD mes, Registro144* registro) override
+    {
+        return Leitura(27, [&](BancoSuite& banco) -> HRESULT {
+            if (!registro)
+                return E_POINTER;
+            auto lido = banco.LeRegistro<Registro144>(kDoBemNoMes, idBem, mes);
+            if (!lido)
+                return kMesAusente;
+            *registro = *lido;
+            return S_OK;
+        });
+    }
 };
 
 }   // namespace

@@ -621,11 +621,148 @@ CREATE TABLE RegInventario (
     PRIMARY KEY (Arquivo, IdRegistro)
 );
 
-CREATE TABLE ValorIndiceDia (
-    Nome TEXT NOT NULL,
+CREATE TABLE RegCalculoSocietario (
+    Filial INTEGER NOT NULL,
+    Campo2 INTEGER,
+    ContaPatrimonial INTEGER NOT NULL,
+    ContaGerencial INTEGER NOT NULL,
+    Texto12 TEXT,
+    Texto44 TEXT,
+    Mes INTEGER NOT NULL,
+    Valores_0 INTEGER,
+    Valores_1 INTEGER,
+    Valores_2 INTEGER,
+    Valores_3 INTEGER,
+    Valores_4 INTEGER,
+    Valores_5 INTEGER,
+    Valores_6 INTEGER,
+    Valores_7 INTEGER,
+    Valores_8 INTEGER,
+    Valores_9 INTEGER,
+    Valores_10 INTEGER,
+    Valores_11 INTEGER,
+    Valores_12 INTEGER,
+    Valores_13 INTEGER,
+    Campo170 INTEGER,
+    Campo174 INTEGER,
+    Campo178 INTEGER,
+    PRIMARY KEY (ContaPatrimonial, ContaGerencial, Filial, Mes)
+);
+
+CREATE TABLE RegLancamento (
+    Arquivo TEXT NOT NULL,
+    Ordem INTEGER,
+    Lancamento INTEGER,
+    Flags INTEGER,
+    Data INTEGER,
+    Conta INTEGER,
+    Filial INTEGER,
+    ContaDebito INTEGER,
+    ContaCredito INTEGER,
+    ContaGerencial INTEGER,
+    Historico INTEGER,
+    Campo24 INTEGER,
+    Chave INTEGER,
+    Complemento TEXT,
+    Contabiliza TEXT,
+    Campo287 TEXT,
+    Valor INTEGER,
+    Id INTEGER NOT NULL,
+    ResultadoLancamento INTEGER,
+    ResultadoGerencial INTEGER,
+    PRIMARY KEY (Arquivo, Id)
+);
+
+CREATE TABLE RegIntegracaoContabil (
+    Codigo INTEGER NOT NULL,
+    Mes INTEGER NOT NULL,
+    Valor INTEGER,
+    Campo16 INTEGER,
+    Filial INTEGER,
+    Data INTEGER,
+    ContaDebito INTEGER,
+    ContaCredito INTEGER,
+    Historico INTEGER,
+    Complemento TEXT,
+    PRIMARY KEY (Codigo, Mes)
+);
+
+CREATE TABLE ItemRateioGerencial (
+    Codigo INTEGER NOT NULL,
+    Mes INTEGER NOT NULL,
+    Ordem INTEGER NOT NULL,
+    Valor INTEGER,
+    Conta INTEGER,
+    ContaGerencial INTEGER,
+    PRIMARY KEY (Codigo, Mes, Ordem)
+);
+
+CREATE TABLE RelacionamentoContaGerencial (
+    Ordem INTEGER NOT NULL,
+    ContaContabil INTEGER,
+    ContaGerencial INTEGER,
+    Filial INTEGER,
+    PRIMARY KEY (Ordem)
+);
+
+CREATE TABLE RegTaxaEspecial (
+    IdTaxa INTEGER NOT NULL,
+    Mes INTEGER,
+    Atributos INTEGER,
+    IdDono INTEGER,
+    Taxa1 REAL,
+    Taxa2 REAL,
+    Taxa3 REAL,
+    Taxa4 REAL,
+    PRIMARY KEY (IdTaxa)
+);
+
+CREATE TABLE Registro144 (
+    IdBem INTEGER NOT NULL,
+    Mes INTEGER NOT NULL,
+    Var2196 INTEGER,
+    Var2203 INTEGER,
+    Var2202 INTEGER,
+    Var2201 INTEGER,
+    Var2190 INTEGER,
+    Var2191 INTEGER,
+    Var2200 INTEGER,
+    Var2199 INTEGER,
+    Var2189 INTEGER,
+    Var2198 INTEGER,
+    Var2197 INTEGER,
+    Var2188 INTEGER,
+    Var2194 INTEGER,
+    Var2193 INTEGER,
+    Var2187 INTEGER,
+    Var2192 INTEGER,
+    Var2195 INTEGER,
+    Var2301 INTEGER,
+    PRIMARY KEY (IdBem, Mes)
+);
+
+CREATE TABLE ValorIndiceMoeda (
+    Indice TEXT NOT NULL,
     Dia INTEGER NOT NULL,
     Valor INTEGER,
-    PRIMARY KEY (Nome, Dia)
+    PRIMARY KEY (Indice, Dia)
+);
+
+CREATE TABLE RegEntradaBem (
+    IdCalculo INTEGER NOT NULL,
+    Mes INTEGER,
+    Data INTEGER,
+    Tipo INTEGER,
+    Filial INTEGER,
+    ContaPatrimonial INTEGER,
+    ContaGerencial INTEGER,
+    Valores_0 INTEGER,
+    Valores_1 INTEGER,
+    Valores_2 INTEGER,
+    Valores_3 INTEGER,
+    IdBem INTEGER,
+    Atributos INTEGER,
+    PRIMARY KEY (IdCalculo)
 );
 
 CREATE TABLE MesProcessamento (

@@ -264,10 +264,328 @@ inline std::string LayoutContaGerencial()
            ItemLayout(352, "nomeG", "", 2, 16, 11, 30) + ValoresConta(47);
 }
 
+// Report 28: band 1 one line per asset-chart account (its accounting-chart account in 301 and
+// 302) and one per title of the accounting chart when it closes, with the 28 values of the
+// line from 2061; band 2 the grand total from 2091; band 6 crosses out the rest of a page
+// before a total that does not fit (the fill text, variable 50); band 99 ends the report.
+inline constexpr ColunaValor kColunasNivel[] = {
+    {0, "Saldo Anterior"}, {6, "Aquisições"}, {10, "Baixas"},      {4, "Transf. Entr."},
+    {12, "Transf. Saída"}, {14, "Saldo Atual"}, {26, "Depr. Acum."}, {16, "Residual"},
+};
+
+inline std::string LayoutContasNivel()
+{
+    std::string texto = "# Saldos das contas: uma linha por conta patrimonial sob os títulos do plano contábil.\n" +
+                        CabecalhoContas("Saldos das Contas por Nível") +
+                        ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
+                        ItemLayout(302, "nome", "Conta", 1, 16, 11, 30) + TextoLayout(1, "Total Geral", 2, 16);
+    const int faixas[][2] = {{1, 2061}, {2, 2091}};
+    for (const auto& [faixa, base] : faixas) {
+        int coluna = 47;
+        for (const ColunaValor& c : kColunasNivel) {
+            texto += ItemValor(base + c.valor, "n" + std::to_string(c.valor), faixa == 1 ? c.titulo : "", faixa,
+                               coluna);
+            coluna += 15;
+        }
+    }
+    return texto + ItemLayout(50, "risco", "", 6, 1, 11, 168) + TextoLayout(2, "Fim do relatório", 99, 1);
+}
+
+// Report 30 with composicao_conta: band 1 the managerial account (351 classification, 352 name)
+// of a group, empty on its total; band 2 one line per accounting account (301, 302) and its
+// values; band 3 the managerial account's total, band 4 the grand total; band 99 the end.
+inline std::string LayoutGerencialConta()
+{
+    return "# Contas gerenciais e contábeis: por conta gerencial, uma linha por conta contábil.\n" +
+           CabecalhoContas("Contas Gerenciais e Contábeis") +
+           ItemLayout(351, "classificacaoG", "Classificação", 1, 1, 11, 14) +
+           ItemLayout(352, "nomeG", "Conta gerencial", 1, 16, 11, 30) +
+           ItemLayout(301, "classificacao", "", 2, 3, 11, 12) + ItemLayout(302, "nome", "", 2, 16, 11, 30) +
+           ValoresConta(47) + TextoLayout(1, "Fim do relatório", 99, 1);
+}
+
+// ---- General asset listing (report 2) --------------------------------------------------------
+
+// A number item of type `tipo` (7 float), right aligned with `decimais` decimals.
+inline std::string ItemNumero(int codigo, const std::string& nome, const std::string& titulo, int faixa, int coluna,
+                              int tipo, int largura, int decimais)
+{
+    const std::string l = std::to_string(largura);
+    const std::string valores[] = {std::to_string(codigo), nome, titulo, std::to_string(faixa), "1",
+                                   std::to_string(coluna), std::to_string(tipo), "d", "0", std::to_string(decimais),
+                                   l, "1", l, "", "", "", "", "", "", "", "", "", "", "", ""};
+    std::string linha = "C";
+    for (const std::string& valor : valores)
+        linha += "|" + valor;
+    return linha + "\n";
+}
+
+// Report 2: per asset band 1 (species and asset code, description, value base, nature,
+// accounting account, original value, accumulated depreciation and residual value of December
+// 2024), its extra texts (band 22), its dated special rates (band 21) and its transactions
+// (band 20; band 2 when the request has a transaction period); a rule after each branch
+// (band 3) and the closing lines (bands 4 and 99).
+inline std::string LayoutBens()
+{
+    return "# Relação geral de bens: por filial, cada bem com suas taxas especiais e transações.\n" +
+           CabecalhoDemo("Relação Geral de Bens", "Patrimônio - Relação geral de bens", 132) +
+           ItemLayout(505, "codigo", "Espécie-Código", 1, 1, 11, 16) +
+           ItemLayout(504, "descricao", "Descrição", 1, 18, 11, 44) + ItemLayout(500, "base", "VB", 1, 63, 11, 2) +
+           ItemLayout(503, "natureza", "N", 1, 66, 11, 1) + ItemLayout(1101, "especie", "Espécie", 1, 68, 11, 6) +
+           ItemLayout(301, "conta", "Conta", 1, 75, 11, 12) + ItemValor(1070, "valor", "Valor Original", 1, 88) +
+           ItemValor(1073, "depreciacao", "Depr. Acum.", 1, 103) + ItemValor(1083, "residual", "Residual", 1, 118) +
+           TextoLayout(1, "Transação no período:", 2, 5) + ItemLayout(1517, "dataPeriodo", "", 2, 27, 8, 10) +
+           ItemLayout(1500, "tipoPeriodo", "", 2, 38, 11, 15) + ItemLayout(1513, "historicoPeriodo", "", 2, 54, 11, 40) +
+           ItemValor(1536, "valorPeriodo", "", 2, 118) + TextoLayout(2, std::string(130, '-'), 3, 1) +
+           TextoLayout(3, "Fim da relação geral de bens.", 4, 1) +
+           ItemLayout(1517, "data", "", 20, 5, 8, 10) + ItemLayout(1500, "tipo", "", 20, 16, 11, 15) +
+           ItemLayout(1513, "historico", "", 20, 32, 11, 55) + ItemValor(1536, "valorTransacao", "", 20, 118) +
+           TextoLayout(4, "Taxa especial desde", 21, 5) + ItemLayout(1420, "mesTaxa", "", 21, 25, 9, 5) +
+           ItemNumero(1423, "taxa1", "", 21, 31, 7, 8, 2) + ItemNumero(1424, "taxa2", "", 21, 40, 7, 8, 2) +
+           ItemLayout(2350, "textoExtra", "", 22, 5, 11, 80) + TextoLayout(5, "*** Fim do relatório ***", 99, 1);
+}
+
+// The request of the demo's general listing: December 2024 calculated, the value bases of the
+// demo's assets, one pass per branch, no PIS/COFINS credit filter (9).
+inline constexpr char kPedidoBens[] = "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nreldat=0\n"
+                                      "cQuebrarBensPorFilial=s\nCRED_PIS_COFINS=9\n";
+
 // What the request files of the demo's account layouts add: the months of 2024 and the grouping.
 inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
+inline constexpr char kPedidoContasNivel[] = "datini=01/2024\ndatfim=12/2024\nNivel=99\n";
+inline constexpr char kPedidoGerencialConta[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
+
+// ---- Accounting posting (32), debit posting listing (40), monthly account values (38) ------
+
+// Page of 66 lines of 132 columns, emission date and time, page footer.
+inline std::string CabecalhoLancamentos(const std::string& titulo)
+{
+    return "*t|" + titulo + "\n*p|66|132|r|p|1\n*d|d|h\n*r|Patrimônio - Integração contábil\n";
+}
+
+// An entry's line: date (2131), id (2142), branch (2133), debit (1507, 1537) and credit (1502,
+// 1538) accounts, amount (2141) and the first line of its complement (2143), with captions.
+inline std::string LinhaLancamento(int faixa)
+{
+    return ItemLayout(2131, "data", "Data", faixa, 1, 8, 10) + ItemLayout(2142, "id", "Nº", faixa, 12, 4, 4) +
+           ItemLayout(2133, "filial", "Fil.", faixa, 17, 0, 4) +
+           ItemLayout(1507, "debito", "Débito", faixa, 22, 11, 9) +
+           ItemLayout(1537, "nomeDebito", "", faixa, 32, 11, 22) +
+           ItemLayout(1502, "credito", "Crédito", faixa, 55, 11, 9) +
+           ItemLayout(1538, "nomeCredito", "", faixa, 65, 11, 22) + ItemValor(2141, "valor", "Valor", faixa, 88) +
+           ItemLayout(2143, "complemento", "Complemento", faixa, 104, 11, 28);
+}
+
+// A managerial line: its side (50), managerial account (351, 352) and amount (2141).
+inline std::string LinhaGerencial(int faixa)
+{
+    return ItemLayout(50, "lado" + std::to_string(faixa), "", faixa, 12, 11, 8) +
+           ItemLayout(351, "gerencial" + std::to_string(faixa), "", faixa, 22, 11, 9) +
+           ItemLayout(352, "nomeGerencial" + std::to_string(faixa), "", faixa, 32, 11, 22) +
+           ItemValor(2141, "valorLinha" + std::to_string(faixa), "", faixa, 88);
+}
+
+// Report 32: band 2 the titles and the reasons (50), band 1 a posted or not posted entry, band
+// 3 its managerial lines, band 10 the debit and credit totals.
+inline std::string LayoutContabilizacao()
+{
+    return "# Contabilização dos lançamentos do mês: os contabilizados e os não contabilizados com o motivo.\n" +
+           CabecalhoLancamentos("Contabilização do Patrimônio") + LinhaLancamento(1) +
+           ItemLayout(50, "texto", "", 2, 1, 11, 130) + LinhaGerencial(3) +
+           TextoLayout(1, "Totais a débito e a crédito:", 10, 55) + ItemValor(10001, "totalDebito", "", 10, 88) +
+           ItemValor(10002, "totalCredito", "", 10, 104);
+}
+
+// Report 40: band 1 the title, band 2 the group's debit account (301, 302), band 3 the
+// group's entry, band 4 its managerial lines, band 5 the totals.
+inline std::string LayoutContabilDebito()
+{
+    return "# Lançamentos do arquivo por conta a débito e a crédito, com os gerenciais de cada grupo.\n" +
+           CabecalhoLancamentos("Lançamentos por Conta a Débito") + ItemLayout(50, "titulo", "", 1, 1, 11, 40) +
+           TextoLayout(1, "Conta a débito:", 2, 1) + ItemLayout(301, "conta", "", 2, 17, 11, 12) +
+           ItemLayout(302, "nomeConta", "", 2, 30, 11, 40) + LinhaLancamento(3) + LinhaGerencial(4) +
+           TextoLayout(2, "Totais a débito e a crédito:", 5, 55) + ItemValor(10001, "totalDebito", "", 5, 88) +
+           ItemValor(10002, "totalCredito", "", 5, 104);
+}
+
+// Report 38: band 1 the account (301, 302), bands 2 and 4 the month (1700), the line's label
+// (1701) and its six amounts (1702-1704, 1720-1722).
+inline std::string LayoutContaCalculo()
+{
+    std::string valores;
+    for (int faixa : {2, 4}) {
+        const std::string f = std::to_string(faixa);
+        const bool titulos = faixa == 2;
+        valores += ItemLayout(1700, "mes" + f, titulos ? "Mês" : "", faixa, 3, 11, 5) +
+                   ItemLayout(1701, "rotulo" + f, "", faixa, 9, 11, 24) +
+                   ItemValor(1702, "original" + f, titulos ? "Original" : "", faixa, 34) +
+                   ItemValor(1703, "adicao" + f, titulos ? "Valor 2" : "", faixa, 49) +
+                   ItemValor(1704, "residual" + f, titulos ? "Residual" : "", faixa, 64) +
+                   ItemValor(1720, "valor4" + f, titulos ? "Valor 4" : "", faixa, 79) +
+                   ItemValor(1721, "depreciacao" + f, titulos ? "Depr. Acum." : "", faixa, 94) +
+                   ItemValor(1722, "valor6" + f, titulos ? "Valor 6" : "", faixa, 109);
+    }
+    return "# Valores do mês por conta patrimonial: original, societário e o saldo entre eles.\n" +
+           CabecalhoLancamentos("Valores do Mês por Conta") +
+           ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) + ItemLayout(302, "nome", "", 1, 14, 11, 40) +
+           valores;
+}
+
+// What the request files add: the period of December 2024 with both entries files (posting off
+// in the first: hFilialImpostos 1), the named file of the debit listing, the calculation month.
+inline constexpr char kPedidoContabilizacaoSemPostar[] =
+    "dDataInicial=12/2024\ncCntb=s\ncCntP=s\nhFilialImpostos=1\n";
+inline constexpr char kPedidoContabilizacao[] = "dDataInicial=12/2024\ncCntb=s\ncCntP=s\n";
+inline constexpr char kPedidoContabilDebito[] = "dDataInicial=12/2024\nsNomeArqCtbzcao=LANCDEZ.DAT\n";
+inline constexpr char kPedidoContaCalculo[] = "DT_CALCULO=12/2024\n";
+
+// ---- Assets by plant or location level (11 and 12) ------------------------------------------
+
+// The asset line (band 2) with its values, a transaction (band 3), a movement total (band 4),
+// a break total (band 6) and the ends (bands 7, 20, 99) shared by the two layouts. In both the
+// levels of the hierarchy follow on the same pages and their headers print ("*a" flags 1 and
+// 1, the layout's last line).
+inline std::string ValoresNivel(int faixa, bool titulos)
+{
+    return ItemValor(1070, "original", titulos ? "Valor Original" : "", faixa, 76) +
+           ItemValor(1071, "depreciacao", titulos ? "Depr. Acum." : "", faixa, 91) +
+           ItemValor(1073, "residual", titulos ? "Residual" : "", faixa, 106);
+}
+
+inline std::string CorpoNivel()
+{
+    return ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) + ItemLayout(500, "base", "TV", 2, 12, 11, 2) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 40) + ItemLayout(1101, "especie", "Espécie", 2, 56, 11, 8) +
+           ValoresNivel(2, true) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
+           ItemLayout(1500, "movimento", "", 3, 23, 11, 15) + ItemLayout(1513, "historico", "", 3, 39, 11, 36) +
+           ItemValor(1518, "valorMovimento", "", 3, 76) + ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
+           ItemValor(1518, "totalMovimento", "", 4, 76) + ItemLayout(9, "rotuloQuebra", "", 6, 3, 11, 21) +
+           ItemLayout(1352, "quebra", "", 6, 25, 11, 40) + ValoresNivel(6, false) +
+           TextoLayout(7, std::string(120, '='), 7, 1) + TextoLayout(8, "Fim da hierarquia.", 20, 1) +
+           TextoLayout(9, "Fim do relatório.", 99, 1);
+}
+
+// Report 11: the assets of each plant under the headers of its plant and of the plants above
+// it, with species totals and the plant totals of every level.
+inline std::string LayoutBensPlanta()
+{
+    return "# Bens por planta, com os níveis da hierarquia de plantas e os totais por espécie.\n" +
+           CabecalhoDemo("Bens por Planta", "Patrimônio - Bens por nível de planta", 120) + TextoLayout(1, "Planta:", 1, 1) +
+           ItemLayout(1301, "planta", "", 1, 9, 11, 12) + ItemLayout(1302, "descricaoPlanta", "", 1, 22, 11, 40) +
+           CorpoNivel() + ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 20) + ItemLayout(1301, "nivel", "", 5, 22, 11, 12) +
+           ItemLayout(1302, "descricaoNivel", "", 5, 35, 11, 40) + ValoresNivel(5, false) + "*a|1|1\n";
+}
+
+// Report 12: the assets of each location moved in 2022 to 2024 with their transactions and
+// the movement totals, under the headers of its location and of the locations above it.
+inline std::string LayoutBensLocal()
+{
+    return "# Bens por local movimentados de 2022 a 2024, com as transações e os totais de movimento.\n" +
+           CabecalhoDemo("Bens por Local", "Patrimônio - Bens por nível de local", 120) + TextoLayout(1, "Local:", 1, 1) +
+           ItemLayout(1351, "local", "", 1, 8, 11, 12) + ItemLayout(1352, "descricaoLocal", "", 1, 21, 11, 30) +
+           ItemLayout(1353, "responsavel", "", 1, 53, 11, 30) + CorpoNivel() +
+           ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 20) + ItemLayout(1351, "nivel", "", 5, 22, 11, 12) +
+           ItemLayout(1352, "descricaoNivel", "", 5, 35, 11, 40) + ValoresNivel(5, false) + "*a|1|1\n";
+}
+
+// The requests, of the records VO and AD: report 11 with the values of December 2024, in
+// species order and broken by species; report 12 with the values of January 2023 (the assets
+// filed where they were then, so that later transfers show as leaving), the assets with a
+// transaction of any kind from 2022 to 2024.
+inline constexpr char kPedidoBensPlanta[] = "CRED_PIS_COFINS=9\nDT_CALCULO=12/2024\ncalcul=1\nvalori=1\n"
+                                            "DCP_REL_PARAMETROS.adicao=1\nordem_quebra=1\nmParam_Sort=17,1,3,4\nNivel=99\n";
+inline constexpr char kPedidoBensLocal[] =
+    "CRED_PIS_COFINS=9\nDT_CALCULO=01/2023\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\ndatinit=01/01/2022\ndatfimt=31/12/2024\nbemvto=1\nbemvpa=1\n"
+    "bembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\n";
+
+// ---- Ledgers (13) -----------------------------------------------------------------------------
+
+// An item at a line of its band: text (type 11, left aligned) or money (type 16, right aligned,
+// `decimais` decimals); a literal text when `texto` is given (code 1).
+inline std::string ItemNaLinha(int codigo, const std::string& nome, const std::string& titulo, int faixa, int linha,
+                               int coluna, int largura, int decimais = -1, const std::string& texto = "")
+{
+    const bool valor = decimais >= 0;
+    const std::string l = std::to_string(largura);
+    const std::string valores[] = {std::to_string(codigo), nome, titulo, std::to_string(faixa), std::to_string(linha),
+                                   std::to_string(coluna), valor ? "16" : "11", valor ? "d" : "e", valor ? "0" : "",
+                                   valor ? std::to_string(decimais) : "", l, "1", l,
+                                   "", "", "", "", "", "", "", "", "", "", texto, ""};
+    std::string item = "C";
+    for (const std::string& v : valores)
+        item += "|" + v;
+    return item + "\n";
+}
+
+// The line of bands 2 to 13: the date text (1700), the label (1701) and the three amounts
+// (1702 to 1704); band 2 carries the captions and the index over the month (1750).
+inline std::string LinhaRazao(int faixa)
+{
+    const bool titulos = faixa == 2;
+    const std::string f = std::to_string(faixa);
+    std::string texto = ItemNaLinha(1700, "data" + f, titulos ? "Data" : "", faixa, 1, 3, 5) +
+                        ItemNaLinha(1701, "historico" + f, titulos ? "Histórico" : "", faixa, 1, 10, 50) +
+                        ItemNaLinha(1702, "valor" + f, titulos ? "Valor" : "", faixa, 1, 62, 16, 2) +
+                        ItemNaLinha(1703, "segundo" + f, titulos ? "Segundo valor" : "", faixa, 1, 80, 16, 2) +
+                        ItemNaLinha(1704, "terceiro" + f, titulos ? "Terceiro valor" : "", faixa, 1, 98, 16, 2);
+    if (titulos)
+        texto += ItemNaLinha(1750, "indice", "Índice do mês", 2, 1, 116, 14, 4);
+    return texto;
+}
+
+// Bands 14 (account) and 15 (branch): a heading, then the eleven labels with their totals
+// (first amount; third amount where there is one; the period's depreciation also its second).
+inline std::string TotaisRazao(int faixa, const std::string& titulo)
+{
+    struct Total {
+        int rotulo, primeiro, segundo, terceiro;
+    };
+    constexpr Total totais[] = {{1800, 1801, 0, 1823}, {1802, 1803, 0, 1824}, {1804, 1805, 0, 1825},
+                                {1806, 1807, 0, 1826}, {1808, 1809, 0, 1827}, {1810, 1811, 0, 0},
+                                {1812, 1813, 1814, 1828}, {1815, 1816, 0, 1829}, {1817, 1818, 0, 1830},
+                                {1819, 1820, 0, 0},       {1821, 1822, 0, 0}};
+    const std::string f = std::to_string(faixa);
+    std::string texto = ItemNaLinha(1, "titulo" + f, "", faixa, 1, 3, static_cast<int>(titulo.size()), -1,
+                                    "f" + std::to_string(20 + faixa) + "-" + titulo);
+    int linha = 2;
+    for (const Total& t : totais) {
+        const std::string n = f + "_" + std::to_string(linha);
+        texto += ItemNaLinha(t.rotulo, "rotulo" + n, "", faixa, linha, 5, 50) +
+                 ItemNaLinha(t.primeiro, "total" + n, "", faixa, linha, 62, 16, 2);
+        if (t.segundo)
+            texto += ItemNaLinha(t.segundo, "segundo" + n, "", faixa, linha, 80, 16, 2);
+        if (t.terceiro)
+            texto += ItemNaLinha(t.terceiro, "terceiro" + n, "", faixa, linha, 98, 16, 2);
+        ++linha;
+    }
+    return texto;
+}
+
+// Report 13: per account (band 1: classification, code and name) and month its summary block,
+// the account's totals (band 14) and the branch's (band 15); in the per-branch mode each branch
+// between band 16 (its complementary data) and band 17.
+inline std::string LayoutRazao()
+{
+    std::string texto = "# Razão contábil: por conta e mês o saldo anterior, os movimentos, a depreciação e o "
+                        "valor líquido.\n" +
+                        CabecalhoDemo("Razão Contábil", "Patrimônio - Razão por conta", 132) +
+                        ItemNaLinha(1, "conta", "", 1, 1, 1, 6, -1, "f10-Conta:") +
+                        ItemNaLinha(301, "classificacao", "", 1, 1, 8, 14) + ItemNaLinha(300, "codigo", "", 1, 1, 23, 12) +
+                        ItemNaLinha(302, "nome", "", 1, 1, 36, 40);
+    for (int faixa = 2; faixa <= 13; ++faixa)
+        texto += LinhaRazao(faixa);
+    texto += TotaisRazao(14, "Totais da conta") + TotaisRazao(15, "Totais da filial");
+    texto += ItemNaLinha(1, "filial", "", 16, 1, 1, 7, -1, "f11-Filial:") + ItemNaLinha(863, "dadosFilial", "", 16, 1, 9, 60) +
+             ItemNaLinha(1, "fimFilial", "", 17, 1, 1, 20, -1, "f12-" + std::string(20, '='));
+    return texto;
+}
+
+// What the ledger's request files add: March to May 2023, the original values (VO), all branches
+// together or each branch separately.
+inline constexpr char kPedidoRazao[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=0\n";
+inline constexpr char kPedidoRazaoFiliais[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=1\n";
 
 struct LayoutDemo {
     const char* nome;
@@ -290,6 +608,17 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0027Composicao.rel", &LayoutComposicao, 27, kPedidoComposicaoContabil},
     {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, 27, kPedidoComposicaoGerencial},
     {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
+    {"CP0028ContasNivel.rel", &LayoutContasNivel, 28, kPedidoContasNivel},
+    {"CP0030GerencialConta.rel", &LayoutGerencialConta, 30, kPedidoGerencialConta},
+    {"CP0032Contabilizacao.rel", &LayoutContabilizacao, 32, kPedidoContabilizacao},
+    {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacao, 32, kPedidoContabilizacaoSemPostar},
+    {"CP0040ContabilDebito.rel", &LayoutContabilDebito, 40, kPedidoContabilDebito},
+    {"CP0038ContaCalculo.rel", &LayoutContaCalculo, 38, kPedidoContaCalculo},
+    {"CP0011BensPlanta.rel", &LayoutBensPlanta, 11, kPedidoBensPlanta},
+    {"CP0012BensLocal.rel", &LayoutBensLocal, 12, kPedidoBensLocal},
+    {"CP0013Razao.rel", &LayoutRazao, 13, kPedidoRazao},
+    {"CP0013RazaoFiliais.rel", &LayoutRazao, 13, kPedidoRazaoFiliais},
+    {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},
 };
 
 // ---- Request files -------------------------------------------------------------------------

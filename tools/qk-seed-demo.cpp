@@ -16,7 +16,10 @@
 // acquired from 2018 to 2023 (additions and agregados among them), their transactions
 // (transfers, sales, write-offs, a split) and their month values up to December 2024; for the
 // account reports, the calculation file, the movement items and the month calculation
-// records of the months of 2024.
+// records of the months of 2024; special depreciation rates of an asset and of an asset-chart
+// account, and the default index series of 2024 that the asset listings read; for the ledgers,
+// the asset entries, the calculation records of March to May 2023 and the properties'
+// correction index series.
 //
 // With --bens N the demo's assets are replaced by N generated ones (1 to 999999): a
 // deterministic company of the same registers whose assets spread over the three branches,
@@ -580,8 +583,8 @@ enum Tipo : std::uint32_t {
     kTransferencia = 11,
 };
 
-// What a transaction changes: destination branch, plant, location and managerial account
-// (0 = unchanged).
+// What a transaction changes: destination branch, plant, location, managerial account and
+// asset-chart account (0 = unchanged).
 struct Transacao {
     int bem;                 // the asset code's number (its record of addition 0)
     std::uint32_t tipo;
@@ -591,6 +594,7 @@ struct Transacao {
     const char* complemento;
     double valor;            // the amount the transaction moves (sale price, part written off)
     int filial, planta, local, gerencial;
+    int contaPatrimonial = 0;
 };
 
 constexpr Transacao kTransacoes[] = {
@@ -602,6 +606,8 @@ constexpr Transacao kTransacoes[] = {
     {25, kBaixaParcial, true, {14, 2, 2024}, 2, "Extravio de dois micrômetros\nBO 2024/118", 2100.00, 0, 0, 0, 0},
     {12, kTransferencia, true, {5, 5, 2024}, 4, "Notebook cedido ao financeiro", 0.0, 0, 0, 3, 0},
     {10, kVendaTotal, true, {28, 6, 2024}, 3, "NF de venda 004512\nComprador: Transportes Vale Verde Ltda.", 168000.00, 0, 0, 0, 0},
+    // From machinery to installations, under the same managerial account (maintenance).
+    {7, kTransferencia, true, {16, 9, 2024}, 4, "Compressor reclassificado como instalação", 0.0, 0, 0, 0, 0, 7},
 };
 
 // The asset's flag bit that says it has a transaction of the kind.
@@ -763,6 +769,85 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
     }
 }
 
+// The ledgers' months: March to May 2023 (an entry in April, a transfer between branches in
+// March). Their records of the calculation file hold the cells as the ledgers read them: c0
+// the corrected value, c7 the accumulated depreciation, c9 the depreciation of the month.
+constexpr int kAnoRazao = 2023;
+constexpr int kPrimeiroMesRazao = 3;
+constexpr int kUltimoMesRazao = 5;
+
+// The ids of the asset server's entry records follow those of its month calculation records.
+constexpr int kPrimeiraEntrada = 900001;
+
+// Per asset its entry (the acquisition, value base VO), and per account, managerial account,
+// branch and month of the ledgers' months the calculation file's record.
+void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std::vector<std::vector<Evento>>& eventos,
+                 const std::vector<Situacao>& finais)
+{
+    struct Chave {
+        int conta, gerencial, filial;
+        std::int64_t mes;
+        bool operator<(const Chave& o) const
+        {
+            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
+        }
+    };
+    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
+    for (std::size_t i = 0; i < std::size(kBens); ++i) {
+        const Bem& b = kBens[i];
+        const int id = static_cast<int>(i + 1);
+        const ContaPatrimonial& conta = ContaDe(EspecieDe(b.especie).contaPatrimonial);
+        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
+        banco.Insere("RegEntradaBem", {{"IdCalculo", kPrimeiraEntrada + static_cast<int>(i)},
+                                       {"Mes", mesAquisicao},
+                                       {"Data", Dia(b.aquisicao.dia, b.aquisicao.mes, b.aquisicao.ano)},
+                                       {"Tipo", 0},
+                                       {"Filial", iniciais[i].filial},
+                                       {"ContaPatrimonial", iniciais[i].contaPatrimonial},
+                                       {"ContaGerencial", iniciais[i].gerencial},
+                                       {"Valores_0", Reais(b.valor)},
+                                       {"IdBem", id}});
+        const std::int64_t mesBaixa = finais[i].dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(finais[i].dataBaixa)) : 0;
+        for (int m = kPrimeiroMesRazao; m <= kUltimoMesRazao; ++m) {
+            const std::int64_t mes = Mes(m, kAnoRazao);
+            if (mes < mesAquisicao || (mesBaixa != 0 && mes >= mesBaixa))
+                continue;
+            Situacao fim = iniciais[i];
+            for (const Evento& e : eventos[i])
+                if (e.mes <= mes)
+                    fim = e.depois;
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t acumulada = depreciacao.Acumulada(meses + 1);
+            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
+            c[0] += Reais(b.valor);
+            c[7] += acumulada;
+            c[9] += acumulada - depreciacao.Acumulada(meses);
+        }
+    }
+    for (const auto& [chave, c] : arquivo)
+        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
+                                          {"ContaGerencial", chave.gerencial},
+                                          {"Filial", chave.filial},
+                                          {"Mes", chave.mes},
+                                          {"Valores_0", c[0]},
+                                          {"Valores_7", c[7]},
+                                          {"Valores_9", c[9]}});
+}
+
+// The company's correction index (the properties' "UFIR"): one value on the first day of
+// each month from 2022 to the last month, growing 0.4% a month.
+void SemeiaIndice(Banco& banco)
+{
+    double valor = 1.0;
+    for (int ano = 2022; ano <= kAnoFinal; ++ano) {
+        for (int mes = 1; mes <= 12 && (ano < kAnoFinal || mes <= kMesFinal); ++mes) {
+            banco.Insere("ValorIndiceMoeda", {{"Indice", "UFIR"}, {"Dia", Dia(1, mes, ano)}, {"Valor", Reais(valor)}});
+            valor *= 1.004;
+        }
+    }
+}
+
 void SemeiaBens(Banco& banco)
 {
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
@@ -804,6 +889,10 @@ void SemeiaBens(Banco& banco)
             if (t.gerencial && t.gerencial != antes.gerencial) {
                 depois.gerencial = t.gerencial;
                 atributos |= 0x400;
+            }
+            if (t.contaPatrimonial && t.contaPatrimonial != antes.contaPatrimonial) {
+                depois.contaPatrimonial = t.contaPatrimonial;
+                atributos |= 0x200;
             }
         }
         const Bem& b = kBens[id - 1];
@@ -909,6 +998,165 @@ void SemeiaBens(Banco& banco)
         }
     }
     SemeiaCalculos(banco, iniciais, eventos, situacoes);
+    SemeiaRazao(banco, iniciais, eventos, situacoes);
+}
+
+// ---- The third level of the hierarchies (reports 11 and 12) -----------------------------------
+
+// A CNC cell under the machining hall ("01.01.01") and under the machining line ("02.01.01"),
+// each with a requester, and its assets: a lathe with its AD record (value base 1, the same
+// code), a robot sold in part in 2024 and a fixture merged into the robot in 2024. They are
+// kept out of the calculation file, the movement items and the month calculation records, so
+// the account reports print as before.
+void SemeiaNiveis(Banco& banco)
+{
+    banco.Insere("RegRequerente", {{"IdRequerente", 6},
+                                   {"Var1353", "Paulo Henrique Ramos"},
+                                   {"Var1357", "(11) 3641-2290"},
+                                   {"Var1354", "Líder da Célula CNC"}});
+    banco.Insere("ItemPlantaLocal", {{"Tipo", 0}, {"Numero", 6}, {"Codigo", "01.01.01"}, {"CodigoProprio", "SP-CNC"},
+                                     {"Descricao", "Célula de Usinagem CNC"}, {"IdRequerente", 6},
+                                     {"IdLocalizacao", 0}, {"Id", 6}});
+    banco.Insere("ItemPlantaLocal", {{"Tipo", 1}, {"Numero", 11}, {"Codigo", "02.01.01"}, {"CodigoProprio", "CNC-1"},
+                                     {"Descricao", "Célula CNC 1"}, {"IdRequerente", 6}, {"IdLocalizacao", 1},
+                                     {"Id", 11}});
+
+    struct Registro {
+        int id;
+        const char* codigo;
+        int tipoValor;          // 0 VO, 1 AD
+        const char* descricao;
+        double valor;
+        Data aquisicao;
+        std::uint32_t atributos;   // the kinds of its transactions
+    };
+    // Their ids follow the demo's assets.
+    const int base = static_cast<int>(std::size(kBens));
+    const Registro registros[] = {
+        {base + 1, "000038", 0, "Centro de torneamento Index B400", 455000.00, {10, 5, 2023}, 0},
+        {base + 2, "000038", 1, "Centro de torneamento Index B400 - AD", 45500.00, {10, 5, 2023}, 0},
+        {base + 3, "000039", 0, "Robô de alimentação ABB IRB 1300", 264000.00, {1, 8, 2022}, 0x200000 | 0x800},
+        {base + 4, "000040", 0, "Dispositivo de fixação hidráulico", 18400.00, {1, 8, 2022}, 0x800},
+    };
+    const ContaPatrimonial& conta = ContaDe(EspecieDe(102).contaPatrimonial);
+    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    for (const Registro& r : registros) {
+        const Depreciacao depreciacao{Reais(r.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(r.aquisicao.mes, r.aquisicao.ano);
+        const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
+        banco.Insere("RegBem", {{"IdBem", r.id},
+                                {"Atributos", std::int64_t{r.atributos | 1u}},
+                                {"CodBem", r.codigo},
+                                {"Especie", 102},
+                                {"Tipo", r.tipoValor << 8},
+                                {"Adicao", 0},
+                                {"Plaqueta", "PT-0" + std::to_string(1000 + r.id)},
+                                {"Filial", 1},
+                                {"ContaPatrimonial", conta.id},
+                                {"ContaGerencial", 6},
+                                {"Planta", 6},
+                                {"Local", 11},
+                                {"DataAquisicao", dia},
+                                {"Quantidade", 1.0},
+                                {"Descricao", r.descricao},
+                                {"Complemento", std::string("NF ") + std::to_string(7000 + r.id)},
+                                {"Historico", 1},
+                                {"DataInicioUso", dia},
+                                {"ValoresProprios_0", Reais(r.valor)},
+                                {"Taxa", static_cast<double>(conta.taxa)},
+                                {"SegundaFilial", 1},
+                                {"ContaPatrimonialInclusao", conta.id},
+                                {"ContaGerencialInclusao", 6},
+                                {"ChaveTextos", r.id},
+                                {"IndicadorCredito", 0xFFFF}});
+        for (std::int64_t mes = mesAquisicao; mes <= mesFinal; ++mes) {
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
+            banco.Insere("RegValoresCalculados", {{"IdBem", r.id},
+                                                  {"Mes", mes},
+                                                  {"Var1070", Reais(r.valor)},
+                                                  {"Var1071", ate},
+                                                  {"Var1072", ate - depreciacao.Acumulada(meses)},
+                                                  {"Var1073", Reais(r.valor) - ate},
+                                                  {"Var1074", Reais(r.valor)},
+                                                  {"Var1087", std::llround(conta.taxa * 10000.0)}});
+        }
+    }
+
+    // A partial sale of the robot and the merge of the fixture into it, both of 2024.
+    struct Movimento {
+        int bem;
+        std::uint32_t tipo;
+        Data data;
+        int historico;
+        const char* complemento;
+        double valor;
+    };
+    const Movimento movimentos[] = {
+        {base + 3, 8, {12, 9, 2024}, 3, "Venda da garra reserva\nNF de venda 004790", 21000.00},
+        {base + 4, 10, {30, 10, 2024}, 7, "Dispositivo incorporado ao robô", 18400.00},
+        {base + 3, 10, {30, 10, 2024}, 7, "Recebe o dispositivo de fixação", 18400.00},
+    };
+    // Their ids follow those of the demo's transactions.
+    auto id = static_cast<std::int64_t>(std::size(kTransacoes));
+    for (const Movimento& m : movimentos) {
+        banco.Insere("RegTransacao", {{"IdTransacao", ++id},
+                                      {"Data", Dia(m.data.dia, m.data.mes, m.data.ano)},
+                                      {"Atributos", std::int64_t{(m.tipo << 1) | 1u}},
+                                      {"IdBem", m.bem},
+                                      {"FilialOrigem", 1},
+                                      {"ContaPatrimonialOrigem", conta.id},
+                                      {"ContaGerencialOrigem", 6},
+                                      {"PlantaOrigem", 6},
+                                      {"LocalOrigem", 11},
+                                      {"FilialDestino", 1},
+                                      {"ContaPatrimonialDestino", conta.id},
+                                      {"ContaGerencialDestino", 6},
+                                      {"PlantaDestino", 6},
+                                      {"LocalDestino", 11},
+                                      {"Historico", m.historico},
+                                      {"Complemento", m.complemento},
+                                      {"Montantes_0", Reais(m.valor)},
+                                      {"Montantes_2", Reais(m.valor)},
+                                      {"Valores_0", Reais(m.valor)}});
+    }
+}
+
+// ---- Special rates and the default index series ------------------------------------------------
+
+// The lathe (asset 5) carries special rates of its own from 2023 and 2024; the asset-chart
+// account of the notebooks (that of asset 16) carries special rates for all its assets from
+// July 2024. A rate record names its owner by id alone: the account's id is not the lathe's.
+void SemeiaTaxasEspeciais(Banco& banco)
+{
+    banco.Executa("UPDATE RegBem SET Atributos = Atributos | 8388608 WHERE IdBem = 5");
+    banco.Executa("UPDATE RegContaPatrimonial SET Atributos = Atributos | 2 WHERE IdConta = "
+                  "(SELECT ContaPatrimonial FROM RegBem WHERE IdBem = 16)");
+    const auto taxa = [&](int id, std::int64_t mes, const std::string& dono, double t1, double t2, double t3) {
+        banco.Executa("INSERT INTO RegTaxaEspecial (IdTaxa, Mes, Atributos, IdDono, Taxa1, Taxa2, Taxa3, Taxa4) "
+                      "VALUES (" + std::to_string(id) + ", " + std::to_string(mes) + ", 1024, " + dono + ", " +
+                      std::to_string(t1) + ", " + std::to_string(t2) + ", " + std::to_string(t3) + ", 0)");
+    };
+    taxa(1, Mes(1, 2023), "5", 25.0, 37.5, 50.0);
+    taxa(2, Mes(1, 2024), "5", 30.0, 45.0, 60.0);
+    taxa(3, Mes(7, 2024), "(SELECT ContaPatrimonial FROM RegBem WHERE IdBem = 16)", 40.0, 60.0, 80.0);
+}
+
+// The default index series (no name) that the asset listings read: its value on the last day of
+// each month from December 2023 to December 2024, 0.4 % up each month from 1,0000.
+void SemeiaIndices(Banco& banco)
+{
+    double valor = 1.0;
+    for (int i = 0; i <= 12; ++i) {
+        const int mes = i == 0 ? 12 : i;
+        const int ano = i == 0 ? 2023 : 2024;
+        const std::int64_t mesNumero = Mes(mes, ano);
+        const WORD competencia = static_cast<WORD>(mesNumero);
+        banco.Insere("ValorIndiceMoeda", {{"Indice", std::string()},
+                                          {"Dia", std::int64_t{DiaDoMesEmDma(31, &competencia)}},
+                                          {"Valor", Reais(valor)}});
+        valor *= 1.004;
+    }
 }
 
 // ---- PIS/COFINS ---------------------------------------------------------------------------------
@@ -1396,6 +1644,110 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
         banco.Executa("UPDATE ComplementoListaBem SET ValorEmIndice = ValorEmIndice + 1000000 WHERE IdBem = 10");
         banco.Executa("UPDATE RegBem SET Atributos = (Atributos & 1073741823) | 1073741824 WHERE IdBem = 3");
     }
+// ---- Accounting entries (reports 32 and 40) -------------------------------------------------
+
+// Accounts of chart 'C' outside the asset chart that the postings use.
+constexpr Conta kContabilLancamentos[] = {
+    {20, 0, "2", "2", "PASSIVO", 'T', nullptr},
+    {21, 20, "2.1.01", "21101", "Fornecedores", 'A', nullptr},
+    {22, 0, "3", "3", "RESULTADO", 'T', nullptr},
+    {23, 22, "3.1.01", "31101", "Despesas de Depreciação", 'A', nullptr},
+};
+
+struct LancamentoDemo {
+    const char* arquivo;
+    int ordem;          // place in the file: an entry's managerial lines come ahead of it
+    int id;
+    int dono;           // the entry of a managerial line
+    int flags;          // 0x1 may be grouped, 0x2 debit-side line, 0x4 credit side
+    int filial;
+    int dia;            // of December 2024
+    int debito;
+    int credito;
+    int gerencial;
+    int historico;
+    std::int64_t valor; // in ten-thousandths
+    const char* complemento;
+};
+
+// "cntb1224.DAT" the asset movements of December 2024 (a machine apportioned between two
+// production departments, a computer of Campinas), "cntP1224.DAT" the month's depreciation;
+// "LANCDEZ.DAT" a file of December named by the client for the debit listing: two entries of
+// the same accounts grouped with their lines, a vehicle, and a credit-side entry.
+constexpr LancamentoDemo kLancamentos[] = {
+    {"cntb1224.DAT", 1, 1, 3, 0x3, 1, 5, 6, 21, 6, 1, 300000000, "NF 4512"},
+    {"cntb1224.DAT", 2, 2, 3, 0x3, 1, 5, 6, 21, 7, 1, 200000000, "NF 4512"},
+    {"cntb1224.DAT", 3, 3, 0, 0x1, 1, 5, 6, 21, 0, 1, 500000000, "NF 4512\nTorno CNC Romi"},
+    {"cntb1224.DAT", 4, 4, 0, 0x1, 2, 12, 9, 21, 0, 1, 84000000, "NF 88231\nServidor de arquivos"},
+    {"cntP1224.DAT", 1, 1, 0, 0x0, 1, 31, 23, 11, 0, 0, 123456700, "Depreciação do mês 12/2024"},
+    {"LANCDEZ.DAT", 1, 4, 1, 0x3, 1, 5, 6, 21, 6, 1, 100000000, "NF 4600"},
+    {"LANCDEZ.DAT", 2, 1, 0, 0x3, 1, 5, 6, 21, 0, 1, 100000000, "NF 4600\nFresadora"},
+    {"LANCDEZ.DAT", 3, 5, 2, 0x3, 1, 9, 6, 21, 8, 1, 50000000, "NF 4601"},
+    {"LANCDEZ.DAT", 4, 2, 0, 0x3, 1, 9, 6, 21, 0, 1, 50000000, "NF 4601\nCompressor"},
+    {"LANCDEZ.DAT", 5, 6, 0, 0x1, 1, 15, 8, 21, 0, 1, 720000000, "NF 9921\nCaminhão leve"},
+    {"LANCDEZ.DAT", 6, 7, 0, 0x5, 1, 20, 21, 6, 0, 0, 10000000, "Devolução parcial NF 4600"},
+};
+
+void SemeiaLancamentos(Banco& banco)
+{
+    for (const Conta& c : kContabilLancamentos)
+        banco.Insere("RegContaPlano", {{"Plano", "C"},
+                                       {"Id", c.id},
+                                       {"IdTitulo", c.titulo},
+                                       {"Classificacao", c.classificacao},
+                                       {"Codigo", c.codigo},
+                                       {"Descricao", c.descricao},
+                                       {"Tipo", std::string(1, c.tipo)},
+                                       {"ChaveCurta", c.codigo},
+                                       {"Indicadores", "NNNNNNNNNNN"}});
+    // The fixed assets (1.2.3) are apportioned to the production departments (02).
+    banco.Insere("RelacionamentoContaGerencial", {{"Ordem", 1}, {"ContaContabil", 3}, {"ContaGerencial", 5},
+                                                  {"Filial", 0}});
+    for (const LancamentoDemo& l : kLancamentos)
+        banco.Insere("RegLancamento", {{"Arquivo", l.arquivo},
+                                       {"Ordem", l.ordem},
+                                       {"Lancamento", l.dono},
+                                       {"Flags", l.flags},
+                                       {"Data", Dia(l.dia, 12, 2024)},
+                                       {"Conta", 0},
+                                       {"Filial", l.filial},
+                                       {"ContaDebito", l.debito},
+                                       {"ContaCredito", l.credito},
+                                       {"ContaGerencial", l.gerencial},
+                                       {"Historico", l.historico},
+                                       {"Chave", 0},
+                                       {"Complemento", l.complemento},
+                                       {"Valor", l.valor},
+                                       {"Id", l.id},
+                                       {"ResultadoLancamento", 0},
+                                       {"ResultadoGerencial", 0}});
+}
+
+// The corporate values of the calculation file (report 38): revalued in June 2024 for the
+// machines and in October for the vehicles, of the head office.
+void SemeiaValoresSocietarios(Banco& banco)
+{
+    struct Societario {
+        int conta;
+        int mes;
+        std::int64_t original, depreciacao, residual;
+    };
+    constexpr Societario kSocietarios[] = {
+        {3, 6, 5200000000, 600000000, 4600000000},
+        {3, 10, 5350000000, 820000000, 4530000000},
+        {5, 10, 2100000000, 310000000, 1790000000},
+    };
+    for (const Societario& s : kSocietarios)
+        banco.Insere("RegCalculoSocietario", {{"ContaPatrimonial", s.conta},
+                                              {"ContaGerencial", 0},
+                                              {"Filial", 1},
+                                              {"Mes", Mes(s.mes, 2024)},
+                                              {"Valores_0", s.original},
+                                              {"Valores_1", std::int64_t{0}},
+                                              {"Valores_11", s.residual},
+                                              {"Valores_9", std::int64_t{0}},
+                                              {"Valores_13", s.depreciacao},
+                                              {"Valores_10", std::int64_t{0}}});
 }
 
 void CriaBanco(const std::string& pasta, int bensGerados)
@@ -1416,11 +1768,17 @@ void CriaBanco(const std::string& pasta, int bensGerados)
             SemeiaBensGerados(banco.Handle(), bensGerados);
         } else {
             SemeiaBens(banco);
+            SemeiaNiveis(banco);
             SemeiaInventario(banco);
+            SemeiaTaxasEspeciais(banco);
         }
         SemeiaAuditoria(banco, bensGerados == 0);
+        SemeiaIndices(banco);
         SemeiaPisCofins(banco);
         SemeiaParceiros(banco);
+        SemeiaLancamentos(banco);
+        SemeiaValoresSocietarios(banco);
+        SemeiaIndice(banco);
         banco.Executa("COMMIT");
     }
     std::filesystem::rename(novo, arquivo);

@@ -7,7 +7,7 @@
 //   ZTCPFormulasS -UnregServer   removes them and ends with the result
 //   ZTCPFormulasS -Embedding     (how COM starts it; any other line too) serves its clients
 //                                on the main thread and ends as soon as its last object and
-//                                lock are gone
+//                                lock are gone (or after 5 s when no object ever came)
 #include "idl/formulas/IZTCPFormulas.h"
 #include "ZTCPFormulasS/ScriptsRegistro.h"
 #include "ZTCPFormulasS/ZTCPFormulas.h"
@@ -18,26 +18,63 @@
 #include "platform/com/ServerCommandLine.h"
 #include "platform/win/MessageQueue.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 namespace {
 
 // The store's module: when the last object or lock goes, the class object stops taking new
-// clients (they start a new server) and the main thread quits its loop at once.
+// clients (they start a new server) and the main thread quits its loop at once. A server
+// started for a client that gave up before creating its object would wait for a release
+// that never comes: with no object at all for `espera` from its start, it ends the same way.
 class CModuloFormulas final : public qk::com::CComModule {
 public:
-    explicit CModuloFormulas(DWORD mainThreadId) : dwThreadID_(mainThreadId) {}
+    CModuloFormulas(DWORD mainThreadId, std::chrono::milliseconds espera) : dwThreadID_(mainThreadId)
+    {
+        vigia_ = std::jthread([this, espera](std::stop_token parar) {
+            std::unique_lock trava(mutex_);
+            if (!evento_.wait_for(trava, parar, espera, [this] { return houveObjeto_; }) && !parar.stop_requested())
+                qk::platform::PostThreadTask(dwThreadID_, [this] {
+                    if (GetLockCount() == 0)
+                        Encerra();
+                });
+        });
+    }
+
+    LONG Lock() override
+    {
+        {
+            std::lock_guard trava(mutex_);
+            houveObjeto_ = true;
+        }
+        evento_.notify_all();
+        return CComModule::Lock();
+    }
 
     LONG Unlock() override
     {
         const LONG restantes = CComModule::Unlock();
-        if (restantes == 0 && SUCCEEDED(CoSuspendClassObjects()))
-            PostThreadMessage(dwThreadID_, WM_QUIT, 0, 0);
+        if (restantes == 0)
+            Encerra();
         return restantes;
     }
 
 private:
+    void Encerra()
+    {
+        if (SUCCEEDED(CoSuspendClassObjects()))
+            PostThreadMessage(dwThreadID_, WM_QUIT, 0, 0);
+    }
+
     const DWORD dwThreadID_;
+    std::mutex mutex_;
+    std::condition_variable_any evento_;
+    bool houveObjeto_ = false;
+    std::jthread vigia_;   // the last member: it ends before what it uses goes
 };
 
 }   // namespace
@@ -47,7 +84,8 @@ int main(int argc, char** argv)
     const std::string linha = qk::com::JoinCommandLine(argc, argv);
     CoInitialize(nullptr);
 
-    CModuloFormulas modulo(GetCurrentThreadId());
+    CModuloFormulas modulo(GetCurrentThreadId(),
+                           qk::com::TimeFromEnvironment("QK_FORMULAS_IDLE_MS", std::chrono::milliseconds(5000)));
     qk::com::SetModule(&modulo);
     qk::platform::EnsureMessageQueue();
 

@@ -7,6 +7,7 @@
 #include "idl/gerador/RegistrosGerador.h"
 
 #include <cstdint>
+#include <functional>
 
 class CMemorias;
 struct DEF_CAMPO_RELATORIO;       // layout item
@@ -36,4 +37,6 @@ struct DEF_CONTEXTO_RELATORIO {
     char cDelimitador = 0;                        // written around each delimited value (0: none)
     std::int32_t nTamanhoLinha = 0;               // line length of delimited output
     char* sModoExportacao = nullptr;              // export mode ("Excel2000": spreadsheet form), or null
+    // True once the client of the request has gone (its session ended); empty: never asked.
+    std::function<bool()> clienteAusente;
 };

@@ -103,9 +103,9 @@ void CImpressao::Finaliza()
     pTamanhoLinha.shrink_to_fit();
     nLinhasBuffer = 0;
     FechaArquivos();
-    // A report cut short by a failed write is no report: the part written is not kept for the
-    // client to take as one.
-    if (lErroGravacao && m_contexto.pMemorias && m_contexto.pMemorias->sArquivoImpresso[0])
+    // A report cut short by a failed write, or by its client's going, is no report: the part
+    // written is not kept for anyone to take as one.
+    if ((lErroGravacao || lClienteAusente) && m_contexto.pMemorias && m_contexto.pMemorias->sArquivoImpresso[0])
         ::unlink(m_contexto.pMemorias->sArquivoImpresso);
 }
 
@@ -133,7 +133,7 @@ void CImpressao::TerminaPaginas()
 
 bool CImpressao::ImprimeFaixa(std::int32_t faixa, bool controle, bool geral, bool quebra, std::int32_t faixaTotais)
 {
-    if (!Iniciada() || lErroFormula || lErroGravacao)
+    if (!Iniciada() || lErroFormula || lErroGravacao || ClienteAusente())
         return false;
     const std::int32_t inicio = nLinhaAtual;
     ReiniciaCondicoes();

@@ -98,6 +98,8 @@ public:
     bool ErroFormula() const { return lErroFormula != 0; }
     // A write or close of an output file failed (nErroRelatorio and nErroSO say which and why).
     bool ErroGravacao() const { return lErroGravacao != 0; }
+    // The request's client went away while the report printed: nothing prints any more.
+    bool Interrompida() const { return lClienteAusente != 0; }
     // The text of the last inline formula after its '#' references were replaced.
     const char* FormulaExpandida() const { return sFormulaExpandida; }
 
@@ -206,6 +208,8 @@ private:
     static Arquivo AbreSaida(const char* caminho, int flags, const char* modo);
     void GravaSaida(std::FILE* arquivo, const void* dados, std::size_t tamanho);
     void FalhaGravacao(int numero);
+    // Whether the request's client has gone (asked at most every 50 ms).
+    bool ClienteAusente();
     void ImprimeLinhasVerticais(std::int32_t faixa, std::int32_t linhas);
     void DesenhaLinhaVertical(const DEF_LINHA_VERTICAL& definicao, std::int32_t linha);
     std::int32_t LinhaImpressa(std::int32_t linhaFaixa) const;
@@ -249,6 +253,8 @@ private:
     std::int32_t nAlturaUltimaFaixa = 0;
     std::uint8_t lErroFormula = 0;
     std::uint8_t lErroGravacao = 0;   // a write of an output file failed: nothing prints any more
+    std::uint8_t lClienteAusente = 0;   // the request's client went away: nothing prints any more
+    std::chrono::steady_clock::time_point m_proximaConsultaCliente{};
     char sErroFormula[TAMANHO_MENSAGEM_FORMULA]{};
     std::uint8_t lTitulosEspremidos = 0;    // caption lines without a caption are left out
     std::int16_t nLinhasEspremidas = 0;

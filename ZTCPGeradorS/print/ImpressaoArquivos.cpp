@@ -189,6 +189,7 @@ bool CImpressao::AbreArquivos()
     CMemorias& memorias = *m_contexto.pMemorias;
     const bool mapa = m_contexto.lMapa != 0;
     lErroGravacao = 0;
+    lClienteAusente = 0;
     if (m_contexto.rRelatorio.lCriarArquivo)
         return CriaArquivosNovos(mapa);
 
@@ -228,6 +229,27 @@ void CImpressao::FalhaGravacao(int numero)
     lErroGravacao = 1;
     nErroRelatorio = ERRO_GRAVACAO_RELATORIO;
     nErroSO = qk::platform::Win32ErrorFromErrno(numero);
+}
+
+// A report whose client has gone (its process ended, its session cut) prints for no one and
+// would keep every other client of the server waiting: it stops as after a failed write. The
+// question costs a system call, so it is asked at most every 50 ms.
+bool CImpressao::ClienteAusente()
+{
+    if (lClienteAusente)
+        return true;
+    if (!m_contexto.clienteAusente)
+        return false;
+    const auto agora = std::chrono::steady_clock::now();
+    if (agora < m_proximaConsultaCliente)
+        return false;
+    m_proximaConsultaCliente = agora + std::chrono::milliseconds(50);
+    if (!m_contexto.clienteAusente())
+        return false;
+    lClienteAusente = 1;
+    nErroRelatorio = ERRO_CLIENTE_AUSENTE;
+    nErroSO = 0;
+    return true;
 }
 
 void CImpressao::FechaArquivos()

@@ -1,5 +1,7 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 
+#include "ZTCPGeradorS/print/DiarioArquivos.h"
+
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
 #include "platform/win/Hooks.h"
@@ -951,6 +953,7 @@ void CMemorias::RegistraArquivoCriado(const char* caminho, int descritor)
         return;
     ArquivoCriado arquivo{caminho, static_cast<std::uint64_t>(estado.st_dev), static_cast<std::uint64_t>(estado.st_ino),
                           static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec};
+    DiarioArquivos::Anota(arquivo.caminho, {arquivo.dispositivo, arquivo.inode, arquivo.mudanca});
     for (auto& registrado : m_arquivosCriados)
         if (registrado.caminho == arquivo.caminho) {
             registrado = std::move(arquivo);
@@ -961,13 +964,8 @@ void CMemorias::RegistraArquivoCriado(const char* caminho, int descritor)
 
 void CMemorias::ExcluiArquivosCriados()
 {
-    for (const auto& arquivo : m_arquivosCriados) {
-        struct stat estado {};
-        if (::lstat(arquivo.caminho.c_str(), &estado) == 0 && S_ISREG(estado.st_mode) &&
-            static_cast<std::uint64_t>(estado.st_dev) == arquivo.dispositivo &&
-            static_cast<std::uint64_t>(estado.st_ino) == arquivo.inode &&
-            static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec == arquivo.mudanca)
+    for (const auto& arquivo : m_arquivosCriados)
+        if (DiarioArquivos::MesmoArquivo(arquivo.caminho, {arquivo.dispositivo, arquivo.inode, arquivo.mudanca}))
             ::unlink(arquivo.caminho.c_str());
-    }
     m_arquivosCriados.clear();
 }

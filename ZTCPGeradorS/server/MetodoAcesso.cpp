@@ -269,7 +269,24 @@ void AlimentaContas(EntradaContas& r, const Execucao& e)
     Entrega(e.gerador.RegistrosConta(), r.m_pRegistrosConta, r.m_nRegistrosConta);
 }
 
+// The ledgers reorder the request's own account list.
+void AlimentaRazao(EntradaRazao& r, const Execucao& e)
+{
+    r.m_contexto = e.contexto;
+    r.m_parametros = e.Parametros();
+    const ListaCliente<DCP_REL_REGISTRO_CONTA> lista = e.gerador.RegistrosContaOrdenaveis();
+    r.m_pRegistrosConta = lista.pElementos;
+    r.m_nRegistrosConta = lista.Utilizaveis();
+}
+
 // ---- The runs of the rows -------------------------------------------------------------------
+
+// The report error number is a 16-bit word: the asset listings' 35015 and 36081 print as such,
+// not as their negative two's complement.
+int NumeroErroRelatorio()
+{
+    return static_cast<int>(static_cast<std::uint16_t>(nErroRelatorio));
+}
 
 bool RodaBens(const Execucao& e)
 {
@@ -523,6 +540,18 @@ bool RodaRequisicao(const Execucao& e)
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
+// Report 38: the account list of SetPonteiros (list 1) when the client stored one, and the
+// calculation month.
+bool RodaContaCalculo(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContaCalculo>(&e.gerador);
+    r->m_contexto = e.contexto;
+    if (const CZTList<std::uint32_t>* lista = e.gerador.GetPonteiros(1))
+        r->m_listaContas.emplace(lista->begin(), lista->end());
+    r->m_dataCalculo = e.Parametros().DT_CALCULO;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
 bool RodaContabilDebito(const Execucao& e)
 {
     auto r = std::make_unique<CMAContabilDebito>(&e.gerador);
@@ -545,7 +574,7 @@ constexpr LinhaDespacho kDespacho[] = {
     {8, 9, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaPlanoBemNivel},
     {10, 10, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaCompGerencial},
     {11, 12, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraE, RodaPlantaBemNivel},
-    {13, 13, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazao, EntradaContas, AlimentaContas>},
+    {13, 13, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazao, EntradaRazao, AlimentaRazao>},
     {14, 18, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaContaBemME},
     {19, 19, Cabecalho::Todos15, Periodo::Ficha, ZeraE, RodaFicha},
     {20, 21, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaDepreciacao},
@@ -564,7 +593,7 @@ constexpr LinhaDespacho kDespacho[] = {
     {35, 35, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPContabil>},
     {36, 36, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPGerencial>},
     {37, 37, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAMovBensLocal>},
-    {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAContaCalculo>},
+    {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContaCalculo},
     {39, 39, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMARltoBensContabilizadoPorConta>},
     {40, 40, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContabilDebito},
 };
@@ -800,13 +829,12 @@ std::int32_t CMetodoAcesso::Executa(std::int16_t hMetodoAcesso, CZTCPGerador& ge
         char texto[sizeof memorias.sMsgErro];
         if (hMetodoAcesso == 2) {
             // The report's own text follows, cut to the field.
-            if (std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", static_cast<int>(nErroRelatorio),
+            if (std::snprintf(texto, sizeof texto, "Erro na função: %i \n%s", NumeroErroRelatorio(),
                               memorias.sMsgErro) < 0)
                 texto[0] = '\0';
             std::memcpy(memorias.sMsgErro, texto, sizeof texto);
         } else if (hMetodoAcesso == 22) {
-            std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro na função: %i",
-                          static_cast<int>(nErroRelatorio));
+            std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro na função: %i", NumeroErroRelatorio());
         }
     }
 

@@ -7,6 +7,7 @@
 #include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/QKString.h"
+#include "platform/com/CallContext.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
@@ -174,6 +175,7 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
     m_contexto.rRelatorio = rRelato;
     m_contexto.nFaixasTitulo = 0;
     m_contexto.pMemorias = &m_memorias;
+    m_contexto.clienteAusente = [] { return CoTestCancel() == RPC_E_CALL_CANCELED; };
 
     // The layout tables and the accumulators are the request's own: freed on every way out,
     // a request ended halfway included.
@@ -223,6 +225,9 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
         resposta.lImpressaoOk = 0;
         const std::string prefixo = "Não foi possível gravar o relatório\n" + std::string(m_memorias.sArquivoImpresso) + "\n\n";
         MontaMensagemErro(resposta.sMsgErro, prefixo.c_str(), "");
+    } else if (nErroRelatorio == ERRO_CLIENTE_AUSENTE) {
+        resposta.lImpressaoOk = 0;
+        qk::CopyFixedText(resposta.sMsgErro, "O cliente encerrou a sessão: o relatório foi interrompido.");
     }
     return resposta;
 }

@@ -33,7 +33,17 @@ struct IArquivoCalculo : IUnknown {
                              const DWORD* lista1, const DWORD* lista2, const WORD* filiais, DWORD* quantidade) = 0;
     // 20: the records of the last query (at most `quantidade`).
     virtual HRESULT LeResultado(DWORD quantidade, RegCalculoMensal* registros) = 0;
-    QK_SLOT_LIVRE(21) QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23)
+    // 21: a query by Plano Patrimonial accounts, over every managerial account, whose answer
+    // slot 20 gives. The corporate-value form (value switch +28 set, the other five clear)
+    // answers the corporate-value records of every month up to the last month (the value in
+    // force is the latest); every other form the monthly records of the months.
+    virtual HRESULT PesquisaContas(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                                   const DWORD* contas, const WORD* filiais, DWORD* quantidade) = 0;
+    // 22: the monthly records of the months by managerial accounts (their count also at +50 of
+    // the block).
+    virtual HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                                       const DWORD* contas, const WORD* filiais, DWORD* quantidade) = 0;
+    QK_SLOT_LIVRE(23)
     // 24: a query by Plano Patrimonial accounts alone, answered as variant 0 of slot 19 over
     // every managerial account; the last two values (0 and 110) are not read.
     virtual HRESULT PesquisaEx(ConsultaCalculo consulta, DWORD quantidade1, WORD quantidadeFiliais,

@@ -2,7 +2,7 @@
 // The plant server and the location server keep the same record, ItemPlantaLocal (164).
 // Key of slot 15: the item's number, which is also its id (+4 = +160); callers pass a 16-bit
 // number or a 32-bit id, the interface takes 32 bits. Hierarchy: an item's parent is the
-// item whose code is the item's code up to its last '.' (none for a root).
+// item whose code is the item's code up to its last '.', '-' or '/' (none for a root).
 #pragma once
 
 #include "idl/suite/RegistrosCadastro.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "idl/suite/RegistrosCadastro.h"
+#include "idl/suite/RegistrosContabeis.h"
 #include "idl/suite/InterfaceSuite.h"
 
 #include <cstddef>
@@ -55,9 +56,9 @@ struct IQKCN_Filial : IUnknown {
     // 12: every branch, at most `quantidade`; the branch at position i is record i - 1.
     virtual HRESULT LeFiliais(WORD quantidade, RegFilial* filiais) = 0;
     QK_SLOT_LIVRE(13) QK_SLOT_LIVRE(14) QK_SLOT_LIVRE(15)
-    // 16: (100, out 100 x 14-byte RelacionamentoContaGerencial), the relationship of
-    // accounting and managerial accounts. Not served yet: E_NOTIMPL.
-    virtual HRESULT LeRelacionamentoGerencial(WORD quantidade, void* relacionamentos) = 0;
+    // 16: the relationship of accounting and managerial accounts in the company's order, at
+    // most `quantidade` entries; the entries past the company's are zeroed (empty slots).
+    virtual HRESULT LeRelacionamentoGerencial(WORD quantidade, RelacionamentoContaGerencial* relacionamentos) = 0;
     QK_SLOT_LIVRE(17)
     // 18: an option call: the flag is 1 when the company's properties month (properties-file
     // server) is January 2003 or later. The stand-in serves both forms alike; the text it

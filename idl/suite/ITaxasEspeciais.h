@@ -24,7 +24,7 @@ struct ITaxasEspeciais : IUnknown {
     // 13: one movement item; E_FAIL for an id that does not exist.
     virtual HRESULT LeMovimento(DWORD id, RegMovimentoBem* movimento) = 0;
     QK_SLOT_LIVRE(14)
-    // 15, 29: the special-rate records (RegTaxaEspecial, 96 bytes). Not served yet.
+    // 15: the number of special-rate records of the company.
     virtual HRESULT QuantidadeTaxas(DWORD* quantidade) = 0;
     QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20)
     QK_SLOT_LIVRE(21) QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23) QK_SLOT_LIVRE(24) QK_SLOT_LIVRE(25)
@@ -32,7 +32,8 @@ struct ITaxasEspeciais : IUnknown {
     // of slot 12.
     virtual HRESULT QuantidadeMovimentos(WORD primeiroMes, WORD ultimoMes, DWORD* quantidade) = 0;
     QK_SLOT_LIVRE(27) QK_SLOT_LIVRE(28)
-    virtual HRESULT LeTaxas(DWORD quantidade, void* taxas) = 0;
+    // 29: the first `quantidade` special-rate records, in the order of their ids.
+    virtual HRESULT LeTaxas(DWORD quantidade, RegTaxaEspecial* taxas) = 0;
 
 protected:
     ~ITaxasEspeciais() = default;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "idl/suite/RegistrosBem.h"
+#include "idl/suite/RegistrosCalculo.h"
 #include "idl/suite/InterfaceSuite.h"
 
 // {02D8CE02-3927-11D2-9D19-00C0DFA528BD}
@@ -25,9 +26,9 @@ struct IValoresCalculados : IUnknown {
     QK_SLOT_LIVRE(13) QK_SLOT_LIVRE(14) QK_SLOT_LIVRE(15) QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17)
     QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20) QK_SLOT_LIVRE(21) QK_SLOT_LIVRE(22)
     QK_SLOT_LIVRE(23) QK_SLOT_LIVRE(24) QK_SLOT_LIVRE(25) QK_SLOT_LIVRE(26)
-    // 27: (asset id, month, out 144-byte month record); a negative result or 1 means "none".
-    // Not served yet: E_NOTIMPL.
-    virtual HRESULT LeMes(DWORD idBem, WORD mes, void* registro) = 0;
+    // 27: one asset's month record; 1 (and nothing written) when the asset has none for that
+    // month: callers take a negative result or 1 as "none".
+    virtual HRESULT LeMes(DWORD idBem, WORD mes, Registro144* registro) = 0;
 
 protected:
     ~IValoresCalculados() = default;

@@ -1,7 +1,9 @@
 // Records of the account sums and of the calculation files: the calculation file server's
 // query and monthly record, the special rates server's monthly movement item, the asset
 // server's month calculation record, the 676-byte result of the account sums and the fourteen
-// values of one line of the account reports. Packed, little-endian, every field at its fixed
+// values of one line of the account reports; the special rates server's dated rate, the
+// calculated values server's month record and the currency index server's period index.
+// Packed, little-endian, every field at its fixed
 // offset; naming as in RegistrosBem.h.
 #pragma once
 
@@ -73,6 +75,12 @@ static_assert(offsetof(RegCalculoMensal, Valores) == 58);
 static_assert(offsetof(RegCalculoMensal, Campo170) == 170);
 static_assert(offsetof(RegCalculoMensal, Campo174) == 174);
 static_assert(offsetof(RegCalculoMensal, Campo178) == 178);
+
+// A corporate-value record of the calculation file: the monthly record's layout, kept for
+// the months in which the corporate value changed (slot 21's corporate-value form).
+struct RegCalculoSocietario : RegCalculoMensal {};
+
+static_assert(sizeof(RegCalculoSocietario) == sizeof(RegCalculoMensal));
 
 // One monthly movement item of an asset (special rates server slot 13).
 struct RegMovimentoBem {
@@ -171,5 +179,79 @@ struct ValoresComposicao {
 };
 
 static_assert(sizeof(ValoresComposicao) == 112);
+
+// One dated special depreciation rate of an asset or of a Plano Patrimonial account (special
+// rates server slot 29). Only records whose flag word has 0x400 are in force.
+struct RegTaxaEspecial {
+    WORD Mes;                     // the month from which the rates apply (month number)
+    DWORD Atributos;              // 0x400: in force
+    DWORD IdDono;                 // an asset id (RegBem +974) or a Plano Patrimonial account id
+    BYTE Reservado10[38];
+    float Taxa1;
+    BYTE Reservado52[8];
+    float Taxa2;
+    float Taxa3;
+    BYTE Reservado68[8];
+    float Taxa4;
+    BYTE Reservado80[16];
+};
+
+static_assert(sizeof(RegTaxaEspecial) == 96);
+static_assert(offsetof(RegTaxaEspecial, Atributos) == 2);
+static_assert(offsetof(RegTaxaEspecial, IdDono) == 6);
+static_assert(offsetof(RegTaxaEspecial, Taxa1) == 48);
+static_assert(offsetof(RegTaxaEspecial, Taxa2) == 60);
+static_assert(offsetof(RegTaxaEspecial, Taxa3) == 64);
+static_assert(offsetof(RegTaxaEspecial, Taxa4) == 76);
+
+// An asset's values of one month (calculated values server slot 27), copied whole into report
+// variables 2187 to 2203 and 2301 to 2315; fields named after the variables they feed.
+struct Registro144 {
+    CY Var2196;
+    CY Var2203;
+    CY Var2202;
+    CY Var2201;
+    WORD Var2190;                 // a month number
+    WORD Var2191;                 // a month number
+    CY Var2200;
+    CY Var2199;
+    WORD Var2189;
+    CY Var2198;
+    CY Var2197;
+    WORD Var2188;
+    CY Var2194;
+    CY Var2193;
+    WORD Var2187;
+    CY Var2192;
+    CY Var2195;
+    BYTE Reservado106[22];
+    CY Var2301;
+    BYTE Reservado136[8];
+};
+
+static_assert(sizeof(Registro144) == 144);
+static_assert(offsetof(Registro144, Var2201) == 24);
+static_assert(offsetof(Registro144, Var2190) == 32);
+static_assert(offsetof(Registro144, Var2200) == 36);
+static_assert(offsetof(Registro144, Var2189) == 52);
+static_assert(offsetof(Registro144, Var2198) == 54);
+static_assert(offsetof(Registro144, Var2188) == 70);
+static_assert(offsetof(Registro144, Var2194) == 72);
+static_assert(offsetof(Registro144, Var2187) == 88);
+static_assert(offsetof(Registro144, Var2192) == 90);
+static_assert(offsetof(Registro144, Var2195) == 98);
+static_assert(offsetof(Registro144, Var2301) == 128);
+
+// The index of a period (currency index server slot 11): +0 the index over the period; +8 and
+// +16 the opening and closing values, which callers overwrite; +24 the number of days of the
+// period that have a value.
+struct RegIndiceMes {
+    CY Indice;
+    CY Inicial;
+    CY Final;
+    CY Dias;
+};
+
+static_assert(sizeof(RegIndiceMes) == 32);
 
 #pragma pack(pop)

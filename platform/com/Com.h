@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/com/Activation.h"
+#include "platform/com/CallContext.h"
 #include "platform/com/ClassObjects.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"

@@ -5,6 +5,8 @@
 #include "platform/win/MessageQueue.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -87,6 +89,17 @@ int ExitCodeOf(HRESULT hr)
         return 0;
     const int baixo = static_cast<int>(static_cast<std::uint32_t>(hr) & 0xFFu);
     return baixo != 0 ? baixo : 1;
+}
+
+std::chrono::milliseconds TimeFromEnvironment(const char* name, std::chrono::milliseconds fallback)
+{
+    const char* value = std::getenv(name);
+    if (!value || !*value)
+        return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long long ms = std::strtoll(value, &end, 10);
+    return (*end == '\0' && errno == 0 && ms >= 0) ? std::chrono::milliseconds(ms) : fallback;
 }
 
 }   // namespace qk::com

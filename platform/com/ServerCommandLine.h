@@ -6,6 +6,7 @@
 
 #include "platform/com/ComTypes.h"
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -45,5 +46,10 @@ HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica);
 // A program's exit status carries one byte: 0 for success, else the failure's low byte (1
 // when that byte is 0), so that a failed registration never looks like a success.
 int ExitCodeOf(HRESULT hr);
+
+// A server's time setting from the environment variable `name` (whole milliseconds, 0 or
+// more); `fallback` when it is unset, empty or not such a number. Tests shorten the idle
+// times with it.
+std::chrono::milliseconds TimeFromEnvironment(const char* name, std::chrono::milliseconds fallback);
 
 }   // namespace qk::com

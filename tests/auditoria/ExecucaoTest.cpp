@@ -35,7 +35,7 @@ protected:
         GravaRegistro("SOFTWARE\\QK Sistemas\\ZT Patrimonial", "Path", "/opt/zt");
         Sql("DELETE FROM RegPropriedades");
         Sql("INSERT INTO RegPropriedades (NomeIndiceUfir) VALUES ('UFIR')");
-        Sql("INSERT INTO ValorIndiceDia (Nome, Dia, Valor) VALUES ('UFIR', 50000, 20000), ('UFIR', 50010, 20000)");
+        Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 50000, 20000), ('UFIR', 50010, 20000)");
         Sql("INSERT INTO MesProcessamento (Mes) VALUES (" + std::to_string(kMesProcessamento) + ")");
         // Account 1 is a debit account, 2 a credit one.
         Sql("INSERT INTO RegContaPatrimonial (IdConta, Atributos) VALUES (1, 2147483648), (2, 1073741824)");

@@ -140,7 +140,7 @@ TEST_F(Servidores, TheIndexNamedInThePropertiesIsSelectedWhenItExists)
     semSerie.CriaInterfaces();
     EXPECT_FALSE(semSerie.SelecionaIndice()) << "no series of that name";
 
-    Sql("INSERT INTO ValorIndiceDia (Nome, Dia, Valor) VALUES ('UFIR', 50000, 12000)");
+    Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 50000, 12000)");
     CAuditoria auditoria(kEmpresa, 1, 0);
     auditoria.CriaInterfaces();
     EXPECT_TRUE(auditoria.SelecionaIndice());

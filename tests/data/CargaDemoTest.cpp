@@ -96,7 +96,8 @@ TEST_F(CargaDemo, TheDemoLoadsEveryActiveAssetInTheUsersOrder)
         if (a == b) {
             const std::string ca = bens[i - 1].CodBem;
             const std::string cb = bens[i].CodBem;
-            ASSERT_TRUE(ca < cb || (ca == cb && bens[i - 1].Adicao < bens[i].Adicao)) << ca << " " << cb;
+            // An asset's value records (its VO and its AD) share its code and addition.
+            ASSERT_TRUE(ca < cb || (ca == cb && bens[i - 1].Adicao <= bens[i].Adicao)) << ca << " " << cb;
         }
     }
     EXPECT_EQ(mapa->Descricao(101), "01.01");

@@ -86,6 +86,18 @@ TEST_F(ZTCPFormulasSProcessoTest, RegistraEDesregistraAsEntradas)
     EXPECT_TRUE(ExisteHKCR("AppID"));
 }
 
+// Started for a client that gave up before creating its object: with no release ever to
+// end it, the server ends after the idle time all the same.
+TEST_F(ZTCPFormulasSProcessoTest, SemNenhumObjetoAcabaDepoisDoTempoOcioso)
+{
+    setenv("QK_FORMULAS_IDLE_MS", "1500", 1);
+    ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);
+    const auto vida = qk::test::VidaSemCliente(kPrograma);
+    unsetenv("QK_FORMULAS_IDLE_MS");
+    ASSERT_TRUE(vida.has_value()) << "still serving after 15 s";
+    EXPECT_GE(*vida, 1500ms) << "ended before its idle time";
+}
+
 TEST_F(ZTCPFormulasSProcessoTest, CriadoSobDemandaServeEAcabaNaUltimaLiberacao)
 {
     qk::test::TempDir dados;

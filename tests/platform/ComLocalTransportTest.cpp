@@ -246,6 +246,66 @@ TEST_F(ComLocalTransportTest, OversizedMalformedAndGarbageFramesEndOnlyTheirSess
     EXPECT_EQ(registro_->pedidos.size(), 1u);   // the good call only: the unknown kind reached none either
 }
 
+// A long call can learn that its client went away meanwhile: the only news a waiting
+// client's socket brings is the end of its session.
+TEST_F(ComLocalTransportTest, ALongCallSeesItsClientGo)
+{
+    struct Visto {
+        bool emChamada = false;
+        bool ausenteNoInicio = true;
+        bool ausenteDepois = false;
+        std::promise<void> acabou;
+    };
+    auto visto = std::make_shared<Visto>();
+    auto comecou = std::make_shared<std::promise<void>>();
+    class Vigia final : public SessionHandler {
+    public:
+        Vigia(std::shared_ptr<Visto> visto, std::shared_ptr<std::promise<void>> comecou)
+            : visto_(std::move(visto)), comecou_(std::move(comecou))
+        {
+        }
+        void Handle(Request, std::function<void(Reply)> done) override
+        {
+            visto_->emChamada = InCall();
+            visto_->ausenteNoInicio = CallerHungUp();
+            comecou_->set_value();
+            const auto limite = std::chrono::steady_clock::now() + 10s;
+            while (!CallerHungUp() && std::chrono::steady_clock::now() < limite)
+                std::this_thread::sleep_for(5ms);
+            visto_->ausenteDepois = CallerHungUp();
+            visto_->acabou.set_value();
+            done(Reply{});
+        }
+        void Ended() override {}
+
+    private:
+        std::shared_ptr<Visto> visto_;
+        std::shared_ptr<std::promise<void>> comecou_;
+    };
+    std::unique_ptr<Listener> listener;
+    ASSERT_EQ(Listen(kClasse, std::nullopt, [&] { return std::make_shared<Vigia>(visto, comecou); }, listener),
+              S_OK);
+    EXPECT_FALSE(InCall());
+    EXPECT_FALSE(CallerHungUp());
+
+    UniqueFd fd = Bruta();
+    ASSERT_TRUE(fd);
+    std::vector<std::uint8_t> quadro(4 + 45);
+    const std::uint32_t tamanho = 45;
+    std::memcpy(quadro.data(), &tamanho, 4);
+    quadro[4] = static_cast<std::uint8_t>(RequestKind::Call);
+    ASSERT_EQ(::send(fd.Get(), quadro.data(), quadro.size(), MSG_NOSIGNAL), 49);
+    ASSERT_EQ(comecou->get_future().wait_for(10s), std::future_status::ready);
+    std::this_thread::sleep_for(100ms);   // the call runs on while its client waits
+    auto acabou = visto->acabou.get_future();
+    fd.Reset();   // the client goes
+    ASSERT_EQ(acabou.wait_for(20s), std::future_status::ready);
+
+    EXPECT_TRUE(visto->emChamada);
+    EXPECT_FALSE(visto->ausenteNoInicio);
+    EXPECT_TRUE(visto->ausenteDepois);
+}
+
 TEST_F(ComLocalTransportTest, OneListenerServesAClassAndASuspendedOneLetsAnotherTakeIt)
 {
     std::unique_ptr<Listener> primeiro, segundo;

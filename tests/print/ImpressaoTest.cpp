@@ -171,6 +171,35 @@ TEST_F(Impressao, ABandStartingJustBelowThePageBodyStartsTheNextPage)
     ConfereEsperado(Impresso(), "quebra_exata.txt");
 }
 
+// A report whose client went away stops printing at the next band after it is noticed, ends
+// with its own error and leaves no partial report behind.
+TEST_F(Impressao, AReportWhoseClientWentAwayStopsAndLeavesNoFile)
+{
+    LeLayout("quebra.rel");
+    CImpressao impressao;
+    bool ausente = false;
+    DEF_CONTEXTO_RELATORIO contexto = Contexto();
+    contexto.clienteAusente = [&ausente] { return ausente; };
+    impressao.SetContexto(contexto);
+    ASSERT_TRUE(impressao.Inicia(true));
+    Valor(5001) = 1;
+    ASSERT_TRUE(impressao.ImprimeFaixa(10));
+    const std::string arquivo = Memorias().sArquivoImpresso;
+    ASSERT_TRUE(fs::exists(arquivo));
+
+    ausente = true;
+    // Asked at most every 50 ms: within a second the band print refuses.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    bool recusou = false;
+    while (!recusou && std::chrono::steady_clock::now() < limite)
+        recusou = !impressao.ImprimeFaixa(10);
+    EXPECT_TRUE(recusou);
+    EXPECT_TRUE(impressao.Interrompida());
+    EXPECT_EQ(nErroRelatorio, ERRO_CLIENTE_AUSENTE);
+    impressao.Finaliza();
+    EXPECT_FALSE(fs::exists(arquivo));
+}
+
 TEST_F(Impressao, ABandRunningPastTheBodyIsSplitAndItsRestFollowsUnderTheNextHeader)
 {
     LeLayout("quebra.rel");

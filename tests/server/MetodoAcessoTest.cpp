@@ -28,6 +28,7 @@
 #include "ZTCPGeradorS/reports/MALocalizacao.h"
 #include "ZTCPGeradorS/reports/MAMovBensLocal.h"
 #include "ZTCPGeradorS/reports/MAPPlanoBemNivel.h"
+#include "idl/suite/ITaxasEspeciais.h"
 #include "ZTCPGeradorS/reports/MAPlanoCP.h"
 #include "ZTCPGeradorS/reports/MAPlanta.h"
 #include "ZTCPGeradorS/reports/MAPlantaBemNivel.h"
@@ -601,7 +602,7 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
     const Caso casos[] = {
         {2, "Erro na função: 7 \nfalha do relatório", ContagemLista::Especies},
         {22, "Erro na função: 7", ContagemLista::Especies},
-        {13, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Contas},
+        {23, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Contas},
         // The composition leaves no text of its own when its servers cannot be reached.
         {27, "", ContagemLista::Gerencial},
         {14, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Gerencial},
@@ -1117,7 +1118,7 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
         std::size_t nVistos;   // runs of an observed report class
     };
     const Caso casos[] = {
-        {13, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
+        {23, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
         {11, [this] { Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", 100045); }, nullptr, 1},
     };
     for (const auto& c : casos) {
@@ -1160,6 +1161,33 @@ private:
     ULONG ref_ = 0;
 };
 
+// A special rates server whose last release is written in a log.
+class TaxasContado final : public ITaxasEspeciais {
+public:
+    TaxasContado(std::vector<std::string>& diario, std::string nome) : diario_(diario), nome_(std::move(nome)) {}
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++ref_; }
+    ULONG Release() override
+    {
+        if (--ref_ == 0)
+            diario_.push_back("Release " + nome_);
+        return ref_;
+    }
+    HRESULT Inicia() override { return E_NOTIMPL; }
+    HRESULT Fecha() override { return E_NOTIMPL; }
+    HRESULT Abre(BSTR, WORD) override { return E_NOTIMPL; }
+    HRESULT LeIdsMovimentos(DWORD, DWORD*) override { return E_NOTIMPL; }
+    HRESULT LeMovimento(DWORD, RegMovimentoBem*) override { return E_NOTIMPL; }
+    HRESULT QuantidadeTaxas(DWORD*) override { return E_NOTIMPL; }
+    HRESULT QuantidadeMovimentos(WORD, WORD, DWORD*) override { return E_NOTIMPL; }
+    HRESULT LeTaxas(DWORD, RegTaxaEspecial*) override { return E_NOTIMPL; }
+
+private:
+    std::vector<std::string>& diario_;
+    std::string nome_;
+    ULONG ref_ = 0;
+};
+
 // A PIS/COFINS listing whose deletion (through the base's virtual destructor) is logged.
 class SpedContado final : public CCPSpedPisCofins {
 public:
@@ -1190,10 +1218,10 @@ protected:
 
 TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasingItsServers)
 {
-    UnknownContado taxas(diario_, "taxas");
+    TaxasContado taxas(diario_, "taxas");
     auto relatorio = std::make_unique<CMAPPlanoBemNivel>();
     relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
-    relatorio->m_txEspecial.m_pServidorTaxas = Servidor(taxas);
+    relatorio->m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
     relatorio->m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
     relatorio->m_pListaMovimentos = std::make_unique<CListaMovimentos>();
     relatorio.reset();

@@ -47,7 +47,7 @@ public:
         return real_->LeTextoFilial(filial, texto, forma);
     }
     HRESULT LeFiliais(WORD quantidade, RegFilial* filiais) override { return real_->LeFiliais(quantidade, filiais); }
-    HRESULT LeRelacionamentoGerencial(WORD quantidade, void* relacionamentos) override
+    HRESULT LeRelacionamentoGerencial(WORD quantidade, RelacionamentoContaGerencial* relacionamentos) override
     {
         return real_->LeRelacionamentoGerencial(quantidade, relacionamentos);
     }

@@ -127,23 +127,9 @@ TEST_F(ZTCPGeradorSProcessoTest, UmaChaveSeguidaDeMaisTextoServeEmVezDeRegistrar
 TEST_F(ZTCPGeradorSProcessoTest, SemNenhumObjetoAcabaDepoisDoTempoOcioso)
 {
     ASSERT_EQ(ExecutaPrograma(kPrograma, {"-RegServer"}), 0);
-    const auto inicio = std::chrono::steady_clock::now();
-    const pid_t filho = ::fork();
-    if (filho == 0) {
-        ::execl(kPrograma.c_str(), kPrograma.c_str(), "-Embedding", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(filho, 0);
-    int estado = 0;
-    std::this_thread::sleep_for(700ms);
-    EXPECT_EQ(::waitpid(filho, &estado, WNOHANG), 0) << "ended before its idle time";
-    const bool terminou = EsperaAte([&] { return ::waitpid(filho, &estado, WNOHANG) == filho; }, 15s);
-    if (!terminou) {
-        ::kill(filho, SIGKILL);
-        ::waitpid(filho, &estado, 0);
-    }
-    EXPECT_TRUE(terminou);
-    EXPECT_GE(std::chrono::steady_clock::now() - inicio, 1500ms);
+    const auto vida = qk::test::VidaSemCliente(kPrograma);
+    ASSERT_TRUE(vida.has_value()) << "still serving after 15 s";
+    EXPECT_GE(*vida, 1500ms) << "ended before its idle time";
 }
 
 TEST_F(ZTCPGeradorSProcessoTest, CriadoSobDemandaServeEAcabaDepoisDoTempoOcioso)

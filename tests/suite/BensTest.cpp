@@ -226,12 +226,23 @@ TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
     auto bens = Aberto<IBens>(CLSID_Bens);
     DWORD n = 0;
     for (HRESULT hr : {bens->QuantidadePesquisa(nullptr, &n),
-                       bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
                        bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
         EXPECT_EQ(hr, E_NOTIMPL);
     for (HRESULT hr : {bens->Prepara(1), bens->Marca73(), bens->Marca79(), bens->RecebeErro("erro"),
                        bens->DefineTabelaPlano(0, nullptr), bens->DefineTabelaGerencial(0, nullptr)})
         EXPECT_EQ(hr, S_OK);
+}
+
+// The dates record: the asset's start of use at +14; an asset that does not exist fails.
+TEST_F(Bens, TheDatesRecordCarriesTheStartOfUse)
+{
+    Sql("UPDATE RegBem SET DataInicioUso = 60123 WHERE IdBem = 2");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    RegDatasBem datas{};
+    ASSERT_EQ(bens->LeDatas(2, &datas), S_OK);
+    EXPECT_EQ(Em<WORD>(&datas, 14), 60123);
+    EXPECT_EQ(bens->LeDatas(999, &datas), E_FAIL);
+    EXPECT_EQ(bens->LeDatas(2, nullptr), E_POINTER);
 }
 
 TEST_F(Bens, TheListRecordsMirrorTheAssetRecordsAndTheirOwnFieldsStayEmpty)
@@ -540,8 +551,23 @@ TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0);
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 453 - 7), 0) << "the whole record zeroed";
     EXPECT_EQ(Em<std::int64_t>(&lista[2], 18), 96250000);
-    void* registro = nullptr;
-    EXPECT_EQ(valores->LeMes(1, mes, registro), E_NOTIMPL);
+}
+
+TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
+{
+    Sql("INSERT INTO Registro144 (IdBem, Mes, Var2196, Var2190, Var2189, Var2301) VALUES (4, 2124, 123456, 2120, 7, -5)");
+    auto valores = Abre();
+    Registro144 registro{};
+    ASSERT_EQ(valores->LeMes(4, 2124, &registro), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&registro, 0), 123456);
+    EXPECT_EQ(Em<WORD>(&registro, 32), 2120);
+    EXPECT_EQ(Em<WORD>(&registro, 52), 7);
+    EXPECT_EQ(Em<std::int64_t>(&registro, 128), -5);
+    Registro144 intacto{};
+    intacto.Var2196.int64 = 99;
+    EXPECT_EQ(valores->LeMes(4, 2125, &intacto), 1) << "none for that month";
+    EXPECT_EQ(intacto.Var2196.int64, 99);
+    EXPECT_EQ(valores->LeMes(4, 2124, nullptr), E_POINTER);
 }
 
 }   // namespace

@@ -101,7 +101,13 @@ TEST_F(Cadastros, ParentInTheCodeHierarchy)
         {false, "01.01.02", S_OK, 4},
         {false, "01.01", S_OK, 1},
         {false, "01.02", E_FAIL, 0xEE},
+        // '-' and '/' separate levels as '.' does; the last separator counts
+        {false, "01-02", S_OK, 1},
+        {false, "01.01/03", S_OK, 4},
+        {false, "01/01.05", S_OK, 0},   // "01/01" is not registered
     };
+    Sql("INSERT INTO ItemPlantaLocal (Tipo, Numero, Codigo, Id) VALUES (1, 8, '01-02', 8), (1, 9, '01.01/03', 9), "
+        "(1, 10, '01/01.05', 10)");
     auto plantas = Aberto<IPlantas>(CLSID_Plantas);
     auto locais = Aberto<ILocais>(CLSID_Locais);
     for (const Caso& caso : casos) {

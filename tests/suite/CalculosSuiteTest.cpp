@@ -9,6 +9,7 @@
 #include "idl/suite/ITaxasEspeciais.h"
 #include "idl/suite/ITransacoes.h"
 
+#include <cstring>
 #include <vector>
 
 namespace qk::test {
@@ -102,14 +103,165 @@ TEST_F(CalculosSuite, TheCalculationFileAnswersNothingBeforeItIsOpened)
     EXPECT_EQ(arquivo->Fecha(&situacao), S_OK);
 }
 
-TEST_F(CalculosSuite, TheCurrencyIndexServerLeavesAnUnpositionedValueAlone)
+// The ledgers' queries: by Plano Patrimonial account (slot 21) or managerial account (22),
+// of the months and the listed branches.
+TEST_F(CalculosSuite, TheLedgerQueriesSelectByOneKindOfAccountAndTheBranches)
 {
-    auto indices = Cria<IIndicesMoeda>(CLSID_IndicesMoeda);
-    ASSERT_TRUE(indices);
-    CY valor{};
-    valor.int64 = 8287;
-    EXPECT_EQ(indices->LeValor(&valor), S_OK);
-    EXPECT_EQ(valor.int64, 8287);
+    Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0) VALUES "
+        "(3, 10, 1, 2101, 1), (3, 11, 2, 2101, 2), (4, 10, 1, 2101, 3), (3, 10, 1, 2104, 4)");
+    auto arquivo = Cria<IArquivoCalculo>(CLSID_ArquivoCalculo);
+    WORD situacao = 9;
+    ASSERT_EQ(arquivo->Abre(&situacao, Bstr(kEmpresa)), S_OK);
+    ConsultaCalculo consulta{};
+    consulta.MesInicial = 2100;
+    consulta.MesFinal = 2103;
+    const DWORD contas[] = {3};
+    const WORD filiais[] = {1, 2};
+    DWORD n = 0;
+    ASSERT_EQ(arquivo->PesquisaContas(consulta, 1, 2, contas, filiais, &n), S_OK);
+    std::vector<RegCalculoMensal> registros(n);
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    std::vector<std::int64_t> valores;
+    for (const auto& r : registros)
+        valores.push_back(r.Valores[0].int64 + 0);
+    EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 2}));
+
+    const DWORD gerenciais[] = {10};
+    ASSERT_EQ(arquivo->PesquisaGerenciais(consulta, 1, 1, gerenciais, filiais, &n), S_OK);
+    registros.assign(n, RegCalculoMensal{});
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    valores.clear();
+    for (const auto& r : registros)
+        valores.push_back(r.Valores[0].int64 + 0);
+    EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(arquivo->PesquisaContas(consulta, 2, 0, nullptr, nullptr, &n), E_POINTER);
+}
+
+// The entries share the month records' selection: slot 35 counts both, slot 64 gives the
+// entry of each selected id (a calculation record a zero record), slots 21/36 the records.
+TEST_F(CalculosSuite, EntriesAndMonthRecordsShareOneSelection)
+{
+    Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, Valores_0, IdBem, "
+        "Atributos) VALUES (10, 2101, 61000, 256, 2, 3, 55, 7, 8), (11, 2104, 61100, 0, 1, 3, 66, 8, 0)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const FaixaMeses meses{2101, 2102};
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeMeses(&meses, &n), S_OK);
+    ASSERT_EQ(n, 3u);
+    std::vector<RegEntradaBem> entradas(n);
+    ASSERT_EQ(bens->LeValoresMes(n, entradas.data()), S_OK);
+    EXPECT_EQ(entradas[0].IdBem, 0u);
+    EXPECT_EQ(entradas[1].IdBem, 0u);
+    EXPECT_EQ(entradas[2].IdBem, 7u);
+    EXPECT_EQ(entradas[2].Data, 61000);
+    EXPECT_EQ(entradas[2].Tipo >> 8, 1);
+    EXPECT_EQ(entradas[2].Filial, 2);
+    EXPECT_EQ(entradas[2].Valores[0].int64 + 0, 55);
+    EXPECT_EQ(entradas[2].Atributos, 8u);
+    std::vector<DWORD> ids(n);
+    ASSERT_EQ(bens->LeIds(n, ids.data()), S_OK);
+    EXPECT_EQ(ids, (std::vector<DWORD>{2, 3, 10}));
+    RegCalculoBem calculo{};
+    EXPECT_EQ(bens->LeCalculo(10, &calculo), E_FAIL) << "an entry has no calculation record";
+}
+
+TEST_F(CalculosSuite, SpecialRatesAreCountedAndReadInTheOrderOfTheirIds)
+{
+    Sql("INSERT INTO RegTaxaEspecial (IdTaxa, Mes, Atributos, IdDono, Taxa1, Taxa4) VALUES "
+        "(2, 2100, 1024, 9, 12.5, 4), (1, 2101, 0, 3, 10, 0), (3, 2102, 1024, 3, 7.25, 1)");
+    auto taxas = Cria<ITaxasEspeciais>(CLSID_TaxasEspeciais);
+    DWORD n = 0;
+    EXPECT_EQ(taxas->QuantidadeTaxas(&n), E_UNEXPECTED) << "nothing before the open";
+    ASSERT_EQ(taxas->Abre(Bstr(kEmpresa), 1), S_OK);
+    ASSERT_EQ(taxas->QuantidadeTaxas(&n), S_OK);
+    ASSERT_EQ(n, 3u);
+    // One more than asked for stays untouched: the server writes only what is asked.
+    std::vector<RegTaxaEspecial> lidas(3);
+    std::memset(&lidas[2], 0x5A, sizeof lidas[2]);
+    ASSERT_EQ(taxas->LeTaxas(2, lidas.data()), S_OK);
+    EXPECT_EQ(lidas[0].IdDono + 0, 3u);
+    EXPECT_EQ(lidas[1].Mes + 0, 2100);
+    EXPECT_EQ(lidas[1].Atributos + 0, 0x400u);
+    EXPECT_FLOAT_EQ(lidas[1].Taxa1, 12.5f);
+    EXPECT_FLOAT_EQ(Em<float>(&lidas[1], 76), 4.0f);
+    EXPECT_EQ(Em<std::uint8_t>(&lidas[2], 0), 0x5A);
+    EXPECT_EQ(taxas->LeTaxas(2, nullptr), E_POINTER);
+}
+
+class IndicesMoeda : public CalculosSuite {
+protected:
+    IndicesMoeda()
+    {
+        // The default series from day 53000 (every second day), and a named one.
+        Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES "
+            "('', 53000, 10000), ('', 53002, 12000), ('', 53004, 15000), ('UFIR', 54000, 8287)");
+    }
+
+    // The server reads the company opened last by any stand-in of the process.
+    com::ComPtr<IIndicesMoeda> Indices()
+    {
+        aberto_ = Aberto<IBens>(CLSID_Bens);
+        return Cria<IIndicesMoeda>(CLSID_IndicesMoeda);
+    }
+
+    com::ComPtr<IBens> aberto_;
+};
+
+TEST_F(IndicesMoeda, APositionIsCountedFromTheFirstDayAndAnUnpositionedReadWritesNothing)
+{
+    auto indices = Indices();
+    WORD primeiro = 0;
+    ASSERT_EQ(indices->PrimeiroDia(&primeiro), S_OK);
+    EXPECT_EQ(primeiro, 53000);
+    struct Caso {
+        LONG posicao;
+        DWORD encontrado;
+        std::int64_t valor;   // what slot 10 leaves in a buffer holding 8287 beforehand
+    };
+    for (const Caso& c : {Caso{1, 1, 10000}, Caso{3, 1, 12000}, Caso{2, 0, 8287}, Caso{5, 1, 15000},
+                          Caso{0, 0, 8287}, Caso{70000, 0, 8287}}) {
+        SCOPED_TRACE(c.posicao);
+        DWORD encontrado = 9;
+        ASSERT_EQ(indices->Posiciona(c.posicao, &encontrado), S_OK);
+        EXPECT_EQ(encontrado, c.encontrado);
+        CY valor{};
+        valor.int64 = 8287;
+        indices->LeValor(&valor);
+        EXPECT_EQ(valor.int64, c.valor);
+    }
+}
+
+TEST_F(IndicesMoeda, ThePeriodIndexIsTheClosingValueOverTheLastOneBefore)
+{
+    auto indices = Indices();
+    RegIndiceMes mes{};
+    ASSERT_EQ(indices->LeIndicePeriodo(53001, 53004, &mes), S_OK);
+    EXPECT_EQ(mes.Indice.int64, 15000);   // 1,5000: 15000 over 10000
+    EXPECT_EQ(mes.Inicial.int64, 12000);
+    EXPECT_EQ(mes.Final.int64, 15000);
+    EXPECT_EQ(mes.Dias.int64, 2);
+    ASSERT_EQ(indices->LeIndicePeriodo(52000, 53000, &mes), S_OK);
+    EXPECT_EQ(mes.Indice.int64, 10000) << "nothing before the period: 1";
+    RegIndiceMes intacto{};
+    intacto.Indice.int64 = -7;
+    EXPECT_EQ(indices->LeIndicePeriodo(53005, 53100, &intacto), E_FAIL);
+    EXPECT_EQ(intacto.Indice.int64, -7);
+}
+
+TEST_F(IndicesMoeda, ANamedIndexIsFoundAndSelected)
+{
+    auto indices = Indices();
+    DWORD encontrado = 7;
+    ASSERT_EQ(indices->ExisteIndice(Bstr("UFIR"), &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 1u);
+    ASSERT_EQ(indices->ExisteIndice(Bstr("IGPM"), &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 0u);
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
+    WORD primeiro = 0;
+    ASSERT_EQ(indices->PrimeiroDia(&primeiro), S_OK);
+    EXPECT_EQ(primeiro, 54000);
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("IGPM")), S_OK);
+    EXPECT_EQ(indices->PrimeiroDia(&primeiro), E_FAIL);
 }
 
 }   // namespace

@@ -103,7 +103,7 @@ TEST_F(Filiais, SelectionAreaComplementaryDataAndOption)
 
     Bstr texto;
     EXPECT_EQ(filial->Opcao(1, &texto), S_OK);
-    EXPECT_EQ(filial->LeRelacionamentoGerencial(100, nullptr), E_NOTIMPL);
+    EXPECT_EQ(filial->LeRelacionamentoGerencial(100, nullptr), E_POINTER);
 }
 
 TEST_F(Filiais, ACompanyWithoutSelectionRowKeepsNoPropertiesFile)

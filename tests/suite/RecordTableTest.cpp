@@ -506,11 +506,15 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
     EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
     EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
-    EXPECT_EQ(RecordTableOf<ValorIndiceDia>().recordSize, sizeof(ValorIndiceDia));
+    EXPECT_EQ(RecordTableOf<RegEntradaBem>().recordSize, sizeof(RegEntradaBem));
+    EXPECT_EQ(RecordTableOf<RegTaxaEspecial>().recordSize, sizeof(RegTaxaEspecial));
+    EXPECT_EQ(RecordTableOf<Registro144>().recordSize, sizeof(Registro144));
+    EXPECT_EQ(RecordTableOf<ValorIndiceMoeda>().recordSize, sizeof(ValorIndiceMoeda));
     EXPECT_EQ(RecordTableOf<MesProcessamento>().recordSize, sizeof(MesProcessamento));
     EXPECT_EQ(RecordTableOf<ComplementoResumo>().recordSize, sizeof(ComplementoResumo));
     EXPECT_EQ(RecordTableOf<ComplementoListaBem>().recordSize, sizeof(ComplementoListaBem));
-    EXPECT_EQ(AllRecordTables().size(), 48u);
+
+    EXPECT_EQ(AllRecordTables().size(), 56u);
 }
 
 std::string SchemaFile()

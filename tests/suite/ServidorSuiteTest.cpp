@@ -17,6 +17,9 @@
 #include "idl/suite/IQKCN_Filial.h"
 #include "idl/suite/IRequerentes.h"
 #include "idl/suite/IServidorPropriedades.h"
+#include "idl/suite/IArquivoCalculo.h"
+#include "idl/suite/IIntegracaoContabil.h"
+#include "idl/suite/ILancamentos.h"
 #include "idl/suite/ITextosBem.h"
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/IValoresCalculados.h"
@@ -143,6 +146,19 @@ TEST(Interfaces, EveryMethodStandsInItsSlot)
         QK_SLOT(IArquivoInventario, Prepara, 17), QK_SLOT(IArquivoInventario, LeIds, 31),
         QK_SLOT(IArquivoInventario, DefineFiltro, 32), QK_SLOT(IArquivoInventario, Quantidade, 40),
         QK_SLOT(IArquivoInventario, LeRegistro, 41),
+        QK_SLOT(ILancamentos, Abre, 3), QK_SLOT(ILancamentos, GravaLancamento, 5),
+        QK_SLOT(ILancamentos, EstornaLancamento, 6), QK_SLOT(ILancamentos, AbreArquivo, 7),
+        QK_SLOT(ILancamentos, FechaArquivo, 8), QK_SLOT(ILancamentos, LeLancamento, 10),
+        QK_SLOT(ILancamentos, QuantidadeArquivo, 14), QK_SLOT(ILancamentos, LeIds, 15),
+        QK_SLOT(ILancamentos, QuantidadeMes, 16), QK_SLOT(ILancamentos, NomeiaArquivo, 17),
+        QK_SLOT(ILancamentos, QuantidadeGerenciais, 28),
+        QK_SLOT(IIntegracaoContabil, Abre, 3), QK_SLOT(IIntegracaoContabil, RateioGerencial, 5),
+        QK_SLOT(IIntegracaoContabil, Contabiliza, 6), QK_SLOT(IIntegracaoContabil, DescartaRateio, 7),
+        QK_SLOT(IIntegracaoContabil, GravaChave, 8), QK_SLOT(IIntegracaoContabil, Estorna, 10),
+        QK_SLOT(IArquivoCalculo, PegaSituacao, 6), QK_SLOT(IArquivoCalculo, Fecha, 13),
+        QK_SLOT(IArquivoCalculo, Abre, 14), QK_SLOT(IArquivoCalculo, Pesquisa, 19),
+        QK_SLOT(IArquivoCalculo, LeResultado, 20), QK_SLOT(IArquivoCalculo, PesquisaContas, 21),
+        QK_SLOT(IArquivoCalculo, PesquisaEx, 24),
     };
     for (const SlotEsperado& s : slots)
         EXPECT_EQ(s.slot, s.esperado) << s.metodo;

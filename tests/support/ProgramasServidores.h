@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -133,6 +134,29 @@ inline void EncerraServidores(const std::string& programa, const std::string& va
         ::kill(pid, SIGKILL);
         EsperaAte([pid] { return !Vivo(pid); }, std::chrono::seconds(5));
     }
+}
+
+// Starts `programa` as COM would (-Embedding) for a client that then never connects, and
+// follows it: how long it lived, or nothing when it did not end within `limite` (it is
+// then killed).
+inline std::optional<std::chrono::milliseconds> VidaSemCliente(const std::string& programa,
+                                                                std::chrono::milliseconds limite = std::chrono::seconds(15))
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::execl(programa.c_str(), programa.c_str(), "-Embedding", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (filho < 0)
+        return std::nullopt;
+    int estado = 0;
+    if (!EsperaAte([&] { return ::waitpid(filho, &estado, WNOHANG) == filho; }, limite)) {
+        ::kill(filho, SIGKILL);
+        ::waitpid(filho, &estado, 0);
+        return std::nullopt;
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
 }
 
 // Runs `trabalho` in a child process that ends with its result without releasing anything

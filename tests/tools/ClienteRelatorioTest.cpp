@@ -113,7 +113,9 @@ std::vector<std::string> Arquivos(const std::filesystem::path& pasta)
 // The demo's reports folder: its layouts and the request files beside them.
 std::vector<std::string> ArquivosDaDemonstracao()
 {
-    return {"CP0003Especies.pedido",
+    return {"CP0002Bens.pedido",
+            "CP0002Bens.rel",
+            "CP0003Especies.pedido",
             "CP0003Especies.rel",
             "CP0003EspeciesNatureza.pedido",
             "CP0003EspeciesNatureza.rel",
@@ -121,6 +123,14 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0004Locais.rel",
             "CP0005Plantas.pedido",
             "CP0005Plantas.rel",
+            "CP0011BensPlanta.pedido",
+            "CP0011BensPlanta.rel",
+            "CP0012BensLocal.pedido",
+            "CP0012BensLocal.rel",
+            "CP0013Razao.pedido",
+            "CP0013Razao.rel",
+            "CP0013RazaoFiliais.pedido",
+            "CP0013RazaoFiliais.rel",
             "CP0024Inventario.pedido",
             "CP0024Inventario.rel",
             "CP0025InventarioPlanta.pedido",
@@ -131,10 +141,22 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0027Composicao.rel",
             "CP0027ComposicaoGerencial.pedido",
             "CP0027ComposicaoGerencial.rel",
+            "CP0028ContasNivel.pedido",
+            "CP0028ContasNivel.rel",
             "CP0029Localizacoes.pedido",
             "CP0029Localizacoes.rel",
             "CP0030ContaGerencial.pedido",
-            "CP0030ContaGerencial.rel"};
+            "CP0030ContaGerencial.rel",
+            "CP0030GerencialConta.pedido",
+            "CP0030GerencialConta.rel",
+            "CP0032Contabilizacao.pedido",
+            "CP0032Contabilizacao.rel",
+            "CP0032ContabilizacaoSemPostar.pedido",
+            "CP0032ContabilizacaoSemPostar.rel",
+            "CP0038ContaCalculo.pedido",
+            "CP0038ContaCalculo.rel",
+            "CP0040ContabilDebito.pedido",
+            "CP0040ContabilDebito.rel"};
 }
 
 struct Listagem {
@@ -184,7 +206,12 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0026InventarioLocal.rel", "InventarioLocal.txt"},
                                            Listagem{"CP0004Locais.rel", "ListagemLocais.txt"},
                                            Listagem{"CP0005Plantas.rel", "ListagemPlantas.txt"},
-                                           Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"}));
+                                           Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"},
+                                           Listagem{"CP0002Bens.rel", "RelacaoGeralBens.txt"},
+                                           // The ledger of March to May 2023, all branches together and
+                                           // each branch between its bands 16 and 17.
+                                           Listagem{"CP0013Razao.rel", "Razao.txt"},
+                                           Listagem{"CP0013RazaoFiliais.rel", "RazaoFiliais.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
@@ -294,7 +321,8 @@ TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
 
 class RelatorioDeContas : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
 
-// The account reports as a user prints them: the request file beside the demo's layout.
+// The account reports and the assets by plant or location level as a user prints them: the
+// request file beside the demo's layout.
 TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
 {
     std::string pedido = GetParam().layout;
@@ -309,7 +337,24 @@ TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
 INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0027Composicao.rel", "ComposicaoContabil.txt"},
                                            Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
-                                           Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"}));
+                                           Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
+                                           Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"},
+                                           Listagem{"CP0030GerencialConta.rel", "GerencialConta.txt"},
+                                           // The posting of December 2024 without and with
+                                           // posting ("contab.txt" gone either way), the
+                                           // debit listing of a named file, the monthly values.
+                                           Listagem{"CP0032ContabilizacaoSemPostar.rel",
+                                                    "ContabilizacaoSemPostar.txt"},
+                                           Listagem{"CP0032Contabilizacao.rel", "Contabilizacao.txt"},
+                                           Listagem{"CP0040ContabilDebito.rel", "ContabilDebito.txt"},
+                                           Listagem{"CP0038ContaCalculo.rel", "ContaCalculo.txt"}));
+
+// Report 11: headers of the plant levels (the third one included), lines with their value base,
+// species totals and level totals; report 12: transactions of every kind with their movement
+// totals, transfers out of the location the asset was in at the calculation month.
+INSTANTIATE_TEST_SUITE_P(Niveis, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0011BensPlanta.rel", "BensPlanta.txt"},
+                                           Listagem{"CP0012BensLocal.rel", "BensLocal.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.

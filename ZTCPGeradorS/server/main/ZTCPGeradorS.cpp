@@ -15,7 +15,9 @@
 #include "ZTCPGeradorS/ScriptsRegistro.h"
 #include "idl/gerador/IZTCPGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
+#include "ZTCPGeradorS/print/DiarioArquivos.h"
 #include "ZTCPGeradorS/server/main/ExeModule.h"
+#include "platform/com/transport/Transport.h"
 #include "framework/QKComSecurity.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComModule.h"
@@ -28,20 +30,6 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-std::chrono::milliseconds TempoDoAmbiente(const char* nome, std::chrono::milliseconds padrao)
-{
-    const char* valor = std::getenv(nome);
-    if (!valor || !*valor)
-        return padrao;
-    char* fim = nullptr;
-    const long ms = std::strtol(valor, &fim, 10);
-    return (*fim == '\0' && ms >= 0) ? std::chrono::milliseconds(ms) : padrao;
-}
-
-}   // namespace
-
 int main(int argc, char** argv)
 {
     const std::string linha = qk::com::JoinCommandLine(argc, argv);
@@ -49,7 +37,7 @@ int main(int argc, char** argv)
     // and serving then fails at the class object's registration.
     CoInitialize(nullptr);
 
-    CExeModule modulo(TempoDoAmbiente("QK_GERADOR_IDLE_MS", std::chrono::milliseconds(5000)));
+    CExeModule modulo(qk::com::TimeFromEnvironment("QK_GERADOR_IDLE_MS", std::chrono::milliseconds(5000)));
     modulo.Init(GetCurrentThreadId());
     qk::com::SetModule(&modulo);
     qk::platform::EnsureMessageQueue();
@@ -61,12 +49,17 @@ int main(int argc, char** argv)
         {ztcpgeradors::kScriptAplicacao, ztcpgeradors::kScriptClasse, ztcpgeradors::kScriptBiblioteca}, [&modulo] {
             // The suite's servers that the reports call are built into this program.
             qk::suite::RegistraServidores();
+            // Reports that servers which crashed left unfetched go; this one's are journalled.
+            const std::string pasta = qk::com::transport::RuntimeFolder();
+            DiarioArquivos::Varre(pasta);
+            DiarioArquivos::Abre(pasta);
             modulo.IniciaMonitor();
             const auto fabrica = qk::com::MakeModuleClassFactory(&CZTCPGerador::CreateInstance);
             const HRESULT hr = qk::com::ServeClassObject(CLSID_ZTCPGerador, fabrica.Get());
             modulo.TerminaMonitor();
+            DiarioArquivos::Fecha();
             std::this_thread::sleep_for(
-                TempoDoAmbiente("QK_GERADOR_PAUSE_MS", std::chrono::milliseconds(1000)));
+                qk::com::TimeFromEnvironment("QK_GERADOR_PAUSE_MS", std::chrono::milliseconds(1000)));
             return hr;
         });
 

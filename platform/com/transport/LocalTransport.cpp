@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <future>
 #include <mutex>
 #include <sys/socket.h>
@@ -35,9 +36,33 @@
 #include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qk::com::transport {
+
+namespace {
+
+// The socket of the client whose call this thread is running (-1: none).
+thread_local int tCallerFd = -1;
+
+}   // namespace
+
+bool CallerHungUp()
+{
+    if (tCallerFd < 0)
+        return false;
+    // A client sends nothing while it waits for its reply: the only news its socket can
+    // bring during the call is the end of the session (the peer's shutdown or exit).
+    pollfd watch{tCallerFd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&watch, 1, 0) == 1 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+bool InCall()
+{
+    return tCallerFd >= 0;
+}
+
 namespace {
 
 // How long the server waits for the rest of a frame, or for a client to take a reply,
@@ -397,7 +422,9 @@ private:
             reply.hr = E_INVALIDARG;
         } else {
             request.kind = static_cast<RequestKind>(kind);
+            const int before = std::exchange(tCallerFd, connection.fd.Get());
             reply = Run(*connection.handler, std::move(request));
+            tCallerFd = before;
         }
         if (reply.result.size() > kMaxMessageBytes - kReplyHead) {
             reply.result.clear();

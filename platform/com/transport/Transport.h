@@ -133,6 +133,13 @@ HRESULT ListenLocal(const CLSID& clsid, const SessionFactory& factory, DWORD ser
 // RPC_E_REMOTE_DISABLED when the remote transport's module cannot be loaded.
 HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener);
 
+// Within a call that this thread runs for a local client: true once that client's session
+// has ended meanwhile (its process exited or closed the connection), so the reply will go
+// to no one. False outside such a call, and for remote callers.
+bool CallerHungUp();
+// Whether this thread is running a call of a local client.
+bool InCall();
+
 // ---- Server start ----------------------------------------------------------------------
 
 // The environment variable that hands a started server the descriptor on which it says

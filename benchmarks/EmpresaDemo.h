@@ -1,0 +1,197 @@
+// What the benchmarks of the account reports share: the demo company seeded into a folder of
+// its own with the two server programs registered there, its database changed by the
+// benchmark, and one request asked of the report server program as the client asks it.
+#pragma once
+
+#include "platform/com/Com.h"
+#include "platform/win/Hooks.h"
+#include "tests/support/ProgramasServidores.h"
+#include "tools/cliente/ClienteRelatorio.h"
+#include "tools/cliente/PedidoRelatorio.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+namespace qk::bench {
+
+[[noreturn]] inline void Falha(const std::string& texto)
+{
+    throw std::runtime_error(texto);
+}
+
+inline void Sql(sqlite3* banco, const std::string& sql)
+{
+    char* erro = nullptr;
+    if (sqlite3_exec(banco, sql.c_str(), nullptr, nullptr, &erro) != SQLITE_OK) {
+        const std::string texto = erro ? erro : "erro";
+        sqlite3_free(erro);
+        Falha("SQL: " + texto);
+    }
+}
+
+// Runs `sql` on the database of a prepared company.
+inline void SqlNoBanco(const std::filesystem::path& banco, const std::string& sql)
+{
+    sqlite3* conexao = nullptr;
+    if (sqlite3_open(banco.c_str(), &conexao) != SQLITE_OK) {
+        sqlite3_close(conexao);
+        Falha("suite.db");
+    }
+    try {
+        Sql(conexao, sql);
+    } catch (...) {
+        sqlite3_close(conexao);
+        throw;
+    }
+    sqlite3_close(conexao);
+}
+
+// The demo company (qk-seed-demo) in a temporary folder with its own registry and runtime
+// folder, the report server and the formula store registered there; `prepara` changes its
+// database inside one transaction. Every server it started ends with it.
+class EmpresaDemo {
+public:
+    explicit EmpresaDemo(const std::function<void(sqlite3*)>& prepara)
+    {
+        std::string modelo = (std::filesystem::temp_directory_path() / "qkbench-XXXXXX").string();
+        if (!::mkdtemp(modelo.data()))
+            Falha("mkdtemp");
+        pasta_ = modelo;
+        runtime_ = (pasta_ / "run").string();
+        try {
+            Prepara(prepara);
+        } catch (...) {
+            Limpa();
+            throw;
+        }
+    }
+    ~EmpresaDemo() { Limpa(); }
+    EmpresaDemo(const EmpresaDemo&) = delete;
+    EmpresaDemo& operator=(const EmpresaDemo&) = delete;
+
+    const std::filesystem::path& Banco() const { return banco_; }
+
+private:
+    void Prepara(const std::function<void(sqlite3*)>& prepara)
+    {
+        ::setenv("QK_REGISTRY", (pasta_ / "registry.reg").c_str(), 1);
+        ::setenv("QK_RUNTIME_DIR", runtime_.c_str(), 1);
+        ::setenv("QK_GERADOR_IDLE_MS", "600000", 1);
+        const auto dados = pasta_ / "dados";
+        const auto relatorios = pasta_ / "relatorios";
+        std::filesystem::create_directories(dados);
+        std::filesystem::create_directories(relatorios);
+        using qk::test::ExecutaPrograma;
+        if (ExecutaPrograma(QK_SEED_DEMO, {dados.string(), "--relatorios", relatorios.string()}) != 0 ||
+            ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}) != 0 || ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0)
+            Falha("a empresa de demonstração não pôde ser preparada");
+
+        banco_ = dados / "suite.db";
+        sqlite3* banco = nullptr;
+        if (sqlite3_open(banco_.c_str(), &banco) != SQLITE_OK) {
+            sqlite3_close(banco);
+            Falha("suite.db");
+        }
+        try {
+            Sql(banco, "BEGIN;");
+            prepara(banco);
+            Sql(banco, "COMMIT;");
+        } catch (...) {
+            sqlite3_close(banco);
+            throw;
+        }
+        sqlite3_close(banco);
+    }
+
+    void Limpa()
+    {
+        for (const char* programa : {QK_ZTCPGERADORS, QK_ZTCPFORMULASS})
+            qk::test::EncerraServidores(programa, "QK_RUNTIME_DIR=" + runtime_);
+        std::error_code ignorado;
+        std::filesystem::remove_all(pasta_, ignorado);
+    }
+
+    std::filesystem::path pasta_;
+    std::filesystem::path banco_;
+    std::string runtime_;
+};
+
+// A request of the demo company, branch 1, user 1, with the fields given.
+inline qk::cliente::PedidoRelatorio Pedido(std::initializer_list<std::pair<const char*, const char*>> campos)
+{
+    qk::cliente::PedidoRelatorio pedido;
+    for (const auto& [nome, valor] : {std::pair{"sEmpresa", "DEMO"}, std::pair{"hFilial", "1"}, std::pair{"hUsuario", "1"}})
+        qk::cliente::AtribuiCampo(pedido, nome, valor);
+    for (const auto& [nome, valor] : campos)
+        qk::cliente::AtribuiCampo(pedido, nome, valor);
+    return pedido;
+}
+
+// Seconds of one request, or a negative number when it did not print (the reason in `erro`).
+inline double Executa(const qk::cliente::PedidoRelatorio& pedido, std::size_t& linhas, std::string& erro)
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    qk::com::ComPtr<IZTCPGerador> gerador;
+    if (const HRESULT hr = qk::cliente::CriaGerador("", gerador); FAILED(hr)) {
+        erro = "ZTCPGerador não pôde ser criado: " + qk::cliente::TextoResultado(hr);
+        return -1;
+    }
+    linhas = 0;
+    const auto resultado = qk::cliente::ExecutaPedido(*gerador, pedido, [&](std::string_view trecho) {
+        linhas += static_cast<std::size_t>(std::count(trecho.begin(), trecho.end(), '\n'));
+        return true;
+    });
+    if (resultado.situacao != qk::cliente::Situacao::Impresso) {
+        erro = "o relatório não foi impresso: " + resultado.mensagem;
+        return -1;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+}
+
+// The baseline of every account report benchmark: the species listing (report 3) of the same
+// company, the fixed cost of a request.
+inline qk::cliente::PedidoRelatorio PedidoBase()
+{
+    return Pedido({{"hMetodoAcesso", "3"}, {"sNomeMetodo", "0003"}, {"sNomeArquivoADR", "CP0003Especies.rel"}});
+}
+
+// Runs the baseline and the report once per iteration, and reports both times, their ratio
+// and the report's printed lines.
+inline void ComparaComBase(benchmark::State& state, const qk::cliente::PedidoRelatorio& relatorio, const char* nome)
+{
+    const auto base = PedidoBase();
+    double tempoBase = 0;
+    double tempoRelatorio = 0;
+    std::size_t linhas = 0;
+    std::string erro;
+    for (auto _ : state) {
+        std::size_t linhasBase = 0;
+        const double b = Executa(base, linhasBase, erro);
+        const double r = b < 0 ? -1 : Executa(relatorio, linhas, erro);
+        if (b < 0 || r < 0) {
+            state.SkipWithError(erro.c_str());
+            break;
+        }
+        tempoBase += b;
+        tempoRelatorio += r;
+        state.SetIterationTime(r);
+    }
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["linhas"] = static_cast<double>(linhas);
+    state.counters["base_ms"] = tempoBase * 1000.0 / n;
+    state.counters[std::string(nome) + "_ms"] = tempoRelatorio * 1000.0 / n;
+    state.counters["razao"] = tempoBase > 0 ? tempoRelatorio / tempoBase : 0;
+}
+
+}   // namespace qk::bench
