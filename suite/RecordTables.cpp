@@ -456,7 +456,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegInventarioTable, &kRegCalculoSocietarioTable, &kRegLancamentoTable,
     &kRegIntegracaoContabilTable, &kItemRateioGerencialTable, &kRelacionamentoContaGerencialTable,
     &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable, &kRegEntradaBemTable,
-    &kComplementoListaBemTable,
+    &kMesProcessamentoTable, &kComplementoResumoTable, &kComplementoListaBemTable,
 };
 
 }   // namespace

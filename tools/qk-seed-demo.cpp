@@ -1644,6 +1644,8 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
         banco.Executa("UPDATE ComplementoListaBem SET ValorEmIndice = ValorEmIndice + 1000000 WHERE IdBem = 10");
         banco.Executa("UPDATE RegBem SET Atributos = (Atributos & 1073741823) | 1073741824 WHERE IdBem = 3");
     }
+}
+
 // ---- Accounting entries (reports 32 and 40) -------------------------------------------------
 
 // Accounts of chart 'C' outside the asset chart that the postings use.

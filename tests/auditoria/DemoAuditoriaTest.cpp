@@ -59,7 +59,7 @@ std::vector<std::string> LinhasBem(const std::string& relatorio)
     return linhas;
 }
 
-TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndNoOther)
+TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
 {
     ASSERT_EQ(ExecutaPrograma(QK_SEED_DEMO,
                               {(pasta_.path() / "dados").string(), "--relatorios", (pasta_.path() / "relatorios").string()},
@@ -102,7 +102,8 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndNoOther)
     for (const std::string& linha : linhas) {
         SCOPED_TRACE(linha);
         const bool planejada = linha.find("000002") != std::string::npos || linha.find("000004") != std::string::npos ||
-                               linha.find("000007") != std::string::npos || linha.rfind("     ", 0) == 0 ||
+                               linha.find("000007") != std::string::npos || linha.find("000039") != std::string::npos ||
+                               linha.find("000040") != std::string::npos || linha.rfind("     ", 0) == 0 ||
                                linha.rfind("  ", 0) == 0;
         EXPECT_TRUE(planejada);
     }
@@ -113,7 +114,14 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndNoOther)
     std::size_t blocos = 0;
     for (const auto& linha : linhas)
         blocos += linha.rfind("Bem:", 0) == 0;
-    EXPECT_EQ(blocos, 3u);
+    // Besides the three planted findings, the demo's merge of the fixture into the robot: the
+    // robot's original value is not the sum of what was merged into it, as the check wants of
+    // a merge, so each of the two merge transactions is reported.
+    const std::string aglutinacao = " - Tipo de valor: VO - Adi\xE7\xE3o: 0\n     Aglutina\xE7\xE3o:\n"
+                                    "                 VLR_ORIGINAL AGLUTINACAO: 0.000000    VLR_ORIGINAL BENS: 18400.000000\n";
+    EXPECT_NE(semCr.find("Bem: 000039" + aglutinacao), std::string::npos);
+    EXPECT_NE(semCr.find("Bem: 000040" + aglutinacao), std::string::npos);
+    EXPECT_EQ(blocos, 5u) << semCr;
 
     ASSERT_EQ(visualizador.size(), 3u);
     EXPECT_EQ(fs::path(visualizador[0]).filename(), "ZTEditor.exe");

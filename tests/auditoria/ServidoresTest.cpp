@@ -35,7 +35,7 @@ public:
         valor->int64 = valorDoDia;
         return S_OK;
     }
-    HRESULT LeIndicePeriodo(WORD, WORD, void*) override { return E_NOTIMPL; }
+    HRESULT LeIndicePeriodo(WORD, WORD, RegIndiceMes*) override { return E_NOTIMPL; }
     HRESULT ExisteIndice(BSTR, DWORD* encontrado) override
     {
         *encontrado = 1;

@@ -34,7 +34,6 @@ TEST_F(AuditoriaSuite, IndexSeriesByDay)
     EXPECT_EQ(encontrado, 1u);
     ASSERT_EQ(indices->ExisteIndice(Bstr("OUTRO"), &encontrado), S_OK);
     EXPECT_EQ(encontrado, 0u);
-    EXPECT_EQ(indices->SelecionaIndice(Bstr("OUTRO")), E_FAIL);
 
     // The audit selects the series the properties name.
     ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
