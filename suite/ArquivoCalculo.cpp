@@ -156,7 +156,8 @@ private:
     }
 
     // One record per pair of the two lists, in pair order: balances of the last month and
-    // movements of every month, summed over the branches.
+    // movements of every month, summed over the branches; the record carries the branch of the
+    // pair's first record (its lowest branch), 0 when the pair has none.
     static std::vector<RegCalculoMensal> PorPar(const std::vector<RegCalculoMensal>& registros, WORD ultimoMes,
                                                 const DWORD* lista1, DWORD quantidade1, const DWORD* lista2,
                                                 DWORD quantidade2)
@@ -175,6 +176,7 @@ private:
                 const auto achado = porPar.find({lista1[i], lista2[j]});
                 if (achado == porPar.end())
                     continue;
+                par.Filial = achado->second.front()->Filial;
                 std::memcpy(par.Texto12, achado->second.front()->Texto12, sizeof par.Texto12);
                 std::memcpy(par.Texto44, achado->second.front()->Texto44, sizeof par.Texto44);
                 for (const RegCalculoMensal* r : achado->second)

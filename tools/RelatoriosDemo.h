@@ -291,6 +291,19 @@ inline std::string LayoutContasNivel()
     return texto + ItemLayout(50, "risco", "", 6, 1, 11, 168) + TextoLayout(2, "Fim do relatório", 99, 1);
 }
 
+// Report 30 with composicao_conta: band 1 the managerial account (351 classification, 352 name)
+// of a group, empty on its total; band 2 one line per accounting account (301, 302) and its
+// values; band 3 the managerial account's total, band 4 the grand total; band 99 the end.
+inline std::string LayoutGerencialConta()
+{
+    return "# Contas gerenciais e contábeis: por conta gerencial, uma linha por conta contábil.\n" +
+           CabecalhoContas("Contas Gerenciais e Contábeis") +
+           ItemLayout(351, "classificacaoG", "Classificação", 1, 1, 11, 14) +
+           ItemLayout(352, "nomeG", "Conta gerencial", 1, 16, 11, 30) +
+           ItemLayout(301, "classificacao", "", 2, 3, 11, 12) + ItemLayout(302, "nome", "", 2, 16, 11, 30) +
+           ValoresConta(47) + TextoLayout(1, "Fim do relatório", 99, 1);
+}
+
 // ---- General asset listing (report 2) --------------------------------------------------------
 
 // A number item of type `tipo` (7 float), right aligned with `decimais` decimals.
@@ -342,6 +355,7 @@ inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoContasNivel[] = "datini=01/2024\ndatfim=12/2024\nNivel=99\n";
+inline constexpr char kPedidoGerencialConta[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 
 // ---- Accounting posting (32), debit posting listing (40), monthly account values (38) ------
 
@@ -561,6 +575,7 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, 27, kPedidoComposicaoGerencial},
     {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
     {"CP0028ContasNivel.rel", &LayoutContasNivel, 28, kPedidoContasNivel},
+    {"CP0030GerencialConta.rel", &LayoutGerencialConta, 30, kPedidoGerencialConta},
     {"CP0032Contabilizacao.rel", &LayoutContabilizacao, 32, kPedidoContabilizacao},
     {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacao, 32, kPedidoContabilizacaoSemPostar},
     {"CP0040ContabilDebito.rel", &LayoutContabilDebito, 40, kPedidoContabilDebito},

@@ -581,8 +581,8 @@ enum Tipo : std::uint32_t {
     kTransferencia = 11,
 };
 
-// What a transaction changes: destination branch, plant, location and managerial account
-// (0 = unchanged).
+// What a transaction changes: destination branch, plant, location, managerial account and
+// asset-chart account (0 = unchanged).
 struct Transacao {
     int bem;                 // the asset code's number (its record of addition 0)
     std::uint32_t tipo;
@@ -592,6 +592,7 @@ struct Transacao {
     const char* complemento;
     double valor;            // the amount the transaction moves (sale price, part written off)
     int filial, planta, local, gerencial;
+    int contaPatrimonial = 0;
 };
 
 constexpr Transacao kTransacoes[] = {
@@ -603,6 +604,8 @@ constexpr Transacao kTransacoes[] = {
     {25, kBaixaParcial, true, {14, 2, 2024}, 2, "Extravio de dois micrômetros\nBO 2024/118", 2100.00, 0, 0, 0, 0},
     {12, kTransferencia, true, {5, 5, 2024}, 4, "Notebook cedido ao financeiro", 0.0, 0, 0, 3, 0},
     {10, kVendaTotal, true, {28, 6, 2024}, 3, "NF de venda 004512\nComprador: Transportes Vale Verde Ltda.", 168000.00, 0, 0, 0, 0},
+    // From machinery to installations, under the same managerial account (maintenance).
+    {7, kTransferencia, true, {16, 9, 2024}, 4, "Compressor reclassificado como instalação", 0.0, 0, 0, 0, 0, 7},
 };
 
 // The asset's flag bit that says it has a transaction of the kind.
@@ -805,6 +808,10 @@ void SemeiaBens(Banco& banco)
             if (t.gerencial && t.gerencial != antes.gerencial) {
                 depois.gerencial = t.gerencial;
                 atributos |= 0x400;
+            }
+            if (t.contaPatrimonial && t.contaPatrimonial != antes.contaPatrimonial) {
+                depois.contaPatrimonial = t.contaPatrimonial;
+                atributos |= 0x200;
             }
         }
         const Bem& b = kBens[id - 1];

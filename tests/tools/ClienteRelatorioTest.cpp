@@ -143,6 +143,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0029Localizacoes.rel",
             "CP0030ContaGerencial.pedido",
             "CP0030ContaGerencial.rel",
+            "CP0030GerencialConta.pedido",
+            "CP0030GerencialConta.rel",
             "CP0032Contabilizacao.pedido",
             "CP0032Contabilizacao.rel",
             "CP0032ContabilizacaoSemPostar.pedido",
@@ -337,6 +339,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                                            Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
                                            Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
                                            Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"},
+                                           Listagem{"CP0030GerencialConta.rel", "GerencialConta.txt"},
                                            // The posting of December 2024 without and with
                                            // posting ("contab.txt" gone either way), the
                                            // debit listing of a named file, the monthly values.
