@@ -124,6 +124,29 @@ public:
         });
     }
 
+    // 22: the monthly records of the months whose managerial account and branch are listed, in
+    // the order slot 21 keeps them.
+    HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                               const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
+    {
+        return Leitura(22, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
+                return E_POINTER;
+            const auto listadas = Conjunto(contas, quantidadeContas);
+            resultado_ = banco.LeRegistros<RegCalculoMensal>(
+                "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes",
+                consulta.MesInicial, consulta.MesFinal);
+            const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
+            std::erase_if(resultado_, [&](const RegCalculoMensal& r) {
+                const DWORD gerencial = r.ContaGerencial;
+                const WORD filial = r.Filial;
+                return !listadas.contains(gerencial) || !filiaisListadas.contains(filial);
+            });
+            *quantidade = static_cast<DWORD>(resultado_.size());
+            return S_OK;
+        });
+    }
+
 private:
     // The corporate-value form of slot 21: the VS switch alone.
     static bool FormaSocietaria(const ConsultaCalculo& consulta)

@@ -506,6 +506,7 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
     EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
     EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
+    EXPECT_EQ(RecordTableOf<RegEntradaBem>().recordSize, sizeof(RegEntradaBem));
     EXPECT_EQ(RecordTableOf<RegTaxaEspecial>().recordSize, sizeof(RegTaxaEspecial));
     EXPECT_EQ(RecordTableOf<Registro144>().recordSize, sizeof(Registro144));
     EXPECT_EQ(RecordTableOf<ValorIndiceMoeda>().recordSize, sizeof(ValorIndiceMoeda));
@@ -513,7 +514,7 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegGerencialContabil>().recordSize, sizeof(RegGerencialContabil));
     EXPECT_EQ(RecordTableOf<RegItemPlano>().recordSize, sizeof(RegItemPlano));
     EXPECT_EQ(RecordTableOf<ItemMovimento>().recordSize, sizeof(ItemMovimento));
-    EXPECT_EQ(AllRecordTables().size(), 56u);
+    EXPECT_EQ(AllRecordTables().size(), 57u);
 }
 
 std::string SchemaFile()

@@ -127,6 +127,10 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0011BensPlanta.rel",
             "CP0012BensLocal.pedido",
             "CP0012BensLocal.rel",
+            "CP0013Razao.pedido",
+            "CP0013Razao.rel",
+            "CP0013RazaoFiliais.pedido",
+            "CP0013RazaoFiliais.rel",
             "CP0024Inventario.pedido",
             "CP0024Inventario.rel",
             "CP0025InventarioPlanta.pedido",
@@ -211,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0004Locais.rel", "ListagemLocais.txt"},
                                            Listagem{"CP0005Plantas.rel", "ListagemPlantas.txt"},
                                            Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"},
-                                           Listagem{"CP0002Bens.rel", "RelacaoGeralBens.txt"}));
+                                           Listagem{"CP0002Bens.rel", "RelacaoGeralBens.txt"},
+                                           // The ledger of March to May 2023, all branches together and
+                                           // each branch between its bands 16 and 17.
+                                           Listagem{"CP0013Razao.rel", "Razao.txt"},
+                                           Listagem{"CP0013RazaoFiliais.rel", "RazaoFiliais.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
