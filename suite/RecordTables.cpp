@@ -363,6 +363,26 @@ constexpr FieldDesc kValorIndiceMoeda[] = {QK_FIELD(ValorIndiceMoeda, Valor)};
 constexpr KeyColumn kValorIndiceMoedaKeys[] = {{"Indice", "TEXT"}, {"Dia", "INTEGER"}};
 constexpr const char* kValorIndiceMoedaKey[] = {"Indice", "Dia"};
 
+// ---- RegListaGerencial, RegGerencialContabil, RegItemPlano, ItemMovimento ----------------
+// Ordem is the place of a record in its server's order.
+constexpr KeyColumn kOrdemRegistroKeys[] = {{"Ordem", "INTEGER"}};
+constexpr const char* kIdKey[] = {"Id"};
+#define F(member) QK_FIELD(RegListaGerencial, member)
+constexpr FieldDesc kRegListaGerencial[] = {F(Id), F(ContaGerencial), F(Numero2), F(Numero1)};
+#undef F
+#define F(member) QK_FIELD(RegGerencialContabil, member)
+constexpr FieldDesc kRegGerencialContabil[] = {F(Id), F(ContaGerencial), F(ContaContabil)};
+#undef F
+#define F(member) QK_FIELD(RegItemPlano, member)
+constexpr FieldDesc kRegItemPlano[] = {F(Id), F(ContaPatrimonial), F(ContaContabil), F(Valor)};
+#undef F
+#define F(member) QK_FIELD(ItemMovimento, member)
+constexpr FieldDesc kItemMovimento[] = {
+    F(Id), F(Local), F(Grupo), F(CodBem), F(Dia), F(Hora), F(Numero), F(Letra), F(DiaRetorno),
+    F(Texto1), F(Texto2),
+};
+#undef F
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -419,6 +439,10 @@ QK_RECORD_TABLE(ValorIndiceMoeda, kValorIndiceMoedaKeys, kValorIndiceMoedaKey);
 QK_RECORD_TABLE(MesProcessamento, {}, {});
 QK_RECORD_TABLE(ComplementoResumo, {}, kComplementoResumoKey);
 QK_RECORD_TABLE(ComplementoListaBem, {}, kComplementoListaBemKey);
+QK_RECORD_TABLE(RegListaGerencial, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(RegGerencialContabil, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(RegItemPlano, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(ItemMovimento, kOrdemRegistroKeys, kIdKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -457,6 +481,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegIntegracaoContabilTable, &kItemRateioGerencialTable, &kRelacionamentoContaGerencialTable,
     &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable, &kRegEntradaBemTable,
     &kMesProcessamentoTable, &kComplementoResumoTable, &kComplementoListaBemTable,
+    &kRegListaGerencialTable, &kRegGerencialContabilTable, &kRegItemPlanoTable, &kItemMovimentoTable,
 };
 
 }   // namespace
@@ -517,6 +542,10 @@ template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>() { return kValor
 template <> const RecordTable& RecordTableOf<MesProcessamento>() { return kMesProcessamentoTable; }
 template <> const RecordTable& RecordTableOf<ComplementoResumo>() { return kComplementoResumoTable; }
 template <> const RecordTable& RecordTableOf<ComplementoListaBem>() { return kComplementoListaBemTable; }
+template <> const RecordTable& RecordTableOf<RegListaGerencial>() { return kRegListaGerencialTable; }
+template <> const RecordTable& RecordTableOf<RegGerencialContabil>() { return kRegGerencialContabilTable; }
+template <> const RecordTable& RecordTableOf<RegItemPlano>() { return kRegItemPlanoTable; }
+template <> const RecordTable& RecordTableOf<ItemMovimento>() { return kItemMovimentoTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -25,6 +25,8 @@
 #include "idl/suite/IIndicesMoeda.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/ITransacoes.h"
+#include "idl/suite/IListaMovimentos.h"
+#include "idl/suite/IRegistrosLista.h"
 
 #include <cstddef>
 #include <span>
@@ -104,6 +106,10 @@ namespace qk::suite {
 //   MesProcessamento     none: one row per company
 //   ComplementoResumo    primary key IdTransacao: what a transaction's summary adds
 //   ComplementoListaBem  primary key IdBem: what an asset-list record adds
+//   RegListaGerencial, RegGerencialContabil, RegItemPlano  primary key Id (the record's id,
+//                        its field at +0); Ordem, the record's place in its server's order
+//   ItemMovimento        primary key Id (+0); Ordem, the item's place among the items of its
+//                        location (the movement list keeps each group's items together)
 //   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
 //                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
@@ -178,6 +184,10 @@ template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>();
 template <> const RecordTable& RecordTableOf<MesProcessamento>();
 template <> const RecordTable& RecordTableOf<ComplementoResumo>();
 template <> const RecordTable& RecordTableOf<ComplementoListaBem>();
+template <> const RecordTable& RecordTableOf<RegListaGerencial>();
+template <> const RecordTable& RecordTableOf<RegGerencialContabil>();
+template <> const RecordTable& RecordTableOf<RegItemPlano>();
+template <> const RecordTable& RecordTableOf<ItemMovimento>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

@@ -514,7 +514,12 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<ComplementoResumo>().recordSize, sizeof(ComplementoResumo));
     EXPECT_EQ(RecordTableOf<ComplementoListaBem>().recordSize, sizeof(ComplementoListaBem));
 
-    EXPECT_EQ(AllRecordTables().size(), 56u);
+    
+    EXPECT_EQ(RecordTableOf<RegListaGerencial>().recordSize, sizeof(RegListaGerencial));
+    EXPECT_EQ(RecordTableOf<RegGerencialContabil>().recordSize, sizeof(RegGerencialContabil));
+    EXPECT_EQ(RecordTableOf<RegItemPlano>().recordSize, sizeof(RegItemPlano));
+    EXPECT_EQ(RecordTableOf<ItemMovimento>().recordSize, sizeof(ItemMovimento));
+    EXPECT_EQ(AllRecordTables().size(), 60u);
 }
 
 std::string SchemaFile()
