@@ -36,8 +36,6 @@ constexpr DWORD kTransferenciaTardia = 0x100000;
 constexpr DWORD kTransfereConta = 0x1;
 // Entries with bit 2 or 3 of their flags are left out.
 constexpr DWORD kEntradaExcluida = 0x4 | 0x8;
-// The transfers' depreciation flag of the company's properties.
-constexpr DWORD kDeprecTransfBruta = 0x10;
 
 // Kinds of the movements.
 constexpr unsigned kBaixaTotal = 5;
@@ -210,21 +208,7 @@ bool CMARazao::AbreServidores()
 
 void CMARazao::SelecionaIndice()
 {
-    qk::com::ComPtr<IServidorPropriedades> propriedades;
-    if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)))
-        return;
-    propriedades->Abre(qk::Bstr(std::string_view(m_empresa)), m_usuario, m_secao);
-    m_propriedades = RegPropriedades{};
-    propriedades->LePropriedades(&m_propriedades);
-    bDeprecTransfBruta = (m_propriedades.Atributos & kDeprecTransfBruta) ? 1 : 0;
-    propriedades.Release();
-
-    const std::string nome(m_propriedades.NomeIndiceUfir,
-                           strnlen(m_propriedades.NomeIndiceUfir, sizeof m_propriedades.NomeIndiceUfir));
-    DWORD encontrado = 0;
-    m_pIndices->ExisteIndice(qk::Bstr(std::string_view(nome)), &encontrado);
-    if (encontrado)
-        m_pIndices->SelecionaIndice(qk::Bstr(std::string_view(nome)));
+    razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, bDeprecTransfBruta);
 }
 
 void CMARazao::CarregaFiliais(WORD filial)

@@ -1,6 +1,8 @@
 #include "ZTCPGeradorS/reports/RazaoComum.h"
 
 #include "framework/DiaMesAno.h"
+#include "idl/suite/IServidorPropriedades.h"
+#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -69,6 +71,8 @@ constexpr WORD kMesCruzadoNovo = 1693;
 // The value of the index after 1995 when the company does not ask the server for it.
 constexpr std::int64_t kIndiceFixo = 8287;
 constexpr std::int64_t kUm = 10000;
+// The transfers' depreciation flag of the company's properties.
+constexpr DWORD kDeprecTransfBruta = 0x10;
 
 // A text copied into a fixed field, cut to it, without the terminator when it fills it.
 template <std::size_t N>
@@ -318,6 +322,27 @@ Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice)
     if (r.IndiceMes.int64 < 0)
         r.IndiceMes = r.Fechamento;
     return r;
+}
+
+void SelecionaIndice(IIndicesMoeda* indices, const std::string& empresa, WORD usuario, LONG secao,
+                     RegPropriedades& p, std::int32_t& bruta)
+{
+    qk::com::ComPtr<IServidorPropriedades> propriedades;
+    if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)))
+        return;
+    propriedades->Abre(qk::Bstr(std::string_view(empresa)), usuario, secao);
+    p = RegPropriedades{};
+    propriedades->LePropriedades(&p);
+    bruta = (p.Atributos & kDeprecTransfBruta) ? 1 : 0;
+    propriedades.Release();
+
+    const std::string nome(p.NomeIndiceUfir, strnlen(p.NomeIndiceUfir, sizeof p.NomeIndiceUfir));
+    DWORD encontrado = 0;
+    if (!indices)
+        return;
+    indices->ExisteIndice(qk::Bstr(std::string_view(nome)), &encontrado);
+    if (encontrado)
+        indices->SelecionaIndice(qk::Bstr(std::string_view(nome)));
 }
 
 // ---- Selection ------------------------------------------------------------------------------

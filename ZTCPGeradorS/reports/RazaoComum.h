@@ -13,11 +13,14 @@
 #include "idl/suite/IArquivoCalculo.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCalculo.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -214,6 +217,12 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
 std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice);
 // The three index values of month `mes` (and the server's fourth).
 Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice);
+// The company's properties (the properties server, methods 3 and 44) into `propriedades` and
+// its index selected on the currency index server when it exists there; `bruta` gets the
+// transfers' depreciation flag (bit 0x10 of the attribute word). When the properties server
+// cannot be created nothing is read, selected or changed.
+void SelecionaIndice(IIndicesMoeda* indices, const std::string& empresa, WORD usuario, LONG secao,
+                     RegPropriedades& propriedades, std::int32_t& bruta);
 
 // ---- Selection ------------------------------------------------------------------------------
 
@@ -305,6 +314,25 @@ std::string TextoCampo(const std::uint8_t (&campo)[N])
     while (n < N && texto[n])
         ++n;
     return std::string(texto, n);
+}
+
+// A field of a request record into a fixed field of an account item: its text cut at its
+// zero and at `largura`, the rest zeroed.
+template <std::size_t N, std::size_t M>
+void CopiaCampo(char (&destino)[N], const std::uint8_t (&origem)[M], std::size_t largura)
+{
+    std::memset(destino, 0, N);
+    const std::string texto = TextoCampo(origem);
+    std::memcpy(destino, texto.data(), std::min({texto.size(), largura, N}));
+}
+
+// A fixed text of a chart account into a field of a request record, always terminated.
+template <std::size_t N>
+void CopiaTexto(std::uint8_t (&destino)[N], const char* origem, std::size_t largura)
+{
+    std::memset(destino, 0, N);
+    const std::size_t n = std::min({strnlen(origem, largura), N - 1});
+    std::memcpy(destino, origem, n);
 }
 
 }   // namespace razao

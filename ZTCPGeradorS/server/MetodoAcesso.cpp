@@ -618,7 +618,7 @@ constexpr LinhaDespacho kDespacho[] = {
     {19, 19, Cabecalho::Todos15, Periodo::Ficha, ZeraE, RodaFicha},
     {20, 21, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaDepreciacao},
     {22, 22, Cabecalho::Todos15, Periodo::Sim, ZeraE, RodaBens},
-    {23, 23, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazaoGerencial, EntradaContas, AlimentaContas>},
+    {23, 23, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazaoGerencial, EntradaRazao, AlimentaRazao>},
     {24, 24, Cabecalho::Empresa, Periodo::SoCalculo, ZeraA, RodaInventario<CMAInventarioGer>},
     {25, 26, Cabecalho::Empresa20, Periodo::SoCalculo, ZeraA, RodaInventario<CMAInventarioPlanta>},
     {27, 27, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaComposicao},

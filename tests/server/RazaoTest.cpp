@@ -1,6 +1,7 @@
 // The accounting ledger (report 13) through whole requests over a company of the tests: the
 // branch modes, the walk over accounts and months, the bands, the totals and the failures
 // that end a run or let it go on.
+#include "LayoutRazaoTeste.h"
 #include "RequisicaoTeste.h"
 
 #include "framework/DiaMesAno.h"
@@ -32,43 +33,6 @@ template <std::size_t N>
 void Texto(std::uint8_t (&campo)[N], const char* texto)
 {
     std::memcpy(campo, texto, std::min(N - 1, std::strlen(texto)));
-}
-
-// A marker of two characters at column 1 and the item.
-std::string Marcador(const std::string& marca, int faixa, int linha, int id)
-{
-    return demo::ItemNaLinha(1, "m" + std::to_string(faixa) + "_" + std::to_string(linha), "", faixa, linha, 1, 2, -1,
-                             "f" + std::to_string(id) + "-" + marca + ">");
-}
-
-// Band 1 the account's name; bands 2 to 13 a marker of their own (2 to 9, then A to D), the
-// date, the label and the three amounts; bands 14 and 15 the label of the transfers in with
-// its suffixes and three totals on two lines; bands 16 and 17 the branch frame.
-std::string LayoutRazaoTeste()
-{
-    std::string texto = CabecalhoTeste() + Marcador("1", 1, 1, 1) + demo::ItemNaLinha(302, "nome", "", 1, 1, 4, 20);
-    const char* marcas = "23456789ABCD";
-    for (int faixa = 2; faixa <= 13; ++faixa) {
-        const std::string f = std::to_string(faixa);
-        texto += Marcador(std::string(1, marcas[faixa - 2]), faixa, 1, 10 + faixa) +
-                 demo::ItemNaLinha(1700, "d" + f, "", faixa, 1, 4, 5) +
-                 demo::ItemNaLinha(1701, "h" + f, "", faixa, 1, 10, 30) +
-                 demo::ItemNaLinha(1702, "a" + f, "", faixa, 1, 41, 12, 2) +
-                 demo::ItemNaLinha(1703, "b" + f, "", faixa, 1, 54, 12, 2) +
-                 demo::ItemNaLinha(1704, "c" + f, "", faixa, 1, 67, 12, 2);
-    }
-    for (int faixa : {14, 15}) {
-        const std::string f = std::to_string(faixa);
-        const std::string marca = faixa == 14 ? "T" : "F";
-        texto += Marcador(marca, faixa, 1, 30 + faixa) + demo::ItemNaLinha(1802, "r" + f, "", faixa, 1, 4, 40) +
-                 demo::ItemNaLinha(1801, "e" + f, "", faixa, 1, 45, 12, 2) +
-                 demo::ItemNaLinha(1816, "x" + f, "", faixa, 1, 58, 12, 2) +
-                 Marcador(marca == "T" ? "U" : "G", faixa, 2, 50 + faixa) +
-                 demo::ItemNaLinha(1803, "i" + f, "", faixa, 2, 4, 12, 2) +
-                 demo::ItemNaLinha(1807, "o" + f, "", faixa, 2, 17, 12, 2) +
-                 demo::ItemNaLinha(1813, "p" + f, "", faixa, 2, 30, 12, 2);
-    }
-    return texto + Marcador("I", 16, 1, 70) + demo::ItemNaLinha(863, "dados", "", 16, 1, 4, 30) + Marcador("J", 17, 1, 71);
 }
 
 class Razao : public RequisicaoTeste {
