@@ -131,6 +131,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0013Razao.rel",
             "CP0013RazaoFiliais.pedido",
             "CP0013RazaoFiliais.rel",
+            "CP0023RazaoGerencial.pedido",
+            "CP0023RazaoGerencial.rel",
             "CP0024Inventario.pedido",
             "CP0024Inventario.rel",
             "CP0025InventarioPlanta.pedido",
@@ -219,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            // The ledger of March to May 2023, all branches together and
                                            // each branch between its bands 16 and 17.
                                            Listagem{"CP0013Razao.rel", "Razao.txt"},
-                                           Listagem{"CP0013RazaoFiliais.rel", "RazaoFiliais.txt"}));
+                                           Listagem{"CP0013RazaoFiliais.rel", "RazaoFiliais.txt"},
+                                           // The managerial ledger of the same months.
+                                           Listagem{"CP0023RazaoGerencial.rel", "RazaoGerencial.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
