@@ -658,6 +658,24 @@ inline std::string LayoutRazaoGerencial()
 // March to May 2023, the original values (VO), every managerial account.
 inline constexpr char kPedidoRazaoGerencial[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\n";
 
+// Report 31: per asset-chart account and month its summary block, the account's totals (band
+// 14) and the whole report's (band 15).
+inline std::string LayoutResumoNivel()
+{
+    std::string texto = "# Resumo por conta: por conta e mês o saldo anterior, os movimentos, a depreciação e o "
+                        "valor líquido.\n" +
+                        CabecalhoDemo("Resumo por Conta", "Patrimônio - Resumo por conta", 132) +
+                        ItemNaLinha(1, "conta", "", 1, 1, 1, 6, -1, "f10-Conta:") +
+                        ItemNaLinha(301, "classificacao", "", 1, 1, 8, 14) + ItemNaLinha(300, "codigo", "", 1, 1, 23, 12) +
+                        ItemNaLinha(302, "nome", "", 1, 1, 36, 40);
+    for (int faixa = 2; faixa <= 13; ++faixa)
+        texto += LinhaRazao(faixa);
+    return texto + TotaisRazao(14, "Totais da conta") + TotaisRazao(15, "Totais do relatório");
+}
+
+// March to May 2023, the original values (VO), every account of the asset chart.
+inline constexpr char kPedidoResumoNivel[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\n";
+
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
@@ -690,6 +708,7 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0013Razao.rel", &LayoutRazao, 13, kPedidoRazao},
     {"CP0013RazaoFiliais.rel", &LayoutRazao, 13, kPedidoRazaoFiliais},
     {"CP0023RazaoGerencial.rel", &LayoutRazaoGerencial, 23, kPedidoRazaoGerencial},
+    {"CP0031ResumoNivel.rel", &LayoutResumoNivel, 31, kPedidoResumoNivel},
     {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},
     {"CP0033ListaGerencial.rel", &LayoutListaGerencial, 33},
     {"CP0034GerencialContabil.rel", &LayoutGerencialContabil, 34},

@@ -255,30 +255,7 @@ void CMARazao::CarregaFiliais(WORD filial)
 
 void CMARazao::CarregaContas()
 {
-    m_contasProprias.clear();
-    m_pPatrimonial->AbreLeitura();
-    DWORD quantidade = 0;
-    m_pPatrimonial->Quantidade(&quantidade);
-    if (quantidade == 0) {
-        m_pPatrimonial->FechaLeitura();
-        return;
-    }
-    std::vector<DWORD> ids(std::min<DWORD>(quantidade, 1'000'000));
-    m_pPatrimonial->LeIds(static_cast<DWORD>(ids.size()), ids.data());
-    m_contasProprias.resize(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        RegContaPatrimonial patrimonial{};
-        m_pPatrimonial->LeConta(ids[i], &patrimonial);
-        RegContaPlano conta{};
-        m_pPlano->LeConta(patrimonial.IdContaContabil, &conta);
-        DCP_REL_REGISTRO_CONTA& r = m_contasProprias[i];
-        CopiaTexto(r.Codigo, conta.Codigo, 12);
-        CopiaTexto(r.Classificacao, conta.Classificacao, sizeof conta.Classificacao);
-        CopiaTexto(r.Nome, conta.Descricao, sizeof conta.Descricao);
-        r.PosicaoCP = ids[i];
-        r.taxa = patrimonial.Taxa1;
-    }
-    m_pPatrimonial->FechaLeitura();
+    m_contasProprias = razao::ContasPatrimoniais(m_pPatrimonial.Get(), m_pPlano.Get());
 }
 
 void CMARazao::MarcaTiposValor()

@@ -13,6 +13,8 @@
 #include "idl/suite/IArquivoCalculo.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/RegistrosBem.h"
@@ -255,6 +257,10 @@ private:
 // Which account of the records the ledger reads: the Plano Patrimonial account (the
 // accounting ledgers) or the managerial account.
 enum class ChaveConta { Patrimonial, Gerencial };
+
+// Every account of the Plano Patrimonial server, in its order, as request records: the code,
+// classification and name of its chart account, its id and its first rate.
+std::vector<DCP_REL_REGISTRO_CONTA> ContasPatrimoniais(IPlanoPatrimonial* patrimonial, IPlanoQK* plano);
 
 // The account list sorted in place by classification without regard to case (stable:
 // equal texts keep their order).

@@ -151,6 +151,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0030ContaGerencial.rel",
             "CP0030GerencialConta.pedido",
             "CP0030GerencialConta.rel",
+            "CP0031ResumoNivel.pedido",
+            "CP0031ResumoNivel.rel",
             "CP0032Contabilizacao.pedido",
             "CP0032Contabilizacao.rel",
             "CP0032ContabilizacaoSemPostar.pedido",
@@ -223,7 +225,9 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0013Razao.rel", "Razao.txt"},
                                            Listagem{"CP0013RazaoFiliais.rel", "RazaoFiliais.txt"},
                                            // The managerial ledger of the same months.
-                                           Listagem{"CP0023RazaoGerencial.rel", "RazaoGerencial.txt"}));
+                                           Listagem{"CP0023RazaoGerencial.rel", "RazaoGerencial.txt"},
+                                           // The account summary of the same months.
+                                           Listagem{"CP0031ResumoNivel.rel", "ResumoNivel.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)

@@ -1,0 +1,169 @@
+// The account summary (report 31) through whole requests over a company of the tests: its own
+// copy of the account list, the bands that follow their first amount, variable 10001, the
+// report's totals once, and the transfers counted by their branches.
+#include "LayoutRazaoTeste.h"
+#include "RequisicaoTeste.h"
+
+#include "ZTCPGeradorS/reports/MAResumoContaNivel.h"
+#include "framework/DiaMesAno.h"
+#include "idl/suite/IBens.h"
+#include "platform/com/Activation.h"
+
+#include <algorithm>
+
+namespace qk::test {
+namespace {
+
+const WORD kMar = MaDeMesAno(3, 2024);
+const WORD kAbr = MaDeMesAno(4, 2024);
+
+std::string Dia(int dia, int mes)
+{
+    return std::to_string(DmaDeDiaMesAno(dia, mes, 2024));
+}
+
+template <std::size_t N>
+void Texto(std::uint8_t (&campo)[N], const char* texto)
+{
+    std::memcpy(campo, texto, std::min(N - 1, std::strlen(texto)));
+}
+
+std::vector<std::string> Com(const std::vector<std::string>& linhas, const std::string& inicio)
+{
+    std::vector<std::string> achadas;
+    std::copy_if(linhas.begin(), linhas.end(), std::back_inserter(achadas),
+                 [&](const std::string& l) { return l.starts_with(inicio); });
+    return achadas;
+}
+
+class ResumoContaNivel : public RequisicaoTeste {
+protected:
+    ResumoContaNivel()
+    {
+        Sql("INSERT INTO RegFilial (Filial, Codigo, Nome) VALUES (2, 2, 'Campinas')");
+        Sql("INSERT INTO RegEmpresa (Filial, CodigoFilial) VALUES (2, 2)");
+        Sql("INSERT INTO RegContaPatrimonial (IdConta, Atributos, IdContaContabil, Taxa1, Taxa2) VALUES "
+            "(1, 2147483648, 11, 10, 5), (2, 2147483648, 12, 20, 0)");
+        Sql("INSERT INTO RegContaPlano (Plano, Id, Classificacao, Codigo, Descricao, Tipo) VALUES "
+            "('C', 11, '1.2.02', 'MAQ', 'Máquinas', 'A'), ('C', 12, '1.2.01', 'VEI', 'Veículos', 'A')");
+        Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo) VALUES (1, 'B1', 1, 0), (2, 'B2', 1, 0)");
+        Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_7, "
+            "Valores_9) VALUES (1, 0, 1, " + std::to_string(kMar) + ", 100000000, 20000000, 0), "
+            "(1, 0, 1, " + std::to_string(kAbr) + ", 95000000, 21000000, 1000000)");
+        // An entry of account 0 with bit 3 of its flags: it counts for both accounts.
+        Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, Valores_0, Atributos) VALUES "
+            "(1, " + std::to_string(kMar) + ", " + Dia(3, 3) + ", 0, 1, 0, 2000000, 8)");
+        Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
+            "FilialDestino, ContaPatrimonialDestino, Montantes_0, Valores_12) VALUES "
+            // A total sale.
+            "(1, " + Dia(10, 3) + ", " + std::to_string(1 | (7 << 1)) + ", 1, 1, 1, 1, 1, 0, 5000000), "
+            // Account 2: a transfer from branch 1 to branch 2 inside the account.
+            "(2, " + Dia(15, 3) + ", " + std::to_string(1 | (11 << 1) | 0x10000) + ", 2, 1, 2, 2, 0, 7000000, 0)");
+        Relatorio(31, LayoutRazaoTeste());
+        std::memcpy(relatorio_.sNomeMetodo, "0031", 4);
+        filtro_.datini = kMar;
+        filtro_.datfim = kMar;
+        filtro_.valori = 1;
+    }
+};
+
+TEST_F(ResumoContaNivel, EachAccountsMonthsWithTheirTotalsAndTheReportsOnce)
+{
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> esperado = {
+        "1> Veículos",
+        "2> 03/24 Saldo do Mês Anterior               -200,00         0,00         0,00",
+        "3> 03/03 Entrada de Bens                      200,00         0,00         0,00",
+        "3> 15/03 Entrada por Transferência              0,00         0,00         0,00",
+        "3> 15/03 Saída por Transferência                0,00         0,00         0,00",
+        "D>       Valor Líquido                          0,00         0,00         0,00",
+        "T> Entrada por Transferência                      200,00         0,00",
+        "U>       700,00       700,00         0,00",
+        "1> Máquinas",
+        "2> 03/24 Saldo do Mês Anterior              9.800,00         0,00         0,00",
+        "3> 03/03 Entrada de Bens                      200,00         0,00         0,00",
+        "3> 10/03 Venda Total                          500,00         0,00         0,00",
+        "6>       Valor Corrigido                    9.500,00         0,00         0,00",
+        "9>       Depreciação Acumulada              2.000,00         0,00         0,00",
+        "D>       Valor Líquido                      7.500,00         0,00         0,00",
+        "T> Entrada por Transferência                      200,00       500,00",
+        "U>         0,00         0,00         0,00",
+        "F> Entrada por Transferência                      400,00       500,00",
+        "G>       700,00       700,00         0,00",
+    };
+    EXPECT_EQ(Marcadas(r.impresso), esperado);
+}
+
+TEST_F(ResumoContaNivel, TheRequestsListKeepsTheClientsOrderAndTheBranchChoiceChangesNothing)
+{
+    DCP_REL_REGISTRO_CONTA lista[2]{};
+    Texto(lista[0].Classificacao, "1.2.02");
+    Texto(lista[0].Nome, "Máquinas");
+    lista[0].PosicaoCP = 1;
+    Texto(lista[1].Classificacao, "1.2.01");
+    Texto(lista[1].Nome, "Veículos");
+    lista[1].PosicaoCP = 2;
+    ASSERT_EQ(gerador_->SetRegistroConta(2, lista), S_OK);
+    filtro_.TipoFilial = 1;
+    filtro_.Filial = 2;
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    EXPECT_EQ(Com(Marcadas(r.impresso), "1>"), (std::vector<std::string>{"1> Veículos", "1> Máquinas"}));
+    EXPECT_EQ(Com(Marcadas(r.impresso), "3> 15/03").size(), 2u) << "both branches count";
+    const auto enviada = gerador_->RegistrosContaOrdenaveis();
+    ASSERT_NE(enviada.pElementos, nullptr);
+    EXPECT_EQ(enviada.pElementos[0].PosicaoCP, 1u);
+    EXPECT_EQ(enviada.pElementos[1].PosicaoCP, 2u);
+}
+
+// Over two months band 15 is the sum of the bands 14.
+TEST_F(ResumoContaNivel, OverTwoMonthsTheReportTotalsAreTheSumOfTheAccountTotals)
+{
+    filtro_.datfim = kAbr;
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> linhas = Marcadas(r.impresso);
+    EXPECT_EQ(Com(linhas, "T>"), (std::vector<std::string>{"T> Entrada por Transferência                      200,00         0,00",
+                                                           "T> Entrada por Transferência                      200,00       500,00"}));
+    EXPECT_EQ(Com(linhas, "U>"), (std::vector<std::string>{"U>       700,00       700,00         0,00",
+                                                           "U>         0,00         0,00       100,00"}));
+    EXPECT_EQ(Com(linhas, "F>"), std::vector<std::string>{"F> Entrada por Transferência                      400,00       500,00"});
+    EXPECT_EQ(Com(linhas, "G>"), std::vector<std::string>{"G>       700,00       700,00       100,00"});
+    EXPECT_EQ(Com(linhas, "A>"), std::vector<std::string>{"A>       Depreciação do Mês                   100,00         0,00         0,00"});
+}
+
+TEST_F(ResumoContaNivel, AServerThatCannotBeCreatedOrPrintingThatCannotStartEndsTheRun)
+{
+    com::InjectCreateFailure(CLSID_Transacoes, 1, REGDB_E_CLASSNOTREG);
+    ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(nErroRelatorio, 0);
+    com::ClearCreateFailures();
+
+    const std::string base = relatorios_.string() + "/";
+    const std::filesystem::path longa = relatorios_ / std::string(241 - base.size() - 1, 'p');
+    std::filesystem::create_directory(longa);
+    GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", longa.string() + "/");
+    WriteFile(longa / "CPTeste.rel", LayoutRazaoTeste());
+    r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(nErroRelatorio, 1);
+}
+
+// Band 2 always prints: a previous balance of 0 shows 0.0001 and variable 10001 holds it.
+TEST(ResumoContaNivelBandas, AZeroBalanceShowsItsTenThousandthAndVariable10001HoldsIt)
+{
+    CMemorias memorias;
+    memorias.AlocaAcumuladores();
+    CImpressao impressao;
+    razao::Resumo resumo{};
+    razao::Listas listas{};
+    razao::ImprimeResumo(impressao, &memorias, kMar, resumo, listas, Registro32{},
+                         razao::FormaFaixas{true, true, razao::FormaFaixas::Corrigido::NaoZeroMaisUm, false, false});
+    EXPECT_EQ(resumo.SA[0], 1);
+    EXPECT_DOUBLE_EQ(memorias.Acumulador10001()[0], 0.0001);
+}
+
+}   // namespace
+}   // namespace qk::test
