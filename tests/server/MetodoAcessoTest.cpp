@@ -602,7 +602,9 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
     const Caso casos[] = {
         {2, "Erro na função: 7 \nfalha do relatório", ContagemLista::Especies},
         {22, "Erro na função: 7", ContagemLista::Especies},
-        {23, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Contas},
+        // The managerial ledger writes no error text of its own; its request's accounts are
+        // still zeroed.
+        {23, "", ContagemLista::Contas},
         // The composition leaves no text of its own when its servers cannot be reached.
         {27, "", ContagemLista::Gerencial},
         {14, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Gerencial},
@@ -1118,7 +1120,7 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
         std::size_t nVistos;   // runs of an observed report class
     };
     const Caso casos[] = {
-        {23, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
+        {14, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
         {11, [this] { Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", 100045); }, nullptr, 1},
     };
     for (const auto& c : casos) {
