@@ -131,6 +131,10 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0013Razao.rel",
             "CP0013RazaoFiliais.pedido",
             "CP0013RazaoFiliais.rel",
+            "CP0020Depreciacao.pedido",
+            "CP0020Depreciacao.rel",
+            "CP0020DepreciacaoMes.pedido",
+            "CP0020DepreciacaoMes.rel",
             "CP0024Inventario.pedido",
             "CP0024Inventario.rel",
             "CP0025InventarioPlanta.pedido",
@@ -373,6 +377,11 @@ INSTANTIATE_TEST_SUITE_P(Listas, RelatorioDeContas,
                                            Listagem{"CP0034GerencialContabil.rel", "GerencialContabil.txt"},
                                            Listagem{"CP0035ContaCPContabil.rel", "ContaCPContabil.txt"},
                                            Listagem{"CP0037MovBensLocal.rel", "MovBensLocal.txt"}));
+
+// The monthly reports of 2024 for the user's current branch, reports 20 and 21.
+INSTANTIATE_TEST_SUITE_P(Mensais, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0020Depreciacao.rel", "Depreciacao.txt"},
+                                           Listagem{"CP0020DepreciacaoMes.rel", "DepreciacaoMes.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
