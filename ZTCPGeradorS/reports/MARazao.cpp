@@ -76,13 +76,6 @@ void CopiaCampo(char (&destino)[N], const std::uint8_t (&origem)[M], std::size_t
     std::memcpy(destino, texto.data(), std::min({texto.size(), largura, N}));
 }
 
-template <std::size_t N>
-void CopiaTexto(std::uint8_t (&destino)[N], const char* origem, std::size_t largura)
-{
-    std::memset(destino, 0, N);
-    const std::size_t n = std::min({strnlen(origem, largura), N - 1});
-    std::memcpy(destino, origem, n);
-}
 
 }   // namespace
 
@@ -255,7 +248,7 @@ void CMARazao::CarregaFiliais(WORD filial)
 
 void CMARazao::CarregaContas()
 {
-    m_contasProprias = razao::ContasPatrimoniais(m_pPatrimonial.Get(), m_pPlano.Get());
+    m_contasProprias = razao::ContasDoPlano(m_pPatrimonial.Get(), m_pPlano.Get());
 }
 
 void CMARazao::MarcaTiposValor()

@@ -144,7 +144,7 @@ void CMAResumoContaNivel::ImprimeFilial()
 {
     m_itemConta = RegContaPlano{};
     if (m_registrosConta.empty())
-        m_registrosConta = razao::ContasPatrimoniais(m_pPatrimonial.Get(), m_pPlano.Get());
+        m_registrosConta = razao::ContasDoPlano(m_pPatrimonial.Get(), m_pPlano.Get());
     razao::OrdenaContas(m_registrosConta);
     MarcaTiposValor();
 

@@ -258,13 +258,15 @@ private:
 // accounting ledgers) or the managerial account.
 enum class ChaveConta { Patrimonial, Gerencial };
 
-// Every account of the Plano Patrimonial server, in its order, as request records: the code,
-// classification and name of its chart account, its id and its first rate.
-std::vector<DCP_REL_REGISTRO_CONTA> ContasPatrimoniais(IPlanoPatrimonial* patrimonial, IPlanoQK* plano);
-
 // The account list sorted in place by classification without regard to case (stable:
 // equal texts keep their order).
 void OrdenaContas(std::span<DCP_REL_REGISTRO_CONTA> contas);
+
+// The whole asset chart as request account records, in the chart's id order: Plano
+// Patrimonial slots 18, 13, 12, 16 and 17, the accounting account of each (Plano QK slot 4):
+// its code (12 characters), classification and name, the id as `PosicaoCP` and the first
+// rate as `taxa`. Results are not tested: a failed read leaves its fields empty.
+std::vector<DCP_REL_REGISTRO_CONTA> ContasDoPlano(IPlanoPatrimonial* patrimonial, IPlanoQK* plano);
 
 // The calculation records of the query (slot 21 or 22 by the key, then 20), sorted by the
 // account and the month (stable).
