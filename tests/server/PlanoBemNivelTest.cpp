@@ -14,6 +14,7 @@
 #include "idl/suite/IQKCN_Filial.h"
 #include "idl/suite/ISpedPisCofins.h"
 #include "idl/suite/ITaxasEspeciais.h"
+#include "idl/suite/ITransacoes.h"
 #include "platform/com/Activation.h"
 #include "suite/ServidorSuite.h"
 
@@ -1090,6 +1091,33 @@ TEST_F(Transacoes, WriteOffsAndSalesCountIntoVariable2130)
         EXPECT_EQ(listado, c.listado);
         EXPECT_EQ(contagem, c.contagem);
     }
+}
+
+// A transaction that cannot be read counts as an empty record: reported as 365, the others
+// still count.
+TEST_F(Transacoes, AnUnreadableTransactionIsReportedAndLeftOutOfTheCount)
+{
+    Transacao(1, Dia(5, 3, 2024), 13, 1, 1, 0, "", 1);
+    Transacao(2, Dia(6, 3, 2024), 13, 1, 1, 0, "", 1);
+    Transacao(3, Dia(7, 3, 2024), 13, 1, 1, 0, "", 1);
+    std::optional<bool> listado;
+    std::int16_t erro = 0;
+    std::string texto;
+    Roda(8, kTransacoes, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+        if (r.PreparaExecucao() != Preparo::Bens)
+            return 0;
+        r.m_bemAtual = Bem(r, 1);
+        nErroRelatorio = 0;
+        suite::InjectCallFailure(CLSID_Transacoes, 3, 1, E_FAIL);
+        listado = r.VerificaBaixasVendas(1);
+        suite::ClearCallFailures();
+        erro = nErroRelatorio;
+        texto = r.m_sErro;
+        return r.TerminaExecucao(false);
+    });
+    EXPECT_EQ(listado, true);
+    EXPECT_EQ(erro, 365);
+    EXPECT_EQ(texto, "Erro ao buscar a transação do Bem ! ->CodBem: A1 Adicao: 0 .");
 }
 
 // ---- The PIS/COFINS credit listing ----------------------------------------------------------
