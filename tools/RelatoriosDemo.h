@@ -354,6 +354,11 @@ inline constexpr char kPedidoBens[] = "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nD
 inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
+// Reports 20 and 21 over 2024, every value base, the user's current branch.
+inline constexpr char kPedidoDepreciacao[] =
+    "datini=01/2024\ndatfim=12/2024\nDCP_REL_PARAMETROS.valori=1\nDCP_REL_PARAMETROS.adicao=1\n"
+    "DCP_REL_PARAMETROS.lautec=1\nDCP_REL_PARAMETROS.decret=1\nDCP_REL_PARAMETROS.coresp=1\n"
+    "DCP_REL_PARAMETROS.vlrsoc=1\n";
 inline constexpr char kPedidoContasNivel[] = "datini=01/2024\ndatfim=12/2024\nNivel=99\n";
 inline constexpr char kPedidoGerencialConta[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 
@@ -431,6 +436,23 @@ inline std::string LayoutContaCalculo()
            CabecalhoLancamentos("Valores do Mês por Conta") +
            ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) + ItemLayout(302, "nome", "", 1, 14, 11, 40) +
            valores;
+}
+
+// Reports 20 and 21: band 3 the branch (888), band 1 one line per asset-chart account (301,
+// 302) with its twelve month cells (1901 to 1912, captioned), band 2 after the branch's last
+// account.
+inline std::string LayoutDepreciacao()
+{
+    static const char* const kMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
+                                         "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    std::string celulas;
+    for (int i = 0; i < 12; ++i)
+        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + 11 * i, 11);
+    return std::string("# Valores mensais por conta patrimonial: uma linha por conta, doze meses, por filial.\n") +
+           "*t|Depreciação Mensal por Conta\n*p|66|168|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" +
+           TextoLayout(1, "Filial:", 3, 1) +
+           ItemLayout(888, "filial", "", 3, 9, 11, 40) + ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) +
+           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(166, '-'), 2, 1);
 }
 
 // What the request files add: the period of December 2024 with both entries files (posting off
@@ -818,6 +840,8 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0037MovBensLocal.rel", &LayoutMovBensLocal, 37, kPedidoMovBensLocal},
     {"CP0010CompGerencial.rel", &LayoutCompGerencialConta, 10, kPedidoCompGerencialConta},
     {"CP0010CompGerencialCentro.rel", &LayoutCompGerencialCentro, 10, kPedidoCompGerencialCentro},
+    {"CP0020Depreciacao.rel", &LayoutDepreciacao, 20, kPedidoDepreciacao},
+    {"CP0020DepreciacaoMes.rel", &LayoutDepreciacao, 21, kPedidoDepreciacao},
 };
 
 // ---- Request files -------------------------------------------------------------------------

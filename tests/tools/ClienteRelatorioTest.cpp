@@ -145,6 +145,10 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0013Razao.rel",
             "CP0013RazaoFiliais.pedido",
             "CP0013RazaoFiliais.rel",
+            "CP0020Depreciacao.pedido",
+            "CP0020Depreciacao.rel",
+            "CP0020DepreciacaoMes.pedido",
+            "CP0020DepreciacaoMes.rel",
             "CP0024Inventario.pedido",
             "CP0024Inventario.rel",
             "CP0025InventarioPlanta.pedido",
@@ -403,6 +407,11 @@ INSTANTIATE_TEST_SUITE_P(Listas, RelatorioDeContas,
 INSTANTIATE_TEST_SUITE_P(Composicao, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0010CompGerencial.rel", "CompGerencialConta.txt"},
                                            Listagem{"CP0010CompGerencialCentro.rel", "CompGerencialCentro.txt"}));
+
+// The monthly reports of 2024 for the user's current branch, reports 20 and 21.
+INSTANTIATE_TEST_SUITE_P(Mensais, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0020Depreciacao.rel", "Depreciacao.txt"},
+                                           Listagem{"CP0020DepreciacaoMes.rel", "DepreciacaoMes.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
