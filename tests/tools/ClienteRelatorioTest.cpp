@@ -123,6 +123,16 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0004Locais.rel",
             "CP0005Plantas.pedido",
             "CP0005Plantas.rel",
+            "CP0008CreditosPisCofins.pedido",
+            "CP0008CreditosPisCofins.rel",
+            "CP0008PlanoBens.pedido",
+            "CP0008PlanoBens.rel",
+            "CP0008PlanoBensMes.pedido",
+            "CP0008PlanoBensMes.rel",
+            "CP0009PlanoGerencial.pedido",
+            "CP0009PlanoGerencial.rel",
+            "CP0009PlanoGerencialLocal.pedido",
+            "CP0009PlanoGerencialLocal.rel",
             "CP0010CompGerencial.pedido",
             "CP0010CompGerencial.rel",
             "CP0010CompGerencialCentro.pedido",
@@ -379,6 +389,16 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
 INSTANTIATE_TEST_SUITE_P(Niveis, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0011BensPlanta.rel", "BensPlanta.txt"},
                                            Listagem{"CP0012BensLocal.rel", "BensLocal.txt"}));
+
+// The assets under the levels of the asset chart (report 8) and of the managerial chart (9),
+// with their transactions, movement totals and the four kinds of break, and the PIS/COFINS
+// credit listing that a layout with bands 89 and 91 prints instead.
+INSTANTIATE_TEST_SUITE_P(PlanoBemNivel, RelatorioDoPedido,
+                         ::testing::Values(Listagem{"CP0008PlanoBens.rel", "PlanoBens.txt"},
+                                           Listagem{"CP0008PlanoBensMes.rel", "PlanoBensMes.txt"},
+                                           Listagem{"CP0009PlanoGerencial.rel", "PlanoGerencial.txt"},
+                                           Listagem{"CP0009PlanoGerencialLocal.rel", "PlanoGerencialLocal.txt"},
+                                           Listagem{"CP0008CreditosPisCofins.rel", "CreditosPisCofins.txt"}));
 
 // The register lists: report 33 with the two numbers of each managerial account, 34 with the
 // accounting account of each, 35 the links of each Plano Patrimonial account (two for the
