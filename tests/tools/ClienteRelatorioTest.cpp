@@ -123,10 +123,16 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0004Locais.rel",
             "CP0005Plantas.pedido",
             "CP0005Plantas.rel",
+            "CP0006Agregados.pedido",
+            "CP0006Agregados.rel",
             "CP0011BensPlanta.pedido",
             "CP0011BensPlanta.rel",
             "CP0012BensLocal.pedido",
             "CP0012BensLocal.rel",
+            "CP0019Ficha.pedido",
+            "CP0019Ficha.rel",
+            "CP0022BensSimples.pedido",
+            "CP0022BensSimples.rel",
             "CP0024Inventario.pedido",
             "CP0024Inventario.rel",
             "CP0025InventarioPlanta.pedido",
@@ -201,7 +207,10 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0004Locais.rel", "ListagemLocais.txt"},
                                            Listagem{"CP0005Plantas.rel", "ListagemPlantas.txt"},
                                            Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"},
-                                           Listagem{"CP0002Bens.rel", "RelacaoGeralBens.txt"}));
+                                           Listagem{"CP0002Bens.rel", "RelacaoGeralBens.txt"},
+                                           Listagem{"CP0022BensSimples.rel", "RelacaoSimplesBens.txt"},
+                                           Listagem{"CP0019Ficha.rel", "FichaBem.txt"},
+                                           Listagem{"CP0006Agregados.rel", "BensAgregados.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
