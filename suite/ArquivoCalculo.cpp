@@ -124,6 +124,29 @@ public:
         });
     }
 
+    // 22: the monthly records of the months whose managerial account and branch are listed, in
+    // the order slot 21 keeps them.
+    HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                               const DWORD* contas, const WORD* filiais, DWORD* quantidade) override
+    {
+        return Leitura(22, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
+                return E_POINTER;
+            const auto listadas = Conjunto(contas, quantidadeContas);
+            resultado_ = banco.LeRegistros<RegCalculoMensal>(
+                "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes",
+                consulta.MesInicial, consulta.MesFinal);
+            const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
+            std::erase_if(resultado_, [&](const RegCalculoMensal& r) {
+                const DWORD gerencial = r.ContaGerencial;
+                const WORD filial = r.Filial;
+                return !listadas.contains(gerencial) || !filiaisListadas.contains(filial);
+            });
+            *quantidade = static_cast<DWORD>(resultado_.size());
+            return S_OK;
+        });
+    }
+
 private:
     // The corporate-value form of slot 21: the VS switch alone.
     static bool FormaSocietaria(const ConsultaCalculo& consulta)
@@ -156,7 +179,8 @@ private:
     }
 
     // One record per pair of the two lists, in pair order: balances of the last month and
-    // movements of every month, summed over the branches.
+    // movements of every month, summed over the branches; the record carries the branch of the
+    // pair's first record (its lowest branch), 0 when the pair has none.
     static std::vector<RegCalculoMensal> PorPar(const std::vector<RegCalculoMensal>& registros, WORD ultimoMes,
                                                 const DWORD* lista1, DWORD quantidade1, const DWORD* lista2,
                                                 DWORD quantidade2)
@@ -175,6 +199,7 @@ private:
                 const auto achado = porPar.find({lista1[i], lista2[j]});
                 if (achado == porPar.end())
                     continue;
+                par.Filial = achado->second.front()->Filial;
                 std::memcpy(par.Texto12, achado->second.front()->Texto12, sizeof par.Texto12);
                 std::memcpy(par.Texto44, achado->second.front()->Texto44, sizeof par.Texto44);
                 for (const RegCalculoMensal* r : achado->second)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace qk::suite {
 
@@ -206,8 +207,10 @@ public:
     {
         if (!meses)
             return Chamada(35, [] { return E_POINTER; });
+        mesesEntradas_ = *meses;
         return Seleciona(35, selecao21_, quantidade,
-                         "SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ? AND ? ORDER BY IdCalculo",
+                         "SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ?1 AND ?2 UNION "
+                         "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo",
                          meses->Primeiro, meses->Ultimo);
     }
 
@@ -268,7 +271,30 @@ public:
             return agregados;
         });
     }
-    HRESULT LeValoresMes(DWORD, void*) override { return NaoServido(64); }
+    // The entries of the months of the last slot 35 call, read in one query and given in the
+    // order of its selection.
+    HRESULT LeValoresMes(DWORD quantidade, RegEntradaBem* valores) override
+    {
+        return EntregaLista(64, quantidade, valores, [&](BancoSuite& banco) {
+            Consulta consulta = banco.Prepara(
+                "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo");
+            consulta.LigaTodos(mesesEntradas_.Primeiro, mesesEntradas_.Ultimo);
+            std::vector<DWORD> ids;
+            while (consulta.Proxima())
+                ids.push_back(static_cast<DWORD>(consulta.Inteiro(0)));
+            const auto entradas = banco.LeRegistros<RegEntradaBem>(
+                "WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo", mesesEntradas_.Primeiro, mesesEntradas_.Ultimo);
+            std::unordered_map<DWORD, std::size_t> posicao;
+            for (std::size_t i = 0; i < ids.size() && i < entradas.size(); ++i)
+                posicao.emplace(ids[i], i);
+            const std::size_t n = std::min<std::size_t>(quantidade, selecao21_.size());
+            std::vector<RegEntradaBem> lista(n);
+            for (std::size_t i = 0; i < n; ++i)
+                if (const auto achada = posicao.find(selecao21_[i]); achada != posicao.end())
+                    lista[i] = entradas[achada->second];
+            return lista;
+        });
+    }
     HRESULT DefineTabelaPlano(DWORD, const void*) override { return Colchete(67); }
     HRESULT DefineTabelaGerencial(DWORD, const void*) override { return Colchete(68); }
     HRESULT Marca73() override { return Colchete(73); }
@@ -291,7 +317,20 @@ public:
     }
 
     HRESULT Marca79() override { return Colchete(79); }
-    HRESULT LeDatas(DWORD, void*) override { return NaoServido(80); }
+    HRESULT LeDatas(DWORD idBem, RegDatasBem* datas) override
+    {
+        return Leitura(80, [&](BancoSuite& banco) -> HRESULT {
+            if (!datas)
+                return E_POINTER;
+            const auto bem = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
+            if (!bem)
+                return E_FAIL;
+            RegDatasBem lidas{};
+            lidas.DataInicioUso = bem->DataInicioUso;
+            *datas = lidas;
+            return S_OK;
+        });
+    }
 
     HRESULT LeBemPorPosicao(DWORD idBem, RegBem* bem) override { return LeUm(100, bem, "WHERE IdBem = ?", idBem); }
 
@@ -497,6 +536,7 @@ private:
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
+    FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call
     std::vector<DWORD> selecao14_;   // of the last slot 15
 };
 

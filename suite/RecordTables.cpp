@@ -287,6 +287,14 @@ constexpr FieldDesc kRegCalculoBem[] = {
 constexpr KeyColumn kRegCalculoBemKeys[] = {{"IdCalculo", "INTEGER"}};
 constexpr const char* kRegCalculoBemKey[] = {"IdCalculo"};
 
+#define F(member) QK_FIELD(RegEntradaBem, member)
+constexpr FieldDesc kRegEntradaBem[] = {
+    F(Data), F(Tipo), F(Filial), F(ContaPatrimonial), F(ContaGerencial), F(Valores), F(IdBem), F(Atributos),
+};
+#undef F
+constexpr KeyColumn kRegEntradaBemKeys[] = {{"IdCalculo", "INTEGER"}, {"Mes", "INTEGER"}};
+constexpr const char* kRegEntradaBemKey[] = {"IdCalculo"};
+
 // ---- Accounting entries and their postings ---------------------------------------------
 #define F(member) QK_FIELD(RegLancamento, member)
 constexpr FieldDesc kRegLancamento[] = {
@@ -382,6 +390,7 @@ QK_RECORD_TABLE(BemSemCiap, {}, kBemSemCiapKey);
 QK_RECORD_TABLE(RegCreditoPisCofins346, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegCreditoPisCofins358, kCreditoPisCofinsKeys, kCreditoPisCofinsKey);
 QK_RECORD_TABLE(RegInventario, kRegInventarioKeys, kRegInventarioKey);
+QK_RECORD_TABLE(RegEntradaBem, kRegEntradaBemKeys, kRegEntradaBemKey);
 // The corporate values share the monthly record's layout and columns.
 constexpr RecordTable kRegCalculoSocietarioTable =
     MakeTable<RegCalculoSocietario>("RegCalculoSocietario", kRegCalculoMensal, {}, kRegCalculoMensalKey);
@@ -428,7 +437,7 @@ constexpr const RecordTable* kTables[] = {
     &kBemSemCiapTable, &kRegCreditoPisCofins346Table, &kRegCreditoPisCofins358Table,
     &kRegInventarioTable, &kRegCalculoSocietarioTable, &kRegLancamentoTable,
     &kRegIntegracaoContabilTable, &kItemRateioGerencialTable, &kRelacionamentoContaGerencialTable,
-    &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable,
+    &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable, &kRegEntradaBemTable,
 };
 
 }   // namespace
@@ -477,6 +486,7 @@ template <> const RecordTable& RecordTableOf<BemSemCiap>() { return kBemSemCiapT
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>() { return kRegCreditoPisCofins346Table; }
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>() { return kRegCreditoPisCofins358Table; }
 template <> const RecordTable& RecordTableOf<RegInventario>() { return kRegInventarioTable; }
+template <> const RecordTable& RecordTableOf<RegEntradaBem>() { return kRegEntradaBemTable; }
 template <> const RecordTable& RecordTableOf<RegCalculoSocietario>() { return kRegCalculoSocietarioTable; }
 template <> const RecordTable& RecordTableOf<RegLancamento>() { return kRegLancamentoTable; }
 template <> const RecordTable& RecordTableOf<RegIntegracaoContabil>() { return kRegIntegracaoContabilTable; }

@@ -12,9 +12,9 @@
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRTRegistro.h"
 #include "idl/suite/IBens.h"
+#include "idl/suite/IIndicesMoeda.h"
 
 #include "idl/suite/IArquivoInventario.h"
-#include "idl/suite/IIndicesMoeda.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocalizacoes.h"
 #include "idl/suite/IMunicipios.h"
@@ -62,6 +62,9 @@ namespace qk::suite {
 //   RegCreditoPisCofins346, RegCreditoPisCofins358  primary key (MesCalculo, Ordem): the
 //                        calculation month (16-bit month number) and the record's place
 
+//   RegEntradaBem        IdCalculo (the asset server's month record id: slot 35 selects the
+//                        month calculation records and the entries together, by id), Mes
+//                        (the 16-bit month of the entry's day)
 //   RegCalculoSocietario the corporate values of the calculation file (RegCalculoMensal's
 //                        layout and key), kept for the months they changed in
 //   RegLancamento        Arquivo (the entries file's name), Ordem (the place in the file),
@@ -136,6 +139,7 @@ template <> const RecordTable& RecordTableOf<RegCreditoPisCofins346>();
 template <> const RecordTable& RecordTableOf<RegCreditoPisCofins358>();
 
 template <> const RecordTable& RecordTableOf<RegInventario>();
+template <> const RecordTable& RecordTableOf<RegEntradaBem>();
 template <> const RecordTable& RecordTableOf<RegCalculoSocietario>();
 template <> const RecordTable& RecordTableOf<RegLancamento>();
 template <> const RecordTable& RecordTableOf<RegIntegracaoContabil>();

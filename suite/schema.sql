@@ -747,3 +747,20 @@ CREATE TABLE ValorIndiceMoeda (
     Valor INTEGER,
     PRIMARY KEY (Indice, Dia)
 );
+
+CREATE TABLE RegEntradaBem (
+    IdCalculo INTEGER NOT NULL,
+    Mes INTEGER,
+    Data INTEGER,
+    Tipo INTEGER,
+    Filial INTEGER,
+    ContaPatrimonial INTEGER,
+    ContaGerencial INTEGER,
+    Valores_0 INTEGER,
+    Valores_1 INTEGER,
+    Valores_2 INTEGER,
+    Valores_3 INTEGER,
+    IdBem INTEGER,
+    Atributos INTEGER,
+    PRIMARY KEY (IdCalculo)
+);

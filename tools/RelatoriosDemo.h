@@ -291,6 +291,19 @@ inline std::string LayoutContasNivel()
     return texto + ItemLayout(50, "risco", "", 6, 1, 11, 168) + TextoLayout(2, "Fim do relatório", 99, 1);
 }
 
+// Report 30 with composicao_conta: band 1 the managerial account (351 classification, 352 name)
+// of a group, empty on its total; band 2 one line per accounting account (301, 302) and its
+// values; band 3 the managerial account's total, band 4 the grand total; band 99 the end.
+inline std::string LayoutGerencialConta()
+{
+    return "# Contas gerenciais e contábeis: por conta gerencial, uma linha por conta contábil.\n" +
+           CabecalhoContas("Contas Gerenciais e Contábeis") +
+           ItemLayout(351, "classificacaoG", "Classificação", 1, 1, 11, 14) +
+           ItemLayout(352, "nomeG", "Conta gerencial", 1, 16, 11, 30) +
+           ItemLayout(301, "classificacao", "", 2, 3, 11, 12) + ItemLayout(302, "nome", "", 2, 16, 11, 30) +
+           ValoresConta(47) + TextoLayout(1, "Fim do relatório", 99, 1);
+}
+
 // ---- General asset listing (report 2) --------------------------------------------------------
 
 // A number item of type `tipo` (7 float), right aligned with `decimais` decimals.
@@ -342,6 +355,7 @@ inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoContasNivel[] = "datini=01/2024\ndatfim=12/2024\nNivel=99\n";
+inline constexpr char kPedidoGerencialConta[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 
 // ---- Accounting posting (32), debit posting listing (40), monthly account values (38) ------
 
@@ -594,6 +608,92 @@ inline std::string LayoutAgregados()
 // assets from 46 on), with the values of their own records.
 inline constexpr int kPrimeiroAgregadoDemo = 46;
 inline constexpr char kPedidoAgregados[] = "BEM_INI=46\nDT_CALCULO=12/2025\ncalcul=0\nvalori=1\n";
+// ---- Ledgers (13) -----------------------------------------------------------------------------
+
+// An item at a line of its band: text (type 11, left aligned) or money (type 16, right aligned,
+// `decimais` decimals); a literal text when `texto` is given (code 1).
+inline std::string ItemNaLinha(int codigo, const std::string& nome, const std::string& titulo, int faixa, int linha,
+                               int coluna, int largura, int decimais = -1, const std::string& texto = "")
+{
+    const bool valor = decimais >= 0;
+    const std::string l = std::to_string(largura);
+    const std::string valores[] = {std::to_string(codigo), nome, titulo, std::to_string(faixa), std::to_string(linha),
+                                   std::to_string(coluna), valor ? "16" : "11", valor ? "d" : "e", valor ? "0" : "",
+                                   valor ? std::to_string(decimais) : "", l, "1", l,
+                                   "", "", "", "", "", "", "", "", "", "", texto, ""};
+    std::string item = "C";
+    for (const std::string& v : valores)
+        item += "|" + v;
+    return item + "\n";
+}
+
+// The line of bands 2 to 13: the date text (1700), the label (1701) and the three amounts
+// (1702 to 1704); band 2 carries the captions and the index over the month (1750).
+inline std::string LinhaRazao(int faixa)
+{
+    const bool titulos = faixa == 2;
+    const std::string f = std::to_string(faixa);
+    std::string texto = ItemNaLinha(1700, "data" + f, titulos ? "Data" : "", faixa, 1, 3, 5) +
+                        ItemNaLinha(1701, "historico" + f, titulos ? "Histórico" : "", faixa, 1, 10, 50) +
+                        ItemNaLinha(1702, "valor" + f, titulos ? "Valor" : "", faixa, 1, 62, 16, 2) +
+                        ItemNaLinha(1703, "segundo" + f, titulos ? "Segundo valor" : "", faixa, 1, 80, 16, 2) +
+                        ItemNaLinha(1704, "terceiro" + f, titulos ? "Terceiro valor" : "", faixa, 1, 98, 16, 2);
+    if (titulos)
+        texto += ItemNaLinha(1750, "indice", "Índice do mês", 2, 1, 116, 14, 4);
+    return texto;
+}
+
+// Bands 14 (account) and 15 (branch): a heading, then the eleven labels with their totals
+// (first amount; third amount where there is one; the period's depreciation also its second).
+inline std::string TotaisRazao(int faixa, const std::string& titulo)
+{
+    struct Total {
+        int rotulo, primeiro, segundo, terceiro;
+    };
+    constexpr Total totais[] = {{1800, 1801, 0, 1823}, {1802, 1803, 0, 1824}, {1804, 1805, 0, 1825},
+                                {1806, 1807, 0, 1826}, {1808, 1809, 0, 1827}, {1810, 1811, 0, 0},
+                                {1812, 1813, 1814, 1828}, {1815, 1816, 0, 1829}, {1817, 1818, 0, 1830},
+                                {1819, 1820, 0, 0},       {1821, 1822, 0, 0}};
+    const std::string f = std::to_string(faixa);
+    std::string texto = ItemNaLinha(1, "titulo" + f, "", faixa, 1, 3, static_cast<int>(titulo.size()), -1,
+                                    "f" + std::to_string(20 + faixa) + "-" + titulo);
+    int linha = 2;
+    for (const Total& t : totais) {
+        const std::string n = f + "_" + std::to_string(linha);
+        texto += ItemNaLinha(t.rotulo, "rotulo" + n, "", faixa, linha, 5, 50) +
+                 ItemNaLinha(t.primeiro, "total" + n, "", faixa, linha, 62, 16, 2);
+        if (t.segundo)
+            texto += ItemNaLinha(t.segundo, "segundo" + n, "", faixa, linha, 80, 16, 2);
+        if (t.terceiro)
+            texto += ItemNaLinha(t.terceiro, "terceiro" + n, "", faixa, linha, 98, 16, 2);
+        ++linha;
+    }
+    return texto;
+}
+
+// Report 13: per account (band 1: classification, code and name) and month its summary block,
+// the account's totals (band 14) and the branch's (band 15); in the per-branch mode each branch
+// between band 16 (its complementary data) and band 17.
+inline std::string LayoutRazao()
+{
+    std::string texto = "# Razão contábil: por conta e mês o saldo anterior, os movimentos, a depreciação e o "
+                        "valor líquido.\n" +
+                        CabecalhoDemo("Razão Contábil", "Patrimônio - Razão por conta", 132) +
+                        ItemNaLinha(1, "conta", "", 1, 1, 1, 6, -1, "f10-Conta:") +
+                        ItemNaLinha(301, "classificacao", "", 1, 1, 8, 14) + ItemNaLinha(300, "codigo", "", 1, 1, 23, 12) +
+                        ItemNaLinha(302, "nome", "", 1, 1, 36, 40);
+    for (int faixa = 2; faixa <= 13; ++faixa)
+        texto += LinhaRazao(faixa);
+    texto += TotaisRazao(14, "Totais da conta") + TotaisRazao(15, "Totais da filial");
+    texto += ItemNaLinha(1, "filial", "", 16, 1, 1, 7, -1, "f11-Filial:") + ItemNaLinha(863, "dadosFilial", "", 16, 1, 9, 60) +
+             ItemNaLinha(1, "fimFilial", "", 17, 1, 1, 20, -1, "f12-" + std::string(20, '='));
+    return texto;
+}
+
+// What the ledger's request files add: March to May 2023, the original values (VO), all branches
+// together or each branch separately.
+inline constexpr char kPedidoRazao[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=0\n";
+inline constexpr char kPedidoRazaoFiliais[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=1\n";
 
 struct LayoutDemo {
     const char* nome;
@@ -617,12 +717,15 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0027ComposicaoGerencial.rel", &LayoutComposicao, 27, kPedidoComposicaoGerencial},
     {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
     {"CP0028ContasNivel.rel", &LayoutContasNivel, 28, kPedidoContasNivel},
+    {"CP0030GerencialConta.rel", &LayoutGerencialConta, 30, kPedidoGerencialConta},
     {"CP0032Contabilizacao.rel", &LayoutContabilizacao, 32, kPedidoContabilizacao},
     {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacao, 32, kPedidoContabilizacaoSemPostar},
     {"CP0040ContabilDebito.rel", &LayoutContabilDebito, 40, kPedidoContabilDebito},
     {"CP0038ContaCalculo.rel", &LayoutContaCalculo, 38, kPedidoContaCalculo},
     {"CP0011BensPlanta.rel", &LayoutBensPlanta, 11, kPedidoBensPlanta},
     {"CP0012BensLocal.rel", &LayoutBensLocal, 12, kPedidoBensLocal},
+    {"CP0013Razao.rel", &LayoutRazao, 13, kPedidoRazao},
+    {"CP0013RazaoFiliais.rel", &LayoutRazao, 13, kPedidoRazaoFiliais},
     {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},
     {"CP0022BensSimples.rel", &LayoutBensSimples, 22, kPedidoBensSimples},
     {"CP0019Ficha.rel", &LayoutFicha, 19, kPedidoFicha},

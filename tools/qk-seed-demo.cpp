@@ -17,7 +17,9 @@
 // (transfers, sales, write-offs, a split) and their month values up to December 2024; for the
 // account reports, the calculation file, the movement items and the month calculation
 // records of the months of 2024; special depreciation rates of an asset and of an asset-chart
-// account, and the default index series of 2024 that the asset listings read.
+// account, and the default index series of 2024 that the asset listings read; for the ledgers,
+// the asset entries, the calculation records of March to May 2023 and the properties'
+// correction index series.
 //
 // With --bens N the demo's assets are replaced by N generated ones (1 to 999999): a
 // deterministic company of the same registers whose assets spread over the three branches,
@@ -582,8 +584,8 @@ enum Tipo : std::uint32_t {
     kTransferencia = 11,
 };
 
-// What a transaction changes: destination branch, plant, location and managerial account
-// (0 = unchanged).
+// What a transaction changes: destination branch, plant, location, managerial account and
+// asset-chart account (0 = unchanged).
 struct Transacao {
     int bem;                 // the asset code's number (its record of addition 0)
     std::uint32_t tipo;
@@ -593,6 +595,7 @@ struct Transacao {
     const char* complemento;
     double valor;            // the amount the transaction moves (sale price, part written off)
     int filial, planta, local, gerencial;
+    int contaPatrimonial = 0;
 };
 
 constexpr Transacao kTransacoes[] = {
@@ -604,6 +607,8 @@ constexpr Transacao kTransacoes[] = {
     {25, kBaixaParcial, true, {14, 2, 2024}, 2, "Extravio de dois micrômetros\nBO 2024/118", 2100.00, 0, 0, 0, 0},
     {12, kTransferencia, true, {5, 5, 2024}, 4, "Notebook cedido ao financeiro", 0.0, 0, 0, 3, 0},
     {10, kVendaTotal, true, {28, 6, 2024}, 3, "NF de venda 004512\nComprador: Transportes Vale Verde Ltda.", 168000.00, 0, 0, 0, 0},
+    // From machinery to installations, under the same managerial account (maintenance).
+    {7, kTransferencia, true, {16, 9, 2024}, 4, "Compressor reclassificado como instalação", 0.0, 0, 0, 0, 0, 7},
 };
 
 // The asset's flag bit that says it has a transaction of the kind.
@@ -765,6 +770,85 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
     }
 }
 
+// The ledgers' months: March to May 2023 (an entry in April, a transfer between branches in
+// March). Their records of the calculation file hold the cells as the ledgers read them: c0
+// the corrected value, c7 the accumulated depreciation, c9 the depreciation of the month.
+constexpr int kAnoRazao = 2023;
+constexpr int kPrimeiroMesRazao = 3;
+constexpr int kUltimoMesRazao = 5;
+
+// The ids of the asset server's entry records follow those of its month calculation records.
+constexpr int kPrimeiraEntrada = 900001;
+
+// Per asset its entry (the acquisition, value base VO), and per account, managerial account,
+// branch and month of the ledgers' months the calculation file's record.
+void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std::vector<std::vector<Evento>>& eventos,
+                 const std::vector<Situacao>& finais)
+{
+    struct Chave {
+        int conta, gerencial, filial;
+        std::int64_t mes;
+        bool operator<(const Chave& o) const
+        {
+            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
+        }
+    };
+    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
+    for (std::size_t i = 0; i < std::size(kBens); ++i) {
+        const Bem& b = kBens[i];
+        const int id = static_cast<int>(i + 1);
+        const ContaPatrimonial& conta = ContaDe(EspecieDe(b.especie).contaPatrimonial);
+        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
+        banco.Insere("RegEntradaBem", {{"IdCalculo", kPrimeiraEntrada + static_cast<int>(i)},
+                                       {"Mes", mesAquisicao},
+                                       {"Data", Dia(b.aquisicao.dia, b.aquisicao.mes, b.aquisicao.ano)},
+                                       {"Tipo", 0},
+                                       {"Filial", iniciais[i].filial},
+                                       {"ContaPatrimonial", iniciais[i].contaPatrimonial},
+                                       {"ContaGerencial", iniciais[i].gerencial},
+                                       {"Valores_0", Reais(b.valor)},
+                                       {"IdBem", id}});
+        const std::int64_t mesBaixa = finais[i].dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(finais[i].dataBaixa)) : 0;
+        for (int m = kPrimeiroMesRazao; m <= kUltimoMesRazao; ++m) {
+            const std::int64_t mes = Mes(m, kAnoRazao);
+            if (mes < mesAquisicao || (mesBaixa != 0 && mes >= mesBaixa))
+                continue;
+            Situacao fim = iniciais[i];
+            for (const Evento& e : eventos[i])
+                if (e.mes <= mes)
+                    fim = e.depois;
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t acumulada = depreciacao.Acumulada(meses + 1);
+            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
+            c[0] += Reais(b.valor);
+            c[7] += acumulada;
+            c[9] += acumulada - depreciacao.Acumulada(meses);
+        }
+    }
+    for (const auto& [chave, c] : arquivo)
+        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
+                                          {"ContaGerencial", chave.gerencial},
+                                          {"Filial", chave.filial},
+                                          {"Mes", chave.mes},
+                                          {"Valores_0", c[0]},
+                                          {"Valores_7", c[7]},
+                                          {"Valores_9", c[9]}});
+}
+
+// The company's correction index (the properties' "UFIR"): one value on the first day of
+// each month from 2022 to the last month, growing 0.4% a month.
+void SemeiaIndice(Banco& banco)
+{
+    double valor = 1.0;
+    for (int ano = 2022; ano <= kAnoFinal; ++ano) {
+        for (int mes = 1; mes <= 12 && (ano < kAnoFinal || mes <= kMesFinal); ++mes) {
+            banco.Insere("ValorIndiceMoeda", {{"Indice", "UFIR"}, {"Dia", Dia(1, mes, ano)}, {"Valor", Reais(valor)}});
+            valor *= 1.004;
+        }
+    }
+}
+
 void SemeiaBens(Banco& banco)
 {
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
@@ -806,6 +890,10 @@ void SemeiaBens(Banco& banco)
             if (t.gerencial && t.gerencial != antes.gerencial) {
                 depois.gerencial = t.gerencial;
                 atributos |= 0x400;
+            }
+            if (t.contaPatrimonial && t.contaPatrimonial != antes.contaPatrimonial) {
+                depois.contaPatrimonial = t.contaPatrimonial;
+                atributos |= 0x200;
             }
         }
         const Bem& b = kBens[id - 1];
@@ -911,6 +999,7 @@ void SemeiaBens(Banco& banco)
         }
     }
     SemeiaCalculos(banco, iniciais, eventos, situacoes);
+    SemeiaRazao(banco, iniciais, eventos, situacoes);
 }
 
 // ---- The third level of the hierarchies (reports 11 and 12) -----------------------------------
@@ -1733,6 +1822,7 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         SemeiaParceiros(banco);
         SemeiaLancamentos(banco);
         SemeiaValoresSocietarios(banco);
+        SemeiaIndice(banco);
         banco.Executa("COMMIT");
     }
     std::filesystem::rename(novo, arquivo);

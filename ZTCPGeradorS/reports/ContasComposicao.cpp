@@ -1,13 +1,16 @@
 #include "ZTCPGeradorS/reports/ContasComposicao.h"
 
 #include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
 #include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IServidorPropriedades.h"
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace contas {
 
@@ -16,6 +19,10 @@ namespace {
 constexpr std::size_t kMaximoFiliais = 500;
 // Counts of the chart servers beyond these are not allocated.
 constexpr DWORD kMaximoContas = 1'000'000;
+// A period's transfer list beyond this many records is not allocated.
+constexpr DWORD kMaximoTransferencias = 4'000'000;
+
+constexpr char kFalhaFiliais[] = "Erro na inicialização do componete de FILIAIS";
 
 // A text of `origem` (up to its NUL, within its field) into `destino`, cut so that its
 // terminator fits.
@@ -28,6 +35,121 @@ void CopiaCampo(D (&destino)[N], const O (&origem)[M])
 }
 
 }   // namespace
+
+int ComparaSemCaixa(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    if (const int r = strncasecmp(a.data(), b.data(), n); r != 0)
+        return r;
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+std::string ClassificacaoNoNivel(std::string_view classificacao, std::int32_t nivel)
+{
+    if (nivel <= 0)
+        return std::string(classificacao);
+    std::int32_t separadores = 0;
+    for (std::size_t i = 0; i < classificacao.size(); ++i) {
+        const char c = classificacao[i];
+        if (c != '.' && c != '-' && c != '/')
+            continue;
+        if (++separadores == nivel)
+            return std::string(classificacao.substr(0, i));
+    }
+    return std::string(classificacao);
+}
+
+const RegContaPlano& ContasPorClassificacao::NoNivel(std::string_view classificacao, std::int32_t nivel)
+{
+    std::string cortada = ClassificacaoNoNivel(classificacao, nivel);
+    if (const auto achada = m_contas.find(cortada); achada != m_contas.end())
+        return achada->second;
+    DWORD id = 0;
+    hrUltimo = m_plano.BuscaConta(qk::Bstr(std::string_view(cortada)), &id);
+    RegContaPlano conta{};
+    hrUltimo = m_plano.LeConta(id, &conta);
+    return m_contas.emplace(std::move(cortada), conta).first->second;
+}
+
+std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> IndiceCalculos(std::span<const RegCalculoMensal> registros)
+{
+    std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> indice;
+    for (const RegCalculoMensal& r : registros)
+        indice[{WORD{r.Filial}, DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}].push_back(&r);
+    return indice;
+}
+
+bool ServidoresContaGerencial::Abre(const std::string& empresa, WORD usuario, LONG secao, const char* fonte,
+                                    std::vector<WORD>& filiais, CCustomArqCalculo& arquivo, CSomaConta& soma)
+{
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, pPatrimonial)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, pPlano)))
+        return false;
+    const HRESULT hrFilial = qk::com::CreateServer(CLSID_QKCN_Filial, pFilial);
+    Trace("QKCN_Filial", fonte, __LINE__);
+    if (FAILED(hrFilial)) {
+        AfxMessageBox(kFalhaFiliais, MB_OK);
+        qk::platform::EndProcess(1);
+    }
+    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, pIndices)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, pPlanoG)))
+        return false;
+
+    const qk::Bstr nome{std::string_view(empresa)};
+    hrUltimo = pPlano->Abre(BlocoPlano(empresa, usuario, secao, 'C'));
+    hrUltimo = pPlano->Prepara(0, 0);
+    hrUltimo = pPatrimonial->Abre(nome, usuario, secao);
+    hrUltimo = pFilial->Abre(nome, usuario, secao);
+    filiais = FiliaisPermitidas(empresa, usuario, secao);
+    hrUltimo = pPatrimonial->AbreLeitura();
+    arquivo.Conecta();
+    arquivo.Abre(empresa);
+    soma.Inicializa(empresa, usuario, secao);
+    pPlanoG->Abre(BlocoPlano(empresa, usuario, secao, 'G'));
+    pPlanoG->Prepara(0, 0);
+    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, pTransacoes)))
+        return false;
+    pTransacoes->Abre(nome, usuario, secao);
+    return true;
+}
+
+void ServidoresContaGerencial::Libera(const char* fonte)
+{
+    if (pFilial) {
+        pFilial.Release();
+        Trace("~QKCN_Filial", fonte, __LINE__);
+    }
+    pPlano.Release();
+    if (pPatrimonial) {
+        pPatrimonial->FechaLeitura();
+        pPatrimonial.Release();
+    }
+    pIndices.Release();
+    pPlanoG.Release();
+    pTransacoes.Release();
+}
+
+bool LePropriedades(const std::string& empresa, WORD usuario, LONG secao, RegPropriedades& propriedades)
+{
+    qk::com::ComPtr<IServidorPropriedades> servidor;
+    if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, servidor)))
+        return false;
+    servidor->Abre(qk::Bstr{std::string_view(empresa)}, usuario, secao);
+    servidor->LePropriedades(&propriedades);
+    return true;
+}
+
+std::vector<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro, WORD ultimo, ContagensPeriodo& contagens)
+{
+    contagens = ContagensPeriodo{};
+    transacoes.QuantidadesPeriodo(&contagens, primeiro, ultimo);
+    std::vector<RegTransacao> lista(std::min(DWORD{contagens.Transferencias}, kMaximoTransferencias));
+    if (!lista.empty())
+        transacoes.LeTransferencias(static_cast<DWORD>(lista.size()), lista.data());
+    return lista;
+}
 
 BlocoAberturaPlano BlocoPlano(const std::string& empresa, WORD usuario, LONG secao, char plano)
 {

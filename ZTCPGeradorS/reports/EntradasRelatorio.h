@@ -48,6 +48,15 @@ struct EntradaContas {
     std::uint32_t m_nRegistrosConta = 0;
 };
 
+// The ledgers over the request's own account list, which they sort in place (CMARazao,
+// CMARazaoGerencial).
+struct EntradaRazao {
+    DEF_CONTEXTO_RELATORIO m_contexto{};
+    DCP_REL_PARAMETROS m_parametros{};
+    DCP_REL_REGISTRO_CONTA* m_pRegistrosConta = nullptr;   // the request's, reordered in place
+    std::uint32_t m_nRegistrosConta = 0;
+};
+
 // Reports with a print engine and a data layer, each with its copies.
 struct EntradaDuasVias {
     DEF_CONTEXTO_RELATORIO m_contexto{};               // print engine

@@ -24,11 +24,6 @@ constexpr std::int32_t kFaixaTotalGrupo = 3;
 constexpr std::int32_t kFaixaTotalGeral = 4;
 constexpr std::int32_t kFaixaFinal = 99;
 
-constexpr char kFalhaFiliais[] = "Erro na inicialização do componete de FILIAIS";
-
-// A period's transfer list beyond this many records is not allocated.
-constexpr DWORD kMaximoTransferencias = 4'000'000;
-
 // Transfer flags.
 constexpr DWORD kContaMudou = 0x200;
 constexpr DWORD kGerencialMudou = 0x400;
@@ -40,27 +35,6 @@ constexpr bool kSaldo[NUM_VALORES_CALCULO] = {true,  true,  true,  false, false,
 
 std::int64_t& V(ValoresComposicao& v, int k) { return v.Valor[k].int64; }
 
-template <std::size_t N>
-std::string_view Texto(const char (&campo)[N])
-{
-    return {campo, strnlen(campo, N)};
-}
-
-template <std::size_t N>
-std::string_view Texto(const std::uint8_t (&campo)[N])
-{
-    const auto* texto = reinterpret_cast<const char*>(campo);
-    return {texto, strnlen(texto, N)};
-}
-
-int ComparaSemCaixa(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    if (const int r = strncasecmp(a.data(), b.data(), n); r != 0)
-        return r;
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 }   // namespace
 
 CMAContaGerencial::CMAContaGerencial() = default;
@@ -69,17 +43,7 @@ CMAContaGerencial::~CMAContaGerencial() = default;
 
 std::string CMAContaGerencial::ClassificacaoNivel(std::string_view classificacao, std::int32_t nivel)
 {
-    if (nivel <= 0)
-        return std::string(classificacao);
-    std::int32_t separadores = 0;
-    for (std::size_t i = 0; i < classificacao.size(); ++i) {
-        const char c = classificacao[i];
-        if (c != '.' && c != '-' && c != '/')
-            continue;
-        if (++separadores == nivel)
-            return std::string(classificacao.substr(0, i));
-    }
-    return std::string(classificacao);
+    return contas::ClassificacaoNoNivel(classificacao, nivel);
 }
 
 void CMAContaGerencial::AcumulaCalculo(RegCalculoMensal& a, const RegCalculoMensal& r, WORD ultimoMes)
@@ -149,9 +113,9 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
 
 bool CMAContaGerencial::Precede(const ItemContaGerencial& a, const ItemContaGerencial& b)
 {
-    if (const int r = ComparaSemCaixa(Texto(a.Contabil.Classificacao), Texto(b.Contabil.Classificacao)); r != 0)
+    if (const int r = contas::ComparaSemCaixa(contas::Texto(a.Contabil.Classificacao), contas::Texto(b.Contabil.Classificacao)); r != 0)
         return r < 0;
-    if (const int r = ComparaSemCaixa(Texto(a.Gerencial.Classificacao), Texto(b.Gerencial.Classificacao)); r != 0)
+    if (const int r = contas::ComparaSemCaixa(contas::Texto(a.Gerencial.Classificacao), contas::Texto(b.Gerencial.Classificacao)); r != 0)
         return r < 0;
     // Packed fields: compared as values.
     const auto chave = [](const ItemContaGerencial& i) {
@@ -166,15 +130,9 @@ bool CMAContaGerencial::Imprime()
 {
     const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
     m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
-    const qk::Bstr nome{std::string_view(m_empresa)};
-    {
-        // The properties record is read and not used.
-        qk::com::ComPtr<IServidorPropriedades> propriedades;
-        if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)))
-            return false;
-        propriedades->Abre(nome, p.hUsuario, p.nSecao);
-        propriedades->LePropriedades(&m_propriedades);
-    }
+    // The properties record is read and not used.
+    if (!contas::LePropriedades(m_empresa, p.hUsuario, p.nSecao, m_propriedades))
+        return false;
 
     m_interfaces.SetContexto(m_contextoDados);
     m_interfaces.SetParametros(m_parametrosDados);
@@ -193,53 +151,18 @@ bool CMAContaGerencial::Imprime()
     }
     m_interfaces.SetImpressao(&m_impressao);
 
-    if (!AbreServidores(m_empresa, p.hUsuario, p.nSecao)) {
-        LiberaProprios();
+    if (!m_servidores.Abre(m_empresa, p.hUsuario, p.nSecao, "MAContaGerencial", m_filiais, m_arquivo, m_soma)) {
+        m_servidores.Libera("MAContaGerencial");
         return false;
     }
     if (m_registrosConta.empty())
-        m_registrosConta = contas::ContasPatrimoniais(*m_pPatrimonial, *m_pPlano);
+        m_registrosConta = contas::ContasPatrimoniais(*m_servidores.pPatrimonial, *m_servidores.pPlano);
     if (m_registrosGerencial.empty())
-        m_registrosGerencial = contas::ContasGerenciais(*m_pPlanoG, true);
+        m_registrosGerencial = contas::ContasGerenciais(*m_servidores.pPlanoG, true);
     ImprimeContas();
     m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
     m_impressao.Finaliza();
     LiberaServidores();
-    return true;
-}
-
-bool CMAContaGerencial::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
-{
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
-        return false;
-    const HRESULT hrFilial = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
-    Trace("QKCN_Filial", "MAContaGerencial", 1182);
-    if (FAILED(hrFilial)) {
-        AfxMessageBox(kFalhaFiliais, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlanoG)))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pPlano->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlano->Prepara(0, 0);
-    hrUltimo = m_pPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    m_filiais = contas::FiliaisPermitidas(empresa, usuario, secao);
-    hrUltimo = m_pPatrimonial->AbreLeitura();
-    m_arquivo.Conecta();
-    m_arquivo.Abre(empresa);
-    m_soma.Inicializa(empresa, usuario, secao);
-    m_pPlanoG->Abre(contas::BlocoPlano(empresa, usuario, secao, 'G'));
-    m_pPlanoG->Prepara(0, 0);
-    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)))
-        return false;
-    m_pTransacoes->Abre(nome, usuario, secao);
     return true;
 }
 
@@ -249,16 +172,6 @@ void CMAContaGerencial::MarcaTiposValor()
                                    m_parametros.decret, m_parametros.coresp, m_parametros.vlrsoc};
     for (std::size_t k = 0; k < 6; ++k)
         m_consulta.TiposValor[k] = tipos[k] == 1 ? 1 : 0;
-}
-
-RegContaPlano CMAContaGerencial::ContaNoNivel(IPlanoQK& plano, const DCP_REL_REGISTRO_CONTA& entrada,
-                                              std::int32_t nivel)
-{
-    DWORD id = 0;
-    plano.BuscaConta(qk::Bstr(std::string_view(ClassificacaoNivel(Texto(entrada.Classificacao), nivel))), &id);
-    RegContaPlano conta{};
-    plano.LeConta(id, &conta);
-    return conta;
 }
 
 void CMAContaGerencial::ImprimeContas()
@@ -278,30 +191,25 @@ void CMAContaGerencial::ImprimeContas()
     m_arquivo.Pesquisa(m_consulta, m_ids1, m_ids2, m_filiais);
 
     m_impressao.SetGravaPaginas(true);
-    m_contagens = ContagensPeriodo{};
-    m_pTransacoes->QuantidadesPeriodo(&m_contagens, primeiro, ultimo);
-    const DWORD transferencias = m_contagens.Transferencias;
-    m_transferencias.assign(std::min(transferencias, kMaximoTransferencias), RegTransacao{});
-    if (!m_transferencias.empty())
-        m_pTransacoes->LeTransferencias(static_cast<DWORD>(m_transferencias.size()), m_transferencias.data());
+    m_transferencias = contas::Transferencias(*m_servidores.pTransacoes, primeiro, ultimo, m_contagens);
 
     // The work array: per permitted branch, managerial entry and asset-chart entry, the
     // records of the three in the server's order.
-    std::map<std::tuple<WORD, DWORD, DWORD>, std::vector<const RegCalculoMensal*>> porChave;
-    for (const RegCalculoMensal& r : m_arquivo.Registros())
-        porChave[{WORD{r.Filial}, DWORD{r.ContaGerencial}, DWORD{r.ContaPatrimonial}}].push_back(&r);
+    const auto porChave = contas::IndiceCalculos(m_arquivo.Registros());
+    contas::ContasPorClassificacao contabeis(*m_servidores.pPlano);
+    contas::ContasPorClassificacao gerenciais(*m_servidores.pPlanoG);
     std::vector<ItemContaGerencial> itens;
     for (WORD filial : m_filiais) {
         for (const DCP_REL_REGISTRO_CONTA& g : m_registrosGerencial) {
             for (const DCP_REL_REGISTRO_CONTA& a : m_registrosConta) {
-                const auto achados = porChave.find({filial, g.PosicaoCP, a.PosicaoCP});
+                const auto achados = porChave.find({filial, a.PosicaoCP, g.PosicaoCP});
                 if (achados == porChave.end())
                     continue;
                 for (const RegCalculoMensal* r : achados->second) {
                     ItemContaGerencial& item = itens.emplace_back();
                     item = ItemContaGerencial{};
-                    item.Contabil = ContaNoNivel(*m_pPlano, a, m_nivel);
-                    item.Gerencial = ContaNoNivel(*m_pPlanoG, g, m_nivelG);
+                    item.Contabil = contabeis.NoNivel(contas::Texto(a.Classificacao), m_nivel);
+                    item.Gerencial = gerenciais.NoNivel(contas::Texto(g.Classificacao), m_nivelG);
                     item.Filial = r->Filial;
                     item.Registro = *r;
                 }
@@ -320,7 +228,7 @@ void CMAContaGerencial::ImprimeContas()
     DWORD k1 = n ? itens[0].Registro.ContaPatrimonial : 0;
     while (i < n) {
         RegContaParalela paralela{};
-        m_pPlano->LeContaParalela(itens[i].Contabil.Id, &paralela);
+        m_servidores.pPlano->LeContaParalela(itens[i].Contabil.Id, &paralela);
         if (memorias) {
             memorias->SetConta(&itens[i].Contabil);
             memorias->SetContaParalela(&paralela);
@@ -333,7 +241,7 @@ void CMAContaGerencial::ImprimeContas()
             const DWORD k2 = itens[i].Registro.ContaGerencial;
             RegCalculoMensal acumulado{};
             RegContaParalela paralelaG{};
-            m_pPlanoG->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);
+            m_servidores.pPlanoG->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);
             if (memorias) {
                 memorias->SetContaGerencial(&itens[i].Gerencial);
                 memorias->SetContaParalela(&paralelaG);
@@ -460,25 +368,9 @@ void CMAContaGerencial::SomaTransfFiliais(ResultadoSoma& r, const RegCalculoMens
     }
 }
 
-void CMAContaGerencial::LiberaProprios()
-{
-    if (m_pFilial) {
-        m_pFilial.Release();
-        Trace("~QKCN_Filial", "MAContaGerencial", 1311);
-    }
-    m_pPlano.Release();
-    if (m_pPatrimonial) {
-        m_pPatrimonial->FechaLeitura();
-        m_pPatrimonial.Release();
-    }
-    m_pIndices.Release();
-    m_pPlanoG.Release();
-    m_pTransacoes.Release();
-}
-
 void CMAContaGerencial::LiberaServidores()
 {
-    LiberaProprios();
+    m_servidores.Libera("MAContaGerencial");
     m_arquivo.Fecha();
     m_arquivo.Desconecta();
 }

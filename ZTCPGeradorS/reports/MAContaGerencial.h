@@ -10,6 +10,7 @@
 #include "idl/suite/RegistrosCalculo.h"
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "platform/com/ComPtr.h"
 #include "idl/suite/IIndicesMoeda.h"
@@ -77,16 +78,12 @@ public:
 
 
 private:
-    bool AbreServidores(const std::string& empresa, WORD usuario, LONG secao);
     void MarcaTiposValor();
     void ImprimeContas();
     ValoresComposicao CalculaValores(const RegCalculoMensal& a);
     void SomaTransfGerenciais(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes);
     void SomaTransfContas(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes, ResultadoSoma& r2);
     void SomaTransfFiliais(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes);
-    // The account of a chart whose classification is the entry's cut to the level.
-    RegContaPlano ContaNoNivel(IPlanoQK& plano, const DCP_REL_REGISTRO_CONTA& entrada, std::int32_t nivel);
-    void LiberaProprios();
     void LiberaServidores();
     CMemorias* Memorias() const { return m_contexto.pMemorias; }
 
@@ -98,12 +95,7 @@ private:
     CInterfaces m_interfaces;
     CImpressao m_impressao;
     std::string m_empresa;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IPlanoQK> m_pPlano;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoG;
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPatrimonial;
-    qk::com::ComPtr<IIndicesMoeda> m_pIndices;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
+    contas::ServidoresContaGerencial m_servidores;
     CCustomArqCalculo m_arquivo;
     CSomaConta m_soma;
     ResultadoSoma m_ra{};

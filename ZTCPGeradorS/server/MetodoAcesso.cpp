@@ -269,6 +269,16 @@ void AlimentaContas(EntradaContas& r, const Execucao& e)
     Entrega(e.gerador.RegistrosConta(), r.m_pRegistrosConta, r.m_nRegistrosConta);
 }
 
+// The ledgers reorder the request's own account list.
+void AlimentaRazao(EntradaRazao& r, const Execucao& e)
+{
+    r.m_contexto = e.contexto;
+    r.m_parametros = e.Parametros();
+    const ListaCliente<DCP_REL_REGISTRO_CONTA> lista = e.gerador.RegistrosContaOrdenaveis();
+    r.m_pRegistrosConta = lista.pElementos;
+    r.m_nRegistrosConta = lista.Utilizaveis();
+}
+
 // ---- The runs of the rows -------------------------------------------------------------------
 
 // The report error number is a 16-bit word: the asset listings' 35015 and 36081 print as such,
@@ -564,7 +574,7 @@ constexpr LinhaDespacho kDespacho[] = {
     {8, 9, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaPlanoBemNivel},
     {10, 10, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaCompGerencial},
     {11, 12, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraE, RodaPlantaBemNivel},
-    {13, 13, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazao, EntradaContas, AlimentaContas>},
+    {13, 13, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaSimples<CMARazao, EntradaRazao, AlimentaRazao>},
     {14, 18, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG | ZeraE, RodaContaBemME},
     {19, 19, Cabecalho::Todos15, Periodo::Ficha, ZeraE, RodaFicha},
     {20, 21, Cabecalho::Todos15, Periodo::Sim, ZeraA, RodaDepreciacao},

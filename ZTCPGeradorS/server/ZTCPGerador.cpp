@@ -325,6 +325,12 @@ ListaCliente<const DCP_REL_REGISTRO_CONTA> CZTCPGerador::RegistrosConta() const
     return Lista(m_registrosConta, m_nContas);
 }
 
+ListaCliente<DCP_REL_REGISTRO_CONTA> CZTCPGerador::RegistrosContaOrdenaveis()
+{
+    const ListaCliente<const DCP_REL_REGISTRO_CONTA> lista = RegistrosConta();
+    return {m_registrosConta.empty() ? nullptr : m_registrosConta.data(), lista.nElementos, lista.nContagem};
+}
+
 ListaCliente<const _RegPosicao> CZTCPGerador::PosicoesConta() const
 {
     return Lista(m_posicoesConta, m_nContas);

@@ -159,6 +159,8 @@ public:
 
     // The six client lists, each with its own array length and the count held for it.
     ListaCliente<const DCP_REL_REGISTRO_CONTA> RegistrosConta() const;
+    // The same list for the reports that sort it in place (the ledgers).
+    ListaCliente<DCP_REL_REGISTRO_CONTA> RegistrosContaOrdenaveis();
     ListaCliente<const _RegPosicao> PosicoesConta() const;
     ListaCliente<const DCP_REL_REGISTRO_CONTA> RegistrosGerencial() const;
     ListaCliente<const _RegPosicao> PosicoesGerencial() const;

@@ -39,7 +39,11 @@ struct IArquivoCalculo : IUnknown {
     // force is the latest); every other form the monthly records of the months.
     virtual HRESULT PesquisaContas(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
                                    const DWORD* contas, const WORD* filiais, DWORD* quantidade) = 0;
-    QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23)
+    // 22: the monthly records of the months by managerial accounts (their count also at +50 of
+    // the block).
+    virtual HRESULT PesquisaGerenciais(ConsultaCalculo consulta, DWORD quantidadeContas, WORD quantidadeFiliais,
+                                       const DWORD* contas, const WORD* filiais, DWORD* quantidade) = 0;
+    QK_SLOT_LIVRE(23)
     // 24: a query by Plano Patrimonial accounts alone, answered as variant 0 of slot 19 over
     // every managerial account; the last two values (0 and 110) are not read.
     virtual HRESULT PesquisaEx(ConsultaCalculo consulta, DWORD quantidade1, WORD quantidadeFiliais,

@@ -87,8 +87,9 @@ struct IBens : IUnknown {
     QK_SLOT_LIVRE(29) QK_SLOT_LIVRE(30) QK_SLOT_LIVRE(31) QK_SLOT_LIVRE(32) QK_SLOT_LIVRE(33)
     // 34: the value-base and status filter of the next selections; all zero resets it.
     virtual HRESULT DefineFiltro(const RegFiltroBens* filtro) = 0;
-    // 35: the number of month calculation records of the months (inclusive), which become
-    // the selection of slot 21, in id order.
+    // 35: the number of month records of the months (inclusive), which become the selection
+    // of slots 21 and 64, in id order: the month calculation records and the asset entries
+    // (RegEntradaBem) dated in the months.
     virtual HRESULT QuantidadeMeses(const FaixaMeses* meses, DWORD* quantidade) = 0;
     // 36: one month calculation record; E_FAIL for an id that does not exist.
     virtual HRESULT LeCalculo(DWORD id, RegCalculoBem* calculo) = 0;
@@ -111,8 +112,9 @@ struct IBens : IUnknown {
     // most `quantidade`).
     virtual HRESULT LeAgregados(DWORD quantidade, ItemAgregado* itens) = 0;
     QK_SLOT_LIVRE(63)
-    // 64: the month value records (RegValorMes) of the slot 35 selection. Not served yet.
-    virtual HRESULT LeValoresMes(DWORD quantidade, void* valores) = 0;
+    // 64: the month value records (RegEntradaBem) of the slot 35 selection, in its order (at
+    // most `quantidade`); a month calculation record without an entry gives a zero record.
+    virtual HRESULT LeValoresMes(DWORD quantidade, RegEntradaBem* valores) = 0;
     QK_SLOT_LIVRE(65) QK_SLOT_LIVRE(66)
     // 67, 68: the report's Plano Patrimonial and managerial tables (36-byte elements); taken
     // and not used.
@@ -125,8 +127,8 @@ struct IBens : IUnknown {
     virtual HRESULT LeChave(DWORD idBem, ChaveBem* chave) = 0;
     QK_SLOT_LIVRE(75) QK_SLOT_LIVRE(76) QK_SLOT_LIVRE(77) QK_SLOT_LIVRE(78)
     virtual HRESULT Marca79() = 0;
-    // 80: the dates record (48 bytes). Not served yet: E_NOTIMPL.
-    virtual HRESULT LeDatas(DWORD idBem, void* datas) = 0;
+    // 80: the dates record (48 bytes); E_FAIL for an asset that does not exist.
+    virtual HRESULT LeDatas(DWORD idBem, RegDatasBem* datas) = 0;
     QK_SLOT_LIVRE(81) QK_SLOT_LIVRE(82) QK_SLOT_LIVRE(83) QK_SLOT_LIVRE(84) QK_SLOT_LIVRE(85)
     QK_SLOT_LIVRE(86) QK_SLOT_LIVRE(87) QK_SLOT_LIVRE(88) QK_SLOT_LIVRE(89) QK_SLOT_LIVRE(90)
     QK_SLOT_LIVRE(91) QK_SLOT_LIVRE(92) QK_SLOT_LIVRE(93) QK_SLOT_LIVRE(94) QK_SLOT_LIVRE(95)

@@ -268,6 +268,44 @@ static_assert(offsetof(RegTransacao, Valores) == 364);
 static_assert(offsetof(RegTransacao, Valores[14]) == 476);
 static_assert(offsetof(RegTransacao, IdTransacao) == 496);
 
+// One month value record of the asset server (method 64, 320 bytes), read by the ledgers as
+// the asset entries of a period: per entry its day, value base, branch, accounts and four
+// amounts.
+struct RegEntradaBem {
+    WORD Data;                    // day of the entry
+    WORD Tipo;                    // high byte (+3): the value base, 0 VO .. 5 VS
+    WORD Filial;
+    DWORD ContaPatrimonial;       // 0: the entry belongs to every account
+    DWORD ContaGerencial;
+    CY Valores[4];                // +14, +22, +30, +38
+    BYTE Reservado46[266];
+    DWORD IdBem;
+    // Bits 2 and 3 (0x08 among them): the entry is left out of the accounting ledger; bits
+    // 30-31 the nature (0: the account's).
+    DWORD Atributos;
+};
+
+static_assert(sizeof(RegEntradaBem) == 320);
+static_assert(offsetof(RegEntradaBem, Tipo) == 2);
+static_assert(offsetof(RegEntradaBem, Filial) == 4);
+static_assert(offsetof(RegEntradaBem, ContaPatrimonial) == 6);
+static_assert(offsetof(RegEntradaBem, ContaGerencial) == 10);
+static_assert(offsetof(RegEntradaBem, Valores) == 14);
+static_assert(offsetof(RegEntradaBem, Valores[3]) == 38);
+static_assert(offsetof(RegEntradaBem, IdBem) == 312);
+static_assert(offsetof(RegEntradaBem, Atributos) == 316);
+
+// The dates record of an asset (asset server method 80, 48 bytes): the day at +14 is the
+// asset's start of use (RegBem +638).
+struct RegDatasBem {
+    BYTE Reservado0[14];
+    WORD DataInicioUso;
+    BYTE Reservado16[32];
+};
+
+static_assert(sizeof(RegDatasBem) == 48);
+static_assert(offsetof(RegDatasBem, DataInicioUso) == 14);
+
 // The calculated values of one asset at one month (calculated values server methods 4, 12).
 // The asset reports copy them into the 576-byte values record; the field names give the
 // report variable each one ends in.

@@ -99,6 +99,9 @@ TEST_F(ArquivoCalculoTeste, TheManagerialQueryGivesOneRecordPerPairInPairOrder)
     EXPECT_EQ(r[1].Valores[3].int64 + 0, 7);
     // Pair (3, 4) has no record: zeros.
     EXPECT_EQ(r[2].Valores[0].int64 + 0, 0);
+    // A pair carries the branch of its first record (its lowest); one without records, 0.
+    EXPECT_EQ(r[1].Filial + 0, 1);
+    EXPECT_EQ(r[2].Filial + 0, 0);
 }
 
 TEST_F(ArquivoCalculoTeste, AQueryThatFindsNothingLeavesNoRecordsAndASecondReplacesTheFirst)

@@ -602,7 +602,7 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
     const Caso casos[] = {
         {2, "Erro na função: 7 \nfalha do relatório", ContagemLista::Especies},
         {22, "Erro na função: 7", ContagemLista::Especies},
-        {13, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Contas},
+        {23, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Contas},
         // The composition leaves no text of its own when its servers cannot be reached.
         {27, "", ContagemLista::Gerencial},
         {14, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Gerencial},
@@ -1118,7 +1118,7 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
         std::size_t nVistos;   // runs of an observed report class
     };
     const Caso casos[] = {
-        {13, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
+        {23, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
         {11, [this] { Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", 100045); }, nullptr, 1},
     };
     for (const auto& c : casos) {

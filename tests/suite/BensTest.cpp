@@ -298,12 +298,23 @@ TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
     DWORD n = 0;
-    for (HRESULT hr : {bens->LeValoresMes(0, nullptr), bens->LeDatas(1, nullptr),
-                       bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
+    for (HRESULT hr : {bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
         EXPECT_EQ(hr, E_NOTIMPL);
     for (HRESULT hr : {bens->Prepara(1), bens->Marca73(), bens->Marca79(), bens->RecebeErro("erro"),
                        bens->DefineTabelaPlano(0, nullptr), bens->DefineTabelaGerencial(0, nullptr)})
         EXPECT_EQ(hr, S_OK);
+}
+
+// The dates record: the asset's start of use at +14; an asset that does not exist fails.
+TEST_F(Bens, TheDatesRecordCarriesTheStartOfUse)
+{
+    Sql("UPDATE RegBem SET DataInicioUso = 60123 WHERE IdBem = 2");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    RegDatasBem datas{};
+    ASSERT_EQ(bens->LeDatas(2, &datas), S_OK);
+    EXPECT_EQ(Em<WORD>(&datas, 14), 60123);
+    EXPECT_EQ(bens->LeDatas(999, &datas), E_FAIL);
+    EXPECT_EQ(bens->LeDatas(2, nullptr), E_POINTER);
 }
 
 TEST_F(Bens, TheListRecordsMirrorTheAssetRecordsAndTheirOwnFieldsStayEmpty)

@@ -103,6 +103,68 @@ TEST_F(CalculosSuite, TheCalculationFileAnswersNothingBeforeItIsOpened)
     EXPECT_EQ(arquivo->Fecha(&situacao), S_OK);
 }
 
+// The ledgers' queries: by Plano Patrimonial account (slot 21) or managerial account (22),
+// of the months and the listed branches.
+TEST_F(CalculosSuite, TheLedgerQueriesSelectByOneKindOfAccountAndTheBranches)
+{
+    Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0) VALUES "
+        "(3, 10, 1, 2101, 1), (3, 11, 2, 2101, 2), (4, 10, 1, 2101, 3), (3, 10, 1, 2104, 4)");
+    auto arquivo = Cria<IArquivoCalculo>(CLSID_ArquivoCalculo);
+    WORD situacao = 9;
+    ASSERT_EQ(arquivo->Abre(&situacao, Bstr(kEmpresa)), S_OK);
+    ConsultaCalculo consulta{};
+    consulta.MesInicial = 2100;
+    consulta.MesFinal = 2103;
+    const DWORD contas[] = {3};
+    const WORD filiais[] = {1, 2};
+    DWORD n = 0;
+    ASSERT_EQ(arquivo->PesquisaContas(consulta, 1, 2, contas, filiais, &n), S_OK);
+    std::vector<RegCalculoMensal> registros(n);
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    std::vector<std::int64_t> valores;
+    for (const auto& r : registros)
+        valores.push_back(r.Valores[0].int64 + 0);
+    EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 2}));
+
+    const DWORD gerenciais[] = {10};
+    ASSERT_EQ(arquivo->PesquisaGerenciais(consulta, 1, 1, gerenciais, filiais, &n), S_OK);
+    registros.assign(n, RegCalculoMensal{});
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    valores.clear();
+    for (const auto& r : registros)
+        valores.push_back(r.Valores[0].int64 + 0);
+    EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(arquivo->PesquisaContas(consulta, 2, 0, nullptr, nullptr, &n), E_POINTER);
+}
+
+// The entries share the month records' selection: slot 35 counts both, slot 64 gives the
+// entry of each selected id (a calculation record a zero record), slots 21/36 the records.
+TEST_F(CalculosSuite, EntriesAndMonthRecordsShareOneSelection)
+{
+    Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, Valores_0, IdBem, "
+        "Atributos) VALUES (10, 2101, 61000, 256, 2, 3, 55, 7, 8), (11, 2104, 61100, 0, 1, 3, 66, 8, 0)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const FaixaMeses meses{2101, 2102};
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeMeses(&meses, &n), S_OK);
+    ASSERT_EQ(n, 3u);
+    std::vector<RegEntradaBem> entradas(n);
+    ASSERT_EQ(bens->LeValoresMes(n, entradas.data()), S_OK);
+    EXPECT_EQ(entradas[0].IdBem, 0u);
+    EXPECT_EQ(entradas[1].IdBem, 0u);
+    EXPECT_EQ(entradas[2].IdBem, 7u);
+    EXPECT_EQ(entradas[2].Data, 61000);
+    EXPECT_EQ(entradas[2].Tipo >> 8, 1);
+    EXPECT_EQ(entradas[2].Filial, 2);
+    EXPECT_EQ(entradas[2].Valores[0].int64 + 0, 55);
+    EXPECT_EQ(entradas[2].Atributos, 8u);
+    std::vector<DWORD> ids(n);
+    ASSERT_EQ(bens->LeIds(n, ids.data()), S_OK);
+    EXPECT_EQ(ids, (std::vector<DWORD>{2, 3, 10}));
+    RegCalculoBem calculo{};
+    EXPECT_EQ(bens->LeCalculo(10, &calculo), E_FAIL) << "an entry has no calculation record";
+}
+
 TEST_F(CalculosSuite, SpecialRatesAreCountedAndReadInTheOrderOfTheirIds)
 {
     Sql("INSERT INTO RegTaxaEspecial (IdTaxa, Mes, Atributos, IdDono, Taxa1, Taxa4) VALUES "

@@ -506,10 +506,11 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegCalculoMensal>().recordSize, sizeof(RegCalculoMensal));
     EXPECT_EQ(RecordTableOf<RegMovimentoBem>().recordSize, sizeof(RegMovimentoBem));
     EXPECT_EQ(RecordTableOf<RegCalculoBem>().recordSize, sizeof(RegCalculoBem));
+    EXPECT_EQ(RecordTableOf<RegEntradaBem>().recordSize, sizeof(RegEntradaBem));
     EXPECT_EQ(RecordTableOf<RegTaxaEspecial>().recordSize, sizeof(RegTaxaEspecial));
     EXPECT_EQ(RecordTableOf<Registro144>().recordSize, sizeof(Registro144));
     EXPECT_EQ(RecordTableOf<ValorIndiceMoeda>().recordSize, sizeof(ValorIndiceMoeda));
-    EXPECT_EQ(AllRecordTables().size(), 52u);
+    EXPECT_EQ(AllRecordTables().size(), 53u);
 }
 
 std::string SchemaFile()

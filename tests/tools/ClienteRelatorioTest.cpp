@@ -129,6 +129,10 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0011BensPlanta.rel",
             "CP0012BensLocal.pedido",
             "CP0012BensLocal.rel",
+            "CP0013Razao.pedido",
+            "CP0013Razao.rel",
+            "CP0013RazaoFiliais.pedido",
+            "CP0013RazaoFiliais.rel",
             "CP0019Ficha.pedido",
             "CP0019Ficha.rel",
             "CP0022BensSimples.pedido",
@@ -149,6 +153,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0029Localizacoes.rel",
             "CP0030ContaGerencial.pedido",
             "CP0030ContaGerencial.rel",
+            "CP0030GerencialConta.pedido",
+            "CP0030GerencialConta.rel",
             "CP0032Contabilizacao.pedido",
             "CP0032Contabilizacao.rel",
             "CP0032ContabilizacaoSemPostar.pedido",
@@ -208,6 +214,10 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0005Plantas.rel", "ListagemPlantas.txt"},
                                            Listagem{"CP0029Localizacoes.rel", "ListagemLocalizacoes.txt"},
                                            Listagem{"CP0002Bens.rel", "RelacaoGeralBens.txt"},
+                                           // The ledger of March to May 2023, all branches together and
+                                           // each branch between its bands 16 and 17.
+                                           Listagem{"CP0013Razao.rel", "Razao.txt"},
+                                           Listagem{"CP0013RazaoFiliais.rel", "RazaoFiliais.txt"},
                                            Listagem{"CP0022BensSimples.rel", "RelacaoSimplesBens.txt"},
                                            Listagem{"CP0019Ficha.rel", "FichaBem.txt"},
                                            Listagem{"CP0006Agregados.rel", "BensAgregados.txt"}));
@@ -338,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                                            Listagem{"CP0027ComposicaoGerencial.rel", "ComposicaoGerencial.txt"},
                                            Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
                                            Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"},
+                                           Listagem{"CP0030GerencialConta.rel", "GerencialConta.txt"},
                                            // The posting of December 2024 without and with
                                            // posting ("contab.txt" gone either way), the
                                            // debit listing of a named file, the monthly values.
