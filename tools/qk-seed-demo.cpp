@@ -1248,14 +1248,14 @@ void SemeiaFichaAgregados(Banco& banco)
                                               {"Var1087", doMes}});
     }
 
-    // The UFIR index that the properties name, day by day from 2018 to 2025: 1,0000 on the
-    // first day, one ten-thousandth more each day.
-    const std::int64_t primeiro = Dia(1, 1, 2018);
+    // The UFIR index that the properties name, day by day through 2025 (after its monthly values,
+    // which the ledgers read): 1,2000 on the first day, one ten-thousandth more each day.
+    const std::int64_t primeiro = Dia(1, 1, 2025);
     const std::int64_t ultimo = Dia(31, 12, 2025);
     for (std::int64_t dia = primeiro; dia <= ultimo; ++dia)
         banco.Insere("ValorIndiceMoeda", {{"Indice", std::string("UFIR")},
                                           {"Dia", dia},
-                                          {"Valor", Reais(1.0) + (dia - primeiro)}});
+                                          {"Valor", Reais(1.2) + (dia - primeiro)}});
 }
 
 // ---- Special rates and the default index series ------------------------------------------------
