@@ -19,7 +19,9 @@
 // records of the months of 2024; special depreciation rates of an asset and of an asset-chart
 // account, and the default index series of 2024 that the asset listings read; for the ledgers,
 // the asset entries, the calculation records of March to May 2023 and the properties'
-// correction index series.
+// correction index series; for the asset card and the assets with agregados, four assets
+// bought in 2025 (a machine with write-offs and a partial sale in 2025 and its month values,
+// a line with two agregados) and the correction index day by day in 2025.
 //
 // With --bens N the demo's assets are replaced by N generated ones (1 to 999999): a
 // deterministic company of the same registers whose assets spread over the three branches,
