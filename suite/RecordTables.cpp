@@ -348,6 +348,26 @@ constexpr FieldDesc kValorIndiceMoeda[] = {QK_FIELD(ValorIndiceMoeda, Valor)};
 constexpr KeyColumn kValorIndiceMoedaKeys[] = {{"Indice", "TEXT"}, {"Dia", "INTEGER"}};
 constexpr const char* kValorIndiceMoedaKey[] = {"Indice", "Dia"};
 
+// ---- RegListaGerencial, RegGerencialContabil, RegItemPlano, ItemMovimento ----------------
+// Ordem is the place of a record in its server's order.
+constexpr KeyColumn kOrdemRegistroKeys[] = {{"Ordem", "INTEGER"}};
+constexpr const char* kIdKey[] = {"Id"};
+#define F(member) QK_FIELD(RegListaGerencial, member)
+constexpr FieldDesc kRegListaGerencial[] = {F(Id), F(ContaGerencial), F(Numero2), F(Numero1)};
+#undef F
+#define F(member) QK_FIELD(RegGerencialContabil, member)
+constexpr FieldDesc kRegGerencialContabil[] = {F(Id), F(ContaGerencial), F(ContaContabil)};
+#undef F
+#define F(member) QK_FIELD(RegItemPlano, member)
+constexpr FieldDesc kRegItemPlano[] = {F(Id), F(ContaPatrimonial), F(ContaContabil), F(Valor)};
+#undef F
+#define F(member) QK_FIELD(ItemMovimento, member)
+constexpr FieldDesc kItemMovimento[] = {
+    F(Id), F(Local), F(Grupo), F(CodBem), F(Dia), F(Hora), F(Numero), F(Letra), F(DiaRetorno),
+    F(Texto1), F(Texto2),
+};
+#undef F
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -401,6 +421,10 @@ QK_RECORD_TABLE(RelacionamentoContaGerencial, kOrdemKeys, kOrdemKey);
 QK_RECORD_TABLE(RegTaxaEspecial, kRegTaxaEspecialKeys, kRegTaxaEspecialKey);
 QK_RECORD_TABLE(Registro144, kRegistro144Keys, kRegistro144Key);
 QK_RECORD_TABLE(ValorIndiceMoeda, kValorIndiceMoedaKeys, kValorIndiceMoedaKey);
+QK_RECORD_TABLE(RegListaGerencial, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(RegGerencialContabil, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(RegItemPlano, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(ItemMovimento, kOrdemRegistroKeys, kIdKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -438,6 +462,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegInventarioTable, &kRegCalculoSocietarioTable, &kRegLancamentoTable,
     &kRegIntegracaoContabilTable, &kItemRateioGerencialTable, &kRelacionamentoContaGerencialTable,
     &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable, &kRegEntradaBemTable,
+    &kRegListaGerencialTable, &kRegGerencialContabilTable, &kRegItemPlanoTable, &kItemMovimentoTable,
 };
 
 }   // namespace
@@ -495,6 +520,10 @@ template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>() { r
 template <> const RecordTable& RecordTableOf<RegTaxaEspecial>() { return kRegTaxaEspecialTable; }
 template <> const RecordTable& RecordTableOf<Registro144>() { return kRegistro144Table; }
 template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>() { return kValorIndiceMoedaTable; }
+template <> const RecordTable& RecordTableOf<RegListaGerencial>() { return kRegListaGerencialTable; }
+template <> const RecordTable& RecordTableOf<RegGerencialContabil>() { return kRegGerencialContabilTable; }
+template <> const RecordTable& RecordTableOf<RegItemPlano>() { return kRegItemPlanoTable; }
+template <> const RecordTable& RecordTableOf<ItemMovimento>() { return kItemMovimentoTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -22,6 +22,8 @@
 #include "idl/suite/IPropriedadesArquivo.h"
 #include "idl/suite/IQKCN_Filial.h"
 #include "idl/suite/ITextosBem.h"
+#include "idl/suite/IListaMovimentos.h"
+#include "idl/suite/IRegistrosLista.h"
 
 #include <span>
 #include <string>
@@ -77,6 +79,10 @@ namespace qk::suite {
 //   Registro144          IdBem, Mes (16-bit month number): calculated values slot 27
 //   ValorIndiceMoeda     primary key (Indice, Dia): the index name ("" the default series) and
 //                        the 16-bit day number
+//   RegListaGerencial, RegGerencialContabil, RegItemPlano  primary key Id (the record's id,
+//                        its field at +0); Ordem, the record's place in its server's order
+//   ItemMovimento        primary key Id (+0); Ordem, the item's place among the items of its
+//                        location (the movement list keeps each group's items together)
 //   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
 //                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
@@ -148,6 +154,10 @@ template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>();
 template <> const RecordTable& RecordTableOf<RegTaxaEspecial>();
 template <> const RecordTable& RecordTableOf<Registro144>();
 template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>();
+template <> const RecordTable& RecordTableOf<RegListaGerencial>();
+template <> const RecordTable& RecordTableOf<RegGerencialContabil>();
+template <> const RecordTable& RecordTableOf<RegItemPlano>();
+template <> const RecordTable& RecordTableOf<ItemMovimento>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

@@ -16,9 +16,24 @@ public:
     HRESULT LeMesProcessamento(DWORD*) override { return NaoServido(9); }
 
     // Exactly the record's 1030 bytes: callers that reserve 1032 keep their last two zeros.
+    // The managerial chart-level listing reads before it opens: a read before this server's
+    // own open answers from the company that a stand-in of the process opened last.
     HRESULT LePropriedades(RegPropriedades* propriedades) override
     {
-        return LeUm(44, propriedades, "LIMIT 1");
+        if (sessao_.Aberta())
+            return LeUm(44, propriedades, "LIMIT 1");
+        return Chamada(44, [&]() -> HRESULT {
+            const auto banco = UltimoBancoAberto();
+            if (!banco)
+                return kServidorNaoAberto;
+            if (!propriedades)
+                return E_POINTER;
+            const auto registro = banco->LeRegistro<RegPropriedades>("LIMIT 1");
+            if (!registro)
+                return E_FAIL;
+            *propriedades = *registro;
+            return S_OK;
+        });
     }
 
     HRESULT Fecha() override { return Colchete(65); }

@@ -27,6 +27,8 @@
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/IValoresCalculados.h"
 #include "idl/suite/IZEZU.h"
+#include "idl/suite/IListaMovimentos.h"
+#include "idl/suite/IRegistrosLista.h"
 
 namespace qk::suite {
 
@@ -64,6 +66,10 @@ constexpr Servidor kServidores[] = {
     {&CLSID_ArquivoInventario, &CriaArquivoInventario},
     {&CLSID_Lancamentos, &CriaLancamentos},
     {&CLSID_IntegracaoContabil, &CriaIntegracaoContabil},
+    {&CLSID_ListaGerencial, &CriaListaGerencial},
+    {&CLSID_GerencialContabil, &CriaGerencialContabil},
+    {&CLSID_ItensPlano, &CriaItensPlano},
+    {&CLSID_ListaMovimentos, &CriaListaMovimentos},
 };
 
 }   // namespace

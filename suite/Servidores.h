@@ -47,5 +47,9 @@ HRESULT CriaTaxasEspeciais(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaTransacoes(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaValoresCalculados(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaZEZU(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaListaGerencial(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaGerencialContabil(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaItensPlano(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaListaMovimentos(IUnknown* externo, REFIID iid, void** objeto);
 
 }   // namespace qk::suite

@@ -748,6 +748,48 @@ CREATE TABLE ValorIndiceMoeda (
     PRIMARY KEY (Indice, Dia)
 );
 
+CREATE TABLE RegListaGerencial (
+    Ordem INTEGER,
+    Id INTEGER NOT NULL,
+    ContaGerencial INTEGER,
+    Numero2 INTEGER,
+    Numero1 INTEGER,
+    PRIMARY KEY (Id)
+);
+
+CREATE TABLE RegGerencialContabil (
+    Ordem INTEGER,
+    Id INTEGER NOT NULL,
+    ContaGerencial INTEGER,
+    ContaContabil INTEGER,
+    PRIMARY KEY (Id)
+);
+
+CREATE TABLE RegItemPlano (
+    Ordem INTEGER,
+    Id INTEGER NOT NULL,
+    ContaPatrimonial INTEGER,
+    ContaContabil INTEGER,
+    Valor INTEGER,
+    PRIMARY KEY (Id)
+);
+
+CREATE TABLE ItemMovimento (
+    Ordem INTEGER,
+    Id INTEGER NOT NULL,
+    Local INTEGER,
+    Grupo INTEGER,
+    CodBem TEXT,
+    Dia INTEGER,
+    Hora INTEGER,
+    Numero INTEGER,
+    Letra TEXT,
+    DiaRetorno INTEGER,
+    Texto1 TEXT,
+    Texto2 TEXT,
+    PRIMARY KEY (Id)
+);
+
 CREATE TABLE RegEntradaBem (
     IdCalculo INTEGER NOT NULL,
     Mes INTEGER,

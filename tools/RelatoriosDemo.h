@@ -608,6 +608,59 @@ inline std::string LayoutAgregados()
 // assets from 46 on), with the values of their own records.
 inline constexpr int kPrimeiroAgregadoDemo = 46;
 inline constexpr char kPedidoAgregados[] = "BEM_INI=46\nDT_CALCULO=12/2025\ncalcul=0\nvalori=1\n";
+// ---- Register lists (33, 34, 35) and asset movements by location (37) ----------------------
+
+// Report 33: per managerial account of the list register its number of employees (3851) and
+// its cost center (3852).
+inline std::string LayoutListaGerencial()
+{
+    return "# Contas gerenciais da lista: funcionários e centro de custo de cada conta.\n" +
+           CabecalhoDemo("Lista de Contas Gerenciais", "Patrimônio - Listas de contas") +
+           ItemLayout(351, "classificacao", "Conta", 1, 1, 11, 10) + ItemLayout(352, "nome", "Descrição", 1, 12, 11, 30) +
+           ItemLayout(3851, "funcionarios", "Funcionários", 1, 44, 11, 12) +
+           ItemLayout(3852, "centroCusto", "C. Custo", 1, 58, 11, 8);
+}
+
+// Report 34: the managerial account (band 1) and the accounting account it posts to (band 2).
+inline std::string LayoutGerencialContabil()
+{
+    return "# Contas gerenciais com a conta contábil de cada uma.\n" +
+           CabecalhoDemo("Contas Gerenciais e Contábeis", "Patrimônio - Listas de contas") +
+           ItemLayout(351, "classificacaoG", "Conta Gerencial", 1, 1, 11, 16) +
+           ItemLayout(352, "nomeG", "", 1, 18, 11, 30) + TextoLayout(1, "Contábil:", 2, 5) +
+           ItemLayout(301, "classificacao", "", 2, 15, 11, 12) + ItemLayout(302, "nome", "", 2, 28, 11, 30);
+}
+
+// Report 35: the accounting account of each Plano Patrimonial account (band 1) and its links
+// (band 2) with their share.
+inline std::string LayoutContaCPContabil()
+{
+    return "# Contas patrimoniais com as contas contábeis vinculadas e o percentual de cada vínculo.\n" +
+           CabecalhoDemo("Contas Patrimoniais e Contábeis", "Patrimônio - Listas de contas") +
+           ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) + ItemLayout(302, "nome", "Descrição", 1, 14, 11, 30) +
+           TextoLayout(1, "vínculo", 2, 5) + ItemLayout(301, "classificacaoVinculo", "", 2, 14, 11, 12) +
+           ItemLayout(302, "nomeVinculo", "", 2, 27, 11, 30) + ItemValor(3861, "percentual", "Percentual", 2, 60, 10);
+}
+
+// Report 37: the location (band 1), the asset of each group with its account (band 2) and each
+// movement item (band 3): its day and hour, the day it came back, whether it is still out, the
+// quantity, the document and the user.
+inline std::string LayoutMovBensLocal()
+{
+    return "# Movimentação de bens por local: cada bem com as suas saídas no período.\n" +
+           CabecalhoDemo("Movimentação de Bens por Local", "Patrimônio - Movimentação de bens", 100) +
+           TextoLayout(1, "Local:", 1, 1) + ItemLayout(1351, "local", "", 1, 8, 11, 8) +
+           ItemLayout(1352, "descricaoLocal", "", 1, 17, 11, 30) + ItemLayout(1000, "codigo", "Bem", 2, 3, 11, 8) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 12, 11, 40) + ItemLayout(301, "conta", "Conta", 2, 53, 11, 12) +
+           ItemLayout(2316, "saida", "", 3, 5, 8, 10) + ItemLayout(2317, "hora", "", 3, 16, 17, 8) +
+           ItemLayout(2318, "retorno", "", 3, 25, 8, 10) + ItemLayout(2319, "fora", "", 3, 36, 11, 1) +
+           ItemLayout(2320, "quantidade", "", 3, 38, 4, 4) + ItemLayout(2321, "documento", "", 3, 44, 11, 4) +
+           ItemLayout(2322, "usuario", "", 3, 49, 11, 6);
+}
+
+// The movements of 2024.
+inline constexpr char kPedidoMovBensLocal[] = "datini=01/01/2024\ndatfim=31/12/2024\n";
+
 // ---- Ledgers (13) -----------------------------------------------------------------------------
 
 // An item at a line of its band: text (type 11, left aligned) or money (type 16, right aligned,
@@ -730,6 +783,10 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0022BensSimples.rel", &LayoutBensSimples, 22, kPedidoBensSimples},
     {"CP0019Ficha.rel", &LayoutFicha, 19, kPedidoFicha},
     {"CP0006Agregados.rel", &LayoutAgregados, 6, kPedidoAgregados},
+    {"CP0033ListaGerencial.rel", &LayoutListaGerencial, 33},
+    {"CP0034GerencialContabil.rel", &LayoutGerencialContabil, 34},
+    {"CP0035ContaCPContabil.rel", &LayoutContaCPContabil, 35},
+    {"CP0037MovBensLocal.rel", &LayoutMovBensLocal, 37, kPedidoMovBensLocal},
 };
 
 // ---- Request files -------------------------------------------------------------------------

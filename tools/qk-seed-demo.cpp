@@ -1796,6 +1796,102 @@ void SemeiaValoresSocietarios(Banco& banco)
                                               {"Valores_10", std::int64_t{0}}});
 }
 
+// ---- Register lists (reports 33, 34 and 35) and asset movements by location (report 37) ----
+
+// The managerial accounts' list register (report 33): per analytic managerial account its
+// number of employees (the first number) and its cost center code (the second); the pairs of a
+// managerial account and the accounting account it posts to (report 34); the plan items, links
+// of a Plano Patrimonial account to accounting accounts with their share (report 35): the
+// machines and the vehicles post their value and their depreciation.
+void SemeiaListas(Banco& banco)
+{
+    struct ListaGerencial {
+        int gerencial, funcionarios, centroCusto;
+    };
+    constexpr ListaGerencial kListaGerencial[] = {
+        {2, 4, 1101}, {3, 9, 1102}, {4, 6, 1103}, {6, 23, 2101},
+        {7, 31, 2102}, {8, 12, 2103}, {10, 15, 3101}, {11, 8, 3102},
+    };
+    int ordem = 0;
+    for (const ListaGerencial& l : kListaGerencial) {
+        ++ordem;
+        banco.Insere("RegListaGerencial", {{"Ordem", ordem},
+                                           {"Id", ordem},
+                                           {"ContaGerencial", l.gerencial},
+                                           {"Numero2", l.centroCusto},
+                                           {"Numero1", l.funcionarios}});
+    }
+
+    constexpr int kPares[][2] = {{2, 7}, {3, 9}, {6, 6}, {7, 6}, {8, 10}, {10, 8}, {11, 8}};
+    ordem = 0;
+    for (const auto& [gerencial, contabil] : kPares) {
+        ++ordem;
+        banco.Insere("RegGerencialContabil",
+                     {{"Ordem", ordem}, {"Id", ordem}, {"ContaGerencial", gerencial}, {"ContaContabil", contabil}});
+    }
+
+    struct ItemPlano {
+        int patrimonial, contabil;
+        double percentual;
+    };
+    constexpr ItemPlano kItensPlano[] = {
+        {5, 8, 100.0}, {3, 6, 100.0}, {3, 11, 10.0}, {5, 11, 20.0}, {6, 9, 100.0},
+    };
+    ordem = 0;
+    for (const ItemPlano& i : kItensPlano) {
+        ++ordem;
+        banco.Insere("RegItemPlano", {{"Ordem", ordem},
+                                      {"Id", ordem},
+                                      {"ContaPatrimonial", i.patrimonial},
+                                      {"ContaContabil", i.contabil},
+                                      {"Valor", Reais(i.percentual)}});
+    }
+}
+
+// The movement items of 2024 in two locations (report 37): in the board room the car and the
+// meeting table, after a general item without asset; in the machining line the lathe and the
+// milling machine. Each item: its day, the hour it left, the quantity, 'S' while out, the day
+// it came back, the document and the user who took it.
+void SemeiaMovimentos(Banco& banco)
+{
+    struct Movimento {
+        int local, grupo;
+        const char* bem;
+        Data saida;
+        int hora, minuto, quantidade;
+        char situacao;
+        Data retorno;
+        const char* documento;
+        const char* usuario;
+    };
+    constexpr Movimento kMovimentos[] = {
+        {2, 0, "", {8, 1, 2024}, 9, 0, 12, 'N', {8, 1, 2024}, "INV", "CEF"},
+        {2, 1, "000011", {15, 3, 2024}, 8, 30, 1, 'N', {18, 3, 2024}, "VG01", "CEF"},
+        {2, 1, "000011", {2, 9, 2024}, 7, 45, 1, 'S', {0, 0, 0}, "VG07", "APS"},
+        {2, 2, "000018", {10, 6, 2024}, 14, 0, 1, 'N', {12, 6, 2024}, "EV03", "CEF"},
+        {6, 3, "000003", {5, 2, 2024}, 6, 15, 1, 'N', {9, 2, 2024}, "MP02", "MVO"},
+        {6, 3, "000003", {20, 8, 2024}, 6, 10, 1, 'N', {30, 8, 2024}, "MP09", "MVO"},
+        {6, 4, "000005", {11, 11, 2024}, 13, 20, 1, 'S', {0, 0, 0}, "MC11", "MVO"},
+    };
+    int ordem = 0;
+    for (const Movimento& m : kMovimentos) {
+        ++ordem;
+        banco.Insere("ItemMovimento",
+                     {{"Ordem", ordem},
+                      {"Id", ordem},
+                      {"Local", m.local},
+                      {"Grupo", m.grupo},
+                      {"CodBem", m.bem},
+                      {"Dia", Dia(m.saida.dia, m.saida.mes, m.saida.ano)},
+                      {"Hora", m.hora * 3600 + m.minuto * 60},
+                      {"Numero", m.quantidade},
+                      {"Letra", std::string(1, m.situacao)},
+                      {"DiaRetorno", m.retorno.dia != 0 ? Dia(m.retorno.dia, m.retorno.mes, m.retorno.ano) : 0},
+                      {"Texto1", m.documento},
+                      {"Texto2", m.usuario}});
+    }
+}
+
 void CriaBanco(const std::string& pasta, int bensGerados)
 {
     std::filesystem::create_directories(pasta);
@@ -1825,6 +1921,9 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         SemeiaLancamentos(banco);
         SemeiaValoresSocietarios(banco);
         SemeiaIndice(banco);
+        SemeiaListas(banco);
+        if (bensGerados == 0)
+            SemeiaMovimentos(banco);
         banco.Executa("COMMIT");
     }
     std::filesystem::rename(novo, arquivo);

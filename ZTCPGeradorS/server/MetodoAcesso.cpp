@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -540,6 +541,44 @@ bool RodaRequisicao(const Execucao& e)
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
+// An id list of SetPonteiros, when the client stored one.
+std::optional<std::vector<std::uint32_t>> ListaPonteiros(const CZTCPGerador& gerador, std::uint8_t tipo)
+{
+    if (const CZTList<std::uint32_t>* lista = gerador.GetPonteiros(tipo))
+        return std::vector<std::uint32_t>(lista->begin(), lista->end());
+    return std::nullopt;
+}
+
+// Reports 33 and 34: the managerial account list (list 3).
+template <class Relatorio>
+bool RodaListaGerencial(const Execucao& e)
+{
+    auto r = std::make_unique<Relatorio>(&e.gerador);
+    r->m_contexto = e.contexto;
+    r->m_listaGerencial = ListaPonteiros(e.gerador, 3);
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
+// Report 35: the Plano Patrimonial account list (list 1).
+bool RodaContaCPContabil(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContaCPContabil>(&e.gerador);
+    r->m_contexto = e.contexto;
+    r->m_listaContas = ListaPonteiros(e.gerador, 1);
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
+// Report 37: the ids of list 7 and the period as the client sent it.
+bool RodaMovBensLocal(const Execucao& e)
+{
+    auto r = std::make_unique<CMAMovBensLocal>(&e.gerador);
+    r->m_contexto = e.contexto;
+    r->m_listaIds = ListaPonteiros(e.gerador, 7);
+    r->m_datini = e.Parametros().datini;
+    r->m_datfim = e.Parametros().datfim;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
 // Report 38: the account list of SetPonteiros (list 1) when the client stored one, and the
 // calculation month.
 bool RodaContaCalculo(const Execucao& e)
@@ -588,11 +627,11 @@ constexpr LinhaDespacho kDespacho[] = {
     {30, 30, Cabecalho::Todos50, Periodo::Sim, ZeraA | ZeraG, RodaContaGerencial},
     {31, 31, Cabecalho::Todos50, Periodo::Sim, ZeraA, RodaResumoContaNivel},
     {32, 32, Cabecalho::Nenhum, Periodo::DadosInformados, 0, RodaContabil},
-    {33, 33, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAListaGerencial>},
-    {34, 34, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAGerencialContabil>},
-    {35, 35, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPContabil>},
+    {33, 33, Cabecalho::Todos50, Periodo::Nao, 0, RodaListaGerencial<CMAListaGerencial>},
+    {34, 34, Cabecalho::Todos50, Periodo::Nao, 0, RodaListaGerencial<CMAGerencialContabil>},
+    {35, 35, Cabecalho::Todos50, Periodo::Nao, 0, RodaContaCPContabil},
     {36, 36, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPGerencial>},
-    {37, 37, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMAMovBensLocal>},
+    {37, 37, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaMovBensLocal},
     {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContaCalculo},
     {39, 39, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMARltoBensContabilizadoPorConta>},
     {40, 40, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContabilDebito},

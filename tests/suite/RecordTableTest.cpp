@@ -510,7 +510,11 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegTaxaEspecial>().recordSize, sizeof(RegTaxaEspecial));
     EXPECT_EQ(RecordTableOf<Registro144>().recordSize, sizeof(Registro144));
     EXPECT_EQ(RecordTableOf<ValorIndiceMoeda>().recordSize, sizeof(ValorIndiceMoeda));
-    EXPECT_EQ(AllRecordTables().size(), 53u);
+    EXPECT_EQ(RecordTableOf<RegListaGerencial>().recordSize, sizeof(RegListaGerencial));
+    EXPECT_EQ(RecordTableOf<RegGerencialContabil>().recordSize, sizeof(RegGerencialContabil));
+    EXPECT_EQ(RecordTableOf<RegItemPlano>().recordSize, sizeof(RegItemPlano));
+    EXPECT_EQ(RecordTableOf<ItemMovimento>().recordSize, sizeof(ItemMovimento));
+    EXPECT_EQ(AllRecordTables().size(), 57u);
 }
 
 std::string SchemaFile()

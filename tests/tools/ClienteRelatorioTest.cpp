@@ -159,6 +159,14 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0032Contabilizacao.rel",
             "CP0032ContabilizacaoSemPostar.pedido",
             "CP0032ContabilizacaoSemPostar.rel",
+            "CP0033ListaGerencial.pedido",
+            "CP0033ListaGerencial.rel",
+            "CP0034GerencialContabil.pedido",
+            "CP0034GerencialContabil.rel",
+            "CP0035ContaCPContabil.pedido",
+            "CP0035ContaCPContabil.rel",
+            "CP0037MovBensLocal.pedido",
+            "CP0037MovBensLocal.rel",
             "CP0038ContaCalculo.pedido",
             "CP0038ContaCalculo.rel",
             "CP0040ContabilDebito.pedido",
@@ -364,6 +372,16 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
 INSTANTIATE_TEST_SUITE_P(Niveis, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0011BensPlanta.rel", "BensPlanta.txt"},
                                            Listagem{"CP0012BensLocal.rel", "BensLocal.txt"}));
+
+// The register lists: report 33 with the two numbers of each managerial account, 34 with the
+// accounting account of each, 35 the links of each Plano Patrimonial account (two for the
+// machines and for the vehicles); report 37 the movements of 2024 by location, the general
+// item of the board room before its first asset group.
+INSTANTIATE_TEST_SUITE_P(Listas, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0033ListaGerencial.rel", "ListaGerencial.txt"},
+                                           Listagem{"CP0034GerencialContabil.rel", "GerencialContabil.txt"},
+                                           Listagem{"CP0035ContaCPContabil.rel", "ContaCPContabil.txt"},
+                                           Listagem{"CP0037MovBensLocal.rel", "MovBensLocal.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
