@@ -26,10 +26,11 @@ function(qk_module target)
   endif()
 endfunction()
 
-# qk_tests(<name> DEPS <targets>...)
-# One test program per folder of tests/: every .cpp of the calling folder.
+# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...])
+# One test program per folder of tests/: every .cpp of the calling folder; ENVIRONMENT is set
+# for each of its tests under ctest.
 function(qk_tests name)
-  cmake_parse_arguments(QK "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(QK "" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -47,9 +48,10 @@ function(qk_tests name)
   # half a second of CPU, which one process per case paid some 1,500 times. ctest shows a
   # line per suite and, for a failing one, the whole output of its cases.
   set(_suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  string(REPLACE ";" "$<SEMICOLON>" _ambiente "${QK_ENVIRONMENT}")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
-            -D CTEST_FILE=${_suites} -P ${PROJECT_SOURCE_DIR}/cmake/QKSuites.cmake
+            -D CTEST_FILE=${_suites} "-D TEST_ENVIRONMENT=${_ambiente}" -P ${PROJECT_SOURCE_DIR}/cmake/QKSuites.cmake
     BYPRODUCTS ${_suites}
     VERBATIM)
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")

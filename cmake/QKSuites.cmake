@@ -2,6 +2,7 @@
 # per suite (a fixture, or one instantiation of a parameterized suite), which runs the
 # program filtered to that suite.
 #   -D TEST_EXECUTABLE=<program> -D TEST_WORKDIR=<folder> -D CTEST_FILE=<file to write>
+#   [-D TEST_ENVIRONMENT=<VAR=value;...>]  set for each of the program's tests
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${TEST_WORKDIR}"
                 OUTPUT_VARIABLE _saida ERROR_VARIABLE _erros RESULT_VARIABLE _rc TIMEOUT 60)
@@ -12,13 +13,17 @@ endif()
 string(REPLACE ";" "\\;" _saida "${_saida}")
 string(REPLACE "\n" ";" _linhas "${_saida}")
 set(_texto "")
+set(_ambiente "")
+if(TEST_ENVIRONMENT)
+  set(_ambiente " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]")
+endif()
 foreach(_linha IN LISTS _linhas)
   # Suite lines start in the first column and end with '.' (a typed suite adds a comment).
   if(_linha MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(_suite "${CMAKE_MATCH_1}")
     string(APPEND _texto
       "add_test([==[${_suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
-      "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKDIR}]==] TIMEOUT 600)\n")
+      "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKDIR}]==] TIMEOUT 600${_ambiente})\n")
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${_texto}")

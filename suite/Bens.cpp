@@ -354,9 +354,24 @@ public:
                 });
             semCiap_ = banco.Memoriza<std::vector<DWORD>>(
                 "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
+            const auto complementos = banco.Memoriza<std::vector<ComplementoListaBem>>(
+                "ComplementoListaBem", [&] { return banco.LeRegistros<ComplementoListaBem>("ORDER BY IdBem"); });
             const std::size_t n = std::min<std::size_t>(quantidade, lidos_->size());
-            for (std::size_t i = 0; i < n; ++i)
+            auto complemento = complementos->begin();
+            for (std::size_t i = 0; i < n; ++i) {
                 bens[i] = ListaDoBem((*lidos_)[i]);
+                const DWORD id = bens[i].IdBem;
+                while (complemento != complementos->end() && complemento->IdBem < id)
+                    ++complemento;
+                if (complemento != complementos->end() && complemento->IdBem == id) {
+                    // Packed records: the amounts are copied by their integers.
+                    bens[i].Valor2.int64 = complemento->Valor2.int64;
+                    bens[i].ValorIndice1.int64 = complemento->ValorIndice1.int64;
+                    bens[i].ValorEmIndice.int64 = complemento->ValorEmIndice.int64;
+                    bens[i].ValorIndice2.int64 = complemento->ValorIndice2.int64;
+                    bens[i].DepreciacaoEmIndice.int64 = complemento->DepreciacaoEmIndice.int64;
+                }
+            }
             return S_OK;
         });
     }

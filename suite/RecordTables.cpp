@@ -234,6 +234,21 @@ constexpr FieldDesc kConfiguracaoPlanoQK[] = {
     QK_FIELD(ConfiguracaoPlanoQK, ModoCadastro),
 };
 
+// ---- MesProcessamento, ComplementoResumo, ComplementoListaBem -----------------------------
+constexpr FieldDesc kMesProcessamento[] = {QK_FIELD(MesProcessamento, Mes)};
+#define F(member) QK_FIELD(ComplementoResumo, member)
+constexpr FieldDesc kComplementoResumo[] = {
+    F(IdTransacao), F(ValorEmIndice), F(DepreciacaoAcumuladaEmIndice), F(DepreciacaoMes), F(Grupo),
+};
+#undef F
+constexpr const char* kComplementoResumoKey[] = {"IdTransacao"};
+#define F(member) QK_FIELD(ComplementoListaBem, member)
+constexpr FieldDesc kComplementoListaBem[] = {
+    F(IdBem), F(Valor2), F(ValorIndice1), F(ValorEmIndice), F(ValorIndice2), F(DepreciacaoEmIndice),
+};
+#undef F
+constexpr const char* kComplementoListaBemKey[] = {"IdBem"};
+
 // ---- RegInventario ---------------------------------------------------------------------
 constexpr FieldDesc kRegInventario[] = {
     QK_FIELD(RegInventario, Situacao),
@@ -421,6 +436,9 @@ QK_RECORD_TABLE(RelacionamentoContaGerencial, kOrdemKeys, kOrdemKey);
 QK_RECORD_TABLE(RegTaxaEspecial, kRegTaxaEspecialKeys, kRegTaxaEspecialKey);
 QK_RECORD_TABLE(Registro144, kRegistro144Keys, kRegistro144Key);
 QK_RECORD_TABLE(ValorIndiceMoeda, kValorIndiceMoedaKeys, kValorIndiceMoedaKey);
+QK_RECORD_TABLE(MesProcessamento, {}, {});
+QK_RECORD_TABLE(ComplementoResumo, {}, kComplementoResumoKey);
+QK_RECORD_TABLE(ComplementoListaBem, {}, kComplementoListaBemKey);
 QK_RECORD_TABLE(RegListaGerencial, kOrdemRegistroKeys, kIdKey);
 QK_RECORD_TABLE(RegGerencialContabil, kOrdemRegistroKeys, kIdKey);
 QK_RECORD_TABLE(RegItemPlano, kOrdemRegistroKeys, kIdKey);
@@ -462,6 +480,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegInventarioTable, &kRegCalculoSocietarioTable, &kRegLancamentoTable,
     &kRegIntegracaoContabilTable, &kItemRateioGerencialTable, &kRelacionamentoContaGerencialTable,
     &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable, &kRegEntradaBemTable,
+    &kMesProcessamentoTable, &kComplementoResumoTable, &kComplementoListaBemTable,
     &kRegListaGerencialTable, &kRegGerencialContabilTable, &kRegItemPlanoTable, &kItemMovimentoTable,
 };
 
@@ -520,6 +539,9 @@ template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>() { r
 template <> const RecordTable& RecordTableOf<RegTaxaEspecial>() { return kRegTaxaEspecialTable; }
 template <> const RecordTable& RecordTableOf<Registro144>() { return kRegistro144Table; }
 template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>() { return kValorIndiceMoedaTable; }
+template <> const RecordTable& RecordTableOf<MesProcessamento>() { return kMesProcessamentoTable; }
+template <> const RecordTable& RecordTableOf<ComplementoResumo>() { return kComplementoResumoTable; }
+template <> const RecordTable& RecordTableOf<ComplementoListaBem>() { return kComplementoListaBemTable; }
 template <> const RecordTable& RecordTableOf<RegListaGerencial>() { return kRegListaGerencialTable; }
 template <> const RecordTable& RecordTableOf<RegGerencialContabil>() { return kRegGerencialContabilTable; }
 template <> const RecordTable& RecordTableOf<RegItemPlano>() { return kRegItemPlanoTable; }

@@ -22,11 +22,35 @@
 #include "idl/suite/IPropriedadesArquivo.h"
 #include "idl/suite/IQKCN_Filial.h"
 #include "idl/suite/ITextosBem.h"
+#include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/IServidorPropriedades.h"
+#include "idl/suite/ITransacoes.h"
 #include "idl/suite/IListaMovimentos.h"
 #include "idl/suite/IRegistrosLista.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
+
+#pragma pack(push, 1)
+
+// What an asset-list record of the asset server (slot 146) carries beyond its RegBem: the
+// second part of the asset's value and the implantation amounts with their values in index
+// units (table ComplementoListaBem; an asset without a row: zeros). A storage record of the
+// stand-in only: no interface passes it.
+struct ComplementoListaBem {
+    DWORD IdBem;
+    CY Valor2;                    // RegBemCompleto +512
+    CY ValorIndice1;              // +680
+    CY ValorEmIndice;             // +688
+    CY ValorIndice2;              // +696
+    CY DepreciacaoEmIndice;       // +720
+};
+
+static_assert(sizeof(ComplementoListaBem) == 44);
+static_assert(offsetof(ComplementoListaBem, DepreciacaoEmIndice) == 36);
+
+#pragma pack(pop)
 
 namespace qk::suite {
 
@@ -79,6 +103,9 @@ namespace qk::suite {
 //   Registro144          IdBem, Mes (16-bit month number): calculated values slot 27
 //   ValorIndiceMoeda     primary key (Indice, Dia): the index name ("" the default series) and
 //                        the 16-bit day number
+//   MesProcessamento     none: one row per company
+//   ComplementoResumo    primary key IdTransacao: what a transaction's summary adds
+//   ComplementoListaBem  primary key IdBem: what an asset-list record adds
 //   RegListaGerencial, RegGerencialContabil, RegItemPlano  primary key Id (the record's id,
 //                        its field at +0); Ordem, the record's place in its server's order
 //   ItemMovimento        primary key Id (+0); Ordem, the item's place among the items of its
@@ -154,6 +181,9 @@ template <> const RecordTable& RecordTableOf<RelacionamentoContaGerencial>();
 template <> const RecordTable& RecordTableOf<RegTaxaEspecial>();
 template <> const RecordTable& RecordTableOf<Registro144>();
 template <> const RecordTable& RecordTableOf<ValorIndiceMoeda>();
+template <> const RecordTable& RecordTableOf<MesProcessamento>();
+template <> const RecordTable& RecordTableOf<ComplementoResumo>();
+template <> const RecordTable& RecordTableOf<ComplementoListaBem>();
 template <> const RecordTable& RecordTableOf<RegListaGerencial>();
 template <> const RecordTable& RecordTableOf<RegGerencialContabil>();
 template <> const RecordTable& RecordTableOf<RegItemPlano>();

@@ -13,7 +13,18 @@ public:
 
     HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) override { return AbrePadrao(3, empresa, usuario, secao); }
 
-    HRESULT LeMesProcessamento(DWORD*) override { return NaoServido(9); }
+    HRESULT LeMesProcessamento(DWORD* mes) override
+    {
+        return Leitura(9, [&](BancoSuite& banco) -> HRESULT {
+            if (!mes)
+                return E_POINTER;
+            auto processamento = banco.LeRegistro<MesProcessamento>("LIMIT 1");
+            if (!processamento)
+                return E_FAIL;
+            *mes = processamento->Mes;
+            return S_OK;
+        });
+    }
 
     // Exactly the record's 1030 bytes: callers that reserve 1032 keep their last two zeros.
     // The managerial chart-level listing reads before it opens: a read before this server's

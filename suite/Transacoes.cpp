@@ -72,7 +72,13 @@ public:
         return LeDoPeriodo(27, kAglutinacoes, quantidade, transacoes);
     }
 
-    HRESULT QuantidadeDoGrupo(DWORD, DWORD*) override { return NaoServido(28); }
+    HRESULT QuantidadeDoGrupo(DWORD grupo, DWORD* quantidade) override
+    {
+        return Seleciona(28, selecao_, quantidade,
+                         "SELECT t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
+                         "WHERE c.Grupo = ? ORDER BY t.IdTransacao",
+                         grupo);
+    }
 
     HRESULT LeDesmembramentos(DWORD quantidade, RegTransacao* transacoes) override
     {
@@ -132,14 +138,16 @@ public:
 
 private:
     // The summary of every transaction: its id (also the sequence), day, flags, asset, the
-    // places before it and the account after it, the amounts it moved and, for a split, the
-    // quantity it took off (RegTransacao +42).
+    // places before it and the account after it, the amounts it moved, for a split the
+    // quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
+    // amounts in index units, the month's depreciation, the group).
     static std::vector<RegTransacaoCompleto> Resumos(const BancoSuite& banco)
     {
         Consulta consulta = banco.Prepara(
-            "SELECT IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
-            "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511 "
-            "FROM RegTransacao ORDER BY IdTransacao");
+            "SELECT t.IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
+            "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511, "
+            "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
+            "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao ORDER BY t.IdTransacao");
         std::vector<RegTransacaoCompleto> resumos;
         resumos.reserve(static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegTransacao", 0)));
         while (consulta.Proxima()) {
@@ -159,6 +167,10 @@ private:
             r.DepreciacaoAcumulada.int64 = consulta.Inteiro(11);
             r.Valor2.int64 = consulta.Inteiro(12);
             r.QuantidadeDesmembrada = consulta.Real(13);
+            r.ValorEmIndice.int64 = consulta.Inteiro(14);
+            r.DepreciacaoAcumuladaEmIndice.int64 = consulta.Inteiro(15);
+            r.DepreciacaoMes.int64 = consulta.Inteiro(16);
+            r.Grupo = static_cast<DWORD>(consulta.Inteiro(17));
         }
         return resumos;
     }

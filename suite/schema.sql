@@ -806,3 +806,26 @@ CREATE TABLE RegEntradaBem (
     Atributos INTEGER,
     PRIMARY KEY (IdCalculo)
 );
+
+CREATE TABLE MesProcessamento (
+    Mes INTEGER
+);
+
+CREATE TABLE ComplementoResumo (
+    IdTransacao INTEGER NOT NULL,
+    ValorEmIndice INTEGER,
+    DepreciacaoAcumuladaEmIndice INTEGER,
+    DepreciacaoMes INTEGER,
+    Grupo INTEGER,
+    PRIMARY KEY (IdTransacao)
+);
+
+CREATE TABLE ComplementoListaBem (
+    IdBem INTEGER NOT NULL,
+    Valor2 INTEGER,
+    ValorIndice1 INTEGER,
+    ValorEmIndice INTEGER,
+    ValorIndice2 INTEGER,
+    DepreciacaoEmIndice INTEGER,
+    PRIMARY KEY (IdBem)
+);

@@ -1690,6 +1690,100 @@ void SemeiaParceiros(Banco& banco)
     }
 }
 
+// ---- The audit's data ----------------------------------------------------------------------------
+
+// Every integer of the first column of `sql`'s rows, by row.
+std::vector<std::vector<std::int64_t>> Linhas(sqlite3* banco, const std::string& sql, int colunas)
+{
+    sqlite3_stmt* consulta = nullptr;
+    if (sqlite3_prepare_v2(banco, sql.c_str(), -1, &consulta, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(banco));
+    std::vector<std::vector<std::int64_t>> linhas;
+    while (sqlite3_step(consulta) == SQLITE_ROW) {
+        auto& linha = linhas.emplace_back();
+        for (int i = 0; i < colunas; ++i)
+            linha.push_back(sqlite3_column_int64(consulta, i));
+    }
+    sqlite3_finalize(consulta);
+    return linhas;
+}
+
+// What the audit tool reads beyond the reports: the processing month (December 2024), the
+// amounts in index units of the assets and transactions as the audit recomputes them (their
+// dates are after 1995, so the index is the default 0,8287 and an amount in index units is the
+// amount over 0,8287, truncated), the natures of the assets (those of their debit accounts),
+// each split or merge in a group of its own, and what the checks of the write-offs, sales and
+// transfers compare with in the calculated values. The demo company then has three planted
+// findings (`plantar`): stored "Números" of asset 000007 that are wrong, a transfer of asset
+// 000004 (addition 1) in January 2025 with no destination account, and the addition 1 of asset
+// 000002 with a credit nature in a debit account.
+void SemeiaAuditoria(Banco& banco, bool plantar)
+{
+    sqlite3* handle = banco.Handle();
+    banco.Executa("INSERT INTO MesProcessamento (Mes) VALUES (" + std::to_string(Mes(kMesFinal, kAnoFinal)) + ")");
+    banco.Executa("UPDATE RegBem SET Atributos = (Atributos & 1073741823) | 2147483648");
+    if (plantar) {
+        // The transfer without destination account, dated after the reports' periods.
+        const auto bem = Linhas(handle, "SELECT IdBem, Filial, ContaPatrimonial, ContaGerencial, Planta, Local, "
+                                        "ValoresProprios_0 FROM RegBem WHERE IdBem = 7", 7);
+        if (!bem.empty()) {
+            const auto& b = bem[0];
+            banco.Insere("RegTransacao", {{"IdTransacao", Linhas(handle, "SELECT max(IdTransacao) FROM RegTransacao", 1)[0][0] + 1},
+                                          {"Data", Dia(15, 1, 2025)},
+                                          {"Atributos", (std::int64_t{kTransferencia} << 1) | 1},
+                                          {"IdBem", b[0]},
+                                          {"FilialOrigem", b[1]},
+                                          {"ContaPatrimonialOrigem", b[2]},
+                                          {"ContaGerencialOrigem", b[3]},
+                                          {"PlantaOrigem", b[4]},
+                                          {"LocalOrigem", b[5]},
+                                          {"FilialDestino", b[1]},
+                                          {"ContaPatrimonialDestino", 0},
+                                          {"ContaGerencialDestino", b[3]},
+                                          {"PlantaDestino", b[4]},
+                                          {"LocalDestino", b[5]},
+                                          {"Var1511", 1.0},
+                                          {"Historico", 4},
+                                          {"Complemento", "Transferência sem conta de destino"},
+                                          {"Montantes_0", b[6]},
+                                          {"Montantes_1", 0},
+                                          {"Montantes_2", 0}});
+        }
+    }
+    banco.Executa("INSERT INTO ComplementoListaBem (IdBem, Valor2, ValorIndice1, ValorEmIndice, ValorIndice2, "
+                  "DepreciacaoEmIndice) SELECT IdBem, 0, ValoresProprios_0, CAST(ValoresProprios_0 / 0.8287 AS INTEGER), "
+                  "0, CAST(Residual_1 / 0.8287 AS INTEGER) FROM RegBem");
+    banco.Executa("INSERT INTO ComplementoResumo (IdTransacao, ValorEmIndice, DepreciacaoAcumuladaEmIndice, "
+                  "DepreciacaoMes, Grupo) SELECT IdTransacao, CAST((Montantes_0 + Montantes_2) / 0.8287 AS INTEGER), "
+                  "CAST(Montantes_1 / 0.8287 AS INTEGER), 0, CASE WHEN ((Atributos >> 1) & 255) IN (9, 10, 20, 21, 22) "
+                  "THEN IdTransacao ELSE 0 END FROM RegTransacao");
+    // A total write-off or sale: the asset's amount of its month is the transaction's.
+    for (const auto& t : Linhas(handle, "SELECT IdBem, Data, Montantes_0 + Montantes_2 FROM RegTransacao "
+                                        "WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) IN (5, 7)", 3))
+        banco.Executa("UPDATE RegValoresCalculados SET Campo254 = " + std::to_string(t[2]) + " WHERE IdBem = " +
+                      std::to_string(t[0]) + " AND Mes = " + std::to_string(DmaParaMa(static_cast<WORD>(t[1]))));
+    // A transfer: the previous month's accumulated depreciation is the transfer's plus the
+    // month's, in amounts and in index units.
+    for (const auto& t : Linhas(handle, "SELECT t.IdTransacao, t.IdBem, t.Data, t.Montantes_1, "
+                                        "c.DepreciacaoAcumuladaEmIndice FROM RegTransacao t JOIN ComplementoResumo c "
+                                        "ON c.IdTransacao = t.IdTransacao WHERE (t.Atributos & 1) = 1 AND "
+                                        "((t.Atributos >> 1) & 255) = 11", 5)) {
+        const std::string onde = " WHERE IdBem = " + std::to_string(t[1]) +
+                                 " AND Mes = " + std::to_string(DmaParaMa(static_cast<WORD>(t[2])) - 1);
+        const auto anterior = Linhas(handle, "SELECT Var1073 FROM RegValoresCalculados" + onde, 1);
+        if (anterior.empty())
+            continue;
+        const std::int64_t doMes = anterior[0][0] - t[3];
+        banco.Executa("UPDATE ComplementoResumo SET DepreciacaoMes = " + std::to_string(doMes) +
+                      " WHERE IdTransacao = " + std::to_string(t[0]));
+        banco.Executa("UPDATE RegValoresCalculados SET Var1075 = " + std::to_string(t[4] + doMes) + onde);
+    }
+    if (plantar) {
+        banco.Executa("UPDATE ComplementoListaBem SET ValorEmIndice = ValorEmIndice + 1000000 WHERE IdBem = 10");
+        banco.Executa("UPDATE RegBem SET Atributos = (Atributos & 1073741823) | 1073741824 WHERE IdBem = 3");
+    }
+}
+
 // ---- Accounting entries (reports 32 and 40) -------------------------------------------------
 
 // Accounts of chart 'C' outside the asset chart that the postings use.
@@ -1915,6 +2009,7 @@ void CriaBanco(const std::string& pasta, int bensGerados)
             SemeiaInventario(banco);
             SemeiaTaxasEspeciais(banco);
         }
+        SemeiaAuditoria(banco, bensGerados == 0);
         SemeiaIndices(banco);
         SemeiaPisCofins(banco);
         SemeiaParceiros(banco);
@@ -1983,6 +2078,8 @@ int main(int argc, char** argv)
         // The formula store finds the company's folder through the entry just written.
         if (const std::string falha = qk::demo::GravaFormulasDemo(kEmpresa, dados); !falha.empty())
             throw std::runtime_error("fórmulas: " + falha);
+        // The suite's text viewer, where the audit tool looks for it.
+        GravaRegistro("SOFTWARE\\QK Sistemas\\ZT Patrimonial", "Path", QK_ZTEDITOR_DIR);
         if (!relatorios.empty()) {
             const std::string pastaRelatorios = PastaAbsoluta(relatorios);
             std::filesystem::create_directories(pastaRelatorios);

@@ -5,6 +5,17 @@
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/InterfaceSuite.h"
 
+#pragma pack(push, 1)
+
+// The company's processing month (table MesProcessamento, one row per company).
+struct MesProcessamento {
+    DWORD Mes;                    // month number
+};
+
+static_assert(sizeof(MesProcessamento) == 4);
+
+#pragma pack(pop)
+
 // {F1AD6DC8-D853-11D1-9074-002018603580}
 inline constexpr CLSID CLSID_ServidorPropriedades = qk::MakeGuid("{F1AD6DC8-D853-11D1-9074-002018603580}");
 
@@ -14,7 +25,7 @@ struct IServidorPropriedades : IUnknown {
     // 3: std open.
     virtual HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) = 0;
     QK_SLOT_LIVRE(4) QK_SLOT_LIVRE(5) QK_SLOT_LIVRE(6) QK_SLOT_LIVRE(7) QK_SLOT_LIVRE(8)
-    // 9: the processing month (the audit's). Not served yet: E_NOTIMPL.
+    // 9: the processing month (the audit's), 32 bits; E_FAIL when the company has none.
     virtual HRESULT LeMesProcessamento(DWORD* mes) = 0;
     QK_SLOT_LIVRE(10) QK_SLOT_LIVRE(11) QK_SLOT_LIVRE(12) QK_SLOT_LIVRE(13) QK_SLOT_LIVRE(14)
     QK_SLOT_LIVRE(15) QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19)

@@ -23,6 +23,20 @@ struct ContagensPeriodo {
 static_assert(sizeof(ContagensPeriodo) == 20);
 static_assert(offsetof(ContagensPeriodo, Transferencias) == 8);
 
+// What a transaction's summary (RegTransacaoCompleto) carries beyond its RegTransacao: the
+// amount and the accumulated depreciation in index units, the month's depreciation and the
+// group of a split or merge (table ComplementoResumo; none: zeros).
+struct ComplementoResumo {
+    DWORD IdTransacao;
+    CY ValorEmIndice;                    // RegTransacaoCompleto +94
+    CY DepreciacaoAcumuladaEmIndice;     // +130
+    CY DepreciacaoMes;                   // +138
+    DWORD Grupo;                         // +260
+};
+
+static_assert(sizeof(ComplementoResumo) == 32);
+static_assert(offsetof(ComplementoResumo, Grupo) == 28);
+
 #pragma pack(pop)
 
 // {EF3FE50C-158C-11D2-90D3-002018603580}
@@ -41,8 +55,8 @@ struct ITransacoes : IUnknown {
     // 9: the number of the asset's transactions, which become the selection of slot 10; the
     // third value is not read by any caller (0).
     virtual HRESULT QuantidadeDoBem(DWORD idBem, DWORD* quantidade, DWORD* reservado) = 0;
-    // 10: the ids of the last selection (slot 9, 32 or 35), in date order (at most
-    // `quantidade`).
+    // 10: the ids of the last selection (slot 9, 32 or 35 in date order, 28 in id order; at
+    // most `quantidade`).
     virtual HRESULT LeIds(DWORD quantidade, DWORD* ids) = 0;
     QK_SLOT_LIVRE(11) QK_SLOT_LIVRE(12) QK_SLOT_LIVRE(13) QK_SLOT_LIVRE(14) QK_SLOT_LIVRE(15)
     QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20)
@@ -57,7 +71,8 @@ struct ITransacoes : IUnknown {
     // month to the last day of the last month.
     virtual HRESULT QuantidadesPeriodo(ContagensPeriodo* contagens, WORD primeiroMes, WORD ultimoMes) = 0;
     virtual HRESULT LeAglutinacoes(DWORD quantidade, RegTransacao* transacoes) = 0;
-    // 28: the transactions of a summary group (RegTransacaoCompleto +260). Not served yet.
+    // 28: the number of the transactions of a summary group (RegTransacaoCompleto +260), active
+    // or not; they become the selection of slot 10, in id order.
     virtual HRESULT QuantidadeDoGrupo(DWORD grupo, DWORD* quantidade) = 0;
     virtual HRESULT LeDesmembramentos(DWORD quantidade, RegTransacao* transacoes) = 0;
     QK_SLOT_LIVRE(30) QK_SLOT_LIVRE(31)

@@ -211,4 +211,41 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     return run;
 }
 
+bool StartDetachedProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    if (::access(program.c_str(), X_OK) != 0)
+        return false;
+    // Everything the children need is made before fork: after it only async-signal-safe calls.
+    std::vector<std::string> textos;
+    textos.reserve(arguments.size() + 1);
+    textos.push_back(program);
+    textos.insert(textos.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& texto : textos)
+        argv.push_back(texto.data());
+    argv.push_back(nullptr);
+    const pid_t intermediario = ::fork();
+    if (intermediario < 0)
+        return false;
+    if (intermediario == 0) {
+        ::setsid();
+        const pid_t programa = ::fork();
+        if (programa == 0) {
+            const int nulo = ::open("/dev/null", O_RDWR);
+            if (nulo >= 0) {
+                ::dup2(nulo, STDIN_FILENO);
+                if (nulo > STDERR_FILENO)
+                    ::close(nulo);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::_exit(programa < 0 ? 1 : 0);
+    }
+    int situacao = 0;
+    while (::waitpid(intermediario, &situacao, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(situacao) && WEXITSTATUS(situacao) == 0;
+}
+
 }   // namespace qk::platform

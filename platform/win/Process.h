@@ -35,4 +35,11 @@ constexpr std::size_t kProgramOutputLimit = 64 * 1024;
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::chrono::milliseconds timeLimit, std::size_t outputLimit = kProgramOutputLimit);
 
+// Starts `program` (a path) with `arguments` after its own name, in a session of its own, and
+// does not wait for it (the stand-in for CreateProcess of a program that is shown and left
+// running). It is never waited for by the caller and leaves no zombie behind: an intermediate
+// process starts it and ends at once. False when the program could not be started (no such
+// file, not executable) or no process could be made.
+bool StartDetachedProgram(const std::string& program, const std::vector<std::string>& arguments);
+
 }   // namespace qk::platform

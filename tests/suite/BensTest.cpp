@@ -529,7 +529,7 @@ TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
     }
 }
 
-TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndGroupsAreNotServedYet)
+TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndAnUnknownGroupHasNoMembers)
 {
     auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
     RegTransacao t{};
@@ -538,8 +538,9 @@ TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndGroupsAreNotServedYet)
     EXPECT_EQ(Em<DWORD>(&t, 496), 0xEEu);
     EXPECT_EQ(transacoes->PreparaResumos(), S_OK);
     EXPECT_EQ(transacoes->EncerraResumos(), S_OK);
-    DWORD n = 0;
-    EXPECT_EQ(transacoes->QuantidadeDoGrupo(1, &n), E_NOTIMPL);
+    DWORD n = 9;
+    EXPECT_EQ(transacoes->QuantidadeDoGrupo(1, &n), S_OK);
+    EXPECT_EQ(n, 0u);
 }
 
 TEST_F(Transacoes, SummariesOfEveryTransactionAndTheFullRecordOfOne)

@@ -91,7 +91,13 @@ TEST_F(Especies, PropertiesRecordIsWrittenWhole1030BytesAndNoMore)
     EXPECT_EQ(buffer[0], 0) << "bytes no caller reads are zero";
     EXPECT_EQ(buffer[1030], 0xEE);
     EXPECT_EQ(propriedades->Fecha(), S_OK);
-    EXPECT_EQ(propriedades->LeMesProcessamento(nullptr), E_NOTIMPL);
+    EXPECT_EQ(propriedades->LeMesProcessamento(nullptr), E_POINTER);
+    DWORD mes = 7;
+    EXPECT_EQ(propriedades->LeMesProcessamento(&mes), E_FAIL) << "no processing month stored";
+    EXPECT_EQ(mes, 7u);
+    Sql("INSERT INTO MesProcessamento (Mes) VALUES (2111)");
+    EXPECT_EQ(propriedades->LeMesProcessamento(&mes), S_OK);
+    EXPECT_EQ(mes, 2111u);
 }
 
 TEST_F(Especies, ACompanyWithoutPropertiesRecordFailsTheRead)

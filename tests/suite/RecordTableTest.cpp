@@ -510,11 +510,16 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegTaxaEspecial>().recordSize, sizeof(RegTaxaEspecial));
     EXPECT_EQ(RecordTableOf<Registro144>().recordSize, sizeof(Registro144));
     EXPECT_EQ(RecordTableOf<ValorIndiceMoeda>().recordSize, sizeof(ValorIndiceMoeda));
+    EXPECT_EQ(RecordTableOf<MesProcessamento>().recordSize, sizeof(MesProcessamento));
+    EXPECT_EQ(RecordTableOf<ComplementoResumo>().recordSize, sizeof(ComplementoResumo));
+    EXPECT_EQ(RecordTableOf<ComplementoListaBem>().recordSize, sizeof(ComplementoListaBem));
+
+    
     EXPECT_EQ(RecordTableOf<RegListaGerencial>().recordSize, sizeof(RegListaGerencial));
     EXPECT_EQ(RecordTableOf<RegGerencialContabil>().recordSize, sizeof(RegGerencialContabil));
     EXPECT_EQ(RecordTableOf<RegItemPlano>().recordSize, sizeof(RegItemPlano));
     EXPECT_EQ(RecordTableOf<ItemMovimento>().recordSize, sizeof(ItemMovimento));
-    EXPECT_EQ(AllRecordTables().size(), 57u);
+    EXPECT_EQ(AllRecordTables().size(), 60u);
 }
 
 std::string SchemaFile()

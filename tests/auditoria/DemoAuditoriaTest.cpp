@@ -1,0 +1,138 @@
+// The audit of the demo company as a user runs it: the tool's window on the offscreen
+// platform, the three boxes checked, OK. The report holds the blocks of the demo's planted
+// findings and no other.
+#include "ZTCPAuditoria/qt/ZTCPAuditoriaDlg.h"
+
+#include "AplicacaoQt.h"
+#include "TestSupport.h"
+#include "platform/win/Hooks.h"
+#include "suite/ServidorSuite.h"
+#include "suite/Servidores.h"
+#include "tests/support/ProgramasServidores.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qk::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DemoAuditoria : public ::testing::Test {
+protected:
+    DemoAuditoria()
+    {
+        AplicacaoQt();
+        platform::SetMessageBoxHook([this](const std::string&, const std::string& texto, UINT) {
+            caixas.push_back(texto);
+            return IDOK;
+        });
+    }
+    ~DemoAuditoria() override
+    {
+        suite::RemoveServidores();
+        suite::ClearCallFailures();
+    }
+
+    RegistryFixture registro_;
+    TempDir pasta_;
+    HookGuard ganchos_;
+    std::vector<std::string> caixas;
+};
+
+// The lines of the report that begin with "Bem:", with the line after each header.
+std::vector<std::string> LinhasBem(const std::string& relatorio)
+{
+    std::vector<std::string> linhas;
+    std::istringstream entrada(relatorio);
+    std::string linha;
+    while (std::getline(entrada, linha))
+        if (linha.rfind("Bem:", 0) == 0 || linha.rfind("     ", 0) == 0 || linha.rfind("  ", 0) == 0)
+            linhas.push_back(linha);
+    return linhas;
+}
+
+TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
+{
+    ASSERT_EQ(ExecutaPrograma(QK_SEED_DEMO,
+                              {(pasta_.path() / "dados").string(), "--relatorios", (pasta_.path() / "relatorios").string()},
+                              std::chrono::seconds(120), {{}, "/dev/null"}),
+              0);
+    suite::RegistraServidores();
+
+    CZTCPAuditoriaDlg dlg("DEMO", 1, 0);
+    std::vector<std::string> visualizador;
+    dlg.Execucao().DefineVisualizador([&](const std::string& programa, const std::vector<std::string>& argumentos) {
+        visualizador.push_back(programa);
+        visualizador.insert(visualizador.end(), argumentos.begin(), argumentos.end());
+    });
+    dlg.show();
+    dlg.m_chkImplantacao->setChecked(true);
+    dlg.m_chkTransacoes->setChecked(true);
+    dlg.m_chkNatureza->setChecked(true);
+    dlg.m_btnOk->click();
+    EXPECT_TRUE(caixas.empty()) << (caixas.empty() ? "" : caixas[0]);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.isEnabled()) << "enabled again after the run";
+
+    const fs::path caminho = pasta_.path() / "relatorios" / "relAuditBens.txt";
+    std::string relatorio = ReadFile(caminho);
+    ASSERT_FALSE(relatorio.empty());
+    // CR LF line ends, Latin-1.
+    EXPECT_EQ(relatorio.rfind("\t\t    Relat\xF3rio de Auditoria - ZTPatrimonial    \r\n\r\n\r\n", 0), 0u);
+    std::string semCr;
+    for (char c : relatorio)
+        if (c != '\r')
+            semCr += c;
+    const std::vector<std::string> esperado = {
+        "Bem: 000002 - Tipo de valor: VO - Adi\xE7\xE3o: 1 ->Natureza Do Bem diferente da natureza da Conta ",
+        "Bem: 000004 - Tipo de valor: VO - Adi\xE7\xE3o: 1",
+        "     Transfer\xEAncia:",
+        "Bem: 000007 - Tipo de valor: VO - Adi\xE7\xE3o: 0",
+    };
+    const auto linhas = LinhasBem(semCr);
+    // The report's order is the map's: compare as sets of lines, then each block's own lines.
+    for (const std::string& linha : linhas) {
+        SCOPED_TRACE(linha);
+        const bool planejada = linha.find("000002") != std::string::npos || linha.find("000004") != std::string::npos ||
+                               linha.find("000007") != std::string::npos || linha.find("000039") != std::string::npos ||
+                               linha.find("000040") != std::string::npos || linha.rfind("     ", 0) == 0 ||
+                               linha.rfind("  ", 0) == 0;
+        EXPECT_TRUE(planejada);
+    }
+    EXPECT_NE(semCr.find(esperado[0]), std::string::npos);
+    EXPECT_NE(semCr.find(esperado[1] + "\n" + esperado[2] + "\n                 Conta origem: "), std::string::npos);
+    EXPECT_NE(semCr.find("    Destino: 0\n\n"), std::string::npos);
+    EXPECT_NE(semCr.find(esperado[3] + "\n     N\xFAmeros     - Informado: "), std::string::npos);
+    std::size_t blocos = 0;
+    for (const auto& linha : linhas)
+        blocos += linha.rfind("Bem:", 0) == 0;
+    // Besides the three planted findings, the demo's merge of the fixture into the robot: the
+    // robot's original value is not the sum of what was merged into it, as the check wants of
+    // a merge, so each of the two merge transactions is reported.
+    const std::string aglutinacao = " - Tipo de valor: VO - Adi\xE7\xE3o: 0\n     Aglutina\xE7\xE3o:\n"
+                                    "                 VLR_ORIGINAL AGLUTINACAO: 0.000000    VLR_ORIGINAL BENS: 18400.000000\n";
+    EXPECT_NE(semCr.find("Bem: 000039" + aglutinacao), std::string::npos);
+    EXPECT_NE(semCr.find("Bem: 000040" + aglutinacao), std::string::npos);
+    EXPECT_EQ(blocos, 5u) << semCr;
+
+    ASSERT_EQ(visualizador.size(), 3u);
+    EXPECT_EQ(fs::path(visualizador[0]).filename(), "ZTEditor.exe");
+    EXPECT_TRUE(fs::exists(visualizador[0])) << "the demo's viewer is the suite's stand-in as built";
+    EXPECT_EQ(visualizador[1], "-f");
+    EXPECT_EQ(visualizador[2], caminho.string());
+
+    // Pressing OK again gives the same report.
+    dlg.m_btnOk->click();
+    EXPECT_EQ(ReadFile(caminho), relatorio);
+}
+
+}   // namespace
+}   // namespace qk::test
