@@ -1222,6 +1222,7 @@ void SemeiaFichaAgregados(Banco& banco)
                                       {"Complemento", m.complemento},
                                       {"Montantes_0", Reais(m.valor)},
                                       {"Montantes_1", Reais(m.depreciacao)},
+                                      {"Montantes_2", 0},
                                       {"Valores_6", Reais(m.valor - m.depreciacao)},
                                       {"Valores_13", Reais(m.preco)}});
     }
