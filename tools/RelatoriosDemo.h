@@ -748,6 +748,68 @@ inline std::string LayoutRazao()
 inline constexpr char kPedidoRazao[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=0\n";
 inline constexpr char kPedidoRazaoFiliais[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=1\n";
 
+// ---- Managerial composition (10) -------------------------------------------------------------
+
+// A money item that also adds its value into the accumulator `acumulador` (a double of 10001 on).
+inline std::string ItemValorSomado(int codigo, const std::string& nome, const std::string& titulo, int faixa,
+                                   int coluna, int acumulador)
+{
+    std::string linha = ItemValor(codigo, nome, titulo, faixa, coluna);
+    linha.insert(linha.size() - 1, "|2-" + std::to_string(acumulador));
+    return linha;
+}
+
+// Report 10: the group headers (bands 1 and 2), one line per asset with its values (band 3),
+// its transactions of the period (band 4), a rule under each inner and outer group (bands 6 and
+// 5, the other way round by managerial account), the grand totals of the original value and of
+// the residual value (band 7) and the end (band 99, by account only). `porConta`: the composition by account (outer group the account,
+// in 301 and 302; inner the managerial account in 351 and 352), else by managerial account
+// (outer the managerial account, in 301 and 302; inner the account, in 351 and 352).
+inline std::string LayoutCompGerencial(bool porConta)
+{
+    const std::string externo = porConta ? "Conta:" : "Centro de custo:";
+    const std::string interno = porConta ? "Centro de custo:" : "Conta:";
+    return std::string("# Composição gerencial: ") +
+           (porConta ? "por conta, os centros de custo de cada conta" : "por centro de custo, as contas de cada um") +
+           ", cada bem com suas transações do período.\n" +
+           CabecalhoDemo(porConta ? "Composição Gerencial por Conta" : "Composição Gerencial por Centro de Custo",
+                         "Patrimônio - Composição gerencial", 132) +
+           TextoLayout(1, externo, 1, 1) + ItemLayout(301, "classificacao", "", 1, 18, 11, 12) +
+           ItemLayout(302, "nome", "", 1, 31, 11, 40) + TextoLayout(2, interno, 2, 3) +
+           ItemLayout(351, "classificacaoInterna", "", 2, 20, 11, 12) + ItemLayout(352, "nomeInterno", "", 2, 33, 11, 40) +
+           ItemLayout(505, "codigo", "Espécie-Código", 3, 5, 11, 14) + ItemLayout(504, "descricao", "Descrição", 3, 20, 11, 40) +
+           ItemLayout(503, "natureza", "N", 3, 61, 11, 2) + ItemLayout(500, "base", "VB", 3, 64, 11, 2) +
+           ItemValorSomado(1070, "original", "Valor Original", 3, 67, 10001) +
+           ItemValor(1071, "depreciacao", "Depr. Acum.", 3, 82) +
+           ItemValorSomado(1073, "residual", "Residual", 3, 97, 10002) +
+           ItemLayout(1517, "data", "", 4, 7, 8, 10) + ItemLayout(1500, "tipo", "", 4, 18, 11, 23) +
+           ItemLayout(1513, "historico", "", 4, 42, 11, 24) + ItemValor(1518, "valorTransacao", "", 4, 67) +
+           // The inner group's footer a short rule, the outer group's a long one.
+           TextoLayout(3, std::string(40, '-'), porConta ? 6 : 5, 3) +
+           TextoLayout(4, std::string(130, '-'), porConta ? 5 : 6, 1) +
+           TextoLayout(5, "Total geral:", 7, 5) + ItemNumero(10001, "totalOriginal", "", 7, 67, 7, 14, 2) +
+           ItemNumero(10002, "totalResidual", "", 7, 97, 7, 14, 2) + TextoLayout(6, "Fim do relatório.", 99, 1);
+}
+
+inline std::string LayoutCompGerencialConta()
+{
+    return LayoutCompGerencial(true);
+}
+
+inline std::string LayoutCompGerencialCentro()
+{
+    return LayoutCompGerencial(false);
+}
+
+// The requests: the values of December 2024 calculated, the value bases of the demo's assets,
+// the transactions of every kind in 2024; by account or by managerial account.
+inline constexpr char kPedidoCompGerencialConta[] =
+    "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nCRED_PIS_COFINS=9\ndatinit=01/01/2024\n"
+    "datfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\ncomposicao_conta=0\n";
+inline constexpr char kPedidoCompGerencialCentro[] =
+    "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nCRED_PIS_COFINS=9\ndatinit=01/01/2024\n"
+    "datfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\ncomposicao_conta=1\n";
+
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();
@@ -787,6 +849,8 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0034GerencialContabil.rel", &LayoutGerencialContabil, 34},
     {"CP0035ContaCPContabil.rel", &LayoutContaCPContabil, 35},
     {"CP0037MovBensLocal.rel", &LayoutMovBensLocal, 37, kPedidoMovBensLocal},
+    {"CP0010CompGerencial.rel", &LayoutCompGerencialConta, 10, kPedidoCompGerencialConta},
+    {"CP0010CompGerencialCentro.rel", &LayoutCompGerencialCentro, 10, kPedidoCompGerencialCentro},
 };
 
 // ---- Request files -------------------------------------------------------------------------

@@ -125,6 +125,10 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0005Plantas.rel",
             "CP0006Agregados.pedido",
             "CP0006Agregados.rel",
+            "CP0010CompGerencial.pedido",
+            "CP0010CompGerencial.rel",
+            "CP0010CompGerencialCentro.pedido",
+            "CP0010CompGerencialCentro.rel",
             "CP0011BensPlanta.pedido",
             "CP0011BensPlanta.rel",
             "CP0012BensLocal.pedido",
@@ -382,6 +386,12 @@ INSTANTIATE_TEST_SUITE_P(Listas, RelatorioDeContas,
                                            Listagem{"CP0034GerencialContabil.rel", "GerencialContabil.txt"},
                                            Listagem{"CP0035ContaCPContabil.rel", "ContaCPContabil.txt"},
                                            Listagem{"CP0037MovBensLocal.rel", "MovBensLocal.txt"}));
+
+// Report 10 in its two compositions: December 2024 with the transactions of 2024, the group
+// rules and the grand totals of the layout's accumulators.
+INSTANTIATE_TEST_SUITE_P(Composicao, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0010CompGerencial.rel", "CompGerencialConta.txt"},
+                                           Listagem{"CP0010CompGerencialCentro.rel", "CompGerencialCentro.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
