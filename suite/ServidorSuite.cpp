@@ -72,6 +72,15 @@ void InjectCallFailureAfter(const CLSID& clsid, int slot, int calls, HRESULT hr)
     Falhas()[{clsid, slot}] = {std::max(calls, 0), -1, hr};
 }
 
+void InjectCallFailureAt(const CLSID& clsid, int slot, int calls, int count, HRESULT hr)
+{
+    std::lock_guard trava(g_falhasMutex);
+    if (count < 1)
+        Falhas().erase({clsid, slot});
+    else
+        Falhas()[{clsid, slot}] = {std::max(calls, 0), count, hr};
+}
+
 void ClearCallFailure(const CLSID& clsid, int slot)
 {
     std::lock_guard trava(g_falhasMutex);

@@ -58,10 +58,13 @@ std::shared_ptr<BancoSuite> UltimoBancoAberto();
 // A test makes calls of slot `slot` of the class `clsid` answer `hr` (any value: a failure,
 // or a positive result such as 16021 or 1005) without touching their out values:
 //   InjectCallFailure:      the next `count` calls (count below 1 clears the pair);
-//   InjectCallFailureAfter: every call after the next `calls` ones, until cleared.
+//   InjectCallFailureAfter: every call after the next `calls` ones, until cleared;
+//   InjectCallFailureAt:    `count` calls after the next `calls` ones.
 // Creation failures are the COM layer's (qk::com::InjectCreateFailure). Thread-safe.
 void InjectCallFailure(const CLSID& clsid, int slot, int count, HRESULT hr);
 void InjectCallFailureAfter(const CLSID& clsid, int slot, int calls, HRESULT hr);
+// The `count` calls that follow the next `calls` ones (count below 1 clears the pair).
+void InjectCallFailureAt(const CLSID& clsid, int slot, int calls, int count, HRESULT hr);
 void ClearCallFailure(const CLSID& clsid, int slot);
 void ClearCallFailures();   // of every class and slot
 

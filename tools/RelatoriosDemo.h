@@ -354,6 +354,11 @@ inline constexpr char kPedidoBens[] = "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nD
 inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
+// Reports 20 and 21 over 2024, every value base, the user's current branch.
+inline constexpr char kPedidoDepreciacao[] =
+    "datini=01/2024\ndatfim=12/2024\nDCP_REL_PARAMETROS.valori=1\nDCP_REL_PARAMETROS.adicao=1\n"
+    "DCP_REL_PARAMETROS.lautec=1\nDCP_REL_PARAMETROS.decret=1\nDCP_REL_PARAMETROS.coresp=1\n"
+    "DCP_REL_PARAMETROS.vlrsoc=1\n";
 inline constexpr char kPedidoContasNivel[] = "datini=01/2024\ndatfim=12/2024\nNivel=99\n";
 inline constexpr char kPedidoGerencialConta[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 
@@ -431,6 +436,23 @@ inline std::string LayoutContaCalculo()
            CabecalhoLancamentos("Valores do Mês por Conta") +
            ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) + ItemLayout(302, "nome", "", 1, 14, 11, 40) +
            valores;
+}
+
+// Reports 20 and 21: band 3 the branch (888), band 1 one line per asset-chart account (301,
+// 302) with its twelve month cells (1901 to 1912, captioned), band 2 after the branch's last
+// account.
+inline std::string LayoutDepreciacao()
+{
+    static const char* const kMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
+                                         "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    std::string celulas;
+    for (int i = 0; i < 12; ++i)
+        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + 11 * i, 11);
+    return std::string("# Valores mensais por conta patrimonial: uma linha por conta, doze meses, por filial.\n") +
+           "*t|Depreciação Mensal por Conta\n*p|66|168|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" +
+           TextoLayout(1, "Filial:", 3, 1) +
+           ItemLayout(888, "filial", "", 3, 9, 11, 40) + ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) +
+           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(166, '-'), 2, 1);
 }
 
 // What the request files add: the period of December 2024 with both entries files (posting off
@@ -608,6 +630,79 @@ inline std::string LayoutAgregados()
 // assets from 46 on), with the values of their own records.
 inline constexpr int kPrimeiroAgregadoDemo = 46;
 inline constexpr char kPedidoAgregados[] = "BEM_INI=46\nDT_CALCULO=12/2025\ncalcul=0\nvalori=1\n";
+// ---- Assets by chart level (8 and 9) and the PIS/COFINS credits -------------------------------
+
+// The asset line (band 2) with its values and transactions (band 3), the movement totals (band
+// 4), the level totals (band 5), the break totals with the break's code and name (band 6) and
+// the ends (bands 7 and 99) of the chart-level listings. The titles above an account print
+// their headers too and the accounts follow on the same pages ("*a" flags 1 and 1).
+inline std::string LayoutPlano(const std::string& titulo, const std::string& rodape, const std::string& descricao)
+{
+    return "# " + descricao + "\n" + CabecalhoDemo(titulo, rodape, 120) + TextoLayout(1, "Conta:", 1, 1) +
+           ItemLayout(301, "classificacao", "", 1, 8, 11, 14) + ItemLayout(300, "conta", "", 1, 23, 11, 12) +
+           ItemLayout(302, "nomeConta", "", 1, 36, 11, 40) + ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) +
+           ItemLayout(500, "base", "TV", 2, 12, 11, 2) + ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 40) +
+           ItemLayout(1101, "especie", "Espécie", 2, 56, 11, 8) + ItemNumero(1005, "filial", "Fil", 2, 66, 0, 3, 0) +
+           ValoresNivel(2, true) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
+           ItemLayout(1500, "movimento", "", 3, 23, 11, 25) + ItemLayout(1513, "historico", "", 3, 49, 11, 26) +
+           ItemValor(1518, "valorMovimento", "", 3, 76) + ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
+           ItemValor(1518, "totalMovimento", "", 4, 76) + ItemLayout(9, "rotuloQuebra", "", 6, 3, 11, 21) +
+           ItemLayout(300, "quebra", "", 6, 25, 11, 12) + ItemLayout(302, "nomeQuebra", "", 6, 38, 11, 36) +
+           ValoresNivel(6, false) + ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 23) +
+           ItemLayout(301, "nivel", "", 5, 25, 11, 12) + ItemLayout(302, "nomeNivel", "", 5, 38, 11, 36) +
+           ValoresNivel(5, false) + TextoLayout(7, std::string(120, '='), 7, 1) +
+           TextoLayout(9, "Fim do relatório.", 99, 1) + "*a|1|1\n";
+}
+
+// Report 8: the assets under the accounts of the asset chart.
+inline std::string LayoutPlanoBens()
+{
+    return LayoutPlano("Bens por Conta Patrimonial", "Patrimônio - Bens por nível do plano patrimonial",
+                       "Bens por conta do plano patrimonial, com as transações, os totais de movimento e as quebras.");
+}
+
+// Report 9: the assets under the accounts of the managerial chart.
+inline std::string LayoutPlanoGerencial()
+{
+    return LayoutPlano("Bens por Conta Gerencial", "Patrimônio - Bens por nível do plano gerencial",
+                       "Bens por conta gerencial, com as transações, os totais de movimento e as quebras.");
+}
+
+// A credit line: its kind, the asset's description, its account, the base and credit of PIS
+// and of COFINS; band 89 the credits on depreciation, band 91 those on the acquisition value.
+inline std::string LinhaCredito(int faixa)
+{
+    const std::string f = std::to_string(faixa);
+    return ItemLayout(1013, "descricao" + f, "", faixa, 14, 11, 34) + ItemLayout(301, "conta" + f, "", faixa, 49, 11, 10) +
+           ItemNumero(3758, "basePis" + f, "", faixa, 60, 6, 12, 2) + ItemNumero(3766, "pis" + f, "", faixa, 73, 6, 10, 2) +
+           ItemNumero(3759, "baseCofins" + f, "", faixa, 84, 6, 12, 2) +
+           ItemNumero(3767, "cofins" + f, "", faixa, 97, 6, 10, 2);
+}
+
+// Report 8 with items in bands 89 and 91: the PIS/COFINS credit listing of the calculation
+// month in place of the assets.
+inline std::string LayoutCreditosPisCofins()
+{
+    return "# Créditos de PIS/COFINS do mês: sobre a depreciação e sobre o valor de aquisição.\n" +
+           CabecalhoDemo("Créditos de PIS/COFINS", "Patrimônio - Créditos de PIS/COFINS", 110) +
+           TextoLayout(1, "Depreciação", 89, 1) + LinhaCredito(89) + TextoLayout(2, "Aquisição", 91, 1) +
+           LinhaCredito(91) + TextoLayout(3, "Fim do relatório.", 99, 1);
+}
+
+// The requests, of the records VO and AD with the values of December 2024 and the transactions
+// of 2022 to 2024: report 8 in species order broken by species, and in order of acquisition
+// broken by month; report 9 in branch order broken by branch, and in location order broken by
+// location. The credit listing of December 2024.
+#define QK_PEDIDO_PLANO_DEMO                                                                                  \
+    "CRED_PIS_COFINS=9\nDT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\n"    \
+    "datinit=01/01/2022\n"                                                                                  \
+    "datfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\n"
+inline constexpr char kPedidoPlanoBens[] = QK_PEDIDO_PLANO_DEMO "ordem_quebra=1\nmParam_Sort=17,1,3,4\n";
+inline constexpr char kPedidoPlanoBensMes[] = QK_PEDIDO_PLANO_DEMO "ordem_quebra=3\nmParam_Sort=10,1,3,4\n";
+inline constexpr char kPedidoPlanoGerencial[] = QK_PEDIDO_PLANO_DEMO "ordem_quebra=2\nmParam_Sort=5,1,3,4\n";
+inline constexpr char kPedidoPlanoGerencialLocal[] = QK_PEDIDO_PLANO_DEMO "ordem_quebra=4\nmParam_Sort=9,1,3,4\n";
+#undef QK_PEDIDO_PLANO_DEMO
+inline constexpr char kPedidoCreditosPisCofins[] = "DT_CALCULO=12/2024\n";
 // ---- Register lists (33, 34, 35) and asset movements by location (37) ----------------------
 
 // Report 33: per managerial account of the list register its number of employees (3851) and
@@ -845,12 +940,19 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0022BensSimples.rel", &LayoutBensSimples, 22, kPedidoBensSimples},
     {"CP0019Ficha.rel", &LayoutFicha, 19, kPedidoFicha},
     {"CP0006Agregados.rel", &LayoutAgregados, 6, kPedidoAgregados},
+    {"CP0008PlanoBens.rel", &LayoutPlanoBens, 8, kPedidoPlanoBens},
+    {"CP0008PlanoBensMes.rel", &LayoutPlanoBens, 8, kPedidoPlanoBensMes},
+    {"CP0009PlanoGerencial.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencial},
+    {"CP0009PlanoGerencialLocal.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencialLocal},
+    {"CP0008CreditosPisCofins.rel", &LayoutCreditosPisCofins, 8, kPedidoCreditosPisCofins},
     {"CP0033ListaGerencial.rel", &LayoutListaGerencial, 33},
     {"CP0034GerencialContabil.rel", &LayoutGerencialContabil, 34},
     {"CP0035ContaCPContabil.rel", &LayoutContaCPContabil, 35},
     {"CP0037MovBensLocal.rel", &LayoutMovBensLocal, 37, kPedidoMovBensLocal},
     {"CP0010CompGerencial.rel", &LayoutCompGerencialConta, 10, kPedidoCompGerencialConta},
     {"CP0010CompGerencialCentro.rel", &LayoutCompGerencialCentro, 10, kPedidoCompGerencialCentro},
+    {"CP0020Depreciacao.rel", &LayoutDepreciacao, 20, kPedidoDepreciacao},
+    {"CP0020DepreciacaoMes.rel", &LayoutDepreciacao, 21, kPedidoDepreciacao},
 };
 
 // ---- Request files -------------------------------------------------------------------------

@@ -166,7 +166,7 @@ CMAPPlanoBemNivel::~CMAPPlanoBemNivel()
 
 std::int32_t CMAPPlanoBemNivel::ImprimeContabil()
 {
-    return RelatorioIndisponivel(m_impressao.Contexto());
+    return ImprimeLista();
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeContabilAgrupado()
@@ -176,7 +176,7 @@ std::int32_t CMAPPlanoBemNivel::ImprimeContabilAgrupado()
 
 std::int32_t CMAPPlanoBemNivel::ImprimeGerencial()
 {
-    return RelatorioIndisponivel(m_impressao.Contexto());
+    return ImprimeLista();
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeGerencialAgrupado()
@@ -986,13 +986,14 @@ struct LiberaTarefa {
 };
 
 // The amounts of a transaction that are signed and totalled: +324, +332 and +364 to +476.
-template <class Funcao>
-void ParaCadaMontante(RegTransacao& t, Funcao f)
+// The record is packed: its amounts are read and written by their offsets.
+constexpr std::array<std::size_t, 17> kMontantesTransacao = {324, 332, 364, 372, 380, 388, 396, 404, 412,
+                                                             420, 428, 436, 444, 452, 460, 468, 476};
+static_assert(offsetof(RegTransacao, Montantes) == 324 && offsetof(RegTransacao, Valores) == 364);
+
+void GravaMoeda(void* registro, std::size_t posicao, std::int64_t valor)
 {
-    f(t.Montantes[0]);
-    f(t.Montantes[1]);
-    for (CY& valor : t.Valores)
-        f(valor);
+    std::memcpy(static_cast<unsigned char*>(registro) + posicao, &valor, sizeof valor);
 }
 
 // Labels of the movement totals, in the order of TemMovimento.
@@ -1133,17 +1134,16 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
         memorias.SetTexto(&AreaTrabalho::W3, texto);
 
         // Amounts: +404 takes +420 before the two computed ones.
-        CY& a404 = t.Valores[5];
-        const CY& a420 = t.Valores[7];
-        static_assert(offsetof(RegTransacao, Valores) + 5 * 8 == 404 && offsetof(RegTransacao, Valores) + 7 * 8 == 420);
-        a404.int64 = Soma(a404.int64, a420.int64);
-        const std::int64_t base = Soma(t.Montantes[0].int64, t.Valores[0].int64);
+        const std::int64_t a404 = Soma(Moeda(&t, 404), Moeda(&t, 420));
+        GravaMoeda(&t, 404, a404);
+        const std::int64_t base = Soma(Moeda(&t, 324), Moeda(&t, 364));
         std::int64_t v1535 = base;
-        std::int64_t v1536 = Soma(base, Oposto(a404.int64));
+        std::int64_t v1536 = Soma(base, Oposto(a404));
         const auto assina = [sinal](std::int64_t v) { return sinal < 0 ? Oposto(v) : v; };
         v1535 = assina(v1535);
         v1536 = assina(v1536);
-        ParaCadaMontante(t, [&](CY& valor) { valor.int64 = assina(valor.int64); });
+        for (const std::size_t posicao : kMontantesTransacao)
+            GravaMoeda(&t, posicao, assina(Moeda(&t, posicao)));
         memorias.cyValoresTransacao[4].int64 = v1535;
         memorias.cyValoresTransacao[5].int64 = v1536;
 
@@ -1164,10 +1164,8 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
         if (indice >= 0) {
             m_temMovimento[static_cast<std::size_t>(indice)] = 1;
             RegTransacao& total = m_totaisMovimento[static_cast<std::size_t>(indice)];
-            total.Montantes[0].int64 = Soma(total.Montantes[0].int64, t.Montantes[0].int64);
-            total.Montantes[1].int64 = Soma(total.Montantes[1].int64, t.Montantes[1].int64);
-            for (std::size_t v = 0; v < std::size(t.Valores); ++v)
-                total.Valores[v].int64 = Soma(total.Valores[v].int64, t.Valores[v].int64);
+            for (const std::size_t posicao : kMontantesTransacao)
+                GravaMoeda(&total, posicao, Soma(Moeda(&total, posicao), Moeda(&t, posicao)));
         }
 
         // History: the expanded template and its code, and the branches shown.
@@ -1547,7 +1545,12 @@ std::int32_t CMAPPlanoBemNivel::ImprimeLista()
                         Reporta(304, kTextoContaPatrimonial, __LINE__);
                     EmpilhaContaContabil(indice, listada.Taxa1);
                 } else {
+                    // 16021 is the server's "found" too; a missing parallel record does not
+                    // end the managerial run.
                     hrUltimo = d.PlanoGerencial()->LeContaParalela(bem.ContaGerencial, &m_paralelaGerencial);
+                    if (hrUltimo != S_OK && hrUltimo != 16021)
+                        Reporta(366, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .",
+                                __LINE__);
                     memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
                     EmpilhaContaGerencial(indice);
                 }

@@ -78,13 +78,6 @@ void CopiaCampo(char (&destino)[N], const std::uint8_t (&origem)[M], std::size_t
     std::memcpy(destino, texto.data(), std::min({texto.size(), largura, N}));
 }
 
-template <std::size_t N>
-void CopiaTexto(std::uint8_t (&destino)[N], const char* origem, std::size_t largura)
-{
-    std::memset(destino, 0, N);
-    const std::size_t n = std::min({strnlen(origem, largura), N - 1});
-    std::memcpy(destino, origem, n);
-}
 
 }   // namespace
 
@@ -271,30 +264,7 @@ void CMARazao::CarregaFiliais(WORD filial)
 
 void CMARazao::CarregaContas()
 {
-    m_contasProprias.clear();
-    m_pPatrimonial->AbreLeitura();
-    DWORD quantidade = 0;
-    m_pPatrimonial->Quantidade(&quantidade);
-    if (quantidade == 0) {
-        m_pPatrimonial->FechaLeitura();
-        return;
-    }
-    std::vector<DWORD> ids(std::min<DWORD>(quantidade, 1'000'000));
-    m_pPatrimonial->LeIds(static_cast<DWORD>(ids.size()), ids.data());
-    m_contasProprias.resize(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        RegContaPatrimonial patrimonial{};
-        m_pPatrimonial->LeConta(ids[i], &patrimonial);
-        RegContaPlano conta{};
-        m_pPlano->LeConta(patrimonial.IdContaContabil, &conta);
-        DCP_REL_REGISTRO_CONTA& r = m_contasProprias[i];
-        CopiaTexto(r.Codigo, conta.Codigo, 12);
-        CopiaTexto(r.Classificacao, conta.Classificacao, sizeof conta.Classificacao);
-        CopiaTexto(r.Nome, conta.Descricao, sizeof conta.Descricao);
-        r.PosicaoCP = ids[i];
-        r.taxa = patrimonial.Taxa1;
-    }
-    m_pPatrimonial->FechaLeitura();
+    m_contasProprias = razao::ContasDoPlano(m_pPatrimonial.Get(), m_pPlano.Get());
 }
 
 void CMARazao::MarcaTiposValor()

@@ -413,6 +413,49 @@ DWORD ContaDe(const RegTransacao& t, ChaveConta chave)
     return chave == ChaveConta::Gerencial ? DWORD{t.ContaGerencialOrigem} : DWORD{t.ContaPatrimonialOrigem};
 }
 
+namespace {
+
+template <std::size_t N>
+void CopiaTexto(std::uint8_t (&destino)[N], const char* origem, std::size_t largura)
+{
+    std::memset(destino, 0, N);
+    const std::size_t n = std::min({strnlen(origem, largura), N - 1});
+    std::memcpy(destino, origem, n);
+}
+
+}   // namespace
+
+std::vector<DCP_REL_REGISTRO_CONTA> ContasDoPlano(IPlanoPatrimonial* patrimonial, IPlanoQK* plano)
+{
+    std::vector<DCP_REL_REGISTRO_CONTA> contas;
+    if (!patrimonial || !plano)
+        return contas;
+    patrimonial->AbreLeitura();
+    DWORD quantidade = 0;
+    patrimonial->Quantidade(&quantidade);
+    if (quantidade == 0) {
+        patrimonial->FechaLeitura();
+        return contas;
+    }
+    std::vector<DWORD> ids(std::min<DWORD>(quantidade, 1'000'000));
+    patrimonial->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+    contas.resize(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        RegContaPatrimonial conta{};
+        patrimonial->LeConta(ids[i], &conta);
+        RegContaPlano contabil{};
+        plano->LeConta(conta.IdContaContabil, &contabil);
+        DCP_REL_REGISTRO_CONTA& r = contas[i];
+        CopiaTexto(r.Codigo, contabil.Codigo, 12);
+        CopiaTexto(r.Classificacao, contabil.Classificacao, sizeof contabil.Classificacao);
+        CopiaTexto(r.Nome, contabil.Descricao, sizeof contabil.Descricao);
+        r.PosicaoCP = ids[i];
+        r.taxa = conta.Taxa1;
+    }
+    patrimonial->FechaLeitura();
+    return contas;
+}
+
 std::vector<RegCalculoMensal> CarregaCalculos(IArquivoCalculo* arquivo, const std::string& empresa,
                                               FiltroCalculo filtro, const std::vector<DWORD>& contas,
                                               const std::vector<WORD>& filiais, ChaveConta chave)

@@ -13,6 +13,8 @@
 #include "idl/suite/IArquivoCalculo.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCalculo.h"
@@ -250,6 +252,12 @@ enum class ChaveConta { Patrimonial, Gerencial };
 // The account list sorted in place by classification without regard to case (stable:
 // equal texts keep their order).
 void OrdenaContas(std::span<DCP_REL_REGISTRO_CONTA> contas);
+
+// The whole asset chart as request account records, in the chart's id order: Plano
+// Patrimonial slots 18, 13, 12, 16 and 17, the accounting account of each (Plano QK slot 4):
+// its code (12 characters), classification and name, the id as `PosicaoCP` and the first
+// rate as `taxa`. Results are not tested: a failed read leaves its fields empty.
+std::vector<DCP_REL_REGISTRO_CONTA> ContasDoPlano(IPlanoPatrimonial* patrimonial, IPlanoQK* plano);
 
 // The calculation records of the query (slot 21 or 22 by the key, then 20), sorted by the
 // account and the month (stable).

@@ -8,10 +8,17 @@
 #include "ZTCPGeradorS/server/MetodoAcesso.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "framework/DiaMesAno.h"
+#include "idl/suite/IEspecies.h"
+#include "idl/suite/ILocais.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IQKCN_Filial.h"
+#include "idl/suite/ISpedPisCofins.h"
 #include "idl/suite/ITaxasEspeciais.h"
+#include "idl/suite/ITransacoes.h"
 #include "platform/com/Activation.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -98,6 +105,10 @@ protected:
     {
         passos_.passos = std::move(passos);
         Relatorio(numero, CabecalhoTeste() + itens);
+        // Every asset, whatever its PIS/COFINS credit indicator.
+        DCP_REL_PESQUISA pesquisa{};
+        pesquisa.CRED_PIS_COFINS = 9;
+        EXPECT_EQ(gerador_->SetParametrosPesquisa(&pesquisa), S_OK);
         resultado_ = Imprime();
         return Marcadas(resultado_.impresso);
     }
@@ -548,6 +559,639 @@ TEST_F(PlanoBemNivel, ALayoutWithoutValuesStoresAndSumsNothing)
     EXPECT_EQ(grupo, (std::array<std::int64_t, 72>{}));
     EXPECT_EQ(nivel, 0);
 }
+
+// ---- The listing ----------------------------------------------------------------------------
+
+// Band 1 the account, 2 the asset, 3 a transaction, 4 a movement total, 5 a level total, 6 a
+// break total, 7 and 99 the ends.
+const std::string kLista = TextoLayoutTeste(1, "H>", 1, 1) + ItemLayoutTeste(301, 1, 4, 11, 8) +
+                           ItemLayoutTeste(302, 1, 13, 11, 12) + TextoLayoutTeste(2, "B>", 2, 1) +
+                           ItemLayoutTeste(1000, 2, 4, 11, 3) + ItemLayoutTeste(1070, 2, 8, 16, 8) +
+                           TextoLayoutTeste(3, "R>", 3, 1) + ItemLayoutTeste(1500, 3, 4, 11, 24) +
+                           ItemLayoutTeste(1518, 3, 29, 16, 8) + ItemLayoutTeste(1513, 3, 38, 11, 12) +
+                           TextoLayoutTeste(4, "M>", 4, 1) + ItemLayoutTeste(9, 4, 4, 11, 30) +
+                           ItemLayoutTeste(1518, 4, 35, 16, 8) + TextoLayoutTeste(5, "T>", 5, 1) +
+                           ItemLayoutTeste(9, 5, 4, 11, 22) + ItemLayoutTeste(301, 5, 27, 11, 8) +
+                           ItemLayoutTeste(1070, 5, 36, 16, 8) + TextoLayoutTeste(6, "Q>", 6, 1) +
+                           ItemLayoutTeste(9, 6, 4, 11, 22) + ItemLayoutTeste(300, 6, 27, 11, 6) +
+                           ItemLayoutTeste(302, 6, 34, 11, 10) + ItemLayoutTeste(1070, 6, 45, 16, 8) +
+                           TextoLayoutTeste(7, "F>", 7, 1) + TextoLayoutTeste(8, "Z>", 99, 1) + "*a|1\n";
+
+// A1 (species 101, branch 2, location 1, January 2024, second of its eight values 7,00) and A2
+// (no species, branch 1, location 2, February 2024) under account 1; A3 (species 101, branch 1,
+// location 2) under account 2. A1 and A3 lie under the managerial accounts 2 and 3, A2 under none.
+class Listagem : public PlanoBemNivel {
+protected:
+    Listagem()
+    {
+        Sql("UPDATE RegBem SET IdPrincipal = 0, Historico = 0, ContaGerencialInclusao = 0");
+        Sql("UPDATE RegBem SET Especie = 101 WHERE IdBem = 3");
+        Sql("UPDATE RegBem SET ValoresProprios_1 = 70000 WHERE IdBem = 1");
+        Sql("UPDATE RegBem SET Local = 2, DataAquisicao = " + Dia(3, 2, 2024) + " WHERE IdBem = 2");
+        Sql("UPDATE RegBem SET Local = 2, ContaGerencial = 3 WHERE IdBem = 3");
+        Sql("INSERT INTO RegEmpresa (Filial, CodigoFilial, Var870, Var871) VALUES (2, 2, 'Filial', 'F')");
+        Sql("INSERT INTO RegContaParalela (Plano, IdConta, Descricao1, Descricao2) VALUES ('G', 3, 'Paralela fab', 'PF')");
+    }
+};
+
+using Marcas = std::vector<std::string>;
+
+// What each break kind adds to the plain listing of both charts: a Filial and a Mês total at
+// every change and at the end of each account, an Espécie and a Local total only where the
+// group's second value is not 0 (A1's).
+struct CasoQuebra {
+    WORD quebra;
+    Marcas conta1;   // between A1 and A2 (accounting) or after A1 (managerial)
+    Marcas fim1;     // closing account 1 of the accounting chart
+    Marcas fim2;     // closing the account of A3
+};
+const CasoQuebra kQuebras[] = {
+    {0, {}, {}, {}},
+    {1, {"Q> *** Total da Espécie   0101   Moveis     100"}, {}, {}},
+    {2, {"Q> *** Total da Filial    42     Filial     100"}, {"Q> *** Total da Filial    1      Matriz     -30"},
+     {"Q> *** Total da Filial    1      Matriz     -50"}},
+    {3, {"Q> *** Total do Mês       01/24  01/24      100"}, {"Q> *** Total do Mês       02/24  02/24      -30"},
+     {"Q> *** Total do Mês       01/24  01/24      -50"}},
+    {4, {"Q> *** Total do Local     REC    Recepção   100"}, {}, {}},
+    {5, {}, {}, {}},
+};
+
+Marcas Junta(std::initializer_list<Marcas> partes)
+{
+    Marcas linhas;
+    for (const Marcas& parte : partes)
+        linhas.insert(linhas.end(), parte.begin(), parte.end());
+    return linhas;
+}
+
+TEST_F(Listagem, TheAccountingListingPrintsLevelsAssetsBreaksAndTotals)
+{
+    for (const CasoQuebra& c : kQuebras) {
+        SCOPED_TRACE(c.quebra);
+        filtro_.ordem_quebra = c.quebra;
+        std::int16_t erro = -1;
+        const auto linhas = Roda(8, kLista, [&](CMAPPlanoBemNivel& r) {
+            nErroRelatorio = 0;
+            const std::int32_t impresso = r.ImprimeContabil();
+            erro = nErroRelatorio;
+            return impresso;
+        });
+        EXPECT_EQ(linhas, Junta({{"H> 1.2.01   Moveis", "B> A1  100"}, c.conta1, {"B> A2  -30"}, c.fim1,
+                                 {"T> *** Total da Conta     1.2.01   70", "H> 1.2.02   Veiculos", "B> A3  -50"},
+                                 c.fim2, {"T> *** Total da Conta     1.2.02   -50", "F>", "Z>"}}));
+        EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+        EXPECT_EQ(erro, 0);
+    }
+}
+
+// A2 has no managerial account: the managerial chart lists A1 under 01.01 and A3 under 01.02.
+TEST_F(Listagem, TheManagerialListingPrintsTheAssetsUnderTheirManagerialAccounts)
+{
+    for (const CasoQuebra& c : kQuebras) {
+        SCOPED_TRACE(c.quebra);
+        filtro_.ordem_quebra = c.quebra;
+        std::int16_t erro = -1;
+        const auto linhas = Roda(9, kLista, [&](CMAPPlanoBemNivel& r) {
+            nErroRelatorio = 0;
+            const std::int32_t impresso = r.ImprimeGerencial();
+            erro = nErroRelatorio;
+            return impresso;
+        });
+        EXPECT_EQ(linhas, Junta({{"H> 01.01     Ger :  G21", "B> A1  100"}, c.conta1,
+                                 {"T> *** Total do Gerencial 01.01    100", "H> 01.02     Ger :  G22", "B> A3  -50"},
+                                 c.fim2, {"T> *** Total do Gerencial 01.02    -50", "F>", "Z>"}}));
+        EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+        EXPECT_EQ(erro, 0);
+    }
+}
+
+// Nivel 5: no asset lines and no transactions, the break and level totals still print; the
+// titles' totals close the report.
+TEST_F(Listagem, ALevelLimitLeavesOnlyTheTotals)
+{
+    filtro_.ordem_quebra = 2;
+    filtro_.Nivel = 5;
+    EXPECT_EQ(Roda(8, kLista, {}),
+              (Marcas{"H> 1.2.01   Moveis", "Q> *** Total da Filial    42     Filial     100",
+                      "Q> *** Total da Filial    1      Matriz     -30", "T> *** Total da Conta     1.2.01   70",
+                      "H> 1.2.02   Veiculos", "Q> *** Total da Filial    1      Matriz     -50",
+                      "T> *** Total da Conta     1.2.02   -50", "F>", "T> *** Total da Conta     1.2      20",
+                      "T> *** Total da Conta     1        20", "Z>"}));
+}
+
+// The first option byte 0: a page break after every account that printed unless it is the
+// chart's last account (accounts 3 and 4 follow, without assets).
+TEST_F(Listagem, WithoutTheFirstOptionEachAccountEndsItsPage)
+{
+    std::string semOpcao = kLista;
+    semOpcao.replace(semOpcao.find("*a|1\n"), 5, "*a|0\n");
+    EXPECT_EQ(Roda(8, semOpcao, {}),
+              (Marcas{"H> 1.2.01   Moveis", "B> A1  100", "B> A2  -30", "T> *** Total da Conta     1.2.01   70",
+                      "-- página 2", "H> 1.2.02   Veiculos", "B> A3  -50", "T> *** Total da Conta     1.2.02   -50",
+                      "-- página 3", "F>", "Z>"}));
+}
+
+// A transaction period keeps only the assets that moved in it (A3 did not).
+TEST_F(Listagem, TransactionsOfThePeriodPrintUnderTheirAssetAndAddIntoTheMovementTotals)
+{
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
+        "ContaPatrimonialDestino, Historico, Complemento, Montantes_0) VALUES "
+        "(1, 1, " + Dia(10, 2, 2024) + ", 13, 1, 1, 0, 'Baixa parcial', 100000), "
+        "(2, 1, " + Dia(20, 2, 2024) + ", 535, 2, 1, 1, 'NF 9', 1000000), "
+        "(3, 2, " + Dia(5, 3, 2024) + ", 535, 1, 2, 0, 'saiu', 300000), "
+        "(4, 2, " + Dia(5, 4, 2024) + ", 13, 1, 1, 0, 'depois', 1)");
+    filtro_.datinit = static_cast<std::uint16_t>(std::stoi(Dia(1, 1, 2024)));
+    filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(Dia(31, 3, 2024)));
+    filtro_.bembpa = 1;
+    filtro_.bemtra = 1;
+    EXPECT_EQ(Roda(8, kLista, {}),
+              (Marcas{"H> 1.2.01   Moveis", "B> A1  100", "R> Entrada Transf. Conta    100      Compra NF 9",
+                      "R> Baixa Parcial            10       Baixa parcia", "B> A2  -30",
+                      "R> Saída Transf. Conta      30       saiu", "M> *** Total de Baixa parcial     10",
+                      "M> *** Total de transf. saidas    30", "M> *** Total de transf. entradas  100",
+                      "T> *** Total da Conta     1.2.01   70", "F>", "Z>"}));
+    EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+}
+
+// Through the whole road: a request of report 8 or 9 prints (no "not available" answer) and
+// leaves the client's position counts at 0.
+TEST_F(Listagem, TheDispatcherRunsBothChartsAndTakesBackThePositions)
+{
+    std::vector<_RegPosicao> posicoes{{1}, {2}};
+    std::vector<_RegPosicao> especies{{101}};
+    for (const std::int16_t numero : {8, 9}) {
+        SCOPED_TRACE(numero);
+        gerador_->SetRegistroPosicoes(2, posicoes.data());
+        gerador_->SetRegistroPosicoesGerencial(2, posicoes.data());
+        gerador_->SetPosicoesEspecies(1, especies.data());
+        const auto linhas = Roda(numero, kLista, {});
+        EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+        EXPECT_FALSE(linhas.empty());
+        EXPECT_NE(nErroRelatorio, 9000);
+    }
+}
+
+// ---- Failures of the listing ----------------------------------------------------------------
+
+// What a run reported when one call of a server slot failed.
+struct Relato {
+    std::int16_t numero = 0;
+    std::string texto;
+    std::int32_t impresso = -1;
+};
+
+class ListagemComFalhas : public PlanoBemNivel {
+protected:
+    ListagemComFalhas()
+    {
+        // Two assets of account 1 whose references all resolve: a run reports nothing of its
+        // own. The managerial run lists them under account 2.
+        Sql("DELETE FROM RegBem WHERE IdBem = 3");
+        Sql("UPDATE RegBem SET IdPrincipal = 0, Filial = 2, Historico = 0");
+        Sql("INSERT INTO RegEmpresa (Filial, CodigoFilial, Var870, Var871) VALUES (2, 2, 'Filial', 'F')");
+        Sql("UPDATE RegBem SET ContaGerencial = 2");
+    }
+
+    // The whole run of report `numero`, the n-th call of the slot (n = 0, 1, ...) failing in the
+    // n-th request, until the run makes fewer calls than that: the reports, in call order.
+    std::vector<Relato> FalhaCadaChamada(std::int16_t numero, const std::string& layout, const CLSID& clsid, int slot)
+    {
+        std::vector<Relato> relatos;
+        for (int n = 0; n < 80; ++n) {
+            Relato relato;
+            bool chamou = true;
+            Roda(numero, layout, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+                suite::InjectCallFailureAt(clsid, slot, n, 1, E_FAIL);
+                nErroRelatorio = 0;
+                relato.impresso = numero == 8 ? r.ImprimeContabil() : r.ImprimeGerencial();
+                relato.numero = nErroRelatorio;
+                relato.texto = r.m_sErro;
+                HRESULT hr = S_OK;
+                chamou = !suite::ProximaFalhaInjetada(clsid, slot, hr);
+                suite::ClearCallFailures();
+                return relato.impresso;
+            });
+            if (!chamou)
+                break;
+            if (relato.numero != 0)
+                relatos.push_back(relato);
+        }
+        return relatos;
+    }
+
+    // The numbers of the reports, with the texts and results checked against `esperados`
+    // (number, text, result) for each number listed there.
+    static void Confere(const std::vector<Relato>& relatos, const std::vector<Relato>& esperados)
+    {
+        for (const Relato& e : esperados) {
+            SCOPED_TRACE(e.numero);
+            const auto it = std::find_if(relatos.begin(), relatos.end(),
+                                         [&](const Relato& r) { return r.numero == e.numero; });
+            ASSERT_NE(it, relatos.end());
+            EXPECT_EQ(it->texto, e.texto);
+            EXPECT_EQ(it->impresso, e.impresso);
+        }
+    }
+
+    static std::vector<std::int16_t> Numeros(const std::vector<Relato>& relatos)
+    {
+        std::vector<std::int16_t> numeros;
+        for (const Relato& r : relatos)
+            numeros.push_back(r.numero);
+        return numeros;
+    }
+
+    static std::string Texto(const std::string& inicio, const char* bem = "A1")
+    {
+        return inicio + " ! ->CodBem: " + bem + " Adicao: 0 .";
+    }
+};
+
+TEST_F(ListagemComFalhas, WithoutFailuresNeitherRunReportsAnything)
+{
+    for (const std::int16_t numero : {8, 9}) {
+        SCOPED_TRACE(numero);
+        std::int16_t erro = -1;
+        Roda(numero, kLista, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+            nErroRelatorio = 0;
+            const std::int32_t impresso = numero == 8 ? r.ImprimeContabil() : r.ImprimeGerencial();
+            erro = nErroRelatorio;
+            return impresso;
+        });
+        EXPECT_EQ(erro, 0);
+        EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+    }
+}
+
+// The branch reads of step 8: the accounting run goes on, the managerial one ends.
+TEST_F(ListagemComFalhas, BranchReadsReportTheirNumbersAndTheManagerialRunEnds)
+{
+    filtro_.ordem_quebra = 0;
+    const auto contabil9 = FalhaCadaChamada(8, kLista, CLSID_QKCN_Filial, 9);
+    ASSERT_FALSE(contabil9.empty());
+    EXPECT_EQ(Numeros(contabil9), std::vector<std::int16_t>(contabil9.size(), 300));
+    Confere(contabil9, {{300, Texto("Filial não cadastradas"), 1}});
+    Confere(FalhaCadaChamada(8, kLista, CLSID_QKCN_Filial, 11),
+            {{301, Texto("Erro ao buscar o Nome da Filial"), 1}});
+    // The managerial run reads a branch only when it changes: once for both assets.
+    const auto gerencial9 = FalhaCadaChamada(9, kLista, CLSID_QKCN_Filial, 9);
+    EXPECT_EQ(Numeros(gerencial9), std::vector<std::int16_t>{351});
+    Confere(gerencial9, {{351, Texto("Filial não encontrado"), 0}});
+    Confere(FalhaCadaChamada(9, kLista, CLSID_QKCN_Filial, 11),
+            {{352, Texto("Erro ao buscar nome da Filial não encontrado"), 0}});
+}
+
+// The three reads of the account in the accounting run (steps 9, 12 and 15 of the first asset,
+// the line's own reads between them) go on; the managerial run ends on its account reads.
+TEST_F(ListagemComFalhas, AccountReadsReportTheirNumbersInStepOrder)
+{
+    const std::string conta = Texto("Conta da Adm Plano Patrimonial não encontrado");
+    const auto contabil = FalhaCadaChamada(8, kLista, CLSID_PlanoPatrimonial, 16);
+    std::vector<std::int16_t> passos;
+    for (const std::int16_t n : Numeros(contabil))
+        if (n == 302 || n == 304 || n == 307)
+            passos.push_back(n);
+    // Step 9 reads the listed account once per account; 12 once; 15 for every asset.
+    EXPECT_EQ(passos, (std::vector<std::int16_t>{302, 304, 307, 307}));
+    Confere(contabil, {{302, conta, 1}, {304, conta, 1}, {307, conta, 1}});
+    const auto gerencial = FalhaCadaChamada(9, kLista, CLSID_PlanoPatrimonial, 16);
+    Confere(gerencial, {{354, conta, 0}});
+}
+
+// The location of a Local break: 306 in the loop and 310 at the close go on; 353 and 355 end
+// the managerial run. 366: the managerial parallel record of the account's first asset.
+TEST_F(ListagemComFalhas, BreakLookupsAndTheParallelRecord)
+{
+    Sql("UPDATE RegBem SET Local = 2 WHERE IdBem = 2");
+    filtro_.ordem_quebra = 4;
+    const auto contabil = FalhaCadaChamada(8, kLista, CLSID_Locais, 16);
+    Confere(contabil, {{306, Texto("Local não encontrado", "A2"), 1}, {310, Texto("Local não encontrado", "A2"), 1}});
+    const auto gerencial = FalhaCadaChamada(9, kLista, CLSID_Locais, 16);
+    Confere(gerencial, {{353, Texto("Local Fisico não encontrado", "A2"), 0},
+                        {355, Texto("Local Fisico não encontrado", "A2"), 0}});
+    const auto paralela = FalhaCadaChamada(9, kLista, CLSID_PlanoQK, 28);
+    Confere(paralela, {{366, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: A1 Adicao: 0 .", 1}});
+}
+
+// 309: the species of the closing Espécie break.
+TEST_F(ListagemComFalhas, TheSpeciesOfTheClosingBreak)
+{
+    Sql("UPDATE RegBem SET Especie = 101");
+    filtro_.ordem_quebra = 1;
+    Confere(FalhaCadaChamada(8, kLista, CLSID_Especies, 9), {{309, Texto("Espécie não encontrado", "A2"), 1}});
+}
+
+// ---- Transactions of an asset ---------------------------------------------------------------
+
+// Band 3: kind text, amount 324, the two computed amounts, history code and text, origin and
+// destination branch.
+const std::string kTransacoes = TextoLayoutTeste(1, "R>", 3, 1) + ItemLayoutTeste(1500, 3, 4, 11, 24) +
+                                ItemLayoutTeste(1518, 3, 29, 16, 8) + demo::ItemValor(1535, "v1535", "", 3, 38, 8) +
+                                demo::ItemValor(1536, "v1536", "", 3, 47, 8) + ItemLayoutTeste(1512, 3, 56, 11, 4) +
+                                ItemLayoutTeste(1513, 3, 61, 11, 12) + ItemLayoutTeste(1501, 3, 74, 0, 3) +
+                                ItemLayoutTeste(1506, 3, 78, 0, 3);
+
+class Transacoes : public PlanoBemNivel {
+protected:
+    Transacoes()
+    {
+        Sql("INSERT INTO RegEmpresa (Filial, CodigoFilial, Var870, Var871) VALUES (2, 42, 'Filial', 'F')");
+        filtro_.datinit = static_cast<std::uint16_t>(std::stoi(Dia(1, 1, 2024)));
+        filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(Dia(31, 3, 2024)));
+        filtro_.bembto = filtro_.bembpa = filtro_.bemvpa = filtro_.bemtra = filtro_.bemdes = filtro_.bemagl = 1;
+    }
+
+    // Transactions of asset 1: (id, date, flag word, origin account, destination account,
+    // history, complement, amount 324, amount 364, amount 404, amount 420). Bit 0 of the flag
+    // word marks a transaction in force, as the loader reads them.
+    void Transacao(int id, const std::string& data, long atributos, int origem, int destino, int historico,
+                   const std::string& complemento, long m324, long v364 = 0, long v404 = 0, long v420 = 0)
+    {
+        Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
+            "ContaPatrimonialDestino, ContaGerencialOrigem, ContaGerencialDestino, FilialOrigem, FilialDestino, "
+            "PlantaOrigem, PlantaDestino, LocalOrigem, LocalDestino, Historico, Complemento, Montantes_0, "
+            "Valores_0, Valores_5, Valores_7) VALUES (" +
+            std::to_string(id) + ", 1, " + data + ", " + std::to_string(atributos | 1) + ", " + std::to_string(origem) +
+            ", " + std::to_string(destino) + ", 2, 3, 2, 1, 7, 7, 1, 2, " + std::to_string(historico) + ", '" +
+            complemento + "', " + std::to_string(m324) + ", " + std::to_string(v364) + ", " + std::to_string(v404) +
+            ", " + std::to_string(v420) + ")");
+    }
+
+    // Asset 1's transactions printed with `sinal` under the listed account 1 of the accounting
+    // chart: the band-3 lines, the movement flags and the totals' amounts 324.
+    struct Saida {
+        std::vector<std::string> linhas;
+        std::array<std::int32_t, 6> flags{};
+        std::array<std::int64_t, 6> totais{};
+        std::int16_t erro = 0;
+        std::string texto;
+    };
+    Saida Imprime(std::int32_t sinal, std::function<void()> antes = {})
+    {
+        Saida saida;
+        saida.linhas = Roda(8, kTransacoes, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+            if (r.PreparaExecucao() != Preparo::Bens)
+                return 0;
+            const RegBem bem = Bem(r, 1);
+            r.m_bemAtual = bem;
+            nErroRelatorio = 0;
+            if (antes)
+                antes();
+            r.ImprimeTransacoes(bem, sinal, 1, 0);
+            suite::ClearCallFailures();
+            saida.erro = nErroRelatorio;
+            saida.texto = r.m_sErro;
+            saida.flags = r.m_temMovimento;
+            for (std::size_t i = 0; i < 6; ++i)
+                saida.totais[i] = r.m_totaisMovimento[i].Montantes[0].int64;
+            return r.TerminaExecucao(false);
+        });
+        return saida;
+    }
+};
+
+TEST_F(Transacoes, ThePeriodsKindsPrintWithTheirAmountsHistoryAndTotals)
+{
+    Transacao(1, Dia(1, 1, 2024), 18, 1, 1, 0, "Lote 2", 70000);                         // split, first day
+    Transacao(2, Dia(10, 2, 2024), 13, 1, 1, 1, "NF 9", 100000, 20000, 5000, 1000);       // partial write-off
+    Transacao(3, Dia(20, 2, 2024), 0x200 | 22, 2, 1, 0, "veio", 300000);                  // account transfer in
+    Transacao(4, Dia(31, 3, 2024), 10, 1, 1, 0, "fim", 50000);                            // total write-off, last day
+    Transacao(5, Dia(31, 12, 2023), 16, 1, 1, 0, "antes", 1);                             // partial sale, before
+    Transacao(6, Dia(5, 2, 2024), 24, 1, 1, 0, "doze", 1);                                // kind 12
+    Transacao(7, Dia(6, 2, 2024), 14, 1, 1, 0, "venda", 1);                               // sale, switch off
+    // In the loader's order; the write-off's amount 404 took 420 (0,60) before 1536 = 12,00 -
+    // 0,60; its history gave the branches shown (branch 2 shows as 42).
+    const Saida s = Imprime(1);
+    EXPECT_EQ(s.linhas, (std::vector<std::string>{
+                            "R> Baixa Total              5            5,00     5,00      fim          2   1",
+                            "R> Entrada Transf. Conta    30          30,00    30,00      veio         2   1",
+                            "R> Baixa Parcial            10          12,00    11,40 HC01 Compra NF 9  42  1",
+                            "R> Desmembramento           7            7,00     7,00      Lote 2       2   1"}));
+    EXPECT_EQ(s.flags, (std::array<std::int32_t, 6>{0, 0, 1, 1, 0, 1}));
+    EXPECT_EQ(s.totais, (std::array<std::int64_t, 6>{0, 0, 50000, 100000, 0, 300000}));
+    const Saida n = Imprime(-1);
+    EXPECT_EQ(n.linhas, (std::vector<std::string>{
+                            "R> Baixa Total              -5          -5,00    -5,00      fim          2   1",
+                            "R> Entrada Transf. Conta    -30        -30,00   -30,00      veio         2   1",
+                            "R> Baixa Parcial            -10        -12,00   -11,40 HC01 Compra NF 9  42  1",
+                            "R> Desmembramento           -7          -7,00    -7,00      Lote 2       2   1"}));
+    EXPECT_EQ(n.totais, (std::array<std::int64_t, 6>{0, 0, -50000, -100000, 0, -300000}));
+}
+
+TEST_F(Transacoes, WithoutAPeriodNothingPrintsOrAddsUp)
+{
+    Transacao(1, Dia(10, 2, 2024), 13, 1, 1, 0, "x", 100000);
+    filtro_.datinit = 0;
+    const Saida s = Imprime(1);
+    EXPECT_TRUE(s.linhas.empty());
+    EXPECT_EQ(s.flags, (std::array<std::int32_t, 6>{}));
+}
+
+TEST_F(Transacoes, ATransfersTextFollowsItsFirstBitAndTheAssetsSide)
+{
+    // Asset 1: managerial account 2, account 1, location 1, plant 7, branch 2; the transfers:
+    // managerial account 2 to 3, account 1 to 1, location 1 to 2, plant 7 to 7, branch 2 to 1.
+    struct Caso {
+        long bits;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {0x400 | 0x200, "Saída Transf. Gerencial"},
+        {0x200, "Entrada Transf. Conta"},
+        {0x40000, "Saída Transf. Local"},
+        {0x20000, "Entrada Transf. Planta"},
+        {0x10000, "Saída Transf. Filial"},
+        {0, "Transferencia."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        Sql("DELETE FROM RegTransacao");
+        Transacao(1, Dia(10, 2, 2024), c.bits | 22, 1, 1, 0, "", 100);
+        const Saida s = Imprime(1);
+        ASSERT_EQ(s.linhas.size(), 1u);
+        EXPECT_EQ(s.linhas[0].substr(3, std::string(c.texto).size()), c.texto);
+    }
+}
+
+TEST_F(Transacoes, FailedReadsOfATransferReportTheirNumbersAndTheLinePrints)
+{
+    const auto texto = [](const std::string& inicio) { return inicio + " ! ->CodBem: A1 Adicao: 0 ."; };
+    struct Caso {
+        const CLSID* clsid;
+        int slot;
+        int antes;   // calls of the slot that succeed first
+        bool destinoLido;   // the destination's accounting-chart read answers found
+        std::int16_t numero;
+        std::string texto;
+    };
+    const Caso casos[] = {
+        {&CLSID_PlanoPatrimonial, 16, 0, false, 315, texto("Transação - Conta da Adm Plano Patrimonial não encontrado")},
+        {&CLSID_PlanoPatrimonial, 16, 1, true, 316, texto("Transação - Conta Destino Adm Plano Patrimonial não encontrado")},
+        {&CLSID_PlanoQK, 4, 1, false, 315, texto("Conta do Plano QK não encontrado")},
+        {&CLSID_PlanoQK, 4, 2, false, 318, texto("Transação - Gerencial não encontrado")},
+        {&CLSID_PlanoQK, 4, 3, false, 319, texto("Transação - Gerencial Destino não encontrado")},
+        {&CLSID_Plantas, 15, 0, false, 320, texto("Transação -Planta não encontrado")},
+        {&CLSID_Plantas, 15, 1, false, 321, texto("Transação - Planta Destino não encontrado")},
+        {&CLSID_Locais, 16, 0, false, 322, texto("Transação - Local não encontrado")},
+        {&CLSID_Locais, 16, 1, false, 323, texto("Transação - Local Destino não encontrado")},
+        {&CLSID_QKCN_Filial, 9, 0, false, 324, texto("Transação - Filial não encontrado")},
+        {&CLSID_QKCN_Filial, 9, 1, false, 325, texto("Transação - Filial Destino não encontrado")},
+    };
+    Sql("UPDATE RegContaPatrimonial SET IdContaContabil = 12 WHERE IdConta IN (1, 2)");
+    Transacao(1, Dia(10, 2, 2024), 0x200 | 22, 1, 2, 1, "NF", 100);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        const Saida s = Imprime(1, [&] {
+            suite::InjectCallFailureAt(*c.clsid, c.slot, c.antes, 1, E_FAIL);
+            if (c.destinoLido)
+                suite::InjectCallFailureAt(CLSID_PlanoQK, 4, 1, 1, S_OK);
+        });
+        EXPECT_EQ(s.linhas.size(), 1u);
+        EXPECT_EQ(s.erro, c.numero);
+        EXPECT_EQ(s.texto, c.texto);
+    }
+    // Nothing fails: nothing is reported.
+    EXPECT_EQ(Imprime(1).erro, 0);
+}
+
+// Variable 2130 and the answer: write-offs and sales of any date counted, listed only with
+// two or more and a transaction in the calculation month (March 2024).
+TEST_F(Transacoes, WriteOffsAndSalesCountIntoVariable2130)
+{
+    struct Caso {
+        const char* nome;
+        std::vector<std::pair<std::string, long>> transacoes;   // date, flag word
+        double contagem;
+        bool listado;
+    };
+    const Caso casos[] = {
+        {"two in other months, a transfer in March",
+         {{Dia(5, 1, 2024), 13}, {Dia(5, 2, 2024), 17}, {Dia(5, 3, 2024), 22}}, 2, true},
+        {"one write-off", {{Dia(5, 3, 2024), 13}}, 1, false},
+        {"three, none in March", {{Dia(5, 1, 2024), 13}, {Dia(6, 1, 2024), 13}, {Dia(7, 1, 2024), 13}}, 3, false},
+        {"none", {}, 0, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Sql("DELETE FROM RegTransacao");
+        int id = 0;
+        for (const auto& [data, atributos] : c.transacoes)
+            Transacao(++id, data, atributos, 1, 1, 0, "", 1);
+        std::optional<bool> listado;
+        double contagem = -1;
+        Roda(8, kTransacoes + ItemLayoutTeste(2130, 3, 1, 6, 4), [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+            if (r.PreparaExecucao() != Preparo::Bens)
+                return 0;
+            listado = r.VerificaBaixasVendas(1);
+            ReferenciaVariavel valor;
+            if (r.m_interfaces.Contexto().pMemorias->BuscaVariavel(2130, valor) && valor.tipo == TV_DOUBLE)
+                contagem = *static_cast<const double*>(valor.endereco);
+            return r.TerminaExecucao(false);
+        });
+        EXPECT_EQ(listado, c.listado);
+        EXPECT_EQ(contagem, c.contagem);
+    }
+}
+
+// A transaction that cannot be read counts as an empty record: reported as 365, the others
+// still count.
+TEST_F(Transacoes, AnUnreadableTransactionIsReportedAndLeftOutOfTheCount)
+{
+    Transacao(1, Dia(5, 3, 2024), 13, 1, 1, 0, "", 1);
+    Transacao(2, Dia(6, 3, 2024), 13, 1, 1, 0, "", 1);
+    Transacao(3, Dia(7, 3, 2024), 13, 1, 1, 0, "", 1);
+    std::optional<bool> listado;
+    std::int16_t erro = 0;
+    std::string texto;
+    Roda(8, kTransacoes, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+        if (r.PreparaExecucao() != Preparo::Bens)
+            return 0;
+        r.m_bemAtual = Bem(r, 1);
+        nErroRelatorio = 0;
+        suite::InjectCallFailure(CLSID_Transacoes, 3, 1, E_FAIL);
+        listado = r.VerificaBaixasVendas(1);
+        suite::ClearCallFailures();
+        erro = nErroRelatorio;
+        texto = r.m_sErro;
+        return r.TerminaExecucao(false);
+    });
+    EXPECT_EQ(listado, true);
+    EXPECT_EQ(erro, 365);
+    EXPECT_EQ(texto, "Erro ao buscar a transação do Bem ! ->CodBem: A1 Adicao: 0 .");
+}
+
+// ---- The PIS/COFINS credit listing ----------------------------------------------------------
+
+// Band 89 a credit on depreciation with its description, 91 one on acquisition; 2 an asset
+// line, which the credit listing never prints; 7 and 99 the ends.
+const std::string kCreditos = TextoLayoutTeste(1, "D>", 89, 1) + ItemLayoutTeste(1013, 89, 4, 11, 10) +
+                              TextoLayoutTeste(2, "A>", 91, 1) + ItemLayoutTeste(1013, 91, 4, 11, 10) +
+                              TextoLayoutTeste(3, "B>", 2, 1) + TextoLayoutTeste(4, "F>", 7, 1) +
+                              TextoLayoutTeste(5, "Z>", 99, 1);
+
+class CreditosPisCofins : public PlanoBemNivel {
+protected:
+    // A credit record of March 2024, branch 1, of the accounting account of asset-chart
+    // account 1 and the managerial account 2.
+    void Credito(const char* tabela, int ordem, const char* descricao)
+    {
+        Sql(std::string("INSERT INTO ") + tabela + " (MesCalculo, Ordem, Filial, ContaContabil, ContaGerencial, "
+            "Descricao) VALUES (" + std::to_string(kMarco2024) + ", " + std::to_string(ordem) + ", 1, 12, 2, '" +
+            descricao + "')");
+    }
+};
+
+TEST_F(CreditosPisCofins, ALayoutWithCreditBandsListsTheCreditsInsteadOfTheAssets)
+{
+    Credito("RegCreditoPisCofins346", 1, "Torno");
+    Credito("RegCreditoPisCofins358", 2, "Prensa");
+    EXPECT_EQ(Roda(8, kCreditos, {}), (std::vector<std::string>{"D> Torno", "A> Prensa", "Z>"}));
+    EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+    // The managerial run prints band 7 before the end.
+    EXPECT_EQ(Roda(9, kCreditos, {}), (std::vector<std::string>{"D> Torno", "A> Prensa", "F>", "Z>"}));
+    // Band 91 alone chooses the listing too.
+    EXPECT_EQ(Roda(8, TextoLayoutTeste(2, "A>", 91, 1) + ItemLayoutTeste(1013, 91, 4, 11, 10) +
+                          TextoLayoutTeste(5, "Z>", 99, 1), {}),
+              (std::vector<std::string>{"A> Prensa", "Z>"}));
+}
+
+TEST_F(CreditosPisCofins, ACompanyWithoutCreditsPrintsOnlyTheClosingBands)
+{
+    EXPECT_EQ(Roda(8, kCreditos, {}), (std::vector<std::string>{"Z>"}));
+    EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+}
+
+// A listing that failed is not reported as printed: the lister's code becomes the report's
+// error number and text.
+TEST_F(CreditosPisCofins, AFailedListingEndsTheRunWithItsCode)
+{
+    Credito("RegCreditoPisCofins346", 1, "Torno");
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;
+        std::int16_t codigo;
+    };
+    const Caso casos[] = {
+        {"server not created", [] { com::InjectCreateFailure(CLSID_SpedPisCofins, 1, E_FAIL); }, 230},
+        {"counts", [] { suite::InjectCallFailure(CLSID_SpedPisCofins, 30, 1, E_FAIL); }, 231},
+        {"records of the first kind", [] { suite::InjectCallFailure(CLSID_SpedPisCofins, 32, 1, E_FAIL); }, 259},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::int16_t numero = 0;
+        Roda(8, kCreditos, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+            c.falha();
+            const std::int32_t impresso = r.ImprimeContabil();
+            numero = nErroRelatorio;
+            suite::ClearCallFailures();
+            return impresso;
+        });
+        EXPECT_EQ(resultado_.lImpressaoOk, 0);
+        EXPECT_EQ(numero, c.codigo);
+        EXPECT_EQ(resultado_.sMsgErro, "Erro " + std::to_string(c.codigo) + " na listagem de créditos de PIS/COFINS.");
+    }
+}
+
 
 }   // namespace
 }   // namespace qk::test

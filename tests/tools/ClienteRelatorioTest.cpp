@@ -125,6 +125,16 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0005Plantas.rel",
             "CP0006Agregados.pedido",
             "CP0006Agregados.rel",
+            "CP0008CreditosPisCofins.pedido",
+            "CP0008CreditosPisCofins.rel",
+            "CP0008PlanoBens.pedido",
+            "CP0008PlanoBens.rel",
+            "CP0008PlanoBensMes.pedido",
+            "CP0008PlanoBensMes.rel",
+            "CP0009PlanoGerencial.pedido",
+            "CP0009PlanoGerencial.rel",
+            "CP0009PlanoGerencialLocal.pedido",
+            "CP0009PlanoGerencialLocal.rel",
             "CP0010CompGerencial.pedido",
             "CP0010CompGerencial.rel",
             "CP0010CompGerencialCentro.pedido",
@@ -139,6 +149,10 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0013RazaoFiliais.rel",
             "CP0019Ficha.pedido",
             "CP0019Ficha.rel",
+            "CP0020Depreciacao.pedido",
+            "CP0020Depreciacao.rel",
+            "CP0020DepreciacaoMes.pedido",
+            "CP0020DepreciacaoMes.rel",
             "CP0022BensSimples.pedido",
             "CP0022BensSimples.rel",
             "CP0024Inventario.pedido",
@@ -377,6 +391,16 @@ INSTANTIATE_TEST_SUITE_P(Niveis, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0011BensPlanta.rel", "BensPlanta.txt"},
                                            Listagem{"CP0012BensLocal.rel", "BensLocal.txt"}));
 
+// The assets under the levels of the asset chart (report 8) and of the managerial chart (9),
+// with their transactions, movement totals and the four kinds of break, and the PIS/COFINS
+// credit listing that a layout with bands 89 and 91 prints instead.
+INSTANTIATE_TEST_SUITE_P(PlanoBemNivel, RelatorioDoPedido,
+                         ::testing::Values(Listagem{"CP0008PlanoBens.rel", "PlanoBens.txt"},
+                                           Listagem{"CP0008PlanoBensMes.rel", "PlanoBensMes.txt"},
+                                           Listagem{"CP0009PlanoGerencial.rel", "PlanoGerencial.txt"},
+                                           Listagem{"CP0009PlanoGerencialLocal.rel", "PlanoGerencialLocal.txt"},
+                                           Listagem{"CP0008CreditosPisCofins.rel", "CreditosPisCofins.txt"}));
+
 // The register lists: report 33 with the two numbers of each managerial account, 34 with the
 // accounting account of each, 35 the links of each Plano Patrimonial account (two for the
 // machines and for the vehicles); report 37 the movements of 2024 by location, the general
@@ -392,6 +416,11 @@ INSTANTIATE_TEST_SUITE_P(Listas, RelatorioDeContas,
 INSTANTIATE_TEST_SUITE_P(Composicao, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0010CompGerencial.rel", "CompGerencialConta.txt"},
                                            Listagem{"CP0010CompGerencialCentro.rel", "CompGerencialCentro.txt"}));
+
+// The monthly reports of 2024 for the user's current branch, reports 20 and 21.
+INSTANTIATE_TEST_SUITE_P(Mensais, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0020Depreciacao.rel", "Depreciacao.txt"},
+                                           Listagem{"CP0020DepreciacaoMes.rel", "DepreciacaoMes.txt"}));
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
