@@ -111,13 +111,16 @@ void PreparaGerencialConta(sqlite3* banco)
                       g, g, g, g);
         Sql(banco, linha);
     }
-    // Each run of 12 records is one account, managerial account and branch over the months.
+    // Each run of 12 records is one account, managerial account and branch over the months;
+    // the managerial account also moves with each round over the accounts, so that no two runs
+    // share the three.
     for (int k = 0; k < kRegistros; ++k) {
         const int j = k / kMeses;
+        const int gerencial = 1 + (j / kContasPatrimoniais * 37 + j * 7) % kGerenciais;
         std::snprintf(linha, sizeof linha,
                       "INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, "
                       "Valores_5, Valores_7) VALUES (%d, %d, %d, %d, %d, %d, %d);",
-                      1 + j % kContasPatrimoniais, 1 + (j * 7) % kGerenciais, 1 + j % kFiliais,
+                      1 + j % kContasPatrimoniais, gerencial, 1 + j % kFiliais,
                       kPrimeiroMes + k % kMeses, 100000 * (1 + j % 97), 1000, 1000 * (1 + k % kMeses));
         Sql(banco, linha);
     }
