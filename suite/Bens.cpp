@@ -3,7 +3,10 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include "framework/DiaMesAno.h"
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -53,6 +56,39 @@ constexpr const char* kNatureza =
 bool LimiteAberto(DWORD limite)
 {
     return limite == 0 || limite == 0xFFFFFFFF;
+}
+
+// The report of agregados' bit of the slot 34 filter.
+constexpr DWORD kFiltroAgregados = 0x8000;
+
+std::string Maiusculas(std::string texto)
+{
+    for (char& c : texto)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return texto;
+}
+
+// Whether an asset passes the served search fields whose bits are set.
+bool AtendePesquisa(const RegPesquisaBens& p, const RegBem& bem)
+{
+    const auto ativo = [&](int bit) { return ((p.CHAVE_PESQUISA >> bit) & 1u) != 0; };
+    const auto contem = [](const std::string& texto, const std::string& parte) {
+        return Maiusculas(texto).find(Maiusculas(parte)) != std::string::npos;
+    };
+    if (ativo(8) && (bem.Vinculo & 0xFFu) != p.VINCULO)
+        return false;
+    if (ativo(11) && !contem(TextoCampo(bem.Descricao, sizeof bem.Descricao), TextoCampo(p.DESCRICAO, sizeof p.DESCRICAO)))
+        return false;
+    if (ativo(12) && !contem(TextoCampo(bem.Complemento, sizeof bem.Complemento),
+                             TextoCampo(p.HIST_COMPLEMENTO, sizeof p.HIST_COMPLEMENTO)))
+        return false;
+    if (ativo(13) && bem.Historico != p.CODHISTORICO)
+        return false;
+    if (ativo(35) && bem.Fornecedor != p.CODFORNECEDOR)
+        return false;
+    if (ativo(53) && (bem.Tipo & 0xFFu) != p.BEMVALOR)
+        return false;
+    return true;
 }
 
 // The group id of the listings: decimal text.
@@ -195,7 +231,26 @@ public:
             return S_OK;
         });
     }
-    HRESULT QuantidadePesquisa(const void*, DWORD*) override { return NaoServido(55); }
+    // The search narrows the last slot 12 selection by the search fields whose bits are set
+    // (the asset-list filters' bits): 8 encumbrance, 11 description (upper-cased contains), 12
+    // complement (the same), 13 history code, 35 supplier, 53 asset type; the other search
+    // fields are not served and select everything.
+    HRESULT QuantidadePesquisa(const RegPesquisaBens* pesquisa, DWORD* quantidade) override
+    {
+        return Leitura(55, [&](BancoSuite& banco) -> HRESULT {
+            if (!pesquisa || !quantidade)
+                return E_POINTER;
+            std::vector<DWORD> ficam;
+            for (const DWORD id : selecao61_) {
+                const auto bem = banco.LeRegistro<RegBem>("WHERE IdBem = ?", id);
+                if (bem && AtendePesquisa(*pesquisa, *bem))
+                    ficam.push_back(id);
+            }
+            selecao61_ = std::move(ficam);
+            *quantidade = static_cast<DWORD>(selecao61_.size());
+            return S_OK;
+        });
+    }
 
     HRESULT DefineOrdem(BlocoOrdemBens ordem) override
     {
@@ -412,9 +467,15 @@ private:
             if (consulta.Filial != 0)
                 condicao(" AND Filial = ?", consulta.Filial);
             break;
-        case 30:   // asset card, assets with agregados: acquired up to the card's day
-            if (consulta.DataCalculo != 0)
-                condicao(" AND DataAquisicao <= ?", consulta.DataCalculo);
+        case 30:   // asset card (acquired up to the end of its last month), assets with agregados
+            if (consulta.DataCalculo != 0) {
+                const WORD ultimoDia = MaParaDma(31, consulta.DataCalculo);
+                condicao(" AND DataAquisicao <= ?", ultimoDia);
+            }
+            // The person responsible: the requester of the asset's location.
+            if (consulta.Responsavel != 0)
+                condicao(" AND Local IN (SELECT Numero FROM ItemPlantaLocal WHERE Tipo = 1 AND IdRequerente = ?)",
+                         consulta.Responsavel);
             break;
         case 5:
         case 31:   // one Plano Patrimonial account
@@ -466,6 +527,11 @@ private:
             sql += std::string(" AND ") + kNatureza + (debito ? " = 2" : " <> 2");
         if ((filtro_.Situacao & 0x40) != 0)
             sql += " AND DataBaixa = 0";
+        // The report of agregados: the assets that take part in an aggregation, as an
+        // agregado or as a principal.
+        if ((filtro_.BasesValor & kFiltroAgregados) != 0)
+            sql += " AND (IdPrincipal <> 0 OR EXISTS (SELECT 1 FROM RegBem a WHERE a.IdPrincipal = RegBem.IdBem"
+                   " AND a.IdBem <> RegBem.IdBem))";
     }
 
     // The keys of slot 59 that name a column of the record, then code and addition, so that

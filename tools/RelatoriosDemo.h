@@ -522,6 +522,114 @@ inline constexpr char kPedidoBensLocal[] =
     "CRED_PIS_COFINS=9\nDT_CALCULO=01/2023\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\ndatinit=01/01/2022\ndatfimt=31/12/2024\nbemvto=1\nbemvpa=1\n"
     "bembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\n";
 
+// ---- Simple asset listing, asset card and assets with agregados (reports 22, 19, 6) -----------
+
+// The same item on line `linha` of its band (the fifth field of a "C" line).
+inline std::string NaLinha(const std::string& item, int linha)
+{
+    std::size_t inicio = 0;
+    for (int campo = 0; campo < 5; ++campo)
+        inicio = item.find('|', inicio) + 1;
+    const std::size_t fim = item.find('|', inicio);
+    return item.substr(0, inicio) + std::to_string(linha) + item.substr(fim);
+}
+
+// Report 22: one line per asset code and branch with the values of all its records (additions
+// and value bases) of December 2024; a rule and the closing line at the end.
+inline std::string LayoutBensSimples()
+{
+    return "# Relação simples de bens: uma linha por código de bem, somando adições e bases de valor.\n" +
+           CabecalhoDemo("Relação Simples de Bens", "Patrimônio - Relação simples de bens", 132) +
+           ItemLayout(505, "codigo", "Espécie-Código", 1, 1, 11, 16) +
+           ItemLayout(1013, "descricao", "Descrição", 1, 18, 11, 60) + ItemLayout(301, "conta", "Conta", 1, 79, 11, 8) +
+           ItemValor(1070, "valor", "Valor Original", 1, 88) + ItemValor(1071, "depreciacao", "Depr. Acum.", 1, 103) +
+           ItemValor(1073, "residual", "Residual", 1, 118) + TextoLayout(1, std::string(130, '-'), 3, 1) +
+           TextoLayout(2, "*** Fim da relação simples de bens ***", 99, 1);
+}
+
+// The request of the simple listing: December 2024 calculated, the value bases VO and AD.
+inline constexpr char kPedidoBensSimples[] =
+    "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nreldat=0\nCRED_PIS_COFINS=9\n";
+
+// Report 19: per asset its header (band 1: code and description, accounts, plant and location,
+// acquisition day and its UFIR value, the estimated end of its depreciation and its last
+// write-off), the months of the calculation period with their values (band 2) and their
+// write-offs and sales (band 3), the estimated end (band 4), the period's balances month by
+// month (bands 5 and 6), the closing values (band 7) and its transactions (band 9); band 8
+// after the last card.
+inline std::string LayoutFicha()
+{
+    const auto linha = [](const std::string& item, int n) { return NaLinha(item, n); };
+    return "# Ficha do bem: dados do bem, valores mês a mês do período de cálculo e suas transações.\n" +
+           CabecalhoDemo("Ficha do Bem", "Patrimônio - Ficha do bem", 132) +
+           // Band 1: the asset.
+           TextoLayout(1, "Bem:", 1, 1) + ItemLayout(505, "codigo", "", 1, 12, 11, 16) +
+           ItemLayout(1013, "descricao", "", 1, 30, 11, 60) +
+           linha(TextoLayout(2, "Conta:", 1, 1), 2) + linha(ItemLayout(301, "conta", "", 1, 12, 11, 14), 2) +
+           linha(ItemLayout(302, "nomeConta", "", 1, 27, 11, 40), 2) +
+           linha(TextoLayout(3, "Gerencial:", 1, 70), 2) + linha(ItemLayout(351, "gerencial", "", 1, 81, 11, 12), 2) +
+           linha(ItemLayout(352, "nomeGerencial", "", 1, 94, 11, 30), 2) +
+           linha(TextoLayout(4, "Planta:", 1, 1), 3) + linha(ItemLayout(1301, "planta", "", 1, 12, 11, 10), 3) +
+           linha(ItemLayout(1302, "nomePlanta", "", 1, 23, 11, 40), 3) +
+           linha(TextoLayout(5, "Local:", 1, 70), 3) + linha(ItemLayout(1351, "local", "", 1, 81, 11, 10), 3) +
+           linha(ItemLayout(1352, "nomeLocal", "", 1, 94, 11, 30), 3) +
+           linha(TextoLayout(6, "Aquisição:", 1, 1), 4) + linha(ItemLayout(1010, "aquisicao", "", 1, 12, 8, 10), 4) +
+           linha(TextoLayout(7, "UFIR na aquisição:", 1, 25), 4) +
+           linha(ItemNumero(1752, "ufir", "", 1, 44, 16, 10, 4), 4) +
+           linha(TextoLayout(8, "Fim estimado:", 1, 70), 4) + linha(ItemLayout(66, "fim", "", 1, 84, 8, 10), 4) +
+           linha(TextoLayout(9, "Última baixa:", 1, 97), 4) + linha(ItemLayout(67, "baixa", "", 1, 111, 8, 10), 4) +
+           linha(TextoLayout(10, "Mês", 1, 3), 6) + linha(TextoLayout(11, "Valor", 1, 25), 6) +
+           linha(TextoLayout(12, "Depr. do mês", 1, 33), 6) + linha(TextoLayout(13, "Depr. acum.", 1, 49), 6) +
+           linha(TextoLayout(14, "Residual", 1, 67), 6) + linha(TextoLayout(15, "Venda", 1, 85), 6) +
+           // Bands 2 and 3: the months and their write-offs and sales.
+           ItemLayout(9, "mes", "", 2, 3, 11, 5) + ItemValor(1070, "valor", "", 2, 16) +
+           ItemValor(1072, "doMes", "", 2, 31) + ItemValor(1075, "acumulada", "", 2, 46) +
+           ItemValor(1073, "residual", "", 2, 61) + ItemLayout(51, "tipo", "", 3, 5, 11, 11) +
+           ItemValor(1518, "valorTipo", "", 3, 16) + ItemValor(1519, "depreciacaoTipo", "", 3, 46) +
+           ItemValor(1526, "residualTipo", "", 3, 61) + ItemValor(1533, "venda", "", 3, 76) +
+           // Band 4: the estimated end; bands 5 to 7: the balances and the closing values.
+           TextoLayout(16, "Fim estimado da depreciação:", 4, 3) + ItemLayout(66, "fimEstimado", "", 4, 32, 8, 10) +
+           TextoLayout(17, "Saldo em", 5, 3) + ItemLayout(9, "mesSaldo", "", 5, 12, 11, 5) +
+           ItemValor(1070, "valorSaldo", "", 5, 17, 13) + ItemValor(1073, "residualSaldo", "", 5, 61) +
+           ItemLayout(51, "tipoSaldo", "", 6, 5, 11, 11) + ItemValor(1518, "valorTipoSaldo", "", 6, 16) +
+           ItemValor(1526, "residualTipoSaldo", "", 6, 61) + TextoLayout(18, "Situação final", 7, 3) +
+           ItemValor(1070, "valorFinal", "", 7, 17, 13) + ItemValor(1075, "acumuladaFinal", "", 7, 46) +
+           ItemValor(1073, "residualFinal", "", 7, 61) + linha(TextoLayout(20, "Transações", 7, 3), 3) +
+           linha(TextoLayout(21, "Filial de origem", 7, 15), 3) + linha(TextoLayout(22, "Filial de destino", 7, 47), 3) +
+           linha(TextoLayout(23, "Valor", 7, 87), 3) + linha(TextoLayout(24, "Depreciação", 7, 96), 3) +
+           // Band 9: the transactions; band 8: the end.
+           ItemLayout(1517, "data", "", 9, 3, 8, 10) + ItemLayout(1547, "filialOrigem", "", 9, 15, 11, 30) +
+           ItemLayout(1548, "filialDestino", "", 9, 47, 11, 30) + ItemValor(1518, "valorTransacao", "", 9, 78) +
+           ItemValor(1519, "depreciacaoTransacao", "", 9, 93) +
+           TextoLayout(19, "*** Fim das fichas ***", 8, 1);
+}
+
+// The request of the demo's card: the injection moulding machine bought in January 2025 (asset
+// 45), the months of 2025, with its write-offs and its partial sale.
+inline constexpr int kBemFichaDemo = 45;
+inline constexpr char kPedidoFicha[] = "SetRegistroPosicoesBens=45\nDT_CALCULO=12/2025\ncalcul=1\nvalori=1\n"
+                                       "DCP_REL_PARAMETROS.adicao=1\ndcalde=01/2025\ndcalat=12/2025\n";
+
+// Report 6: a principal (band 1) before the first of its assets listed, each asset and each
+// agregado it has (band 2) with its original value, a rule and the closing line.
+inline std::string LayoutAgregados()
+{
+    return "# Bens com agregados: cada bem principal, seus agregados e o próprio bem.\n" +
+           CabecalhoDemo("Bens com Agregados", "Patrimônio - Bens com agregados", 132) +
+           TextoLayout(1, "Principal:", 1, 1) + ItemLayout(505, "principal", "", 1, 12, 11, 16) +
+           ItemLayout(1013, "descricaoPrincipal", "", 1, 30, 11, 50) +
+           ItemValor(1070, "valorPrincipal", "", 1, 88) +
+           ItemLayout(505, "codigo", "Espécie-Código", 2, 3, 11, 16) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 21, 11, 50) +
+           ItemLayout(500, "base", "VB", 2, 73, 11, 2) + ItemValor(1070, "valor", "Valor Original", 2, 88) +
+           TextoLayout(2, std::string(130, '-'), 3, 1) +
+           TextoLayout(3, "*** Fim da relação de bens com agregados ***", 99, 1);
+}
+
+// The request of the demo's agregados: the bottling line of 2025 and its two agregados (the
+// assets from 46 on), with the values of their own records.
+inline constexpr int kPrimeiroAgregadoDemo = 46;
+inline constexpr char kPedidoAgregados[] = "BEM_INI=46\nDT_CALCULO=12/2025\ncalcul=0\nvalori=1\n";
 // ---- Assets by chart level (8 and 9) and the PIS/COFINS credits -------------------------------
 
 // The asset line (band 2) with its values and transactions (band 3), the movement totals (band
@@ -867,6 +975,9 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0023RazaoGerencial.rel", &LayoutRazaoGerencial, 23, kPedidoRazaoGerencial},
     {"CP0031ResumoNivel.rel", &LayoutResumoNivel, 31, kPedidoResumoNivel},
     {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},
+    {"CP0022BensSimples.rel", &LayoutBensSimples, 22, kPedidoBensSimples},
+    {"CP0019Ficha.rel", &LayoutFicha, 19, kPedidoFicha},
+    {"CP0006Agregados.rel", &LayoutAgregados, 6, kPedidoAgregados},
     {"CP0008PlanoBens.rel", &LayoutPlanoBens, 8, kPedidoPlanoBens},
     {"CP0008PlanoBensMes.rel", &LayoutPlanoBens, 8, kPedidoPlanoBensMes},
     {"CP0009PlanoGerencial.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencial},

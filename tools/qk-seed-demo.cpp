@@ -19,7 +19,9 @@
 // records of the months of 2024; special depreciation rates of an asset and of an asset-chart
 // account, and the default index series of 2024 that the asset listings read; for the ledgers,
 // the asset entries, the calculation records of March to May 2023 and the properties'
-// correction index series.
+// correction index series; for the asset card and the assets with agregados, four assets
+// bought in 2025 (a machine with write-offs and a partial sale in 2025 and its month values,
+// a line with two agregados) and the correction index day by day in 2025.
 //
 // With --bens N the demo's assets are replaced by N generated ones (1 to 999999): a
 // deterministic company of the same registers whose assets spread over the three branches,
@@ -231,7 +233,8 @@ void SemeiaEmpresa(Banco& banco)
                                      {"Atributos", 0x10},
                                      {"MesReferencia", Mes(kMesFinal, kAnoFinal)},
                                      {"MascaraEspecie", "99.99"},
-                                     {"ForcaIndice", 0},
+                                     // The asset card reads the UFIR index for every date.
+                                     {"ForcaIndice", 1},
                                      // The inventory files file plants and locations under
                                      // their own codes.
                                      {"TipoChave", 2}});
@@ -1122,6 +1125,142 @@ void SemeiaNiveis(Banco& banco)
     }
 }
 
+// ---- The asset card and the assets with agregados (reports 19 and 6) --------------------------
+
+// Assets bought in 2025, after the demo's last calculated month: the listings of December 2024
+// (and the loader's reports of earlier months) leave them out. An injection moulding machine
+// with two partial write-offs in March and a partial sale in May, and its month values of 2025
+// (the demo's card); a bottling line with two agregados, which come before it so that the
+// agregados report can start at the first of them. Their ids follow the third level's assets.
+void SemeiaFichaAgregados(Banco& banco)
+{
+    const int ficha = static_cast<int>(std::size(kBens)) + 5;   // after the third level's four
+    if (ficha != qk::demo::kBemFichaDemo || ficha + 1 != qk::demo::kPrimeiroAgregadoDemo)
+        throw std::runtime_error("os ids da ficha e dos agregados da demonstração mudaram");
+    const ContaPatrimonial& conta = ContaDe(EspecieDe(102).contaPatrimonial);
+
+    struct Registro {
+        int id;
+        const char* codigo;
+        const char* descricao;
+        double valor;
+        Data aquisicao;
+        int principal;           // id of its principal (0 = none)
+        int planta, local, gerencial;
+        std::uint32_t atributos;   // the kinds of its transactions
+    };
+    const Registro registros[] = {
+        {ficha, "000041", "Injetora de plásticos Romi EN 250", 480000.00, {10, 1, 2025}, 0, 2, 6, 6,
+         0x100000 | 0x200000},
+        {ficha + 1, "000042", "Esteira transportadora modular", 38500.00, {3, 2, 2025}, ficha + 3, 3, 7, 7, 0},
+        {ficha + 2, "000043", "Rotuladora automática", 52300.00, {3, 2, 2025}, ficha + 3, 3, 7, 7, 0},
+        {ficha + 3, "000044", "Linha de envase automática", 615000.00, {3, 2, 2025}, 0, 3, 7, 7, 0},
+    };
+    for (const Registro& r : registros) {
+        const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
+        banco.Insere("RegBem", {{"IdBem", r.id},
+                                {"Atributos", std::int64_t{r.atributos | 1u}},
+                                {"CodBem", r.codigo},
+                                {"Especie", 102},
+                                {"Tipo", 0},
+                                {"Adicao", 0},
+                                {"Plaqueta", "PT-0" + std::to_string(1000 + r.id)},
+                                {"IdPrincipal", r.principal},
+                                {"Filial", 1},
+                                {"ContaPatrimonial", conta.id},
+                                {"ContaGerencial", r.gerencial},
+                                {"Planta", r.planta},
+                                {"Local", r.local},
+                                {"DataAquisicao", dia},
+                                {"Quantidade", 1.0},
+                                {"Descricao", r.descricao},
+                                {"Complemento", std::string("NF ") + std::to_string(9000 + r.id)},
+                                {"Historico", 1},
+                                {"DataInicioUso", dia},
+                                {"ValoresProprios_0", Reais(r.valor)},
+                                {"Taxa", static_cast<double>(conta.taxa)},
+                                {"SegundaFilial", 1},
+                                {"ContaPatrimonialInclusao", conta.id},
+                                {"ContaGerencialInclusao", r.gerencial},
+                                {"ChaveTextos", r.id},
+                                {"IndicadorCredito", 0xFFFF}});
+    }
+
+    // The machine's write-offs and sale: the value of the part (+324), its depreciation (+332),
+    // its residual value (+412) and, for the sale, its price (+468).
+    struct Movimento {
+        std::uint32_t tipo;
+        Data data;
+        int historico;
+        const char* complemento;
+        double valor, depreciacao, preco;
+    };
+    const Movimento movimentos[] = {
+        {kBaixaParcial, {14, 3, 2025}, 2, "Molde danificado\nLaudo técnico 007/2025", 24000.00, 400.00, 0.0},
+        {kBaixaParcial, {28, 3, 2025}, 2, "Extravio de periférico\nBO 2025/031", 6000.00, 100.00, 0.0},
+        {8, {20, 5, 2025}, 3, "Venda do alimentador\nNF de venda 005102", 30000.00, 1300.00, 35000.00},
+    };
+    const std::int64_t primeiraTransacao =
+        static_cast<std::int64_t>(std::size(kTransacoes)) + 4;   // after the third level's three
+    std::int64_t idTransacao = primeiraTransacao - 1;
+    for (const Movimento& m : movimentos) {
+        banco.Insere("RegTransacao", {{"IdTransacao", ++idTransacao},
+                                      {"Data", Dia(m.data.dia, m.data.mes, m.data.ano)},
+                                      {"Atributos", std::int64_t{(m.tipo << 1) | 1u}},
+                                      {"IdBem", ficha},
+                                      {"FilialOrigem", 1},
+                                      {"ContaPatrimonialOrigem", conta.id},
+                                      {"ContaGerencialOrigem", 6},
+                                      {"PlantaOrigem", 2},
+                                      {"LocalOrigem", 6},
+                                      {"FilialDestino", 1},
+                                      {"ContaPatrimonialDestino", conta.id},
+                                      {"ContaGerencialDestino", 6},
+                                      {"PlantaDestino", 2},
+                                      {"LocalDestino", 6},
+                                      {"Historico", m.historico},
+                                      {"Complemento", m.complemento},
+                                      {"Montantes_0", Reais(m.valor)},
+                                      {"Montantes_1", Reais(m.depreciacao)},
+                                      {"Montantes_2", 0},
+                                      {"Valores_6", Reais(m.valor - m.depreciacao)},
+                                      {"Valores_13", Reais(m.preco)}});
+    }
+
+    // The machine's months of 2025: its value less what left it, a tenth of it a year as the
+    // depreciation of the month (1072 and 1087), the accumulated depreciation less that of the
+    // parts that left (1075) and the residual value (1073).
+    std::int64_t valor = Reais(480000.00);
+    std::int64_t acumulada = 0;
+    for (int mes = 1; mes <= 12; ++mes) {
+        for (const Movimento& m : movimentos)
+            if (m.data.mes == mes && m.data.ano == 2025) {
+                valor -= Reais(m.valor);
+                acumulada -= Reais(m.depreciacao);
+            }
+        const std::int64_t doMes = valor / 120;
+        acumulada += doMes;
+        banco.Insere("RegValoresCalculados", {{"IdBem", ficha},
+                                              {"Mes", Mes(mes, 2025)},
+                                              {"Var1070", valor},
+                                              {"Var1071", valor},
+                                              {"Var1072", doMes},
+                                              {"Var1073", valor - acumulada},
+                                              {"Var1074", valor},
+                                              {"Var1075", acumulada},
+                                              {"Var1087", doMes}});
+    }
+
+    // The UFIR index that the properties name, day by day through 2025 (after its monthly values,
+    // which the ledgers read): 1,2000 on the first day, one ten-thousandth more each day.
+    const std::int64_t primeiro = Dia(1, 1, 2025);
+    const std::int64_t ultimo = Dia(31, 12, 2025);
+    for (std::int64_t dia = primeiro; dia <= ultimo; ++dia)
+        banco.Insere("ValorIndiceMoeda", {{"Indice", std::string("UFIR")},
+                                          {"Dia", dia},
+                                          {"Valor", Reais(1.2) + (dia - primeiro)}});
+}
+
 // ---- Special rates and the default index series ------------------------------------------------
 
 // The lathe (asset 5) carries special rates of its own from 2023 and 2024; the asset-chart
@@ -1867,6 +2006,7 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         } else {
             SemeiaBens(banco);
             SemeiaNiveis(banco);
+            SemeiaFichaAgregados(banco);
             SemeiaInventario(banco);
             SemeiaTaxasEspeciais(banco);
         }

@@ -99,8 +99,9 @@ struct IBens : IUnknown {
     QK_SLOT_LIVRE(43) QK_SLOT_LIVRE(44) QK_SLOT_LIVRE(45) QK_SLOT_LIVRE(46) QK_SLOT_LIVRE(47)
     QK_SLOT_LIVRE(48) QK_SLOT_LIVRE(49) QK_SLOT_LIVRE(50) QK_SLOT_LIVRE(51) QK_SLOT_LIVRE(52)
     QK_SLOT_LIVRE(53) QK_SLOT_LIVRE(54)
-    // 55: counts a search (RegPesquisaBens, 678 bytes). Not served yet: E_NOTIMPL.
-    virtual HRESULT QuantidadePesquisa(const void* pesquisa, DWORD* quantidade) = 0;
+    // 55: counts a search (RegPesquisaBens, 678 bytes) over the last slot 12 selection, which it
+    // narrows for slot 61.
+    virtual HRESULT QuantidadePesquisa(const RegPesquisaBens* pesquisa, DWORD* quantidade) = 0;
     QK_SLOT_LIVRE(56) QK_SLOT_LIVRE(57) QK_SLOT_LIVRE(58)
     // 59: the order of the selections.
     virtual HRESULT DefineOrdem(BlocoOrdemBens ordem) = 0;

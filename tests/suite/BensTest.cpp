@@ -8,6 +8,7 @@
 #include "platform/com/TaskMemory.h"
 #include "suite/Servidores.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -214,19 +215,90 @@ TEST_F(Bens, TransferFilterAndCardDayOfTheQuery)
     ASSERT_EQ(bens->LeIdsSelecao(1, &id), S_OK);
     EXPECT_EQ(id, 4u);
 
+    // The card's +256 is its last month: the assets acquired up to that month's last day.
     RegConsultaBens cartao{};
     cartao.Selecao = 30;
-    cartao.DataCalculo = 61000;
+    cartao.DataCalculo = DmaParaMa(61000);
     ASSERT_EQ(bens->QuantidadeConsulta(&cartao, &n), S_OK);
-    EXPECT_EQ(n, 3u) << "assets acquired up to the card's day";
+    EXPECT_EQ(n, 3u) << "assets acquired up to the card's month";
+    cartao.DataCalculo = static_cast<WORD>(DmaParaMa(61000) - 1);
+    ASSERT_EQ(bens->QuantidadeConsulta(&cartao, &n), S_OK);
+    EXPECT_EQ(n, 2u);
+}
+
+TEST_F(Bens, TheAgregadosFilterAndTheResponsibleSelectTheirAssets)
+{
+    Sql("INSERT INTO ItemPlantaLocal (Tipo, Numero, Codigo, IdRequerente) VALUES (1, 1, '01', 7), (1, 8, '08', 9)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const auto selecionados = [&](DWORD filtro, DWORD responsavel) {
+        RegFiltroBens bloco{};
+        bloco.BasesValor = filtro;
+        EXPECT_EQ(bens->DefineFiltro(&bloco), S_OK);
+        RegConsultaBens consulta{};
+        consulta.TipoConsulta = 35;
+        consulta.Selecao = 30;
+        consulta.Responsavel = responsavel;
+        DWORD n = 0;
+        EXPECT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+        std::vector<DWORD> ids(n);
+        EXPECT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    // Asset 3 is an agregado of asset 1: only they take part in an aggregation.
+    EXPECT_EQ(selecionados(0x8000, 0), (std::vector<DWORD>{1, 3}));
+    EXPECT_EQ(selecionados(0x8000 | 0x10000000, 0), (std::vector<DWORD>{1}));
+    // Requester 9 answers for location 8 (asset 3), requester 7 for location 1.
+    EXPECT_EQ(selecionados(0, 9), (std::vector<DWORD>{3}));
+    EXPECT_EQ(selecionados(0, 7), (std::vector<DWORD>{1, 2, 4, 5}));
+}
+
+TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)
+{
+    Sql("UPDATE RegBem SET Fornecedor = 55 WHERE IdBem IN (1, 3)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    struct Caso {
+        const char* nome;
+        void (*prepara)(RegPesquisaBens&);
+        std::vector<DWORD> ids;
+    };
+    const Caso casos[] = {
+        {"no bit: everything", [](RegPesquisaBens&) {}, {1, 2, 3, 4, 5}},
+        {"description, upper-cased", [](RegPesquisaBens& p) {
+             p.CHAVE_PESQUISA = 1ull << 11;
+             std::strcpy(p.DESCRICAO, "torno cnc");
+         }, {1, 5}},
+        {"supplier and history", [](RegPesquisaBens& p) {
+             p.CHAVE_PESQUISA = (1ull << 35) | (1ull << 13);
+             p.CODFORNECEDOR = 55;
+             p.CODHISTORICO = 1;
+         }, {1, 3}},
+        {"a field without its bit", [](RegPesquisaBens& p) { p.CODFORNECEDOR = 99; }, {1, 2, 3, 4, 5}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RegConsultaBens consulta{};
+        consulta.Selecao = 29;
+        DWORD n = 0;
+        ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+        ASSERT_EQ(n, 5u);
+        RegPesquisaBens pesquisa{};
+        c.prepara(pesquisa);
+        ASSERT_EQ(bens->QuantidadePesquisa(&pesquisa, &n), S_OK);
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+    }
+    DWORD n = 0;
+    EXPECT_EQ(bens->QuantidadePesquisa(nullptr, &n), E_POINTER);
 }
 
 TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
     DWORD n = 0;
-    for (HRESULT hr : {bens->QuantidadePesquisa(nullptr, &n),
-                       bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
+    for (HRESULT hr : {bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
         EXPECT_EQ(hr, E_NOTIMPL);
     for (HRESULT hr : {bens->Prepara(1), bens->Marca73(), bens->Marca79(), bens->RecebeErro("erro"),
                        bens->DefineTabelaPlano(0, nullptr), bens->DefineTabelaGerencial(0, nullptr)})

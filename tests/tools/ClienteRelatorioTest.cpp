@@ -123,6 +123,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0004Locais.rel",
             "CP0005Plantas.pedido",
             "CP0005Plantas.rel",
+            "CP0006Agregados.pedido",
+            "CP0006Agregados.rel",
             "CP0008CreditosPisCofins.pedido",
             "CP0008CreditosPisCofins.rel",
             "CP0008PlanoBens.pedido",
@@ -145,10 +147,14 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0013Razao.rel",
             "CP0013RazaoFiliais.pedido",
             "CP0013RazaoFiliais.rel",
+            "CP0019Ficha.pedido",
+            "CP0019Ficha.rel",
             "CP0020Depreciacao.pedido",
             "CP0020Depreciacao.rel",
             "CP0020DepreciacaoMes.pedido",
             "CP0020DepreciacaoMes.rel",
+            "CP0022BensSimples.pedido",
+            "CP0022BensSimples.rel",
             "CP0023RazaoGerencial.pedido",
             "CP0023RazaoGerencial.rel",
             "CP0024Inventario.pedido",
@@ -245,7 +251,10 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            // The managerial ledger of the same months.
                                            Listagem{"CP0023RazaoGerencial.rel", "RazaoGerencial.txt"},
                                            // The account summary of the same months.
-                                           Listagem{"CP0031ResumoNivel.rel", "ResumoNivel.txt"}));
+                                           Listagem{"CP0031ResumoNivel.rel", "ResumoNivel.txt"},
+                                           Listagem{"CP0022BensSimples.rel", "RelacaoSimplesBens.txt"},
+                                           Listagem{"CP0019Ficha.rel", "FichaBem.txt"},
+                                           Listagem{"CP0006Agregados.rel", "BensAgregados.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
 TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)

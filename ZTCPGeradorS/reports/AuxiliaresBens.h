@@ -1,0 +1,65 @@
+// Small helpers of the asset reports that read the suite's records field by field: texts of
+// fixed fields, a text copied into a fixed field, a currency read or written at a byte offset,
+// and the Plano QK open block of a chart.
+#pragma once
+
+#include "idl/suite/IPlanoQK.h"
+#include "platform/win/WinTypes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace auxbens {
+
+// The text of a fixed field: up to its first zero byte or its width.
+inline std::string Texto(const char* campo, std::size_t largura)
+{
+    return std::string(campo, strnlen(campo, largura));
+}
+
+template <std::size_t N>
+std::string Texto(const char (&campo)[N])
+{
+    return Texto(campo, N);
+}
+
+inline std::string SemBrancosFinais(std::string texto)
+{
+    texto.erase(texto.find_last_not_of(' ') + 1);
+    return texto;
+}
+
+// The field zero-filled, then at most `limite` characters of the text (always ended).
+template <std::size_t N>
+void Copia(char (&campo)[N], const std::string& texto, std::size_t limite = N - 1)
+{
+    std::memset(campo, 0, N);
+    std::memcpy(campo, texto.data(), std::min({texto.size(), limite, N - 1}));
+}
+
+inline std::int64_t Moeda(const void* registro, std::size_t deslocamento)
+{
+    std::int64_t valor;
+    std::memcpy(&valor, static_cast<const std::uint8_t*>(registro) + deslocamento, sizeof valor);
+    return valor;
+}
+
+inline void GravaMoeda(void* registro, std::size_t deslocamento, std::int64_t valor)
+{
+    std::memcpy(static_cast<std::uint8_t*>(registro) + deslocamento, &valor, sizeof valor);
+}
+
+// The 32-byte open block of the Plano QK server for a chart ('C' or 'G').
+inline BlocoAberturaPlano BlocoPlano(const std::string& empresa, WORD usuario, LONG secao, char plano)
+{
+    BlocoAberturaPlano bloco{};
+    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
+    bloco.Campo24 = usuario;
+    bloco.Campo26 = static_cast<DWORD>(secao);
+    bloco.Plano = plano;
+    return bloco;
+}
+
+}   // namespace auxbens
