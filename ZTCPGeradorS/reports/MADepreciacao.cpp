@@ -39,14 +39,6 @@ struct Registro96 {
 };
 static_assert(sizeof(Registro96) == 96);
 
-template <std::size_t N, std::size_t M>
-void CopiaCampo(char (&destino)[N], const std::uint8_t (&origem)[M], std::size_t largura)
-{
-    std::memset(destino, 0, N);
-    const std::string texto = razao::TextoCampo(origem);
-    std::memcpy(destino, texto.data(), std::min({texto.size(), largura, N}));
-}
-
 int ComparaClassificacao(const char* a, const char* b, std::size_t n)
 {
     return strncasecmp(a, b, n);
@@ -253,8 +245,11 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
     razao::OrdenaContas(m_contas);
     MarcaTiposValor();
     m_idsContas.clear();
-    for (const DCP_REL_REGISTRO_CONTA& c : m_contas)
-        m_idsContas.push_back(c.PosicaoCP);
+    m_posicoes.clear();
+    for (std::size_t i = 0; i < m_contas.size(); ++i) {
+        m_idsContas.push_back(m_contas[i].PosicaoCP);
+        m_posicoes.emplace(m_contas[i].PosicaoCP, i);   // the first entry of an id
+    }
 
     LeCalculosMensais();
     CarregaMovimentos();
@@ -285,9 +280,9 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
                     m_pPatrimonial->LeConta(conta->PosicaoCP, &patrimonial);
                     m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
                     m_conta.Id = conta->PosicaoCP;
-                    CopiaCampo(m_conta.Codigo, conta->Codigo, 12);
-                    CopiaCampo(m_conta.Classificacao, conta->Classificacao, 32);
-                    CopiaCampo(m_conta.Descricao, conta->Nome, 52);
+                    razao::CopiaCampo(m_conta.Codigo, conta->Codigo, 12);
+                    razao::CopiaCampo(m_conta.Classificacao, conta->Classificacao, 32);
+                    razao::CopiaCampo(m_conta.Descricao, conta->Nome, 52);
                 }
                 if (memorias) {
                     memorias->SetConta(&m_conta);
@@ -341,10 +336,8 @@ void CMADepreciacao::MarcaTiposValor()
 
 std::size_t CMADepreciacao::PosicaoConta(DWORD id) const
 {
-    for (std::size_t i = 0; i < m_contas.size(); ++i)
-        if (m_contas[i].PosicaoCP == id)
-            return i;
-    return 0;
+    const auto achada = m_posicoes.find(id);
+    return achada != m_posicoes.end() ? achada->second : 0;
 }
 
 void CMADepreciacao::Finaliza()

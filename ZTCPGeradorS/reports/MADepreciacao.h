@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CMADepreciacao : public EntradaContas {
@@ -79,6 +80,7 @@ private:
     RegContaPlano m_conta{};                     // the printed account's image
     Registro32 m_indices{};
     std::vector<DWORD> m_idsContas;
+    std::unordered_map<DWORD, std::size_t> m_posicoes;   // account id -> its place in m_contas
     std::string m_empresa;
     WORD m_usuario = 0;
     LONG m_secao = 0;

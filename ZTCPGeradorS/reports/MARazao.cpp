@@ -67,15 +67,6 @@ void MarcaTransferencia(razao::GrupoMovimento& g, std::size_t primeira, DWORD at
         g.Marcas[primeira + 1] = 's';
 }
 
-// The text of a request record field into a fixed field of the account item.
-template <std::size_t N, std::size_t M>
-void CopiaCampo(char (&destino)[N], const std::uint8_t (&origem)[M], std::size_t largura)
-{
-    std::memset(destino, 0, N);
-    const std::string texto = razao::TextoCampo(origem);
-    std::memcpy(destino, texto.data(), std::min({texto.size(), largura, N}));
-}
-
 
 }   // namespace
 
@@ -343,9 +334,9 @@ void CMARazao::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta, const RegCo
     m_impressao.SetGravaPaginas(true);
     m_itemConta = RegContaPlano{};
     m_itemConta.Id = conta.PosicaoCP;
-    CopiaCampo(m_itemConta.Classificacao, conta.Classificacao, 32);
-    CopiaCampo(m_itemConta.Codigo, conta.Codigo, 12);
-    CopiaCampo(m_itemConta.Descricao, conta.Nome, 52);
+    razao::CopiaCampo(m_itemConta.Classificacao, conta.Classificacao, 32);
+    razao::CopiaCampo(m_itemConta.Codigo, conta.Codigo, 12);
+    razao::CopiaCampo(m_itemConta.Descricao, conta.Nome, 52);
     RegContaParalela paralela{};
     m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
     if (CMemorias* memorias = Memorias()) {
