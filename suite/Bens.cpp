@@ -335,8 +335,13 @@ public:
     HRESULT LeBemPorPosicao(DWORD idBem, RegBem* bem) override { return LeUm(100, bem, "WHERE IdBem = ?", idBem); }
 
     HRESULT Prepara(DWORD) override { return Colchete(114); }
-    HRESULT QuantidadeParcelas(DWORD, DWORD*) override { return NaoServido(132); }
-    HRESULT LeParcela(DWORD, void*) override { return NaoServido(133); }
+    HRESULT QuantidadeParcelas(DWORD idBem, DWORD* quantidade) override
+    {
+        return Seleciona(132, selecao21_, quantidade, "SELECT Id FROM RegParcelaBem WHERE IdBem = ? ORDER BY Ordem, Id",
+                         idBem);
+    }
+
+    HRESULT LeParcela(DWORD id, RegParcelaBem* parcela) override { return LeUm(133, parcela, "WHERE Id = ?", id); }
     HRESULT QuantidadeLista(DWORD* quantidade) override
     {
         return LeContagem(145, quantidade, "SELECT count(*) FROM RegBem");

@@ -7,6 +7,7 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,29 @@ public:
     static constexpr CLSID kClsid = CLSID_IntegracaoContabil;
 
     HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) override { return AbrePadrao(3, empresa, usuario, secao); }
+
+    HRESULT Fecha() override { return Colchete(4); }
+
+    HRESULT Prepara(BSTR, WORD, LONG) override { return Colchete(12); }
+
+    // The link's entries in their order; only the first `maximo` reach the caller's array.
+    HRESULT LeEntradas(BSTR codigo, WORD, WORD* valor, ResumoIntegracao* resumo, WORD maximo, WORD* quantidade,
+                       RegEntradaIntegracao* entradas) override
+    {
+        return Leitura(13, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade || (maximo > 0 && !entradas))
+                return E_POINTER;
+            const auto lidas =
+                banco.LeRegistros<RegEntradaIntegracao>("WHERE Codigo = ? ORDER BY Ordem", qk::BstrToLatin1(codigo));
+            CopiaRegistros(lidas, maximo, entradas);
+            *quantidade = static_cast<WORD>(std::min<std::size_t>(lidas.size(), maximo));
+            if (valor)
+                *valor = 0;
+            if (resumo)
+                *resumo = ResumoIntegracao{};
+            return S_OK;
+        });
+    }
 
     HRESULT RateioGerencial(WORD, WORD quantidade, const ItemRateioGerencial* itens) override
     {

@@ -383,6 +383,27 @@ constexpr FieldDesc kItemMovimento[] = {
 };
 #undef F
 
+// ---- Bindings, posting links, their integration entries, asset parts ---------------------
+// RegVinculoGerencial, RegVinculoContabil and RegParcelaBem: Ordem, the record's place in its
+// server's order, primary key Id. RegEntradaIntegracao: the link's code and the entry's place.
+#define F(member) QK_FIELD(RegVinculoGerencial, member)
+constexpr FieldDesc kRegVinculoGerencial[] = {F(Id), F(ContaPatrimonial), F(ContaGerencial2), F(ContaGerencial1)};
+#undef F
+#define F(member) QK_FIELD(RegVinculoContabil, member)
+constexpr FieldDesc kRegVinculoContabil[] = {
+    F(Opcoes), F(Bases), F(ContaPatrimonial), F(Codigo), F(Contas1), F(Contas2), F(TipoValor), F(Filial), F(Indicador),
+};
+#undef F
+constexpr KeyColumn kRegVinculoContabilKeys[] = {{"Ordem", "INTEGER"}, {"Id", "INTEGER"}};
+#define F(member) QK_FIELD(RegEntradaIntegracao, member)
+constexpr FieldDesc kRegEntradaIntegracao[] = {F(Valor), F(Forma), F(Usa)};
+#undef F
+constexpr KeyColumn kRegEntradaIntegracaoKeys[] = {{"Codigo", "TEXT"}, {"Ordem", "INTEGER"}};
+constexpr const char* kRegEntradaIntegracaoKey[] = {"Codigo", "Ordem"};
+#define F(member) QK_FIELD(RegParcelaBem, member)
+constexpr FieldDesc kRegParcelaBem[] = {F(Id), F(IdBem), F(Conta), F(Valor)};
+#undef F
+
 template <class Record>
 constexpr RecordTable MakeTable(const char* name, std::span<const FieldDesc> fields,
                                 std::span<const KeyColumn> keys,
@@ -443,6 +464,10 @@ QK_RECORD_TABLE(RegListaGerencial, kOrdemRegistroKeys, kIdKey);
 QK_RECORD_TABLE(RegGerencialContabil, kOrdemRegistroKeys, kIdKey);
 QK_RECORD_TABLE(RegItemPlano, kOrdemRegistroKeys, kIdKey);
 QK_RECORD_TABLE(ItemMovimento, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(RegVinculoGerencial, kOrdemRegistroKeys, kIdKey);
+QK_RECORD_TABLE(RegVinculoContabil, kRegVinculoContabilKeys, kIdKey);
+QK_RECORD_TABLE(RegEntradaIntegracao, kRegEntradaIntegracaoKeys, kRegEntradaIntegracaoKey);
+QK_RECORD_TABLE(RegParcelaBem, kOrdemRegistroKeys, kIdKey);
 #define QK_WHOLE_TABLE(Record, keys, primaryKey) \
     constexpr RecordTable k##Record##Table = MakeTable<Record>(#Record, kInteiro<Record>, keys, primaryKey)
 QK_WHOLE_TABLE(RegZEZUPrincipal, kPrincipalZEZUKeys, kParceiroKey);
@@ -482,6 +507,7 @@ constexpr const RecordTable* kTables[] = {
     &kRegTaxaEspecialTable, &kRegistro144Table, &kValorIndiceMoedaTable, &kRegEntradaBemTable,
     &kMesProcessamentoTable, &kComplementoResumoTable, &kComplementoListaBemTable,
     &kRegListaGerencialTable, &kRegGerencialContabilTable, &kRegItemPlanoTable, &kItemMovimentoTable,
+    &kRegVinculoGerencialTable, &kRegVinculoContabilTable, &kRegEntradaIntegracaoTable, &kRegParcelaBemTable,
 };
 
 }   // namespace
@@ -546,6 +572,10 @@ template <> const RecordTable& RecordTableOf<RegListaGerencial>() { return kRegL
 template <> const RecordTable& RecordTableOf<RegGerencialContabil>() { return kRegGerencialContabilTable; }
 template <> const RecordTable& RecordTableOf<RegItemPlano>() { return kRegItemPlanoTable; }
 template <> const RecordTable& RecordTableOf<ItemMovimento>() { return kItemMovimentoTable; }
+template <> const RecordTable& RecordTableOf<RegVinculoGerencial>() { return kRegVinculoGerencialTable; }
+template <> const RecordTable& RecordTableOf<RegVinculoContabil>() { return kRegVinculoContabilTable; }
+template <> const RecordTable& RecordTableOf<RegEntradaIntegracao>() { return kRegEntradaIntegracaoTable; }
+template <> const RecordTable& RecordTableOf<RegParcelaBem>() { return kRegParcelaBemTable; }
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -27,6 +27,9 @@
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/IListaMovimentos.h"
 #include "idl/suite/IRegistrosLista.h"
+#include "idl/suite/IIntegracaoContabil.h"
+#include "idl/suite/IVinculosContabeis.h"
+#include "idl/suite/IVinculosGerenciais.h"
 
 #include <cstddef>
 #include <span>
@@ -110,6 +113,12 @@ namespace qk::suite {
 //                        its field at +0); Ordem, the record's place in its server's order
 //   ItemMovimento        primary key Id (+0); Ordem, the item's place among the items of its
 //                        location (the movement list keeps each group's items together)
+//   RegVinculoGerencial, RegParcelaBem  primary key Id (+0); Ordem, the record's place in its
+//                        server's order (the parts of one asset in that order)
+//   RegVinculoContabil   Ordem, the link's place in its server's order; primary key Id, the
+//                        link's id (not part of the record)
+//   RegEntradaIntegracao primary key (Codigo, Ordem): the link's code and the entry's place
+//                        among the link's entries
 //   RegInventario        Arquivo (the inventory file's name), Chave (the key the record is filed
 //                        under), primary key (Arquivo, IdRegistro): the collected tags
 // The ZEZU server's records are kept whole, in one BLOB column "Registro" (their fields are
@@ -188,6 +197,10 @@ template <> const RecordTable& RecordTableOf<RegListaGerencial>();
 template <> const RecordTable& RecordTableOf<RegGerencialContabil>();
 template <> const RecordTable& RecordTableOf<RegItemPlano>();
 template <> const RecordTable& RecordTableOf<ItemMovimento>();
+template <> const RecordTable& RecordTableOf<RegVinculoGerencial>();
+template <> const RecordTable& RecordTableOf<RegVinculoContabil>();
+template <> const RecordTable& RecordTableOf<RegEntradaIntegracao>();
+template <> const RecordTable& RecordTableOf<RegParcelaBem>();
 
 // Every record table, in the order of schema.sql.
 std::span<const RecordTable* const> AllRecordTables();

@@ -29,6 +29,8 @@
 #include "idl/suite/IZEZU.h"
 #include "idl/suite/IListaMovimentos.h"
 #include "idl/suite/IRegistrosLista.h"
+#include "idl/suite/IVinculosContabeis.h"
+#include "idl/suite/IVinculosGerenciais.h"
 
 namespace qk::suite {
 
@@ -70,6 +72,8 @@ constexpr Servidor kServidores[] = {
     {&CLSID_GerencialContabil, &CriaGerencialContabil},
     {&CLSID_ItensPlano, &CriaItensPlano},
     {&CLSID_ListaMovimentos, &CriaListaMovimentos},
+    {&CLSID_VinculosGerenciais, &CriaVinculosGerenciais},
+    {&CLSID_VinculosContabeis, &CriaVinculosContabeis},
 };
 
 }   // namespace

@@ -51,5 +51,7 @@ HRESULT CriaListaGerencial(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaGerencialContabil(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaItensPlano(IUnknown* externo, REFIID iid, void** objeto);
 HRESULT CriaListaMovimentos(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaVinculosGerenciais(IUnknown* externo, REFIID iid, void** objeto);
+HRESULT CriaVinculosContabeis(IUnknown* externo, REFIID iid, void** objeto);
 
 }   // namespace qk::suite

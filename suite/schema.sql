@@ -829,3 +829,55 @@ CREATE TABLE ComplementoListaBem (
     DepreciacaoEmIndice INTEGER,
     PRIMARY KEY (IdBem)
 );
+
+CREATE TABLE RegVinculoGerencial (
+    Ordem INTEGER,
+    Id INTEGER NOT NULL,
+    ContaPatrimonial INTEGER,
+    ContaGerencial2 INTEGER,
+    ContaGerencial1 INTEGER,
+    PRIMARY KEY (Id)
+);
+
+CREATE TABLE RegVinculoContabil (
+    Ordem INTEGER,
+    Id INTEGER NOT NULL,
+    Opcoes INTEGER,
+    Bases INTEGER,
+    ContaPatrimonial INTEGER,
+    Codigo TEXT,
+    Contas1_0 INTEGER,
+    Contas1_1 INTEGER,
+    Contas1_2 INTEGER,
+    Contas1_3 INTEGER,
+    Contas1_4 INTEGER,
+    Contas1_5 INTEGER,
+    Contas2_0 INTEGER,
+    Contas2_1 INTEGER,
+    Contas2_2 INTEGER,
+    Contas2_3 INTEGER,
+    Contas2_4 INTEGER,
+    Contas2_5 INTEGER,
+    TipoValor INTEGER,
+    Filial INTEGER,
+    Indicador INTEGER,
+    PRIMARY KEY (Id)
+);
+
+CREATE TABLE RegEntradaIntegracao (
+    Codigo TEXT NOT NULL,
+    Ordem INTEGER NOT NULL,
+    Valor INTEGER,
+    Forma INTEGER,
+    Usa INTEGER,
+    PRIMARY KEY (Codigo, Ordem)
+);
+
+CREATE TABLE RegParcelaBem (
+    Ordem INTEGER,
+    Id INTEGER NOT NULL,
+    IdBem INTEGER,
+    Conta INTEGER,
+    Valor INTEGER,
+    PRIMARY KEY (Id)
+);

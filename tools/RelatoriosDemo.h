@@ -703,7 +703,7 @@ inline constexpr char kPedidoPlanoGerencial[] = QK_PEDIDO_PLANO_DEMO "ordem_queb
 inline constexpr char kPedidoPlanoGerencialLocal[] = QK_PEDIDO_PLANO_DEMO "ordem_quebra=4\nmParam_Sort=9,1,3,4\n";
 #undef QK_PEDIDO_PLANO_DEMO
 inline constexpr char kPedidoCreditosPisCofins[] = "DT_CALCULO=12/2024\n";
-// ---- Register lists (33, 34, 35) and asset movements by location (37) ----------------------
+// ---- Register lists (33 to 36) and asset movements by location (37) ------------------------
 
 // Report 33: per managerial account of the list register its number of employees (3851) and
 // its cost center (3852).
@@ -736,6 +736,54 @@ inline std::string LayoutContaCPContabil()
            TextoLayout(1, "vínculo", 2, 5) + ItemLayout(301, "classificacaoVinculo", "", 2, 14, 11, 12) +
            ItemLayout(302, "nomeVinculo", "", 2, 27, 11, 30) + ItemValor(3861, "percentual", "Percentual", 2, 60, 10);
 }
+
+// Report 36: the bindings of the asset-chart accounts to managerial accounts: the account
+// through its accounting account (band 1), the first managerial account (band 2) and the
+// second (band 3).
+inline std::string LayoutContaCPGerencial()
+{
+    return "# Contas patrimoniais com as contas gerenciais vinculadas a cada uma.\n" +
+           CabecalhoDemo("Contas Patrimoniais e Gerenciais", "Patrimônio - Listas de contas") +
+           ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) + ItemLayout(302, "nome", "Descrição", 1, 14, 11, 30) +
+           ItemLayout(351, "gerencial", "Gerencial", 2, 5, 11, 10) + ItemLayout(352, "nomeGerencial", "", 2, 16, 11, 30) +
+           TextoLayout(1, "com", 3, 9) + ItemLayout(351, "gerencial2", "", 3, 13, 11, 10) +
+           ItemLayout(352, "nomeGerencial2", "", 3, 24, 11, 30);
+}
+
+// Report 7: each asset-chart account (band 1: its accounting account, the nature) and its
+// posting links (band 2): code, value bases (the first letter: the variable keeps one), value
+// kind, the codes of the twelve accounting accounts a link names, the branch and the first
+// option. 132 columns.
+inline std::string LayoutPlanoCP()
+{
+    std::string layout = "# Contas patrimoniais com os vínculos de contabilização de cada uma.\n" +
+                         CabecalhoDemo("Vínculos de Contabilização do Plano Patrimonial",
+                                       "Patrimônio - Listas de contas", 132) +
+                         ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) +
+                         ItemLayout(302, "nome", "Descrição", 1, 14, 11, 30) +
+                         ItemLayout(1614, "natureza", "Natureza", 1, 46, 11, 8) +
+                         ItemLayout(1621, "vinculo", "Vínculo", 2, 5, 11, 9) +
+                         ItemLayout(1620, "bases", "B", 2, 15, 11, 1) +
+                         ItemLayout(1634, "tipoValor", "Tipo de valor", 2, 17, 11, 19);
+    // The codes in the order of the texts: the second group's first two accounts come as its
+    // second, then its first.
+    constexpr const char* kTitulos[12] = {"Déb.1", "Déb.2", "Déb.3", "Déb.4", "Déb.5", "Déb.6",
+                                          "Cré.2", "Cré.1", "Cré.3", "Cré.4", "Cré.5", "Cré.6"};
+    for (int i = 0; i < 12; ++i)
+        layout += ItemLayout(1622 + i, "conta" + std::to_string(i + 1), kTitulos[i], 2, 38 + 7 * i, 11, 6);
+    return layout + ItemLayout(2157, "filial", "Fil", 2, 123, 4, 3) + ItemLayout(2160, "gerencial", "G", 2, 128, 11, 1);
+}
+
+// Report 39: gathers the month's posted asset values by account and prints nothing; the
+// layout is only what the request names.
+inline std::string LayoutContabilizadoPorConta()
+{
+    return "# Bens contabilizados por conta: o relatório reúne os lançamentos do mês e não imprime nada.\n" +
+           CabecalhoDemo("Bens Contabilizados por Conta", "Patrimônio - Contabilização");
+}
+
+// The calculation month of the notebook with its parts.
+inline constexpr char kPedidoContabilizadoPorConta[] = "DT_CALCULO=04/2022\n";
 
 // Report 37: the location (band 1), the asset of each group with its account (band 2) and each
 // movement item (band 3): its day and hour, the day it came back, whether it is still out, the
@@ -986,6 +1034,9 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0033ListaGerencial.rel", &LayoutListaGerencial, 33},
     {"CP0034GerencialContabil.rel", &LayoutGerencialContabil, 34},
     {"CP0035ContaCPContabil.rel", &LayoutContaCPContabil, 35},
+    {"CP0036ContaCPGerencial.rel", &LayoutContaCPGerencial, 36},
+    {"CP0007PlanoCP.rel", &LayoutPlanoCP, 7},
+    {"CP0039ContabilizadoPorConta.rel", &LayoutContabilizadoPorConta, 39, kPedidoContabilizadoPorConta},
     {"CP0037MovBensLocal.rel", &LayoutMovBensLocal, 37, kPedidoMovBensLocal},
     {"CP0010CompGerencial.rel", &LayoutCompGerencialConta, 10, kPedidoCompGerencialConta},
     {"CP0010CompGerencialCentro.rel", &LayoutCompGerencialCentro, 10, kPedidoCompGerencialCentro},

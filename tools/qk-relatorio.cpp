@@ -88,7 +88,8 @@ DCP_REL_PESQUISA.adicao.
 O registro vem do arquivo indicado por QK_REGISTRY; o servidor ZTCPGeradorS precisa estar
 registrado nele (ZTCPGeradorS -RegServer).
 
-Saída: 0 relatório impresso; 1 o servidor não imprimiu o relatório (a mensagem dele vai
+Saída: 0 relatório impresso (ou executado sem nada a imprimir: o servidor não gerou arquivo
+impresso, o que é dito na saída de erros); 1 o servidor não imprimiu o relatório (a mensagem dele vai
 para a saída de erros) ou a empresa não é conhecida; 2 pedido inválido; 3 falha ao criar
 ou chamar o servidor de relatórios ou ao receber os arquivos dele; 4 o arquivo de saída
 não pôde ser gravado.
@@ -405,6 +406,17 @@ int Executa(const Opcoes& opcoes)
             Erro("Não foi possível escrever na saída padrão" + Motivo(errno));
             return kFalhaSaida;
         }
+        return kImpresso;
+    case Situacao::ImpressoSemArquivo:
+        // A report that gathers without printing (report 39) succeeds with nothing to show.
+        if (!resultado.mensagem.empty())
+            Mostra(stderr, resultado.mensagem);
+        Erro("o relatório foi executado e não imprimiu nada (o servidor não gerou arquivo impresso).");
+        for (auto* arquivo : {&saida, &mapa})
+            if (*arquivo && !(*arquivo)->Conclui()) {
+                Erro("Não foi possível gravar o arquivo " + (*arquivo)->Nome() + (*arquivo)->Falha());
+                return kFalhaSaida;
+            }
         return kImpresso;
     case Situacao::NaoImpresso:
         Erro("o relatório não foi impresso.");

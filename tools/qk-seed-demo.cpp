@@ -1943,6 +1943,80 @@ void SemeiaListas(Banco& banco)
     }
 }
 
+// The bindings of asset-chart accounts to two managerial accounts (report 36), stored out of
+// their printed order: the machines to machining and assembly, each with maintenance; the
+// vehicles to sales with logistics and to the board with finance; the computers to finance
+// with human resources and with the board.
+void SemeiaVinculosGerenciais(Banco& banco)
+{
+    struct Vinculo {
+        int patrimonial, gerencial1, gerencial2;
+    };
+    constexpr Vinculo kVinculos[] = {
+        {5, 10, 11}, {3, 7, 8}, {6, 3, 4}, {3, 6, 8}, {5, 2, 3}, {6, 3, 2},
+    };
+    int ordem = 0;
+    for (const Vinculo& v : kVinculos) {
+        ++ordem;
+        banco.Insere("RegVinculoGerencial", {{"Ordem", ordem},
+                                             {"Id", ordem},
+                                             {"ContaPatrimonial", v.patrimonial},
+                                             {"ContaGerencial1", v.gerencial1},
+                                             {"ContaGerencial2", v.gerencial2}});
+    }
+}
+
+// The posting links of the asset-chart accounts (report 7) with their integration entries, and
+// the parts of the notebook of April 2022 (report 39, calculation month 04/2022):
+//   - machines (3): the original value on machinery (6) against the suppliers' account of the
+//     second group (+40: installations, 10), and the month's depreciation of DE on the
+//     accumulated depreciation (11);
+//   - vehicles (5): every base on vehicles (8) with the depreciation (+44: 11); their sales;
+//   - computers (6): VO and AD with the managerial counterpart (option 0x02) on computer
+//     equipment (6 at +28, the account report 39 posts to), split by the asset's parts (the
+//     entry's form 6); the month's depreciation, flagged, of branch 1.
+void SemeiaVinculosContabeis(Banco& banco)
+{
+    struct Vinculo {
+        int opcoes, bases, patrimonial;
+        const char* codigo;
+        std::array<int, 6> contas1, contas2;
+        int tipo, filial, indicador;
+        int valorEntrada, forma;
+    };
+    const Vinculo kVinculos[] = {
+        {0, 0x02, 3, "MAQ-VO", {6, 0, 0, 0, 0, 0}, {10, 0, 0, 0, 0, 0}, 1, 0, 0, 11, 0},
+        {0, 0x08, 3, "MAQ-DEP", {0, 0, 0, 0, 0, 0}, {0, 0, 11, 0, 0, 0}, 3, 0, 0, 12, 0},
+        {0, 0x01, 5, "VEI-TOD", {8, 0, 0, 0, 0, 0}, {0, 11, 0, 0, 0, 0}, 1, 0, 0, 21, 0},
+        {0, 0x02, 5, "VEI-VEN", {0, 8, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 4}, 5, 2, 0, 22, 0},
+        {0x02, 0x02, 6, "INF-VO", {0, 0, 0, 9, 0, 0}, {0, 0, 0, 0, 0, 0}, 1, 0, 0, 31, 6},
+        {0, 0x08, 6, "INF-DEP", {11, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 9, 0}, 3, 1, 1, 32, 0},
+    };
+    int ordem = 0;
+    for (const Vinculo& v : kVinculos) {
+        ++ordem;
+        std::string colunas = "Ordem, Id, Opcoes, Bases, ContaPatrimonial, Codigo, TipoValor, Filial, Indicador";
+        std::string valores = std::to_string(ordem) + ", " + std::to_string(100 + ordem) + ", " +
+                              std::to_string(v.opcoes) + ", " + std::to_string(v.bases) + ", " +
+                              std::to_string(v.patrimonial) + ", '" + v.codigo + "', " + std::to_string(v.tipo) +
+                              ", " + std::to_string(v.filial) + ", " + std::to_string(v.indicador);
+        for (std::size_t i = 0; i < 6; ++i) {
+            colunas += ", Contas1_" + std::to_string(i) + ", Contas2_" + std::to_string(i);
+            valores += ", " + std::to_string(v.contas1[i]) + ", " + std::to_string(v.contas2[i]);
+        }
+        banco.Executa("INSERT INTO RegVinculoContabil (" + colunas + ") VALUES (" + valores + ")");
+        banco.Insere("RegEntradaIntegracao", {{"Codigo", std::string(v.codigo)},
+                                              {"Ordem", 1},
+                                              {"Valor", v.valorEntrada},
+                                              {"Forma", v.forma},
+                                              {"Usa", 1}});
+    }
+
+    // The notebook (asset 12): 80% on computer equipment, 20% on the board's furniture.
+    banco.Insere("RegParcelaBem", {{"Ordem", 1}, {"Id", 1}, {"IdBem", 12}, {"Conta", 9}, {"Valor", Reais(6760.00)}});
+    banco.Insere("RegParcelaBem", {{"Ordem", 2}, {"Id", 2}, {"IdBem", 12}, {"Conta", 7}, {"Valor", Reais(1690.00)}});
+}
+
 // The movement items of 2024 in two locations (report 37): in the board room the car and the
 // meeting table, after a general item without asset; in the machining line the lathe and the
 // milling machine. Each item: its day, the hour it left, the quantity, 'S' while out, the day
@@ -2018,6 +2092,8 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         SemeiaValoresSocietarios(banco);
         SemeiaIndice(banco);
         SemeiaListas(banco);
+        SemeiaVinculosGerenciais(banco);
+        SemeiaVinculosContabeis(banco);
         if (bensGerados == 0)
             SemeiaMovimentos(banco);
         banco.Executa("COMMIT");

@@ -532,15 +532,6 @@ bool RodaContabil(const Execucao& e)
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
-// Reports 33 to 39: the report reads the request itself.
-template <class Relatorio>
-bool RodaRequisicao(const Execucao& e)
-{
-    auto r = std::make_unique<Relatorio>(&e.gerador);
-    r->m_contexto = e.contexto;
-    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
-}
-
 // An id list of SetPonteiros, when the client stored one.
 std::optional<std::vector<std::uint32_t>> ListaPonteiros(const CZTCPGerador& gerador, std::uint8_t tipo)
 {
@@ -568,6 +559,18 @@ bool RodaContaCPContabil(const Execucao& e)
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
+// Report 36: the Plano Patrimonial accounts (list 1), the first managerial accounts (list 5)
+// and the second ones (list 3).
+bool RodaContaCPGerencial(const Execucao& e)
+{
+    auto r = std::make_unique<CMAContaCPGerencial>(&e.gerador);
+    r->m_contexto = e.contexto;
+    r->m_listaPatrimonial = ListaPonteiros(e.gerador, 1);
+    r->m_listaGerencial1 = ListaPonteiros(e.gerador, 5);
+    r->m_listaGerencial2 = ListaPonteiros(e.gerador, 3);
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
 // Report 37: the ids of list 7 and the period as the client sent it.
 bool RodaMovBensLocal(const Execucao& e)
 {
@@ -588,6 +591,15 @@ bool RodaContaCalculo(const Execucao& e)
     if (const CZTList<std::uint32_t>* lista = e.gerador.GetPonteiros(1))
         r->m_listaContas.emplace(lista->begin(), lista->end());
     r->m_dataCalculo = e.Parametros().DT_CALCULO;
+    return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
+}
+
+// Report 39: the calculation month, DT_CALCULO of the request's converted parameters.
+bool RodaRltoBensContabilizadoPorConta(const Execucao& e)
+{
+    auto r = std::make_unique<CMARltoBensContabilizadoPorConta>(&e.gerador);
+    r->m_contexto = e.contexto;
+    r->m_dataCalculo = e.Interno()->DT_CALCULO;
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
 }
 
@@ -630,10 +642,10 @@ constexpr LinhaDespacho kDespacho[] = {
     {33, 33, Cabecalho::Todos50, Periodo::Nao, 0, RodaListaGerencial<CMAListaGerencial>},
     {34, 34, Cabecalho::Todos50, Periodo::Nao, 0, RodaListaGerencial<CMAGerencialContabil>},
     {35, 35, Cabecalho::Todos50, Periodo::Nao, 0, RodaContaCPContabil},
-    {36, 36, Cabecalho::Todos50, Periodo::Nao, 0, RodaRequisicao<CMAContaCPGerencial>},
+    {36, 36, Cabecalho::Todos50, Periodo::Nao, 0, RodaContaCPGerencial},
     {37, 37, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaMovBensLocal},
     {38, 38, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContaCalculo},
-    {39, 39, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRequisicao<CMARltoBensContabilizadoPorConta>},
+    {39, 39, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaRltoBensContabilizadoPorConta},
     {40, 40, Cabecalho::Todos50Antes, Periodo::Nao, 0, RodaContabilDebito},
 };
 

@@ -46,6 +46,19 @@ struct ItemAgregado {
 static_assert(sizeof(ItemAgregado) == 446);
 static_assert(offsetof(ItemAgregado, IdBem) == 136);
 
+// One part of an asset (slot 133, 24 bytes): the share of its value that goes to an account.
+struct RegParcelaBem {
+    DWORD Id;                     // the part's id
+    DWORD IdBem;                  // the asset it belongs to
+    DWORD Conta;                  // +8: the account of the part
+    CY Valor;                     // +12: the part's amount
+    BYTE Reservado20[4];
+};
+
+static_assert(sizeof(RegParcelaBem) == 24);
+static_assert(offsetof(RegParcelaBem, Conta) == 8);
+static_assert(offsetof(RegParcelaBem, Valor) == 12);
+
 #pragma pack(pop)
 
 // The positive answer of slot 178: the asset's CIAP record is missing.
@@ -78,7 +91,7 @@ struct IBens : IUnknown {
     // number above 0).
     virtual HRESULT QuantidadeAdicoes(DWORD idBem, DWORD* quantidade) = 0;
     QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20)
-    // 21: the ids of the last slot 13 or 35 selection (slot 132 is not served yet).
+    // 21: the ids of the last slot 13, 35 or 132 selection.
     virtual HRESULT LeIds(DWORD quantidade, DWORD* ids) = 0;
     QK_SLOT_LIVRE(22) QK_SLOT_LIVRE(23) QK_SLOT_LIVRE(24) QK_SLOT_LIVRE(25) QK_SLOT_LIVRE(26)
     QK_SLOT_LIVRE(27)
@@ -144,9 +157,11 @@ struct IBens : IUnknown {
     QK_SLOT_LIVRE(120) QK_SLOT_LIVRE(121) QK_SLOT_LIVRE(122) QK_SLOT_LIVRE(123) QK_SLOT_LIVRE(124)
     QK_SLOT_LIVRE(125) QK_SLOT_LIVRE(126) QK_SLOT_LIVRE(127) QK_SLOT_LIVRE(128) QK_SLOT_LIVRE(129)
     QK_SLOT_LIVRE(130) QK_SLOT_LIVRE(131)
-    // 132, 133: the asset's parts. Not served yet: E_NOTIMPL.
+    // 132: the number of the asset's parts, which become the selection of slot 21, in their
+    // order.
     virtual HRESULT QuantidadeParcelas(DWORD idBem, DWORD* quantidade) = 0;
-    virtual HRESULT LeParcela(DWORD id, void* parcela) = 0;
+    // 133: one part by its id; E_FAIL for an id that does not exist.
+    virtual HRESULT LeParcela(DWORD id, RegParcelaBem* parcela) = 0;
     QK_SLOT_LIVRE(134) QK_SLOT_LIVRE(135) QK_SLOT_LIVRE(136) QK_SLOT_LIVRE(137) QK_SLOT_LIVRE(138)
     QK_SLOT_LIVRE(139) QK_SLOT_LIVRE(140) QK_SLOT_LIVRE(141) QK_SLOT_LIVRE(142) QK_SLOT_LIVRE(143)
     QK_SLOT_LIVRE(144)

@@ -6,8 +6,39 @@
 #include "idl/suite/RegistrosContabeis.h"
 #include "idl/suite/InterfaceSuite.h"
 
+#include <cstddef>
+
 // {7D902C9E-B465-11D2-ADC9-00A0C99213AC}
 inline constexpr CLSID CLSID_IntegracaoContabil = qk::MakeGuid("{7D902C9E-B465-11D2-ADC9-00A0C99213AC}");
+
+#pragma pack(push, 1)
+
+// One integration entry of a posting link (slot 13, 32 bytes).
+struct RegEntradaIntegracao {
+    BYTE Reservado0[10];
+    WORD Valor;                   // +10
+    BYTE Reservado12[5];
+    BYTE Forma;                   // +17: 6 splits an asset's value by its parts
+    BYTE Usa;                     // +18: 1 when the link is used
+    BYTE Reservado19[13];
+};
+
+static_assert(sizeof(RegEntradaIntegracao) == 32);
+static_assert(offsetof(RegEntradaIntegracao, Valor) == 10);
+static_assert(offsetof(RegEntradaIntegracao, Forma) == 17);
+static_assert(offsetof(RegEntradaIntegracao, Usa) == 18);
+
+// What slot 13 answers beside the entries (54 bytes); no caller reads it.
+struct ResumoIntegracao {
+    BYTE Bytes[54];
+};
+
+static_assert(sizeof(ResumoIntegracao) == 54);
+
+#pragma pack(pop)
+
+// The most entries slot 13 gives for one link.
+inline constexpr WORD kMaximoEntradasIntegracao = 15;
 
 // The origin code of the asset module's postings (first argument of slots 5 to 8).
 inline constexpr WORD ORIGEM_PATRIMONIO = 3;
@@ -33,7 +64,8 @@ struct IIntegracaoContabil : IUnknown {
 
     // 3: std open.
     virtual HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) = 0;
-    QK_SLOT_LIVRE(4)
+    // 4: closes; succeeds.
+    virtual HRESULT Fecha() = 0;
     // 5: the managerial apportionment of the entry posted next (kept until slot 6 or 7).
     virtual HRESULT RateioGerencial(WORD origem, WORD quantidade, const ItemRateioGerencial* itens) = 0;
     // 6: posts the entry (checked against the company's data); `flag` 1 for an entry marked 's'.
@@ -45,6 +77,14 @@ struct IIntegracaoContabil : IUnknown {
     QK_SLOT_LIVRE(9)
     // 10: reverses the posting recorded under the key (a key with no posting: nothing to do).
     virtual HRESULT Estorna(ChaveIntegracao chave) = 0;
+    QK_SLOT_LIVRE(11)
+    // 12: precedes the open of slot 3 (std open arguments); succeeds.
+    virtual HRESULT Prepara(BSTR empresa, WORD usuario, LONG secao) = 0;
+    // 13: the integration entries of the link whose code is given (origin 3), in their order:
+    // at most `maximo` of them into `entradas`, their number into `quantidade`; the word and
+    // the 54-byte block are zero.
+    virtual HRESULT LeEntradas(BSTR codigo, WORD origem, WORD* valor, ResumoIntegracao* resumo, WORD maximo,
+                               WORD* quantidade, RegEntradaIntegracao* entradas) = 0;
 
 protected:
     ~IIntegracaoContabil() = default;

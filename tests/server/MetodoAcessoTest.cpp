@@ -898,7 +898,10 @@ TEST_F(MetodoAcessoTeste, EachNumberBuildsItsReportWithWhatItsRowHandsOver)
         {36, "CMAContaCPGerencial", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
         {37, "CMAMovBensLocal", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
         {38, "CMAContaCalculo", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
-        {39, "CMARltoBensContabilizadoPorConta", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {39, "CMARltoBensContabilizadoPorConta", "Imprime", 0, [&] {
+             EXPECT_EQ(v->gerador, &gerador_);
+             EXPECT_EQ(v->dataCalculo, 9);   // the calculation month
+         }},
         {40, "CMAContabilDebito", "Imprime", 0, [&] {
              EXPECT_EQ(v->gerador, &gerador_);
              doisContextos();

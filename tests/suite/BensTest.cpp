@@ -294,12 +294,9 @@ TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)
     EXPECT_EQ(bens->QuantidadePesquisa(nullptr, &n), E_POINTER);
 }
 
-TEST_F(Bens, SlotsOfPartsNotBuiltYetAnswerNotImplemented)
+TEST_F(Bens, MarksAndTablesSucceed)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
-    DWORD n = 0;
-    for (HRESULT hr : {bens->QuantidadeParcelas(1, &n), bens->LeParcela(1, nullptr)})
-        EXPECT_EQ(hr, E_NOTIMPL);
     for (HRESULT hr : {bens->Prepara(1), bens->Marca73(), bens->Marca79(), bens->RecebeErro("erro"),
                        bens->DefineTabelaPlano(0, nullptr), bens->DefineTabelaGerencial(0, nullptr)})
         EXPECT_EQ(hr, S_OK);

@@ -519,7 +519,11 @@ TEST(RecordTables, EachRecordTypeHasItsTable)
     EXPECT_EQ(RecordTableOf<RegGerencialContabil>().recordSize, sizeof(RegGerencialContabil));
     EXPECT_EQ(RecordTableOf<RegItemPlano>().recordSize, sizeof(RegItemPlano));
     EXPECT_EQ(RecordTableOf<ItemMovimento>().recordSize, sizeof(ItemMovimento));
-    EXPECT_EQ(AllRecordTables().size(), 60u);
+    EXPECT_EQ(RecordTableOf<RegVinculoGerencial>().recordSize, sizeof(RegVinculoGerencial));
+    EXPECT_EQ(RecordTableOf<RegVinculoContabil>().recordSize, sizeof(RegVinculoContabil));
+    EXPECT_EQ(RecordTableOf<RegEntradaIntegracao>().recordSize, sizeof(RegEntradaIntegracao));
+    EXPECT_EQ(RecordTableOf<RegParcelaBem>().recordSize, sizeof(RegParcelaBem));
+    EXPECT_EQ(AllRecordTables().size(), 64u);
 }
 
 std::string SchemaFile()

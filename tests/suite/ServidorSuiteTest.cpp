@@ -19,6 +19,8 @@
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/IArquivoCalculo.h"
 #include "idl/suite/IIntegracaoContabil.h"
+#include "idl/suite/IVinculosContabeis.h"
+#include "idl/suite/IVinculosGerenciais.h"
 #include "idl/suite/ILancamentos.h"
 #include "idl/suite/ITextosBem.h"
 #include "idl/suite/ITransacoes.h"
@@ -155,6 +157,15 @@ TEST(Interfaces, EveryMethodStandsInItsSlot)
         QK_SLOT(IIntegracaoContabil, Abre, 3), QK_SLOT(IIntegracaoContabil, RateioGerencial, 5),
         QK_SLOT(IIntegracaoContabil, Contabiliza, 6), QK_SLOT(IIntegracaoContabil, DescartaRateio, 7),
         QK_SLOT(IIntegracaoContabil, GravaChave, 8), QK_SLOT(IIntegracaoContabil, Estorna, 10),
+        QK_SLOT(IIntegracaoContabil, Fecha, 4), QK_SLOT(IIntegracaoContabil, Prepara, 12),
+        QK_SLOT(IIntegracaoContabil, LeEntradas, 13),
+        QK_SLOT(IVinculosGerenciais, Abre, 3), QK_SLOT(IVinculosGerenciais, AbreItens, 4),
+        QK_SLOT(IVinculosGerenciais, FechaItens, 5), QK_SLOT(IVinculosGerenciais, Quantidade, 10),
+        QK_SLOT(IVinculosGerenciais, LeIds, 11), QK_SLOT(IVinculosGerenciais, LeVinculo, 12),
+        QK_SLOT(IVinculosContabeis, AbreLeitura, 6), QK_SLOT(IVinculosContabeis, Fecha, 7),
+        QK_SLOT(IVinculosContabeis, LeVinculo, 10), QK_SLOT(IVinculosContabeis, Quantidade, 13),
+        QK_SLOT(IVinculosContabeis, Abre, 16), QK_SLOT(IVinculosContabeis, LeIds, 17),
+        QK_SLOT(IVinculosContabeis, QuantidadeDaConta, 18),
         QK_SLOT(IArquivoCalculo, PegaSituacao, 6), QK_SLOT(IArquivoCalculo, Fecha, 13),
         QK_SLOT(IArquivoCalculo, Abre, 14), QK_SLOT(IArquivoCalculo, Pesquisa, 19),
         QK_SLOT(IArquivoCalculo, LeResultado, 20), QK_SLOT(IArquivoCalculo, PesquisaContas, 21),
@@ -267,6 +278,11 @@ const std::vector<Servidor>& Servidores()
         {"ArquivoInventario", &CLSID_ArquivoInventario, &IArquivoInventario::iid,
          [](IUnknown* o, const std::string& empresa) { return Como<IArquivoInventario>(o)->Abre(Bstr(empresa)); },
          [](IUnknown* o) { WORD w; DWORD n; return Como<IArquivoInventario>(o)->AbreArquivo(&w, &n, Bstr("INV1")); }},
+        {"VinculosGerenciais", &CLSID_VinculosGerenciais, &IVinculosGerenciais::iid,
+         AberturaPadrao<IVinculosGerenciais>(),
+         [](IUnknown* o) { DWORD n; return Como<IVinculosGerenciais>(o)->Quantidade(&n); }},
+        {"VinculosContabeis", &CLSID_VinculosContabeis, &IVinculosContabeis::iid, AberturaPadrao<IVinculosContabeis>(),
+         [](IUnknown* o) { DWORD n; return Como<IVinculosContabeis>(o)->Quantidade(&n); }},
     };
     return servidores;
 }
@@ -286,7 +302,7 @@ protected:
 
 TEST_F(AberturaServidores, EveryStandInOpensTheCompanyAndReadsFromItsDatabase)
 {
-    EXPECT_EQ(Servidores().size(), 19u);
+    EXPECT_EQ(Servidores().size(), 21u);
     for (const Servidor& servidor : Servidores()) {
         SCOPED_TRACE(servidor.nome);
         auto objeto = Cria(servidor);

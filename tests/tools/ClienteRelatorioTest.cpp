@@ -125,6 +125,8 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0005Plantas.rel",
             "CP0006Agregados.pedido",
             "CP0006Agregados.rel",
+            "CP0007PlanoCP.pedido",
+            "CP0007PlanoCP.rel",
             "CP0008CreditosPisCofins.pedido",
             "CP0008CreditosPisCofins.rel",
             "CP0008PlanoBens.pedido",
@@ -187,10 +189,14 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0034GerencialContabil.rel",
             "CP0035ContaCPContabil.pedido",
             "CP0035ContaCPContabil.rel",
+            "CP0036ContaCPGerencial.pedido",
+            "CP0036ContaCPGerencial.rel",
             "CP0037MovBensLocal.pedido",
             "CP0037MovBensLocal.rel",
             "CP0038ContaCalculo.pedido",
             "CP0038ContaCalculo.rel",
+            "CP0039ContabilizadoPorConta.pedido",
+            "CP0039ContabilizadoPorConta.rel",
             "CP0040ContabilDebito.pedido",
             "CP0040ContabilDebito.rel"};
 }
@@ -417,6 +423,8 @@ INSTANTIATE_TEST_SUITE_P(Listas, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0033ListaGerencial.rel", "ListaGerencial.txt"},
                                            Listagem{"CP0034GerencialContabil.rel", "GerencialContabil.txt"},
                                            Listagem{"CP0035ContaCPContabil.rel", "ContaCPContabil.txt"},
+                                           Listagem{"CP0036ContaCPGerencial.rel", "ContaCPGerencial.txt"},
+                                           Listagem{"CP0007PlanoCP.rel", "PlanoCP.txt"},
                                            Listagem{"CP0037MovBensLocal.rel", "MovBensLocal.txt"}));
 
 // Report 10 in its two compositions: December 2024 with the transactions of 2024, the group
@@ -432,6 +440,18 @@ INSTANTIATE_TEST_SUITE_P(Mensais, RelatorioDeContas,
 
 // A calculation file the server cannot read ends the request, not the server: the client
 // gets the error text of the failed call, and the same server prints the next request.
+// Report 39 gathers the month's postings and prints nothing: the client says so and ends
+// with 0, nothing on its standard output, and the server keeps no file of the request.
+TEST_F(ClienteRelatorioTest, RelatorioQueNaoImprimeNadaTerminaComZero)
+{
+    const Execucao e = Cliente({(Relatorios() / "CP0039ContabilizadoPorConta.pedido").string()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.saida, "");
+    EXPECT_EQ(e.erros, Terminal("qk-relatorio: o relatório foi executado e não imprimiu nada (o servidor não gerou "
+                                "arquivo impresso).\n"));
+    EXPECT_EQ(Arquivos(Relatorios()), ArquivosDaDemonstracao());
+}
+
 TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServidor)
 {
     setenv("QK_GERADOR_IDLE_MS", "60000", 1);

@@ -24,6 +24,7 @@ struct ArquivoSimulado {
     std::string texto;
     bool existe = true;
     std::int16_t retornoNoFim = 0;   // 4: the file could not be deleted
+    std::uint32_t erroAbertura = 2;  // the system error of a file that cannot be opened
     std::size_t lido = 0;
 
     void Copia(std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* buffer, std::int32_t* fim)
@@ -34,7 +35,7 @@ struct ArquivoSimulado {
         std::memset(buffer, 0, sizeof *buffer);
         if (!existe) {
             *retorno = 2;
-            *ret_erro = 2;
+            *ret_erro = erroAbertura;
             return;
         }
         const std::size_t n = std::min<std::size_t>(1019, texto.size() - lido);
@@ -293,12 +294,29 @@ TEST_F(ExecutaPedidoTest, ArquivoQueNaoPodeSerApagadoAindaEntregaOTexto)
     EXPECT_EQ(recebido_, "texto\n");
 }
 
+// A report that printed and left no file (it prints nothing): no text, the error report
+// still fetched, the request ended; no map is asked for.
 TEST_F(ExecutaPedidoTest, RelatorioImpressoQueNaoExisteNoServidor)
 {
     servidor_->relatorio.existe = false;
+    servidor_->erros.texto = "aviso\n";
+    const auto resultado = Executa(true);
+    EXPECT_EQ(resultado.situacao, Situacao::ImpressoSemArquivo);
+    EXPECT_EQ(resultado.mensagem, servidor_->mensagem);
+    EXPECT_EQ(recebido_, "");
+    EXPECT_EQ(resultado.relatorioErros, "aviso\n");
+    EXPECT_EQ(servidor_->Vezes("CopiaArquivoImpresso"), 1u) << "the map is not asked for";
+    EXPECT_EQ(servidor_->chamadas.back(), "Finaliza");
+}
+
+// A printed file that exists but cannot be opened is a failure to deliver it.
+TEST_F(ExecutaPedidoTest, RelatorioImpressoQueNaoPodeSerAberto)
+{
+    servidor_->relatorio.existe = false;
+    servidor_->relatorio.erroAbertura = 5;
     const auto resultado = Executa();
     EXPECT_EQ(resultado.situacao, Situacao::FalhaComunicacao);
-    EXPECT_NE(resultado.mensagem.find("não entregou o relatório impresso (retorno 2, erro 2"), std::string::npos)
+    EXPECT_NE(resultado.mensagem.find("não entregou o relatório impresso (retorno 2, erro 5"), std::string::npos)
         << resultado.mensagem;
 }
 

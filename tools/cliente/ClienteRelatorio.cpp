@@ -173,7 +173,13 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
         const std::string sistema = qk::platform::SystemMessageText(erro);
         resultado.mensagem += (sistema.empty() ? "" : ": " + sistema) + ").";
     };
-    const auto transfere = [&](auto copia, const Destino* destino, const char* arquivo, bool exigido) {
+    // A report that ran and prints nothing leaves no printed file: the server cannot open it
+    // (retorno 2) because it does not exist.
+    const auto semImpressao = [](std::int16_t retorno, std::uint32_t erro) {
+        return retorno == 2 && (erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND);
+    };
+    const auto transfere = [&](auto copia, const Destino* destino, const char* arquivo, bool exigido,
+                               bool podeFaltar = false) {
         std::int16_t retorno = 0;
         std::uint32_t erro = 0;
         HRESULT hrCopia = S_OK;
@@ -181,6 +187,10 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
         case FimTransferencia::Completo:
             return true;
         case FimTransferencia::SemArquivo:
+            if (exigido && podeFaltar && semImpressao(retorno, erro)) {
+                resultado.situacao = Situacao::ImpressoSemArquivo;
+                return true;
+            }
             if (exigido)
                 naoEntregue(arquivo, retorno, erro);
             return !exigido;
@@ -208,9 +218,9 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
     const bool impressoOk = resultado.situacao == Situacao::Impresso;
     // A report that was not printed may still have left a printed file: it is read to its
     // end (and so deleted on the server) and thrown away.
-    if (!transfere(impressao(0), impressoOk ? &relatorio : nullptr, "o relatório impresso", impressoOk))
+    if (!transfere(impressao(0), impressoOk ? &relatorio : nullptr, "o relatório impresso", impressoOk, true))
         return encerra();
-    if (impressoOk && mapa && !transfere(impressao(1), mapa, "o arquivo de mapa", true))
+    if (resultado.situacao == Situacao::Impresso && mapa && !transfere(impressao(1), mapa, "o arquivo de mapa", true))
         return encerra();
     const Destino erros = [&resultado](std::string_view trecho) {
         resultado.relatorioErros.append(trecho);

@@ -28,6 +28,7 @@ using Destino = std::function<bool(std::string_view trecho)>;
 
 enum class Situacao {
     Impresso,            // the report was printed and fetched
+    ImpressoSemArquivo,  // the report ran and printed nothing: the server has no printed file
     NaoImpresso,         // the server answered plImpressaoOk 0
     EmpresaInacessivel,  // ImprimirRelatorio answered 19899
     FalhaComunicacao,    // a call failed, or a file could not be fetched
