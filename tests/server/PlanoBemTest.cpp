@@ -12,6 +12,11 @@
 #include "idl/suite/IQKCN_Filial.h"
 #include "platform/com/Activation.h"
 #include "suite/ServidorSuite.h"
+#include "tests/support/ProgramasServidores.h"
+#include "tools/RelatoriosDemo.h"
+
+#include <chrono>
+#include <sstream>
 
 namespace qk::test {
 namespace {
@@ -432,6 +437,75 @@ TEST(FiliaisListagem, BranchPositionsBecomeNumbersWithinTheTableOnly)
         EXPECT_EQ(bem.Filial, numero);
         EXPECT_EQ(bem.SegundaFilial, numero);
     }
+}
+
+
+// ---- The demo company ---------------------------------------------------------------------
+
+// The demo company seeded into a folder of the test, the request's company.
+class ListagemDemo : public RequisicaoTeste {
+protected:
+    ListagemDemo()
+    {
+        EXPECT_EQ(ExecutaPrograma(QK_SEED_DEMO, {demo_.str()}, std::chrono::seconds(120)), 0);
+        GravaRegistro("SOFTWARE\\QK Sistemas\\Empresas\\DEMO", "CP", demo_.str());
+        CopyFixedText(parametros_.sEmpresa, "DEMO");
+        // The values of December 2024 calculated, the value bases VO and AD.
+        filtro_.DT_CALCULO = 12 * (2024 - 1848) + 12;
+        filtro_.calcul = 1;
+        filtro_.valori = 1;
+        filtro_.adicao = 1;
+    }
+
+    // The printed pages in UTF-8, each line without its trailing blanks.
+    static std::string Paginas(const std::string& impresso)
+    {
+        std::istringstream linhas(platform::Latin1ToUtf8(impresso));
+        std::string texto;
+        for (std::string linha; std::getline(linhas, linha);) {
+            linha.erase(linha.find_last_not_of(' ') + 1);
+            texto += linha + "\n";
+        }
+        return texto;
+    }
+
+    // The listing of `layout` with the request so far, against the golden pages `arquivo`.
+    void ConfereDemo(const std::string& texto, std::uint16_t ordem, const std::string& arquivo)
+    {
+        filtro_.ordem_quebra = ordem;
+        Relatorio(11, texto);
+        const ResultadoRequisicao r = Imprime();
+        EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+        const std::string obtido = Paginas(r.impresso);
+        if (const char* pasta = std::getenv("QK_GRAVA_PAGINAS"))
+            WriteFile(std::filesystem::path(pasta) / arquivo, obtido);
+        EXPECT_EQ(obtido, ReadFile(std::filesystem::path(QK_TEST_DATA_DIR) / arquivo)) << arquivo;
+    }
+
+    TempDir demo_;
+};
+
+class PlanoBemDemo : public ListagemDemo {
+protected:
+    PlanoBemDemo() { gerador_->DefineServicosRoteiro(CriaServicosRoteiroPadrao(&criador_)); }
+    CriadorListagem<CMAPlanoBem> criador_;
+};
+
+TEST_F(PlanoBemDemo, PrintsTheDemoCompanyInEachLayout)
+{
+    // Layout 0: the assets moved between accounts of the chart in 2022 to 2024, with their
+    // transfers, each account on its own pages.
+    filtro_.bemtra = 1;
+    filtro_.datinit = Dia(1, 1, 2022);
+    filtro_.datfimt = Dia(31, 12, 2024);
+    ConfereDemo(demo::LayoutListagemPlanoBem(), 0, "ListagemPlanoBem0.txt");
+    // Layouts 1 and 2: every asset, the accounts following each other; species subtotals in
+    // layout 1, species breaks in layout 2.
+    filtro_.bemtra = 0;
+    filtro_.datinit = filtro_.datfimt = 0;
+    criador_.semQuebraPagina = 1;
+    ConfereDemo(demo::LayoutListagemPlanoBem(), 1, "ListagemPlanoBem1.txt");
+    ConfereDemo(demo::LayoutListagemPlanoBem(), 2, "ListagemPlanoBem2.txt");
 }
 
 }   // namespace
