@@ -20,6 +20,7 @@
 #include "tests/support/ProgramasServidores.h"
 #include "tools/RelatoriosDemo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -732,6 +733,46 @@ TEST_F(GerencialBem, AManagerialChartWithoutAnalyticAccountsPrintsBandSixAlone)
     Sql("DELETE FROM RegContaPlano WHERE Plano = 'G' AND Tipo = 'A'");
     EXPECT_EQ(Lista(0, Layout(false)), std::vector<std::string>{"6>"});
     EXPECT_EQ(resultado_.lImpressaoOk, 1);
+}
+
+TEST_F(GerencialBem, TheCalculationMonthAndTheStateBitsLeaveAssetsOutBeforeTheFilters)
+{
+    struct Caso {
+        std::uint8_t calcul;
+        std::uint8_t reldat;
+        std::uint32_t bits;
+        WORD aquisicao;
+        bool listado;
+    };
+    const WORD janeiro = Dia(10, 1, 2024), depois = Dia(2, 1, 2025);
+    const Caso casos[] = {
+        {1, 0, 0, janeiro, true}, {1, 0, 0, depois, false}, {0, 0, 0, depois, true},
+        {0, 1, 0, janeiro, true}, {0, 1, 0x4, janeiro, false}, {0, 1, 0x8, janeiro, false},
+        {0, 5, 0x4, janeiro, true}, {0, 5, 0x8, janeiro, false}, {0, 6, 0x8, janeiro, true},
+        {0, 6, 0x4, janeiro, false},
+    };
+    const std::string layout = CabecalhoTeste() + TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 4);
+    for (const Caso& c : casos) {
+        Sql("UPDATE RegBem SET Atributos = " + std::to_string(2147483648u | c.bits) +
+            ", DataAquisicao = " + std::to_string(c.aquisicao) + " WHERE IdBem = 1");
+        filtro_.calcul = c.calcul;
+        filtro_.reldat = c.reldat;
+        const std::vector<std::string> linhas = Lista(0, layout);
+        const bool listado = std::find(linhas.begin(), linhas.end(), "2> A1") != linhas.end();
+        EXPECT_EQ(listado, c.listado) << int{c.calcul} << " " << int{c.reldat} << " " << c.bits;
+    }
+}
+
+TEST_F(GerencialBem, ACompanyComponentThatCannotBeCreatedEndsOnlyTheRequest)
+{
+    criador_.antes = [](CMAGerencialBem&) { com::InjectCreateFailure(CLSID_QKCN_Filial, 1, E_FAIL); };
+    Lista(0, Layout(false));
+    EXPECT_EQ(resultado_.lImpressaoOk, 0);
+    EXPECT_EQ(resultado_.sMsgErro, "erro a iniciar a interface filial");
+    criador_.antes = [](CMAGerencialBem&) { com::InjectCreateFailure(CLSID_Transacoes, 1, E_FAIL); };
+    Lista(0, Layout(false));
+    EXPECT_FALSE(criador_.resultado);
+    EXPECT_EQ(resultado_.lImpressaoOk, 0);
 }
 
 class GerencialBemDemo : public ListagemDemo {
