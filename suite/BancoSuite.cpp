@@ -4,8 +4,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -291,7 +294,8 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
 }
 
 BancoSuite::BancoSuite(std::string caminho, sqlite3* banco)
-    : caminho_(std::move(caminho)), banco_(banco), guarda_(std::make_shared<GuardaComandos>())
+    : caminho_(std::move(caminho)), banco_(banco), guarda_(std::make_shared<GuardaComandos>()),
+      arquivo_(::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC)), lembrancas_(std::make_unique<Lembrancas>())
 {
 }
 
@@ -306,16 +310,60 @@ Consulta BancoSuite::Prepara(std::string_view sql) const
 std::uint64_t BancoSuite::Versao() const
 {
     // The file change counter is big-endian at +24 of the header; a file that cannot be read
-    // has no version worth keeping anything for.
-    std::ifstream arquivo(caminho_, std::ios::binary);
-    unsigned char cabecalho[28]{};
-    if (!arquivo.read(reinterpret_cast<char*>(cabecalho), sizeof cabecalho))
+    // has no version worth keeping anything for. Read without SQLite's locks: a commit under
+    // way shows the version before it, and the data read after it is at least as new.
+    if (arquivo_ < 0)
         return 0;
-    const std::uint64_t contador = (std::uint64_t{cabecalho[24]} << 24) | (std::uint64_t{cabecalho[25]} << 16) |
-                                   (std::uint64_t{cabecalho[26]} << 8) | cabecalho[27];
-    std::error_code erro;
-    const auto tamanho = std::filesystem::file_size(caminho_, erro);
-    return (contador << 32) ^ (erro ? 0 : static_cast<std::uint64_t>(tamanho)) ^ 1u;
+    unsigned char cabecalho[4]{};
+    struct stat estado {};
+    if (::pread(arquivo_, cabecalho, sizeof cabecalho, 24) != static_cast<ssize_t>(sizeof cabecalho) ||
+        ::fstat(arquivo_, &estado) != 0)
+        return 0;
+    const std::uint64_t contador = (std::uint64_t{cabecalho[0]} << 24) | (std::uint64_t{cabecalho[1]} << 16) |
+                                   (std::uint64_t{cabecalho[2]} << 8) | cabecalho[3];
+    return (contador << 32) ^ static_cast<std::uint64_t>(estado.st_size) ^ 1u;
+}
+
+struct BancoSuite::Lembrancas {
+    static constexpr std::size_t kLimite = 16u << 20;   // bytes of keys and answers
+
+    std::mutex mutex;
+    std::uint64_t versao = 0;
+    std::size_t bytes = 0;
+    std::unordered_map<std::string, std::string> respostas;
+};
+
+bool BancoSuite::PodeLembrar() const
+{
+    return arquivo_ >= 0 && sqlite3_get_autocommit(banco_) != 0;
+}
+
+std::optional<std::string> BancoSuite::Lembrado(const std::string& chave, std::uint64_t& versao) const
+{
+    versao = Versao();
+    std::lock_guard trava(lembrancas_->mutex);
+    if (versao == 0 || versao != lembrancas_->versao)
+        return std::nullopt;
+    auto it = lembrancas_->respostas.find(chave);
+    if (it == lembrancas_->respostas.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string resposta) const
+{
+    if (versao == 0)
+        return;
+    auto& l = *lembrancas_;
+    std::lock_guard trava(l.mutex);
+    const std::size_t tamanho = chave.size() + resposta.size();
+    if (versao != l.versao || l.bytes + tamanho > Lembrancas::kLimite) {
+        l.respostas.clear();
+        l.bytes = 0;
+        l.versao = versao;
+    }
+    if (l.respostas.emplace(std::move(chave), std::move(resposta)).second)
+        l.bytes += tamanho;
 }
 
 namespace {
@@ -355,6 +403,8 @@ BancoSuite::~BancoSuite()
     // that statement is finalized.
     guarda_->Fecha();
     sqlite3_close_v2(banco_);
+    if (arquivo_ >= 0)
+        ::close(arquivo_);
     std::lock_guard trava(g_bancosMutex);
     auto& bancos = Bancos();
     auto it = bancos.find(caminho_);

@@ -547,6 +547,10 @@ template <> const RecordTable& RecordTableOf<RegGerencialContabil>() { return kR
 template <> const RecordTable& RecordTableOf<RegItemPlano>() { return kRegItemPlanoTable; }
 template <> const RecordTable& RecordTableOf<ItemMovimento>() { return kItemMovimentoTable; }
 
+// Also at the end of schema.sql.
+constexpr const char* kIndicesSql =
+    "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n";
+
 std::span<const RecordTable* const> AllRecordTables()
 {
     return kTables;
@@ -559,6 +563,8 @@ std::string RecordTablesSql()
         sql += CreateTableSql(*table);
         sql += ";\n\n";
     }
+    // The look-ups made once per asset: without them each is a pass over the whole table.
+    sql += kIndicesSql;
     return sql;
 }
 

@@ -829,3 +829,6 @@ CREATE TABLE ComplementoListaBem (
     DepreciacaoEmIndice INTEGER,
     PRIMARY KEY (IdBem)
 );
+
+-- The look-ups made once per asset: without them each is a pass over the whole table.
+CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);

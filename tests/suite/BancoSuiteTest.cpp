@@ -92,6 +92,52 @@ TEST(BancoSuite, AKeptStatementEndsItsReadAndForgetsItsParameters)
     EXPECT_FALSE(b.Proxima());
 }
 
+// One-row reads are answered from memory while the file is unchanged: every change, by another
+// connection, by this one, or inside a transaction not yet committed, must still be read.
+TEST(BancoSuite, ARememberedReadGivesWayToEveryChange)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz')");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    auto nome = [&] {
+        const auto filial = banco->LeRegistro<RegFilial>("WHERE Filial = ?", 1);
+        return filial ? std::string(filial->Nome) : std::string("(nenhuma)");
+    };
+    auto filiais = [&] { return banco->Escalar("SELECT count(*) FROM RegFilial WHERE Codigo >= ?", -1, 10); };
+    EXPECT_EQ(nome(), "Matriz");
+    EXPECT_EQ(nome(), "Matriz");
+    EXPECT_EQ(filiais(), 1);
+
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "UPDATE RegFilial SET Nome = 'Sede'; INSERT INTO RegFilial VALUES (2, 12, 'Sul')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(nome(), "Sede");
+    EXPECT_EQ(filiais(), 2);
+
+    banco->Executa("DELETE FROM RegFilial WHERE Filial = ?", 1);
+    EXPECT_EQ(nome(), "(nenhuma)");
+    banco->Executa("INSERT INTO RegFilial VALUES (1, 11, 'Nova')");
+    EXPECT_EQ(nome(), "Nova");
+
+    banco->Executa("BEGIN");
+    banco->Executa("UPDATE RegFilial SET Nome = 'Provisoria'");
+    EXPECT_EQ(nome(), "Provisoria");
+    EXPECT_EQ(filiais(), 2);
+    banco->Executa("ROLLBACK");
+    EXPECT_EQ(nome(), "Nova");
+
+    // A change of the same size by another connection still moves the version.
+    ASSERT_EQ(sqlite3_exec(outro, "UPDATE RegFilial SET Nome = 'Novo' WHERE Filial = 1", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(outro);
+    EXPECT_EQ(nome(), "Novo");
+}
+
 // A table whose columns change while its statement is kept: the record is still filled by name.
 TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
 {

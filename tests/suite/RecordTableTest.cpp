@@ -557,6 +557,24 @@ TEST(SchemaFile, LoadsAndCreatesEveryRecordTableAsTheDescriptorsSay)
     }
 }
 
+// A company database has the index of an asset's transactions, whichever way it was made:
+// the stand-ins look them up once per asset, and without it each look-up reads the whole table.
+TEST(SchemaFile, BothWaysOfMakingADatabaseIndexAnAssetsTransactions)
+{
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "schema.sql" : "RecordTablesSql");
+        Database db;
+        db.Exec(fromFile ? SchemaFile() : RecordTablesSql());
+        std::string plan;
+        auto explain = db.Prepare("EXPLAIN QUERY PLAN SELECT IdTransacao FROM RegTransacao WHERE IdBem = 7 "
+                                  "ORDER BY Data, IdTransacao");
+        while (sqlite3_step(explain.get()) == SQLITE_ROW)
+            plan += reinterpret_cast<const char*>(sqlite3_column_text(explain.get(), 3)) + std::string("\n");
+        EXPECT_NE(plan.find("USING COVERING INDEX RegTransacaoPorBem (IdBem=?)"), std::string::npos) << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    }
+}
+
 // Every column of every table lands in its field: a value in each column gives non-zero
 // bytes at each field, through the schema file's own tables.
 TEST(SchemaFile, EveryColumnReachesItsField)
