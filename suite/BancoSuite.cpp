@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -309,19 +308,21 @@ Consulta BancoSuite::Prepara(std::string_view sql) const
 
 std::uint64_t BancoSuite::Versao() const
 {
-    // The file change counter is big-endian at +24 of the header; a file that cannot be read
-    // has no version worth keeping anything for. Read without SQLite's locks: a commit under
-    // way shows the version before it, and the data read after it is at least as new.
+    // The file change counter is big-endian at +24 of the header, advanced by every commit of
+    // a file in rollback-journal mode. It is read without SQLite's locks: a commit under way
+    // shows the version before it, and the data read after it is at least as new. A file that
+    // cannot be read, or one in WAL mode (whose commits leave the counter alone; read and
+    // write versions 2 at +18), has no version worth keeping anything for.
     if (arquivo_ < 0)
         return 0;
-    unsigned char cabecalho[4]{};
-    struct stat estado {};
-    if (::pread(arquivo_, cabecalho, sizeof cabecalho, 24) != static_cast<ssize_t>(sizeof cabecalho) ||
-        ::fstat(arquivo_, &estado) != 0)
+    unsigned char cabecalho[10]{};   // +18 .. +27
+    if (::pread(arquivo_, cabecalho, sizeof cabecalho, 18) != static_cast<ssize_t>(sizeof cabecalho))
         return 0;
-    const std::uint64_t contador = (std::uint64_t{cabecalho[0]} << 24) | (std::uint64_t{cabecalho[1]} << 16) |
-                                   (std::uint64_t{cabecalho[2]} << 8) | cabecalho[3];
-    return (contador << 32) ^ static_cast<std::uint64_t>(estado.st_size) ^ 1u;
+    if (cabecalho[0] == 2 || cabecalho[1] == 2)
+        return 0;
+    const std::uint64_t contador = (std::uint64_t{cabecalho[6]} << 24) | (std::uint64_t{cabecalho[7]} << 16) |
+                                   (std::uint64_t{cabecalho[8]} << 8) | cabecalho[9];
+    return (contador << 1) | 1u;
 }
 
 struct BancoSuite::Lembrancas {
@@ -330,7 +331,7 @@ struct BancoSuite::Lembrancas {
     std::mutex mutex;
     std::uint64_t versao = 0;
     std::size_t bytes = 0;
-    std::unordered_map<std::string, std::string> respostas;
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> respostas;
 };
 
 bool BancoSuite::PodeLembrar() const
@@ -338,15 +339,15 @@ bool BancoSuite::PodeLembrar() const
     return arquivo_ >= 0 && sqlite3_get_autocommit(banco_) != 0;
 }
 
-std::optional<std::string> BancoSuite::Lembrado(const std::string& chave, std::uint64_t& versao) const
+std::shared_ptr<const std::string> BancoSuite::Lembrado(const std::string& chave, std::uint64_t& versao) const
 {
     versao = Versao();
     std::lock_guard trava(lembrancas_->mutex);
     if (versao == 0 || versao != lembrancas_->versao)
-        return std::nullopt;
+        return nullptr;
     auto it = lembrancas_->respostas.find(chave);
     if (it == lembrancas_->respostas.end())
-        return std::nullopt;
+        return nullptr;
     return it->second;
 }
 
@@ -362,7 +363,7 @@ void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string res
         l.bytes = 0;
         l.versao = versao;
     }
-    if (l.respostas.emplace(std::move(chave), std::move(resposta)).second)
+    if (l.respostas.emplace(std::move(chave), std::make_shared<const std::string>(std::move(resposta))).second)
         l.bytes += tamanho;
 }
 
@@ -412,13 +413,20 @@ BancoSuite::~BancoSuite()
         bancos.erase(it);
 }
 
-Consulta BancoSuite::PreparaTabela(const RecordTable& tabela, std::string_view resto) const
+std::string BancoSuite::SqlDaTabela(const RecordTable& tabela, std::string_view colunas, std::string_view resto)
 {
-    std::string sql = "SELECT * FROM ";
+    std::string sql = "SELECT ";
+    sql += colunas;
+    sql += " FROM ";
     sql += tabela.name;
     sql += ' ';
     sql += resto;
-    return Prepara(sql);
+    return sql;
+}
+
+Consulta BancoSuite::PreparaTabela(const RecordTable& tabela, std::string_view resto) const
+{
+    return Prepara(SqlDaTabela(tabela, "*", resto));
 }
 
 }   // namespace qk::suite

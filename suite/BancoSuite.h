@@ -151,7 +151,16 @@ public:
     template <class Registro, class... Valores>
     std::optional<Registro> LeRegistro(std::string_view resto, const Valores&... valores) const
     {
-        Lembranca lembranca(*this, RecordTableOf<Registro>().name, resto, valores...);
+        return LeColunas<Registro>("*", resto, valores...);
+    }
+
+    // The same with only the named columns read ("A, B"): the record's other fields are zero.
+    template <class Registro, class... Valores>
+    std::optional<Registro> LeColunas(std::string_view colunas, std::string_view resto, const Valores&... valores) const
+    {
+        const RecordTable& tabela = RecordTableOf<Registro>();
+        const std::string sql = SqlDaTabela(tabela, colunas, resto);
+        Lembranca lembranca(*this, "R", sql, valores...);
         if (const std::string* guardado = lembranca.Guardado()) {
             if (guardado->size() != sizeof(Registro))
                 return std::nullopt;
@@ -159,14 +168,14 @@ public:
             std::memcpy(&registro, guardado->data(), sizeof registro);
             return registro;
         }
-        Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
+        Consulta consulta = Prepara(sql);
         consulta.LigaTodos(valores...);
         if (!consulta.Proxima()) {
             lembranca.Guarda({});
             return std::nullopt;
         }
         Registro registro;
-        consulta.Construtor(RecordTableOf<Registro>()).Build(registro);
+        consulta.Construtor(tabela).Build(registro);
         lembranca.Guarda(std::string(reinterpret_cast<const char*>(&registro), sizeof registro));
         return registro;
     }
@@ -240,7 +249,7 @@ private:
             if (!ativa_)
                 return nullptr;
             achado_ = banco_.Lembrado(chave_, versao_);
-            return achado_ ? &*achado_ : nullptr;
+            return achado_.get();
         }
         void Guarda(std::string resposta)
         {
@@ -269,16 +278,17 @@ private:
         std::string chave_;
         std::uint64_t versao_ = 0;
         bool ativa_ = false;
-        std::optional<std::string> achado_;
+        std::shared_ptr<const std::string> achado_;
     };
 
     bool PodeLembrar() const;
-    std::optional<std::string> Lembrado(const std::string& chave, std::uint64_t& versao) const;
+    std::shared_ptr<const std::string> Lembrado(const std::string& chave, std::uint64_t& versao) const;
     void Lembra(std::string chave, std::uint64_t versao, std::string resposta) const;
 
     static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao);
     static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor);
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
+    static std::string SqlDaTabela(const RecordTable& tabela, std::string_view colunas, std::string_view resto);
 
     std::string caminho_;
     sqlite3* banco_ = nullptr;
