@@ -138,6 +138,23 @@ TEST(BancoSuite, ARememberedReadGivesWayToEveryChange)
     EXPECT_EQ(nome(), "Novo");
 }
 
+// In WAL mode a commit leaves the file's change counter alone: nothing is remembered there.
+TEST(BancoSuite, AWalDatabaseIsReadAfreshEveryTime)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "PRAGMA journal_mode = WAL; CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz')");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    EXPECT_EQ(banco->Escalar("SELECT Codigo FROM RegFilial WHERE Filial = ?", -1, 1), 11);
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "UPDATE RegFilial SET Codigo = 12", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(banco->Escalar("SELECT Codigo FROM RegFilial WHERE Filial = ?", -1, 1), 12);
+    sqlite3_close(outro);
+}
+
 // A table whose columns change while its statement is kept: the record is still filled by name.
 TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
 {
