@@ -13,7 +13,8 @@ namespace {
 
 using qk::suite::BancoSuite;
 
-// A database made by SQLite from the given statements.
+// Statements run by a connection of their own, as another process would (the file is made
+// when it does not exist).
 void CriaBanco(const std::string& caminho, const char* sql)
 {
     sqlite3* banco = nullptr;
@@ -59,11 +60,7 @@ TEST(BancoSuite, AKeptStatementEndsItsReadAndForgetsItsParameters)
         ASSERT_TRUE(consulta.Proxima());
         EXPECT_EQ(consulta.Inteiro(0), 2);
     }
-    sqlite3* outro = nullptr;
-    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(outro, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (4); COMMIT", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(outro);
+    CriaBanco(caminho, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (4); COMMIT");
 
     // The same SQL again: the other connection's row is seen, and the earlier parameter is gone
     // (NULL compares to nothing).
@@ -111,11 +108,7 @@ TEST(BancoSuite, ARememberedReadGivesWayToEveryChange)
     EXPECT_EQ(nome(), "Matriz");
     EXPECT_EQ(filiais(), 1);
 
-    sqlite3* outro = nullptr;
-    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outro, "UPDATE RegFilial SET Nome = 'Sede'; INSERT INTO RegFilial VALUES (2, 12, 'Sul')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    CriaBanco(caminho, "UPDATE RegFilial SET Nome = 'Sede'; INSERT INTO RegFilial VALUES (2, 12, 'Sul')");
     EXPECT_EQ(nome(), "Sede");
     EXPECT_EQ(filiais(), 2);
 
@@ -132,9 +125,7 @@ TEST(BancoSuite, ARememberedReadGivesWayToEveryChange)
     EXPECT_EQ(nome(), "Nova");
 
     // A change of the same size by another connection still moves the version.
-    ASSERT_EQ(sqlite3_exec(outro, "UPDATE RegFilial SET Nome = 'Novo' WHERE Filial = 1", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(outro);
+    CriaBanco(caminho, "UPDATE RegFilial SET Nome = 'Novo' WHERE Filial = 1");
     EXPECT_EQ(nome(), "Novo");
 }
 
@@ -148,11 +139,8 @@ TEST(BancoSuite, AWalDatabaseIsReadAfreshEveryTime)
     auto banco = BancoSuite::Abre(caminho);
     ASSERT_NE(banco, nullptr);
     EXPECT_EQ(banco->Escalar("SELECT Codigo FROM RegFilial WHERE Filial = ?", -1, 1), 11);
-    sqlite3* outro = nullptr;
-    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outro, "UPDATE RegFilial SET Codigo = 12", nullptr, nullptr, nullptr), SQLITE_OK);
+    CriaBanco(caminho, "UPDATE RegFilial SET Codigo = 12");
     EXPECT_EQ(banco->Escalar("SELECT Codigo FROM RegFilial WHERE Filial = ?", -1, 1), 12);
-    sqlite3_close(outro);
 }
 
 // A table whose columns change while its statement is kept: the record is still filled by name.
@@ -169,14 +157,8 @@ TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
     EXPECT_EQ(antes->Codigo, 11);
     EXPECT_STREQ(antes->Nome, "Matriz");
 
-    sqlite3* outro = nullptr;
-    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outro,
-                           "DROP TABLE RegFilial; CREATE TABLE RegFilial (Nome TEXT, Filial INTEGER, Codigo INTEGER);"
-                           "INSERT INTO RegFilial VALUES ('Filial Sul', 1, 22)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(outro);
+    CriaBanco(caminho, "DROP TABLE RegFilial; CREATE TABLE RegFilial (Nome TEXT, Filial INTEGER, Codigo INTEGER);"
+                           "INSERT INTO RegFilial VALUES ('Filial Sul', 1, 22)");
     auto depois = banco->LeRegistro<RegFilial>("WHERE Filial = ?", 1);
     ASSERT_TRUE(depois);
     EXPECT_EQ(depois->Codigo, 22);
