@@ -549,7 +549,8 @@ template <> const RecordTable& RecordTableOf<ItemMovimento>() { return kItemMovi
 
 // Also at the end of schema.sql.
 constexpr const char* kIndicesSql =
-    "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n";
+    "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n"
+    "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n";
 
 std::span<const RecordTable* const> AllRecordTables()
 {
@@ -563,7 +564,8 @@ std::string RecordTablesSql()
         sql += CreateTableSql(*table);
         sql += ";\n\n";
     }
-    // The look-ups made once per asset: without them each is a pass over the whole table.
+    // The look-ups made once per asset or per transaction group: without them each is a pass
+    // over the whole table.
     sql += kIndicesSql;
     return sql;
 }

@@ -830,5 +830,7 @@ CREATE TABLE ComplementoListaBem (
     PRIMARY KEY (IdBem)
 );
 
--- The look-ups made once per asset: without them each is a pass over the whole table.
+-- The look-ups made once per asset or per transaction group: without them each is a pass
+-- over the whole table.
 CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);
+CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);
