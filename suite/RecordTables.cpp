@@ -577,6 +577,11 @@ template <> const RecordTable& RecordTableOf<RegVinculoContabil>() { return kReg
 template <> const RecordTable& RecordTableOf<RegEntradaIntegracao>() { return kRegEntradaIntegracaoTable; }
 template <> const RecordTable& RecordTableOf<RegParcelaBem>() { return kRegParcelaBemTable; }
 
+// Also at the end of schema.sql.
+constexpr const char* kIndicesSql =
+    "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n"
+    "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n";
+
 std::span<const RecordTable* const> AllRecordTables()
 {
     return kTables;
@@ -589,6 +594,9 @@ std::string RecordTablesSql()
         sql += CreateTableSql(*table);
         sql += ";\n\n";
     }
+    // The look-ups made once per asset or per transaction group: without them each is a pass
+    // over the whole table.
+    sql += kIndicesSql;
     return sql;
 }
 

@@ -881,3 +881,8 @@ CREATE TABLE RegParcelaBem (
     Valor INTEGER,
     PRIMARY KEY (Id)
 );
+
+-- The look-ups made once per asset or per transaction group: without them each is a pass
+-- over the whole table.
+CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);
+CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);
