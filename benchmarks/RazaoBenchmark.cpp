@@ -1,10 +1,11 @@
-// The accounting ledger (report 13) of a generated company, in the report server's own
-// process (server side, as ImprimirRelatorio runs it): 200 asset-chart accounts, 100,000
-// entries and 20,000 movements (write-offs, sales, transfers, splits of 20,000 assets) over
-// the 12 months of 2024 in three branches, and a calculation record per account, branch and
-// month; all branches together, with the demo's ledger layout. The baseline, measured in the
-// same run, is the species listing (report 3) of the same company: the fixed cost of a
-// request.
+// The three ledgers of a generated company, in the report server's own process (server side,
+// as ImprimirRelatorio runs it): 200 asset-chart accounts, each with a managerial account of
+// its own, 100,000 entries and 20,000 movements (write-offs, sales, transfers, splits of
+// 20,000 assets) over the 12 months of 2024 in three branches, and a calculation record per
+// account, branch and month; all branches together, with the demo's layouts. The accounting
+// ledger (report 13) and the account summary (report 31) go by the asset-chart accounts, the
+// managerial ledger (report 23) by the managerial ones. The baseline, measured in the same
+// run, is the species listing (report 3) of the same company: the fixed cost of a request.
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "benchmarks/Comparacao.h"
 #include "framework/DiaMesAno.h"
@@ -25,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -121,7 +123,8 @@ private:
         if (sqlite3_open((dados / "suite.db").c_str(), &banco) != SQLITE_OK)
             Falha("suite.db");
         Sql(banco, "BEGIN; DELETE FROM RegContaPatrimonial; DELETE FROM RegCalculoMensal; DELETE FROM RegEntradaBem; "
-                   "DELETE FROM RegTransacao; DELETE FROM RegBem; DELETE FROM RegCalculoBem;");
+                   "DELETE FROM RegTransacao; DELETE FROM RegBem; DELETE FROM RegCalculoBem; "
+                   "DELETE FROM RegContaPlano WHERE Plano = 'G';");
         {
             Insercao conta(banco, "INSERT INTO RegContaPatrimonial (IdConta, Atributos, IdContaContabil) VALUES (?, ?, ?)");
             char linha[256];
@@ -132,40 +135,49 @@ private:
                               "VALUES ('C', %d, '1.2.5.%03d', '125%03d', 'Conta de ensaio %d', 'A');",
                               1000 + i, i, i, i);
                 Sql(banco, linha);
+                // The managerial account of the same number.
+                std::snprintf(linha, sizeof linha,
+                              "INSERT INTO RegContaPlano (Plano, Id, Classificacao, Codigo, Descricao, Tipo) "
+                              "VALUES ('G', %d, '09.%03d', '09%03d', 'Centro de ensaio %d', 'A');",
+                              i, i, i, i);
+                Sql(banco, linha);
             }
             Insercao entrada(banco, "INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, "
-                                    "Valores_0, Valores_1, Valores_3, IdBem) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
+                                    "ContaGerencial, Valores_0, Valores_1, Valores_3, IdBem) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
             for (int e = 0; e < kEntradas; ++e) {
                 const int mes = kPrimeiroMes + e % kMeses;
-                entrada({e + 1, mes, DiaDoMes(mes, 1 + (e * 7) % 28), 1 + e % kFiliais, 1 + (e / kMeses) % kContas,
-                         1000000 + e, 1000 + e, 10 + e, e + 1});
+                const int conta = 1 + (e / kMeses) % kContas;
+                entrada({e + 1, mes, DiaDoMes(mes, 1 + (e * 7) % 28), 1 + e % kFiliais, conta, conta, 1000000 + e,
+                         1000 + e, 10 + e, e + 1});
             }
             Insercao bem(banco, "INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, DataInicioUso) VALUES (?, ?, 1, 0, ?)");
             Insercao transacao(banco,
                                "INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, "
-                               "ContaPatrimonialOrigem, FilialDestino, ContaPatrimonialDestino, Montantes_0, Montantes_1, "
-                               "Valores_5, Valores_7, Valores_9, Valores_12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                               "ContaPatrimonialOrigem, ContaGerencialOrigem, FilialDestino, ContaPatrimonialDestino, "
+                               "ContaGerencialDestino, Montantes_0, Montantes_1, Valores_5, Valores_7, Valores_9, "
+                               "Valores_12) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (int t = 0; t < kMovimentos; ++t) {
                 const int mes = kPrimeiroMes + t % kMeses;
                 const int conta = 1 + (t / kMeses) % kContas;
                 const int filial = 1 + t % kFiliais;
                 // Kinds in turn: partial write-off, total write-off, partial sale, transfer between
-                // accounts, transfer between branches, split.
+                // accounts (asset-chart and managerial), transfer between branches, split.
                 static constexpr std::int64_t kTipos[] = {1 | (6 << 1), 1 | (5 << 1), 1 | (8 << 1),
-                                                          1 | (11 << 1) | 0x200, 1 | (11 << 1) | 0x10000, 1 | (9 << 1)};
+                                                          1 | (11 << 1) | 0x200 | 0x400, 1 | (11 << 1) | 0x10000,
+                                                          1 | (9 << 1)};
                 const std::int64_t atributos = kTipos[t % 6];
                 bem({t + 1, 0, DiaDoMes(mes, 1)});
-                transacao({t + 1, DiaDoMes(mes, 1 + (t * 5) % 28), atributos, t + 1, filial, conta,
-                           (atributos & 0x10000) ? 1 + (filial % kFiliais) : filial,
-                           (atributos & 0x200) ? 1 + conta % kContas : conta, 500000 + t, 100000 + t, 1000 + t, 2000 + t,
-                           3000 + t, 400000 + t});
+                const int destino = (atributos & 0x200) ? 1 + conta % kContas : conta;
+                transacao({t + 1, DiaDoMes(mes, 1 + (t * 5) % 28), atributos, t + 1, filial, conta, conta,
+                           (atributos & 0x10000) ? 1 + (filial % kFiliais) : filial, destino, destino, 500000 + t,
+                           100000 + t, 1000 + t, 2000 + t, 3000 + t, 400000 + t});
             }
             Insercao calculo(banco, "INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, "
-                                    "Valores_0, Valores_7, Valores_9) VALUES (?, 0, ?, ?, ?, ?, ?)");
+                                    "Valores_0, Valores_7, Valores_9) VALUES (?, ?, ?, ?, ?, ?, ?)");
             for (int i = 1; i <= kContas; ++i)
                 for (int f = 1; f <= kFiliais; ++f)
                     for (int m = 0; m < kMeses; ++m)
-                        calculo({i, f, kPrimeiroMes + m, 100000000LL * i, 1000000LL * (m + 1), 1000000});
+                        calculo({i, i, f, kPrimeiroMes + m, 100000000LL * i, 1000000LL * (m + 1), 1000000});
         }
         Sql(banco, "COMMIT;");
         sqlite3_close(banco);
@@ -240,6 +252,16 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark("Ledger23/Managerial", Requisicao, "23", "0023", "CP0023RazaoGerencial.rel",
+                                     "razao_gerencial")
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("Summary31/AllBranches", Requisicao, "31", "0031", "CP0031ResumoNivel.rel",
+                                     "resumo_nivel")
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_razao: %s\n", e.what());
@@ -248,11 +270,16 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     auto& r = qk::bench::Registro();
     std::printf("\nMedians against the baseline measured in this run:\n");
-    if (r.count("razao") && r.count("especies")) {
-        qk::bench::Compara("ledger (report 13), 100,000 entries, 20,000 movements, 200 accounts x 12 months",
-                           r["razao"].mediana / 1000, r["especies"].mediana / 1000, 1e9, false, "ms");
-        std::printf("%-60s %11.2f ms  target < 1000 ms  %s\n", "ledger (report 13) server-side", r["razao"].mediana / 1000,
-                    r["razao"].mediana < 1e6 ? "met" : "MISSED");
+    static constexpr std::pair<const char*, const char*> kLedgers[] = {
+        {"razao", "ledger (report 13)"}, {"razao_gerencial", "managerial ledger (report 23)"},
+        {"resumo_nivel", "account summary (report 31)"}};
+    for (const auto& [nome, texto] : kLedgers) {
+        if (!r.count(nome) || !r.count("especies"))
+            continue;
+        const std::string oque = std::string(texto) + ", 100,000 entries, 20,000 movements, 200 accounts x 12 months";
+        qk::bench::Compara(oque.c_str(), r[nome].mediana / 1000, r["especies"].mediana / 1000, 1e9, false, "ms");
+        std::printf("%-60s %11.2f ms  target < 1000 ms  %s\n", (std::string(texto) + " server-side").c_str(),
+                    r[nome].mediana / 1000, r[nome].mediana < 1e6 ? "met" : "MISSED");
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 //   with 500 asset-chart and 200 managerial accounts and 20,000 monthly records over 5 branches.
 // Argument 1: the demo's movement items and month calculation records stay (37 assets a month,
 // which every line's month sums reload); 0: they are removed first.
+#include "EmpresaContas.h"
 #include "EmpresaDemo.h"
 
 #include <benchmark/benchmark.h>
@@ -20,46 +21,13 @@ namespace {
 
 using qk::bench::Sql;
 
-constexpr int kTitulos = 20;
-constexpr int kContasPorTitulo = 100;
 constexpr int kFiliais = 5;
 constexpr int kMeses = 12;
-constexpr int kPrimeiroMes = 12 * (2024 - 1848) + 1;
+constexpr int kPrimeiroMes = qk::bench::kJaneiro2024;
 
 void PreparaContasNivel(sqlite3* banco)
 {
-    Sql(banco, "DELETE FROM RegContaPatrimonial; DELETE FROM RegCalculoMensal; "
-               "INSERT OR REPLACE INTO RegFilial (Filial, Codigo, Nome) VALUES (4, 4, 'Filial 4'), (5, 5, 'Filial 5');"
-               "INSERT INTO RegContaPlano (Plano, Id, IdTitulo, Classificacao, Codigo, Descricao, Tipo) "
-               "VALUES ('C', 900, 2, '1.2.5', '125', 'Ensaio', 'T');");
-    char linha[640];
-    int conta = 0;
-    for (int t = 1; t <= kTitulos; ++t) {
-        std::snprintf(linha, sizeof linha,
-                      "INSERT INTO RegContaPlano (Plano, Id, IdTitulo, Classificacao, Codigo, Descricao, Tipo) "
-                      "VALUES ('C', %d, 900, '1.2.5.%02d', '125%02d', 'Título de ensaio %d', 'T');",
-                      900 + t, t, t, t);
-        Sql(banco, linha);
-        for (int i = 1; i <= kContasPorTitulo; ++i) {
-            ++conta;
-            std::snprintf(linha, sizeof linha,
-                          "INSERT INTO RegContaPatrimonial (IdConta, Atributos, IdContaContabil, Taxa1) "
-                          "VALUES (%d, %d, %d, 10.0);"
-                          "INSERT INTO RegContaPlano (Plano, Id, IdTitulo, Classificacao, Codigo, Descricao, Tipo) "
-                          "VALUES ('C', %d, %d, '1.2.5.%02d.%03d', '125%02d%03d', 'Conta de ensaio %d', 'A');",
-                          conta, 0x80000000, 10000 + conta, 10000 + conta, 900 + t, t, i, t, i, conta);
-            Sql(banco, linha);
-            for (int f = 1; f <= kFiliais; ++f)
-                for (int m = 0; m < kMeses; ++m) {
-                    std::snprintf(linha, sizeof linha,
-                                  "INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, "
-                                  "Valores_0, Valores_3, Valores_5, Valores_7) VALUES (%d, 2, %d, %d, %d, %d, %d, %d);",
-                                  conta, f, kPrimeiroMes + m, 100000 * conta, m == 0 ? 5000 : 0, 1000 * (m + 1),
-                                  1000 * (m + 1) * (m + 2) / 2);
-                    Sql(banco, linha);
-                }
-        }
-    }
+    qk::bench::PreparaContasFiliais(banco, kMeses);
 }
 
 void SemItensDoMes(const qk::bench::EmpresaDemo& empresa, benchmark::State& state)
@@ -78,7 +46,7 @@ void ContasNivel(benchmark::State& state)
                                                      {"sNomeArquivoADR", "CP0028ContasNivel.rel"},
                                                      {"datini", "01/2024"}, {"datfim", "12/2024"}, {"Nivel", "99"}}),
                                   "contas_nivel");
-        state.counters["contas"] = kTitulos * kContasPorTitulo;
+        state.counters["contas"] = qk::bench::kContasFiliais;
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }

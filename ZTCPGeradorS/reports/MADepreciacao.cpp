@@ -219,6 +219,7 @@ bool CMADepreciacao::FilialSelecionada(WORD filial) const
 
 void CMADepreciacao::LePropriedades()
 {
+    m_indicesPorMes.Limpa();
     qk::com::ComPtr<IServidorPropriedades> propriedades;
     if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)))
         return;
@@ -266,7 +267,7 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
         const WORD mes = r.Mes;
         if (mes >= m_parametros.datini && mes <= m_parametros.datfim) {
             m_mes = mes;
-            m_indices = razao::IndicesDoMes(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
+            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
             m_baixasParciais = 0;
             m_vendasParciais = 0;
             AcumulaValores(r.ContaPatrimonial);

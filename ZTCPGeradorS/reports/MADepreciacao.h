@@ -79,6 +79,7 @@ private:
     RegPropriedades m_propriedades{};
     RegContaPlano m_conta{};                     // the printed account's image
     Registro32 m_indices{};
+    razao::IndicesPorMes m_indicesPorMes;   // the months read in this run
     std::vector<DWORD> m_idsContas;
     std::unordered_map<DWORD, std::size_t> m_posicoes;   // account id -> its place in m_contas
     std::string m_empresa;

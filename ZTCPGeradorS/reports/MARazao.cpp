@@ -193,6 +193,7 @@ bool CMARazao::AbreServidores()
 void CMARazao::SelecionaIndice()
 {
     razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, bDeprecTransfBruta);
+    m_indicesPorMes.Limpa();
 }
 
 void CMARazao::CarregaFiliais(WORD filial)
@@ -301,7 +302,7 @@ bool CMARazao::ImprimeFilial()
         for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
             m_mes = static_cast<WORD>(mes);
             const int calculo = razao::BuscaCalculo(m_calculos, id, m_mes, razao::ChaveConta::Patrimonial);
-            m_indices = razao::IndicesDoMes(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
+            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
             LimpaListas();
             ZeraAcumuladores();
             ZeraResumo();

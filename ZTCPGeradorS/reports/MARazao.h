@@ -122,6 +122,7 @@ private:
     std::span<DCP_REL_REGISTRO_CONTA> m_contas;
     RegContaPlano m_itemConta{};
     Registro32 m_indices{};
+    razao::IndicesPorMes m_indicesPorMes;   // the months read in this run
     std::string m_empresa;
     WORD m_usuario = 0;
     LONG m_secao = 0;

@@ -133,6 +133,7 @@ void CMARazaoGerencial::CarregaFiliais()
 void CMARazaoGerencial::SelecionaIndice()
 {
     razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, bDeprecTransfBruta);
+    m_indicesPorMes.Limpa();
 }
 
 void CMARazaoGerencial::CarregaContas()
@@ -201,7 +202,7 @@ void CMARazaoGerencial::ImprimeFilial()
         for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
             m_mes = static_cast<WORD>(mes);
             const int calculo = razao::BuscaCalculo(m_calculos, id, m_mes, chave);
-            m_indices = razao::IndicesDoMes(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
+            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
             LimpaListas();
             ZeraAcumuladores();
             ZeraResumo();

@@ -133,6 +133,7 @@ void CMAResumoContaNivel::SelecionaIndice()
 {
     // The attribute word plays no part in this report.
     razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, m_bruta);
+    m_indicesPorMes.Limpa();
 }
 
 void CMAResumoContaNivel::MarcaTiposValor()
@@ -178,7 +179,7 @@ void CMAResumoContaNivel::ImprimeFilial()
         for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
             m_mes = static_cast<WORD>(mes);
             const int calculo = razao::BuscaCalculo(m_calculos, id, m_mes, chave);
-            m_indices = razao::IndicesDoMes(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
+            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
             LimpaListas();
             ZeraAcumuladores();
             ZeraResumo();

@@ -110,6 +110,7 @@ private:
     FiltroCalculo m_filtro{};
     RegContaPlano m_itemConta{};
     Registro32 m_indices{};
+    razao::IndicesPorMes m_indicesPorMes;   // the months read in this run
     std::string m_empresa;
     WORD m_usuario = 0;
     LONG m_secao = 0;

@@ -324,6 +324,14 @@ Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice)
     return r;
 }
 
+const Registro32& IndicesPorMes::Le(IIndicesMoeda* indices, WORD mes, WORD forcaIndice)
+{
+    const auto chave = std::pair{mes, forcaIndice};
+    if (const auto achado = lidos_.find(chave); achado != lidos_.end())
+        return achado->second;
+    return lidos_.emplace(chave, IndicesDoMes(indices, mes, forcaIndice)).first->second;
+}
+
 void SelecionaIndice(IIndicesMoeda* indices, const std::string& empresa, WORD usuario, LONG secao,
                      RegPropriedades& p, std::int32_t& bruta)
 {

@@ -23,11 +23,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #pragma pack(push, 1)
@@ -219,6 +221,17 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
 std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice);
 // The three index values of month `mes` (and the server's fourth).
 Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice);
+// The index records of the months a run asks for, each read once: a report asks for the same
+// month once per account, and the index server's values do not change during a run. Emptied
+// when the run selects another index.
+class IndicesPorMes {
+public:
+    const Registro32& Le(IIndicesMoeda* indices, WORD mes, WORD forcaIndice);
+    void Limpa() { lidos_.clear(); }
+
+private:
+    std::map<std::pair<WORD, WORD>, Registro32> lidos_;
+};
 // The company's properties (the properties server, methods 3 and 44) into `propriedades` and
 // its index selected on the currency index server when it exists there; `bruta` gets the
 // transfers' depreciation flag (bit 0x10 of the attribute word). When the properties server

@@ -151,6 +151,84 @@ TEST_F(ResumoContaNivel, AServerThatCannotBeCreatedOrPrintingThatCannotStartEnds
     EXPECT_EQ(nErroRelatorio, 1);
 }
 
+// A month whose corrected value or month depreciation has a first amount of 0 prints no
+// "Valor Corrigido" or "Depreciação do Mês" line, whatever their other amounts.
+TEST_F(ResumoContaNivel, BandsSixAndTenFollowTheirFirstAmount)
+{
+    // Account 2 in March: the corrected value's second amount (66) and the month depreciation's
+    // third (162) only.
+    Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_1, Valores_13) VALUES "
+        "(2, 0, 1, " + std::to_string(kMar) + ", 3000000, 4000000)");
+    filtro_.datfim = kAbr;
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> linhas = Marcadas(r.impresso);
+    const auto maquinas = std::find(linhas.begin(), linhas.end(), "1> Máquinas");
+    ASSERT_NE(maquinas, linhas.end());
+    const std::vector<std::string> veiculos(linhas.begin(), maquinas);
+    const std::vector<std::string> resto(maquinas, linhas.end());
+    EXPECT_EQ(Com(veiculos, "6>"), std::vector<std::string>{});
+    EXPECT_EQ(Com(veiculos, "A>"), std::vector<std::string>{});
+    EXPECT_EQ(Com(veiculos, "D>"),
+              std::vector<std::string>{"D>       Valor Líquido                          0,00       300,00         0,00"});
+    // Account 1: March has no month depreciation, April has.
+    EXPECT_EQ(Com(resto, "6>").size(), 2u);
+    EXPECT_EQ(Com(resto, "A>"),
+              std::vector<std::string>{"A>       Depreciação do Mês                   100,00         0,00         0,00"});
+}
+
+// A period without anything to print: band 15 alone, once.
+TEST_F(ResumoContaNivel, BandFifteenPrintsOnceWhenNothingElsePrinted)
+{
+    filtro_.datini = MaDeMesAno(1, 2024);
+    filtro_.datfim = MaDeMesAno(2, 2024);
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    EXPECT_EQ(Marcadas(r.impresso), (std::vector<std::string>{
+                                        "F> Entrada por Transferência                        0,00         0,00",
+                                        "G>         0,00         0,00         0,00"}));
+}
+
+// The same account twice in a row in the list: band 1 again before its months, no band 14
+// between them, the totals running on into the one band 14 after the second.
+TEST_F(ResumoContaNivel, ConsecutiveEntriesOfOneAccountShareOneBandFourteen)
+{
+    DCP_REL_REGISTRO_CONTA lista[3]{};
+    for (DCP_REL_REGISTRO_CONTA& conta : lista) {
+        Texto(conta.Classificacao, "1.2.02");
+        Texto(conta.Nome, "Máquinas");
+        conta.PosicaoCP = 1;
+    }
+    Texto(lista[2].Classificacao, "1.2.01");
+    std::memset(lista[2].Nome, 0, sizeof lista[2].Nome);
+    Texto(lista[2].Nome, "Veículos");
+    lista[2].PosicaoCP = 2;
+    ASSERT_EQ(gerador_->SetRegistroConta(3, lista), S_OK);
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> linhas = Marcadas(r.impresso);
+    std::vector<std::string> estrutura;
+    std::copy_if(linhas.begin(), linhas.end(), std::back_inserter(estrutura), [](const std::string& l) {
+        return l.starts_with("1>") || l.starts_with("2>") || l.starts_with("T>") || l.starts_with("U>") ||
+               l.starts_with("F>") || l.starts_with("G>");
+    });
+    const std::vector<std::string> esperado = {
+        "1> Veículos",
+        "2> 03/24 Saldo do Mês Anterior               -200,00         0,00         0,00",
+        "T> Entrada por Transferência                      200,00         0,00",
+        "U>       700,00       700,00         0,00",
+        "1> Máquinas",
+        "2> 03/24 Saldo do Mês Anterior              9.800,00         0,00         0,00",
+        "1> Máquinas",
+        "2> 03/24 Saldo do Mês Anterior              9.800,00         0,00         0,00",
+        "T> Entrada por Transferência                      400,00     1.000,00",
+        "U>         0,00         0,00         0,00",
+        "F> Entrada por Transferência                      600,00     1.000,00",
+        "G>       700,00       700,00         0,00",
+    };
+    EXPECT_EQ(estrutura, esperado);
+}
+
 // Band 2 always prints: a previous balance of 0 shows 0.0001 and variable 10001 holds it.
 TEST(ResumoContaNivelBandas, AZeroBalanceShowsItsTenThousandthAndVariable10001HoldsIt)
 {
