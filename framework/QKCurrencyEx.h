@@ -42,6 +42,10 @@ public:
     CQKCurrencyEx& operator*=(double valor);
     CQKCurrencyEx& operator/=(double valor);
 
+    // The value as given, not re-rounded to the places (a holder of two places may so keep
+    // four decimals until its next assignment or operation).
+    void AtribuiSemArredondar(CY valor) { m_cy = valor; }
+
     void Arredonda();
     void DefineCasas(bool duasCasas, bool arredonda);
     void DefineModo(LONG modo);

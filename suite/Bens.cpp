@@ -406,6 +406,13 @@ public:
         return Leitura(155, [&](BancoSuite& banco) -> HRESULT {
             if (!naoEncontrado || !bem)
                 return E_POINTER;
+            // A test may make the call succeed with a found word of its own (InjectCallStatus).
+            WORD injetado = 0;
+            DWORD injetado2 = 0;
+            if (ProximoStatusInjetado(kClsid, 155, injetado, injetado2)) {
+                *naoEncontrado = injetado;
+                return S_OK;
+            }
             const auto lido = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
             *naoEncontrado = lido ? 0 : 1;
             if (!lido)

@@ -72,7 +72,7 @@ void ClearCallFailures();   // of every class and slot
 bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr);
 
 // Status words, for the servers whose calls answer two of them besides their result (the
-// properties-file server): the next `count` calls of slot `slot` of the class `clsid` do
+// properties-file server; the asset server's slot 155 takes the first as its found word): the next `count` calls of slot `slot` of the class `clsid` do
 // nothing but answer S_OK with these words (count below 1 clears the pair). An injected
 // result (InjectCallFailure) of the same call comes first. Cleared with the call failures.
 void InjectCallStatus(const CLSID& clsid, int slot, int count, WORD status, DWORD status2);

@@ -1055,6 +1055,41 @@ inline std::string LayoutListagemGerencialBemEspecies()
                                   ItemLayout(354, "paralela", "", 3, 68, 11, 40));
 }
 
+// ---- Asset listings by plant and by location --------------------------------------------------
+//
+// Library classes too (CMAPlantaBem, CMALocalBem): band 1 the plant or location, band 2 the
+// asset with its values of the calculation month, band 3 each transaction of the period (its
+// kind, history and amount 1535), band 5 a rule under the item, band 6 the end.
+inline std::string CorpoListagemPlantaLocal()
+{
+    return ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) + ItemLayout(500, "base", "TV", 2, 12, 11, 2) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 36) + ItemLayout(1101, "especie", "Espécie", 2, 52, 11, 8) +
+           ItemValor(1070, "original", "Valor Original", 2, 61) + ItemValor(1071, "depreciacao", "Depr. Acum.", 2, 76) +
+           ItemValor(1083, "residual", "Residual", 2, 91) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
+           ItemLayout(1500, "movimento", "", 3, 23, 11, 15) + ItemLayout(1513, "historico", "", 3, 39, 11, 36) +
+           ItemValor(1535, "valorMovimento", "", 3, 76) + TextoLayout(5, std::string(120, '-'), 5, 1) +
+           TextoLayout(6, "Fim do relatório.", 6, 1);
+}
+
+inline std::string LayoutListagemPlantaBem()
+{
+    return "# Bens por planta, uma planta por vez.\n" +
+           CabecalhoDemo("Bens por Planta", "Patrimônio - Listagem de bens por planta", 120) +
+           TextoLayout(1, "Planta:", 1, 1) + ItemLayout(1301, "planta", "", 1, 9, 11, 12) +
+           ItemLayout(1302, "descricaoPlanta", "", 1, 22, 11, 40) + CorpoListagemPlantaLocal();
+}
+
+// The location's own code in its header, the municipality of the asset's localization in the
+// line.
+inline std::string LayoutListagemLocalBem()
+{
+    return "# Bens por local, com o município da localização.\n" +
+           CabecalhoDemo("Bens por Local", "Patrimônio - Listagem de bens por local", 120) +
+           TextoLayout(1, "Local:", 1, 1) + ItemLayout(1351, "local", "", 1, 8, 11, 12) +
+           ItemLayout(1356, "codigoProprio", "", 1, 21, 11, 10) + ItemLayout(1352, "descricaoLocal", "", 1, 32, 11, 40) +
+           ItemLayout(1407, "municipio", "Município", 2, 106, 11, 14) + CorpoListagemPlantaLocal();
+}
+
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/ListagemBens.h"
 
 #include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/print/LayoutADR.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
@@ -355,6 +356,30 @@ ResultadoTransacoes ListaTransacoes(const ServidoresTransacoes& s, CMemorias& me
         return true;
     });
     return resultado;
+}
+
+GruposListagem MarcaGrupos(const DEF_CONTEXTO_RELATORIO& contexto)
+{
+    GruposListagem g;
+    for (std::int32_t i = 0; contexto.pCampos && i < contexto.nCampos; ++i) {
+        const std::int32_t c = contexto.pCampos[i].nCodigo;
+        g.bem = true;
+        if (c >= 350 && c <= 400)
+            g.gerencial = true;
+        else if (c >= 500 && c <= 599)
+            g.registro494 = true;
+        else if (c >= 621 && c <= 650)
+            g.fornecedor = true;
+        else if (c >= 1100 && c <= 1199)
+            g.especie = true;
+        else if (c >= 1300 && c <= 1349)
+            g.planta = true;
+        else if (c >= 1350 && c <= 1399)
+            g.local = true;
+        else if (c >= 1400 && c <= 1419)
+            g.localizacao = true;
+    }
+    return g;
 }
 
 }   // namespace listagem

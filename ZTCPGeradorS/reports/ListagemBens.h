@@ -6,6 +6,7 @@
 // history read ends the section.
 #pragma once
 
+#include "ZTCPGeradorS/print/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/RegistrosListagem.h"
@@ -116,5 +117,23 @@ struct ResultadoTransacoes {
 ResultadoTransacoes ListaTransacoes(const ServidoresTransacoes& s, CMemorias& memorias, CImpressao& impressao,
                                     const DCP_REL_PARAMETROS& p, DWORD idBem, WORD inicio, WORD fim,
                                     const OpcoesTransacoes& opcoes);
+
+// The groups of report variables a layout of the listings by plant and by location asks for
+// (bounds inclusive). The accounting-chart account, the values record and the calculation
+// record are always supplied.
+struct GruposListagem {
+    bool gerencial = false;      // 350-400
+    bool registro494 = false;    // 500-599
+    bool fornecedor = false;     // 621-650
+    bool bem = false;            // 1000-1069; set by any item (see MarcaGrupos)
+    bool especie = false;        // 1100-1199
+    bool planta = false;         // 1300-1349
+    bool local = false;          // 1350-1399
+    bool localizacao = false;    // 1400-1419
+};
+
+// The groups of the layout's items. The asset record group is set as soon as the layout has
+// one item, whatever its code: those listings hand the asset record to every layout.
+GruposListagem MarcaGrupos(const DEF_CONTEXTO_RELATORIO& contexto);
 
 }   // namespace listagem
