@@ -248,6 +248,24 @@ TEST_F(IndicesMoeda, ThePeriodIndexIsTheClosingValueOverTheLastOneBefore)
     EXPECT_EQ(intacto.Indice.int64, -7);
 }
 
+// The series are read once per change of the data: a value added later is found.
+TEST_F(IndicesMoeda, AValueAddedAfterAReadIsFound)
+{
+    auto indices = Indices();
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
+    DWORD encontrado = 9;
+    ASSERT_EQ(indices->Posiciona(3, &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 0u);
+    Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 54002, 9100), ('DOLAR', 54002, 50000)");
+    ASSERT_EQ(indices->Posiciona(3, &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 1u);
+    CY valor{};
+    ASSERT_EQ(indices->LeValor(&valor), S_OK);
+    EXPECT_EQ(valor.int64, 9100);
+    ASSERT_EQ(indices->ExisteIndice(Bstr("DOLAR"), &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 1u);
+}
+
 TEST_F(IndicesMoeda, ANamedIndexIsFoundAndSelected)
 {
     auto indices = Indices();
