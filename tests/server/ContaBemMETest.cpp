@@ -15,6 +15,7 @@
 #include "platform/win/Bstr.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -247,12 +248,19 @@ TEST_F(ContaBemME, WithoutPropertiesTheRunGoesOnAtTheDefaultConversionIndex)
     const auto linhas = Roda(14, kLayout);
     com::ClearCreateFailures();
     EXPECT_EQ(resultado_.lImpressaoOk, 1);
-    // M2, of the last day asked, is converted at the default series' value: none is selected.
-    ASSERT_GE(linhas.size(), 4u);
+    // A2, of the last day asked, finds no value in the default series (none is selected):
+    // 0,8287 stays, where the company's index has 1,0000.
+    EXPECT_NE(std::find(linhas.begin(), linhas.end(), "B> A2      200,00     82,87      0,00"), linhas.end());
+    EXPECT_EQ(std::find(linhas.begin(), linhas.end(), "B> A2      200,00    100,00      0,00"), linhas.end());
 }
 
 // ---- Whole requests -------------------------------------------------------------------------
 
+// Three assets of species 10, 10, 20 under account 1 and a credit asset under account 2: by
+// species, branch and location the open group closes at a change of its key and at the end of
+// the account, after the movement totals; kind 3 has no group lines. Asset and movement lines
+// carry the dollar value and its proportional value; the credit asset's values and movements
+// change sign, its converted values do not.
 TEST_F(ContaBemME, EachGroupKindPrintsItsLinesAndTheAccountsTotals)
 {
     struct Caso {
@@ -260,10 +268,87 @@ TEST_F(ContaBemME, EachGroupKindPrintsItsLinesAndTheAccountsTotals)
         std::vector<std::string> linhas;
     };
     const Caso casos[] = {
-        {1, {}},
-        {2, {}},
-        {4, {}},
-        {3, {}},
+        {1, {
+                "H> 1.2.01",
+                "B> A1      100,00     41,44      8,29",
+                "M> Venda Total         30,00     12,43      2,49",
+                "B> A2      200,00    100,00      0,00",
+                "M> Baixa Total         10,00      5,00      0,00",
+                "G> *** Total da Espécie   00.10       300,00    141,44      8,29",
+                "B> B3       50,00     20,72      4,14",
+                "M> Saída Transf.       20,00      8,29      0,00",
+                "T> *** Total de Venda total         30,00",
+                "T> *** Total de Baixa total         10,00",
+                "T> *** Total de transf. saidas      20,00",
+                "G> *** Total da Espécie   00.20        50,00     20,72      4,14",
+                "G> *** Total da Conta     1.2.01      350,00    162,15     12,43",
+                "H> 1.2.02",
+                "B> V4      -10,00      4,14      0,00",
+                "M> Desmembramento      -5,00     -2,07      0,00",
+                "G> *** Total da Espécie   00.20       -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2.02      -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2         340,00    166,30     12,43",
+                "G> *** Total da Conta     1           340,00    166,30     12,43"}},
+        {2, {
+                "H> 1.2.01",
+                "B> A1      100,00     41,44      8,29",
+                "M> Venda Total         30,00     12,43      2,49",
+                "G> *** Total da Filial    1           100,00     41,44      8,29",
+                "B> A2      200,00    100,00      0,00",
+                "M> Baixa Total         10,00      5,00      0,00",
+                "B> B3       50,00     20,72      4,14",
+                "M> Saída Transf.       20,00      8,29      0,00",
+                "T> *** Total de Venda total         30,00",
+                "T> *** Total de Baixa total         10,00",
+                "T> *** Total de transf. saidas      20,00",
+                "G> *** Total da Filial    42          250,00    120,72      4,14",
+                "G> *** Total da Conta     1.2.01      350,00    162,15     12,43",
+                "H> 1.2.02",
+                "B> V4      -10,00      4,14      0,00",
+                "M> Desmembramento      -5,00     -2,07      0,00",
+                "G> *** Total da Filial    1           -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2.02      -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2         340,00    166,30     12,43",
+                "G> *** Total da Conta     1           340,00    166,30     12,43"}},
+        {4, {
+                "H> 1.2.01",
+                "B> A1      100,00     41,44      8,29",
+                "M> Venda Total         30,00     12,43      2,49",
+                "G> *** Total do Local     L1          100,00     41,44      8,29",
+                "B> A2      200,00    100,00      0,00",
+                "M> Baixa Total         10,00      5,00      0,00",
+                "B> B3       50,00     20,72      4,14",
+                "M> Saída Transf.       20,00      8,29      0,00",
+                "T> *** Total de Venda total         30,00",
+                "T> *** Total de Baixa total         10,00",
+                "T> *** Total de transf. saidas      20,00",
+                "G> *** Total do Local     L2          250,00    120,72      4,14",
+                "G> *** Total da Conta     1.2.01      350,00    162,15     12,43",
+                "H> 1.2.02",
+                "B> V4      -10,00      4,14      0,00",
+                "M> Desmembramento      -5,00     -2,07      0,00",
+                "G> *** Total do Local     L1          -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2.02      -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2         340,00    166,30     12,43",
+                "G> *** Total da Conta     1           340,00    166,30     12,43"}},
+        {3, {
+                "H> 1.2.01",
+                "B> A1      100,00     41,44      8,29",
+                "M> Venda Total         30,00     12,43      2,49",
+                "B> A2      200,00    100,00      0,00",
+                "M> Baixa Total         10,00      5,00      0,00",
+                "B> B3       50,00     20,72      4,14",
+                "M> Saída Transf.       20,00      8,29      0,00",
+                "T> *** Total de Venda total         30,00",
+                "T> *** Total de Baixa total         10,00",
+                "T> *** Total de transf. saidas      20,00",
+                "G> *** Total da Conta     1.2.01      350,00    162,15     12,43",
+                "H> 1.2.02",
+                "B> V4      -10,00      4,14      0,00",
+                "M> Desmembramento      -5,00     -2,07      0,00",
+                "G> *** Total da Conta     1.2.02      -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2         340,00    166,30     12,43",
+                "G> *** Total da Conta     1           340,00    166,30     12,43"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.quebra);
@@ -272,6 +357,148 @@ TEST_F(ContaBemME, EachGroupKindPrintsItsLinesAndTheAccountsTotals)
         EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
         EXPECT_EQ(linhas, c.linhas);
     }
+}
+
+// The level limit: with 2 no asset or movement line, and so no movement total, and only the
+// titles' totals within it; with 0 the lines and each account's own total, and no title's
+// total. The group lines print in both.
+TEST_F(ContaBemME, TheLevelLimitKeepsAssetLinesOrTitleTotalsOut)
+{
+    struct Caso {
+        WORD nivel;
+        std::vector<std::string> linhas;
+    };
+    const Caso casos[] = {
+        {2, {
+                "G> *** Total da Espécie   00.20        50,00     20,72      4,14",
+                "G> *** Total da Espécie   00.20       -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2         340,00    166,30     12,43",
+                "G> *** Total da Conta     1           340,00    166,30     12,43",
+            }},
+        {0, {
+                "H> 1.2.01",
+                "B> A1      100,00     41,44      8,29",
+                "M> Venda Total         30,00     12,43      2,49",
+                "B> A2      200,00    100,00      0,00",
+                "M> Baixa Total         10,00      5,00      0,00",
+                "B> B3       50,00     20,72      4,14",
+                "M> Saída Transf.       20,00      8,29      0,00",
+                "T> *** Total de Venda total         30,00",
+                "T> *** Total de Baixa total         10,00",
+                "T> *** Total de transf. saidas      20,00",
+                "G> *** Total da Espécie   00.20        50,00     20,72      4,14",
+                "G> *** Total da Conta     1.2.01      350,00    162,15     12,43",
+                "H> 1.2.02",
+                "B> V4      -10,00      4,14      0,00",
+                "M> Desmembramento      -5,00     -2,07      0,00",
+                "G> *** Total da Espécie   00.20       -10,00      4,14      0,00",
+                "G> *** Total da Conta     1.2.02      -10,00      4,14      0,00",
+            }},
+    };
+    filtro_.ordem_quebra = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nivel);
+        filtro_.Nivel = c.nivel;
+        const auto linhas = Roda(14, kLayout + "*a|1|0\n");
+        EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+        // The group of species 10 closes before B3 but its line is that of the first group.
+        std::vector<std::string> esperadas = c.linhas;
+        const std::string especie10 = "G> *** Total da Espécie   00.10       300,00    141,44      8,29";
+        const auto b3 = std::find_if(esperadas.begin(), esperadas.end(),
+                                     [](const std::string& l) { return l.starts_with("B> B3"); });
+        esperadas.insert(b3 != esperadas.end() ? b3 : esperadas.begin(), especie10);
+        EXPECT_EQ(linhas, esperadas);
+    }
+}
+
+// The first option byte 0: a new page after every account that opened its levels, the last
+// one too; an account whose assets the filters all leave out prints only its closing group
+// line (keys of its first asset, zero totals), no level and no page.
+TEST_F(ContaBemME, APageAfterEachAccountAndAFilteredAccountPrintsOnlyItsGroupLine)
+{
+    Sql("UPDATE RegBem SET Atributos = 1073741824 WHERE IdBem = 4");   // no movement: filtered out
+    filtro_.ordem_quebra = 2;
+    const auto linhas = Roda(14, kLayout + "*a|0|0\n");
+    EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+    EXPECT_EQ(linhas, (std::vector<std::string>{
+                          "H> 1.2.01",
+                          "B> A1      100,00     41,44      8,29",
+                          "M> Venda Total         30,00     12,43      2,49",
+                          "G> *** Total da Filial    1           100,00     41,44      8,29",
+                          "B> A2      200,00    100,00      0,00",
+                          "M> Baixa Total         10,00      5,00      0,00",
+                          "B> B3       50,00     20,72      4,14",
+                          "M> Saída Transf.       20,00      8,29      0,00",
+                          "T> *** Total de Venda total         30,00",
+                          "T> *** Total de Baixa total         10,00",
+                          "T> *** Total de transf. saidas      20,00",
+                          "G> *** Total da Filial    42          250,00    120,72      4,14",
+                          "G> *** Total da Conta     1.2.01      350,00    162,15     12,43",
+                          "-- página 2",
+                          "G> *** Total da Filial    1             0,00      0,00      0,00",
+                          "G> *** Total da Conta     1.2         350,00    162,15     12,43",
+                          "G> *** Total da Conta     1           350,00    162,15     12,43",
+                      }));
+}
+
+// The species positions choose the assets of the species groups only; reports 15 to 18 print
+// what 14 prints, and the request's lists are spent by the run.
+TEST_F(ContaBemME, SpeciesPositionsOnlyForSpeciesGroupsAndEveryNumberPrintsTheSame)
+{
+    _RegPosicao especie{20};
+    _RegPosicao conta{1};
+    const auto roda = [&](std::int16_t numero, WORD quebra) {
+        filtro_.ordem_quebra = quebra;
+        EXPECT_EQ(gerador_->SetPosicoesEspecies(1, &especie), S_OK);
+        EXPECT_EQ(gerador_->SetRegistroPosicoes(1, &conta), S_OK);
+        auto linhas = Roda(numero, kLayout + "*a|1|0\n");
+        EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
+        EXPECT_EQ(gerador_->Contagem(ContagemLista::Especies), 0u);
+        EXPECT_EQ(gerador_->Contagem(ContagemLista::Contas), 0u);
+        return linhas;
+    };
+    const auto porEspecie = roda(14, 1);
+    // The open group is that of the account's first asset, which the list leaves out: it
+    // closes empty at B3.
+    EXPECT_EQ(porEspecie, (std::vector<std::string>{
+                              "H> 1.2.01",
+                              "G> *** Total da Espécie   00.10         0,00      0,00      0,00",
+                              "B> B3       50,00     20,72      4,14",
+                              "M> Saída Transf.       20,00      8,29      0,00",
+                              "T> *** Total de transf. saidas      20,00",
+                              "G> *** Total da Espécie   00.20        50,00     20,72      4,14",
+                              "G> *** Total da Conta     1.2.01       50,00     20,72      4,14",
+                              "G> *** Total da Conta     1.2          50,00     20,72      4,14",
+                              "G> *** Total da Conta     1            50,00     20,72      4,14",
+                          }));
+    for (std::int16_t numero = 15; numero <= 18; ++numero) {
+        SCOPED_TRACE(numero);
+        EXPECT_EQ(roda(numero, 1), porEspecie);
+    }
+    // By branch the list is not applied: the account's three assets.
+    const auto porFilial = roda(14, 2);
+    EXPECT_EQ(std::count_if(porFilial.begin(), porFilial.end(), [](const std::string& l) { return l.starts_with("B>"); }),
+              3);
+}
+
+// The line's texts: the asset's own account, or its origin account when it has one; the
+// nature letter of the asset's own bits (A1 has none, A2 debit, V4 credit); the species code
+// and the asset code. Each account ends its page (first option byte 0).
+TEST_F(ContaBemME, TheLineShowsTheOriginAccountAndTheAssetsOwnNature)
+{
+    Sql("UPDATE RegBem SET ContaPatrimonialInclusao = 2 WHERE IdBem = 1");
+    Sql("UPDATE RegBem SET Atributos = Atributos | 2147483648 WHERE IdBem = 2");
+    filtro_.ordem_quebra = 3;
+    const std::string layout = TextoLayoutTeste(1, "B>", 2, 1) + ItemLayoutTeste(301, 2, 4, 11, 8) +
+                               ItemLayoutTeste(503, 2, 13, 11, 2) + ItemLayoutTeste(505, 2, 16, 11, 40);
+    const auto linhas = Roda(14, layout);
+    EXPECT_EQ(linhas, (std::vector<std::string>{
+                          "B> 1.2.02   C  0010-A1",
+                          "B> 1.2.01   D  0010-A2",
+                          "B> 1.2.01   C  0020-B3",
+                          "-- página 2",
+                          "B> 1.2.02   C  0020-V4",
+                      }));
 }
 
 }   // namespace
