@@ -19,7 +19,9 @@ namespace qk::suite {
 namespace {
 
 // Every series of the company by name, each by day in increasing order: read in one pass and
-// kept until the data change, as the reports ask for a value per asset and per currency.
+// kept until the data change, as the reports ask for a value per asset and per currency. An
+// instance takes them when it selects or looks up an index, or at its first read, and keeps
+// them until the next selection or lookup.
 using Serie = std::vector<std::pair<WORD, CY>>;
 using Series = std::map<std::string, Serie, std::less<>>;
 
@@ -45,6 +47,7 @@ public:
         return Chamada(7, [&] {
             indice_ = qk::BstrToLatin1(indice);
             posicao_.reset();
+            series_.reset();
             return S_OK;
         });
     }
@@ -113,8 +116,8 @@ public:
         return LeSerie(13, [&](BancoSuite& banco) -> HRESULT {
             if (!encontrado)
                 return E_POINTER;
-            const auto series = LeSeries(banco);
-            *encontrado = series->contains(qk::BstrToLatin1(indice)) ? 1 : 0;
+            series_.reset();
+            *encontrado = Todas(banco).contains(qk::BstrToLatin1(indice)) ? 1 : 0;
             return S_OK;
         });
     }
@@ -151,21 +154,28 @@ private:
         });
     }
 
-    std::optional<WORD> Primeiro(const BancoSuite& banco) const
+    const Series& Todas(const BancoSuite& banco)
     {
-        const auto series = LeSeries(banco);
-        const auto serie = series->find(indice_);
-        if (serie == series->end() || serie->second.empty())
+        if (!series_)
+            series_ = LeSeries(banco);
+        return *series_;
+    }
+
+    std::optional<WORD> Primeiro(const BancoSuite& banco)
+    {
+        const Series& series = Todas(banco);
+        const auto serie = series.find(indice_);
+        if (serie == series.end() || serie->second.empty())
             return std::nullopt;
         return serie->second.front().first;
     }
 
     // The selected series' value on the day, when it has one.
-    std::optional<CY> ValorDoDia(const BancoSuite& banco, WORD dia) const
+    std::optional<CY> ValorDoDia(const BancoSuite& banco, WORD dia)
     {
-        const auto series = LeSeries(banco);
-        const auto serie = series->find(indice_);
-        if (serie == series->end())
+        const Series& series = Todas(banco);
+        const auto serie = series.find(indice_);
+        if (serie == series.end())
             return std::nullopt;
         const Serie& dias = serie->second;
         const auto achado = std::lower_bound(dias.begin(), dias.end(), dia,
@@ -186,6 +196,7 @@ private:
         return registro->Valor;
     }
 
+    std::shared_ptr<const Series> series_;   // taken by the last selection or lookup
     std::string indice_;               // "" the default series
     std::optional<WORD> posicao_;      // the day of the last successful slot 15
 };

@@ -248,8 +248,9 @@ TEST_F(IndicesMoeda, ThePeriodIndexIsTheClosingValueOverTheLastOneBefore)
     EXPECT_EQ(intacto.Indice.int64, -7);
 }
 
-// The series are read once per change of the data: a value added later is found.
-TEST_F(IndicesMoeda, AValueAddedAfterAReadIsFound)
+// A selection takes the series as the data are then: a value added later is found once the
+// index is selected again, and a lookup sees a new index.
+TEST_F(IndicesMoeda, ASelectionTakesTheSeriesAsTheyAre)
 {
     auto indices = Indices();
     ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
@@ -257,6 +258,7 @@ TEST_F(IndicesMoeda, AValueAddedAfterAReadIsFound)
     ASSERT_EQ(indices->Posiciona(3, &encontrado), S_OK);
     EXPECT_EQ(encontrado, 0u);
     Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 54002, 9100), ('DOLAR', 54002, 50000)");
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
     ASSERT_EQ(indices->Posiciona(3, &encontrado), S_OK);
     EXPECT_EQ(encontrado, 1u);
     CY valor{};
