@@ -206,7 +206,7 @@ void CargaDosBens(benchmark::State& state)
 }
 
 BENCHMARK(CargaDosBens)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(RelatorioEmMoedas)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(RelatorioEmMoedas)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }   // namespace
 
