@@ -2042,8 +2042,6 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         SemeiaListas(banco);
         if (bensGerados == 0)
             SemeiaMovimentos(banco);
-        // An asset's transactions are read by asset, once or twice per asset listed.
-        banco.Executa("CREATE INDEX IF NOT EXISTS RegTransacaoPorBem ON RegTransacao (IdBem)");
         banco.Executa("COMMIT");
     }
     std::filesystem::rename(novo, arquivo);
