@@ -500,7 +500,7 @@ private:
             break;
         case 5:
         case 31:   // one Plano Patrimonial account
-            condicao(" AND ContaPatrimonial = ?", IdDoGrupo(consulta));
+            CondicaoDaConta(consulta, sql, valores);
             break;
         case 7:
             condicao(" AND ContaGerencial = ?", IdDoGrupo(consulta));
@@ -522,14 +522,56 @@ private:
             condicao(" AND Especie >= ?", consulta.EspecieInicial);
         if (!LimiteAberto(consulta.EspecieFinal))
             condicao(" AND Especie <= ?", consulta.EspecieFinal);
-        // Transfers asked for: assets with an active transfer in the period.
-        if ((consulta.FiltroTransferencia & 32) != 0 && consulta.DataInicial != 0) {
+        // Transfers asked for: assets with an active transfer in the period (an account
+        // query with directions has set its own).
+        if (Transferencias(consulta) && !ComDirecao(consulta)) {
             sql += " AND EXISTS (SELECT 1 FROM RegTransacao t WHERE t.IdBem = RegBem.IdBem AND (t.Atributos & 1) = 1"
                    " AND ((t.Atributos >> 1) & 255) = 11 AND t.Data >= ? AND t.Data <= ?)";
             valores.push_back(consulta.DataInicial);
             valores.push_back(consulta.DataFinal != 0 ? consulta.DataFinal : 0xFFFF);
         }
         return true;
+    }
+
+    static bool Transferencias(const RegConsultaBens& consulta)
+    {
+        return (consulta.FiltroTransferencia & 32) != 0 && consulta.DataInicial != 0;
+    }
+
+    static bool ComDirecao(const RegConsultaBens& consulta)
+    {
+        return (consulta.Selecao == 5 || consulta.Selecao == 31) &&
+               (consulta.TransSaida != 0 || consulta.TransEntrada != 0);
+    }
+
+    // The assets of one Plano Patrimonial account. With transfers of the period asked for by
+    // direction (+248 out of the account, +252 into it), the assets with an active transfer
+    // of a direction asked for; those transferred out have left the account and are selected
+    // all the same.
+    static void CondicaoDaConta(const RegConsultaBens& consulta, std::string& sql, std::vector<std::int64_t>& valores)
+    {
+        const std::int64_t conta = IdDoGrupo(consulta);
+        if (!Transferencias(consulta) || !ComDirecao(consulta)) {
+            sql += " AND ContaPatrimonial = ?";
+            valores.push_back(conta);
+            return;
+        }
+        const std::int64_t ultimo = consulta.DataFinal != 0 ? consulta.DataFinal : 0xFFFF;
+        const auto transferencia = [&](const char* lado) {
+            valores.insert(valores.end(), {conta, std::int64_t{consulta.DataInicial}, ultimo});
+            return std::string("EXISTS (SELECT 1 FROM RegTransacao t WHERE t.IdBem = RegBem.IdBem AND (t.Atributos & 1) = 1"
+                               " AND ((t.Atributos >> 1) & 255) = 11 AND t.") +
+                   lado + " = ? AND t.Data >= ? AND t.Data <= ?)";
+        };
+        std::string direcoes;
+        if (consulta.TransSaida != 0)
+            direcoes = transferencia("ContaPatrimonialOrigem");
+        if (consulta.TransEntrada != 0) {
+            valores.push_back(conta);
+            direcoes += std::string(direcoes.empty() ? "" : " OR ") + "(ContaPatrimonial = ? AND " +
+                        transferencia("ContaPatrimonialDestino") + ")";
+        }
+        sql += " AND (" + direcoes + ")";
     }
 
     // The filter of slot 34: value bases VO, AD, LT, DE asked for (none: every base);

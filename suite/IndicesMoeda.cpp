@@ -7,12 +7,35 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qk::suite {
 
 namespace {
+
+// Every series of the company by name, each by day in increasing order: read in one pass and
+// kept until the data change, as the reports ask for a value per asset and per currency. An
+// instance takes them when it selects or looks up an index, or at its first read, and keeps
+// them until the next selection or lookup.
+using Serie = std::vector<std::pair<WORD, CY>>;
+using Series = std::map<std::string, Serie, std::less<>>;
+
+std::shared_ptr<const Series> LeSeries(const BancoSuite& banco)
+{
+    return banco.Memoriza<Series>("ValorIndiceMoeda", [&] {
+        Series series;
+        Consulta chaves = banco.Prepara("SELECT Indice, Dia FROM ValorIndiceMoeda ORDER BY Indice, Dia");
+        const auto valores = banco.LeRegistros<ValorIndiceMoeda>("ORDER BY Indice, Dia");
+        for (std::size_t i = 0; i < valores.size() && chaves.Proxima(); ++i)
+            series[chaves.Texto(0)].emplace_back(static_cast<WORD>(chaves.Inteiro(1)), valores[i].Valor);
+        return series;
+    });
+}
 
 class CIndicesMoeda final : public ServidorSuite<CIndicesMoeda, IIndicesMoeda> {
 public:
@@ -24,6 +47,7 @@ public:
         return Chamada(7, [&] {
             indice_ = qk::BstrToLatin1(indice);
             posicao_.reset();
+            series_.reset();
             return S_OK;
         });
     }
@@ -50,7 +74,7 @@ public:
                 return E_POINTER;
             if (!posicao_)
                 return E_FAIL;
-            const auto lido = Valor(banco, "Dia = ?", *posicao_);
+            const auto lido = ValorDoDia(banco, *posicao_);
             if (!lido)
                 return E_FAIL;
             *valor = *lido;
@@ -92,10 +116,8 @@ public:
         return LeSerie(13, [&](BancoSuite& banco) -> HRESULT {
             if (!encontrado)
                 return E_POINTER;
-            *encontrado = banco.Escalar("SELECT 1 FROM ValorIndiceMoeda WHERE Indice = ? LIMIT 1", 0,
-                                        qk::BstrToLatin1(indice)) != 0
-                              ? 1
-                              : 0;
+            series_.reset();
+            *encontrado = Todas(banco).contains(qk::BstrToLatin1(indice)) ? 1 : 0;
             return S_OK;
         });
     }
@@ -111,7 +133,7 @@ public:
             if (!primeiro || posicao < 1)
                 return S_OK;
             const std::int64_t dia = std::int64_t{*primeiro} + posicao - 1;
-            if (dia > 0xFFFF || !Valor(banco, "Dia = ?", dia))
+            if (dia > 0xFFFF || !ValorDoDia(banco, static_cast<WORD>(dia)))
                 return S_OK;
             posicao_ = static_cast<WORD>(dia);
             *encontrado = 1;
@@ -132,12 +154,35 @@ private:
         });
     }
 
-    std::optional<WORD> Primeiro(const BancoSuite& banco) const
+    const Series& Todas(const BancoSuite& banco)
     {
-        const std::int64_t dia = banco.Escalar("SELECT min(Dia) FROM ValorIndiceMoeda WHERE Indice = ?", -1, indice_);
-        if (dia < 0)
+        if (!series_)
+            series_ = LeSeries(banco);
+        return *series_;
+    }
+
+    std::optional<WORD> Primeiro(const BancoSuite& banco)
+    {
+        const Series& series = Todas(banco);
+        const auto serie = series.find(indice_);
+        if (serie == series.end() || serie->second.empty())
             return std::nullopt;
-        return static_cast<WORD>(dia);
+        return serie->second.front().first;
+    }
+
+    // The selected series' value on the day, when it has one.
+    std::optional<CY> ValorDoDia(const BancoSuite& banco, WORD dia)
+    {
+        const Series& series = Todas(banco);
+        const auto serie = series.find(indice_);
+        if (serie == series.end())
+            return std::nullopt;
+        const Serie& dias = serie->second;
+        const auto achado = std::lower_bound(dias.begin(), dias.end(), dia,
+                                             [](const std::pair<WORD, CY>& d, WORD procurado) { return d.first < procurado; });
+        if (achado == dias.end() || achado->first != dia)
+            return std::nullopt;
+        return achado->second;
     }
 
     // The value of the first row of the selected series that `condicao` (and its order) gives.
@@ -151,6 +196,7 @@ private:
         return registro->Valor;
     }
 
+    std::shared_ptr<const Series> series_;   // taken by the last selection or lookup
     std::string indice_;               // "" the default series
     std::optional<WORD> posicao_;      // the day of the last successful slot 15
 };

@@ -989,6 +989,56 @@ inline constexpr char kPedidoCompGerencialCentro[] =
     "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nCRED_PIS_COFINS=9\ndatinit=01/01/2024\n"
     "datfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\ncomposicao_conta=1\n";
 
+// ---- Assets by account in foreign currency (14 to 18) --------------------------------------------
+
+// The original value (1070) and the accumulated depreciation (1071) of a line or total, the
+// depreciation converted into the first two currencies of the request (1851, 1853) and its
+// proportional values there (1852, 1854: the share of 1075 in it, none in the demo).
+inline std::string ValoresMoedas(int faixa, bool titulos)
+{
+    const auto t = [&](const char* texto) { return titulos ? std::string(texto) : std::string(); };
+    return ItemValor(1070, "original", t("Valor Original"), faixa, 52) +
+           ItemValor(1071, "depreciacao", t("Depr. Acum."), faixa, 67) +
+           ItemValor(1851, "moeda1", t("Moeda 1"), faixa, 82) + ItemValor(1852, "proporcional1", t("Prop. 1"), faixa, 97) +
+           ItemValor(1853, "moeda2", t("Moeda 2"), faixa, 112) + ItemValor(1854, "proporcional2", t("Prop. 2"), faixa, 127);
+}
+
+// Report 14: the account's levels (band 1), one line per asset with its values and its
+// depreciation in two other currencies (band 2), its movements with their depreciation
+// converted at the asset's day (band 3), the account's movement totals (band 4), and the group and level
+// totals (band 5). The titles print their headers too and the accounts follow on the same
+// pages ("*a" flags 1 and 1).
+inline std::string LayoutMoedas()
+{
+    return "# Bens por conta patrimonial com a depreciação em duas moedas: cada bem, seus movimentos, "
+           "os totais do grupo e da conta.\n" +
+           CabecalhoDemo("Bens por Conta em Moeda Estrangeira", "Patrimônio - Bens em moeda estrangeira", 150) +
+           TextoLayout(1, "Conta:", 1, 1) + ItemLayout(301, "classificacao", "", 1, 8, 11, 14) +
+           ItemLayout(300, "conta", "", 1, 23, 11, 12) + ItemLayout(302, "nomeConta", "", 1, 36, 11, 40) +
+           ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) + ItemLayout(500, "base", "TV", 2, 12, 11, 2) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 35) + ValoresMoedas(2, true) +
+           ItemLayout(1517, "data", "", 3, 5, 8, 10) + ItemLayout(1500, "movimento", "", 3, 16, 11, 15) +
+           ItemLayout(1513, "historico", "", 3, 32, 11, 19) + ItemValor(1518, "valorMovimento", "", 3, 52) +
+           ItemValor(1519, "depreciacaoMovimento", "", 3, 67) + ItemValor(1851, "movimentoMoeda1", "", 3, 82) +
+           ItemValor(1852, "depreciacaoMovimentoMoeda1", "", 3, 97) + ItemValor(1853, "movimentoMoeda2", "", 3, 112) +
+           ItemValor(1854, "depreciacaoMovimentoMoeda2", "", 3, 127) +
+           ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) + ItemValor(1518, "totalMovimento", "", 4, 52) +
+           ItemValor(1519, "totalDepreciacaoMovimento", "", 4, 67) + ItemLayout(9, "rotulo", "", 5, 1, 11, 22) +
+           ItemLayout(301, "total", "", 5, 24, 11, 12) + ItemLayout(302, "nomeTotal", "", 5, 37, 11, 14) +
+           ValoresMoedas(5, false) + "*a|1|1\n";
+}
+
+// The requests: the values of December 2024 calculated, the movements of 2022 to 2024 of every
+// kind, in the dollar and the euro; report 14 by species, 15 by branch, 16 by location.
+#define QK_PEDIDO_MOEDAS_DEMO                                                                                  \
+    "CRED_PIS_COFINS=9\nDT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\n"    \
+    "datinit=01/01/2022\ndatfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\n"  \
+    "bemagl=1\niQtdMoedas=2\nmoeda1=DOLAR\nmoeda2=EURO\n"
+inline constexpr char kPedidoMoedas[] = QK_PEDIDO_MOEDAS_DEMO "ordem_quebra=1\nmParam_Sort=17,1,3,4\n";
+inline constexpr char kPedidoMoedasFilial[] = QK_PEDIDO_MOEDAS_DEMO "ordem_quebra=2\nmParam_Sort=5,1,3,4\n";
+inline constexpr char kPedidoMoedasLocal[] = QK_PEDIDO_MOEDAS_DEMO "ordem_quebra=4\nmParam_Sort=9,1,3,4\n";
+#undef QK_PEDIDO_MOEDAS_DEMO
+
 // ---- Asset listings by chart account and by managerial account -------------------------------
 //
 // Library classes of the report server that no report number selects: their layouts go with
@@ -1143,6 +1193,9 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0010CompGerencialCentro.rel", &LayoutCompGerencialCentro, 10, kPedidoCompGerencialCentro},
     {"CP0020Depreciacao.rel", &LayoutDepreciacao, 20, kPedidoDepreciacao},
     {"CP0020DepreciacaoMes.rel", &LayoutDepreciacao, 21, kPedidoDepreciacao},
+    {"CP0014Moedas.rel", &LayoutMoedas, 14, kPedidoMoedas},
+    {"CP0014MoedasFilial.rel", &LayoutMoedas, 15, kPedidoMoedasFilial},
+    {"CP0014MoedasLocal.rel", &LayoutMoedas, 16, kPedidoMoedasLocal},
 };
 
 // ---- Request files -------------------------------------------------------------------------

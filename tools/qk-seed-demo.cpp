@@ -851,6 +851,25 @@ void SemeiaIndice(Banco& banco)
     }
 }
 
+// The currencies the currency report converts into: the dollar and the euro day by day from
+// 2015 (the oldest acquisitions) through 2025, each a fixed number of ten-thousandths up a day.
+void SemeiaMoedas(Banco& banco)
+{
+    struct Moeda {
+        const char* nome;
+        double inicial;
+        std::int64_t passo;   // ten-thousandths a day
+    };
+    constexpr Moeda kMoedas[] = {{"DOLAR", 2.65, 3}, {"EURO", 3.05, 4}};
+    const std::int64_t primeiro = Dia(1, 1, 2015);
+    const std::int64_t ultimo = Dia(31, 12, 2025);
+    for (const Moeda& m : kMoedas)
+        for (std::int64_t dia = primeiro; dia <= ultimo; ++dia)
+            banco.Insere("ValorIndiceMoeda", {{"Indice", std::string(m.nome)},
+                                              {"Dia", dia},
+                                              {"Valor", Reais(m.inicial) + (dia - primeiro) * m.passo}});
+}
+
 void SemeiaBens(Banco& banco)
 {
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
@@ -2093,6 +2112,7 @@ void CriaBanco(const std::string& pasta, int bensGerados)
         SemeiaLancamentos(banco);
         SemeiaValoresSocietarios(banco);
         SemeiaIndice(banco);
+        SemeiaMoedas(banco);
         SemeiaListas(banco);
         SemeiaVinculosGerenciais(banco);
         SemeiaVinculosContabeis(banco);

@@ -1,33 +1,112 @@
 // The assets by account in foreign currency (report numbers 14 to 18; the number is not
 // passed). The dispatcher fills the input fields after construction and calls the run.
+//
+// Each account of the asset chart lists its assets (asset server selection by account) under
+// its level headers; each asset line carries its values converted into up to five currency
+// indexes that the client names (ConverteValores), its movement lines, and adds into the
+// group (species, branch or location), movement and level totals.
+//
+// Conversion of a pair (X, Y) at a day d: U the company's conversion index at d (ValorUfir),
+// P := Y × 100 ÷ X, E := X × U; for each selected currency N, value N := E ÷ index N at d and
+// proportional value N := value N × P ÷ 100.
 #pragma once
 
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/print/FilaNiveis.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/RegistrosCadastro.h"
 #include "platform/com/ComPtr.h"
-#include "platform/com/Unknown.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class CCMAContaBemME {
 public:
+    // The group kinds of ordem_quebra.
+    static constexpr WORD QUEBRA_ESPECIE = 1;
+    static constexpr WORD QUEBRA_FILIAL = 2;
+    static constexpr WORD QUEBRA_LOCAL = 4;
+    // Currency slots and the converted values of a line (value, proportional value per slot).
+    static constexpr std::size_t MOEDAS = 5;
+    static constexpr std::size_t CONVERTIDOS = 2 * MOEDAS;
+    // Money fields of the line record (SetRegistro576), numbered 1 to 72.
+    static constexpr std::size_t CAMPOS_LINHA = 72;
+    // Constants of the conversion (currency counts, four implied decimals).
+    static constexpr std::int64_t UFIR_PADRAO = 8287;          // 0.8287
+    static constexpr WORD ULTIMO_DIA_UFIR = 54057;             // 31/12/1995
+    static constexpr std::int64_t INDICE_PADRAO = 10000;       // 1.0000
+
+    // Bands.
+    static constexpr std::int32_t FAIXA_CABECALHO = 1;
+    static constexpr std::int32_t FAIXA_BEM = 2;
+    static constexpr std::int32_t FAIXA_MOVIMENTO = 3;
+    static constexpr std::int32_t FAIXA_TOTAL_MOVIMENTO = 4;
+    static constexpr std::int32_t FAIXA_TOTAL = 5;
+
+    using Convertidos = std::array<std::int64_t, CONVERTIDOS>;
+    using Linha = std::array<std::int64_t, CAMPOS_LINHA>;
+
     CCMAContaBemME();
-    // Lets go of the data layer's servers and of the six servers of the run, then the
-    // members.
+    // Frees the asset ids and calculated values, lets go of the data layer's servers and of
+    // the six currency index servers, then the members.
     virtual ~CCMAContaBemME();
     CCMAContaBemME(const CCMAContaBemME&) = delete;
     CCMAContaBemME& operator=(const CCMAContaBemME&) = delete;
 
-    // Non-zero when printed.
+    // Non-zero when printed to the end. A set-up step that fails ends it with 0 before
+    // anything is printed, without error number or text.
     std::int32_t Imprime();
 
-    // Members, built in this order: data layer (its context is the second copy), print
-    // engine (the first), level stack.
-    CInterfaces m_interfaces;
-    CImpressao m_impressao;
+    // ---- Set-up ----
+    // The accounts, the asset server's value mask, query record and order.
+    void PreparaConsulta();
+    // The ids of the assets of table entry `indice` (and their calculated values when the
+    // layout shows values of the calculation); their number, 0 = nothing to print.
+    DWORD CarregaBensDaConta(std::int32_t indice);
+    bool EspecieSelecionada(WORD codigo) const;
+
+    // ---- Conversion ----
+    // The currency index server of the conversion index and of slot 1 to 5; false when it
+    // cannot be created.
+    bool CriaInterfaceUfir();
+    bool CriaInterfaceMoeda(std::size_t slot);
+    // The properties record, and its conversion index selected on the UFIR server when that
+    // server knows it.
+    void SelecionaIndiceUfir();
+    // The conversion index at a day: 0.8287 unless the server is asked (days up to
+    // 31/12/1995, or any day with the override word) and writes a value.
+    std::int64_t ValorUfir(WORD dia);
+    // The index of slot 1 to 5 at a day: 1.0000 when the day is before the series or the
+    // server has no value for it.
+    std::int64_t ConverteMoeda(std::size_t slot, WORD dia);
+    // a × b, a ÷ b and a × b ÷ 100 through the framework's currency operators (a zero divisor
+    // gives 0).
+    static std::int64_t MultiplicaValor(std::int64_t a, std::int64_t b);
+    static std::int64_t DivideValor(std::int64_t a, std::int64_t b);
+    static std::int64_t AplicaPercentual(std::int64_t a, std::int64_t b);
+    // The ten converted values of (X, Y) at a day; the slots beyond iQtdMoedas stay 0.
+    Convertidos ConverteValores(std::int64_t x, std::int64_t y, WORD dia);
+
+    // ---- Per account and per asset ----
+    void EmpilhaNiveis(std::int32_t indice);
+    void MontaRegistroBem(RegBem bem, std::int32_t indice);
+    void SomaTotais(RegBem bem, std::int32_t posicao, std::int32_t naturezaConta, std::int32_t naturezaBem);
+    void ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, std::int32_t sinal, DWORD contaListada,
+                    RegBem bem);
+    // The group line (band 5) of the open group; `fechamento` at the end of an account.
+    void ImprimeGrupo(bool fechamento);
+    // The account's movement totals (band 4), then cleared.
+    void ImprimeMovimentos();
+
+    // ---- Members, built in this order ----
+    RegPropriedades m_propriedades{};
+    CInterfaces m_interfaces;      // its context is the second copy
+    CImpressao m_impressao;        // the first
     CFilaNiveis m_filaNiveis;
 
     // Input fields.
@@ -38,10 +117,39 @@ public:
     std::uint32_t m_nPosicoesEspecies = 0;
     const _RegPosicao* m_pPosicoesConta = nullptr;       // by pointer
     std::uint32_t m_nPosicoesConta = 0;
-    std::int32_t m_lOpcao = 0;                           // the dispatcher sets 1
+    std::int32_t m_lOpcao = 0;                           // chart mode: the dispatcher sets 1
     const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
 
-    // The six servers the run connects itself; released with the report.
-    std::array<qk::com::ComPtr<IUnknown>, 6> m_servidores;
+    // State of a run.
+    std::array<WORD, 15> m_ordem{};                      // sort block of asset server slot 59
+    std::array<std::uint8_t, 3> m_opcoes{};              // the "*a" flags: first and third byte
+    std::vector<DWORD> m_idsSelecionados;                // the account positions
+    std::array<std::uint64_t, 2> m_filtroBens{};         // value mask (slot 34)
+    std::vector<DWORD> m_idsBens;                        // the current account's assets
+    std::vector<RegValoresCalculados> m_valoresCalculados;
+    RegConsultaBens m_consulta{};
+    Linha m_totaisQuebra{};                              // the open group (fields 1..72)
+    std::array<std::int32_t, 6> m_temMovimento{};
+    std::array<RegTransacao, 6> m_totaisMovimento{};
+    // Keys of the open group and the current asset's 48-byte record.
+    WORD m_especieGrupo = 0;
+    WORD m_filialGrupo = 0;
+    WORD m_localGrupo = 0;
+    ChaveBem m_extensao{};
 
+    // The six currency index servers: the conversion index and slots 1 to 5.
+    qk::com::ComPtr<IIndicesMoeda> m_pUfir;
+    std::array<qk::com::ComPtr<IIndicesMoeda>, MOEDAS> m_pMoedas;
+
+    // Does the layout print a variable of 1070 to 1099?
+    bool UsaValores() const { return m_usaValores; }
+    bool m_usaValores = false;
+
+private:
+    const DEF_CONTEXTO_RELATORIO& Contexto() const { return m_interfaces.Contexto(); }
+    CMemorias& Memorias() const { return *m_interfaces.Contexto().pMemorias; }
+    // The number of currency slots that act: iQtdMoedas within 0 to 5.
+    std::size_t QuantidadeMoedas() const;
+    // The account loop and the end of the run.
+    std::int32_t ImprimeContas();
 };

@@ -3,6 +3,7 @@
 #include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/NiveisPlano.h"
 #include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
@@ -55,11 +56,7 @@ void CopiaTexto(char (&campo)[N], const std::string& texto, std::size_t maximo =
     std::memcpy(campo, texto.data(), std::min({texto.size(), maximo, N - 1}));
 }
 
-// The nature of an attribute word: its top two bits.
-std::int32_t Natureza(DWORD atributos)
-{
-    return static_cast<std::int32_t>(atributos >> 30);
-}
+using planobem::Natureza;
 
 // Money at a byte offset of a record.
 std::int64_t Moeda(const void* registro, std::size_t posicao)
@@ -79,41 +76,10 @@ std::int64_t Oposto(std::int64_t a)
     return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
 }
 
-// The 494-byte record of variables 500 to 505, at the places the variable catalogue reads.
-#pragma pack(push, 1)
-struct RegTextos494 {
-    char TipoValor[5];            // 500
-    char TipoBem[25];             // 501
-    char Vinculo[25];             // 502
-    char Natureza[5];             // 503
-    char Descricao[350];          // 504
-    char Codigo[84];              // 505
-};
-#pragma pack(pop)
-static_assert(sizeof(RegTextos494) == 494);
-static_assert(offsetof(RegTextos494, TipoBem) == 5 && offsetof(RegTextos494, Vinculo) == 30);
-static_assert(offsetof(RegTextos494, Natureza) == 55 && offsetof(RegTextos494, Descricao) == 60);
-static_assert(offsetof(RegTextos494, Codigo) == 410);
-
-// The value-base texts of variable 500 and the asset-type and encumbrance texts.
-const char* TextoTipoValor(unsigned codigo)
-{
-    static constexpr const char* kTextos[] = {"VO", "AD", "LT", "DE", "CE", "VS"};
-    return codigo < std::size(kTextos) ? kTextos[codigo] : "";
-}
-
-const char* TextoTipoBem(unsigned codigo)
-{
-    static constexpr const char* kTextos[] = {"Imobilizado", "Não Imobilizado", "Capital"};
-    return codigo < std::size(kTextos) ? kTextos[codigo] : "";
-}
-
-const char* TextoVinculo(unsigned codigo)
-{
-    static constexpr const char* kTextos[] = {"Sem vínculo", "Hipotecado", "Comodato",  "Alienado",
-                                              "Disponível",  "Leasing",    "",          "Incentivado"};
-    return codigo < std::size(kTextos) ? kTextos[codigo] : "";
-}
+using planobem::RegTextos494;
+using planobem::TextoTipoBem;
+using planobem::TextoTipoValor;
+using planobem::TextoVinculo;
 
 // The sources of values 1 to 13 (Part of the values): offsets in the calculated values
 // (calcul 1) and in the asset record (any other calcul); 0 = the value is 0.
@@ -508,52 +474,14 @@ DWORD CMAPPlanoBemNivel::CarregaBensDaConta(BYTE tipo, std::int32_t indice)
 
 void CMAPPlanoBemNivel::FechaNiveis(const ItemConta& conta)
 {
-    CFilaNiveis& fila = m_filaNiveis;
-    if (fila.nUltimoPai <= 0 || static_cast<DWORD>(fila.nUltimoPai) == conta.IdTitulo)
-        return;
-    for (;;) {
-        fila.ImprimeTotais(m_impressao, Contexto(), FAIXA_TOTAL_NIVEL, m_parametros.Nivel != 0);
-        const NoNivel* topo = fila.Topo();
-        if (!topo) {
-            fila.lInsercaoOrdenada = 0;
-            return;
-        }
-        // The account lies under the level now on top when its classification begins with
-        // the top's, compared over the top's whole length.
-        const std::string prefixo = Texto(topo->Classificacao);
-        if (std::strncmp(conta.Classificacao, prefixo.c_str(), prefixo.size()) == 0) {
-            fila.lInsercaoOrdenada = 1;
-            return;
-        }
-    }
+    planobem::FechaNiveis(m_filaNiveis, m_impressao, Contexto(), m_parametros.Nivel != 0, conta);
 }
 
 void CMAPPlanoBemNivel::EmpilhaTitulos(const ItemConta& conta, IPlanoQK* plano, float taxa, std::int16_t erro,
                                        const char* texto)
 {
-    if (conta.IdTitulo == 0)
-        return;
-    m_filaNiveis.nNivelLimite = m_parametros.Nivel;
-    // A chain that comes back to a title already walked ends there.
-    std::set<DWORD> vistos;
-    DWORD id = conta.IdTitulo;
-    while (id != 0 && vistos.insert(id).second) {
-        RegContaPlano titulo{};
-        hrUltimo = plano ? plano->LeConta(id, &titulo) : E_POINTER;
-        if (FAILED(hrUltimo))
-            Reporta(erro, texto, __LINE__);
-        NoNivel no{};
-        no.Chave = static_cast<std::int32_t>(titulo.Id);
-        niveis::CopiaCampo(no.Classificacao, titulo.Classificacao, sizeof titulo.Classificacao);
-        niveis::CopiaCampo(no.Codigo, titulo.Codigo, sizeof titulo.Codigo);
-        niveis::CopiaCampo(no.Descricao, titulo.Descricao, sizeof titulo.Descricao);
-        no.Tipo = 'T';
-        no.Taxa = taxa;
-        m_filaNiveis.Empilha(no);
-        if (titulo.IdTitulo == titulo.Id)
-            break;
-        id = titulo.IdTitulo;
-    }
+    planobem::EmpilhaTitulos(m_filaNiveis, conta.IdTitulo, taxa, m_parametros.Nivel, plano,
+                             [&] { Reporta(erro, texto, __LINE__); });
 }
 
 void CMAPPlanoBemNivel::EmpilhaContaContabil(std::int32_t indice, float taxa)
@@ -564,15 +492,7 @@ void CMAPPlanoBemNivel::EmpilhaContaContabil(std::int32_t indice, float taxa)
     const ItemConta& conta = tabela[static_cast<std::size_t>(indice)];
     FechaNiveis(conta);
 
-    NoNivel no{};
-    no.Chave = static_cast<std::int32_t>(conta.Id);
-    niveis::CopiaCampo(no.Classificacao, conta.Classificacao, sizeof conta.Classificacao);
-    niveis::CopiaCampo(no.Codigo, conta.Codigo, sizeof conta.Codigo);
-    niveis::CopiaCampo(no.Descricao, conta.Descricao, sizeof conta.Descricao);
-    no.Tipo = 'A';
-    no.Taxa = taxa;
-    m_filaNiveis.Acumula(no);
-    m_filaNiveis.nUltimoPai = static_cast<std::int32_t>(conta.IdTitulo);
+    planobem::AbreConta(m_filaNiveis, conta, taxa);
 
     RegContaParalela paralela{};
     IPlanoQK* plano = m_interfaces.PlanoContabil();
@@ -591,14 +511,7 @@ void CMAPPlanoBemNivel::EmpilhaContaGerencial(std::int32_t indice)
     const ItemConta& conta = tabela[static_cast<std::size_t>(indice)];
     FechaNiveis(conta);
 
-    NoNivel no{};
-    no.Chave = static_cast<std::int32_t>(conta.Id);
-    niveis::CopiaCampo(no.Classificacao, conta.Classificacao, sizeof conta.Classificacao);
-    niveis::CopiaCampo(no.Codigo, conta.Codigo, sizeof conta.Codigo);
-    niveis::CopiaCampo(no.Descricao, conta.Descricao, sizeof conta.Descricao);
-    no.Tipo = 'A';
-    m_filaNiveis.Acumula(no);
-    m_filaNiveis.nUltimoPai = static_cast<std::int32_t>(conta.IdTitulo);
+    planobem::AbreConta(m_filaNiveis, conta, 0.0f);
 
     IPlanoQK* plano = m_interfaces.PlanoGerencial();
     const auto paralela = [&] {
@@ -985,10 +898,7 @@ struct LiberaTarefa {
     void operator()(RegTransacaoCompleto* p) const { CoTaskMemFree(p); }
 };
 
-// The amounts of a transaction that are signed and totalled: +324, +332 and +364 to +476.
-// The record is packed: its amounts are read and written by their offsets.
-constexpr std::array<std::size_t, 17> kMontantesTransacao = {324, 332, 364, 372, 380, 388, 396, 404, 412,
-                                                             420, 428, 436, 444, 452, 460, 468, 476};
+using planobem::kMontantesTransacao;
 static_assert(offsetof(RegTransacao, Montantes) == 324 && offsetof(RegTransacao, Valores) == 364);
 
 void GravaMoeda(void* registro, std::size_t posicao, std::int64_t valor)
@@ -996,11 +906,7 @@ void GravaMoeda(void* registro, std::size_t posicao, std::int64_t valor)
     std::memcpy(static_cast<unsigned char*>(registro) + posicao, &valor, sizeof valor);
 }
 
-// Labels of the movement totals, in the order of TemMovimento.
-constexpr const char* kRotulosMovimento[6] = {
-    "*** Total de Venda total ",   "*** Total de Venda parcial ",  "*** Total de Baixa total ",
-    "*** Total de Baixa parcial ", "*** Total de transf. saidas ", "*** Total de transf. entradas ",
-};
+using planobem::kRotulosMovimento;
 
 // The transfer texts, by the first flag bit set: "Entrada" when the asset's field equals the
 // transaction's destination.

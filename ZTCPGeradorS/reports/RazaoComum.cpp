@@ -282,17 +282,18 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
 
 // ---- Index values -------------------------------------------------------------------------
 
-std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice)
+std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice, std::int64_t inicial)
 {
     if (forcaIndice == 0 && dia > kDiaFixo)
         return kIndiceFixo;
     if (!indices)
-        return 0;
+        return inicial;
     WORD primeiro = 0;
     indices->PrimeiroDia(&primeiro);
     DWORD encontrado = 0;
     indices->Posiciona(static_cast<LONG>(dia) - static_cast<LONG>(primeiro) + 1, &encontrado);
     CY valor{};
+    valor.int64 = inicial;
     indices->LeValor(&valor);
     return valor.int64;
 }

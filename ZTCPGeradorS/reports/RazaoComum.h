@@ -217,8 +217,8 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
 // ---- Index values -------------------------------------------------------------------------
 
 // The value at a day (0.8287 without asking the server after 31/12/1995 when the override
-// word is 0).
-std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice);
+// word is 0). The server's answers are not tested: what it leaves unwritten stays `inicial`.
+std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice, std::int64_t inicial = 0);
 // The three index values of month `mes` (and the server's fourth).
 Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice);
 // The index records of the months a run asks for, each read once: a report asks for the same

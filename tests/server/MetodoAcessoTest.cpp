@@ -597,7 +597,7 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
     struct Caso {
         std::int16_t numero;
         const char* texto;
-        ContagemLista zerada;
+        std::optional<ContagemLista> zerada;
     };
     const Caso casos[] = {
         {2, "Erro na função: 7 \nfalha do relatório", ContagemLista::Especies},
@@ -607,7 +607,9 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
         {23, "", ContagemLista::Contas},
         // The composition leaves no text of its own when its servers cannot be reached.
         {27, "", ContagemLista::Gerencial},
-        {14, TEXTO_RELATORIO_INDISPONIVEL, ContagemLista::Gerencial},
+        // The currency report sets no text when it cannot start; its lists are zeroed.
+        {14, "", ContagemLista::Gerencial},
+        {39, TEXTO_RELATORIO_INDISPONIVEL, std::nullopt},
     };
     observador_.Ao<CMABens>([](const CMABens& b, bool) {
         nErroRelatorio = 7;
@@ -622,7 +624,9 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
         gerador_.SetRegistroPosicoesGerencial(1, posicoes.data());
         EXPECT_EQ(Executa(c.numero), 0);
         EXPECT_STREQ(gerador_.Memorias().sMsgErro, c.texto);
-        EXPECT_EQ(gerador_.Contagem(c.zerada), 0u);
+        if (c.zerada) {
+            EXPECT_EQ(gerador_.Contagem(*c.zerada), 0u);
+        }
     }
 }
 
@@ -1123,7 +1127,7 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
         std::size_t nVistos;   // runs of an observed report class
     };
     const Caso casos[] = {
-        {14, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
+        {39, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
         {11, [this] { Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", 100045); }, nullptr, 1},
     };
     for (const auto& c : casos) {
@@ -1193,6 +1197,31 @@ private:
     ULONG ref_ = 0;
 };
 
+// A currency index server whose last release is written in a log.
+class IndicesContado final : public IIndicesMoeda {
+public:
+    IndicesContado(std::vector<std::string>& diario, std::string nome) : diario_(diario), nome_(std::move(nome)) {}
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++ref_; }
+    ULONG Release() override
+    {
+        if (--ref_ == 0)
+            diario_.push_back("Release " + nome_);
+        return ref_;
+    }
+    HRESULT SelecionaIndice(BSTR) override { return E_NOTIMPL; }
+    HRESULT PrimeiroDia(WORD*) override { return E_NOTIMPL; }
+    HRESULT LeValor(CY*) override { return E_NOTIMPL; }
+    HRESULT LeIndicePeriodo(WORD, WORD, RegIndiceMes*) override { return E_NOTIMPL; }
+    HRESULT ExisteIndice(BSTR, DWORD*) override { return E_NOTIMPL; }
+    HRESULT Posiciona(LONG, DWORD*) override { return E_NOTIMPL; }
+
+private:
+    std::vector<std::string>& diario_;
+    std::string nome_;
+    ULONG ref_ = 0;
+};
+
 // A PIS/COFINS listing whose deletion (through the base's virtual destructor) is logged.
 class SpedContado final : public CCPSpedPisCofins {
 public:
@@ -1249,11 +1278,13 @@ TEST_F(DestrutoresNiveis, PlantLevelReportDeletesItsLoaderAndReleasesItsServer)
 
 TEST_F(DestrutoresNiveis, ForeignCurrencyReportReleasesEachOfItsSixServersThatIsSet)
 {
-    std::vector<std::unique_ptr<UnknownContado>> objetos;
+    std::vector<std::unique_ptr<IndicesContado>> objetos;
     auto relatorio = std::make_unique<CCMAContaBemME>();
-    for (std::size_t i = 0; i < relatorio->m_servidores.size(); i += 2) {   // 0, 2, 4 set
-        objetos.push_back(std::make_unique<UnknownContado>(diario_, std::to_string(i)));
-        relatorio->m_servidores[i] = Servidor(*objetos.back());
+    // Server 0 is the conversion index's, 1 to 5 the currency slots': 0, 2, 4 set.
+    for (std::size_t i = 0; i <= CCMAContaBemME::MOEDAS; i += 2) {
+        objetos.push_back(std::make_unique<IndicesContado>(diario_, std::to_string(i)));
+        auto& destino = i == 0 ? relatorio->m_pUfir : relatorio->m_pMoedas[i - 1];
+        destino = com::ComPtr<IIndicesMoeda>(objetos.back().get());
     }
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"Release 0", "Release 2", "Release 4"}));

@@ -226,6 +226,48 @@ TEST_F(Bens, TransferFilterAndCardDayOfTheQuery)
     EXPECT_EQ(n, 2u);
 }
 
+// An account query that names directions of transfer: the assets of the period's active
+// transfers out of the account (wherever they are now) and into it (still there).
+TEST_F(Bens, AnAccountQueryWithDirectionsSelectsTheTransfersOutAndIn)
+{
+    // Asset 1 left account 4 for 3; asset 4 came into 4 from 3; asset 3 moved within 4 too
+    // early, and asset 2 by an inactive record.
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
+        "ContaPatrimonialDestino) VALUES (1, 1, 63100, 23, 4, 3), (2, 4, 63200, 23, 3, 4), (3, 3, 60500, 23, 4, 4), "
+        "(4, 2, 63100, 22, 4, 3)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    struct Caso {
+        const char* nome;
+        DWORD saida;
+        DWORD entrada;
+        std::vector<DWORD> ids;
+    };
+    const Caso casos[] = {
+        {"no direction: the account's assets with a transfer of the period", 0, 0, {4}},
+        {"out of the account", 1, 0, {1}},
+        {"into the account", 0, 1, {4}},
+        {"both", 1, 1, {1, 4}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        RegConsultaBens consulta{};
+        consulta.TipoConsulta = 33;
+        consulta.Selecao = 5;
+        std::strcpy(consulta.IdGrupo, "4");
+        consulta.FiltroTransferencia = 32;
+        consulta.DataInicial = 62000;
+        consulta.DataFinal = 64000;
+        consulta.TransSaida = c.saida;
+        consulta.TransEntrada = c.entrada;
+        DWORD n = 0;
+        ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST_F(Bens, TheAgregadosFilterAndTheResponsibleSelectTheirAssets)
 {
     Sql("INSERT INTO ItemPlantaLocal (Tipo, Numero, Codigo, IdRequerente) VALUES (1, 1, '01', 7), (1, 8, '08', 9)");

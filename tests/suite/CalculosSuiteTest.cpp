@@ -248,6 +248,26 @@ TEST_F(IndicesMoeda, ThePeriodIndexIsTheClosingValueOverTheLastOneBefore)
     EXPECT_EQ(intacto.Indice.int64, -7);
 }
 
+// A selection takes the series as the data are then: a value added later is found once the
+// index is selected again, and a lookup sees a new index.
+TEST_F(IndicesMoeda, ASelectionTakesTheSeriesAsTheyAre)
+{
+    auto indices = Indices();
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
+    DWORD encontrado = 9;
+    ASSERT_EQ(indices->Posiciona(3, &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 0u);
+    Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 54002, 9100), ('DOLAR', 54002, 50000)");
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
+    ASSERT_EQ(indices->Posiciona(3, &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 1u);
+    CY valor{};
+    ASSERT_EQ(indices->LeValor(&valor), S_OK);
+    EXPECT_EQ(valor.int64, 9100);
+    ASSERT_EQ(indices->ExisteIndice(Bstr("DOLAR"), &encontrado), S_OK);
+    EXPECT_EQ(encontrado, 1u);
+}
+
 TEST_F(IndicesMoeda, ANamedIndexIsFoundAndSelected)
 {
     auto indices = Indices();

@@ -149,6 +149,12 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0013Razao.rel",
             "CP0013RazaoFiliais.pedido",
             "CP0013RazaoFiliais.rel",
+            "CP0014Moedas.pedido",
+            "CP0014Moedas.rel",
+            "CP0014MoedasFilial.pedido",
+            "CP0014MoedasFilial.rel",
+            "CP0014MoedasLocal.pedido",
+            "CP0014MoedasLocal.rel",
             "CP0019Ficha.pedido",
             "CP0019Ficha.rel",
             "CP0020Depreciacao.pedido",
@@ -414,6 +420,14 @@ INSTANTIATE_TEST_SUITE_P(PlanoBemNivel, RelatorioDoPedido,
                                            Listagem{"CP0009PlanoGerencial.rel", "PlanoGerencial.txt"},
                                            Listagem{"CP0009PlanoGerencialLocal.rel", "PlanoGerencialLocal.txt"},
                                            Listagem{"CP0008CreditosPisCofins.rel", "CreditosPisCofins.txt"}));
+
+// The assets by account in foreign currency: report 14 by species, 15 by branch, 16 by
+// location, each asset's depreciation in the dollar and the euro, its movements converted at
+// its acquisition day, the movement, group and level totals.
+INSTANTIATE_TEST_SUITE_P(Moedas, RelatorioDeContas,
+                         ::testing::Values(Listagem{"CP0014Moedas.rel", "Moedas.txt"},
+                                           Listagem{"CP0014MoedasFilial.rel", "MoedasFilial.txt"},
+                                           Listagem{"CP0014MoedasLocal.rel", "MoedasLocal.txt"}));
 
 // The register lists: report 33 with the two numbers of each managerial account, 34 with the
 // accounting account of each, 35 the links of each Plano Patrimonial account (two for the
