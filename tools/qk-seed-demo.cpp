@@ -1364,45 +1364,48 @@ void SemeiaPisCofins(Banco& banco)
 
 // Moulds bought in 2025 (after the demo's last calculated month, so the listings of December
 // 2024 leave them out), each code with records of several value bases: a code with its VO, AD
-// and LT records, the LT one of credit nature (a group subtracts it); a code without a VO
-// record; two codes that differ only in letter case, the second in branch 2 under the
-// tools species. Their month values run to December 2025; their own values hold December
-// 2025's. Their ids follow the agregados'; the grouped requests choose them by code range.
+// and LT records, the LT one of credit nature (a group subtracts it; NaturezasAgrupados marks
+// it once the audit's data gave every asset its debit account's nature); a code without a VO
+// record; two codes that differ only in letter case, the second in branch 2 under the tools
+// species. Their month values run to December 2025; their own values hold December 2025's.
+// Their ids follow the agregados'; the grouped requests choose them by code range.
+struct RegistroAgrupado {
+    const char* codigo;
+    int tipoValor;             // 0 VO, 1 AD, 2 LT
+    bool credito;              // of credit nature in the debit account
+    const char* descricao;
+    double valor;
+    int especie, filial, planta, local, gerencial;
+    Data aquisicao;
+};
+const RegistroAgrupado kRegistrosAgrupados[] = {
+    {"MOLDE-01", 0, false, "Molde de injeção para tampas", 120000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
+    {"MOLDE-01", 1, false, "Molde de injeção para tampas - cavidades extras", 15000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
+    {"MOLDE-01", 2, true, "Molde de injeção para tampas - laudo técnico", 8000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
+    {"MOLDE-02", 1, false, "Molde de sopro para frascos - adição", 22000.00, 102, 1, 2, 6, 6, {14, 4, 2025}},
+    {"MOLDE-02", 2, false, "Molde de sopro para frascos - laudo técnico", 3000.00, 102, 1, 2, 6, 6, {14, 4, 2025}},
+    {"MOLDE-03", 0, false, "Molde de extrusão de perfis", 64000.00, 102, 1, 2, 6, 6, {3, 6, 2025}},
+    {"Molde-03", 0, false, "Calibrador do molde de extrusão", 41000.00, 201, 2, 4, 8, 10, {3, 6, 2025}},
+    {"Molde-03", 1, false, "Calibrador do molde de extrusão - adição", 5000.00, 201, 2, 4, 8, 10, {3, 6, 2025}},
+};
+
 void SemeiaAgrupados(Banco& banco)
 {
     const int primeiro = static_cast<int>(std::size(kBens)) + 9;   // after the card and the agregados
-    struct Registro {
-        const char* codigo;
-        int tipoValor;             // 0 VO, 1 AD, 2 LT
-        std::uint32_t natureza;    // top two bits of the flags: 0 the account's, 1 credit
-        const char* descricao;
-        double valor;
-        int especie, filial, planta, local, gerencial;
-        Data aquisicao;
-    };
-    const Registro registros[] = {
-        {"MOLDE-01", 0, 0, "Molde de injeção para tampas", 120000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
-        {"MOLDE-01", 1, 0, "Molde de injeção para tampas - cavidades extras", 15000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
-        {"MOLDE-01", 2, 1, "Molde de injeção para tampas - laudo técnico", 8000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
-        {"MOLDE-02", 1, 0, "Molde de sopro para frascos - adição", 22000.00, 102, 1, 2, 6, 6, {14, 4, 2025}},
-        {"MOLDE-02", 2, 0, "Molde de sopro para frascos - laudo técnico", 3000.00, 102, 1, 2, 6, 6, {14, 4, 2025}},
-        {"MOLDE-03", 0, 0, "Molde de extrusão de perfis", 64000.00, 102, 1, 2, 6, 6, {3, 6, 2025}},
-        {"Molde-03", 0, 0, "Calibrador do molde de extrusão", 41000.00, 201, 2, 4, 8, 10, {3, 6, 2025}},
-        {"Molde-03", 1, 0, "Calibrador do molde de extrusão - adição", 5000.00, 201, 2, 4, 8, 10, {3, 6, 2025}},
-    };
+    const auto& registros = kRegistrosAgrupados;
     if (primeiro != qk::demo::kPrimeiroAgrupadoDemo ||
         primeiro + static_cast<int>(std::size(registros)) - 1 != qk::demo::kUltimoAgrupadoDemo)
         throw std::runtime_error("os ids dos bens agrupados da demonstração mudaram");
     const std::int64_t mesFinal = Mes(12, 2025);
     int id = primeiro;
-    for (const Registro& r : registros) {
+    for (const RegistroAgrupado& r : registros) {
         const ContaPatrimonial& conta = ContaDe(EspecieDe(r.especie).contaPatrimonial);
         const Depreciacao depreciacao{Reais(r.valor), conta.taxa / 1200.0};
         const std::int64_t mesAquisicao = Mes(r.aquisicao.mes, r.aquisicao.ano);
         const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
         const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(mesFinal - mesAquisicao + 1));
         banco.Insere("RegBem", {{"IdBem", id},
-                                {"Atributos", std::int64_t{(r.natureza << 30) | 1u}},
+                                {"Atributos", 1},
                                 {"CodBem", r.codigo},
                                 {"Especie", r.especie},
                                 {"Tipo", r.tipoValor << 8},
@@ -1440,6 +1443,18 @@ void SemeiaAgrupados(Banco& banco)
                                                   {"Var1074", Reais(r.valor)},
                                                   {"Var1087", std::llround(conta.taxa * 10000.0)}});
         }
+        ++id;
+    }
+}
+
+// The moulds' records of credit nature.
+void NaturezasAgrupados(Banco& banco)
+{
+    int id = qk::demo::kPrimeiroAgrupadoDemo;
+    for (const RegistroAgrupado& r : kRegistrosAgrupados) {
+        if (r.credito)
+            banco.Executa("UPDATE RegBem SET Atributos = (Atributos & 1073741823) | 1073741824 WHERE IdBem = " +
+                          std::to_string(id));
         ++id;
     }
 }
@@ -2096,6 +2111,8 @@ void CriaBanco(const std::string& pasta, int bensGerados)
             SemeiaTaxasEspeciais(banco);
         }
         SemeiaAuditoria(banco, bensGerados == 0);
+        if (bensGerados == 0)
+            NaturezasAgrupados(banco);
         SemeiaIndices(banco);
         SemeiaPisCofins(banco);
         SemeiaParceiros(banco);
