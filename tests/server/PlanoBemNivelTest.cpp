@@ -1267,6 +1267,26 @@ TEST_F(AgrupadaComFalhas, LocationsOfTheBreakTotals)
                               "F>"}));
 }
 
+// A group of credit nature under the debit account 1: its values print negated in both runs;
+// the managerial run passes the sign to its transactions and their totals, the accounting run
+// lists them as stored. Only A's VO record moved in the period: the loader keeps nothing else.
+TEST_F(Agrupada, AGroupOfTheOtherNatureSignsItsTransactionsInTheManagerialRun)
+{
+    Sql("UPDATE RegBem SET Atributos = " + std::to_string((1u << 30) | 0x100000u | 1u) + " WHERE IdBem IN (1, 2)");
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
+        "ContaPatrimonialDestino, Historico, Complemento, Montantes_0) VALUES (1, 1, " +
+        Dia(10, 2, 2024) + ", 13, 1, 1, 0, 'Molde', 100000)");
+    filtro_.datinit = static_cast<std::uint16_t>(std::stoi(Dia(1, 1, 2024)));
+    filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(Dia(31, 3, 2024)));
+    filtro_.bembpa = 1;
+    EXPECT_EQ(Lista(8), (Marcas{"H> 1.2.01   Moveis", "B> A   -100     VO", "R> Baixa Parcial            10       Molde",
+                                "M> *** Total de Baixa parcial     10", "T> *** Total da Conta     1.2.01   -100",
+                                "F>"}));
+    EXPECT_EQ(Lista(9), (Marcas{"H> 01.01     Ger :  G21", "B> A   -100     VO",
+                                "R> Baixa Parcial            -10      Molde", "M> *** Total de Baixa parcial     -10",
+                                "T> *** Total do Gerencial 01.01    -100", "F>"}));
+}
+
 // Through the whole road: reports 8 and 9 with Agrupa print (no "not available" answer).
 TEST_F(Agrupada, TheDispatcherRunsTheGroupedListings)
 {
