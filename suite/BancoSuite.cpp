@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace qk::suite {
@@ -40,26 +41,139 @@ std::string Chave(const std::string& caminho)
 
 }   // namespace
 
+// ---- Statements kept prepared ---------------------------------------------------------
+
+// A prepared statement with what was worked out about its rows.
+struct ComandoPreparado {
+    explicit ComandoPreparado(sqlite3_stmt* c, std::string_view texto) : comando(c), sql(texto) {}
+    ~ComandoPreparado() { sqlite3_finalize(comando); }
+    ComandoPreparado(const ComandoPreparado&) = delete;
+    ComandoPreparado& operator=(const ComandoPreparado&) = delete;
+
+    sqlite3_stmt* comando = nullptr;
+    std::string sql;
+    // The record builder of the last table read through the statement, with the column names
+    // it was made for (a statement prepared again after a schema change may have others).
+    const RecordTable* tabela = nullptr;
+    std::vector<std::string> colunas;
+    std::optional<RecordBuilder> construtor;
+};
+
+// The free prepared statements of one connection, by SQL. Bounded: SQL texts that differ by
+// their values instead of their parameters would otherwise pile up.
+class GuardaComandos {
+public:
+    static constexpr std::size_t kPorTexto = 4;
+    static constexpr std::size_t kTextos = 512;
+
+    std::unique_ptr<ComandoPreparado> Toma(std::string_view sql)
+    {
+        std::lock_guard trava(mutex_);
+        auto it = livres_.find(sql);
+        if (it == livres_.end() || it->second.empty())
+            return nullptr;
+        auto comando = std::move(it->second.back());
+        it->second.pop_back();
+        return comando;
+    }
+
+    // Takes back a statement whose Consulta ended: reset (which ends its read) and cleared.
+    void Devolve(std::unique_ptr<ComandoPreparado> comando)
+    {
+        sqlite3_reset(comando->comando);
+        sqlite3_clear_bindings(comando->comando);
+        std::lock_guard trava(mutex_);
+        if (fechada_)
+            return;
+        auto it = livres_.find(std::string_view(comando->sql));
+        if (it == livres_.end()) {
+            if (livres_.size() >= kTextos)
+                return;
+            it = livres_.emplace(comando->sql, std::vector<std::unique_ptr<ComandoPreparado>>{}).first;
+        }
+        if (it->second.size() < kPorTexto)
+            it->second.push_back(std::move(comando));
+    }
+
+    // The connection closes: what is kept is finalized and what comes back later too.
+    void Fecha()
+    {
+        std::lock_guard trava(mutex_);
+        fechada_ = true;
+        livres_.clear();
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view texto) const { return std::hash<std::string_view>{}(texto); }
+    };
+
+    std::mutex mutex_;
+    bool fechada_ = false;
+    std::unordered_map<std::string, std::vector<std::unique_ptr<ComandoPreparado>>, Hash, std::equal_to<>> livres_;
+};
+
 // ---- Consulta ---------------------------------------------------------------------------
 
-Consulta::Consulta(sqlite3* banco, std::string_view sql) : banco_(banco)
+namespace {
+
+std::unique_ptr<ComandoPreparado> PreparaComando(sqlite3* banco, std::string_view sql)
 {
-    if (sqlite3_prepare_v2(banco, sql.data(), static_cast<int>(sql.size()), &comando_, nullptr) != SQLITE_OK ||
-        !comando_) {
-        sqlite3_finalize(comando_);
-        comando_ = nullptr;
+    sqlite3_stmt* comando = nullptr;
+    if (sqlite3_prepare_v2(banco, sql.data(), static_cast<int>(sql.size()), &comando, nullptr) != SQLITE_OK ||
+        !comando) {
+        sqlite3_finalize(comando);
         Falha(banco, sql);
     }
+    return std::make_unique<ComandoPreparado>(comando, sql);
+}
+
+}   // namespace
+
+Consulta::Consulta(sqlite3* banco, std::string_view sql)
+    : banco_(banco), preparado_(PreparaComando(banco, sql))
+{
+    comando_ = preparado_->comando;
+}
+
+Consulta::Consulta(std::unique_ptr<ComandoPreparado> preparado, std::shared_ptr<GuardaComandos> guarda)
+    : banco_(sqlite3_db_handle(preparado->comando)), comando_(preparado->comando), preparado_(std::move(preparado)),
+      guarda_(std::move(guarda))
+{
 }
 
 Consulta::~Consulta()
 {
-    sqlite3_finalize(comando_);
+    if (preparado_ && guarda_)
+        guarda_->Devolve(std::move(preparado_));
 }
 
 Consulta::Consulta(Consulta&& outra) noexcept
-    : banco_(outra.banco_), comando_(std::exchange(outra.comando_, nullptr))
+    : banco_(outra.banco_), comando_(std::exchange(outra.comando_, nullptr)),
+      preparado_(std::move(outra.preparado_)), guarda_(std::move(outra.guarda_))
 {
+}
+
+const RecordBuilder& Consulta::Construtor(const RecordTable& tabela)
+{
+    ComandoPreparado& p = *preparado_;
+    const int n = sqlite3_column_count(comando_);
+    bool valido = p.construtor && p.tabela == &tabela && p.colunas.size() == static_cast<std::size_t>(n);
+    for (int i = 0; valido && i < n; ++i) {
+        const char* nome = sqlite3_column_name(comando_, i);
+        valido = nome && p.colunas[static_cast<std::size_t>(i)] == nome;
+    }
+    if (!valido) {
+        p.colunas.clear();
+        for (int i = 0; i < n; ++i) {
+            const char* nome = sqlite3_column_name(comando_, i);
+            p.colunas.emplace_back(nome ? nome : "");
+        }
+        p.tabela = &tabela;
+        p.construtor.emplace(tabela, comando_);
+    }
+    return *p.construtor;
 }
 
 Consulta& Consulta::Liga(int indice, std::int64_t valor)
@@ -176,7 +290,18 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
     return novo;
 }
 
-BancoSuite::BancoSuite(std::string caminho, sqlite3* banco) : caminho_(std::move(caminho)), banco_(banco) {}
+BancoSuite::BancoSuite(std::string caminho, sqlite3* banco)
+    : caminho_(std::move(caminho)), banco_(banco), guarda_(std::make_shared<GuardaComandos>())
+{
+}
+
+Consulta BancoSuite::Prepara(std::string_view sql) const
+{
+    auto preparado = guarda_->Toma(sql);
+    if (!preparado)
+        preparado = PreparaComando(banco_, sql);
+    return Consulta(std::move(preparado), guarda_);
+}
 
 std::uint64_t BancoSuite::Versao() const
 {
@@ -226,6 +351,9 @@ void BancoSuite::Memoriza(const std::string& chave, std::uint64_t versao, std::s
 
 BancoSuite::~BancoSuite()
 {
+    // A Consulta still running keeps its statement, and close_v2 keeps the connection until
+    // that statement is finalized.
+    guarda_->Fecha();
     sqlite3_close_v2(banco_);
     std::lock_guard trava(g_bancosMutex);
     auto& bancos = Bancos();

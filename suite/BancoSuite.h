@@ -28,11 +28,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class GuardaComandos;
+struct ComandoPreparado;
+
 // One prepared statement. Texts bound are Latin-1 (stored as UTF-8, the form every text has
 // in the database); texts read come back in Latin-1 (Latin1FromText).
+//
+// A statement prepared through BancoSuite::Prepara goes back to its database when the
+// Consulta ends (reset, parameters cleared) and serves the next Consulta of the same SQL:
+// reading one record per call would otherwise spend most of its time compiling SQL.
 class Consulta {
 public:
-    Consulta(sqlite3* banco, std::string_view sql);   // throws ErroBanco
+    Consulta(sqlite3* banco, std::string_view sql);   // throws ErroBanco; never kept
     ~Consulta();
     Consulta(const Consulta&) = delete;
     Consulta& operator=(const Consulta&) = delete;
@@ -67,7 +74,14 @@ public:
 
     sqlite3_stmt* Handle() const { return comando_; }
 
+    // How the rows of this statement fill records of `tabela`: worked out once per prepared
+    // statement and table, and again only when the statement's columns change.
+    const RecordBuilder& Construtor(const RecordTable& tabela);
+
 private:
+    friend class BancoSuite;
+    Consulta(std::unique_ptr<ComandoPreparado> preparado, std::shared_ptr<GuardaComandos> guarda);
+
     template <class Valor>
     void LigaUm(int indice, const Valor& valor)
     {
@@ -81,6 +95,8 @@ private:
 
     sqlite3* banco_ = nullptr;
     sqlite3_stmt* comando_ = nullptr;
+    std::unique_ptr<ComandoPreparado> preparado_;
+    std::shared_ptr<GuardaComandos> guarda_;   // null: finalized at the end
 };
 
 class BancoSuite {
@@ -97,7 +113,8 @@ public:
     const std::string& Caminho() const { return caminho_; }
     sqlite3* Handle() const { return banco_; }
 
-    Consulta Prepara(std::string_view sql) const { return Consulta(banco_, sql); }
+    // A statement of `sql`, taken from those this database keeps prepared when one is free.
+    Consulta Prepara(std::string_view sql) const;   // throws ErroBanco
 
     // One statement with its parameters, no rows.
     template <class... Valores>
@@ -127,7 +144,7 @@ public:
         if (!consulta.Proxima())
             return std::nullopt;
         Registro registro;
-        RecordBuilder(RecordTableOf<Registro>(), consulta.Handle()).Build(registro);
+        consulta.Construtor(RecordTableOf<Registro>()).Build(registro);
         return registro;
     }
 
@@ -145,7 +162,7 @@ public:
     {
         Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
         consulta.LigaTodos(valores...);
-        const RecordBuilder construtor(RecordTableOf<Registro>(), consulta.Handle());
+        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<Registro>());
         std::vector<Registro> registros;
         registros.reserve(reserva);
         while (consulta.Proxima()) {
@@ -183,6 +200,7 @@ private:
 
     std::string caminho_;
     sqlite3* banco_ = nullptr;
+    std::shared_ptr<GuardaComandos> guarda_;
 };
 
 }   // namespace qk::suite

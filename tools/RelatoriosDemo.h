@@ -954,6 +954,53 @@ inline constexpr char kPedidoCompGerencialCentro[] =
     "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nCRED_PIS_COFINS=9\ndatinit=01/01/2024\n"
     "datfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\nbemagl=1\ncomposicao_conta=1\n";
 
+// ---- Asset listings by chart account and by managerial account -------------------------------
+//
+// Library classes of the report server that no report number selects: their layouts go with
+// the tests that act as their creator, not into the demo's reports folder.
+
+// A money item that also keeps a break total: printed by a band that closes the break.
+inline std::string ItemValorQuebra(int codigo, const std::string& nome, const std::string& titulo, int faixa,
+                                   int coluna, int largura = 14)
+{
+    std::string linha = ItemValor(codigo, nome, titulo, faixa, coluna, largura);
+    std::size_t posicao = 0;
+    for (int campo = 0; campo < 16; ++campo)   // the 16th field is the break-total flag
+        posicao = linha.find('|', posicao) + 1;
+    return linha.insert(posicao, "1");
+}
+
+// The account header (band 1), the asset line (band 2) with its texts and values, each
+// transaction (band 3), the species break (band 4: the species and, in the layout with
+// subtotals, the break totals of the line's values), the account's end (band 5) and the
+// report's (band 6).
+inline std::string LayoutListagemBens(const std::string& titulo, const std::string& rodape, const std::string& descricao)
+{
+    return "# " + descricao + "\n" + CabecalhoDemo(titulo, rodape, 120) + TextoLayout(1, "Conta:", 1, 1) +
+           ItemLayout(301, "classificacao", "", 1, 8, 11, 14) + ItemLayout(300, "conta", "", 1, 23, 11, 12) +
+           ItemLayout(302, "nomeConta", "", 1, 36, 11, 40) + ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) +
+           ItemLayout(500, "base", "TV", 2, 12, 11, 2) + ItemLayout(505, "especieBem", "Espécie-Bem", 2, 15, 11, 14) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 30, 11, 30) + ItemNumero(1005, "filial", "Fil", 2, 61, 0, 3, 0) +
+           ItemValorQuebra(1070, "original", "Valor Original", 2, 66) + ItemValor(1073, "depreciacao", "Depr. Acum.", 2, 81) +
+           ItemValor(1083, "residual", "Residual", 2, 96) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
+           ItemLayout(1500, "movimento", "", 3, 23, 11, 15) + ItemLayout(1513, "historico", "", 3, 39, 11, 26) +
+           ItemValor(1518, "valorMovimento", "", 3, 66) + TextoLayout(4, "Espécie", 4, 3) +
+           ItemLayout(1101, "especie", "", 4, 11, 11, 8) + ItemLayout(1102, "nomeEspecie", "", 4, 20, 11, 40) +
+           TextoLayout(5, std::string(110, '-'), 5, 1) + TextoLayout(6, "Fim do relatório.", 6, 1);
+}
+
+inline std::string LayoutListagemPlanoBem()
+{
+    return LayoutListagemBens("Bens por Conta Patrimonial", "Patrimônio - Listagem de bens por conta",
+                              "Bens por conta do plano patrimonial, com as transações e as quebras por espécie.");
+}
+
+inline std::string LayoutListagemGerencialBem()
+{
+    return LayoutListagemBens("Bens por Conta Gerencial", "Patrimônio - Listagem de bens por conta gerencial",
+                              "Bens por conta gerencial, com as transações e as quebras por espécie.");
+}
+
 struct LayoutDemo {
     const char* nome;
     std::string (*texto)();

@@ -368,4 +368,7 @@ private:
 public:
     // Age of the asset in months (code 1035), written by the asset reports; 0 until then.
     WORD nMesesBem{};
+    // The account id the level stacks use, set by the asset listing by chart account before
+    // its account header; 0 until then.
+    DWORD nIdContaAtual{};
 };

@@ -1,5 +1,6 @@
 // Which files the stand-ins take for a company's database.
 #include "suite/BancoSuite.h"
+#include "idl/suite/RegistrosCadastro.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,85 @@ TEST(BancoSuite, AFileWithoutTheCompanysTablesIsNoCompanyDatabase)
     EXPECT_EQ(BancoSuite::Abre(semTabelas), nullptr);
     EXPECT_EQ(BancoSuite::Abre((pasta / "nao-existe.db").string()), nullptr);
     EXPECT_NE(BancoSuite::Abre(comTabela), nullptr);
+}
+
+// Statements are kept prepared between reads: what a reader sees must stay what a fresh
+// statement would give.
+TEST(BancoSuite, AKeptStatementEndsItsReadAndForgetsItsParameters)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (1), (2), (3)");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    const char* sql = "SELECT N FROM T WHERE N >= ? ORDER BY N";
+
+    {
+        // Left after its first row: its read must end with it, or the writer below would wait.
+        auto consulta = banco->Prepara(sql);
+        consulta.Liga(1, std::int64_t{2});
+        ASSERT_TRUE(consulta.Proxima());
+        EXPECT_EQ(consulta.Inteiro(0), 2);
+    }
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(outro, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (4); COMMIT", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(outro);
+
+    // The same SQL again: the other connection's row is seen, and the earlier parameter is gone
+    // (NULL compares to nothing).
+    {
+        auto consulta = banco->Prepara(sql);
+        EXPECT_FALSE(consulta.Proxima());
+    }
+    EXPECT_EQ(banco->Escalar("SELECT count(*) FROM T WHERE N >= ?", -1, 2), 3);
+
+    // Two readers of one SQL at once each have their own statement.
+    auto a = banco->Prepara(sql);
+    auto b = banco->Prepara(sql);
+    a.Liga(1, std::int64_t{1});
+    b.Liga(1, std::int64_t{3});
+    ASSERT_TRUE(a.Proxima());
+    ASSERT_TRUE(b.Proxima());
+    EXPECT_EQ(a.Inteiro(0), 1);
+    EXPECT_EQ(b.Inteiro(0), 3);
+    ASSERT_TRUE(a.Proxima());
+    EXPECT_EQ(a.Inteiro(0), 2);
+
+    // A reader may outlive the database object that prepared it.
+    banco.reset();
+    ASSERT_TRUE(b.Proxima());
+    EXPECT_EQ(b.Inteiro(0), 4);
+    EXPECT_FALSE(b.Proxima());
+}
+
+// A table whose columns change while its statement is kept: the record is still filled by name.
+TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz')");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    auto antes = banco->LeRegistro<RegFilial>("WHERE Filial = ?", 1);
+    ASSERT_TRUE(antes);
+    EXPECT_EQ(antes->Codigo, 11);
+    EXPECT_STREQ(antes->Nome, "Matriz");
+
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro,
+                           "DROP TABLE RegFilial; CREATE TABLE RegFilial (Nome TEXT, Filial INTEGER, Codigo INTEGER);"
+                           "INSERT INTO RegFilial VALUES ('Filial Sul', 1, 22)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(outro);
+    auto depois = banco->LeRegistro<RegFilial>("WHERE Filial = ?", 1);
+    ASSERT_TRUE(depois);
+    EXPECT_EQ(depois->Codigo, 22);
+    EXPECT_STREQ(depois->Nome, "Filial Sul");
 }
 
 }   // namespace
