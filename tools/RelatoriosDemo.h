@@ -970,11 +970,11 @@ inline std::string ItemValorQuebra(int codigo, const std::string& nome, const st
     return linha.insert(posicao, "1");
 }
 
-// The account header (band 1), the asset line (band 2) with its texts and values, each
-// transaction (band 3), the species break (band 4: the species and, in the layout with
-// subtotals, the break totals of the line's values), the account's end (band 5) and the
-// report's (band 6).
-inline std::string LayoutListagemBens(const std::string& titulo, const std::string& rodape, const std::string& descricao)
+// The account header (band 1), the asset line (band 2) with its texts and values, the species
+// break (band 4: the species and, in the layout with subtotals, the break totals of the line's
+// values), the account's end (band 5) and the report's (band 6); `faixa3` is band 3.
+inline std::string LayoutListagemBens(const std::string& titulo, const std::string& rodape, const std::string& descricao,
+                                      const std::string& faixa3)
 {
     return "# " + descricao + "\n" + CabecalhoDemo(titulo, rodape, 120) + TextoLayout(1, "Conta:", 1, 1) +
            ItemLayout(301, "classificacao", "", 1, 8, 11, 14) + ItemLayout(300, "conta", "", 1, 23, 11, 12) +
@@ -982,23 +982,42 @@ inline std::string LayoutListagemBens(const std::string& titulo, const std::stri
            ItemLayout(500, "base", "TV", 2, 12, 11, 2) + ItemLayout(505, "especieBem", "Espécie-Bem", 2, 15, 11, 14) +
            ItemLayout(1013, "descricao", "Descrição", 2, 30, 11, 30) + ItemNumero(1005, "filial", "Fil", 2, 61, 0, 3, 0) +
            ItemValorQuebra(1070, "original", "Valor Original", 2, 66) + ItemValor(1073, "depreciacao", "Depr. Acum.", 2, 81) +
-           ItemValor(1083, "residual", "Residual", 2, 96) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
-           ItemLayout(1500, "movimento", "", 3, 23, 11, 15) + ItemLayout(1513, "historico", "", 3, 39, 11, 26) +
-           ItemValor(1518, "valorMovimento", "", 3, 66) + TextoLayout(4, "Espécie", 4, 3) +
+           ItemValor(1083, "residual", "Residual", 2, 96) + faixa3 + TextoLayout(4, "Espécie", 4, 3) +
            ItemLayout(1101, "especie", "", 4, 11, 11, 8) + ItemLayout(1102, "nomeEspecie", "", 4, 20, 11, 40) +
            TextoLayout(5, std::string(110, '-'), 5, 1) + TextoLayout(6, "Fim do relatório.", 6, 1);
 }
 
+// Band 3 of a transaction: its day, kind, history and amount.
+inline std::string TransacaoListagemBens()
+{
+    return ItemLayout(1517, "data", "", 3, 12, 8, 10) + ItemLayout(1500, "movimento", "", 3, 23, 11, 15) +
+           ItemLayout(1513, "historico", "", 3, 39, 11, 26) + ItemValor(1518, "valorMovimento", "", 3, 66);
+}
+
+// By chart account, one layout for the three forms (0 each account on its pages with the
+// transactions, 1 with species subtotals, 2 with species breaks).
 inline std::string LayoutListagemPlanoBem()
 {
     return LayoutListagemBens("Bens por Conta Patrimonial", "Patrimônio - Listagem de bens por conta",
-                              "Bens por conta do plano patrimonial, com as transações e as quebras por espécie.");
+                              "Bens por conta do plano patrimonial, com as transações e as quebras por espécie.",
+                              TransacaoListagemBens());
 }
 
+// By managerial account: form 0 with the transactions; forms 1 and 2 print band 3 under each
+// line, here the line's managerial account with its parallel description.
 inline std::string LayoutListagemGerencialBem()
 {
     return LayoutListagemBens("Bens por Conta Gerencial", "Patrimônio - Listagem de bens por conta gerencial",
-                              "Bens por conta gerencial, com as transações e as quebras por espécie.");
+                              "Bens por conta gerencial, com as transações.", TransacaoListagemBens());
+}
+
+inline std::string LayoutListagemGerencialBemEspecies()
+{
+    return LayoutListagemBens("Bens por Conta Gerencial", "Patrimônio - Listagem de bens por conta gerencial",
+                              "Bens por conta gerencial, com a descrição paralela da conta e as quebras por espécie.",
+                              TextoLayout(3, "Gerencial:", 3, 15) + ItemLayout(351, "classificacaoGerencial", "", 3, 26, 11, 10) +
+                                  ItemLayout(352, "nomeGerencial", "", 3, 37, 11, 30) +
+                                  ItemLayout(354, "paralela", "", 3, 68, 11, 40));
 }
 
 struct LayoutDemo {

@@ -1,22 +1,26 @@
-// The asset listing by chart account, run by a creator over a company of the tests: its three
-// layouts, the account and species bands, the filters, the asset line's records and the
-// transactions section.
+// The asset listings by chart account and by managerial account, run by a creator over a
+// company of the tests and over the demo company: their three layouts, the account and species
+// bands, the filters, the asset line's records, the transactions section and the managerial
+// listing's parallel-description tests.
 #include "CriadorListagem.h"
+#include "ListagemDemo.h"
 #include "RequisicaoTeste.h"
 
 #include "ZTCPGeradorS/reports/ListagemBens.h"
+#include "ZTCPGeradorS/reports/MAGerencialBem.h"
 #include "ZTCPGeradorS/reports/MAPlanoBem.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IHistoricos.h"
 #include "idl/suite/IQKCN_Filial.h"
+#include "idl/suite/IPlanoQK.h"
 #include "platform/com/Activation.h"
+#include "platform/com/ComObject.h"
 #include "suite/ServidorSuite.h"
-#include "tests/support/ProgramasServidores.h"
+#include "suite/Servidores.h"
 #include "tools/RelatoriosDemo.h"
 
-#include <chrono>
-#include <sstream>
+#include <algorithm>
 
 namespace qk::test {
 namespace {
@@ -442,49 +446,6 @@ TEST(FiliaisListagem, BranchPositionsBecomeNumbersWithinTheTableOnly)
 
 // ---- The demo company ---------------------------------------------------------------------
 
-// The demo company seeded into a folder of the test, the request's company.
-class ListagemDemo : public RequisicaoTeste {
-protected:
-    ListagemDemo()
-    {
-        EXPECT_EQ(ExecutaPrograma(QK_SEED_DEMO, {demo_.str()}, std::chrono::seconds(120)), 0);
-        GravaRegistro("SOFTWARE\\QK Sistemas\\Empresas\\DEMO", "CP", demo_.str());
-        CopyFixedText(parametros_.sEmpresa, "DEMO");
-        // The values of December 2024 calculated, the value bases VO and AD.
-        filtro_.DT_CALCULO = 12 * (2024 - 1848) + 12;
-        filtro_.calcul = 1;
-        filtro_.valori = 1;
-        filtro_.adicao = 1;
-    }
-
-    // The printed pages in UTF-8, each line without its trailing blanks.
-    static std::string Paginas(const std::string& impresso)
-    {
-        std::istringstream linhas(platform::Latin1ToUtf8(impresso));
-        std::string texto;
-        for (std::string linha; std::getline(linhas, linha);) {
-            linha.erase(linha.find_last_not_of(' ') + 1);
-            texto += linha + "\n";
-        }
-        return texto;
-    }
-
-    // The listing of `layout` with the request so far, against the golden pages `arquivo`.
-    void ConfereDemo(const std::string& texto, std::uint16_t ordem, const std::string& arquivo)
-    {
-        filtro_.ordem_quebra = ordem;
-        Relatorio(11, texto);
-        const ResultadoRequisicao r = Imprime();
-        EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
-        const std::string obtido = Paginas(r.impresso);
-        if (const char* pasta = std::getenv("QK_GRAVA_PAGINAS"))
-            WriteFile(std::filesystem::path(pasta) / arquivo, obtido);
-        EXPECT_EQ(obtido, ReadFile(std::filesystem::path(QK_TEST_DATA_DIR) / arquivo)) << arquivo;
-    }
-
-    TempDir demo_;
-};
-
 class PlanoBemDemo : public ListagemDemo {
 protected:
     PlanoBemDemo() { gerador_->DefineServicosRoteiro(CriaServicosRoteiroPadrao(&criador_)); }
@@ -506,6 +467,290 @@ TEST_F(PlanoBemDemo, PrintsTheDemoCompanyInEachLayout)
     criador_.semQuebraPagina = 1;
     ConfereDemo(demo::LayoutListagemPlanoBem(), 1, "ListagemPlanoBem1.txt");
     ConfereDemo(demo::LayoutListagemPlanoBem(), 2, "ListagemPlanoBem2.txt");
+}
+
+
+// ---- The listing by managerial account ------------------------------------------------------
+
+// The managerial chart of the stand-in, but for one account that reads as a synthetic one.
+DWORD g_contaSintetica = 0;
+
+class PlanoComSintetica final : public com::ComObject<PlanoComSintetica, IPlanoQK> {
+public:
+    PlanoComSintetica() { suite::CriaPlanoQK(nullptr, IPlanoQK::iid, real_.ReleaseAndGetVoidAddress()); }
+    HRESULT Abre(BlocoAberturaPlano bloco) override { return real_->Abre(bloco); }
+    HRESULT LeConta(DWORD id, RegContaPlano* conta) override
+    {
+        const HRESULT hr = real_->LeConta(id, conta);
+        if (conta && (id & 0xFFFFFF) == g_contaSintetica)
+            conta->Tipo = 'S';
+        return hr;
+    }
+    HRESULT GravaConta(const void* bloco) override { return real_->GravaConta(bloco); }
+    HRESULT LeConfiguracao(ConfiguracaoPlanoQK* c) override { return real_->LeConfiguracao(c); }
+    HRESULT BuscaOuCriaConta(BSTR c, DWORD* id) override { return real_->BuscaOuCriaConta(c, id); }
+    HRESULT BuscaConta(BSTR c, DWORD* id) override { return real_->BuscaConta(c, id); }
+    HRESULT QuantidadeContas(DWORD* q) override { return real_->QuantidadeContas(q); }
+    HRESULT QuantidadeLista(BSTR l, DWORD r, DWORD* q) override { return real_->QuantidadeLista(l, r, q); }
+    HRESULT LeLista(DWORD q, ItemListaPlano* itens) override { return real_->LeLista(q, itens); }
+    HRESULT LeContaPorChave(BSTR c, DWORD* id, RegContaPlano* conta) override
+    {
+        return real_->LeContaPorChave(c, id, conta);
+    }
+    HRESULT CriaConta(BSTR c, DWORD* id) override { return real_->CriaConta(c, id); }
+    HRESULT Prepara(DWORD a, DWORD b) override { return real_->Prepara(a, b); }
+    HRESULT LeContaParalela(DWORD id, RegContaParalela* c) override { return real_->LeContaParalela(id, c); }
+    HRESULT Inicia() override { return real_->Inicia(); }
+
+private:
+    com::ComPtr<IPlanoQK> real_;
+};
+
+// Managerial accounts 2 (with its parallel description), 3 (without) and 4; A1 and A2 under
+// account 2, A3 under account 3, A4 under account 4.
+class GerencialBem : public RequisicaoTeste {
+protected:
+    GerencialBem()
+    {
+        gerador_->DefineServicosRoteiro(CriaServicosRoteiroPadrao(&criador_));
+        Sql("INSERT INTO RegContaPlano (Plano, Id, Classificacao, Codigo, Descricao, Tipo) VALUES "
+            "('C', 12, '1.2.01', 'M01', 'Moveis', 'A'), ('G', 1, '01', 'GER', 'Gerencia', 'T'), "
+            "('G', 2, '01.01', 'G21', 'Adm', 'A'), ('G', 3, '01.02', 'G22', 'Fab', 'A'), "
+            "('G', 4, '01.03', 'G23', 'Loja', 'A')");
+        Sql("INSERT INTO RegContaParalela (Plano, IdConta, Descricao1, Descricao2) VALUES "
+            "('G', 2, 'Paralela adm', 'PA'), ('G', 4, 'Paralela loja', 'PL')");
+        Sql("INSERT INTO RegContaPatrimonial (IdConta, Atributos, IdContaContabil) VALUES (1, 2147483648, 12)");
+        Sql("INSERT INTO RegEspecie (CodigoEspecie, Codigo, CodigoFormatado, Descricao) VALUES "
+            "(101, '0101', '01.01', 'Moveis'), (102, '0102', '01.02', 'Utensilios')");
+        const std::string jan = std::to_string(Dia(10, 1, 2024));
+        Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Especie, ContaPatrimonial, ContaGerencial, "
+            "ContaGerencialInclusao, DataAquisicao, Adicao, ValoresProprios_0) VALUES "
+            "(1, 'A1', 2147483648, 101, 1, 2, 2, " + jan + ", 0, 1000000), "
+            "(2, 'A2', 0, 102, 1, 2, 2, " + jan + ", 0, 2000000), "
+            "(3, 'A3', 2147483648, 101, 1, 3, 3, " + jan + ", 7, 3000000), "
+            "(4, 'A4', 2147483648, 101, 1, 4, 4, " + jan + ", 0, 4000000)");
+        filtro_.DT_CALCULO = kDezembro2024;
+        criador_.semQuebraPagina = 1;
+        criador_.depois = [this](CMAGerencialBem& r) { erro_ = r.m_sErro; };
+    }
+
+    ~GerencialBem() override
+    {
+        g_contaSintetica = 0;
+        com::RegisterBuiltInClass(CLSID_PlanoQK, &suite::CriaPlanoQK);
+    }
+
+    std::vector<std::string> Lista(std::uint16_t ordem, const std::string& layout)
+    {
+        filtro_.ordem_quebra = ordem;
+        Relatorio(11, layout);
+        nErroRelatorio = 0;
+        resultado_ = Imprime();
+        return Marcadas(resultado_.impresso);
+    }
+
+    // Band 1 the account's classification; band 2 the asset's code and value; band 3 a mark,
+    // the kind of a transaction and its amount; band 4 the species; 5 and 6 their marks. With
+    // `gerencial` band 2 also shows the managerial account's parallel description.
+    static std::string Layout(bool gerencial)
+    {
+        return CabecalhoTeste() + TextoLayoutTeste(1, "1>", 1, 1) + ItemLayoutTeste(301, 1, 4, 11, 10) +
+               TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 4) + Valor(1070, 2, 9) +
+               (gerencial ? ItemLayoutTeste(354, 2, 23, 11, 14) : std::string()) + TextoLayoutTeste(3, "3>                         0,00", 3, 1) +
+               ItemLayoutTeste(1500, 3, 4, 11, 15) + Valor(1518, 3, 20) + TextoLayoutTeste(4, "4>", 4, 1) +
+               ItemLayoutTeste(1101, 4, 4, 11, 6) + TextoLayoutTeste(5, "5>", 5, 1) + TextoLayoutTeste(6, "6>", 6, 1);
+    }
+
+    CriadorListagem<CMAGerencialBem> criador_;
+    ResultadoRequisicao resultado_;
+    std::string erro_;
+};
+
+TEST_F(GerencialBem, LayoutZeroListsTheAnalyticAccountsAndNotASyntheticOneWhoseDescriptionIsStillTested)
+{
+    // Account 4 reads as synthetic: its asset is not listed, but its description is read
+    // while the list is built, and account 3's missing one is reported there (124).
+    g_contaSintetica = 4;
+    com::RegisterBuiltInClass(CLSID_PlanoQK, &com::CreateInstanceOf<PlanoComSintetica>);
+    Sql("UPDATE RegBem SET ContaGerencial = 2 WHERE IdBem = 3");
+    const std::vector<std::string> esperado = {
+        "1> 01.01",
+        "2> A1         100,00",
+        "2> A2         200,00",
+        "2> A3         300,00",
+        "5>",
+        "6>",
+    };
+    EXPECT_EQ(Lista(0, Layout(false)), esperado);
+    EXPECT_EQ(nErroRelatorio, 124);
+    EXPECT_EQ(erro_, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem:  Adicao: 0 .");
+}
+
+TEST_F(GerencialBem, TheLastFailingParallelTestGivesTheErrorNumberOfItsLayout)
+{
+    // Accounts come from the creator: no list is built. A3's account has no description.
+    criador_.antes = [](CMAGerencialBem& r) {
+        static DCP_REL_REGISTRO_CONTA conta{};
+        conta.PosicaoCP = 3;
+        std::memcpy(conta.Classificacao, "01.02", 5);
+        r.m_pRegistrosConta = &conta;
+        r.m_nRegistrosConta = 1;
+    };
+    struct Caso {
+        std::uint16_t ordem;
+        bool gerencial;
+        std::int16_t erro;
+    };
+    for (const Caso& c : {Caso{0, false, 131}, Caso{0, true, 132}, Caso{1, false, 132}, Caso{1, true, 135},
+                          Caso{2, false, 136}, Caso{2, true, 137}}) {
+        Lista(c.ordem, Layout(c.gerencial));
+        EXPECT_EQ(nErroRelatorio, c.erro) << c.ordem << " " << c.gerencial;
+        EXPECT_EQ(erro_, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: A3 Adicao: 7 .");
+        EXPECT_EQ(resultado_.lImpressaoOk, 1);
+    }
+}
+
+TEST_F(GerencialBem, LayoutsOneAndTwoPrintBandThreeAfterEveryLineAndTheSpeciesBreaks)
+{
+    // A2 has no nature bits: layout 1 gives it its account's, layout 2 keeps none.
+    for (std::uint16_t ordem : {1, 2}) {
+        const std::string valorA2 = ordem == 1 ? " 200,00" : "-200,00";
+        const std::vector<std::string> esperado = {
+            "1> 01.01",
+            "2> A1         100,00  Paralela adm",
+            "3>                         0,00",
+            "4> 01.01",
+            "2> A2        " + valorA2 + "  Paralela adm",
+            "3>                         0,00",
+            "4> 01.02",
+            "5>",
+            "1> 01.02",
+            "2> A3         300,00",
+            "3>                         0,00",
+            "4> 01.01",
+            "5>",
+            "1> 01.03",
+            "2> A4         400,00  Paralela loja",
+            "3>                         0,00",
+            "4> 01.01",
+            "5>",
+            "6>",
+        };
+        EXPECT_EQ(Lista(ordem, Layout(true)), esperado) << ordem;
+    }
+}
+
+TEST_F(GerencialBem, AnAssetWithoutNatureTakesItsAccountsExceptInLayoutTwo)
+{
+    // A2 has no nature bits; account 1 is a debit one.
+    const std::string layout = CabecalhoTeste() + TextoLayoutTeste(2, "2>", 2, 1) +
+                               ItemLayoutTeste(1000, 2, 4, 11, 4) + Valor(1070, 2, 9);
+    const auto linhaA2 = [&](std::uint16_t ordem) {
+        for (const std::string& linha : Lista(ordem, layout))
+            if (linha.starts_with("2> A2"))
+                return linha;
+        return std::string();
+    };
+    EXPECT_EQ(linhaA2(0), "2> A2         200,00");
+    EXPECT_EQ(linhaA2(1), "2> A2         200,00");
+    EXPECT_EQ(linhaA2(2), "2> A2        -200,00");
+}
+
+TEST_F(GerencialBem, LayoutZeroPrintsTheTransfersOfTheListedManagerialAccount)
+{
+    filtro_.bemtra = 1;
+    filtro_.datinit = Dia(1, 1, 2024);
+    filtro_.datfimt = Dia(31, 12, 2024);
+    Sql("UPDATE RegBem SET Atributos = Atributos | 4194304 WHERE IdBem IN (1, 3)");
+    // A1 went from managerial account 2 to 3; A3 came into 3 from 2. Their asset-chart
+    // accounts did not change.
+    const std::uint32_t transferencia = 1u | (11u << 1) | 0x400;
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
+        "ContaPatrimonialDestino, ContaGerencialOrigem, ContaGerencialDestino, Montantes_0) VALUES "
+        "(1, 1, " + std::to_string(Dia(5, 4, 2024)) + ", " + std::to_string(transferencia) + ", 1, 1, 2, 3, 50000), "
+        "(2, 3, " + std::to_string(Dia(6, 4, 2024)) + ", " + std::to_string(transferencia) + ", 1, 1, 2, 3, 60000)");
+    const std::vector<std::string> esperado = {
+        "1> 01.01",
+        "2> A1         100,00",
+        "3> Saída Transf.           5,00",
+        "5>",
+        "1> 01.02",
+        "2> A3         300,00",
+        "3> Entrada Transf.         6,00",
+        "5>",
+        "6>",
+    };
+    EXPECT_EQ(Lista(0, Layout(false)), esperado);
+}
+
+TEST_F(GerencialBem, AManagerialChartWithoutAnalyticAccountsPrintsBandSixAlone)
+{
+    Sql("DELETE FROM RegContaPlano WHERE Plano = 'G' AND Tipo = 'A'");
+    EXPECT_EQ(Lista(0, Layout(false)), std::vector<std::string>{"6>"});
+    EXPECT_EQ(resultado_.lImpressaoOk, 1);
+}
+
+TEST_F(GerencialBem, TheCalculationMonthAndTheStateBitsLeaveAssetsOutBeforeTheFilters)
+{
+    struct Caso {
+        std::uint8_t calcul;
+        std::uint8_t reldat;
+        std::uint32_t bits;
+        WORD aquisicao;
+        bool listado;
+    };
+    const WORD janeiro = Dia(10, 1, 2024), depois = Dia(2, 1, 2025);
+    const Caso casos[] = {
+        {1, 0, 0, janeiro, true}, {1, 0, 0, depois, false}, {0, 0, 0, depois, true},
+        {0, 1, 0, janeiro, true}, {0, 1, 0x4, janeiro, false}, {0, 1, 0x8, janeiro, false},
+        {0, 5, 0x4, janeiro, true}, {0, 5, 0x8, janeiro, false}, {0, 6, 0x8, janeiro, true},
+        {0, 6, 0x4, janeiro, false},
+    };
+    const std::string layout = CabecalhoTeste() + TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 4);
+    for (const Caso& c : casos) {
+        Sql("UPDATE RegBem SET Atributos = " + std::to_string(2147483648u | c.bits) +
+            ", DataAquisicao = " + std::to_string(c.aquisicao) + " WHERE IdBem = 1");
+        filtro_.calcul = c.calcul;
+        filtro_.reldat = c.reldat;
+        const std::vector<std::string> linhas = Lista(0, layout);
+        const bool listado = std::find(linhas.begin(), linhas.end(), "2> A1") != linhas.end();
+        EXPECT_EQ(listado, c.listado) << int{c.calcul} << " " << int{c.reldat} << " " << c.bits;
+    }
+}
+
+TEST_F(GerencialBem, ACompanyComponentThatCannotBeCreatedEndsOnlyTheRequest)
+{
+    criador_.antes = [](CMAGerencialBem&) { com::InjectCreateFailure(CLSID_QKCN_Filial, 1, E_FAIL); };
+    Lista(0, Layout(false));
+    EXPECT_EQ(resultado_.lImpressaoOk, 0);
+    EXPECT_EQ(resultado_.sMsgErro, "erro a iniciar a interface filial");
+    criador_.antes = [](CMAGerencialBem&) { com::InjectCreateFailure(CLSID_Transacoes, 1, E_FAIL); };
+    Lista(0, Layout(false));
+    EXPECT_FALSE(criador_.resultado);
+    EXPECT_EQ(resultado_.lImpressaoOk, 0);
+}
+
+class GerencialBemDemo : public ListagemDemo {
+protected:
+    GerencialBemDemo() { gerador_->DefineServicosRoteiro(CriaServicosRoteiroPadrao(&criador_)); }
+    CriadorListagem<CMAGerencialBem> criador_;
+};
+
+TEST_F(GerencialBemDemo, PrintsTheDemoCompanyInEachLayout)
+{
+    // Layout 0: the assets moved between managerial accounts in 2022 to 2024, with their
+    // transfers, each account on its own pages.
+    filtro_.bemtra = 1;
+    filtro_.datinit = Dia(1, 1, 2022);
+    filtro_.datfimt = Dia(31, 12, 2024);
+    ConfereDemo(demo::LayoutListagemGerencialBem(), 0, "ListagemGerencialBem0.txt");
+    // Layouts 1 and 2: every asset, the accounts following each other, with species breaks and
+    // band 3 under each line.
+    filtro_.bemtra = 0;
+    filtro_.datinit = filtro_.datfimt = 0;
+    criador_.semQuebraPagina = 1;
+    ConfereDemo(demo::LayoutListagemGerencialBemEspecies(), 1, "ListagemGerencialBem1.txt");
+    ConfereDemo(demo::LayoutListagemGerencialBemEspecies(), 2, "ListagemGerencialBem2.txt");
 }
 
 }   // namespace
