@@ -4,8 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -291,7 +293,8 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
 }
 
 BancoSuite::BancoSuite(std::string caminho, sqlite3* banco)
-    : caminho_(std::move(caminho)), banco_(banco), guarda_(std::make_shared<GuardaComandos>())
+    : caminho_(std::move(caminho)), banco_(banco), guarda_(std::make_shared<GuardaComandos>()),
+      arquivo_(::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC)), lembrancas_(std::make_unique<Lembrancas>())
 {
 }
 
@@ -305,17 +308,63 @@ Consulta BancoSuite::Prepara(std::string_view sql) const
 
 std::uint64_t BancoSuite::Versao() const
 {
-    // The file change counter is big-endian at +24 of the header; a file that cannot be read
-    // has no version worth keeping anything for.
-    std::ifstream arquivo(caminho_, std::ios::binary);
-    unsigned char cabecalho[28]{};
-    if (!arquivo.read(reinterpret_cast<char*>(cabecalho), sizeof cabecalho))
+    // The file change counter is big-endian at +24 of the header, advanced by every commit of
+    // a file in rollback-journal mode. It is read without SQLite's locks: a commit under way
+    // shows the version before it, and the data read after it is at least as new. A file that
+    // cannot be read, or one in WAL mode (whose commits leave the counter alone; read and
+    // write versions 2 at +18), has no version worth keeping anything for.
+    if (arquivo_ < 0)
         return 0;
-    const std::uint64_t contador = (std::uint64_t{cabecalho[24]} << 24) | (std::uint64_t{cabecalho[25]} << 16) |
-                                   (std::uint64_t{cabecalho[26]} << 8) | cabecalho[27];
-    std::error_code erro;
-    const auto tamanho = std::filesystem::file_size(caminho_, erro);
-    return (contador << 32) ^ (erro ? 0 : static_cast<std::uint64_t>(tamanho)) ^ 1u;
+    unsigned char cabecalho[10]{};   // +18 .. +27
+    if (::pread(arquivo_, cabecalho, sizeof cabecalho, 18) != static_cast<ssize_t>(sizeof cabecalho))
+        return 0;
+    if (cabecalho[0] == 2 || cabecalho[1] == 2)
+        return 0;
+    const std::uint64_t contador = (std::uint64_t{cabecalho[6]} << 24) | (std::uint64_t{cabecalho[7]} << 16) |
+                                   (std::uint64_t{cabecalho[8]} << 8) | cabecalho[9];
+    return (contador << 1) | 1u;
+}
+
+struct BancoSuite::Lembrancas {
+    static constexpr std::size_t kLimite = 16u << 20;   // bytes of keys and answers
+
+    std::mutex mutex;
+    std::uint64_t versao = 0;
+    std::size_t bytes = 0;
+    std::unordered_map<std::string, std::shared_ptr<const std::string>> respostas;
+};
+
+bool BancoSuite::PodeLembrar() const
+{
+    return arquivo_ >= 0 && sqlite3_get_autocommit(banco_) != 0;
+}
+
+std::shared_ptr<const std::string> BancoSuite::Lembrado(const std::string& chave, std::uint64_t& versao) const
+{
+    versao = Versao();
+    std::lock_guard trava(lembrancas_->mutex);
+    if (versao == 0 || versao != lembrancas_->versao)
+        return nullptr;
+    auto it = lembrancas_->respostas.find(chave);
+    if (it == lembrancas_->respostas.end())
+        return nullptr;
+    return it->second;
+}
+
+void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string resposta) const
+{
+    if (versao == 0)
+        return;
+    auto& l = *lembrancas_;
+    std::lock_guard trava(l.mutex);
+    const std::size_t tamanho = chave.size() + resposta.size();
+    if (versao != l.versao || l.bytes + tamanho > Lembrancas::kLimite) {
+        l.respostas.clear();
+        l.bytes = 0;
+        l.versao = versao;
+    }
+    if (l.respostas.emplace(std::move(chave), std::make_shared<const std::string>(std::move(resposta))).second)
+        l.bytes += tamanho;
 }
 
 namespace {
@@ -355,6 +404,8 @@ BancoSuite::~BancoSuite()
     // that statement is finalized.
     guarda_->Fecha();
     sqlite3_close_v2(banco_);
+    if (arquivo_ >= 0)
+        ::close(arquivo_);
     std::lock_guard trava(g_bancosMutex);
     auto& bancos = Bancos();
     auto it = bancos.find(caminho_);
@@ -362,13 +413,20 @@ BancoSuite::~BancoSuite()
         bancos.erase(it);
 }
 
-Consulta BancoSuite::PreparaTabela(const RecordTable& tabela, std::string_view resto) const
+std::string BancoSuite::SqlDaTabela(const RecordTable& tabela, std::string_view colunas, std::string_view resto)
 {
-    std::string sql = "SELECT * FROM ";
+    std::string sql = "SELECT ";
+    sql += colunas;
+    sql += " FROM ";
     sql += tabela.name;
     sql += ' ';
     sql += resto;
-    return Prepara(sql);
+    return sql;
+}
+
+Consulta BancoSuite::PreparaTabela(const RecordTable& tabela, std::string_view resto) const
+{
+    return Prepara(SqlDaTabela(tabela, "*", resto));
 }
 
 }   // namespace qk::suite

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -128,23 +129,54 @@ public:
     template <class... Valores>
     std::int64_t Escalar(std::string_view sql, std::int64_t padrao, const Valores&... valores) const
     {
+        Lembranca lembranca(*this, "E", sql, valores...);
+        if (const std::string* guardado = lembranca.Guardado()) {
+            std::int64_t valor = padrao;
+            if (!guardado->empty())
+                std::memcpy(&valor, guardado->data(), sizeof valor);
+            return valor;
+        }
         Consulta consulta = Prepara(sql);
         consulta.LigaTodos(valores...);
-        if (!consulta.Proxima() || consulta.Nulo(0))
+        if (!consulta.Proxima() || consulta.Nulo(0)) {
+            lembranca.Guarda({});
             return padrao;
-        return consulta.Inteiro(0);
+        }
+        const std::int64_t valor = consulta.Inteiro(0);
+        lembranca.Guarda(std::string(reinterpret_cast<const char*>(&valor), sizeof valor));
+        return valor;
     }
 
     // The record of the first row of "SELECT * FROM <its table> <resto>", or nothing.
     template <class Registro, class... Valores>
     std::optional<Registro> LeRegistro(std::string_view resto, const Valores&... valores) const
     {
-        Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
+        return LeColunas<Registro>("*", resto, valores...);
+    }
+
+    // The same with only the named columns read ("A, B"): the record's other fields are zero.
+    template <class Registro, class... Valores>
+    std::optional<Registro> LeColunas(std::string_view colunas, std::string_view resto, const Valores&... valores) const
+    {
+        const RecordTable& tabela = RecordTableOf<Registro>();
+        const std::string sql = SqlDaTabela(tabela, colunas, resto);
+        Lembranca lembranca(*this, "R", sql, valores...);
+        if (const std::string* guardado = lembranca.Guardado()) {
+            if (guardado->size() != sizeof(Registro))
+                return std::nullopt;
+            Registro registro;
+            std::memcpy(&registro, guardado->data(), sizeof registro);
+            return registro;
+        }
+        Consulta consulta = Prepara(sql);
         consulta.LigaTodos(valores...);
-        if (!consulta.Proxima())
+        if (!consulta.Proxima()) {
+            lembranca.Guarda({});
             return std::nullopt;
+        }
         Registro registro;
-        consulta.Construtor(RecordTableOf<Registro>()).Build(registro);
+        consulta.Construtor(tabela).Build(registro);
+        lembranca.Guarda(std::string(reinterpret_cast<const char*>(&registro), sizeof registro));
         return registro;
     }
 
@@ -194,13 +226,77 @@ public:
 private:
     BancoSuite(std::string caminho, sqlite3* banco);
 
+    // One-row reads are remembered with the data version they were read at, and answered
+    // again from memory while the file is unchanged: a report asks for the same account,
+    // branch or index value for every asset, and each SQLite read pays for its file locks.
+    // Nothing is remembered inside a transaction (its own writes are not yet in the version).
+    class Lembranca {
+    public:
+        template <class... Valores>
+        Lembranca(const BancoSuite& banco, std::string_view tipo, std::string_view sql, const Valores&... valores)
+            : banco_(banco)
+        {
+            if (!banco.PodeLembrar())
+                return;
+            chave_.reserve(tipo.size() + sql.size() + 16 * sizeof...(valores) + 2);
+            chave_.append(tipo).append(1, '\0').append(sql);
+            (Acrescenta(valores), ...);
+            ativa_ = true;
+        }
+        // The remembered answer (empty: no row), or null.
+        const std::string* Guardado()
+        {
+            if (!ativa_)
+                return nullptr;
+            achado_ = banco_.Lembrado(chave_, versao_);
+            return achado_.get();
+        }
+        void Guarda(std::string resposta)
+        {
+            if (ativa_)
+                banco_.Lembra(std::move(chave_), versao_, std::move(resposta));
+        }
+
+    private:
+        template <class Valor>
+        void Acrescenta(const Valor& valor)
+        {
+            if constexpr (std::is_integral_v<Valor>) {
+                const auto v = static_cast<std::int64_t>(valor);
+                chave_.append(1, 'i').append(reinterpret_cast<const char*>(&v), sizeof v);
+            } else if constexpr (std::is_floating_point_v<Valor>) {
+                const auto v = static_cast<double>(valor);
+                chave_.append(1, 'r').append(reinterpret_cast<const char*>(&v), sizeof v);
+            } else {
+                const std::string_view texto(valor);
+                const auto n = static_cast<std::uint64_t>(texto.size());
+                chave_.append(1, 't').append(reinterpret_cast<const char*>(&n), sizeof n).append(texto);
+            }
+        }
+
+        const BancoSuite& banco_;
+        std::string chave_;
+        std::uint64_t versao_ = 0;
+        bool ativa_ = false;
+        std::shared_ptr<const std::string> achado_;
+    };
+
+    bool PodeLembrar() const;
+    std::shared_ptr<const std::string> Lembrado(const std::string& chave, std::uint64_t& versao) const;
+    void Lembra(std::string chave, std::uint64_t versao, std::string resposta) const;
+
     static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao);
     static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor);
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
+    static std::string SqlDaTabela(const RecordTable& tabela, std::string_view colunas, std::string_view resto);
 
     std::string caminho_;
     sqlite3* banco_ = nullptr;
     std::shared_ptr<GuardaComandos> guarda_;
+    int arquivo_ = -1;   // the file itself, for its version
+
+    struct Lembrancas;
+    std::unique_ptr<Lembrancas> lembrancas_;
 };
 
 }   // namespace qk::suite

@@ -276,22 +276,31 @@ public:
     HRESULT LeValoresMes(DWORD quantidade, RegEntradaBem* valores) override
     {
         return EntregaLista(64, quantidade, valores, [&](BancoSuite& banco) {
-            Consulta consulta = banco.Prepara(
-                "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo");
-            consulta.LigaTodos(mesesEntradas_.Primeiro, mesesEntradas_.Ultimo);
-            std::vector<DWORD> ids;
-            while (consulta.Proxima())
-                ids.push_back(static_cast<DWORD>(consulta.Inteiro(0)));
-            const auto entradas = banco.LeRegistros<RegEntradaBem>(
-                "WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo", mesesEntradas_.Primeiro, mesesEntradas_.Ultimo);
-            std::unordered_map<DWORD, std::size_t> posicao;
-            for (std::size_t i = 0; i < ids.size() && i < entradas.size(); ++i)
-                posicao.emplace(ids[i], i);
+            // Kept for the months while the data is unchanged: a ledger asks once per branch.
+            using Entradas = std::unordered_map<DWORD, RegEntradaBem>;
+            const auto primeiro = mesesEntradas_.Primeiro;
+            const auto ultimo = mesesEntradas_.Ultimo;
+            const auto entradas = banco.Memoriza<Entradas>(
+                "RegEntradaBem " + std::to_string(primeiro) + ' ' + std::to_string(ultimo), [&] {
+                    Consulta consulta = banco.Prepara(
+                        "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo");
+                    consulta.LigaTodos(primeiro, ultimo);
+                    std::vector<DWORD> ids;
+                    while (consulta.Proxima())
+                        ids.push_back(static_cast<DWORD>(consulta.Inteiro(0)));
+                    const auto lidas = banco.LeRegistros<RegEntradaBem>(
+                        "WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo", primeiro, ultimo);
+                    Entradas porId;
+                    porId.reserve(lidas.size());
+                    for (std::size_t i = 0; i < ids.size() && i < lidas.size(); ++i)
+                        porId.emplace(ids[i], lidas[i]);
+                    return porId;
+                });
             const std::size_t n = std::min<std::size_t>(quantidade, selecao21_.size());
             std::vector<RegEntradaBem> lista(n);
             for (std::size_t i = 0; i < n; ++i)
-                if (const auto achada = posicao.find(selecao21_[i]); achada != posicao.end())
-                    lista[i] = entradas[achada->second];
+                if (const auto achada = entradas->find(selecao21_[i]); achada != entradas->end())
+                    lista[i] = achada->second;
             return lista;
         });
     }
@@ -304,7 +313,7 @@ public:
         return Leitura(74, [&](BancoSuite& banco) -> HRESULT {
             if (!chave)
                 return E_POINTER;
-            const auto bem = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
+            const auto bem = banco.LeColunas<RegBem>("Atributos, CodBem, Tipo", "WHERE IdBem = ?", idBem);
             if (!bem)
                 return E_FAIL;
             ChaveBem lida{};
@@ -322,7 +331,7 @@ public:
         return Leitura(80, [&](BancoSuite& banco) -> HRESULT {
             if (!datas)
                 return E_POINTER;
-            const auto bem = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
+            const auto bem = banco.LeColunas<RegBem>("DataInicioUso", "WHERE IdBem = ?", idBem);
             if (!bem)
                 return E_FAIL;
             RegDatasBem lidas{};

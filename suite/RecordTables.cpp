@@ -547,6 +547,11 @@ template <> const RecordTable& RecordTableOf<RegGerencialContabil>() { return kR
 template <> const RecordTable& RecordTableOf<RegItemPlano>() { return kRegItemPlanoTable; }
 template <> const RecordTable& RecordTableOf<ItemMovimento>() { return kItemMovimentoTable; }
 
+// Also at the end of schema.sql.
+constexpr const char* kIndicesSql =
+    "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n"
+    "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n";
+
 std::span<const RecordTable* const> AllRecordTables()
 {
     return kTables;
@@ -559,6 +564,9 @@ std::string RecordTablesSql()
         sql += CreateTableSql(*table);
         sql += ";\n\n";
     }
+    // The look-ups made once per asset or per transaction group: without them each is a pass
+    // over the whole table.
+    sql += kIndicesSql;
     return sql;
 }
 

@@ -76,7 +76,7 @@ public:
     {
         return Seleciona(28, selecao_, quantidade,
                          "SELECT t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
-                         "WHERE c.Grupo = ? ORDER BY t.IdTransacao",
+                         "WHERE c.Grupo = ? ORDER BY c.IdTransacao",
                          grupo);
     }
 

@@ -829,3 +829,8 @@ CREATE TABLE ComplementoListaBem (
     DepreciacaoEmIndice INTEGER,
     PRIMARY KEY (IdBem)
 );
+
+-- The look-ups made once per asset or per transaction group: without them each is a pass
+-- over the whole table.
+CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);
+CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);

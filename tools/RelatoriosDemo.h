@@ -86,8 +86,8 @@ inline std::string CabecalhoDemo(const std::string& titulo, const std::string& r
 // A literal text item ("f" form, text id `id`), without caption.
 inline std::string TextoLayout(int id, const std::string& texto, int faixa, int coluna)
 {
-    return ItemLayout(1, "texto" + std::to_string(id), "", faixa, coluna, 11, static_cast<int>(texto.size()),
-                      "f" + std::to_string(id) + "-" + texto);
+    return ItemLayout(1, std::string("texto").append(std::to_string(id)), "", faixa, coluna, 11,
+                      static_cast<int>(texto.size()), std::string("f").append(std::to_string(id)) + "-" + texto);
 }
 
 // The line of a collected record (band 2) shared by the three inventory layouts: the asset's
@@ -230,7 +230,7 @@ inline std::string ValoresConta(int primeiraColuna)
     for (const auto& [faixa, base] : faixas) {
         int coluna = primeiraColuna;
         for (const ColunaValor& c : kColunasConta) {
-            texto += ItemValor(base + c.valor, "v" + std::to_string(c.valor), faixa == 2 ? c.titulo : "", faixa,
+            texto += ItemValor(base + c.valor, std::string("v").append(std::to_string(c.valor)), faixa == 2 ? c.titulo : "", faixa,
                                coluna);
             coluna += 15;
         }
@@ -283,7 +283,7 @@ inline std::string LayoutContasNivel()
     for (const auto& [faixa, base] : faixas) {
         int coluna = 47;
         for (const ColunaValor& c : kColunasNivel) {
-            texto += ItemValor(base + c.valor, "n" + std::to_string(c.valor), faixa == 1 ? c.titulo : "", faixa,
+            texto += ItemValor(base + c.valor, std::string("n").append(std::to_string(c.valor)), faixa == 1 ? c.titulo : "", faixa,
                                coluna);
             coluna += 15;
         }

@@ -1769,7 +1769,9 @@ void SemeiaParceiros(Banco& banco)
         RegZEZUPrincipal principal{};
         CopiaTexto(principal.Nome, parceiro.nome);
         CopiaTexto(principal.Documento, parceiro.documento);
-        std::strncpy(principal.ChaveCurta, parceiro.chave, sizeof principal.ChaveCurta);
+        // A fixed-width field: no terminator when the key fills it.
+        std::memcpy(principal.ChaveCurta, parceiro.chave,
+                    std::min(std::strlen(parceiro.chave), sizeof principal.ChaveCurta));
         principal.Flags1274 = parceiro.flags;
         banco.Insere("RegZEZUPrincipal", {{"IdParceiro", parceiro.id}, {"Registro", BytesDe(principal)}});
 

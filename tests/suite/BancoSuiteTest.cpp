@@ -13,7 +13,8 @@ namespace {
 
 using qk::suite::BancoSuite;
 
-// A database made by SQLite from the given statements.
+// Statements run by a connection of their own, as another process would (the file is made
+// when it does not exist).
 void CriaBanco(const std::string& caminho, const char* sql)
 {
     sqlite3* banco = nullptr;
@@ -59,11 +60,7 @@ TEST(BancoSuite, AKeptStatementEndsItsReadAndForgetsItsParameters)
         ASSERT_TRUE(consulta.Proxima());
         EXPECT_EQ(consulta.Inteiro(0), 2);
     }
-    sqlite3* outro = nullptr;
-    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(outro, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (4); COMMIT", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(outro);
+    CriaBanco(caminho, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (4); COMMIT");
 
     // The same SQL again: the other connection's row is seen, and the earlier parameter is gone
     // (NULL compares to nothing).
@@ -92,6 +89,60 @@ TEST(BancoSuite, AKeptStatementEndsItsReadAndForgetsItsParameters)
     EXPECT_FALSE(b.Proxima());
 }
 
+// One-row reads are answered from memory while the file is unchanged: every change, by another
+// connection, by this one, or inside a transaction not yet committed, must still be read.
+TEST(BancoSuite, ARememberedReadGivesWayToEveryChange)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz')");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    auto nome = [&] {
+        const auto filial = banco->LeRegistro<RegFilial>("WHERE Filial = ?", 1);
+        return filial ? std::string(filial->Nome) : std::string("(nenhuma)");
+    };
+    auto filiais = [&] { return banco->Escalar("SELECT count(*) FROM RegFilial WHERE Codigo >= ?", -1, 10); };
+    EXPECT_EQ(nome(), "Matriz");
+    EXPECT_EQ(nome(), "Matriz");
+    EXPECT_EQ(filiais(), 1);
+
+    CriaBanco(caminho, "UPDATE RegFilial SET Nome = 'Sede'; INSERT INTO RegFilial VALUES (2, 12, 'Sul')");
+    EXPECT_EQ(nome(), "Sede");
+    EXPECT_EQ(filiais(), 2);
+
+    banco->Executa("DELETE FROM RegFilial WHERE Filial = ?", 1);
+    EXPECT_EQ(nome(), "(nenhuma)");
+    banco->Executa("INSERT INTO RegFilial VALUES (1, 11, 'Nova')");
+    EXPECT_EQ(nome(), "Nova");
+
+    banco->Executa("BEGIN");
+    banco->Executa("UPDATE RegFilial SET Nome = 'Provisoria'");
+    EXPECT_EQ(nome(), "Provisoria");
+    EXPECT_EQ(filiais(), 2);
+    banco->Executa("ROLLBACK");
+    EXPECT_EQ(nome(), "Nova");
+
+    // A change of the same size by another connection still moves the version.
+    CriaBanco(caminho, "UPDATE RegFilial SET Nome = 'Novo' WHERE Filial = 1");
+    EXPECT_EQ(nome(), "Novo");
+}
+
+// In WAL mode a commit leaves the file's change counter alone: nothing is remembered there.
+TEST(BancoSuite, AWalDatabaseIsReadAfreshEveryTime)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "PRAGMA journal_mode = WAL; CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz')");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    EXPECT_EQ(banco->Escalar("SELECT Codigo FROM RegFilial WHERE Filial = ?", -1, 1), 11);
+    CriaBanco(caminho, "UPDATE RegFilial SET Codigo = 12");
+    EXPECT_EQ(banco->Escalar("SELECT Codigo FROM RegFilial WHERE Filial = ?", -1, 1), 12);
+}
+
 // A table whose columns change while its statement is kept: the record is still filled by name.
 TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
 {
@@ -106,14 +157,8 @@ TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
     EXPECT_EQ(antes->Codigo, 11);
     EXPECT_STREQ(antes->Nome, "Matriz");
 
-    sqlite3* outro = nullptr;
-    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(outro,
-                           "DROP TABLE RegFilial; CREATE TABLE RegFilial (Nome TEXT, Filial INTEGER, Codigo INTEGER);"
-                           "INSERT INTO RegFilial VALUES ('Filial Sul', 1, 22)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(outro);
+    CriaBanco(caminho, "DROP TABLE RegFilial; CREATE TABLE RegFilial (Nome TEXT, Filial INTEGER, Codigo INTEGER);"
+                           "INSERT INTO RegFilial VALUES ('Filial Sul', 1, 22)");
     auto depois = banco->LeRegistro<RegFilial>("WHERE Filial = ?", 1);
     ASSERT_TRUE(depois);
     EXPECT_EQ(depois->Codigo, 22);

@@ -557,6 +557,36 @@ TEST(SchemaFile, LoadsAndCreatesEveryRecordTableAsTheDescriptorsSay)
     }
 }
 
+// A company database has the indexes of the per-asset and per-group look-ups, whichever way it
+// was made: without them each look-up reads the whole table.
+TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
+{
+    struct Caso {
+        const char* consulta;
+        const char* indice;
+    };
+    const Caso casos[] = {
+        {"SELECT IdTransacao FROM RegTransacao WHERE IdBem = 7 ORDER BY Data, IdTransacao",
+         "USING COVERING INDEX RegTransacaoPorBem (IdBem=?)"},
+        {"SELECT t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
+         "WHERE c.Grupo = 3 ORDER BY c.IdTransacao",
+         "USING COVERING INDEX ComplementoResumoPorGrupo (Grupo=?)"},
+    };
+    for (const bool fromFile : {false, true}) {
+        SCOPED_TRACE(fromFile ? "schema.sql" : "RecordTablesSql");
+        Database db;
+        db.Exec(fromFile ? SchemaFile() : RecordTablesSql());
+        for (const Caso& caso : casos) {
+            std::string plan;
+            auto explain = db.Prepare(std::string("EXPLAIN QUERY PLAN ") + caso.consulta);
+            while (sqlite3_step(explain.get()) == SQLITE_ROW)
+                plan += reinterpret_cast<const char*>(sqlite3_column_text(explain.get(), 3)) + std::string("\n");
+            EXPECT_NE(plan.find(caso.indice), std::string::npos) << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        }
+    }
+}
+
 // Every column of every table lands in its field: a value in each column gives non-zero
 // bytes at each field, through the schema file's own tables.
 TEST(SchemaFile, EveryColumnReachesItsField)
