@@ -1,10 +1,11 @@
-// Report 8 (assets by level of the asset chart) over a generated company of 100,000 assets
-// (qk-seed-demo --bens 100000) spread over 1,000 asset-chart accounts under one title of the
-// accounting chart: the server-side time of one whole request, ImprimirRelatorio of a
-// CZTCPGerador in this process with the demo's layout CP0008PlanoBens.rel and the values of
-// December 2024 in species order broken by species, every asset listed. The baseline, measured
-// in the same run, is the shared asset loader's load of the same assets, which any report over
-// them pays.
+// Report 8 (assets by level of the asset chart) over a generated company of 100,000 asset
+// records (qk-seed-demo --bens 100000), three value bases (VO, AD, LT) per asset code, spread
+// over 1,000 asset-chart accounts under one title of the accounting chart: the server-side time
+// of one whole request, ImprimirRelatorio of a CZTCPGerador in this process with the demo's
+// layout CP0008PlanoBens.rel and the values of December 2024 broken by species. Plain: in
+// species order, every record listed; grouped (Agrupa): in code order, one line per code with
+// its three records summed. The baseline, measured in the same run, is the shared asset
+// loader's load of the same records, which any report over them pays.
 #include "ZTCPGeradorS/data/CargaBens.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +78,8 @@ public:
 
 private:
     // Asset-chart accounts 10001 to 11000, each posting to its own analytic account of the
-    // accounting chart under the title "1.2.3"; asset i under account 10001 + i % 1000.
+    // accounting chart under the title "1.2.3". Records 3c - 2, 3c - 1 and 3c are the VO, AD
+    // and LT records of code c, under account 10001 + c % 1000.
     void Contas()
     {
         sqlite3* banco = nullptr;
@@ -95,7 +99,13 @@ private:
                            "SELECT 'C', " + contabil + ", Id, '1.2.3.9." + numero + "', 'B" + numero + "', 'Bens " +
                                numero + "', 'A' FROM RegContaPlano WHERE Plano = 'C' AND Classificacao = '1.2.3'");
         }
-        Executa(banco, "UPDATE RegBem SET ContaPatrimonial = 10001 + IdBem % " + std::to_string(kContas) + "; COMMIT");
+        Executa(banco, "UPDATE RegBem SET CodBem = printf('%06d', (IdBem + 2) / 3), Tipo = ((IdBem - 1) % 3) * 256, "
+                       "ContaPatrimonial = 10001 + ((IdBem + 2) / 3) % " + std::to_string(kContas));
+        // An asset's transactions found by the asset, as a real transactions server finds them:
+        // the stand-in would otherwise scan the whole table at every record the transfer test
+        // reads (the plain and grouped accounting runs read those of nine records in ten).
+        Executa(banco, "CREATE INDEX IF NOT EXISTS BenchTransacoesDoBem ON RegTransacao (IdBem, Data, IdTransacao); "
+                       "COMMIT");
         sqlite3_close(banco);
     }
 
@@ -109,21 +119,23 @@ private:
 };
 
 double g_segundosRelatorio = 0;
+double g_segundosAgrupado = 0;
 double g_segundosCarga = 0;
 
-DCP_REL_PARAMETROS Parametros()
+DCP_REL_PARAMETROS Parametros(bool agrupado = false)
 {
     DCP_REL_PARAMETROS p{};
     p.DT_CALCULO = MaDeMesAno(12, 2024);
     p.calcul = 1;
     p.valori = 1;
     p.adicao = 1;
+    p.lautec = 1;
     p.Nivel = 99;
     p.ordem_quebra = 1;
-    p.mParam_Sort[0] = 17;   // species description
-    p.mParam_Sort[1] = 1;    // code
-    p.mParam_Sort[2] = 3;    // value base
-    p.mParam_Sort[3] = 4;    // addition
+    p.Agrupa = agrupado ? 1 : 0;
+    // Plain: species description, code, value base, addition; grouped: the code first.
+    const std::array<WORD, 4> ordem = agrupado ? std::array<WORD, 4>{1, 3, 4, 0} : std::array<WORD, 4>{17, 1, 3, 4};
+    std::copy(ordem.begin(), ordem.end(), p.mParam_Sort);
     return p;
 }
 
@@ -132,12 +144,13 @@ double Media(double segundos, const benchmark::State& state)
     return segundos / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
-void RelatorioPorConta(benchmark::State& state)
+// One whole request of report 8, plain or grouped; its mean time.
+double Relatorio(benchmark::State& state, bool agrupado)
 {
     void* interface = nullptr;
     if (FAILED(CZTCPGerador::CreateInstance(IID_IZTCPGerador, &interface))) {
         state.SkipWithError("CZTCPGerador");
-        return;
+        return 0;
     }
     auto* gerador = static_cast<CZTCPGerador*>(static_cast<IZTCPGerador*>(interface));
     DEF_PARAMETROS_DIALOGO dialogo{};
@@ -149,7 +162,7 @@ void RelatorioPorConta(benchmark::State& state)
     relatorio.lCriarArquivo = 1;
     qk::CopyFixedText(relatorio.sNomeArquivoADR, "CP0008PlanoBens.rel");
     std::memcpy(relatorio.sNomeMetodo, "0008", 4);
-    DCP_REL_PARAMETROS filtro = Parametros();
+    DCP_REL_PARAMETROS filtro = Parametros(agrupado);
     DCP_REL_PESQUISA pesquisa{};
     pesquisa.CRED_PIS_COFINS = 9;
     double segundos = 0;
@@ -168,7 +181,17 @@ void RelatorioPorConta(benchmark::State& state)
         std::filesystem::remove(gerador->Memorias().sArquivoErroRelatorio);
     }
     gerador->Release();
-    g_segundosRelatorio = Media(segundos, state);
+    return Media(segundos, state);
+}
+
+void RelatorioPorConta(benchmark::State& state)
+{
+    g_segundosRelatorio = Relatorio(state, false);
+}
+
+void RelatorioAgrupado(benchmark::State& state)
+{
+    g_segundosAgrupado = Relatorio(state, true);
 }
 
 void CargaDosBens(benchmark::State& state)
@@ -194,6 +217,7 @@ void CargaDosBens(benchmark::State& state)
 
 BENCHMARK(CargaDosBens)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(RelatorioPorConta)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(RelatorioAgrupado)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }   // namespace
 
@@ -206,6 +230,9 @@ int main(int argc, char** argv)
         if (g_segundosCarga > 0 && g_segundosRelatorio > 0)
             std::printf("baseline (the loader's load of the assets): %.1f ms; report 8: %.1f ms; ratio %.2f\n",
                         g_segundosCarga * 1000.0, g_segundosRelatorio * 1000.0, g_segundosRelatorio / g_segundosCarga);
+        if (g_segundosCarga > 0 && g_segundosAgrupado > 0)
+            std::printf("baseline (the loader's load of the assets): %.1f ms; report 8 grouped: %.1f ms; ratio %.2f\n",
+                        g_segundosCarga * 1000.0, g_segundosAgrupado * 1000.0, g_segundosAgrupado / g_segundosCarga);
         benchmark::Shutdown();
         return 0;
     } catch (const std::exception& e) {

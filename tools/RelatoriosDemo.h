@@ -703,6 +703,20 @@ inline constexpr char kPedidoPlanoGerencial[] = QK_PEDIDO_PLANO_DEMO "ordem_queb
 inline constexpr char kPedidoPlanoGerencialLocal[] = QK_PEDIDO_PLANO_DEMO "ordem_quebra=4\nmParam_Sort=9,1,3,4\n";
 #undef QK_PEDIDO_PLANO_DEMO
 inline constexpr char kPedidoCreditosPisCofins[] = "DT_CALCULO=12/2024\n";
+
+// The grouped listings (Agrupa): the same layouts, one line per asset code, over the moulds of
+// 2025 whose codes have records of several value bases (the asset ids whose codes bound the
+// range). Report 8 with the calculated values of December 2025 in code order broken by species;
+// report 9 with the records' own values, broken by branch.
+inline constexpr int kPrimeiroAgrupadoDemo = 49;
+inline constexpr int kUltimoAgrupadoDemo = 56;
+#define QK_PEDIDO_AGRUPADO_DEMO                                                                              \
+    "Agrupa=1\nBEM_INI=49\nBEM_FIM=56\nDT_CALCULO=12/2025\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nlautec=1\n" \
+    "CRED_PIS_COFINS=9\nNivel=99\nmParam_Sort=1,3,4\n"
+inline constexpr char kPedidoPlanoBensAgrupado[] = QK_PEDIDO_AGRUPADO_DEMO "calcul=1\nordem_quebra=1\n";
+inline constexpr char kPedidoPlanoGerencialAgrupado[] = QK_PEDIDO_AGRUPADO_DEMO "calcul=0\nordem_quebra=2\n";
+#undef QK_PEDIDO_AGRUPADO_DEMO
+
 // ---- Register lists (33 to 36) and asset movements by location (37) ------------------------
 
 // Report 33: per managerial account of the list register its number of employees (3851) and
@@ -1182,6 +1196,8 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0009PlanoGerencial.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencial},
     {"CP0009PlanoGerencialLocal.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencialLocal},
     {"CP0008CreditosPisCofins.rel", &LayoutCreditosPisCofins, 8, kPedidoCreditosPisCofins},
+    {"CP0008PlanoBensAgrupado.rel", &LayoutPlanoBens, 8, kPedidoPlanoBensAgrupado},
+    {"CP0009PlanoGerencialAgrupado.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencialAgrupado},
     {"CP0033ListaGerencial.rel", &LayoutListaGerencial, 33},
     {"CP0034GerencialContabil.rel", &LayoutGerencialContabil, 34},
     {"CP0035ContaCPContabil.rel", &LayoutContaCPContabil, 35},

@@ -1379,6 +1379,105 @@ void SemeiaPisCofins(Banco& banco)
         "FROM RegBem WHERE IndicadorCredito <> 65535 AND Adicao > 0 ORDER BY IdBem");
 }
 
+// ---- Asset codes of several records (the grouped chart-level listings) -----------------------
+
+// Moulds bought in 2025 (after the demo's last calculated month, so the listings of December
+// 2024 leave them out), each code with records of several value bases: a code with its VO, AD
+// and LT records, the LT one of credit nature (a group subtracts it; NaturezasAgrupados marks
+// it once the audit's data gave every asset its debit account's nature); a code without a VO
+// record; two codes that differ only in letter case, the second in branch 2 under the tools
+// species. Their month values run to December 2025; their own values hold December 2025's.
+// Their ids follow the agregados'; the grouped requests choose them by code range.
+struct RegistroAgrupado {
+    const char* codigo;
+    int tipoValor;             // 0 VO, 1 AD, 2 LT
+    bool credito;              // of credit nature in the debit account
+    const char* descricao;
+    double valor;
+    int especie, filial, planta, local, gerencial;
+    Data aquisicao;
+};
+const RegistroAgrupado kRegistrosAgrupados[] = {
+    {"MOLDE-01", 0, false, "Molde de injeção para tampas", 120000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
+    {"MOLDE-01", 1, false, "Molde de injeção para tampas - cavidades extras", 15000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
+    {"MOLDE-01", 2, true, "Molde de injeção para tampas - laudo técnico", 8000.00, 102, 1, 2, 6, 6, {6, 2, 2025}},
+    {"MOLDE-02", 1, false, "Molde de sopro para frascos - adição", 22000.00, 102, 1, 2, 6, 6, {14, 4, 2025}},
+    {"MOLDE-02", 2, false, "Molde de sopro para frascos - laudo técnico", 3000.00, 102, 1, 2, 6, 6, {14, 4, 2025}},
+    {"MOLDE-03", 0, false, "Molde de extrusão de perfis", 64000.00, 102, 1, 2, 6, 6, {3, 6, 2025}},
+    {"Molde-03", 0, false, "Calibrador do molde de extrusão", 41000.00, 201, 2, 4, 8, 10, {3, 6, 2025}},
+    {"Molde-03", 1, false, "Calibrador do molde de extrusão - adição", 5000.00, 201, 2, 4, 8, 10, {3, 6, 2025}},
+};
+
+void SemeiaAgrupados(Banco& banco)
+{
+    const int primeiro = static_cast<int>(std::size(kBens)) + 9;   // after the card and the agregados
+    const auto& registros = kRegistrosAgrupados;
+    if (primeiro != qk::demo::kPrimeiroAgrupadoDemo ||
+        primeiro + static_cast<int>(std::size(registros)) - 1 != qk::demo::kUltimoAgrupadoDemo)
+        throw std::runtime_error("os ids dos bens agrupados da demonstração mudaram");
+    const std::int64_t mesFinal = Mes(12, 2025);
+    int id = primeiro;
+    for (const RegistroAgrupado& r : registros) {
+        const ContaPatrimonial& conta = ContaDe(EspecieDe(r.especie).contaPatrimonial);
+        const Depreciacao depreciacao{Reais(r.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(r.aquisicao.mes, r.aquisicao.ano);
+        const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
+        const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(mesFinal - mesAquisicao + 1));
+        banco.Insere("RegBem", {{"IdBem", id},
+                                {"Atributos", 1},
+                                {"CodBem", r.codigo},
+                                {"Especie", r.especie},
+                                {"Tipo", r.tipoValor << 8},
+                                {"Adicao", 0},
+                                {"Plaqueta", "PT-0" + std::to_string(1000 + id)},
+                                {"Filial", r.filial},
+                                {"ContaPatrimonial", conta.id},
+                                {"ContaGerencial", r.gerencial},
+                                {"Planta", r.planta},
+                                {"Local", r.local},
+                                {"DataAquisicao", dia},
+                                {"Quantidade", 1.0},
+                                {"Descricao", r.descricao},
+                                {"Complemento", std::string("NF ") + std::to_string(9500 + id)},
+                                {"Historico", 1},
+                                {"DataInicioUso", dia},
+                                {"ValoresProprios_0", Reais(r.valor)},
+                                {"ValoresProprios_1", acumulada},
+                                {"ValoresProprios_3", Reais(r.valor) - acumulada},
+                                {"Taxa", static_cast<double>(conta.taxa)},
+                                {"SegundaFilial", r.filial},
+                                {"ContaPatrimonialInclusao", conta.id},
+                                {"ContaGerencialInclusao", r.gerencial},
+                                {"ChaveTextos", id},
+                                {"IndicadorCredito", 0xFFFF}});
+        for (std::int64_t mes = mesAquisicao; mes <= mesFinal; ++mes) {
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
+            banco.Insere("RegValoresCalculados", {{"IdBem", id},
+                                                  {"Mes", mes},
+                                                  {"Var1070", Reais(r.valor)},
+                                                  {"Var1071", ate},
+                                                  {"Var1072", ate - depreciacao.Acumulada(meses)},
+                                                  {"Var1073", Reais(r.valor) - ate},
+                                                  {"Var1074", Reais(r.valor)},
+                                                  {"Var1087", std::llround(conta.taxa * 10000.0)}});
+        }
+        ++id;
+    }
+}
+
+// The moulds' records of credit nature.
+void NaturezasAgrupados(Banco& banco)
+{
+    int id = qk::demo::kPrimeiroAgrupadoDemo;
+    for (const RegistroAgrupado& r : kRegistrosAgrupados) {
+        if (r.credito)
+            banco.Executa("UPDATE RegBem SET Atributos = (Atributos & 1073741823) | 1073741824 WHERE IdBem = " +
+                          std::to_string(id));
+        ++id;
+    }
+}
+
 // ---- A generated company of N assets (--bens) ------------------------------------------------
 
 // One prepared INSERT run row after row.
@@ -2102,10 +2201,13 @@ void CriaBanco(const std::string& pasta, int bensGerados)
             SemeiaBens(banco);
             SemeiaNiveis(banco);
             SemeiaFichaAgregados(banco);
+            SemeiaAgrupados(banco);
             SemeiaInventario(banco);
             SemeiaTaxasEspeciais(banco);
         }
         SemeiaAuditoria(banco, bensGerados == 0);
+        if (bensGerados == 0)
+            NaturezasAgrupados(banco);
         SemeiaIndices(banco);
         SemeiaPisCofins(banco);
         SemeiaParceiros(banco);

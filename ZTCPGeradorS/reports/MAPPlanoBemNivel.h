@@ -7,6 +7,11 @@
 // headers of the account's first listed asset (EmpilhaContaContabil / EmpilhaContaGerencial),
 // and per asset the line variables (MontaLinhaBem) and values (CalculaValoresBem) before the
 // asset line; at the end the closing bands (TerminaExecucao).
+//
+// A grouped run (Agrupa) prints one line per asset code: the adjacent records of a code are
+// one group, printed from its representative (its Valor Original record) with the values of
+// the other value bases summed in (ImprimeGrupoContabil / ImprimeGrupoGerencial). The same
+// set-up, level feeds, line, values and transactions serve it.
 #pragma once
 
 #include "ZTCPGeradorS/data/CPSpedPisCofins.h"
@@ -24,6 +29,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -75,12 +81,16 @@ public:
     // The shared set-up of the two plain runs, in the order the runs need it (mode from
     // m_modo): data layer and servers, print engine, accounts and asset-server filters, the
     // opening calls, properties, level stack, special rates, layout scan, loader and load.
-    Preparo PreparaExecucao();
+    // `agrupado`: the set-up of a grouped run, which leaves out the properties and the summary
+    // pass, takes any success of the opening calls, sorts the asset server by code alone,
+    // goes on when the special rates cannot start and never chooses the credit listing.
+    Preparo PreparaExecucao(bool agrupado = false);
     // The end of a plain run: band 7 (unless `faixa7` is false), the open level totals in
     // band 5, the asset server's close (and in the accounting run the summary pass's end),
     // band 99 and the end of the output; the properties server goes. False when the
-    // accounting run's close failed.
-    bool TerminaExecucao(bool faixa7);
+    // accounting run's close failed. A grouped run ends without band 99 and the summary pass,
+    // whatever the close answers.
+    bool TerminaExecucao(bool faixa7, bool agrupado = false);
 
     // Loads the chart's accounts, sets the asset server's value-base filter and order.
     void PreparaConsulta();
@@ -128,6 +138,29 @@ public:
         WORD mes = 0;
         WORD local = 0;
     };
+
+    // ---- The grouped listing ----
+
+    // The representative of the group of code `codigo` whose record `posicao` of the account's
+    // assets is: among the adjacent records of that code around it, the first of value base
+    // Valor Original, else the first. Copied into `representante`; its index returned.
+    std::int32_t BuscaRepresentante(std::string_view codigo, std::size_t posicao, RegBem* representante) const;
+    // One group (the representative's record carrying the group's sums, the representative's
+    // index, the account index): filtered, the account's headers at its first printed group,
+    // the break total when it opens a break group, the line, values and transactions.
+    void ImprimeGrupoContabil(RegBem grupo, std::int32_t representante, std::int32_t indice);
+    void ImprimeGrupoGerencial(RegBem grupo, std::int32_t representante, std::int32_t indice);
+    // The break total of kind `tipo` for the held key (band 6, whatever its values), the text
+    // of `extensao` as variable 1004; the held key then takes the new one. A location that
+    // cannot be read is reported as `erroLocal` and the line prints with empty texts.
+    void ImprimeTotalQuebra(WORD tipo, const ChaveBem& extensao, std::int16_t erroLocal);
+
+    // State of the grouped listing.
+    ChavesQuebra m_chavesGuardadas{};      // the break group whose total the accumulator collects
+    ChavesQuebra m_chavesNovas{};          // the group being printed
+    std::int32_t m_contaImpressa = 0;      // a group of the account passed every filter
+    DWORD m_ultimaContaLida = 0;           // accounting run: the account read last (0: none yet)
+    std::int32_t m_naturezaConta = 0;      // nature of the Plano Patrimonial account read last
 
     // ---- Members, built in this order ----
     CImpressao m_impressao;        // its context is the first copy
@@ -202,10 +235,22 @@ private:
     // The account loop of a plain run and the credit listing.
     std::int32_t ImprimeLista();
     std::int32_t ListaPisCofins();
+    // The account loop of a grouped run.
+    std::int32_t ImprimeAgrupado();
+    // The group step of both charts.
+    void ImprimeGrupo(RegBem grupo, std::int32_t representante, std::int32_t indice);
+    // Record `i` of the account's assets into the group collected from `representante`.
+    void SomaNoGrupo(std::size_t i, std::int32_t representante, RegBem& grupo);
     // The break total of the held key; false when the managerial run ends on it.
     bool ImprimeQuebra(const ChavesQuebra& chaves, bool fechamento);
-    // The movement totals of an account (band 4), then cleared.
-    void ImprimeMovimentos();
+    // The break-total line of kind `tipo` for `chaves` (both listings). `falhou` hears the
+    // result of the species or location read and answers whether the line goes on; `sempre`
+    // prints an Espécie or Local total whatever its values. False when it did not go on.
+    bool LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const ChaveBem& extensao, bool sempre,
+                     const std::function<bool(WORD tipo, HRESULT resultado)>& falhou);
+    // The movement totals of an account (band 4), then cleared. The plain listing expands the
+    // history of a positive code, the grouped one of any code but 0.
+    void ImprimeMovimentos(bool qualquerHistorico = false);
 
     bool m_usaValores = false;
     ChaveBem m_extensao{};                 // the current asset's extension record (slot 74)

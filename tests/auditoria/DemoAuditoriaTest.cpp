@@ -103,7 +103,8 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
         SCOPED_TRACE(linha);
         const bool planejada = linha.find("000002") != std::string::npos || linha.find("000004") != std::string::npos ||
                                linha.find("000007") != std::string::npos || linha.find("000039") != std::string::npos ||
-                               linha.find("000040") != std::string::npos || linha.rfind("     ", 0) == 0 ||
+                               linha.find("000040") != std::string::npos || linha.find("MOLDE-01") != std::string::npos ||
+                               linha.rfind("     ", 0) == 0 ||
                                linha.rfind("  ", 0) == 0;
         EXPECT_TRUE(planejada);
     }
@@ -121,7 +122,13 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
                                     "                 VLR_ORIGINAL AGLUTINACAO: 0.000000    VLR_ORIGINAL BENS: 18400.000000\n";
     EXPECT_NE(semCr.find("Bem: 000039" + aglutinacao), std::string::npos);
     EXPECT_NE(semCr.find("Bem: 000040" + aglutinacao), std::string::npos);
-    EXPECT_EQ(blocos, 5u) << semCr;
+    // And the LT record of the mould MOLDE-01, of credit nature under its VO record and its
+    // debit account (the grouped chart-level listings subtract it).
+    const std::string molde = "Bem: MOLDE-01 - Tipo de valor: LT - Adi\xE7\xE3o: 0";
+    EXPECT_NE(semCr.find(molde + "\n     Natureza da Adi\xE7\xE3o 0 diferente da Natureza do bem VO:\n"),
+              std::string::npos);
+    EXPECT_NE(semCr.find(molde + " ->Natureza Do Bem diferente da natureza da Conta \n"), std::string::npos);
+    EXPECT_EQ(blocos, 7u) << semCr;
 
     ASSERT_EQ(visualizador.size(), 3u);
     EXPECT_EQ(fs::path(visualizador[0]).filename(), "ZTEditor.exe");

@@ -131,10 +131,14 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0008CreditosPisCofins.rel",
             "CP0008PlanoBens.pedido",
             "CP0008PlanoBens.rel",
+            "CP0008PlanoBensAgrupado.pedido",
+            "CP0008PlanoBensAgrupado.rel",
             "CP0008PlanoBensMes.pedido",
             "CP0008PlanoBensMes.rel",
             "CP0009PlanoGerencial.pedido",
             "CP0009PlanoGerencial.rel",
+            "CP0009PlanoGerencialAgrupado.pedido",
+            "CP0009PlanoGerencialAgrupado.rel",
             "CP0009PlanoGerencialLocal.pedido",
             "CP0009PlanoGerencialLocal.rel",
             "CP0010CompGerencial.pedido",
@@ -419,7 +423,12 @@ INSTANTIATE_TEST_SUITE_P(PlanoBemNivel, RelatorioDoPedido,
                                            Listagem{"CP0008PlanoBensMes.rel", "PlanoBensMes.txt"},
                                            Listagem{"CP0009PlanoGerencial.rel", "PlanoGerencial.txt"},
                                            Listagem{"CP0009PlanoGerencialLocal.rel", "PlanoGerencialLocal.txt"},
-                                           Listagem{"CP0008CreditosPisCofins.rel", "CreditosPisCofins.txt"}));
+                                           Listagem{"CP0008CreditosPisCofins.rel", "CreditosPisCofins.txt"},
+                                           // Grouped: one line per asset code, the values of
+                                           // its other value bases summed into its VO record.
+                                           Listagem{"CP0008PlanoBensAgrupado.rel", "PlanoBensAgrupado.txt"},
+                                           Listagem{"CP0009PlanoGerencialAgrupado.rel",
+                                                    "PlanoGerencialAgrupado.txt"}));
 
 // The assets by account in foreign currency: report 14 by species, 15 by branch, 16 by
 // location, each asset's depreciation in the dollar and the euro, its movements converted at
