@@ -101,11 +101,7 @@ private:
         }
         Executa(banco, "UPDATE RegBem SET CodBem = printf('%06d', (IdBem + 2) / 3), Tipo = ((IdBem - 1) % 3) * 256, "
                        "ContaPatrimonial = 10001 + ((IdBem + 2) / 3) % " + std::to_string(kContas));
-        // An asset's transactions found by the asset, as a real transactions server finds them:
-        // the stand-in would otherwise scan the whole table at every record the transfer test
-        // reads (the plain and grouped accounting runs read those of nine records in ten).
-        Executa(banco, "CREATE INDEX IF NOT EXISTS BenchTransacoesDoBem ON RegTransacao (IdBem, Data, IdTransacao); "
-                       "COMMIT");
+        Executa(banco, "COMMIT");
         sqlite3_close(banco);
     }
 

@@ -36,7 +36,6 @@
 #include "ZTCPGeradorS/reports/MARazaoGerencial.h"
 #include "ZTCPGeradorS/reports/MAResumoContaNivel.h"
 #include "ZTCPGeradorS/reports/MARltoBensContabilizadoPorConta.h"
-#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
 #include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
@@ -609,7 +608,6 @@ TEST_F(MetodoAcessoTeste, FailedRunsAndTheirErrorTexts)
         {27, "", ContagemLista::Gerencial},
         // The currency report sets no text when it cannot start; its lists are zeroed.
         {14, "", ContagemLista::Gerencial},
-        {39, TEXTO_RELATORIO_INDISPONIVEL, std::nullopt},
     };
     observador_.Ao<CMABens>([](const CMABens& b, bool) {
         nErroRelatorio = 7;
@@ -1111,7 +1109,7 @@ TEST_F(MetodoAcessoTeste, ManagerialListsOfDifferentLengthsAreDescribedWithinThe
     EXPECT_NE(filtro.find("Cta Gerencial: "), std::string::npos) << filtro;
 }
 
-TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
+TEST_F(MetodoAcessoTeste, ThroughTheRoadAFailedRunAnswersNotPrinted)
 {
     GravaValor("SOFTWARE\\QK Sistemas", "Relatorios", pastaLayout_.path().string());
     WriteFile(pastaLayout_ / "CPTEST.rel", "*p|66|132|r|p\n" + LinhaC());
@@ -1127,7 +1125,6 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadANotAvailableReportAnswersNotPrinted)
         std::size_t nVistos;   // runs of an observed report class
     };
     const Caso casos[] = {
-        {39, [] {}, TEXTO_RELATORIO_INDISPONIVEL, 0},
         {11, [this] { Observa<CMAPlantaBemNivel>("CMAPlantaBemNivel", 100045); }, nullptr, 1},
     };
     for (const auto& c : casos) {
