@@ -369,9 +369,10 @@ TEST_F(GerencialContaRequisicao, ServersThatCannotBeCreatedEndTheRunOrTheRequest
             EXPECT_TRUE(caixas.empty());
         }
         // A false run releases the servers created before the one that failed.
-        if (!caso.texto)
+        if (!caso.texto) {
             EXPECT_EQ(std::count(rastro.begin(), rastro.end(), "QKCN_Filial"),
                       std::count(rastro.begin(), rastro.end(), "~QKCN_Filial"));
+        }
         platform::SetTraceHook(nullptr);
 
         FalhaNaCriacao::falhaNa = 0;

@@ -38,9 +38,6 @@ std::int64_t D(int x) { return G(x, 1); }
 std::int64_t M(int x, int i) { return G(x, 2 + i); }
 std::int64_t C(int offset) { return 900'000'000LL + offset * 7; }
 std::int64_t E(int k) { return 50'000'000LL + k * 13; }
-// S: groups 2 to 5; P: groups 4 and 5.
-std::int64_t S(std::int64_t (*f)(int, int), int i) { return f(2, i) + f(3, i) + f(4, i) + f(5, i); }
-std::int64_t SA_(int x) { return A(x); }
 
 void Preenche(CMARazao& r, int bruta)
 {

@@ -305,10 +305,12 @@ TEST(ItensContabilizados, TheListGrowsByAHundredWhenFull)
         RegLancamento l{};
         l.Valor.int64 = i;
         r.AdicionaItem(1, 'C', i, l);
-        if (i == 199)
+        if (i == 199) {
             EXPECT_EQ(r.Capacidade(), 200u);
-        if (i == 200)
+        }
+        if (i == 200) {
             EXPECT_EQ(r.Capacidade(), 300u);
+        }
     }
     EXPECT_EQ(r.Capacidade(), 400u);
     ASSERT_EQ(r.Itens().size(), 300u);

@@ -94,8 +94,9 @@ protected:
         std::vector<DWORD> ids;
         for (DWORD i = 0; i < n; ++i)
             ids.push_back(itens[i].Id);
-        if (n == 0)
+        if (n == 0) {
             EXPECT_EQ(itens, nullptr);
+        }
         CoTaskMemFree(itens);
         return ids;
     }

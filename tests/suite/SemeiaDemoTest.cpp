@@ -122,8 +122,9 @@ TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
             // The request file beside it, with the fields of its own.
             const std::string pedido = ReadFile(pasta / "rel" / demo::NomePedido(layout));
             EXPECT_EQ(pedido, demo::TextoPedido(layout)) << layout.nome;
-            if (layout.pedido)
+            if (layout.pedido) {
                 EXPECT_NE(pedido.find(layout.pedido), std::string::npos) << layout.nome;
+            }
         }
 
         // One record per formula (56 bytes: flags, code, ..., its text's offset at +48), the
