@@ -210,6 +210,11 @@ public:
     // committed write of any connection or process advances, with its size.
     std::uint64_t Versao() const;
 
+    // The same where what is read now may be kept for later reads at the same version: 0 in
+    // a transaction that may have written (its writes are not in the version yet) and where
+    // the file has no version.
+    std::uint64_t VersaoParaLembrar() const { return PodeLembrar() ? Versao() : 0; }
+
     // A value computed from the data (a whole table read for a bulk slot), kept for the
     // process under the file and `nome`, and computed again only once the file has changed
     // (Versao). The value is shared: a stand-in may keep it after the data change.

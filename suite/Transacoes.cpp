@@ -25,7 +25,19 @@ public:
 
     HRESULT LeTransacao(DWORD id, RegTransacao* transacao) override
     {
-        return LeUm(3, transacao, "WHERE IdTransacao = ?", id);
+        return Leitura(3, [&](BancoSuite& banco) -> HRESULT {
+            if (!transacao)
+                return E_POINTER;
+            if (const RegTransacao* doBem = DoUltimoBem(banco, id)) {
+                *transacao = *doBem;
+                return S_OK;
+            }
+            auto registro = banco.LeRegistro<RegTransacao>("WHERE IdTransacao = ?", id);
+            if (!registro)
+                return E_FAIL;
+            *transacao = *registro;
+            return S_OK;
+        });
     }
 
     HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) override { return AbrePadrao(6, empresa, usuario, secao); }
@@ -177,14 +189,36 @@ private:
 
     // Every transaction of the asset, active or not, in date order; the value that no
     // caller reads is 0.
+    // The asset's transactions are read whole here, not only their ids: the caller reads each
+    // of them next (slot 3), and one query for the asset costs what one for each of them would.
     HRESULT SelecionaDoBem(int slot, DWORD idBem, DWORD* quantidade, DWORD* reservado)
     {
-        const HRESULT hr = Seleciona(slot, selecao_, quantidade,
-                                     "SELECT IdTransacao FROM RegTransacao WHERE IdBem = ? ORDER BY Data, IdTransacao",
-                                     idBem);
+        const HRESULT hr = Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade)
+                return E_POINTER;
+            versaoDoBem_ = banco.VersaoParaLembrar();
+            doBem_ = banco.LeRegistros<RegTransacao>("WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+            selecao_.clear();
+            for (const RegTransacao& t : doBem_)
+                selecao_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
+            *quantidade = static_cast<DWORD>(selecao_.size());
+            return S_OK;
+        });
         if (hr == S_OK && reservado)
             *reservado = 0;
         return hr;
+    }
+
+    // Transaction `id` as the last asset selection read it, while the data is still what it
+    // was then; null otherwise.
+    const RegTransacao* DoUltimoBem(const BancoSuite& banco, DWORD id) const
+    {
+        if (versaoDoBem_ == 0 || banco.VersaoParaLembrar() != versaoDoBem_)
+            return nullptr;
+        for (const RegTransacao& t : doBem_)
+            if (t.IdTransacao == id)
+                return &t;
+        return nullptr;
     }
 
     // The active transactions of the kinds in the period of the last slot 26 (none before).
@@ -207,6 +241,8 @@ private:
     }
 
     std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35
+    std::vector<RegTransacao> doBem_;   // the records of that selection when it was of one asset
+    std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

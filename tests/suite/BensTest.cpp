@@ -509,6 +509,35 @@ TEST_F(Transacoes, OneTransactionByIdAndAScanEndsAtTheFirstMissingId)
     EXPECT_LT(transacoes->LeTransacao(7, &t), 0);
 }
 
+// After an asset's selection its transactions are read as they are in the table: the same
+// bytes as a read of each by itself, a transaction of another asset too, and a change made
+// after the selection.
+TEST_F(Transacoes, ReadsAfterAnAssetsSelectionAreTheTablesRecords)
+{
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    std::vector<RegTransacao> sozinhas;
+    for (DWORD id = 1; id <= 6; ++id) {
+        RegTransacao t{};
+        ASSERT_EQ(transacoes->LeTransacao(id, &t), S_OK);
+        sozinhas.push_back(t);
+    }
+    DWORD n = 0;
+    ASSERT_EQ(transacoes->QuantidadeDoBem(4, &n, nullptr), S_OK);
+    ASSERT_EQ(n, 3u);
+    for (DWORD id = 1; id <= 6; ++id) {
+        SCOPED_TRACE(id);
+        RegTransacao t{};
+        ASSERT_EQ(transacoes->LeTransacao(id, &t), S_OK);
+        EXPECT_EQ(std::memcmp(&t, &sozinhas[id - 1], sizeof t), 0);
+    }
+    Sql("UPDATE RegTransacao SET Complemento = 'Alterado' WHERE IdTransacao = 1");
+    RegTransacao t{};
+    ASSERT_EQ(transacoes->LeTransacao(1, &t), S_OK);
+    EXPECT_EQ(TextoEm(&t, 52), "Alterado");
+    Sql("DELETE FROM RegTransacao WHERE IdTransacao = 2");
+    EXPECT_EQ(transacoes->LeTransacao(2, &t), E_FAIL);
+}
+
 TEST_F(Transacoes, TheAssetsTransactionsInDateOrderThroughEachCountSlot)
 {
     auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
