@@ -194,16 +194,25 @@ public:
     std::vector<Registro> LeRegistrosReservando(std::size_t reserva, std::string_view resto,
                                                 const Valores&... valores) const
     {
+        std::vector<Registro> registros;
+        registros.reserve(reserva);
+        LeRegistrosEm(registros, resto, valores...);
+        return registros;
+    }
+
+    // The same into `registros`, whose earlier contents go (its room stays: a caller that
+    // reads a few records per asset keeps one vector).
+    template <class Registro, class... Valores>
+    void LeRegistrosEm(std::vector<Registro>& registros, std::string_view resto, const Valores&... valores) const
+    {
+        registros.clear();
         Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
         consulta.LigaTodos(valores...);
         const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<Registro>());
-        std::vector<Registro> registros;
-        registros.reserve(reserva);
         while (consulta.Proxima()) {
             registros.emplace_back();
             construtor.Build(registros.back());
         }
-        return registros;
     }
 
     // The data version of the database file: its change counter (header +24), which every

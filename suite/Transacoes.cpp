@@ -196,8 +196,15 @@ private:
         const HRESULT hr = Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade)
                 return E_POINTER;
-            versaoDoBem_ = banco.VersaoParaLembrar();
-            doBem_ = banco.LeRegistros<RegTransacao>("WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+            const std::uint64_t versao = banco.VersaoParaLembrar();
+            if (versao == 0 || versao != versaoDoBem_ || idBem != bemDoBem_) {
+                // Not the asset selected last at this version: read its records (a report asks
+                // for the same asset once per kind of transaction it filters on).
+                versaoDoBem_ = 0;
+                banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                versaoDoBem_ = versao;
+                bemDoBem_ = idBem;
+            }
             selecao_.clear();
             for (const RegTransacao& t : doBem_)
                 selecao_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
@@ -243,6 +250,7 @@ private:
     std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35
     std::vector<RegTransacao> doBem_;   // the records of that selection when it was of one asset
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
+    DWORD bemDoBem_ = 0;                // and the asset
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

@@ -3,6 +3,8 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
+
 namespace qk::suite {
 
 namespace {
@@ -33,13 +35,57 @@ public:
         return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
             if (quantidade > 0 && (!mes || !valores || !ids))
                 return E_POINTER;
-            for (DWORD k = 0; k < quantidade; ++k)
-                valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
-                                 .value_or(RegValoresCalculados{});
+            const bool doMes = quantidade >= kListaGrande && CarregaMes(banco, *mes);
+            for (DWORD k = 0; k < quantidade; ++k) {
+                if (doMes) {
+                    const auto it = std::lower_bound(mes_.ids.begin(), mes_.ids.end(), ids[k]);
+                    valores[k] = it != mes_.ids.end() && *it == ids[k]
+                                     ? mes_.registros[static_cast<std::size_t>(it - mes_.ids.begin())]
+                                     : RegValoresCalculados{};
+                } else {
+                    valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
+                                     .value_or(RegValoresCalculados{});
+                }
+            }
             return S_OK;
         });
     }
 
+private:
+    // A list of this many assets or more is answered from the whole month, read once and kept
+    // while the data is unchanged: a report asks for its assets account by account.
+    static constexpr DWORD kListaGrande = 64;
+
+    // The month's records of every asset by id (ascending), as read at `versao`.
+    struct Mes {
+        std::uint64_t versao = 0;
+        WORD mes = 0;
+        std::vector<DWORD> ids;
+        std::vector<RegValoresCalculados> registros;
+    };
+
+    // Whether mes_ holds month `mes` as the data is now. Both reads must see the same data:
+    // a write between them leaves nothing kept, and the call reads asset by asset.
+    bool CarregaMes(const BancoSuite& banco, WORD mes)
+    {
+        const std::uint64_t versao = banco.VersaoParaLembrar();
+        if (versao == 0)
+            return false;
+        if (mes_.versao == versao && mes_.mes == mes)
+            return true;
+        mes_.versao = 0;
+        mes_.ids = Inteiros<DWORD>(banco, "SELECT IdBem FROM RegValoresCalculados WHERE Mes = ? ORDER BY IdBem", mes);
+        banco.LeRegistrosEm(mes_.registros, "WHERE Mes = ? ORDER BY IdBem", mes);
+        if (banco.VersaoParaLembrar() != versao || mes_.ids.size() != mes_.registros.size())
+            return false;
+        mes_.versao = versao;
+        mes_.mes = mes;
+        return true;
+    }
+
+    Mes mes_;
+
+public:
     // An asset without a month record for that month answers 1, the callers' "none".
     HRESULT LeMes(DWORD idBem, WORD mes, Registro144* registro) override
     {

@@ -536,6 +536,8 @@ TEST_F(Transacoes, ReadsAfterAnAssetsSelectionAreTheTablesRecords)
     EXPECT_EQ(TextoEm(&t, 52), "Alterado");
     Sql("DELETE FROM RegTransacao WHERE IdTransacao = 2");
     EXPECT_EQ(transacoes->LeTransacao(2, &t), E_FAIL);
+    ASSERT_EQ(transacoes->QuantidadeDoBem(4, &n, nullptr), S_OK);   // the same asset again
+    EXPECT_EQ(n, 2u);
 }
 
 TEST_F(Transacoes, TheAssetsTransactionsInDateOrderThroughEachCountSlot)
@@ -691,6 +693,43 @@ TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0);
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 453 - 7), 0) << "the whole record zeroed";
     EXPECT_EQ(Em<std::int64_t>(&lista[2], 18), 96250000);
+}
+
+// A long list (a report's account) gives what the reads one by one give: the asset's record
+// of that month, zeros for an asset without one, in the list's own order with repeats, and
+// a record changed after a first list.
+TEST_F(ValoresCalculados, ALongListGivesWhatTheReadsOneByOneGive)
+{
+    for (int id = 100; id < 180; ++id)
+        Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071) VALUES (" + std::to_string(id) +
+            ", 2124, " + std::to_string(id * 1000) + ", " + std::to_string(id) + "), (" + std::to_string(id) +
+            ", 2125, 7, 7)");
+    auto valores = Abre();
+    const WORD mes = 2124;
+    std::vector<DWORD> ids;
+    for (DWORD id = 185; id >= 95; id -= 1)   // descending, with ids of no record at both ends
+        ids.push_back(id);
+    ids.push_back(4);   // an asset of the fixture
+    ids.push_back(150);
+    auto confere = [&] {
+        std::vector<RegValoresCalculados> lista(ids.size());
+        ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999),
+                  S_OK);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            SCOPED_TRACE(ids[k]);
+            RegValoresCalculados um{};
+            if (valores->LeValores(&ids[k], &mes, &um, 4) != S_OK)
+                um = RegValoresCalculados{};
+            EXPECT_EQ(std::memcmp(&lista[k], &um, sizeof um), 0);
+        }
+    };
+    confere();
+    Sql("UPDATE RegValoresCalculados SET Var1070 = 1 WHERE IdBem = 150 AND Mes = 2124");
+    confere();
+    std::vector<RegValoresCalculados> lista(ids.size());
+    ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&lista.back(), 10), 1);
+    EXPECT_EQ(Em<std::int64_t>(&lista[185 - 160], 10), 160000);
 }
 
 TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
