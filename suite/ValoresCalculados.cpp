@@ -35,7 +35,7 @@ public:
         return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
             if (quantidade > 0 && (!mes || !valores || !ids))
                 return E_POINTER;
-            const bool doMes = quantidade >= kListaGrande && CarregaMes(banco, *mes);
+            const bool doMes = MesInteiro(banco, *mes, quantidade);
             for (DWORD k = 0; k < quantidade; ++k) {
                 if (doMes) {
                     const auto it = std::lower_bound(mes_.ids.begin(), mes_.ids.end(), ids[k]);
@@ -52,27 +52,47 @@ public:
     }
 
 private:
-    // A list of this many assets or more is answered from the whole month, read once and kept
-    // while the data is unchanged: a report asks for its assets account by account.
-    static constexpr DWORD kListaGrande = 64;
+    // Once lists have asked for this many assets of one month at one data version, the month
+    // is read whole and kept while the data is unchanged: a report asks for its assets account
+    // by account, and reading them one by one costs more than the month. A short request over
+    // a large company reads only its own assets.
+    static constexpr std::size_t kPedidosDoMes = 512;
 
-    // The month's records of every asset by id (ascending), as read at `versao`.
+    // The month's records of every asset by id (ascending), as read at `versao`; before that,
+    // how many assets lists have asked for.
     struct Mes {
         std::uint64_t versao = 0;
         WORD mes = 0;
+        bool lido = false;
+        std::size_t pedidos = 0;
         std::vector<DWORD> ids;
         std::vector<RegValoresCalculados> registros;
     };
 
-    // Whether mes_ holds month `mes` as the data is now. Both reads must see the same data:
-    // a write between them leaves nothing kept, and the call reads asset by asset.
-    bool CarregaMes(const BancoSuite& banco, WORD mes)
+    // Whether mes_ holds month `mes` as the data is now, for a list of `quantidade` assets.
+    bool MesInteiro(const BancoSuite& banco, WORD mes, DWORD quantidade)
     {
         const std::uint64_t versao = banco.VersaoParaLembrar();
         if (versao == 0)
             return false;
-        if (mes_.versao == versao && mes_.mes == mes)
+        if (mes_.versao != versao || mes_.mes != mes) {
+            mes_.versao = versao;
+            mes_.mes = mes;
+            mes_.lido = false;
+            mes_.pedidos = 0;
+        }
+        if (mes_.lido)
             return true;
+        mes_.pedidos += quantidade;
+        if (mes_.pedidos < kPedidosDoMes)
+            return false;
+        return CarregaMes(banco, versao, mes);
+    }
+
+    // Both reads must see the same data: a write between them leaves nothing kept, and the
+    // call reads asset by asset.
+    bool CarregaMes(const BancoSuite& banco, std::uint64_t versao, WORD mes)
+    {
         mes_.versao = 0;
         mes_.ids = Inteiros<DWORD>(banco, "SELECT IdBem FROM RegValoresCalculados WHERE Mes = ? ORDER BY IdBem", mes);
         banco.LeRegistrosEm(mes_.registros, "WHERE Mes = ? ORDER BY IdBem", mes);
@@ -80,6 +100,7 @@ private:
             return false;
         mes_.versao = versao;
         mes_.mes = mes;
+        mes_.lido = true;
         return true;
     }
 

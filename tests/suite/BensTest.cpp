@@ -700,17 +700,17 @@ TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues
 // a record changed after a first list.
 TEST_F(ValoresCalculados, ALongListGivesWhatTheReadsOneByOneGive)
 {
-    for (int id = 100; id < 180; ++id)
-        Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071) VALUES (" + std::to_string(id) +
-            ", 2124, " + std::to_string(id * 1000) + ", " + std::to_string(id) + "), (" + std::to_string(id) +
-            ", 2125, 7, 7)");
+    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 390) "
+        "INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071) "
+        "SELECT id, 2124, id * 1000, id FROM n UNION ALL SELECT id, 2125, 7, 7 FROM n");
     auto valores = Abre();
     const WORD mes = 2124;
     std::vector<DWORD> ids;
-    for (DWORD id = 185; id >= 95; id -= 1)   // descending, with ids of no record at both ends
+    for (DWORD id = 395; id >= 95; id -= 1)   // descending, with ids of no record at both ends
         ids.push_back(id);
     ids.push_back(4);   // an asset of the fixture
     ids.push_back(150);
+    // The first list is read asset by asset, the second (past 512 assets asked) from the month.
     auto confere = [&] {
         std::vector<RegValoresCalculados> lista(ids.size());
         ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999),
@@ -724,12 +724,14 @@ TEST_F(ValoresCalculados, ALongListGivesWhatTheReadsOneByOneGive)
         }
     };
     confere();
+    confere();
     Sql("UPDATE RegValoresCalculados SET Var1070 = 1 WHERE IdBem = 150 AND Mes = 2124");
+    confere();
     confere();
     std::vector<RegValoresCalculados> lista(ids.size());
     ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999), S_OK);
     EXPECT_EQ(Em<std::int64_t>(&lista.back(), 10), 1);
-    EXPECT_EQ(Em<std::int64_t>(&lista[185 - 160], 10), 160000);
+    EXPECT_EQ(Em<std::int64_t>(&lista[395 - 160], 10), 160000);
 }
 
 TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
