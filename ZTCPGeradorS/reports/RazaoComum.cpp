@@ -422,7 +422,8 @@ constexpr DWORD kMaximoRegistros = 8'000'000;
 
 // A list by the key's account and the day, equal ones in their order. The records are large
 // (320 and 526 bytes): their keys are sorted with their positions, which keep equal keys in
-// order, and each record is moved once.
+// order, and the records are then put in place along the cycles of that order, each moved
+// once, without a second list.
 template <class Registro>
 void Ordena(std::vector<Registro>& lista, ChaveConta chave)
 {
@@ -441,11 +442,21 @@ void Ordena(std::vector<Registro>& lista, ChaveConta chave)
             return a.dia < b.dia;
         return a.posicao < b.posicao;
     });
-    std::vector<Registro> ordenada;
-    ordenada.reserve(lista.size());
-    for (const Posicao& p : posicoes)
-        ordenada.push_back(lista[p.posicao]);
-    lista = std::move(ordenada);
+    // Place k takes the record from place posicoes[k].posicao; a place done points to itself.
+    for (std::size_t inicio = 0; inicio < posicoes.size(); ++inicio) {
+        if (posicoes[inicio].posicao == inicio)
+            continue;
+        const Registro primeiro = lista[inicio];
+        std::size_t k = inicio;
+        while (posicoes[k].posicao != inicio) {
+            const std::size_t de = posicoes[k].posicao;
+            lista[k] = lista[de];
+            posicoes[k].posicao = static_cast<std::uint32_t>(k);
+            k = de;
+        }
+        lista[k] = primeiro;
+        posicoes[k].posicao = static_cast<std::uint32_t>(k);
+    }
 }
 
 template <class Le>
