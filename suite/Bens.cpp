@@ -178,38 +178,6 @@ ChaveEDatas ChaveEDatasDe(const RegBem& bem)
     return lida;
 }
 
-// The key and start of use of asset `idBem`, or nothing when it does not exist. A ledger asks
-// slots 74 and 80 once per movement, and one SQLite read each would pay for its file locks
-// every time: the columns of every asset are read in one query, ordered by id, and kept
-// while the data is unchanged. A database without a data version (Versao 0) keeps nothing,
-// so there the one asset is read.
-std::optional<ChaveEDatas> LeChaveEDatas(const BancoSuite& banco, DWORD idBem)
-{
-    constexpr const char* kColunas = "IdBem, Atributos, CodBem, Tipo, DataInicioUso";
-    if (banco.Versao() == 0) {
-        const auto bem = banco.LeColunas<RegBem>(kColunas, "WHERE IdBem = ?", idBem);
-        if (!bem)
-            return std::nullopt;
-        return ChaveEDatasDe(*bem);
-    }
-    const auto todas = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem", [&] {
-        Consulta consulta = banco.Prepara(std::string("SELECT ") + kColunas + " FROM RegBem ORDER BY IdBem");
-        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
-        std::vector<ChaveEDatas> lidas;
-        RegBem bem;
-        while (consulta.Proxima()) {
-            construtor.Build(bem);
-            lidas.push_back(ChaveEDatasDe(bem));
-        }
-        return lidas;
-    });
-    const auto achada = std::lower_bound(todas->begin(), todas->end(), idBem,
-                                         [](const ChaveEDatas& c, DWORD id) { return c.IdBem < id; });
-    if (achada == todas->end() || achada->IdBem != idBem)
-        return std::nullopt;
-    return *achada;
-}
-
 class CBens final : public ServidorSuite<CBens, IBens> {
 public:
     static constexpr CLSID kClsid = CLSID_Bens;
@@ -697,6 +665,45 @@ private:
         return ordem + "CodBem, Adicao, Tipo, IdBem";
     }
 
+    // The key and start of use of asset `idBem`, or nothing when it does not exist. A ledger
+    // asks slots 74 and 80 once per movement, and one SQLite read each would cost far more than
+    // the answer: the columns of every asset are read in one query, ordered by id, kept for the
+    // process while the data is unchanged (Memoriza) and held here with the file and data
+    // version they belong to, so that a call costs one look at the version. A database without
+    // a data version (0) keeps nothing: there the one asset is read.
+    std::optional<ChaveEDatas> LeChaveEDatas(const BancoSuite& banco, DWORD idBem)
+    {
+        constexpr const char* kColunas = "IdBem, Atributos, CodBem, Tipo, DataInicioUso";
+        const std::uint64_t versao = banco.Versao();
+        if (versao == 0) {
+            const auto bem = banco.LeColunas<RegBem>(kColunas, "WHERE IdBem = ?", idBem);
+            if (!bem)
+                return std::nullopt;
+            return ChaveEDatasDe(*bem);
+        }
+        if (!chaves_ || versao != versaoChaves_ || banco.Caminho() != arquivoChaves_) {
+            chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem", [&] {
+                Consulta consulta = banco.Prepara(std::string("SELECT ") + kColunas + " FROM RegBem ORDER BY IdBem");
+                const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
+                std::vector<ChaveEDatas> lidas;
+                RegBem bem;
+                while (consulta.Proxima()) {
+                    construtor.Build(bem);
+                    lidas.push_back(ChaveEDatasDe(bem));
+                }
+                return lidas;
+            });
+            // Read at this version or a later one.
+            versaoChaves_ = versao;
+            arquivoChaves_ = banco.Caminho();
+        }
+        const auto achada = std::lower_bound(chaves_->begin(), chaves_->end(), idBem,
+                                             [](const ChaveEDatas& c, DWORD id) { return c.IdBem < id; });
+        if (achada == chaves_->end() || achada->IdBem != idBem)
+            return std::nullopt;
+        return *achada;
+    }
+
     std::shared_ptr<const std::vector<RegBem>> lidos_;   // of the last slot 146, by id
     std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
     RegFiltroBens filtro_{};
@@ -705,6 +712,9 @@ private:
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call
     std::vector<DWORD> selecao14_;   // of the last slot 15
+    std::shared_ptr<const std::vector<ChaveEDatas>> chaves_;   // of slots 74 and 80 (LeChaveEDatas)
+    std::uint64_t versaoChaves_ = 0;
+    std::string arquivoChaves_;
 };
 
 }   // namespace
