@@ -10,8 +10,8 @@
 #include <charconv>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace qk::suite {
 
@@ -128,6 +128,56 @@ RegBemCompleto ListaDoBem(const RegBem& bem)
     return lista;
 }
 
+// The entries of a period by their calculation id: the first of each id in the order read.
+class EntradasPorId {
+public:
+    // `ids[i]` is the id of `registros[i]`; records without an id are dropped.
+    EntradasPorId(std::vector<DWORD> ids, std::vector<RegEntradaBem> registros)
+    {
+        const std::size_t n = std::min(ids.size(), registros.size());
+        std::vector<std::size_t> ordem(n);
+        for (std::size_t i = 0; i < n; ++i)
+            ordem[i] = i;
+        std::stable_sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+        ids_.reserve(n);
+        registros_.reserve(n);
+        for (const std::size_t i : ordem) {
+            ids_.push_back(ids[i]);
+            registros_.push_back(registros[i]);
+        }
+    }
+
+    const RegEntradaBem* Busca(DWORD id) const
+    {
+        const auto achado = std::lower_bound(ids_.begin(), ids_.end(), id);
+        if (achado == ids_.end() || *achado != id)
+            return nullptr;
+        return &registros_[static_cast<std::size_t>(achado - ids_.begin())];
+    }
+
+private:
+    std::vector<DWORD> ids_;   // ascending
+    std::vector<RegEntradaBem> registros_;
+};
+
+// What slots 74 and 80 give of an asset: its key record and its start of use.
+struct ChaveEDatas {
+    DWORD IdBem = 0;
+    ChaveBem Chave{};
+    WORD DataInicioUso = 0;
+};
+
+ChaveEDatas ChaveEDatasDe(const RegBem& bem)
+{
+    ChaveEDatas lida;
+    lida.IdBem = bem.IdBem;
+    lida.Chave.Atributos = bem.Atributos;
+    std::memcpy(lida.Chave.CodBem, bem.CodBem, sizeof lida.Chave.CodBem);
+    lida.Chave.Tipo = bem.Tipo;
+    lida.DataInicioUso = bem.DataInicioUso;
+    return lida;
+}
+
 class CBens final : public ServidorSuite<CBens, IBens> {
 public:
     static constexpr CLSID kClsid = CLSID_Bens;
@@ -208,10 +258,24 @@ public:
         if (!meses)
             return Chamada(35, [] { return E_POINTER; });
         mesesEntradas_ = *meses;
-        return Seleciona(35, selecao21_, quantidade,
-                         "SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ?1 AND ?2 UNION "
-                         "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo",
-                         meses->Primeiro, meses->Ultimo);
+        return Leitura(35, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade)
+                return E_POINTER;
+            // Kept for the months while the data is unchanged, as the entries of slot 64.
+            const auto primeiro = meses->Primeiro;
+            const auto ultimo = meses->Ultimo;
+            const auto ids = banco.Memoriza<std::vector<DWORD>>(
+                "SelecaoMeses " + std::to_string(primeiro) + ' ' + std::to_string(ultimo), [&] {
+                    return Inteiros<DWORD>(
+                        banco,
+                        "SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ?1 AND ?2 UNION "
+                        "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo",
+                        primeiro, ultimo);
+                });
+            selecao21_ = *ids;
+            *quantidade = static_cast<DWORD>(selecao21_.size());
+            return S_OK;
+        });
     }
 
     HRESULT LeCalculo(DWORD id, RegCalculoBem* calculo) override
@@ -272,15 +336,16 @@ public:
         });
     }
     // The entries of the months of the last slot 35 call, read in one query and given in the
-    // order of its selection.
+    // order of its selection (an id without an entry: a zeroed record).
     HRESULT LeValoresMes(DWORD quantidade, RegEntradaBem* valores) override
     {
-        return EntregaLista(64, quantidade, valores, [&](BancoSuite& banco) {
-            // Kept for the months while the data is unchanged: a ledger asks once per branch.
-            using Entradas = std::unordered_map<DWORD, RegEntradaBem>;
+        return Leitura(64, [&](BancoSuite& banco) -> HRESULT {
+            if (!valores && quantidade > 0)
+                return E_POINTER;
             const auto primeiro = mesesEntradas_.Primeiro;
             const auto ultimo = mesesEntradas_.Ultimo;
-            const auto entradas = banco.Memoriza<Entradas>(
+            // Kept for the months while the data is unchanged: a ledger asks once per branch.
+            const auto entradas = banco.Memoriza<EntradasPorId>(
                 "RegEntradaBem " + std::to_string(primeiro) + ' ' + std::to_string(ultimo), [&] {
                     Consulta consulta = banco.Prepara(
                         "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo");
@@ -288,20 +353,16 @@ public:
                     std::vector<DWORD> ids;
                     while (consulta.Proxima())
                         ids.push_back(static_cast<DWORD>(consulta.Inteiro(0)));
-                    const auto lidas = banco.LeRegistros<RegEntradaBem>(
-                        "WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo", primeiro, ultimo);
-                    Entradas porId;
-                    porId.reserve(lidas.size());
-                    for (std::size_t i = 0; i < ids.size() && i < lidas.size(); ++i)
-                        porId.emplace(ids[i], lidas[i]);
-                    return porId;
+                    auto lidas = banco.LeRegistros<RegEntradaBem>("WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo",
+                                                                  primeiro, ultimo);
+                    return EntradasPorId(std::move(ids), std::move(lidas));
                 });
             const std::size_t n = std::min<std::size_t>(quantidade, selecao21_.size());
-            std::vector<RegEntradaBem> lista(n);
-            for (std::size_t i = 0; i < n; ++i)
-                if (const auto achada = entradas->find(selecao21_[i]); achada != entradas->end())
-                    lista[i] = achada->second;
-            return lista;
+            for (std::size_t i = 0; i < n; ++i) {
+                const RegEntradaBem* achada = entradas->Busca(selecao21_[i]);
+                valores[i] = achada ? *achada : RegEntradaBem{};
+            }
+            return S_OK;
         });
     }
     HRESULT DefineTabelaPlano(DWORD, const void*) override { return Colchete(67); }
@@ -313,14 +374,10 @@ public:
         return Leitura(74, [&](BancoSuite& banco) -> HRESULT {
             if (!chave)
                 return E_POINTER;
-            const auto bem = banco.LeColunas<RegBem>("Atributos, CodBem, Tipo", "WHERE IdBem = ?", idBem);
+            const auto bem = LeChaveEDatas(banco, idBem);
             if (!bem)
                 return E_FAIL;
-            ChaveBem lida{};
-            lida.Atributos = bem->Atributos;
-            std::memcpy(lida.CodBem, bem->CodBem, sizeof lida.CodBem);
-            lida.Tipo = bem->Tipo;
-            *chave = lida;
+            *chave = bem->Chave;
             return S_OK;
         });
     }
@@ -331,7 +388,7 @@ public:
         return Leitura(80, [&](BancoSuite& banco) -> HRESULT {
             if (!datas)
                 return E_POINTER;
-            const auto bem = banco.LeColunas<RegBem>("DataInicioUso", "WHERE IdBem = ?", idBem);
+            const auto bem = LeChaveEDatas(banco, idBem);
             if (!bem)
                 return E_FAIL;
             RegDatasBem lidas{};
@@ -608,6 +665,45 @@ private:
         return ordem + "CodBem, Adicao, Tipo, IdBem";
     }
 
+    // The key and start of use of asset `idBem`, or nothing when it does not exist. A ledger
+    // asks slots 74 and 80 once per movement, and one SQLite read each would cost far more than
+    // the answer: the columns of every asset are read in one query, ordered by id, kept for the
+    // process while the data is unchanged (Memoriza) and held here with the file and data
+    // version they belong to, so that a call costs one look at the version. A database without
+    // a data version (0) keeps nothing: there the one asset is read.
+    std::optional<ChaveEDatas> LeChaveEDatas(const BancoSuite& banco, DWORD idBem)
+    {
+        constexpr const char* kColunas = "IdBem, Atributos, CodBem, Tipo, DataInicioUso";
+        const std::uint64_t versao = banco.Versao();
+        if (versao == 0) {
+            const auto bem = banco.LeColunas<RegBem>(kColunas, "WHERE IdBem = ?", idBem);
+            if (!bem)
+                return std::nullopt;
+            return ChaveEDatasDe(*bem);
+        }
+        if (!chaves_ || versao != versaoChaves_ || banco.Caminho() != arquivoChaves_) {
+            chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem", [&] {
+                Consulta consulta = banco.Prepara(std::string("SELECT ") + kColunas + " FROM RegBem ORDER BY IdBem");
+                const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
+                std::vector<ChaveEDatas> lidas;
+                RegBem bem;
+                while (consulta.Proxima()) {
+                    construtor.Build(bem);
+                    lidas.push_back(ChaveEDatasDe(bem));
+                }
+                return lidas;
+            });
+            // Read at this version or a later one.
+            versaoChaves_ = versao;
+            arquivoChaves_ = banco.Caminho();
+        }
+        const auto achada = std::lower_bound(chaves_->begin(), chaves_->end(), idBem,
+                                             [](const ChaveEDatas& c, DWORD id) { return c.IdBem < id; });
+        if (achada == chaves_->end() || achada->IdBem != idBem)
+            return std::nullopt;
+        return *achada;
+    }
+
     std::shared_ptr<const std::vector<RegBem>> lidos_;   // of the last slot 146, by id
     std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
     RegFiltroBens filtro_{};
@@ -616,6 +712,9 @@ private:
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call
     std::vector<DWORD> selecao14_;   // of the last slot 15
+    std::shared_ptr<const std::vector<ChaveEDatas>> chaves_;   // of slots 74 and 80 (LeChaveEDatas)
+    std::uint64_t versaoChaves_ = 0;
+    std::string arquivoChaves_;
 };
 
 }   // namespace

@@ -5,6 +5,10 @@
 
 #include "framework/DiaMesAno.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace qk::suite {
 
 namespace {
@@ -241,10 +245,18 @@ private:
                                                 primeiroDia_, ultimoDia_));
     }
 
+    // Kept for the kinds and the period while the data is unchanged: a ledger asks once per
+    // branch.
     HRESULT LeDoPeriodo(int slot, const char* tipos, DWORD quantidade, RegTransacao* transacoes)
     {
-        return LeVarios(slot, quantidade, transacoes, CondicaoPeriodo(tipos) + " ORDER BY Data, IdTransacao",
-                        primeiroDia_, ultimoDia_);
+        std::shared_ptr<const std::vector<RegTransacao>> lidas;
+        return EntregaLista(slot, quantidade, transacoes, [&](BancoSuite& banco) -> const std::vector<RegTransacao>& {
+            const std::string resto = CondicaoPeriodo(tipos) + " ORDER BY Data, IdTransacao";
+            lidas = banco.Memoriza<std::vector<RegTransacao>>(
+                "RegTransacao " + resto + ' ' + std::to_string(primeiroDia_) + ' ' + std::to_string(ultimoDia_),
+                [&] { return banco.LeRegistros<RegTransacao>(resto, primeiroDia_, ultimoDia_); });
+            return *lidas;
+        });
     }
 
     std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35

@@ -286,6 +286,7 @@ bool CMARazao::ImprimeFilial()
     m_movimentos.Libera();
     m_movimentos = razao::CarregaMovimentos(m_pBens.Get(), m_pTransacoes.Get(), primeiro, ultimo,
                                             razao::ChaveConta::Patrimonial);
+    const razao::TransferenciasPorConta transferencias(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
     ZeraTotaisConta();
 
     for (std::size_t i = 0; i < m_contas.size(); ++i) {
@@ -306,7 +307,7 @@ bool CMARazao::ImprimeFilial()
             LimpaListas();
             ZeraAcumuladores();
             ZeraResumo();
-            CalculaMes(id);
+            CalculaMes(id, transferencias.Da(id, m_mes));
             if (calculo < 0 && !razao::TemLinhas(m_listas))
                 continue;
             if (!cabecalho) {
@@ -437,6 +438,12 @@ Vetor CMARazao::ComNatureza(Vetor v, DWORD atributos) const
 
 void CMARazao::CalculaMes(DWORD conta)
 {
+    CalculaMes(conta, razao::TransferenciasDoMes(m_movimentos.transferencias, conta, m_mes,
+                                                 razao::ChaveConta::Patrimonial));
+}
+
+void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferencias)
+{
     const auto chave = razao::ChaveConta::Patrimonial;
     auto qualifica = [&](const RegTransacao& t) {
         return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDe(t.Data) == m_mes;
@@ -518,9 +525,12 @@ void CMARazao::CalculaMes(DWORD conta)
         }
     }
 
-    // 6. Transfers: every record of the month. A record that cannot touch this account is
-    // not read (its reads would change nothing).
-    for (RegTransacao& t : m_movimentos.transferencias) {
+    // 6. Transfers: the records of the month, in the list's order. A record that cannot touch
+    // this account is not read (its reads would change nothing).
+    for (const std::uint32_t posicao : transferencias) {
+        if (posicao >= m_movimentos.transferencias.size())
+            continue;
+        RegTransacao& t = m_movimentos.transferencias[posicao];
         if (MesDe(t.Data) != m_mes)
             continue;
         const DWORD origem = t.ContaPatrimonialOrigem;

@@ -45,8 +45,12 @@ public:
     using sFilhos = razao::LinhaMovimento;
     static constexpr std::size_t kGrupos = 12;
 
-    // Fills the seven movement lists and the accumulators for account `conta`.
+    // Fills the seven movement lists and the accumulators for account `conta`, looking at
+    // every loaded transfer.
     void CalculaMes(DWORD conta);
+    // The same with the positions of the account's transfers of the month given (those that
+    // razao::TransferenciasDoMes finds, ascending).
+    void CalculaMes(DWORD conta, std::span<const std::uint32_t> transferencias);
     // Is there, among the write-offs and transfers of the asset dated in the month, a
     // transfer between accounts later than its last write-off?
     bool ColetaTransacoes(DWORD idBem, WORD mes) const;

@@ -410,20 +410,53 @@ DWORD ContaDoCalculo(const RegCalculoMensal& c, ChaveConta chave)
     return chave == ChaveConta::Gerencial ? DWORD{c.ContaGerencial} : DWORD{c.ContaPatrimonial};
 }
 
+// The month number of a day number.
+WORD MesDoDia(WORD dia)
+{
+    return DiaParaCompetencia(&dia);
+}
+
 // At most this many records of a kind are taken from a server's count: a count beyond any
 // company's data (a server's garbage) must not make the run allocate without bound.
 constexpr DWORD kMaximoRegistros = 8'000'000;
 
+// A list by the key's account and the day, equal ones in their order. The records are large
+// (320 and 526 bytes): their keys are sorted with their positions, which keep equal keys in
+// order, and the records are then put in place along the cycles of that order, each moved
+// once, without a second list.
 template <class Registro>
 void Ordena(std::vector<Registro>& lista, ChaveConta chave)
 {
-    std::stable_sort(lista.begin(), lista.end(), [chave](const Registro& a, const Registro& b) {
-        const DWORD ca = ContaDe(a, chave);
-        const DWORD cb = ContaDe(b, chave);
-        if (ca != cb)
-            return ca < cb;
-        return WORD{a.Data} < WORD{b.Data};
+    struct Posicao {
+        DWORD conta;
+        WORD dia;
+        std::uint32_t posicao;
+    };
+    std::vector<Posicao> posicoes(lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        posicoes[i] = {ContaDe(lista[i], chave), WORD{lista[i].Data}, static_cast<std::uint32_t>(i)};
+    std::sort(posicoes.begin(), posicoes.end(), [](const Posicao& a, const Posicao& b) {
+        if (a.conta != b.conta)
+            return a.conta < b.conta;
+        if (a.dia != b.dia)
+            return a.dia < b.dia;
+        return a.posicao < b.posicao;
     });
+    // Place k takes the record from place posicoes[k].posicao; a place done points to itself.
+    for (std::size_t inicio = 0; inicio < posicoes.size(); ++inicio) {
+        if (posicoes[inicio].posicao == inicio)
+            continue;
+        const Registro primeiro = lista[inicio];
+        std::size_t k = inicio;
+        while (posicoes[k].posicao != inicio) {
+            const std::size_t de = posicoes[k].posicao;
+            lista[k] = lista[de];
+            posicoes[k].posicao = static_cast<std::uint32_t>(k);
+            k = de;
+        }
+        lista[k] = primeiro;
+        posicoes[k].posicao = static_cast<std::uint32_t>(k);
+    }
 }
 
 template <class Le>
@@ -445,6 +478,61 @@ DWORD ContaDe(const RegEntradaBem& e, ChaveConta chave)
 DWORD ContaDe(const RegTransacao& t, ChaveConta chave)
 {
     return chave == ChaveConta::Gerencial ? DWORD{t.ContaGerencialOrigem} : DWORD{t.ContaPatrimonialOrigem};
+}
+
+DWORD DestinoDe(const RegTransacao& t, ChaveConta chave)
+{
+    return chave == ChaveConta::Gerencial ? DWORD{t.ContaGerencialDestino} : DWORD{t.ContaPatrimonialDestino};
+}
+
+std::vector<std::uint32_t> TransferenciasDoMes(const std::vector<RegTransacao>& lista, DWORD conta, WORD mes,
+                                               ChaveConta chave)
+{
+    std::vector<std::uint32_t> posicoes;
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const RegTransacao& t = lista[i];
+        if ((ContaDe(t, chave) == conta || DestinoDe(t, chave) == conta) && MesDoDia(t.Data) == mes)
+            posicoes.push_back(static_cast<std::uint32_t>(i));
+    }
+    return posicoes;
+}
+
+TransferenciasPorConta::TransferenciasPorConta(const std::vector<RegTransacao>& lista, ChaveConta chave)
+{
+    struct Item {
+        std::uint64_t chave;
+        std::uint32_t posicao;
+    };
+    const auto chaveDe = [](DWORD conta, WORD mes) { return (std::uint64_t{conta} << 16) | mes; };
+    std::vector<Item> itens;
+    itens.reserve(2 * lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const RegTransacao& t = lista[i];
+        const WORD mes = MesDoDia(t.Data);
+        const DWORD origem = ContaDe(t, chave);
+        const DWORD destino = DestinoDe(t, chave);
+        const auto posicao = static_cast<std::uint32_t>(i);
+        itens.push_back({chaveDe(origem, mes), posicao});
+        if (destino != origem)
+            itens.push_back({chaveDe(destino, mes), posicao});
+    }
+    std::sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) {
+        return a.chave != b.chave ? a.chave < b.chave : a.posicao < b.posicao;
+    });
+    chaves_.reserve(itens.size());
+    posicoes_.reserve(itens.size());
+    for (const Item& item : itens) {
+        chaves_.push_back(item.chave);
+        posicoes_.push_back(item.posicao);
+    }
+}
+
+std::span<const std::uint32_t> TransferenciasPorConta::Da(DWORD conta, WORD mes) const
+{
+    const std::uint64_t chave = (std::uint64_t{conta} << 16) | mes;
+    const auto [inicio, fim] = std::equal_range(chaves_.begin(), chaves_.end(), chave);
+    return std::span(posicoes_).subspan(static_cast<std::size_t>(inicio - chaves_.begin()),
+                                        static_cast<std::size_t>(fim - inicio));
 }
 
 std::vector<DCP_REL_REGISTRO_CONTA> ContasDoPlano(IPlanoPatrimonial* patrimonial, IPlanoQK* plano)

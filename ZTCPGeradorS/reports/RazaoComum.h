@@ -304,6 +304,29 @@ Movimentos CarregaMovimentos(IBens* bens, ITransacoes* transacoes, WORD primeiro
 DWORD ContaDe(const RegEntradaBem& e, ChaveConta chave);
 DWORD ContaDe(const RegTransacao& t, ChaveConta chave);
 
+// The destination account of a transfer by the key.
+DWORD DestinoDe(const RegTransacao& t, ChaveConta chave);
+
+// The positions in a transfer list of the records of account `conta` (origin or destination
+// by the key) dated in month `mes`, ascending: every record looked at.
+std::vector<std::uint32_t> TransferenciasDoMes(const std::vector<RegTransacao>& lista, DWORD conta, WORD mes,
+                                               ChaveConta chave);
+
+// The same positions for every account and month of a list, sorted out once: a ledger asks
+// for each account and month of its period, and a walk of the whole list each time costs
+// accounts x months x transfers. Valid while the list keeps its records, their accounts and
+// days (a run zeroes amounts only).
+class TransferenciasPorConta {
+public:
+    TransferenciasPorConta() = default;
+    TransferenciasPorConta(const std::vector<RegTransacao>& lista, ChaveConta chave);
+    std::span<const std::uint32_t> Da(DWORD conta, WORD mes) const;
+
+private:
+    std::vector<std::uint64_t> chaves_;     // account and month, ascending
+    std::vector<std::uint32_t> posicoes_;   // of each key, ascending among equal keys
+};
+
 // The first record of a list sorted by the key whose account is not below `conta`.
 template <class Registro>
 std::size_t Inicio(const std::vector<Registro>& lista, DWORD conta, ChaveConta chave)

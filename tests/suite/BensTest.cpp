@@ -356,6 +356,34 @@ TEST_F(Bens, TheDatesRecordCarriesTheStartOfUse)
     EXPECT_EQ(bens->LeDatas(2, nullptr), E_POINTER);
 }
 
+// The key and dates records follow a change of the data between calls: a changed, an added
+// and a removed asset.
+TEST_F(Bens, TheKeyAndDatesRecordsFollowTheDataBetweenCalls)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    ChaveBem chave{};
+    RegDatasBem datas{};
+    ASSERT_EQ(bens->LeChave(2, &chave), S_OK);
+    ASSERT_EQ(bens->LeDatas(2, &datas), S_OK);
+    EXPECT_EQ(bens->LeChave(77, &chave), E_FAIL);
+
+    Sql("UPDATE RegBem SET Atributos = 5, Tipo = 1024, CodBem = 'NOVO', DataInicioUso = 60200 WHERE IdBem = 2");
+    Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, DataInicioUso) VALUES (77, 'B77', 9, 512, 60300)");
+    Sql("DELETE FROM RegBem WHERE IdBem = 1");
+    ASSERT_EQ(bens->LeChave(2, &chave), S_OK);
+    EXPECT_EQ(chave.Atributos, 5u);
+    EXPECT_EQ(chave.Tipo, 1024);
+    EXPECT_EQ(TextoEm(chave.CodBem, 0, sizeof chave.CodBem), "NOVO");
+    ASSERT_EQ(bens->LeDatas(2, &datas), S_OK);
+    EXPECT_EQ(datas.DataInicioUso, 60200);
+    ASSERT_EQ(bens->LeChave(77, &chave), S_OK);
+    EXPECT_EQ(chave.Tipo, 512);
+    ASSERT_EQ(bens->LeDatas(77, &datas), S_OK);
+    EXPECT_EQ(datas.DataInicioUso, 60300);
+    EXPECT_EQ(bens->LeChave(1, &chave), E_FAIL);
+    EXPECT_EQ(bens->LeDatas(1, &datas), E_FAIL);
+}
+
 TEST_F(Bens, TheListRecordsMirrorTheAssetRecordsAndTheirOwnFieldsStayEmpty)
 {
     Sql("UPDATE RegBem SET Quantidade = 2.5, DataInicioUso = 60100, IndicadorCredito = 3, MesPisCofins = 2100, "
