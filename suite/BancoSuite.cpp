@@ -193,12 +193,23 @@ public:
         ultimoUso_ = std::chrono::steady_clock::now();
     }
 
-    // The data version the read batch holds (its shared lock keeps the file as it was), or
-    // 0 when no batch is open.
-    std::uint64_t VersaoDoLote()
+    // The data version of the file, through the read batch: its shared lock keeps the file as
+    // it was, so the version read when it opened holds without a system call. A caller that
+    // checks the version of what it keeps, and runs no query while its answers are kept, opens
+    // a batch here too (it ends as any other: idle for kOcioso, or after kFatia). 0 when the
+    // file has none (WAL mode, unreadable).
+    std::uint64_t Versao()
     {
         std::lock_guard trava(lote_);
-        return aberto_ ? versao_ : 0;
+        const auto agora = std::chrono::steady_clock::now();
+        if (aberto_ && agora - inicio_ >= kFatia)
+            TerminaLote();
+        if (!aberto_ && !encerrado_ && escritas_ == 0 && sqlite3_get_autocommit(banco_))
+            AbreLote(agora);
+        if (!aberto_)
+            return LeVersao(arquivo_);
+        ultimoUso_ = agora;
+        return versao_;
     }
 
     bool LoteAberto()
@@ -497,9 +508,7 @@ Consulta BancoSuite::Prepara(std::string_view sql) const
 
 std::uint64_t BancoSuite::Versao() const
 {
-    if (const std::uint64_t lote = guarda_->VersaoDoLote())
-        return lote;
-    return LeVersao(arquivo_);
+    return guarda_->Versao();
 }
 
 struct BancoSuite::Lembrancas {
