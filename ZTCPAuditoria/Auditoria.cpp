@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -187,11 +188,20 @@ void CAuditoria::CarregaBens()
     }
     if (FAILED(iBens_->LeLista(quantidadeBens_, registros.data())))
         return;
-    // Stable, so that the record filed for an id is always the same one.
-    std::stable_sort(registros.begin(), registros.end(), [](const RegBemCompleto& a, const RegBemCompleto& b) {
-        return ComparaCodigo(a.CodBem, b.CodBem, sizeof a.CodBem) < 0;
+    // The records in code order, stable, so that the record filed for an id is always the same
+    // one: the positions are sorted, not the records (over a thousand bytes each), and the map
+    // copies them in that order.
+    std::vector<std::uint32_t> ordem;
+    try {
+        ordem.resize(registros.size());
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    std::iota(ordem.begin(), ordem.end(), 0u);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return ComparaCodigo(registros[a].CodBem, registros[b].CodBem, sizeof registros[a].CodBem) < 0;
     });
-    bens_.Carrega(static_cast<DWORD>(registros.size()), registros.data());
+    bens_.Carrega(static_cast<DWORD>(registros.size()), registros.data(), ordem);
 }
 
 void CAuditoria::CarregaTransacoes()
@@ -206,12 +216,35 @@ void CAuditoria::CarregaTransacoes()
     std::unique_ptr<RegTransacaoCompleto, LiberaMemoriaTarefa> bloco(lidos);
     if (quantidade == 0 || !lidos)
         return;
-    std::sort(lidos, lidos + quantidade, [](const RegTransacaoCompleto& a, const RegTransacaoCompleto& b) {
-        if (a.IdBem != b.IdBem)
-            return a.IdBem > b.IdBem;
-        if (a.Data != b.Data)
-            return a.Data < b.Data;
-        return a.Sequencia < b.Sequencia;
+    // The order of filing: asset record id descending, then date, then sequence. The keys are
+    // sorted with their positions, not the records (280 bytes each).
+    struct Chave {
+        DWORD idBem;
+        DWORD sequencia;
+        WORD data;
+        std::uint32_t posicao;
+    };
+    std::vector<Chave> chaves;
+    std::vector<std::uint32_t> ordem;
+    try {
+        chaves.resize(quantidade);
+        ordem.resize(quantidade);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < quantidade; ++i)
+        chaves[i] = Chave{lidos[i].IdBem, lidos[i].Sequencia, lidos[i].Data, i};
+    // Equal keys keep their order in the block, so that every run files the same way.
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.idBem != b.idBem)
+            return a.idBem > b.idBem;
+        if (a.data != b.data)
+            return a.data < b.data;
+        if (a.sequencia != b.sequencia)
+            return a.sequencia < b.sequencia;
+        return a.posicao < b.posicao;
     });
-    transacoes_.Carrega(quantidade, lidos);
+    for (std::uint32_t i = 0; i < quantidade; ++i)
+        ordem[i] = chaves[i].posicao;
+    transacoes_.Carrega(quantidade, lidos, ordem);
 }

@@ -3,6 +3,13 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace qk::suite {
 
 namespace {
@@ -10,6 +17,36 @@ namespace {
 constexpr const char* kDoBemNoMes = "WHERE IdBem = ? AND Mes = ?";
 // Slot 27's answer for an asset without a month record.
 constexpr HRESULT kMesAusente = 1;
+
+// The records of one month, by asset id in increasing order: read in one pass the first time
+// the month is asked, and kept until the data change. The audit and the reports ask for one
+// asset's month at a time, for every asset or transaction, and each SQLite read pays for its
+// file locks.
+struct ValoresDoMes {
+    std::vector<std::int64_t> ids;
+    std::vector<RegValoresCalculados> valores;
+
+    const RegValoresCalculados* Procura(DWORD idBem) const
+    {
+        const auto achado = std::lower_bound(ids.begin(), ids.end(), std::int64_t{idBem});
+        if (achado == ids.end() || *achado != idBem)
+            return nullptr;
+        return &valores[static_cast<std::size_t>(achado - ids.begin())];
+    }
+};
+
+std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD mes)
+{
+    return banco.Memoriza<ValoresDoMes>("RegValoresCalculados " + std::to_string(mes), [&] {
+        ValoresDoMes doMes;
+        doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM RegValoresCalculados WHERE Mes = ? ORDER BY IdBem", mes);
+        doMes.valores = banco.LeRegistrosReservando<RegValoresCalculados>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
+        // Both reads see the same rows (the key is unique): anything else is no answer.
+        if (doMes.ids.size() != doMes.valores.size())
+            throw std::runtime_error("RegValoresCalculados");
+        return doMes;
+    });
+}
 
 class CValoresCalculados final : public ServidorSuite<CValoresCalculados, IValoresCalculados> {
 public:
@@ -24,7 +61,15 @@ public:
     {
         if (!idBem || !mes)
             return Chamada(4, [] { return E_POINTER; });
-        return LeUm(4, valores, kDoBemNoMes, *idBem, *mes);
+        return Leitura(4, [&](BancoSuite& banco) -> HRESULT {
+            if (!valores)
+                return E_POINTER;
+            const RegValoresCalculados* lido = LeMesInteiro(banco, *mes)->Procura(*idBem);
+            if (!lido)
+                return E_FAIL;
+            *valores = *lido;
+            return S_OK;
+        });
     }
 
     HRESULT LeValoresLista(DWORD quantidade, const WORD* mes, RegValoresCalculados* valores, LONG /*tipo*/,
@@ -33,9 +78,13 @@ public:
         return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
             if (quantidade > 0 && (!mes || !valores || !ids))
                 return E_POINTER;
-            for (DWORD k = 0; k < quantidade; ++k)
-                valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
-                                 .value_or(RegValoresCalculados{});
+            if (quantidade == 0)
+                return S_OK;
+            const auto doMes = LeMesInteiro(banco, *mes);
+            for (DWORD k = 0; k < quantidade; ++k) {
+                const RegValoresCalculados* lido = doMes->Procura(ids[k]);
+                valores[k] = lido ? *lido : RegValoresCalculados{};
+            }
             return S_OK;
         });
     }
