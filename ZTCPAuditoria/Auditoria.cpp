@@ -9,7 +9,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -19,26 +18,8 @@ constexpr std::size_t kPosicaoForcaIndice = 1014;
 // The last day the conversion index is looked up for: 31/12/1995.
 constexpr WORD kUltimoDiaIndice = 54057;
 
-// Asset codes compared as _stricmp does: A to Z without regard to case, byte by byte.
-int ComparaCodigo(const char* a, const char* b, std::size_t largura)
-{
-    for (std::size_t i = 0; i < largura; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (ca == 0)
-            return 0;
-    }
-    return 0;
-}
-
 struct LiberaMemoriaTarefa {
-    void operator()(void* p) const { CoTaskMemFree(p); }
+    void operator()(const void* p) const { CoTaskMemFree(const_cast<void*>(p)); }
 };
 
 }   // namespace
@@ -178,30 +159,40 @@ void CAuditoria::CarregaBens()
     quantidadeBens_ = 0;
     if (!iBens_ || FAILED(iBens_->QuantidadeLista(&quantidadeBens_)))
         return;
-    std::vector<RegBemCompleto> registros;
     try {
-        registros.resize(quantidadeBens_);
+        // Zeroed: records the server does not write are inactive and filed nowhere.
+        listaBens_.assign(quantidadeBens_, RegBemCompleto{});
+        chavesBens_.resize(quantidadeBens_);
+        ordem_.resize(quantidadeBens_);
     } catch (const std::bad_alloc&) {
         return;
     } catch (const std::length_error&) {
         return;
     }
-    if (FAILED(iBens_->LeLista(quantidadeBens_, registros.data())))
+    if (FAILED(iBens_->LeLista(quantidadeBens_, listaBens_.data())))
         return;
     // The records in code order, stable, so that the record filed for an id is always the same
-    // one: the positions are sorted, not the records (over a thousand bytes each), and the map
-    // copies them in that order.
-    std::vector<std::uint32_t> ordem;
-    try {
-        ordem.resize(registros.size());
-    } catch (const std::bad_alloc&) {
-        return;
+    // one. The codes are sorted as keys beside their positions, not in the records (over a
+    // thousand bytes each), and the map copies the records in that order. Codes compare as
+    // _stricmp does: byte by byte as unsigned, A to Z without regard to case, up to the NUL; so
+    // a key is the code up to its NUL with A to Z in lower case, then zeros, and memcmp orders
+    // the keys as the codes.
+    for (std::uint32_t i = 0; i < quantidadeBens_; ++i) {
+        ChaveBem& chave = chavesBens_[i];
+        chave.codigo.fill(0);
+        const char* codigo = listaBens_[i].CodBem;
+        for (std::size_t k = 0; k < chave.codigo.size() && codigo[k] != 0; ++k) {
+            const char c = codigo[k];
+            chave.codigo[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        chave.posicao = i;
     }
-    std::iota(ordem.begin(), ordem.end(), 0u);
-    std::stable_sort(ordem.begin(), ordem.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return ComparaCodigo(registros[a].CodBem, registros[b].CodBem, sizeof registros[a].CodBem) < 0;
+    std::stable_sort(chavesBens_.begin(), chavesBens_.end(), [](const ChaveBem& a, const ChaveBem& b) {
+        return std::memcmp(a.codigo.data(), b.codigo.data(), a.codigo.size()) < 0;
     });
-    bens_.Carrega(static_cast<DWORD>(registros.size()), registros.data(), ordem);
+    for (std::uint32_t i = 0; i < quantidadeBens_; ++i)
+        ordem_[i] = chavesBens_[i].posicao;
+    bens_.Carrega(quantidadeBens_, listaBens_.data(), ordem_);
 }
 
 void CAuditoria::CarregaTransacoes()
@@ -213,29 +204,24 @@ void CAuditoria::CarregaTransacoes()
     RegTransacaoCompleto* lidos = nullptr;
     if (FAILED(iTransacoes_->LeResumos(&quantidade, &lidos)))
         return;
-    std::unique_ptr<RegTransacaoCompleto, LiberaMemoriaTarefa> bloco(lidos);
+    // The block the server gave is kept by the map as it is: no copy of its records.
+    std::shared_ptr<const RegTransacaoCompleto> bloco(lidos, LiberaMemoriaTarefa{});
     if (quantidade == 0 || !lidos)
         return;
-    // The order of filing: asset record id descending, then date, then sequence. The keys are
-    // sorted with their positions, not the records (280 bytes each).
-    struct Chave {
-        DWORD idBem;
-        DWORD sequencia;
-        WORD data;
-        std::uint32_t posicao;
-    };
-    std::vector<Chave> chaves;
-    std::vector<std::uint32_t> ordem;
     try {
-        chaves.resize(quantidade);
-        ordem.resize(quantidade);
+        chavesTransacoes_.resize(quantidade);
+        ordem_.resize(quantidade);
     } catch (const std::bad_alloc&) {
         return;
+    } catch (const std::length_error&) {
+        return;
     }
+    // The order of filing: asset record id descending, then date, then sequence. The keys are
+    // sorted with their positions, not the records (280 bytes each); equal keys keep their
+    // order in the block, so that every run files the same way.
     for (std::uint32_t i = 0; i < quantidade; ++i)
-        chaves[i] = Chave{lidos[i].IdBem, lidos[i].Sequencia, lidos[i].Data, i};
-    // Equal keys keep their order in the block, so that every run files the same way.
-    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        chavesTransacoes_[i] = ChaveTransacao{lidos[i].IdBem, lidos[i].Sequencia, lidos[i].Data, i};
+    std::sort(chavesTransacoes_.begin(), chavesTransacoes_.end(), [](const ChaveTransacao& a, const ChaveTransacao& b) {
         if (a.idBem != b.idBem)
             return a.idBem > b.idBem;
         if (a.data != b.data)
@@ -245,6 +231,6 @@ void CAuditoria::CarregaTransacoes()
         return a.posicao < b.posicao;
     });
     for (std::uint32_t i = 0; i < quantidade; ++i)
-        ordem[i] = chaves[i].posicao;
-    transacoes_.Carrega(quantidade, lidos, ordem);
+        ordem_[i] = chavesTransacoes_[i].posicao;
+    transacoes_.Carrega(std::move(bloco), quantidade, ordem_);
 }

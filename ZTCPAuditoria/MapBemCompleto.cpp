@@ -4,9 +4,9 @@ bool CMapBemCompleto::Carrega(DWORD quantidade, const RegBemCompleto* registros)
 {
     if (!registros || quantidade == 0)
         return true;
-    std::vector<Copia> bloco(quantidade);
+    std::vector<Copia> bloco = NovoBloco(quantidade);
     for (DWORD i = 0; i < quantidade; ++i)
-        bloco[i].bem = registros[i];
+        bloco.push_back(Copia{registros[i]});
     Arquiva(std::move(bloco));
     return true;
 }
@@ -15,13 +15,21 @@ bool CMapBemCompleto::Carrega(DWORD quantidade, const RegBemCompleto* registros,
 {
     if (!registros || quantidade == 0)
         return true;
-    std::vector<Copia> bloco;
-    bloco.reserve(ordem.size());
+    std::vector<Copia> bloco = NovoBloco(ordem.size());
     for (std::uint32_t posicao : ordem)
         if (posicao < quantidade)
             bloco.push_back(Copia{registros[posicao]});
     Arquiva(std::move(bloco));
     return true;
+}
+
+std::vector<CMapBemCompleto::Copia> CMapBemCompleto::NovoBloco(std::size_t quantidade)
+{
+    std::vector<Copia> bloco = std::move(livre_);
+    livre_ = {};
+    bloco.clear();
+    bloco.reserve(quantidade);
+    return bloco;
 }
 
 void CMapBemCompleto::Arquiva(std::vector<Copia> novo)
@@ -39,6 +47,10 @@ void CMapBemCompleto::Arquiva(std::vector<Copia> novo)
 void CMapBemCompleto::LiberaTodos()
 {
     mapa_.Limpa();
+    for (auto& bloco : blocos_)
+        if (bloco.capacity() > livre_.capacity())
+            livre_ = std::move(bloco);
+    livre_.clear();
     blocos_.clear();
 }
 

@@ -39,10 +39,14 @@ private:
     struct alignas(16) Copia {
         RegBemCompleto bem;
     };
+    std::vector<Copia> NovoBloco(std::size_t quantidade);
     void Arquiva(std::vector<Copia> bloco);
 
     CMapaHash17<const RegBemCompleto*> mapa_;
     // The copies the map points into: each block is filled once and never grows, so the
     // pointers stay valid until LiberaTodos.
     std::vector<std::vector<Copia>> blocos_;
+    // The largest block of the last LiberaTodos, emptied, for the next load to fill: a reload
+    // then writes into memory the process holds instead of fresh pages.
+    std::vector<Copia> livre_;
 };

@@ -6,46 +6,53 @@ bool CMapTransacaoCompleto::Carrega(DWORD quantidade, const RegTransacaoCompleto
 {
     if (!registros || quantidade == 0)
         return true;
-    std::vector<RegTransacaoCompleto> bloco(registros, registros + quantidade);
-    Arquiva(bloco);
+    const auto copias = std::make_shared<RegTransacaoCompleto[]>(quantidade);
+    std::copy(registros, registros + quantidade, copias.get());
+    blocos_.emplace_back(copias, copias.get());
+    porId_.reserve(porId_.size() + quantidade);
+    for (DWORD i = 0; i < quantidade; ++i)
+        Arquiva(copias[i]);
+    IndexaPorId();
     return true;
 }
 
-bool CMapTransacaoCompleto::Carrega(DWORD quantidade, const RegTransacaoCompleto* registros,
+bool CMapTransacaoCompleto::Carrega(std::shared_ptr<const RegTransacaoCompleto> bloco, DWORD quantidade,
                                     const std::vector<std::uint32_t>& ordem)
 {
-    if (!registros || quantidade == 0)
+    if (!bloco || quantidade == 0)
         return true;
-    std::vector<RegTransacaoCompleto> bloco;
-    bloco.reserve(ordem.size());
+    const RegTransacaoCompleto* registros = blocos_.emplace_back(std::move(bloco)).get();
+    porId_.reserve(porId_.size() + ordem.size());
     for (std::uint32_t posicao : ordem)
         if (posicao < quantidade)
-            bloco.push_back(registros[posicao]);
-    Arquiva(bloco);
+            Arquiva(registros[posicao]);
+    IndexaPorId();
     return true;
 }
 
-void CMapTransacaoCompleto::Arquiva(std::vector<RegTransacaoCompleto>& novo)
+// A valid record at the tail of its asset's list (the list made at the first record of the
+// asset), every one among the ids.
+void CMapTransacaoCompleto::Arquiva(const RegTransacaoCompleto& copia)
 {
-    const auto& bloco = blocos_.emplace_back(std::move(novo));
-    quantidadeCopias_ += bloco.size();
-    // The ids: the entries of earlier loads first, then this block's in filing order; sorted
-    // stably by id, the last of each id is the one filed last.
-    porId_.reserve(porId_.size() + bloco.size());
-    for (const RegTransacaoCompleto& copia : bloco) {
-        auto* lista = listas_.Procura(copia.IdBem);
-        if (!lista)
-            lista = &listas_.Define(copia.IdBem, std::make_unique<CListTransacaoCompleto>());
-        if (copia.Atributos & 1)
-            (*lista)->AdicionaNoFim(&copia);
-        porId_.emplace_back(copia.IdTransacao, &copia);
-    }
-    std::stable_sort(porId_.begin(), porId_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Of each run of one id keep its last entry, moved to where the run starts.
+    auto* lista = listas_.Procura(copia.IdBem);
+    if (!lista)
+        lista = &listas_.Define(copia.IdBem, std::make_unique<CListTransacaoCompleto>());
+    if (copia.Atributos & 1)
+        (*lista)->AdicionaNoFim(&copia);
+    porId_.push_back(EntradaId{copia.IdTransacao, static_cast<std::uint32_t>(quantidadeCopias_++), &copia});
+}
+
+// Sorted by id and order of filing, the last entry of each id is the one filed last: it alone
+// stays, moved to where its run starts.
+void CMapTransacaoCompleto::IndexaPorId()
+{
+    std::sort(porId_.begin(), porId_.end(), [](const EntradaId& a, const EntradaId& b) {
+        return a.id != b.id ? a.id < b.id : a.ordem < b.ordem;
+    });
     auto destino = porId_.begin();
     for (auto i = porId_.begin(); i != porId_.end();) {
         auto fim = i + 1;
-        while (fim != porId_.end() && fim->first == i->first)
+        while (fim != porId_.end() && fim->id == i->id)
             ++fim;
         *destino++ = *(fim - 1);
         i = fim;
@@ -70,6 +77,6 @@ const CListTransacaoCompleto* CMapTransacaoCompleto::Lista(DWORD idBem) const
 const RegTransacaoCompleto* CMapTransacaoCompleto::Transacao(DWORD idTransacao) const
 {
     auto it = std::lower_bound(porId_.begin(), porId_.end(), idTransacao,
-                               [](const auto& entrada, DWORD id) { return entrada.first < id; });
-    return it == porId_.end() || it->first != idTransacao ? nullptr : it->second;
+                               [](const EntradaId& entrada, DWORD id) { return entrada.id < id; });
+    return it == porId_.end() || it->id != idTransacao ? nullptr : it->copia;
 }

@@ -23,9 +23,11 @@ public:
     // every one under its transaction id, a later record of an id replacing the earlier one
     // there. Always true.
     bool Carrega(DWORD quantidade, const RegTransacaoCompleto* registros);
-    // The same in the order of the positions in `ordem` (each below `quantidade`) instead of
-    // the array's.
-    bool Carrega(DWORD quantidade, const RegTransacaoCompleto* registros, const std::vector<std::uint32_t>& ordem);
+    // The same over the records of `bloco` (`quantidade` of them), kept as they are, without a
+    // copy, until LiberaTodos, and filed in the order of the positions in `ordem` (each below
+    // `quantidade`; the records of no position are not filed).
+    bool Carrega(std::shared_ptr<const RegTransacaoCompleto> bloco, DWORD quantidade,
+                 const std::vector<std::uint32_t>& ordem);
     void LiberaTodos();
 
     // Plain lookups: they never insert.
@@ -35,12 +37,19 @@ public:
     std::size_t QuantidadeCopias() const { return quantidadeCopias_; }
 
 private:
-    void Arquiva(std::vector<RegTransacaoCompleto>& bloco);
+    void Arquiva(const RegTransacaoCompleto& copia);
+    void IndexaPorId();
 
     CMapaHash17<std::unique_ptr<CListTransacaoCompleto>> listas_;
-    // Every copy by transaction id, sorted by id, one entry per id (the last filed).
-    std::vector<std::pair<DWORD, const RegTransacaoCompleto*>> porId_;
-    // The copies, in blocks filled once that never grow (the pointers stay valid).
-    std::vector<std::vector<RegTransacaoCompleto>> blocos_;
+    // Every copy by transaction id, sorted by id, one entry per id (the last filed); `ordem`
+    // is the copy's place among those filed since LiberaTodos.
+    struct EntradaId {
+        DWORD id;
+        std::uint32_t ordem;
+        const RegTransacaoCompleto* copia;
+    };
+    std::vector<EntradaId> porId_;
+    // The records the map points into, block by block.
+    std::vector<std::shared_ptr<const RegTransacaoCompleto>> blocos_;
     std::size_t quantidadeCopias_ = 0;
 };

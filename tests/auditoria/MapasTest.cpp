@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -122,6 +124,32 @@ TEST(MapTransacaoCompleto, ValidOnesInListsEveryOneById)
     EXPECT_EQ(mapa.QuantidadeListas(), 3u) << "lookups never insert";
 }
 
+// A block given whole is filed in place and kept until the map lets every record go.
+TEST(MapTransacaoCompleto, AGivenBlockIsKeptUntilEverythingIsLetGo)
+{
+    auto registros = std::make_shared<RegTransacaoCompleto[]>(3);
+    registros[0] = Transacao(10, 3);
+    registros[1] = Transacao(11, 3);
+    registros[2] = Transacao(12, 4);
+    std::weak_ptr<RegTransacaoCompleto[]> vigia = registros;
+    CMapTransacaoCompleto mapa;
+    mapa.Carrega(std::shared_ptr<const RegTransacaoCompleto>(registros, registros.get()), 3, {1, 0, 7});
+    const RegTransacaoCompleto* primeiro = &registros[0];
+    EXPECT_EQ(mapa.Transacao(10), primeiro) << "no copy";
+    EXPECT_EQ(mapa.Transacao(12), nullptr) << "a record of no position is not filed";
+    EXPECT_EQ(mapa.QuantidadeCopias(), 2u);
+    ASSERT_NE(mapa.Lista(3), nullptr);
+    std::vector<DWORD> ids;
+    for (const RegTransacaoCompleto* t : *mapa.Lista(3))
+        ids.push_back(t->IdTransacao);
+    EXPECT_EQ(ids, (std::vector<DWORD>{11, 10}));
+    registros.reset();
+    EXPECT_FALSE(vigia.expired()) << "the map keeps the block";
+    mapa.LiberaTodos();
+    EXPECT_TRUE(vigia.expired());
+    EXPECT_EQ(mapa.Transacao(10), nullptr);
+}
+
 TEST(MapTransacaoCompleto, NoTransactionsLeaveItEmpty)
 {
     CMapTransacaoCompleto mapa;
@@ -177,9 +205,12 @@ TEST(MapTransacaoCompleto, AcrossLoadsTheLastFiledRecordOfAnIdIsFound)
         for (std::uint32_t i = static_cast<std::uint32_t>(registros.size()); i-- > 1;)
             ordem.push_back(i);
         const bool ordenada = carga == 1;
-        if (ordenada)
-            mapa.Carrega(static_cast<DWORD>(registros.size()), registros.data(), ordem);
-        else
+        if (ordenada) {
+            const auto bloco = std::make_shared<RegTransacaoCompleto[]>(registros.size());
+            std::copy(registros.begin(), registros.end(), bloco.get());
+            mapa.Carrega(std::shared_ptr<const RegTransacaoCompleto>(bloco, bloco.get()),
+                         static_cast<DWORD>(registros.size()), ordem);
+        } else
             mapa.Carrega(static_cast<DWORD>(registros.size()), registros.data());
         std::vector<std::uint32_t> arquivados = ordem;
         if (!ordenada) {
