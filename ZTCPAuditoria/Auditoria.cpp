@@ -18,26 +18,8 @@ constexpr std::size_t kPosicaoForcaIndice = 1014;
 // The last day the conversion index is looked up for: 31/12/1995.
 constexpr WORD kUltimoDiaIndice = 54057;
 
-// Asset codes compared as _stricmp does: A to Z without regard to case, byte by byte.
-int ComparaCodigo(const char* a, const char* b, std::size_t largura)
-{
-    for (std::size_t i = 0; i < largura; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (ca == 0)
-            return 0;
-    }
-    return 0;
-}
-
 struct LiberaMemoriaTarefa {
-    void operator()(void* p) const { CoTaskMemFree(p); }
+    void operator()(const void* p) const { CoTaskMemFree(const_cast<void*>(p)); }
 };
 
 }   // namespace
@@ -177,21 +159,40 @@ void CAuditoria::CarregaBens()
     quantidadeBens_ = 0;
     if (!iBens_ || FAILED(iBens_->QuantidadeLista(&quantidadeBens_)))
         return;
-    std::vector<RegBemCompleto> registros;
     try {
-        registros.resize(quantidadeBens_);
+        // Zeroed: records the server does not write are inactive and filed nowhere.
+        listaBens_.assign(quantidadeBens_, RegBemCompleto{});
+        chavesBens_.resize(quantidadeBens_);
+        ordem_.resize(quantidadeBens_);
     } catch (const std::bad_alloc&) {
         return;
     } catch (const std::length_error&) {
         return;
     }
-    if (FAILED(iBens_->LeLista(quantidadeBens_, registros.data())))
+    if (FAILED(iBens_->LeLista(quantidadeBens_, listaBens_.data())))
         return;
-    // Stable, so that the record filed for an id is always the same one.
-    std::stable_sort(registros.begin(), registros.end(), [](const RegBemCompleto& a, const RegBemCompleto& b) {
-        return ComparaCodigo(a.CodBem, b.CodBem, sizeof a.CodBem) < 0;
+    // The records in code order, stable, so that the record filed for an id is always the same
+    // one. The codes are sorted as keys beside their positions, not in the records (over a
+    // thousand bytes each), and the map copies the records in that order. Codes compare as
+    // _stricmp does: byte by byte as unsigned, A to Z without regard to case, up to the NUL; so
+    // a key is the code up to its NUL with A to Z in lower case, then zeros, and memcmp orders
+    // the keys as the codes.
+    for (std::uint32_t i = 0; i < quantidadeBens_; ++i) {
+        ChaveBem& chave = chavesBens_[i];
+        chave.codigo.fill(0);
+        const char* codigo = listaBens_[i].CodBem;
+        for (std::size_t k = 0; k < chave.codigo.size() && codigo[k] != 0; ++k) {
+            const char c = codigo[k];
+            chave.codigo[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        chave.posicao = i;
+    }
+    std::stable_sort(chavesBens_.begin(), chavesBens_.end(), [](const ChaveBem& a, const ChaveBem& b) {
+        return std::memcmp(a.codigo.data(), b.codigo.data(), a.codigo.size()) < 0;
     });
-    bens_.Carrega(static_cast<DWORD>(registros.size()), registros.data());
+    for (std::uint32_t i = 0; i < quantidadeBens_; ++i)
+        ordem_[i] = chavesBens_[i].posicao;
+    bens_.Carrega(quantidadeBens_, listaBens_.data(), ordem_);
 }
 
 void CAuditoria::CarregaTransacoes()
@@ -203,15 +204,33 @@ void CAuditoria::CarregaTransacoes()
     RegTransacaoCompleto* lidos = nullptr;
     if (FAILED(iTransacoes_->LeResumos(&quantidade, &lidos)))
         return;
-    std::unique_ptr<RegTransacaoCompleto, LiberaMemoriaTarefa> bloco(lidos);
+    // The block the server gave is kept by the map as it is: no copy of its records.
+    std::shared_ptr<const RegTransacaoCompleto> bloco(lidos, LiberaMemoriaTarefa{});
     if (quantidade == 0 || !lidos)
         return;
-    std::sort(lidos, lidos + quantidade, [](const RegTransacaoCompleto& a, const RegTransacaoCompleto& b) {
-        if (a.IdBem != b.IdBem)
-            return a.IdBem > b.IdBem;
-        if (a.Data != b.Data)
-            return a.Data < b.Data;
-        return a.Sequencia < b.Sequencia;
+    try {
+        chavesTransacoes_.resize(quantidade);
+        ordem_.resize(quantidade);
+    } catch (const std::bad_alloc&) {
+        return;
+    } catch (const std::length_error&) {
+        return;
+    }
+    // The order of filing: asset record id descending, then date, then sequence. The keys are
+    // sorted with their positions, not the records (280 bytes each); equal keys keep their
+    // order in the block, so that every run files the same way.
+    for (std::uint32_t i = 0; i < quantidade; ++i)
+        chavesTransacoes_[i] = ChaveTransacao{lidos[i].IdBem, lidos[i].Sequencia, lidos[i].Data, i};
+    std::sort(chavesTransacoes_.begin(), chavesTransacoes_.end(), [](const ChaveTransacao& a, const ChaveTransacao& b) {
+        if (a.idBem != b.idBem)
+            return a.idBem > b.idBem;
+        if (a.data != b.data)
+            return a.data < b.data;
+        if (a.sequencia != b.sequencia)
+            return a.sequencia < b.sequencia;
+        return a.posicao < b.posicao;
     });
-    transacoes_.Carrega(quantidade, lidos);
+    for (std::uint32_t i = 0; i < quantidade; ++i)
+        ordem_[i] = chavesTransacoes_[i].posicao;
+    transacoes_.Carrega(std::move(bloco), quantidade, ordem_);
 }

@@ -94,4 +94,25 @@ protected:
     CMapBemCompleto bens_;
     CMapTransacaoCompleto transacoes_;
     DWORD quantidadeBens_ = 0;
+
+private:
+    // The sort keys of the loads: an asset code made comparable with memcmp, a transaction's
+    // place in its list; each with its record's position in what the server gave.
+    struct ChaveBem {
+        std::array<char, 24> codigo;
+        std::uint32_t posicao;
+    };
+    struct ChaveTransacao {
+        DWORD idBem;
+        DWORD sequencia;
+        WORD data;
+        std::uint32_t posicao;
+    };
+    // The loads' working buffers, kept from one load to the next: memory the process already
+    // holds is refilled at the speed of a copy, while fresh pages cost far more than the
+    // records' copy itself (a hundred megabytes for a hundred thousand assets).
+    std::vector<RegBemCompleto> listaBens_;
+    std::vector<ChaveBem> chavesBens_;
+    std::vector<ChaveTransacao> chavesTransacoes_;
+    std::vector<std::uint32_t> ordem_;
 };

@@ -250,6 +250,7 @@ bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAudito
     valores_.fill(0);
     conta_.fill(0);
     ultimaConta_ = -1;
+    contasLidas_.clear();
     DWORD mesProcessamento = 0;
 
     // A server the run needs that was not created: no report (it would read as a clean audit).
@@ -381,8 +382,11 @@ void CExecucaoAuditoria::VerificaNaturezaConta(const RegBemCompleto& bem, std::s
 {
     const DWORD conta = bem.ContaPatrimonial;
     if (static_cast<std::int64_t>(conta) != ultimaConta_) {
-        if (auditoria_.TemConta())
-            auditoria_.Conta()->LeConta(conta, reinterpret_cast<RegContaPatrimonial*>(conta_.data()));
+        if (const auto lida = contasLidas_.find(conta); lida != contasLidas_.end())
+            conta_ = lida->second;
+        else if (auditoria_.TemConta() &&
+                 auditoria_.Conta()->LeConta(conta, reinterpret_cast<RegContaPatrimonial*>(conta_.data())) == S_OK)
+            contasLidas_.emplace(conta, conta_);
         ultimaConta_ = conta;
     }
     if (Natureza(Em<DWORD>(conta_.data(), 0)) != Natureza(bem.Atributos))

@@ -73,6 +73,10 @@ private:
     std::array<BYTE, 454> valores_{};        // RegValoresCalculados of the current asset record
     std::array<BYTE, 82> conta_{};           // the last Plano Patrimonial account read
     std::int64_t ultimaConta_ = -1;
+    // The accounts the Plano Patrimonial server gave in this run: the assets come in code order,
+    // so the account changes at almost every asset, while a company has few accounts. Only
+    // reads that answered S_OK are kept (a failed one is asked again, as without them).
+    std::unordered_map<DWORD, std::array<BYTE, 82>> contasLidas_;
     // The natures (bits 30-31) of the active VO records of each asset code, as a set of 4 bits.
     std::unordered_map<std::string, unsigned> naturezasVO_;
 };

@@ -6,8 +6,9 @@
 #include "ZTCPAuditoria/MapaHash17.h"
 #include "idl/suite/RegistrosBem.h"
 
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CMapTransacaoCompleto {
@@ -22,16 +23,33 @@ public:
     // every one under its transaction id, a later record of an id replacing the earlier one
     // there. Always true.
     bool Carrega(DWORD quantidade, const RegTransacaoCompleto* registros);
+    // The same over the records of `bloco` (`quantidade` of them), kept as they are, without a
+    // copy, until LiberaTodos, and filed in the order of the positions in `ordem` (each below
+    // `quantidade`; the records of no position are not filed).
+    bool Carrega(std::shared_ptr<const RegTransacaoCompleto> bloco, DWORD quantidade,
+                 const std::vector<std::uint32_t>& ordem);
     void LiberaTodos();
 
     // Plain lookups: they never insert.
     const CListTransacaoCompleto* Lista(DWORD idBem) const;
     const RegTransacaoCompleto* Transacao(DWORD idTransacao) const;
     std::size_t QuantidadeListas() const { return listas_.Tamanho(); }
-    std::size_t QuantidadeCopias() const { return copias_.size(); }
+    std::size_t QuantidadeCopias() const { return quantidadeCopias_; }
 
 private:
+    void Arquiva(const RegTransacaoCompleto& copia);
+    void IndexaPorId();
+
     CMapaHash17<std::unique_ptr<CListTransacaoCompleto>> listas_;
-    std::unordered_map<DWORD, const RegTransacaoCompleto*> porId_;
-    std::vector<std::unique_ptr<RegTransacaoCompleto>> copias_;
+    // Every copy by transaction id, sorted by id, one entry per id (the last filed); `ordem`
+    // is the copy's place among those filed since LiberaTodos.
+    struct EntradaId {
+        DWORD id;
+        std::uint32_t ordem;
+        const RegTransacaoCompleto* copia;
+    };
+    std::vector<EntradaId> porId_;
+    // The records the map points into, block by block.
+    std::vector<std::shared_ptr<const RegTransacaoCompleto>> blocos_;
+    std::size_t quantidadeCopias_ = 0;
 };

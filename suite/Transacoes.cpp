@@ -5,8 +5,11 @@
 
 #include "framework/DiaMesAno.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qk::suite {
@@ -88,12 +91,22 @@ public:
         return LeDoPeriodo(27, kAglutinacoes, quantidade, transacoes);
     }
 
+    // The transactions of the group, by id.
     HRESULT QuantidadeDoGrupo(DWORD grupo, DWORD* quantidade) override
     {
-        return Seleciona(28, selecao_, quantidade,
-                         "SELECT t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
-                         "WHERE c.Grupo = ? ORDER BY c.IdTransacao",
-                         grupo);
+        return Leitura(28, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade)
+                return E_POINTER;
+            const auto grupos = LeGrupos(banco);
+            const auto primeiro = std::lower_bound(grupos->begin(), grupos->end(), std::pair{std::int64_t{grupo}, std::int64_t{0}},
+                                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<DWORD> ids;
+            for (auto i = primeiro; i != grupos->end() && i->first == grupo; ++i)
+                ids.push_back(static_cast<DWORD>(i->second));
+            selecao_ = std::move(ids);
+            *quantidade = static_cast<DWORD>(selecao_.size());
+            return S_OK;
+        });
     }
 
     HRESULT LeDesmembramentos(DWORD quantidade, RegTransacao* transacoes) override
@@ -153,6 +166,22 @@ public:
     }
 
 private:
+    // Every transaction that has a group, as (group, id) in that order: read in one pass and
+    // kept until the data change, as the audit asks for the group of every split and merge.
+    using Grupos = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    static std::shared_ptr<const Grupos> LeGrupos(const BancoSuite& banco)
+    {
+        return banco.Memoriza<Grupos>("ComplementoResumo Grupo", [&] {
+            Consulta consulta = banco.Prepara(
+                "SELECT c.Grupo, t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
+                "WHERE typeof(c.Grupo) = 'integer' ORDER BY c.Grupo, c.IdTransacao");
+            Grupos grupos;
+            while (consulta.Proxima())
+                grupos.emplace_back(consulta.Inteiro(0), consulta.Inteiro(1));
+            return grupos;
+        });
+    }
+
     // The summary of every transaction: its id (also the sequence), day, flags, asset, the
     // places before it and the account after it, the amounts it moved, for a split the
     // quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the

@@ -4,6 +4,11 @@
 #include "suite/ServidorSuite.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace qk::suite {
 
@@ -12,6 +17,37 @@ namespace {
 constexpr const char* kDoBemNoMes = "WHERE IdBem = ? AND Mes = ?";
 // Slot 27's answer for an asset without a month record.
 constexpr HRESULT kMesAusente = 1;
+
+// The records of one month, by asset id in increasing order: read in one pass once the month
+// has been asked for many assets (CValoresCalculados::MesInteiro), and kept until the data
+// change. The audit and the reports ask for one asset's month at a time, for every asset or
+// transaction, and each SQLite read has its cost; a short request over a large company reads
+// only its own assets.
+struct ValoresDoMes {
+    std::vector<std::int64_t> ids;
+    std::vector<RegValoresCalculados> valores;
+
+    const RegValoresCalculados* Procura(DWORD idBem) const
+    {
+        const auto achado = std::lower_bound(ids.begin(), ids.end(), std::int64_t{idBem});
+        if (achado == ids.end() || *achado != idBem)
+            return nullptr;
+        return &valores[static_cast<std::size_t>(achado - ids.begin())];
+    }
+};
+
+std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD mes)
+{
+    return banco.Memoriza<ValoresDoMes>("RegValoresCalculados " + std::to_string(mes), [&] {
+        ValoresDoMes doMes;
+        doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM RegValoresCalculados WHERE Mes = ? ORDER BY IdBem", mes);
+        doMes.valores = banco.LeRegistrosReservando<RegValoresCalculados>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
+        // Both reads see the same rows (the key is unique): anything else is no answer.
+        if (doMes.ids.size() != doMes.valores.size())
+            throw std::runtime_error("RegValoresCalculados");
+        return doMes;
+    });
+}
 
 class CValoresCalculados final : public ServidorSuite<CValoresCalculados, IValoresCalculados> {
 public:
@@ -26,7 +62,22 @@ public:
     {
         if (!idBem || !mes)
             return Chamada(4, [] { return E_POINTER; });
-        return LeUm(4, valores, kDoBemNoMes, *idBem, *mes);
+        return Leitura(4, [&](BancoSuite& banco) -> HRESULT {
+            if (!valores)
+                return E_POINTER;
+            if (const auto doMes = MesInteiro(banco, *mes, 1)) {
+                const RegValoresCalculados* lido = doMes->Procura(*idBem);
+                if (!lido)
+                    return E_FAIL;
+                *valores = *lido;
+                return S_OK;
+            }
+            auto lido = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, *idBem, *mes);
+            if (!lido)
+                return E_FAIL;
+            *valores = *lido;
+            return S_OK;
+        });
     }
 
     HRESULT LeValoresLista(DWORD quantidade, const WORD* mes, RegValoresCalculados* valores, LONG /*tipo*/,
@@ -35,13 +86,13 @@ public:
         return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
             if (quantidade > 0 && (!mes || !valores || !ids))
                 return E_POINTER;
-            const bool doMes = MesInteiro(banco, *mes, quantidade);
+            if (quantidade == 0)
+                return S_OK;
+            const auto doMes = MesInteiro(banco, *mes, quantidade);
             for (DWORD k = 0; k < quantidade; ++k) {
                 if (doMes) {
-                    const auto it = std::lower_bound(mes_.ids.begin(), mes_.ids.end(), ids[k]);
-                    valores[k] = it != mes_.ids.end() && *it == ids[k]
-                                     ? mes_.registros[static_cast<std::size_t>(it - mes_.ids.begin())]
-                                     : RegValoresCalculados{};
+                    const RegValoresCalculados* lido = doMes->Procura(ids[k]);
+                    valores[k] = lido ? *lido : RegValoresCalculados{};
                 } else {
                     valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
                                      .value_or(RegValoresCalculados{});
@@ -52,59 +103,36 @@ public:
     }
 
 private:
-    // Once lists have asked for this many assets of one month at one data version, the month
-    // is read whole and kept while the data is unchanged: a report asks for its assets account
-    // by account, and reading them one by one costs more than the month. A short request over
-    // a large company reads only its own assets.
+    // Once this many assets of one month have been asked for at one data version, the month
+    // is read whole (and shared by the process's stand-ins until the data change).
     static constexpr std::size_t kPedidosDoMes = 512;
 
-    // The month's records of every asset by id (ascending), as read at `versao`; before that,
-    // how many assets lists have asked for.
-    struct Mes {
+    struct Pedidos {
         std::uint64_t versao = 0;
         WORD mes = 0;
-        bool lido = false;
-        std::size_t pedidos = 0;
-        std::vector<DWORD> ids;
-        std::vector<RegValoresCalculados> registros;
+        std::size_t quantidade = 0;
     };
 
-    // Whether mes_ holds month `mes` as the data is now, for a list of `quantidade` assets.
-    bool MesInteiro(const BancoSuite& banco, WORD mes, DWORD quantidade)
+    // The whole month for a call that asks for `quantidade` assets of it, or null: the call
+    // reads asset by asset (also where the file has no data version to keep anything for).
+    std::shared_ptr<const ValoresDoMes> MesInteiro(const BancoSuite& banco, WORD mes, DWORD quantidade)
     {
         const std::uint64_t versao = banco.VersaoParaLembrar();
         if (versao == 0)
-            return false;
-        if (mes_.versao != versao || mes_.mes != mes) {
-            mes_.versao = versao;
-            mes_.mes = mes;
-            mes_.lido = false;
-            mes_.pedidos = 0;
+            return nullptr;
+        if (pedidos_.versao != versao || pedidos_.mes != mes)
+            pedidos_ = {versao, mes, 0};
+        pedidos_.quantidade += quantidade;
+        if (pedidos_.quantidade < kPedidosDoMes)
+            return nullptr;
+        try {
+            return LeMesInteiro(banco, mes);
+        } catch (const std::runtime_error&) {
+            return nullptr;   // the data changed between its two reads: asset by asset
         }
-        if (mes_.lido)
-            return true;
-        mes_.pedidos += quantidade;
-        if (mes_.pedidos < kPedidosDoMes)
-            return false;
-        return CarregaMes(banco, versao, mes);
     }
 
-    // Both reads must see the same data: a write between them leaves nothing kept, and the
-    // call reads asset by asset.
-    bool CarregaMes(const BancoSuite& banco, std::uint64_t versao, WORD mes)
-    {
-        mes_.versao = 0;
-        mes_.ids = Inteiros<DWORD>(banco, "SELECT IdBem FROM RegValoresCalculados WHERE Mes = ? ORDER BY IdBem", mes);
-        banco.LeRegistrosEm(mes_.registros, "WHERE Mes = ? ORDER BY IdBem", mes);
-        if (banco.VersaoParaLembrar() != versao || mes_.ids.size() != mes_.registros.size())
-            return false;
-        mes_.versao = versao;
-        mes_.mes = mes;
-        mes_.lido = true;
-        return true;
-    }
-
-    Mes mes_;
+    Pedidos pedidos_;
 
 public:
     // An asset without a month record for that month answers 1, the callers' "none".

@@ -886,3 +886,4 @@ CREATE TABLE RegParcelaBem (
 -- over the whole table.
 CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);
 CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);
+CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);

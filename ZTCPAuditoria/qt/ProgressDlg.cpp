@@ -84,9 +84,15 @@ void CProgressDlg::AtualizaPercentual(std::int32_t posicao)
         percentual_->setText(novo);
 }
 
+// The run calls this at every asset record: a pass of the event loop each time cost more than
+// the checks themselves on a large company, so the events go through at most every 20 ms
+// (fifty times a second keeps the window live), the first call always.
 void CProgressDlg::BombeiaMensagens()
 {
+    if (bombeado_.isValid() && bombeado_.elapsed() < kIntervaloBombeioMs)
+        return;
     QCoreApplication::processEvents();
+    bombeado_.start();
 }
 
 QString CProgressDlg::Percentual() const

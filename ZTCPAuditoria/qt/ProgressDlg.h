@@ -6,6 +6,7 @@
 #include "ZTCPAuditoria/Progresso.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QLabel;
@@ -40,4 +41,7 @@ private:
     std::int32_t passo_ = 10;
     bool donoDesabilitado_ = false;
     bool existe_ = false;
+    // The last pass of BombeiaMensagens through the event loop (invalid: none yet).
+    static constexpr qint64 kIntervaloBombeioMs = 20;
+    QElapsedTimer bombeado_;
 };

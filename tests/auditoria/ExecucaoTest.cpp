@@ -252,6 +252,36 @@ TEST_F(Execucao, ImplantationAndNatureChecks)
     EXPECT_EQ(saida, "Bem: A1 - Tipo de valor: AD - Adição: 3 ->Natureza Do Bem diferente da natureza da Conta \n");
 }
 
+// The account of each asset is read once per run: a failed read is asked again at the next
+// change of account, and the next run reads the accounts anew.
+TEST_F(Execucao, AccountsAreReadOncePerRunAndAFailedReadIsAskedAgain)
+{
+    Bem(1, "A1", 1000 * U, 2, 0, 0, 1);
+    Bem(2, "A2", 1000 * U, 2, 0, 0, 2);
+    Bem(3, "A3", 1000 * U, 2, 0, 0, 1);
+    Bem(4, "A4", 1000 * U, 2, 0, 0, 2);
+    Abre();
+    const auto linha = [](const char* codigo) {
+        return std::string("Bem: ") + codigo + " - Tipo de valor: VO - Adição: 0 ->Natureza Do Bem diferente da natureza da Conta \n";
+    };
+    suite::InjectCallFailure(CLSID_PlanoPatrimonial, 16, 1, E_FAIL);
+    std::string saida;
+    for (int id : {1, 2, 3, 4, 1})
+        execucao_.VerificaNaturezaConta(*auditoria_.MapaBens().Procura(static_cast<DWORD>(id)), saida);
+    // A1: the failed read leaves the empty record (nature 0); A3: account 1 read this time.
+    EXPECT_EQ(saida, linha("A1") + linha("A2") + linha("A4"));
+
+    OpcoesAuditoria opcoes;
+    opcoes.natureza = true;
+    ASSERT_TRUE(Executa(opcoes));
+    EXPECT_NE(Relatorio().find("Bem: A2 "), std::string::npos);
+    EXPECT_EQ(Relatorio().find("Bem: A1 "), std::string::npos);
+    Sql("UPDATE RegContaPatrimonial SET Atributos = 2147483648 WHERE IdConta = 2");
+    ASSERT_TRUE(Executa(opcoes));
+    EXPECT_EQ(Relatorio(), "\t\t    Relat\xF3rio de Auditoria - ZTPatrimonial    \r\n\r\n\r\n")
+        << "account 2 read anew: no asset differs from its account";
+}
+
 TEST_F(Execucao, ReportWithNoBoxHoldsTheTitleAloneAndTheViewerStillStarts)
 {
     Bem(1, "A1");

@@ -215,7 +215,11 @@ TEST_F(Janelas, ProgressWindowDisablesItsOwnerWhileItLives)
         progresso.AtualizaPercentual(70000);
         EXPECT_EQ(progresso.Barra()->value(), 70000) << "no 16-bit wrap";
         EXPECT_EQ(progresso.Percentual(), L1("69%"));
+        // The first call lets waiting events through.
+        bool entregue = false;
+        QMetaObject::invokeMethod(&progresso, [&] { entregue = true; }, Qt::QueuedConnection);
         progresso.BombeiaMensagens();
+        EXPECT_TRUE(entregue);
     }
     EXPECT_TRUE(dono.isEnabled()) << "enabled again when the window ends";
 

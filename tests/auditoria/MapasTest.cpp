@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -121,12 +124,130 @@ TEST(MapTransacaoCompleto, ValidOnesInListsEveryOneById)
     EXPECT_EQ(mapa.QuantidadeListas(), 3u) << "lookups never insert";
 }
 
+// A block given whole is filed in place and kept until the map lets every record go.
+TEST(MapTransacaoCompleto, AGivenBlockIsKeptUntilEverythingIsLetGo)
+{
+    auto registros = std::make_shared<RegTransacaoCompleto[]>(3);
+    registros[0] = Transacao(10, 3);
+    registros[1] = Transacao(11, 3);
+    registros[2] = Transacao(12, 4);
+    std::weak_ptr<RegTransacaoCompleto[]> vigia = registros;
+    CMapTransacaoCompleto mapa;
+    mapa.Carrega(std::shared_ptr<const RegTransacaoCompleto>(registros, registros.get()), 3, {1, 0, 7});
+    const RegTransacaoCompleto* primeiro = &registros[0];
+    EXPECT_EQ(mapa.Transacao(10), primeiro) << "no copy";
+    EXPECT_EQ(mapa.Transacao(12), nullptr) << "a record of no position is not filed";
+    EXPECT_EQ(mapa.QuantidadeCopias(), 2u);
+    ASSERT_NE(mapa.Lista(3), nullptr);
+    std::vector<DWORD> ids;
+    for (const RegTransacaoCompleto* t : *mapa.Lista(3))
+        ids.push_back(t->IdTransacao);
+    EXPECT_EQ(ids, (std::vector<DWORD>{11, 10}));
+    registros.reset();
+    EXPECT_FALSE(vigia.expired()) << "the map keeps the block";
+    mapa.LiberaTodos();
+    EXPECT_TRUE(vigia.expired());
+    EXPECT_EQ(mapa.Transacao(10), nullptr);
+}
+
 TEST(MapTransacaoCompleto, NoTransactionsLeaveItEmpty)
 {
     CMapTransacaoCompleto mapa;
     mapa.Carrega(0, nullptr);
     EXPECT_EQ(mapa.QuantidadeListas(), 0u);
     EXPECT_EQ(mapa.QuantidadeCopias(), 0u);
+}
+
+TEST(MapBemCompleto, RecordsAreFiledInTheGivenOrderAndStayWhereTheyAre)
+{
+    const RegBemCompleto bens[] = {Bem(5, "SEGUNDO"), Bem(6, "INATIVO", 0), Bem(5, "PRIMEIRO"), Bem(6, "ATIVO"),
+                                   Bem(8, "FORA")};
+    CMapBemCompleto mapa;
+    // Position 4 is not in the order; 9 is beyond the records.
+    mapa.Carrega(5, bens, {2, 1, 0, 3, 9});
+    ASSERT_NE(mapa.Procura(5), nullptr);
+    EXPECT_STREQ(mapa.Procura(5)->CodBem, "PRIMEIRO") << "the first of the order wins";
+    ASSERT_NE(mapa.Procura(6), nullptr);
+    EXPECT_STREQ(mapa.Procura(6)->CodBem, "ATIVO");
+    EXPECT_EQ(mapa.Procura(8), nullptr);
+
+    // A later load adds to the map: the records of the first stay where they were.
+    const RegBemCompleto* primeiro = mapa.Procura(5);
+    const RegBemCompleto mais[] = {Bem(5, "OUTRO"), Bem(7, "NOVO")};
+    mapa.Carrega(2, mais);
+    EXPECT_EQ(mapa.Procura(5), primeiro);
+    EXPECT_STREQ(primeiro->CodBem, "PRIMEIRO");
+    ASSERT_NE(mapa.Procura(7), nullptr);
+    EXPECT_STREQ(mapa.Procura(7)->CodBem, "NOVO");
+    EXPECT_EQ(mapa.Quantidade(), 3u);
+    // Every copy on a heap block's boundary, as each had one of its own.
+    mapa.ParaCada([](const RegBemCompleto& bem) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&bem) % alignof(std::max_align_t), 0u) << bem.CodBem;
+    });
+}
+
+// Loads of random ids, repeated within and across loads, against a plain model of the rules:
+// the last record filed under an id is the one found, and every copy is kept.
+TEST(MapTransacaoCompleto, AcrossLoadsTheLastFiledRecordOfAnIdIsFound)
+{
+    std::mt19937 gerador(11);
+    CMapTransacaoCompleto mapa;
+    std::map<DWORD, DWORD> modelo;   // transaction id -> asset id of the last one filed
+    std::map<DWORD, std::vector<DWORD>> listas;
+    std::size_t copias = 0;
+    DWORD bemSeguinte = 1;
+    for (int carga = 0; carga < 3; ++carga) {
+        std::vector<RegTransacaoCompleto> registros;
+        for (int i = 0; i < 200; ++i)
+            registros.push_back(Transacao(gerador() % 150, bemSeguinte++ % 40, gerador() % 2));
+        // The second load files in an order of its own: reversed, without its first record.
+        std::vector<std::uint32_t> ordem;
+        for (std::uint32_t i = static_cast<std::uint32_t>(registros.size()); i-- > 1;)
+            ordem.push_back(i);
+        const bool ordenada = carga == 1;
+        if (ordenada) {
+            const auto bloco = std::make_shared<RegTransacaoCompleto[]>(registros.size());
+            std::copy(registros.begin(), registros.end(), bloco.get());
+            mapa.Carrega(std::shared_ptr<const RegTransacaoCompleto>(bloco, bloco.get()),
+                         static_cast<DWORD>(registros.size()), ordem);
+        } else
+            mapa.Carrega(static_cast<DWORD>(registros.size()), registros.data());
+        std::vector<std::uint32_t> arquivados = ordem;
+        if (!ordenada) {
+            arquivados.clear();
+            for (std::uint32_t i = 0; i < registros.size(); ++i)
+                arquivados.push_back(i);
+        }
+        for (std::uint32_t i : arquivados) {
+            const DWORD id = registros[i].IdTransacao;
+            const DWORD idBem = registros[i].IdBem;
+            modelo[id] = idBem;
+            auto& lista = listas[idBem];
+            if (registros[i].Atributos & 1)
+                lista.push_back(id);
+            ++copias;
+        }
+    }
+    EXPECT_EQ(mapa.QuantidadeCopias(), copias);
+    for (DWORD id = 0; id < 160; ++id) {
+        const RegTransacaoCompleto* t = mapa.Transacao(id);
+        const auto esperado = modelo.find(id);
+        if (esperado == modelo.end()) {
+            EXPECT_EQ(t, nullptr) << id;
+            continue;
+        }
+        ASSERT_NE(t, nullptr) << id;
+        EXPECT_EQ(DWORD{t->IdBem}, esperado->second) << id;
+    }
+    EXPECT_EQ(mapa.QuantidadeListas(), listas.size());
+    for (const auto& [idBem, ids] : listas) {
+        const CListTransacaoCompleto* lista = mapa.Lista(idBem);
+        ASSERT_NE(lista, nullptr) << idBem;
+        std::vector<DWORD> achados;
+        for (const RegTransacaoCompleto* t : *lista)
+            achados.push_back(t->IdTransacao);
+        EXPECT_EQ(achados, ids) << idBem;
+    }
 }
 
 }   // namespace

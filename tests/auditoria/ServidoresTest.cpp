@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -234,6 +237,69 @@ TEST_F(Servidores, AssetLoaderCountsEveryRecordAndFilesTheActiveOnes)
     suite::InjectCallFailure(CLSID_Bens, 145, 1, E_FAIL);
     auditoria.CarregaBens();
     EXPECT_EQ(auditoria.QuantidadeBens(), 0u);
+}
+
+// The loader files the assets in code order as _stricmp compares codes (byte by byte as
+// unsigned, A to Z without regard to case, up to the NUL), equal codes in the server's order;
+// the map lists each bucket newest first, so each bucket read backwards is that order.
+TEST_F(Servidores, AssetLoaderFilesInCodeOrderWithoutRegardToCase)
+{
+    // A small alphabet, so that equal codes, prefixes and case pairs occur; 0xC9 and 0xE9 are
+    // Latin-1 letters that keep their case; a code longer than the field is cut.
+    const std::string alfabeto = "aAbB_1~\xC9\xE9";
+    std::mt19937 gerador(5);
+    std::vector<std::string> codigos;
+    std::string valores;
+    for (int id = 1; id <= 300; ++id) {
+        std::string codigo(1 + gerador() % 4, ' ');
+        for (char& c : codigo)
+            c = alfabeto[gerador() % alfabeto.size()];
+        if (id == 7)
+            codigo = std::string(30, 'b');
+        std::string hexa;
+        for (unsigned char c : codigo) {
+            char par[3];
+            std::snprintf(par, sizeof par, "%02X", c);
+            hexa += par;
+        }
+        valores += (valores.empty() ? "" : ", ") + ("(" + std::to_string(id) + ", 1, CAST(X'" + hexa + "' AS TEXT))");
+        codigos.push_back(codigo);
+    }
+    Sql("INSERT INTO RegBem (IdBem, Atributos, CodBem) VALUES " + valores);
+    CAuditoria auditoria(kEmpresa, 1, 0);
+    ASSERT_TRUE(auditoria.CriaInterfaces());
+    auditoria.CarregaBens();
+    ASSERT_EQ(auditoria.MapaBens().Quantidade(), 300u);
+
+    // The reference order, from the codes as the records hold them.
+    auto compara = [](const char* a, const char* b) {
+        for (std::size_t i = 0; i < sizeof RegBemCompleto::CodBem; ++i) {
+            unsigned char ca = static_cast<unsigned char>(a[i]);
+            unsigned char cb = static_cast<unsigned char>(b[i]);
+            ca = static_cast<unsigned char>(ca >= 'A' && ca <= 'Z' ? ca + 32 : ca);
+            cb = static_cast<unsigned char>(cb >= 'A' && cb <= 'Z' ? cb + 32 : cb);
+            if (ca != cb)
+                return ca < cb;
+            if (ca == 0)
+                return false;
+        }
+        return false;
+    };
+    std::vector<DWORD> arquivados;
+    for (DWORD id = 1; id <= 300; ++id)
+        arquivados.push_back(id);
+    std::stable_sort(arquivados.begin(), arquivados.end(), [&](DWORD a, DWORD b) {
+        return compara(auditoria.MapaBens().Procura(a)->CodBem, auditoria.MapaBens().Procura(b)->CodBem);
+    });
+    std::vector<DWORD> esperado;
+    for (unsigned balde = 0; balde < 17; ++balde)
+        for (auto i = arquivados.rbegin(); i != arquivados.rend(); ++i)
+            if (CMapaHash17<int>::Balde(*i) == balde)
+                esperado.push_back(*i);
+    std::vector<DWORD> ordem;
+    auditoria.MapaBens().ParaCada([&](const RegBemCompleto& bem) { ordem.push_back(DWORD{bem.IdBem}); });
+    EXPECT_EQ(ordem, esperado);
+    EXPECT_EQ(std::string(auditoria.MapaBens().Procura(7)->CodBem, 3), "bbb");
 }
 
 TEST_F(Servidores, TransactionLoaderSortsEachAssetsListByDateThenSequence)

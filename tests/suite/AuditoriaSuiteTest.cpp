@@ -5,6 +5,7 @@
 
 #include "idl/suite/IIndicesMoeda.h"
 #include "idl/suite/ITransacoes.h"
+#include "suite/ServidorSuite.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/win/Bstr.h"
 
@@ -89,6 +90,36 @@ TEST_F(AuditoriaSuite, TransactionsOfAGroupAndTheSummariesComplement)
     EXPECT_EQ(Em<DWORD>(&resumos[1], 260), 9u);
     EXPECT_EQ(Em<std::int64_t>(&resumos[1], 86), 700);
     CoTaskMemFree(resumos);
+}
+
+// The groups are read once and kept while the data stay the same: a write is seen at the next
+// call; a member without its transaction record, and a group that is no integer, are in no group.
+TEST_F(AuditoriaSuite, AGroupSeesLaterWritesAndOnlyIntegerGroupsOfExistingTransactions)
+{
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (1, 5, 100, 19), (2, 6, 100, 19), "
+        "(3, 7, 100, 19), (4, 7, 100, 19)");
+    Sql("INSERT INTO ComplementoResumo (IdTransacao, Grupo) VALUES (2, 4), (1, 4), (9, 4), (3, 'x'), (4, 4.5)");
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    auto membros = [&](DWORD grupo) {
+        DWORD n = 99;
+        EXPECT_EQ(transacoes->QuantidadeDoGrupo(grupo, &n), S_OK);
+        std::vector<DWORD> ids(n);
+        EXPECT_EQ(transacoes->LeIds(n, ids.data()), S_OK);
+        return ids;
+    };
+    EXPECT_EQ(membros(4), (std::vector<DWORD>{1, 2})) << "9 has no transaction record";
+    EXPECT_TRUE(membros(0).empty()) << "a group that is no integer is not group 0";
+    EXPECT_TRUE(membros(5).empty());
+
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9, 8, 100, 19)");
+    Sql("UPDATE ComplementoResumo SET Grupo = 5 WHERE IdTransacao = 1");
+    EXPECT_EQ(membros(4), (std::vector<DWORD>{2, 9}));
+    EXPECT_EQ(membros(5), (std::vector<DWORD>{1}));
+    DWORD n = 0;
+    EXPECT_EQ(transacoes->QuantidadeDoGrupo(4, nullptr), E_POINTER);
+    suite::InjectCallFailure(CLSID_Transacoes, 28, 1, E_FAIL);
+    EXPECT_EQ(transacoes->QuantidadeDoGrupo(4, &n), E_FAIL);
+    suite::ClearCallFailures();
 }
 
 }   // namespace

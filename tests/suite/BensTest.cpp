@@ -779,5 +779,37 @@ TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
     EXPECT_EQ(valores->LeMes(4, 2124, nullptr), E_POINTER);
 }
 
+// The records of a month are kept between calls while the data stay the same: a write is seen
+// at the next call, and an id beyond 32 bits is not taken for the one it would wrap to.
+TEST_F(ValoresCalculados, AWriteIsSeenAtTheNextCallAndWideIdsAreNoAsset)
+{
+    auto valores = Abre();
+    const WORD mes = 2124;
+    const DWORD quatro = 4;
+    RegValoresCalculados v{};
+    ASSERT_EQ(valores->LeValores(&quatro, &mes, &v, 4), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&v, 10), 246000000);
+    Sql("UPDATE RegValoresCalculados SET Var1070 = 5 WHERE IdBem = 4 AND Mes = 2124");
+    ASSERT_EQ(valores->LeValores(&quatro, &mes, &v, 4), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&v, 10), 5);
+
+    // 2^32 + 7, and -9 (0xFFFFFFF7 as 32 bits).
+    Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070) VALUES (4294967303, 2124, 8), (-9, 2124, 8)");
+    for (const DWORD id : {DWORD{7}, DWORD{0xFFFFFFF7}}) {
+        EXPECT_EQ(valores->LeValores(&id, &mes, &v, 4), E_FAIL) << id;
+        EXPECT_EQ(Em<std::int64_t>(&v, 10), 5) << "the buffer is left as it was";
+    }
+    Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070) VALUES (7, 2124, 70)");
+    const DWORD sete = 7;
+    ASSERT_EQ(valores->LeValores(&sete, &mes, &v, 4), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&v, 10), 70);
+    std::array<RegValoresCalculados, 2> lista{};
+    const std::array<DWORD, 2> ids{7, 0xFFFFFFF7};
+    ASSERT_EQ(valores->LeValoresLista(2, &mes, lista.data(), 4, ids.data(), 1, 9), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&lista[0], 10), 70);
+    EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0);
+    EXPECT_EQ(valores->LeValores(&sete, &mes, nullptr, 4), E_POINTER);
+}
+
 }   // namespace
 }   // namespace qk::test

@@ -575,6 +575,12 @@ TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
         {"SELECT t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
          "WHERE c.Grupo = 3 ORDER BY c.IdTransacao",
          "USING COVERING INDEX ComplementoResumoPorGrupo (Grupo=?)"},
+        {"SELECT IdBem FROM RegValoresCalculados WHERE Mes = 2124 ORDER BY IdBem",
+         "USING COVERING INDEX RegValoresCalculadosPorMes (Mes=?)"},
+        {"SELECT * FROM RegValoresCalculados WHERE Mes = 2124 ORDER BY IdBem", "USING INDEX RegValoresCalculadosPorMes (Mes=?)"},
+        {"SELECT c.Grupo, t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
+         "WHERE typeof(c.Grupo) = 'integer' ORDER BY c.Grupo, c.IdTransacao",
+         "SCAN c USING COVERING INDEX ComplementoResumoPorGrupo"},
     };
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "schema.sql" : "RecordTablesSql");
