@@ -8,6 +8,8 @@
 #include "suite/ServidorSuite.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qk::test {
 namespace {
@@ -184,6 +186,46 @@ TEST_F(SomaContaTeste, ACalculationRecordsTransactionGoesToDOrToXByItsKind)
     EXPECT_EQ(r.D[0].int64 + 0, 70);
     EXPECT_EQ(r.X[0].int64 + 0, 90);
     EXPECT_EQ(r.T[0].int64 + 0, 300);
+}
+
+// The items of a range are read once per object: whatever order the ranges come in, each
+// reading gives the items, their order and the answer a first reading of that range gives.
+TEST_F(SomaContaTeste, ARangeReadAgainGivesTheItemsOfAFirstReading)
+{
+    const WORD kJan = MaDeMesAno(1, 2024);
+    // Ids out of month and asset order, so that the server's order is not the ids'.
+    Movimento(9, kMar, kItem, 3, 1, 2, 1, 0, 0, 0, 0);
+    Movimento(2, kFev, kItem | 0x800, 7, 1, 2, 1, 10, 1, 0, 0);
+    Movimento(5, kMar, kItem | 0x200, 1, 2, 2, 1, 0, 0, 20, 1);
+    Movimento(7, kFev, kItem, 2, 3, 3, 3, 0, 0, 0, 0);
+    Movimento(4, kAbr, kItem, 7, 1, 2, 1, 0, 0, 0, 0);
+    Inicializa();
+
+    const auto leitura = [](CSomaConta& soma, WORD primeiro, WORD ultimo) {
+        soma.SetPeriodoCarga(primeiro, ultimo);
+        const int resultado = soma.CarregaMovimentos();
+        const auto itens = soma.Movimentos();
+        return std::pair{resultado, std::string(reinterpret_cast<const char*>(itens.data()),
+                                                itens.size() * sizeof(RegMovimentoBem))};
+    };
+    const std::pair<WORD, WORD> faixas[] = {{kFev, kAbr}, {kFev, kFev}, {kMar, kMar}, {kJan, kJan},
+                                            {kFev, kAbr}, {kAbr, kAbr}, {kFev, kFev}, {kJan, kJan},
+                                            {kMar, kAbr}, {kMar, kMar}};
+    for (const auto& [primeiro, ultimo] : faixas) {
+        SCOPED_TRACE(std::to_string(primeiro) + ".." + std::to_string(ultimo));
+        CSomaConta nova;
+        ASSERT_EQ(nova.Inicializa(kEmpresa, kUsuario, 3), 1);
+        const auto esperada = leitura(nova, primeiro, ultimo);
+        EXPECT_EQ(leitura(soma_, primeiro, ultimo), esperada);
+        EXPECT_EQ(esperada.first, primeiro == kJan ? 0 : 1);
+    }
+    // The server's order: month, then asset.
+    soma_.SetPeriodoCarga(kFev, kAbr);
+    soma_.CarregaMovimentos();
+    std::vector<DWORD> bens;
+    for (const RegMovimentoBem& item : soma_.Movimentos())
+        bens.push_back(DWORD{item.IdBem});
+    EXPECT_EQ(bens, (std::vector<DWORD>{2, 7, 1, 3, 7}));
 }
 
 TEST(SomaContaMoeda, ZeroAlsoTakesCurrencyOneAndMinusOneTakesEvery)
