@@ -7,6 +7,7 @@
 #include "platform/com/Activation.h"
 #include "suite/ServidorSuite.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,6 +227,43 @@ TEST_F(SomaContaTeste, ARangeReadAgainGivesTheItemsOfAFirstReading)
     for (const RegMovimentoBem& item : soma_.Movimentos())
         bens.push_back(DWORD{item.IdBem});
     EXPECT_EQ(bens, (std::vector<DWORD>{2, 7, 1, 3, 7}));
+}
+
+// The managerial calculation sums take the records of the account by their own managerial
+// account (totals) or by their transaction's (the transaction's values), whichever list they
+// are in, and the records loaded again once the calculation records change.
+TEST_F(SomaContaTeste, TheManagerialCalculationSumsTakeTheAccountsRecordsByEitherAccount)
+{
+    Transacao(30, DmaDeDiaMesAno(5, 3, 2024), kBaixaParcial, 7, 1, 1, 2, 1, 1, 2, 70);
+    Transacao(31, DmaDeDiaMesAno(6, 3, 2024), 1 | (9 << 1), 7, 1, 1, 2, 1, 1, 2, 90);   // a split
+    const auto calculo = [&](int id, int gerencial, int gerencialTransacao, int idTransacao) {
+        Sql("INSERT INTO RegCalculoBem (IdCalculo, Atributos, Mes, ContaPatrimonial, ContaGerencial, Filial, Valores_0, "
+            "MesTransacao, IdTransacao, ContaPatrimonialTransacao, ContaGerencialTransacao, FilialTransacao, IdBem) "
+            "VALUES (" +
+            std::to_string(id) + ", 1, " + std::to_string(kMar) + ", 1, " + std::to_string(gerencial) + ", 1, 100, " +
+            std::to_string(kMar) + ", " + std::to_string(idTransacao) + ", 1, " + std::to_string(gerencialTransacao) +
+            ", 1, 7)");
+    };
+    calculo(1, 2, 5, 30);
+    calculo(2, 5, 2, 31);
+    calculo(3, 2, 2, 99);   // a transaction that cannot be read
+    Inicializa();
+    ASSERT_EQ(soma_.CarregaCalculos(kMar, kMar), 1);
+
+    const auto soma = [&](std::vector<DWORD> gerenciais) {
+        ResultadoSoma r{};
+        soma_.SomaCalculosGerenciais(CSomaConta::Faixa(kMar, kMar), -1, -1, gerenciais.data(),
+                                     static_cast<DWORD>(gerenciais.size()), -1, &r, kMar);
+        return std::array<std::int64_t, 3>{r.T[0].int64, r.D[0].int64, r.X[0].int64};
+    };
+    EXPECT_EQ(soma({2}), (std::array<std::int64_t, 3>{200, 0, 90}));
+    EXPECT_EQ(soma({5}), (std::array<std::int64_t, 3>{100, 70, 0}));
+    EXPECT_EQ(soma({5, 2}), (std::array<std::int64_t, 3>{300, 70, 90}));
+    EXPECT_EQ(soma({3}), (std::array<std::int64_t, 3>{0, 0, 0}));
+
+    calculo(4, 5, 3, 30);
+    EXPECT_EQ(soma({5}), (std::array<std::int64_t, 3>{200, 70, 0}));
+    EXPECT_EQ(soma({3}), (std::array<std::int64_t, 3>{0, 70, 0}));
 }
 
 TEST(SomaContaMoeda, ZeroAlsoTakesCurrencyOneAndMinusOneTakesEvery)
