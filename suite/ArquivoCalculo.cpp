@@ -3,7 +3,10 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -15,6 +18,12 @@ namespace {
 // last month only; the other cells are the month's movements and add up.
 constexpr bool kSaldo[NUM_VALORES_CALCULO] = {true,  true,  true,  false, false, false, false,
                                               true,  true,  false, false, true,  true,  true};
+
+// Records an answer by pairs may count: beyond them the answer could not be read into any
+// caller's array.
+constexpr std::size_t kMaximoResposta = 0xFFFFFFFF / sizeof(RegCalculoMensal);
+// Records made room for before a read: a count beyond it is read growing as it goes.
+constexpr std::int64_t kMaximoReserva = 1'000'000;
 
 template <class T>
 std::unordered_set<T> Conjunto(const T* valores, std::size_t quantidade)
@@ -67,20 +76,34 @@ public:
         return Leitura(19, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade || (quantidade1 && !lista1) || (quantidade2 && !lista2) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
-            const auto doPeriodo = Registros(banco, consulta, Conjunto(lista1, quantidade1),
-                                             Conjunto(lista2, quantidade2), Conjunto(filiais, quantidadeFiliais));
-            resultado_ = consulta.Variante == 1
-                             ? PorPar(doPeriodo, consulta.MesFinal, lista1, quantidade1, lista2, quantidade2)
-                             : doPeriodo;
-            *quantidade = static_cast<DWORD>(resultado_.size());
+            auto doPeriodo = Registros(banco, consulta, Conjunto(lista1, quantidade1), Conjunto(lista2, quantidade2),
+                                       Conjunto(filiais, quantidadeFiliais));
+            if (consulta.Variante != 1) {
+                Responde(std::move(doPeriodo));
+            } else {
+                auto pares = std::make_unique<RespostaPorPar>(doPeriodo, consulta.MesFinal, lista1, quantidade1,
+                                                              lista2, quantidade2);
+                if (pares->Quantidade() > kMaximoResposta)
+                    return E_OUTOFMEMORY;
+                resultado_.clear();
+                porPar_ = std::move(pares);
+            }
+            *quantidade = static_cast<DWORD>(Quantidade());
             return S_OK;
         });
     }
 
     HRESULT LeResultado(DWORD quantidade, RegCalculoMensal* registros) override
     {
-        return EntregaLista(20, quantidade, registros,
-                            [&](BancoSuite&) -> const std::vector<RegCalculoMensal>& { return resultado_; });
+        return Leitura(20, [&](BancoSuite&) -> HRESULT {
+            if (!registros && quantidade > 0)
+                return E_POINTER;
+            if (porPar_)
+                porPar_->Copia(quantidade, registros);
+            else
+                CopiaRegistros(resultado_, quantidade, registros);
+            return S_OK;
+        });
     }
 
     HRESULT PesquisaEx(ConsultaCalculo consulta, DWORD quantidade1, WORD quantidadeFiliais, const DWORD* lista1,
@@ -89,9 +112,9 @@ public:
         return Leitura(24, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade || (quantidade1 && !lista1) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
-            resultado_ = Registros(banco, consulta, Conjunto(lista1, quantidade1), std::nullopt,
-                                   Conjunto(filiais, quantidadeFiliais));
-            *quantidade = static_cast<DWORD>(resultado_.size());
+            Responde(Registros(banco, consulta, Conjunto(lista1, quantidade1), std::nullopt,
+                               Conjunto(filiais, quantidadeFiliais)));
+            *quantidade = static_cast<DWORD>(Quantidade());
             return S_OK;
         });
     }
@@ -104,6 +127,7 @@ public:
                 return E_POINTER;
             const auto listadas = Conjunto(contas, quantidadeContas);
             const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
+            porPar_.reset();
             if (!FormaSocietaria(consulta)) {
                 resultado_ = Registros(banco, consulta, listadas, std::nullopt, filiaisListadas);
             } else {
@@ -133,6 +157,7 @@ public:
             if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
             const auto listadas = Conjunto(contas, quantidadeContas);
+            porPar_.reset();
             resultado_ = banco.LeRegistros<RegCalculoMensal>(
                 "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes",
                 consulta.MesInicial, consulta.MesFinal);
@@ -164,7 +189,12 @@ private:
                                                    const std::optional<std::unordered_set<DWORD>>& gerenciais,
                                                    const std::unordered_set<WORD>& filiais)
     {
-        auto todos = banco.LeRegistros<RegCalculoMensal>(
+        // Room for the months' records first: a year of a company's records grown a record at
+        // a time is copied over and over.
+        const auto doPeriodo = banco.Escalar("SELECT count(*) FROM RegCalculoMensal WHERE Mes BETWEEN ? AND ?", 0,
+                                             consulta.MesInicial, consulta.MesFinal);
+        auto todos = banco.LeRegistrosReservando<RegCalculoMensal>(
+            static_cast<std::size_t>(std::clamp<std::int64_t>(doPeriodo, 0, kMaximoReserva)),
             "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes", consulta.MesInicial,
             consulta.MesFinal);
         std::erase_if(todos, [&](const RegCalculoMensal& r) {
@@ -180,38 +210,66 @@ private:
 
     // One record per pair of the two lists, in pair order: balances of the last month and
     // movements of every month, summed over the branches; the record carries the branch of the
-    // pair's first record (its lowest branch), 0 when the pair has none.
-    static std::vector<RegCalculoMensal> PorPar(const std::vector<RegCalculoMensal>& registros, WORD ultimoMes,
-                                                const DWORD* lista1, DWORD quantidade1, const DWORD* lista2,
-                                                DWORD quantidade2)
-    {
-        std::map<std::pair<DWORD, DWORD>, std::vector<const RegCalculoMensal*>> porPar;
-        for (const RegCalculoMensal& r : registros)
-            porPar[{DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}].push_back(&r);
-        std::vector<RegCalculoMensal> pares;
-        pares.reserve(static_cast<std::size_t>(quantidade1) * quantidade2);
-        for (DWORD i = 0; i < quantidade1; ++i) {
-            for (DWORD j = 0; j < quantidade2; ++j) {
-                RegCalculoMensal& par = pares.emplace_back();
-                par.ContaPatrimonial = lista1[i];
-                par.ContaGerencial = lista2[j];
-                par.Mes = ultimoMes;
-                const auto achado = porPar.find({lista1[i], lista2[j]});
-                if (achado == porPar.end())
-                    continue;
-                par.Filial = achado->second.front()->Filial;
-                std::memcpy(par.Texto12, achado->second.front()->Texto12, sizeof par.Texto12);
-                std::memcpy(par.Texto44, achado->second.front()->Texto44, sizeof par.Texto44);
-                for (const RegCalculoMensal* r : achado->second)
-                    for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
-                        if (!kSaldo[k] || r->Mes == ultimoMes)
-                            par.Valores[k].int64 += r->Valores[k].int64;
+    // pair's first record (its lowest branch), 0 when the pair has none. The records are made
+    // as they are read: the answer is the two lists' product, most of its pairs without
+    // records, and it is not held a second time beside the caller's copy.
+    class RespostaPorPar {
+    public:
+        RespostaPorPar(const std::vector<RegCalculoMensal>& registros, WORD ultimoMes, const DWORD* lista1,
+                       DWORD quantidade1, const DWORD* lista2, DWORD quantidade2)
+            : lista1_(lista1, lista1 + quantidade1), lista2_(lista2, lista2 + quantidade2), ultimoMes_(ultimoMes)
+        {
+            for (const RegCalculoMensal& r : registros) {
+                const auto [somado, novo] = somas_.try_emplace({DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}});
+                RegCalculoMensal& par = somado->second;
+                if (novo) {
+                    par.Filial = r.Filial;
+                    std::memcpy(par.Texto12, r.Texto12, sizeof par.Texto12);
+                    std::memcpy(par.Texto44, r.Texto44, sizeof par.Texto44);
+                }
+                for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
+                    if (!kSaldo[k] || r.Mes == ultimoMes)
+                        par.Valores[k].int64 += r.Valores[k].int64;
             }
         }
-        return pares;
+
+        std::size_t Quantidade() const { return lista1_.size() * lista2_.size(); }
+
+        // The first `capacidade` records (at most all of them) into the caller's array.
+        void Copia(std::size_t capacidade, RegCalculoMensal* destino) const
+        {
+            const std::size_t n = std::min(capacidade, Quantidade());
+            for (std::size_t k = 0; k < n; ++k) {
+                const DWORD conta = lista1_[k / lista2_.size()];
+                const DWORD gerencial = lista2_[k % lista2_.size()];
+                const auto somado = somas_.find({conta, gerencial});
+                RegCalculoMensal& par = destino[k];
+                par = somado == somas_.end() ? RegCalculoMensal{} : somado->second;
+                par.ContaPatrimonial = conta;
+                par.ContaGerencial = gerencial;
+                par.Mes = ultimoMes_;
+            }
+        }
+
+    private:
+        std::vector<DWORD> lista1_;
+        std::vector<DWORD> lista2_;
+        WORD ultimoMes_;
+        std::map<std::pair<DWORD, DWORD>, RegCalculoMensal> somas_;   // the pairs that have records
+    };
+
+    // An answer of records kept as they are.
+    void Responde(std::vector<RegCalculoMensal> registros)
+    {
+        porPar_.reset();
+        resultado_ = std::move(registros);
     }
 
-    std::vector<RegCalculoMensal> resultado_;   // of the last query
+    std::size_t Quantidade() const { return porPar_ ? porPar_->Quantidade() : resultado_.size(); }
+
+    // The answer of the last query: by pairs, or else the records.
+    std::unique_ptr<RespostaPorPar> porPar_;
+    std::vector<RegCalculoMensal> resultado_;
 };
 
 }   // namespace

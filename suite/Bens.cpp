@@ -284,14 +284,17 @@ public:
     }
 
     // The number of records and their greatest id: a change of the month records changes it.
+    // Kept while the data is unchanged: the account sums ask before every sum they make.
     HRESULT LeCarimboCalculo(double* carimbo) override
     {
         return Leitura(37, [&](BancoSuite& banco) -> HRESULT {
             if (!carimbo)
                 return E_POINTER;
-            const auto quantidade = banco.Escalar("SELECT count(*) FROM RegCalculoBem", 0);
-            const auto maior = banco.Escalar("SELECT max(IdCalculo) FROM RegCalculoBem", 0);
-            *carimbo = static_cast<double>(quantidade) * 4294967296.0 + static_cast<double>(maior);
+            *carimbo = *banco.Memoriza<double>("CarimboCalculo", [&] {
+                const auto quantidade = banco.Escalar("SELECT count(*) FROM RegCalculoBem", 0);
+                const auto maior = banco.Escalar("SELECT max(IdCalculo) FROM RegCalculoBem", 0);
+                return static_cast<double>(quantidade) * 4294967296.0 + static_cast<double>(maior);
+            });
             return S_OK;
         });
     }

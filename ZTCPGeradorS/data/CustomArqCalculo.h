@@ -11,6 +11,7 @@
 
 #include "idl/suite/RegistrosCalculo.h"
 #include "platform/com/ComPtr.h"
+#include "platform/win/MemoriaGrande.h"
 #include "idl/suite/IArquivoCalculo.h"
 
 #include <cstdint>
@@ -59,7 +60,8 @@ private:
     // Allocates `quantidade` records and fetches them (method 20).
     void Busca(std::uint32_t quantidade);
 
-    std::vector<RegCalculoMensal> m_registros;
+    // An answer by account pairs holds a record for every pair: often many megabytes.
+    std::vector<RegCalculoMensal, qk::platform::AlocadorGrande<RegCalculoMensal>> m_registros;
     qk::com::ComPtr<IArquivoCalculo> m_pArquivo;
     WORD m_situacao = 0;
     HRESULT m_hr = S_OK;

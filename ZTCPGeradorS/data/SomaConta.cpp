@@ -74,7 +74,10 @@ CSomaConta::~CSomaConta()
 {
     m_filiais.clear();
     m_idsCalculos.clear();
-    m_movimentos.clear();
+    m_calculosPorGerencial.clear();
+    m_calculosPorGerencialTransacao.clear();
+    m_movimentos = {};
+    m_movimentosLidos.clear();
     m_calculos.clear();
     m_transacoesG.clear();
     if (m_pTransacoes) {
@@ -102,6 +105,9 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_empresa = empresa;
     m_usuario = usuario;
     m_secao = secao;
+    // The items read belong to the servers opened here.
+    m_movimentos = {};
+    m_movimentosLidos.clear();
     if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)) ||
         FAILED(qk::com::CreateServer(CLSID_TaxasEspeciais, m_pTaxas)) ||
         FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
@@ -175,25 +181,33 @@ void CSomaConta::DefineCalculo(DWORD faixa)
 
 int CSomaConta::CarregaMovimentos()
 {
-    m_movimentos.clear();
+    m_movimentos = {};
     if (!m_pTaxas)
         return 0;
-    DWORD quantidade = 0;
-    m_pTaxas->QuantidadeMovimentos(m_cargaInicial, m_cargaFinal, &quantidade);
-    if (quantidade == 0)
-        return 0;
-    std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
-    m_pTaxas->LeIdsMovimentos(static_cast<DWORD>(ids.size()), ids.data());
-    m_movimentos.assign(ids.size(), RegMovimentoBem{});
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        m_pTaxas->LeMovimento(ids[i], &m_movimentos[i]);
-    return 1;
+    const auto [lidos, novo] = m_movimentosLidos.try_emplace({m_cargaInicial, m_cargaFinal});
+    MovimentosLidos& faixa = lidos->second;
+    if (novo) {
+        DWORD quantidade = 0;
+        m_pTaxas->QuantidadeMovimentos(m_cargaInicial, m_cargaFinal, &quantidade);
+        if (quantidade != 0) {
+            std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
+            m_pTaxas->LeIdsMovimentos(static_cast<DWORD>(ids.size()), ids.data());
+            faixa.itens.assign(ids.size(), RegMovimentoBem{});
+            for (std::size_t i = 0; i < ids.size(); ++i)
+                m_pTaxas->LeMovimento(ids[i], &faixa.itens[i]);
+            faixa.resultado = 1;
+        }
+    }
+    m_movimentos = faixa.itens;
+    return faixa.resultado;
 }
 
 int CSomaConta::CarregaCalculos(WORD primeiro, WORD ultimo)
 {
     m_calculos.clear();
     m_idsCalculos.clear();
+    m_calculosPorGerencial.clear();
+    m_calculosPorGerencialTransacao.clear();
     if (!m_pBens)
         return 0;
     const FaixaMeses meses{primeiro, ultimo};
@@ -207,7 +221,29 @@ int CSomaConta::CarregaCalculos(WORD primeiro, WORD ultimo)
     for (std::size_t i = 0; i < m_idsCalculos.size(); ++i)
         m_pBens->LeCalculo(m_idsCalculos[i], &m_calculos[i]);
     m_pBens->LeCarimboCalculo(&m_carimbo);
+    IndexaCalculos();
     return 1;
+}
+
+void CSomaConta::IndexaCalculos()
+{
+    m_calculosPorGerencial.clear();
+    m_calculosPorGerencialTransacao.clear();
+    for (std::size_t k = 0; k < m_calculos.size(); ++k) {
+        m_calculosPorGerencial[DWORD{m_calculos[k].ContaGerencial}].push_back(k);
+        m_calculosPorGerencialTransacao[DWORD{m_calculos[k].ContaGerencialTransacao}].push_back(k);
+    }
+}
+
+template <class Visita>
+void CSomaConta::CalculosDe(const std::unordered_map<DWORD, std::vector<std::size_t>>& indice, DWORD conta,
+                            Visita&& visita) const
+{
+    const auto lista = indice.find(conta);
+    if (lista == indice.end())
+        return;
+    for (const std::size_t k : lista->second)
+        visita(m_calculos[k]);
 }
 
 void CSomaConta::AtualizaCalculos()
@@ -531,25 +567,26 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
     AtualizaCalculos();
     if (!resultado || !gerenciais)
         return 1;
+    // Only the records of the managerial account can pass: they are found through the index.
     for (DWORD i = 0; i < n; ++i) {
         const DWORD g = gerenciais[i];
-        for (const RegCalculoBem& c : m_calculos) {
+        CalculosDe(m_calculosPorGerencial, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.Filial) ||
                 c.ContaGerencial != g || !Casa(conta, c.ContaPatrimonial) || !NaFaixaCalculo(c.Mes) ||
                 c.Mes != m_calculoInicial || c.Mes != mes)
-                continue;
+                return;
             SomaTotais(*resultado, c, false);
-        }
-        for (const RegCalculoBem& c : m_calculos) {
+        });
+        CalculosDe(m_calculosPorGerencialTransacao, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.FilialTransacao) ||
                 c.ContaGerencialTransacao != g || !Casa(conta, c.ContaPatrimonialTransacao) ||
                 !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda))
-                continue;
+                return;
             if (LeTransacao(c.IdTransacao) != S_OK)
-                continue;
+                return;
             const DWORD tipo = Tipo(m_transacao.Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
-        }
+        });
     }
     return 1;
 }

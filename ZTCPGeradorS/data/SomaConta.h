@@ -24,8 +24,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The first six arguments of the sums, kept together by the account reports. The account list
@@ -64,7 +67,10 @@ public:
     std::span<const WORD> Filiais() const { return m_filiais; }
 
     void SetPeriodoCarga(WORD primeiro, WORD ultimo);
-    // Reloads the movement items of the load range; 0 when there are none.
+    // Makes the movement items of the load range the current ones; 0 when there are none. The
+    // items of a range are read from the special rates server once per initialisation (one
+    // report run): the account reports ask for the same months for every line they print, and
+    // a run prints from one reading of the items.
     int CarregaMovimentos();
     // Reloads the month calculation records of the months and keeps the asset server's stamp;
     // 0 when there are none.
@@ -106,6 +112,11 @@ private:
     bool NaFaixaCalculo(WORD mes) const { return mes >= m_calculoInicial && mes <= m_calculoFinal; }
     bool NaFaixaCarga(WORD mes) const { return mes >= m_cargaInicial && mes <= m_cargaFinal; }
     void DefineCalculo(DWORD faixa);
+    void IndexaCalculos();
+    // The loaded calculation records listed under `conta` in `indice`, in load order.
+    template <class Visita>
+    void CalculosDe(const std::unordered_map<DWORD, std::vector<std::size_t>>& indice, DWORD conta,
+                    Visita&& visita) const;
     // Reloads the calculation records when the asset server's stamp changed.
     void AtualizaCalculos();
 
@@ -132,7 +143,18 @@ private:
     RegTransacao m_transacao{};
     std::vector<RegCalculoBem> m_calculos;
     std::vector<DWORD> m_idsCalculos;
-    std::vector<RegMovimentoBem> m_movimentos;
+    // The positions of the loaded calculation records by their managerial account and by the
+    // managerial account of their transaction, each list in load order: the managerial sums
+    // of a report go through one account's records for every line and month.
+    std::unordered_map<DWORD, std::vector<std::size_t>> m_calculosPorGerencial;
+    std::unordered_map<DWORD, std::vector<std::size_t>> m_calculosPorGerencialTransacao;
+    // The items read for each load range, and those of the current range (one of them).
+    struct MovimentosLidos {
+        std::vector<RegMovimentoBem> itens;
+        int resultado = 0;
+    };
+    std::map<std::pair<WORD, WORD>, MovimentosLidos> m_movimentosLidos;
+    std::span<const RegMovimentoBem> m_movimentos;
     double m_carimbo = 0.0;
     DWORD m_ultimaTransferencia = 0;
     WORD m_calculoInicial = 1;    // no range yet

@@ -79,6 +79,18 @@ std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> IndiceCalculos(std:
     return indice;
 }
 
+std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> IndiceCalculos(std::span<const RegCalculoMensal> registros,
+                                                                            std::span<const WORD> filiais)
+{
+    std::vector<WORD> listadas(filiais.begin(), filiais.end());
+    std::sort(listadas.begin(), listadas.end());
+    std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> indice;
+    for (const RegCalculoMensal& r : registros)
+        if (std::binary_search(listadas.begin(), listadas.end(), WORD{r.Filial}))
+            indice[{WORD{r.Filial}, DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}].push_back(&r);
+    return indice;
+}
+
 bool ServidoresContaGerencial::Abre(const std::string& empresa, WORD usuario, LONG secao, const char* fonte,
                                     std::vector<WORD>& filiais, CCustomArqCalculo& arquivo, CSomaConta& soma)
 {

@@ -98,6 +98,10 @@ private:
 // account lists in their own order find a key's records without scanning the answer.
 using ChaveCalculo = std::tuple<WORD, DWORD, DWORD>;   // branch, asset-chart, managerial
 std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> IndiceCalculos(std::span<const RegCalculoMensal> registros);
+// The same for the records of the listed branches only: a collection over those branches
+// looks no other record up, and an answer by account pairs holds a record for every pair.
+std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> IndiceCalculos(std::span<const RegCalculoMensal> registros,
+                                                                            std::span<const WORD> filiais);
 
 // The servers of their own that the two reports of accounting and managerial accounts
 // (CMAContaGerencial, CMAGerencialConta) open alike.

@@ -203,10 +203,16 @@ std::vector<ItemGerencialConta> CMAGerencialConta::ColetaItens(bool comTransfere
 {
     contas::ContasPorClassificacao contabeis(*m_servidores.pPlano);
     contas::ContasPorClassificacao gerenciais(*m_servidores.pPlanoG);
-    const auto porChave = contas::IndiceCalculos(m_arquivo.Registros());
+    const auto porChave = contas::IndiceCalculos(m_arquivo.Registros(), m_filiais);
     std::vector<ItemGerencialConta> itens;
     for (WORD filial : m_filiais) {
         for (const DCP_REL_REGISTRO_CONTA& a : m_registrosConta) {
+            // Most accounts have no record at a branch: the managerial list is not gone
+            // through for them.
+            const auto primeiro = porChave.lower_bound({filial, a.PosicaoCP, 0});
+            if (primeiro == porChave.end() || std::get<0>(primeiro->first) != filial ||
+                std::get<1>(primeiro->first) != a.PosicaoCP)
+                continue;
             for (const DCP_REL_REGISTRO_CONTA& g : m_registrosGerencial) {
                 const auto achados = porChave.find({filial, a.PosicaoCP, g.PosicaoCP});
                 if (achados == porChave.end())

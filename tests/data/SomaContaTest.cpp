@@ -7,7 +7,10 @@
 #include "platform/com/Activation.h"
 #include "suite/ServidorSuite.h"
 
+#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qk::test {
 namespace {
@@ -184,6 +187,83 @@ TEST_F(SomaContaTeste, ACalculationRecordsTransactionGoesToDOrToXByItsKind)
     EXPECT_EQ(r.D[0].int64 + 0, 70);
     EXPECT_EQ(r.X[0].int64 + 0, 90);
     EXPECT_EQ(r.T[0].int64 + 0, 300);
+}
+
+// The items of a range are read once per object: whatever order the ranges come in, each
+// reading gives the items, their order and the answer a first reading of that range gives.
+TEST_F(SomaContaTeste, ARangeReadAgainGivesTheItemsOfAFirstReading)
+{
+    const WORD kJan = MaDeMesAno(1, 2024);
+    // Ids out of month and asset order, so that the server's order is not the ids'.
+    Movimento(9, kMar, kItem, 3, 1, 2, 1, 0, 0, 0, 0);
+    Movimento(2, kFev, kItem | 0x800, 7, 1, 2, 1, 10, 1, 0, 0);
+    Movimento(5, kMar, kItem | 0x200, 1, 2, 2, 1, 0, 0, 20, 1);
+    Movimento(7, kFev, kItem, 2, 3, 3, 3, 0, 0, 0, 0);
+    Movimento(4, kAbr, kItem, 7, 1, 2, 1, 0, 0, 0, 0);
+    Inicializa();
+
+    const auto leitura = [](CSomaConta& soma, WORD primeiro, WORD ultimo) {
+        soma.SetPeriodoCarga(primeiro, ultimo);
+        const int resultado = soma.CarregaMovimentos();
+        const auto itens = soma.Movimentos();
+        return std::pair{resultado, std::string(reinterpret_cast<const char*>(itens.data()),
+                                                itens.size() * sizeof(RegMovimentoBem))};
+    };
+    const std::pair<WORD, WORD> faixas[] = {{kFev, kAbr}, {kFev, kFev}, {kMar, kMar}, {kJan, kJan},
+                                            {kFev, kAbr}, {kAbr, kAbr}, {kFev, kFev}, {kJan, kJan},
+                                            {kMar, kAbr}, {kMar, kMar}};
+    for (const auto& [primeiro, ultimo] : faixas) {
+        SCOPED_TRACE(std::to_string(primeiro) + ".." + std::to_string(ultimo));
+        CSomaConta nova;
+        ASSERT_EQ(nova.Inicializa(kEmpresa, kUsuario, 3), 1);
+        const auto esperada = leitura(nova, primeiro, ultimo);
+        EXPECT_EQ(leitura(soma_, primeiro, ultimo), esperada);
+        EXPECT_EQ(esperada.first, primeiro == kJan ? 0 : 1);
+    }
+    // The server's order: month, then asset.
+    soma_.SetPeriodoCarga(kFev, kAbr);
+    soma_.CarregaMovimentos();
+    std::vector<DWORD> bens;
+    for (const RegMovimentoBem& item : soma_.Movimentos())
+        bens.push_back(DWORD{item.IdBem});
+    EXPECT_EQ(bens, (std::vector<DWORD>{2, 7, 1, 3, 7}));
+}
+
+// The managerial calculation sums take the records of the account by their own managerial
+// account (totals) or by their transaction's (the transaction's values), whichever list they
+// are in, and the records loaded again once the calculation records change.
+TEST_F(SomaContaTeste, TheManagerialCalculationSumsTakeTheAccountsRecordsByEitherAccount)
+{
+    Transacao(30, DmaDeDiaMesAno(5, 3, 2024), kBaixaParcial, 7, 1, 1, 2, 1, 1, 2, 70);
+    Transacao(31, DmaDeDiaMesAno(6, 3, 2024), 1 | (9 << 1), 7, 1, 1, 2, 1, 1, 2, 90);   // a split
+    const auto calculo = [&](int id, int gerencial, int gerencialTransacao, int idTransacao) {
+        Sql("INSERT INTO RegCalculoBem (IdCalculo, Atributos, Mes, ContaPatrimonial, ContaGerencial, Filial, Valores_0, "
+            "MesTransacao, IdTransacao, ContaPatrimonialTransacao, ContaGerencialTransacao, FilialTransacao, IdBem) "
+            "VALUES (" +
+            std::to_string(id) + ", 1, " + std::to_string(kMar) + ", 1, " + std::to_string(gerencial) + ", 1, 100, " +
+            std::to_string(kMar) + ", " + std::to_string(idTransacao) + ", 1, " + std::to_string(gerencialTransacao) +
+            ", 1, 7)");
+    };
+    calculo(1, 2, 5, 30);
+    calculo(2, 5, 2, 31);
+    calculo(3, 2, 2, 99);   // a transaction that cannot be read
+    Inicializa();
+    ASSERT_EQ(soma_.CarregaCalculos(kMar, kMar), 1);
+
+    const auto soma = [&](std::vector<DWORD> gerenciais) {
+        ResultadoSoma r{};
+        soma_.SomaCalculosGerenciais(CSomaConta::Faixa(kMar, kMar), -1, -1, gerenciais.data(),
+                                     static_cast<DWORD>(gerenciais.size()), -1, &r, kMar);
+        return std::array<std::int64_t, 3>{r.T[0].int64, r.D[0].int64, r.X[0].int64};
+    };
+    EXPECT_EQ(soma({2}), (std::array<std::int64_t, 3>{200, 0, 90}));
+    EXPECT_EQ(soma({5}), (std::array<std::int64_t, 3>{100, 70, 0}));
+    EXPECT_EQ(soma({5, 2}), (std::array<std::int64_t, 3>{300, 70, 90}));
+    EXPECT_EQ(soma({3}), (std::array<std::int64_t, 3>{0, 0, 0}));
+
+    calculo(4, 5, 3, 30);
+    EXPECT_EQ(soma({5}), (std::array<std::int64_t, 3>{200, 70, 0}));
+    EXPECT_EQ(soma({3}), (std::array<std::int64_t, 3>{0, 70, 0}));
 }
 
 TEST(SomaContaMoeda, ZeroAlsoTakesCurrencyOneAndMinusOneTakesEvery)

@@ -10,6 +10,7 @@
 #include "idl/suite/ITransacoes.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace qk::test {
@@ -101,6 +102,68 @@ TEST_F(CalculosSuite, TheCalculationFileAnswersNothingBeforeItIsOpened)
     // A count without its list is refused, not read.
     EXPECT_EQ(arquivo->Pesquisa(consulta, 3, 0, 0, nullptr, nullptr, nullptr, &n), E_POINTER);
     EXPECT_EQ(arquivo->Fecha(&situacao), S_OK);
+}
+
+// The managerial query form (variant 1): one record per pair of the two lists, in list order,
+// whether the pair has records or not; a pair's balances are those of the last month, its
+// movements the sum of the months, its branch and texts those of its first record.
+TEST_F(CalculosSuite, TheManagerialQueryAnswersOneRecordPerPairOfTheLists)
+{
+    Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Texto12, Campo170, Valores_0, "
+        "Valores_3) VALUES "
+        "(3, 10, 2, 2101, 'B2', 0, 1, 10), (3, 10, 1, 2102, 'B1', 0, 2, 20), "
+        "(3, 10, 1, 2103, 'B1', 0, 4, 40), "      // after the last month
+        "(4, 11, 1, 2101, 'C1', 5, 8, 80), "      // a balance of a month before the last
+        "(4, 10, 3, 2102, 'D3', 0, 16, 160), "    // a branch not listed
+        "(5, 10, 1, 2102, 'E1', 0, 32, 320)");    // an account not listed
+    auto arquivo = Cria<IArquivoCalculo>(CLSID_ArquivoCalculo);
+    WORD situacao = 9;
+    ASSERT_EQ(arquivo->Abre(&situacao, Bstr(kEmpresa)), S_OK);
+    ConsultaCalculo consulta{};
+    consulta.MesInicial = 2101;
+    consulta.MesFinal = 2102;
+    consulta.Variante = 1;
+    const DWORD contas[] = {4, 3};
+    const DWORD gerenciais[] = {10, 11};
+    const WORD filiais[] = {1, 2};
+    DWORD n = 0;
+    ASSERT_EQ(arquivo->Pesquisa(consulta, 2, 2, 2, contas, gerenciais, filiais, &n), S_OK);
+    ASSERT_EQ(n, 4u);
+
+    const auto par = [](DWORD conta, DWORD gerencial, WORD filial, const char* texto, std::int64_t saldo,
+                        std::int64_t movimento) {
+        RegCalculoMensal r{};
+        r.ContaPatrimonial = conta;
+        r.ContaGerencial = gerencial;
+        r.Filial = filial;
+        r.Mes = 2102;
+        std::memcpy(r.Texto12, texto, std::strlen(texto));
+        r.Valores[0].int64 = saldo;
+        r.Valores[3].int64 = movimento;
+        return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+    };
+    const std::string esperados[] = {par(4, 10, 0, "", 0, 0), par(4, 11, 1, "C1", 0, 80), par(3, 10, 1, "B1", 2, 30),
+                                     par(3, 11, 0, "", 0, 0)};
+    std::vector<RegCalculoMensal> registros(n);
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    for (std::size_t k = 0; k < n; ++k)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&registros[k]), sizeof registros[k]), esperados[k])
+            << "par " << k;
+
+    // Fewer than the answer: the first ones, nothing written beyond them.
+    std::vector<RegCalculoMensal> primeiros(3);
+    primeiros[2].Filial = 77;
+    ASSERT_EQ(arquivo->LeResultado(2, primeiros.data()), S_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&primeiros[1]), sizeof primeiros[1]), esperados[1]);
+    EXPECT_EQ(primeiros[2].Filial, 77);
+    EXPECT_EQ(arquivo->LeResultado(1, nullptr), E_POINTER);
+
+    // A query of another form answers its own records.
+    ASSERT_EQ(arquivo->PesquisaContas(consulta, 1, 2, contas, filiais, &n), S_OK);
+    ASSERT_EQ(n, 1u);
+    ASSERT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+    EXPECT_EQ(registros[0].Valores[0].int64 + 0, 8);
+    EXPECT_EQ(registros[0].Campo170 + 0, 5u);
 }
 
 // The ledgers' queries: by Plano Patrimonial account (slot 21) or managerial account (22),
