@@ -580,7 +580,8 @@ template <> const RecordTable& RecordTableOf<RegParcelaBem>() { return kRegParce
 // Also at the end of schema.sql.
 constexpr const char* kIndicesSql =
     "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n"
-    "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n";
+    "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n"
+    "CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);\n";
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -886,3 +886,5 @@ CREATE TABLE RegParcelaBem (
 -- over the whole table.
 CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);
 CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);
+-- The calculation file read branch by branch, in key order.
+CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);
