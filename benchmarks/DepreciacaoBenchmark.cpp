@@ -1,5 +1,5 @@
-// The monthly depreciation report (report 20) asked of the report server program as the
-// client asks it, against the species listing (report 3) of the same company as baseline (the
+// The monthly depreciation reports (report 20, and report 21 over the same records) asked of
+// the report server program as the client asks them, against the species listing (report 3) of the same company as baseline (the
 // fixed cost of a request): 2,000 asset-chart accounts x 5 branches x 24 months of calculation
 // records (240,000), 10,000 partial write-offs and 10,000 partial sales spread over the
 // accounts, branches and months, one section per branch (TipoEmissao 1), every value base
@@ -46,13 +46,15 @@ void PreparaDepreciacao(sqlite3* banco)
     }
 }
 
+// The argument is the report number (20 or 21; both print with the layout of report code 0020).
 void Depreciacao(benchmark::State& state)
 {
     try {
         const qk::bench::EmpresaDemo empresa(PreparaDepreciacao);
         qk::bench::SqlNoBanco(empresa.Banco(), "DELETE FROM RegMovimentoBem; DELETE FROM RegCalculoBem;");
+        const std::string relatorio = std::to_string(state.range(0));
         qk::bench::ComparaComBase(state,
-                                  qk::bench::Pedido({{"hMetodoAcesso", "20"}, {"sNomeMetodo", "0020"},
+                                  qk::bench::Pedido({{"hMetodoAcesso", relatorio.c_str()}, {"sNomeMetodo", "0020"},
                                                      {"sNomeArquivoADR", "CP0020Depreciacao.rel"},
                                                      {"datini", "01/2024"}, {"datfim", "12/2025"},
                                                      {"TipoFilial", "0"}, {"TipoEmissao", "1"},
@@ -69,7 +71,7 @@ void Depreciacao(benchmark::State& state)
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(Depreciacao)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(Depreciacao)->Arg(20)->Arg(21)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }   // namespace
 

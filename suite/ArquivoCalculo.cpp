@@ -7,8 +7,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace qk::suite {
 
@@ -22,8 +24,9 @@ constexpr bool kSaldo[NUM_VALORES_CALCULO] = {true,  true,  true,  false, false,
 // Records an answer by pairs may count: beyond them the answer could not be read into any
 // caller's array.
 constexpr std::size_t kMaximoResposta = 0xFFFFFFFF / sizeof(RegCalculoMensal);
-// Records made room for before a read: a count beyond it is read growing as it goes.
-constexpr std::int64_t kMaximoReserva = 1'000'000;
+// Up to this many Plano Patrimonial accounts a query reads account by account; more, branch
+// by branch.
+constexpr std::size_t kPoucasContas = 64;
 
 template <class T>
 std::unordered_set<T> Conjunto(const T* valores, std::size_t quantidade)
@@ -76,16 +79,17 @@ public:
         return Leitura(19, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade || (quantidade1 && !lista1) || (quantidade2 && !lista2) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
-            auto doPeriodo = Registros(banco, consulta, Conjunto(lista1, quantidade1), Conjunto(lista2, quantidade2),
-                                       Conjunto(filiais, quantidadeFiliais));
-            if (consulta.Variante != 1) {
-                Responde(std::move(doPeriodo));
-            } else {
-                auto pares = std::make_unique<RespostaPorPar>(doPeriodo, consulta.MesFinal, lista1, quantidade1,
+            porPar_.reset();
+            Resultado([&](std::vector<RegCalculoMensal>& resultado) {
+                Registros(banco, consulta, Conjunto(lista1, quantidade1), Conjunto(lista2, quantidade2),
+                          Conjunto(filiais, quantidadeFiliais), resultado);
+            });
+            if (consulta.Variante == 1) {
+                auto pares = std::make_unique<RespostaPorPar>(resultado_, consulta.MesFinal, lista1, quantidade1,
                                                               lista2, quantidade2);
+                resultado_.clear();
                 if (pares->Quantidade() > kMaximoResposta)
                     return E_OUTOFMEMORY;
-                resultado_.clear();
                 porPar_ = std::move(pares);
             }
             *quantidade = static_cast<DWORD>(Quantidade());
@@ -112,9 +116,12 @@ public:
         return Leitura(24, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade || (quantidade1 && !lista1) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
-            Responde(Registros(banco, consulta, Conjunto(lista1, quantidade1), std::nullopt,
-                               Conjunto(filiais, quantidadeFiliais)));
-            *quantidade = static_cast<DWORD>(Quantidade());
+            porPar_.reset();
+            Resultado([&](std::vector<RegCalculoMensal>& resultado) {
+                Registros(banco, consulta, Conjunto(lista1, quantidade1), std::nullopt,
+                          Conjunto(filiais, quantidadeFiliais), resultado);
+            });
+            *quantidade = static_cast<DWORD>(resultado_.size());
             return S_OK;
         });
     }
@@ -125,11 +132,13 @@ public:
         return Leitura(21, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
+            porPar_.reset();
             const auto listadas = Conjunto(contas, quantidadeContas);
             const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
-            porPar_.reset();
             if (!FormaSocietaria(consulta)) {
-                resultado_ = Registros(banco, consulta, listadas, std::nullopt, filiaisListadas);
+                Resultado([&](std::vector<RegCalculoMensal>& resultado) {
+                    Registros(banco, consulta, listadas, std::nullopt, filiaisListadas, resultado);
+                });
             } else {
                 // The corporate value changes seldom: the records up to the month, the latest
                 // of which is the one in force.
@@ -156,16 +165,10 @@ public:
         return Leitura(22, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade || (quantidadeContas && !contas) || (quantidadeFiliais && !filiais))
                 return E_POINTER;
-            const auto listadas = Conjunto(contas, quantidadeContas);
             porPar_.reset();
-            resultado_ = banco.LeRegistros<RegCalculoMensal>(
-                "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes",
-                consulta.MesInicial, consulta.MesFinal);
-            const auto filiaisListadas = Conjunto(filiais, quantidadeFiliais);
-            std::erase_if(resultado_, [&](const RegCalculoMensal& r) {
-                const DWORD gerencial = r.ContaGerencial;
-                const WORD filial = r.Filial;
-                return !listadas.contains(gerencial) || !filiaisListadas.contains(filial);
+            Resultado([&](std::vector<RegCalculoMensal>& resultado) {
+                Registros(banco, consulta, std::nullopt, Conjunto(contas, quantidadeContas),
+                          Conjunto(filiais, quantidadeFiliais), resultado);
             });
             *quantidade = static_cast<DWORD>(resultado_.size());
             return S_OK;
@@ -182,30 +185,98 @@ private:
         return consulta.TiposValor[5] != 0;
     }
 
-    // The records of the query's months whose accounts are in the lists (the managerial list
-    // absent: every managerial account) and whose branch is listed.
-    static std::vector<RegCalculoMensal> Registros(const BancoSuite& banco, const ConsultaCalculo& consulta,
-                                                   const std::unordered_set<DWORD>& contas,
-                                                   const std::optional<std::unordered_set<DWORD>>& gerenciais,
-                                                   const std::unordered_set<WORD>& filiais)
+    // The records of the query's months whose accounts are in the lists (a list absent: every
+    // account of its kind) and whose branch is listed, in the order of the table's key
+    // (Plano Patrimonial account, managerial account, branch, month), into `registros`.
+    //
+    // Only what the query names is read: a short list of Plano Patrimonial accounts reads each
+    // account's records through the key, any other query each listed branch's records through
+    // the branch index. A query of the whole chart over one branch of five thus reads a fifth
+    // of the period, not all of it for every branch. The records are built in `registros`
+    // itself, whose room serves query after query (a branch's period runs to megabytes).
+    static void Registros(const BancoSuite& banco, const ConsultaCalculo& consulta,
+                          const std::optional<std::unordered_set<DWORD>>& contas,
+                          const std::optional<std::unordered_set<DWORD>>& gerenciais,
+                          const std::unordered_set<WORD>& filiais, std::vector<RegCalculoMensal>& registros)
     {
-        // Room for the months' records first: a year of a company's records grown a record at
-        // a time is copied over and over.
-        const auto doPeriodo = banco.Escalar("SELECT count(*) FROM RegCalculoMensal WHERE Mes BETWEEN ? AND ?", 0,
-                                             consulta.MesInicial, consulta.MesFinal);
-        auto todos = banco.LeRegistrosReservando<RegCalculoMensal>(
-            static_cast<std::size_t>(std::clamp<std::int64_t>(doPeriodo, 0, kMaximoReserva)),
-            "WHERE Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Filial, Mes", consulta.MesInicial,
-            consulta.MesFinal);
-        std::erase_if(todos, [&](const RegCalculoMensal& r) {
-            // Packed fields are read into values before they are looked up.
+        registros.clear();
+        if (filiais.empty() || (contas && contas->empty()) || (gerenciais && gerenciais->empty()))
+            return;
+        // Packed fields are read into values before they are looked up.
+        const auto listado = [&](const RegCalculoMensal& r, bool porConta, bool porFilial) {
             const DWORD conta = r.ContaPatrimonial;
             const DWORD gerencial = r.ContaGerencial;
             const WORD filial = r.Filial;
-            return !contas.contains(conta) || (gerenciais && !gerenciais->contains(gerencial)) ||
-                   !filiais.contains(filial);
-        });
-        return todos;
+            return (!porConta || !contas || contas->contains(conta)) &&
+                   (!gerenciais || gerenciais->contains(gerencial)) && (!porFilial || filiais.contains(filial));
+        };
+        if (contas && contas->size() <= kPoucasContas) {
+            std::vector<DWORD> ordem(contas->begin(), contas->end());
+            std::sort(ordem.begin(), ordem.end());
+            for (const DWORD conta : ordem)
+                Acrescenta(banco, registros, [&](const RegCalculoMensal& r) { return listado(r, false, true); },
+                           "WHERE ContaPatrimonial = ? AND Mes BETWEEN ? AND ? ORDER BY ContaGerencial, Filial, Mes",
+                           conta, consulta.MesInicial, consulta.MesFinal);
+            return;
+        }
+        std::vector<WORD> ordem(filiais.begin(), filiais.end());
+        std::sort(ordem.begin(), ordem.end());
+        for (const WORD filial : ordem) {
+            // Counted first through the index alone: room is made once.
+            const auto quantos = banco.Escalar(
+                "SELECT count(*) FROM RegCalculoMensal WHERE Filial = ? AND Mes BETWEEN ? AND ?", 0, filial,
+                consulta.MesInicial, consulta.MesFinal);
+            registros.reserve(registros.size() + static_cast<std::size_t>(std::max<std::int64_t>(quantos, 0)));
+            Acrescenta(banco, registros, [&](const RegCalculoMensal& r) { return listado(r, true, false); },
+                       "WHERE Filial = ? AND Mes BETWEEN ? AND ? ORDER BY ContaPatrimonial, ContaGerencial, Mes",
+                       filial, consulta.MesInicial, consulta.MesFinal);
+        }
+        // Each branch came in key order: several branches interleave by the key.
+        if (ordem.size() > 1)
+            std::sort(registros.begin(), registros.end(), [](const RegCalculoMensal& a, const RegCalculoMensal& b) {
+                const DWORD ca = a.ContaPatrimonial;
+                const DWORD cb = b.ContaPatrimonial;
+                if (ca != cb)
+                    return ca < cb;
+                const DWORD ga = a.ContaGerencial;
+                const DWORD gb = b.ContaGerencial;
+                if (ga != gb)
+                    return ga < gb;
+                const WORD fa = a.Filial;
+                const WORD fb = b.Filial;
+                if (fa != fb)
+                    return fa < fb;
+                return WORD{a.Mes} < WORD{b.Mes};
+            });
+    }
+
+    // Appends the monthly records of "SELECT * ... <resto>" that `fica` keeps.
+    template <class Fica, class... Valores>
+    static void Acrescenta(const BancoSuite& banco, std::vector<RegCalculoMensal>& registros, Fica&& fica,
+                           std::string_view resto, const Valores&... valores)
+    {
+        const RecordTable& tabela = RecordTableOf<RegCalculoMensal>();
+        Consulta consulta = banco.Prepara(std::string("SELECT * FROM ") + tabela.name + " " + std::string(resto));
+        consulta.LigaTodos(valores...);
+        const RecordBuilder& construtor = consulta.Construtor(tabela);
+        while (consulta.Proxima()) {
+            RegCalculoMensal& r = registros.emplace_back();
+            construtor.Build(r);
+            if (!fica(r))
+                registros.pop_back();
+        }
+    }
+
+    // Runs a query into the result; a failed query leaves no result.
+    template <class Corpo>
+    void Resultado(Corpo&& corpo)
+    {
+        try {
+            corpo(resultado_);
+        } catch (...) {
+            resultado_.clear();
+            throw;
+        }
     }
 
     // One record per pair of the two lists, in pair order: balances of the last month and
@@ -258,18 +329,11 @@ private:
         std::map<std::pair<DWORD, DWORD>, RegCalculoMensal> somas_;   // the pairs that have records
     };
 
-    // An answer of records kept as they are.
-    void Responde(std::vector<RegCalculoMensal> registros)
-    {
-        porPar_.reset();
-        resultado_ = std::move(registros);
-    }
-
     std::size_t Quantidade() const { return porPar_ ? porPar_->Quantidade() : resultado_.size(); }
 
     // The answer of the last query: by pairs, or else the records.
     std::unique_ptr<RespostaPorPar> porPar_;
-    std::vector<RegCalculoMensal> resultado_;
+    std::vector<RegCalculoMensal> resultado_;   // of the last query
 };
 
 }   // namespace

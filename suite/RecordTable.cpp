@@ -240,6 +240,14 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
         return false;
     auto* bytes = static_cast<unsigned char*>(record);
     std::memset(bytes, 0, size);
+    // Every column read takes the connection's mutex; held once for the row, the reads
+    // below only re-enter it (a wide record has dozens of columns).
+    sqlite3_mutex* mutex = statement_ ? sqlite3_db_mutex(sqlite3_db_handle(statement_)) : nullptr;
+    sqlite3_mutex_enter(mutex);
+    const struct Libera {
+        sqlite3_mutex* mutex;
+        ~Libera() { sqlite3_mutex_leave(mutex); }
+    } libera{mutex};
     for (const Binding& binding : bindings_) {
         if (sqlite3_column_type(statement_, binding.column) == SQLITE_NULL)
             continue;

@@ -581,7 +581,8 @@ template <> const RecordTable& RecordTableOf<RegParcelaBem>() { return kRegParce
 constexpr const char* kIndicesSql =
     "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n"
     "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n"
-    "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);\n";
+    "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);\n"
+    "CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);\n";
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -237,13 +237,28 @@ protected:
         });
     }
 
-    // The records of every row of "SELECT * FROM <its table> <resto>".
+    // The records of the rows of "SELECT * FROM <its table> <resto>" (at most `quantidade`),
+    // built straight in the caller's array: a period's transactions run to megabytes, which
+    // a list in between would hold and copy once more.
     template <class Registro, class... Valores>
     HRESULT LeVarios(int slot, DWORD quantidade, Registro* destino, std::string_view resto,
                      const Valores&... valores)
     {
-        return EntregaLista(slot, quantidade, destino,
-                            [&](BancoSuite& banco) { return banco.LeRegistros<Registro>(resto, valores...); });
+        return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
+            if (!destino && quantidade > 0)
+                return E_POINTER;
+            const RecordTable& tabela = RecordTableOf<Registro>();
+            std::string sql = "SELECT * FROM ";
+            sql += tabela.name;
+            sql += ' ';
+            sql += resto;
+            Consulta consulta = banco.Prepara(sql);
+            consulta.LigaTodos(valores...);
+            const RecordBuilder& construtor = consulta.Construtor(tabela);
+            for (DWORD n = 0; n < quantidade && consulta.Proxima(); ++n)
+                construtor.Build(destino[n]);
+            return S_OK;
+        });
     }
 
     // The first column of every row of `sql`.

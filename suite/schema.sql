@@ -887,3 +887,5 @@ CREATE TABLE RegParcelaBem (
 CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);
 CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);
 CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);
+-- The calculation file read branch by branch, in key order.
+CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);

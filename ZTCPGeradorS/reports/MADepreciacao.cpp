@@ -47,7 +47,7 @@ int ComparaClassificacao(const char* a, const char* b, std::size_t n)
 // Write-offs and sales by account (unsigned), then date.
 void OrdenaPorConta(std::vector<RegTransacao>& lista)
 {
-    std::stable_sort(lista.begin(), lista.end(), [](const RegTransacao& a, const RegTransacao& b) {
+    razao::OrdenaRegistros(lista, [](const RegTransacao& a, const RegTransacao& b) {
         const DWORD ca = a.ContaPatrimonialOrigem;
         const DWORD cb = b.ContaPatrimonialOrigem;
         if (ca != cb)
@@ -253,7 +253,12 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
     }
 
     LeCalculosMensais();
-    CarregaMovimentos();
+    // The period's write-offs and sales do not depend on the section (the walks test the
+    // branch): one reading serves every section of the run.
+    if (!m_movimentosLidos) {
+        CarregaMovimentos();
+        m_movimentosLidos = true;
+    }
 
     CMemorias* memorias = Memorias();
     Registro96 celulas{};
@@ -274,12 +279,10 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
             CalculaMes(r);
             if (!anunciada) {
                 const DCP_REL_REGISTRO_CONTA* conta = m_contas.empty() ? nullptr : &m_contas[PosicaoConta(r.ContaPatrimonial)];
-                RegContaPatrimonial patrimonial{};
-                RegContaParalela paralela{};
+                const RegContaParalela semConta{};
+                const RegContaParalela& paralela = conta ? ContaParalela(conta->PosicaoCP) : semConta;
                 m_conta = RegContaPlano{};
                 if (conta) {
-                    m_pPatrimonial->LeConta(conta->PosicaoCP, &patrimonial);
-                    m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
                     m_conta.Id = conta->PosicaoCP;
                     razao::CopiaCampo(m_conta.Codigo, conta->Codigo, 12);
                     razao::CopiaCampo(m_conta.Classificacao, conta->Classificacao, 32);
@@ -341,12 +344,27 @@ std::size_t CMADepreciacao::PosicaoConta(DWORD id) const
     return achada != m_posicoes.end() ? achada->second : 0;
 }
 
+const RegContaParalela& CMADepreciacao::ContaParalela(DWORD id)
+{
+    const auto [lugar, nova] = m_paralelas.try_emplace(id);
+    if (nova) {
+        RegContaPatrimonial patrimonial{};
+        if (m_pPatrimonial)
+            m_pPatrimonial->LeConta(id, &patrimonial);
+        if (m_pPlano)
+            m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &lugar->second);
+    }
+    return lugar->second;
+}
+
 void CMADepreciacao::Finaliza()
 {
     m_numerosFiliais.clear();
     m_calculos.clear();
     m_baixas.clear();
     m_vendas.clear();
+    m_movimentosLidos = false;
+    m_paralelas.clear();
     m_pIndices.Release();
     m_pArquivo.Release();
     m_pAcesso.Release();
@@ -372,25 +390,47 @@ void CMADepreciacao::LeCalculosMensais()
         filtro.TiposValor[i] = m_tiposValor[i];
     filtro.QuantidadeFiliais = static_cast<WORD>(m_numerosFiliais.size());
     filtro.QuantidadeLista1 = static_cast<DWORD>(m_idsContas.size());
-    m_calculos = razao::CarregaCalculos(m_pArquivo.Get(), m_empresa, filtro, m_idsContas, m_numerosFiliais,
-                                        razao::ChaveConta::Patrimonial);
+    razao::CarregaCalculos(m_pArquivo.Get(), m_empresa, filtro, m_idsContas, m_numerosFiliais,
+                           razao::ChaveConta::Patrimonial, m_calculos);
     for (RegCalculoMensal& r : m_calculos) {
         const DCP_REL_REGISTRO_CONTA* conta = m_contas.empty() ? nullptr : &m_contas[PosicaoConta(r.ContaPatrimonial)];
         std::memset(r.Texto12, 0, sizeof r.Texto12);
         if (conta)
             std::memcpy(r.Texto12, conta->Classificacao, std::min(sizeof r.Texto12, sizeof conta->Classificacao));
     }
-    std::stable_sort(m_calculos.begin(), m_calculos.end(), [](const RegCalculoMensal& a, const RegCalculoMensal& b) {
-        const int texto = ComparaClassificacao(reinterpret_cast<const char*>(a.Texto12),
-                                               reinterpret_cast<const char*>(b.Texto12), sizeof a.Texto12);
+    // By classification without regard to case, then account id, then month. The records of
+    // an account lie together in month order (CarregaCalculos) and share its classification:
+    // the accounts are put in order as whole runs, which leaves every record where a stable
+    // sort of the records would.
+    struct Corrida {
+        std::size_t inicio;
+        std::size_t fim;
+    };
+    std::vector<Corrida> corridas;
+    for (std::size_t i = 0; i < m_calculos.size(); ++i) {
+        if (i == 0 || DWORD{m_calculos[i].ContaPatrimonial} != DWORD{m_calculos[i - 1].ContaPatrimonial})
+            corridas.push_back({i, i + 1});
+        else
+            corridas.back().fim = i + 1;
+    }
+    const auto antes = [&](const Corrida& a, const Corrida& b) {
+        const RegCalculoMensal& ra = m_calculos[a.inicio];
+        const RegCalculoMensal& rb = m_calculos[b.inicio];
+        const int texto = ComparaClassificacao(reinterpret_cast<const char*>(ra.Texto12),
+                                               reinterpret_cast<const char*>(rb.Texto12), sizeof ra.Texto12);
         if (texto != 0)
             return texto < 0;
-        const DWORD ca = a.ContaPatrimonial;
-        const DWORD cb = b.ContaPatrimonial;
-        if (ca != cb)
-            return ca < cb;
-        return WORD{a.Mes} < WORD{b.Mes};
-    });
+        return DWORD{ra.ContaPatrimonial} < DWORD{rb.ContaPatrimonial};
+    };
+    if (std::is_sorted(corridas.begin(), corridas.end(), antes))
+        return;
+    std::stable_sort(corridas.begin(), corridas.end(), antes);
+    std::vector<std::size_t> ordem;
+    ordem.reserve(m_calculos.size());
+    for (const Corrida& c : corridas)
+        for (std::size_t i = c.inicio; i < c.fim; ++i)
+            ordem.push_back(i);
+    razao::AplicaOrdem(m_calculos, ordem);
 }
 
 void CMADepreciacao::CarregaMovimentos()

@@ -70,6 +70,9 @@ private:
     void CarregaContas();
     void MarcaTiposValor();
     std::size_t PosicaoConta(DWORD id) const;
+    // The parallel account of an asset-chart account, read once per run (every section
+    // prints the same accounts).
+    const RegContaParalela& ContaParalela(DWORD id);
     // The value base of an asset's transaction passes the switches.
     bool BaseSelecionada(const RegTransacao& t);
     void Finaliza();
@@ -82,6 +85,8 @@ private:
     razao::IndicesPorMes m_indicesPorMes;   // the months read in this run
     std::vector<DWORD> m_idsContas;
     std::unordered_map<DWORD, std::size_t> m_posicoes;   // account id -> its place in m_contas
+    std::unordered_map<DWORD, RegContaParalela> m_paralelas;   // read in this run
+    bool m_movimentosLidos = false;              // m_baixas and m_vendas hold this run's
     std::string m_empresa;
     WORD m_usuario = 0;
     LONG m_secao = 0;

@@ -571,8 +571,17 @@ std::vector<RegCalculoMensal> CarregaCalculos(IArquivoCalculo* arquivo, const st
                                               const std::vector<WORD>& filiais, ChaveConta chave)
 {
     std::vector<RegCalculoMensal> calculos;
+    CarregaCalculos(arquivo, empresa, filtro, contas, filiais, chave, calculos);
+    return calculos;
+}
+
+void CarregaCalculos(IArquivoCalculo* arquivo, const std::string& empresa, FiltroCalculo filtro,
+                     const std::vector<DWORD>& contas, const std::vector<WORD>& filiais, ChaveConta chave,
+                     std::vector<RegCalculoMensal>& calculos)
+{
+    calculos.clear();
     if (!arquivo)
-        return calculos;
+        return;
     WORD situacao = 0;
     arquivo->Abre(&situacao, qk::Bstr(std::string_view(empresa)));
     // The pointer slots mean nothing to the server.
@@ -590,14 +599,13 @@ std::vector<RegCalculoMensal> CarregaCalculos(IArquivoCalculo* arquivo, const st
     if (!calculos.empty())
         arquivo->LeResultado(static_cast<DWORD>(calculos.size()), calculos.data());
     arquivo->Fecha(&situacao);
-    std::stable_sort(calculos.begin(), calculos.end(), [chave](const RegCalculoMensal& a, const RegCalculoMensal& b) {
+    OrdenaRegistros(calculos, [chave](const RegCalculoMensal& a, const RegCalculoMensal& b) {
         const DWORD ca = ContaDoCalculo(a, chave);
         const DWORD cb = ContaDoCalculo(b, chave);
         if (ca != cb)
             return ca < cb;
         return WORD{a.Mes} < WORD{b.Mes};
     });
-    return calculos;
 }
 
 int BuscaCalculo(const std::vector<RegCalculoMensal>& calculos, DWORD conta, WORD mes, ChaveConta chave)

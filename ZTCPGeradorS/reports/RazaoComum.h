@@ -281,11 +281,57 @@ void OrdenaContas(std::span<DCP_REL_REGISTRO_CONTA> contas);
 // rate as `taxa`. Results are not tested: a failed read leaves its fields empty.
 std::vector<DCP_REL_REGISTRO_CONTA> ContasDoPlano(IPlanoPatrimonial* patrimonial, IPlanoQK* plano);
 
+// Puts `registros` in the order `ordem` gives (the new place k holds the record that was at
+// ordem[k]; `ordem` a permutation of the places), in place: each record moves once, along the
+// cycles of the permutation, and no second array of records is made. `ordem` is used up.
+template <class Registro>
+void AplicaOrdem(std::vector<Registro>& registros, std::vector<std::size_t>& ordem)
+{
+    for (std::size_t k = 0; k < ordem.size(); ++k) {
+        if (ordem[k] == k)
+            continue;
+        const Registro guardado = registros[k];
+        std::size_t j = k;
+        for (;;) {
+            const std::size_t fonte = ordem[j];
+            ordem[j] = j;
+            if (fonte == k) {
+                registros[j] = guardado;
+                break;
+            }
+            registros[j] = registros[fonte];
+            j = fonte;
+        }
+    }
+}
+
+// Sorts `registros` by `antes` as std::stable_sort does (equal records keep their order).
+// A file's answer is most often in order already and is then left as it is; otherwise the
+// places are sorted and each record moved once: large records (a calculation record has 210
+// bytes) are not carried through every pass of a merge.
+template <class Registro, class Antes>
+void OrdenaRegistros(std::vector<Registro>& registros, Antes antes)
+{
+    if (std::is_sorted(registros.begin(), registros.end(), antes))
+        return;
+    std::vector<std::size_t> ordem(registros.size());
+    for (std::size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = i;
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](std::size_t a, std::size_t b) { return antes(registros[a], registros[b]); });
+    AplicaOrdem(registros, ordem);
+}
+
 // The calculation records of the query (slot 21 or 22 by the key, then 20), sorted by the
 // account and the month (stable).
 std::vector<RegCalculoMensal> CarregaCalculos(IArquivoCalculo* arquivo, const std::string& empresa,
                                               FiltroCalculo filtro, const std::vector<DWORD>& contas,
                                               const std::vector<WORD>& filiais, ChaveConta chave);
+// The same into `calculos`, whose room serves again (a report that queries branch after
+// branch reads megabytes each time).
+void CarregaCalculos(IArquivoCalculo* arquivo, const std::string& empresa, FiltroCalculo filtro,
+                     const std::vector<DWORD>& contas, const std::vector<WORD>& filiais, ChaveConta chave,
+                     std::vector<RegCalculoMensal>& calculos);
 // The index of the first calculation record of that account and month, or -1 (records
 // sorted as CarregaCalculos leaves them).
 int BuscaCalculo(const std::vector<RegCalculoMensal>& calculos, DWORD conta, WORD mes, ChaveConta chave);

@@ -9,7 +9,9 @@
 #include "idl/suite/ITaxasEspeciais.h"
 #include "idl/suite/ITransacoes.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,184 @@ TEST_F(CalculosSuite, TheLedgerQueriesSelectByOneKindOfAccountAndTheBranches)
         valores.push_back(r.Valores[0].int64 + 0);
     EXPECT_EQ(valores, (std::vector<std::int64_t>{1, 3}));
     EXPECT_EQ(arquivo->PesquisaContas(consulta, 2, 0, nullptr, nullptr, &n), E_POINTER);
+}
+
+// The file's queries by account lists, branches and months over a file of many accounts:
+// whatever way a query is read (account by account for a short list, branch by branch
+// otherwise), its answer holds exactly the records a filter of the whole file would keep, in
+// the table's key order (Plano Patrimonial account, managerial account, branch, month).
+class ConsultasArquivo : public CalculosSuite {
+protected:
+    struct Linha {
+        DWORD conta;
+        DWORD gerencial;
+        WORD filial;
+        WORD mes;
+        auto operator<=>(const Linha&) const = default;
+    };
+
+    static constexpr DWORD kContas = 80;   // more than a short list
+
+    ConsultasArquivo()
+    {
+        // Rows inserted out of key order (months first, branches backwards, accounts
+        // scattered): the file's own order is never the answer's by chance.
+        std::string sql;
+        for (WORD mes = 2100; mes <= 2105; ++mes)
+            for (WORD filial = 3; filial >= 1; --filial)
+                for (DWORD k = 0; k < kContas; ++k) {
+                    const DWORD conta = 1 + (k * 37) % kContas;
+                    if (conta % 4 == 1 && filial == 2)
+                        continue;   // some accounts lack a branch
+                    for (const DWORD gerencial : {10u, 11u}) {
+                        if (gerencial == 11 && conta % 3 != 0)
+                            continue;
+                        linhas_.push_back({conta, gerencial, filial, mes});
+                        sql += std::string(sql.empty() ? "" : ", ") + "(" + std::to_string(conta) + ", " +
+                               std::to_string(gerencial) + ", " + std::to_string(filial) + ", " +
+                               std::to_string(mes) + ", " + std::to_string(Valor({conta, gerencial, filial, mes})) +
+                               ")";
+                    }
+                }
+        Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0) VALUES " + sql);
+        std::sort(linhas_.begin(), linhas_.end());
+    }
+
+    // Every record its own value: a record's fields are checked to be its row's.
+    static std::int64_t Valor(const Linha& l)
+    {
+        return l.conta * 1'000'000LL + l.gerencial * 1'000LL + l.filial * 100LL + (l.mes - 2100);
+    }
+
+    // What a filter of the whole file keeps (empty optional: every account of the kind).
+    std::vector<Linha> Esperado(const std::optional<std::vector<DWORD>>& contas,
+                                const std::optional<std::vector<DWORD>>& gerenciais,
+                                const std::vector<WORD>& filiais, WORD primeiro, WORD ultimo) const
+    {
+        const auto tem = [](const auto& lista, auto valor) {
+            return std::find(lista.begin(), lista.end(), valor) != lista.end();
+        };
+        std::vector<Linha> esperado;
+        for (const Linha& l : linhas_)
+            if ((!contas || tem(*contas, l.conta)) && (!gerenciais || tem(*gerenciais, l.gerencial)) &&
+                tem(filiais, l.filial) && l.mes >= primeiro && l.mes <= ultimo)
+                esperado.push_back(l);
+        return esperado;
+    }
+
+    // The answer of the last query (slot 20), each record checked against its row's value.
+    static std::vector<Linha> Resposta(IArquivoCalculo* arquivo, DWORD n)
+    {
+        std::vector<RegCalculoMensal> registros(n);
+        EXPECT_EQ(arquivo->LeResultado(n, registros.data()), S_OK);
+        std::vector<Linha> resposta;
+        for (const RegCalculoMensal& r : registros) {
+            const Linha l{r.ContaPatrimonial, r.ContaGerencial, r.Filial, r.Mes};
+            EXPECT_EQ(r.Valores[0].int64 + 0, Valor(l));
+            resposta.push_back(l);
+        }
+        return resposta;
+    }
+
+    std::vector<Linha> linhas_;
+};
+
+std::vector<DWORD> Sequencia(DWORD primeira, DWORD ultima)
+{
+    std::vector<DWORD> contas;
+    for (DWORD c = primeira; c <= ultima; ++c)
+        contas.push_back(c);
+    return contas;
+}
+
+TEST_F(ConsultasArquivo, EveryBlockGetsTheRecordsAFilterOfTheWholeFileKeepsInKeyOrder)
+{
+    // The whole chart, listed backwards with an account the file lacks.
+    std::vector<DWORD> todas = Sequencia(1, kContas);
+    std::reverse(todas.begin(), todas.end());
+    todas.push_back(500);
+    struct Caso {
+        const char* nome;
+        std::vector<DWORD> contas;
+        std::vector<WORD> filiais;
+        WORD primeiro;
+        WORD ultimo;
+    };
+    const Caso casos[] = {
+        {"one account, two branches", {9}, {1, 2}, 2101, 2103},
+        {"a short list out of order, repeated, with an absent account", {5, 3, 3, 99, 12}, {3, 1}, 2100, 2105},
+        {"a short list over a branch some accounts lack", {1, 2, 5}, {2}, 2100, 2105},
+        {"the whole chart over one branch", todas, {2}, 2100, 2105},
+        {"the whole chart over every branch, repeated, out of order", todas, {3, 1, 2, 3}, 2102, 2104},
+        {"a long list over two branches, one month", Sequencia(10, 79), {1, 3}, 2103, 2103},
+        {"a branch the file lacks", todas, {7}, 2100, 2105},
+        {"no branch", todas, {}, 2100, 2105},
+        {"no account", {}, {1, 2, 3}, 2100, 2105},
+        {"months the wrong way round", todas, {1}, 2104, 2101},
+        {"months outside the file", {9, 12}, {1}, 2200, 2210},
+    };
+    auto arquivo = Cria<IArquivoCalculo>(CLSID_ArquivoCalculo);
+    WORD situacao = 9;
+    ASSERT_EQ(arquivo->Abre(&situacao, Bstr(kEmpresa)), S_OK);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ConsultaCalculo consulta{};
+        consulta.MesInicial = caso.primeiro;
+        consulta.MesFinal = caso.ultimo;
+        const auto nContas = static_cast<DWORD>(caso.contas.size());
+        const auto nFiliais = static_cast<WORD>(caso.filiais.size());
+        const std::vector<Linha> esperado =
+            Esperado(caso.contas, std::nullopt, caso.filiais, caso.primeiro, caso.ultimo);
+
+        // Slot 21 by Plano Patrimonial accounts, slot 24 the same, slot 19 with every
+        // managerial account listed: one answer.
+        DWORD n = 0;
+        ASSERT_EQ(arquivo->PesquisaContas(consulta, nContas, nFiliais, caso.contas.data(), caso.filiais.data(), &n),
+                  S_OK);
+        EXPECT_EQ(Resposta(arquivo.Get(), n), esperado) << "slot 21";
+        ASSERT_EQ(arquivo->PesquisaEx(consulta, nContas, nFiliais, caso.contas.data(), caso.filiais.data(), &n, 0,
+                                      110),
+                  S_OK);
+        EXPECT_EQ(Resposta(arquivo.Get(), n), esperado) << "slot 24";
+        const DWORD gerenciais[] = {10, 11};
+        ASSERT_EQ(arquivo->Pesquisa(consulta, nContas, 2, nFiliais, caso.contas.data(), gerenciais,
+                                    caso.filiais.data(), &n),
+                  S_OK);
+        EXPECT_EQ(Resposta(arquivo.Get(), n), esperado) << "slot 19";
+
+        // Slot 19 with one managerial account, slot 22 by managerial accounts alone.
+        const std::vector<DWORD> so11{11};
+        ASSERT_EQ(arquivo->Pesquisa(consulta, nContas, 1, nFiliais, caso.contas.data(), so11.data(),
+                                    caso.filiais.data(), &n),
+                  S_OK);
+        EXPECT_EQ(Resposta(arquivo.Get(), n), Esperado(caso.contas, so11, caso.filiais, caso.primeiro, caso.ultimo))
+            << "slot 19, one managerial account";
+        ASSERT_EQ(arquivo->PesquisaGerenciais(consulta, 1, nFiliais, so11.data(), caso.filiais.data(), &n), S_OK);
+        EXPECT_EQ(Resposta(arquivo.Get(), n), Esperado(std::nullopt, so11, caso.filiais, caso.primeiro, caso.ultimo))
+            << "slot 22";
+    }
+}
+
+// A query that fails leaves no answer of an earlier query behind.
+TEST_F(ConsultasArquivo, AFailedQueryLeavesNoEarlierAnswer)
+{
+    auto arquivo = Cria<IArquivoCalculo>(CLSID_ArquivoCalculo);
+    WORD situacao = 9;
+    ASSERT_EQ(arquivo->Abre(&situacao, Bstr(kEmpresa)), S_OK);
+    ConsultaCalculo consulta{};
+    consulta.MesInicial = 2100;
+    consulta.MesFinal = 2105;
+    const std::vector<DWORD> todas = Sequencia(1, kContas);
+    const WORD filiais[] = {1};
+    DWORD n = 0;
+    ASSERT_EQ(arquivo->PesquisaContas(consulta, kContas, 1, todas.data(), filiais, &n), S_OK);
+    ASSERT_GT(n, 0u);
+    Sql("ALTER TABLE RegCalculoMensal RENAME TO Guardada");
+    EXPECT_EQ(arquivo->PesquisaContas(consulta, kContas, 1, todas.data(), filiais, &n), E_FAIL);
+    RegCalculoMensal primeiro{};
+    primeiro.Mes = 77;
+    ASSERT_EQ(arquivo->LeResultado(1, &primeiro), S_OK);
+    EXPECT_EQ(primeiro.Mes, 77) << "nothing left to give";
 }
 
 // The entries share the month records' selection: slot 35 counts both, slot 64 gives the

@@ -561,8 +561,9 @@ TEST(SchemaFile, LoadsAndCreatesEveryRecordTableAsTheDescriptorsSay)
     }
 }
 
-// A company database has the indexes of the per-asset and per-group look-ups, whichever way it
-// was made: without them each look-up reads the whole table.
+// A company database has the indexes of the per-asset and per-group look-ups and of the
+// calculation file read by branch, whichever way it was made: without them each look-up
+// reads the whole table.
 TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
 {
     struct Caso {
@@ -581,6 +582,9 @@ TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
         {"SELECT c.Grupo, t.IdTransacao FROM RegTransacao t JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao "
          "WHERE typeof(c.Grupo) = 'integer' ORDER BY c.Grupo, c.IdTransacao",
          "SCAN c USING COVERING INDEX ComplementoResumoPorGrupo"},
+        {"SELECT * FROM RegCalculoMensal WHERE Filial = 2 AND Mes BETWEEN 2100 AND 2111 "
+         "ORDER BY ContaPatrimonial, ContaGerencial, Mes",
+         "USING INDEX RegCalculoMensalPorFilial (Filial=?)"},
     };
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "schema.sql" : "RecordTablesSql");
