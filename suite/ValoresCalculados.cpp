@@ -3,6 +3,10 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace qk::suite {
 
 namespace {
@@ -33,9 +37,28 @@ public:
         return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
             if (quantidade > 0 && (!mes || !valores || !ids))
                 return E_POINTER;
+            if (quantidade == 0)
+                return S_OK;
+            // The month's records of the whole list in one query (a report asks for the assets
+            // of an account at once); an asset without one gets zeros.
+            std::string lista = "[";
             for (DWORD k = 0; k < quantidade; ++k)
-                valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
-                                 .value_or(RegValoresCalculados{});
+                lista.append(k ? "," : "").append(std::to_string(ids[k]));
+            lista += ']';
+            Consulta consulta = banco.Prepara("SELECT IdBem AS IdDaLista, * FROM RegValoresCalculados "
+                                              "WHERE Mes = ?1 AND IdBem IN (SELECT value FROM json_each(?2))");
+            consulta.LigaTodos(*mes, std::string_view(lista));
+            const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegValoresCalculados>());
+            std::unordered_map<DWORD, RegValoresCalculados> lidos;
+            while (consulta.Proxima()) {
+                RegValoresCalculados registro;
+                construtor.Build(registro);
+                lidos.emplace(static_cast<DWORD>(consulta.Inteiro(0)), registro);
+            }
+            for (DWORD k = 0; k < quantidade; ++k) {
+                const auto achado = lidos.find(ids[k]);
+                valores[k] = achado != lidos.end() ? achado->second : RegValoresCalculados{};
+            }
             return S_OK;
         });
     }

@@ -664,6 +664,22 @@ TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues
     EXPECT_EQ(Em<std::int64_t>(&lista[2], 18), 96250000);
 }
 
+// The list is read in one query: a repeated id gets its record at each place, the month
+// chooses among an asset's records, an empty list reads nothing.
+TEST_F(ValoresCalculados, AListTakesTheMonthsRecordAtEachPlaceOfItsId)
+{
+    auto valores = Abre();
+    const WORD mes = 2123;
+    const std::array<DWORD, 4> ids{1, 4, 1, 1};
+    std::array<RegValoresCalculados, 4> lista{};
+    ASSERT_EQ(valores->LeValoresLista(4, &mes, lista.data(), 4, ids.data(), 1, 1), S_OK);
+    for (const std::size_t k : {0u, 2u, 3u})
+        EXPECT_EQ(Em<std::int64_t>(&lista[k], 18), 93041667) << k;
+    EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0) << "asset 4 has only the next month";
+    EXPECT_EQ(valores->LeValoresLista(0, &mes, nullptr, 4, nullptr, 0, 0), S_OK);
+    EXPECT_EQ(valores->LeValoresLista(1, &mes, nullptr, 4, ids.data(), 0, 0), E_POINTER);
+}
+
 TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
 {
     Sql("INSERT INTO Registro144 (IdBem, Mes, Var2196, Var2190, Var2189, Var2301) VALUES (4, 2124, 123456, 2120, 7, -5)");
