@@ -5,6 +5,8 @@
 
 #include "framework/DiaMesAno.h"
 
+#include <sqlite3.h>
+
 namespace qk::suite {
 
 namespace {
@@ -25,7 +27,19 @@ public:
 
     HRESULT LeTransacao(DWORD id, RegTransacao* transacao) override
     {
-        return LeUm(3, transacao, "WHERE IdTransacao = ?", id);
+        return Leitura(3, [&](BancoSuite& banco) -> HRESULT {
+            if (!transacao)
+                return E_POINTER;
+            if (const RegTransacao* selecionada = DaSelecao(banco, id)) {
+                *transacao = *selecionada;
+                return S_OK;
+            }
+            const auto lida = banco.LeRegistro<RegTransacao>("WHERE IdTransacao = ?", id);
+            if (!lida)
+                return E_FAIL;
+            *transacao = *lida;
+            return S_OK;
+        });
     }
 
     HRESULT Abre(BSTR empresa, WORD usuario, LONG secao) override { return AbrePadrao(6, empresa, usuario, secao); }
@@ -176,15 +190,55 @@ private:
     }
 
     // Every transaction of the asset, active or not, in date order; the value that no
-    // caller reads is 0.
+    // caller reads is 0. The records come with the ids: a caller reads them one by one next
+    // (slot 3), and they answer those reads while the data is unchanged (DaSelecao).
     HRESULT SelecionaDoBem(int slot, DWORD idBem, DWORD* quantidade, DWORD* reservado)
     {
-        const HRESULT hr = Seleciona(slot, selecao_, quantidade,
-                                     "SELECT IdTransacao FROM RegTransacao WHERE IdBem = ? ORDER BY Data, IdTransacao",
-                                     idBem);
+        const HRESULT hr = Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade)
+                return E_POINTER;
+            selecao_.clear();
+            registrosSelecao_.clear();
+            // The version before the read: a change that commits meanwhile makes it stale.
+            versaoSelecao_ = PodeGuardar(banco) ? banco.Versao() : 0;
+            auto registros = banco.LeRegistros<RegTransacao>("WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+            selecao_.reserve(registros.size());
+            for (const RegTransacao& t : registros)
+                selecao_.push_back(DWORD{t.IdTransacao});   // a packed field, copied
+            if (versaoSelecao_ != 0)
+                registrosSelecao_ = std::move(registros);
+            proximaSelecao_ = 0;
+            *quantidade = static_cast<DWORD>(selecao_.size());
+            return S_OK;
+        });
         if (hr == S_OK && reservado)
             *reservado = 0;
         return hr;
+    }
+
+    // Kept records answer only while this connection has no uncommitted write (that is not
+    // in the version, and a rollback leaves the version as it was); a read transaction does
+    // not matter, as nothing commits while it holds the file.
+    static bool PodeGuardar(const BancoSuite& banco)
+    {
+        return sqlite3_txn_state(banco.Handle(), "main") != SQLITE_TXN_WRITE;
+    }
+
+    // The transaction of the last asset selection, when the data is still that of the
+    // selection; the next in order is looked at first, as callers read them in order.
+    const RegTransacao* DaSelecao(const BancoSuite& banco, DWORD id)
+    {
+        if (registrosSelecao_.empty() || !PodeGuardar(banco) || banco.Versao() != versaoSelecao_)
+            return nullptr;
+        const std::size_t n = registrosSelecao_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t k = (proximaSelecao_ + i) % n;
+            if (registrosSelecao_[k].IdTransacao == id) {
+                proximaSelecao_ = k + 1;
+                return &registrosSelecao_[k];
+            }
+        }
+        return nullptr;
     }
 
     // The active transactions of the kinds in the period of the last slot 26 (none before).
@@ -207,6 +261,9 @@ private:
     }
 
     std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35
+    std::vector<RegTransacao> registrosSelecao_;   // its records, kept at versaoSelecao_
+    std::uint64_t versaoSelecao_ = 0;
+    std::size_t proximaSelecao_ = 0;
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };
