@@ -194,21 +194,35 @@ public:
     std::vector<Registro> LeRegistrosReservando(std::size_t reserva, std::string_view resto,
                                                 const Valores&... valores) const
     {
+        std::vector<Registro> registros;
+        registros.reserve(reserva);
+        LeRegistrosEm(registros, resto, valores...);
+        return registros;
+    }
+
+    // The same into `registros`, whose earlier contents go (its room stays: a caller that
+    // reads a few records per asset keeps one vector).
+    template <class Registro, class... Valores>
+    void LeRegistrosEm(std::vector<Registro>& registros, std::string_view resto, const Valores&... valores) const
+    {
+        registros.clear();
         Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
         consulta.LigaTodos(valores...);
         const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<Registro>());
-        std::vector<Registro> registros;
-        registros.reserve(reserva);
         while (consulta.Proxima()) {
             registros.emplace_back();
             construtor.Build(registros.back());
         }
-        return registros;
     }
 
     // The data version of the database file: its change counter (header +24), which every
     // committed write of any connection or process advances, with its size.
     std::uint64_t Versao() const;
+
+    // The same where what is read now may be kept for later reads at the same version: 0 in
+    // a transaction that may have written (its writes are not in the version yet) and where
+    // the file has no version.
+    std::uint64_t VersaoParaLembrar() const { return PodeLembrar() ? Versao() : 0; }
 
     // A value computed from the data (a whole table read for a bulk slot), kept for the
     // process under the file and `nome`, and computed again only once the file has changed

@@ -13,8 +13,6 @@
 #include <string>
 #include <unordered_map>
 
-#include <sqlite3.h>
-
 namespace qk::suite {
 
 namespace {
@@ -161,7 +159,7 @@ public:
             registrosSelecao_.clear();   // its room stays for the next account's
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
-            versaoSelecao_ = PodeGuardar(banco) ? banco.Versao() : 0;
+            versaoSelecao_ = banco.VersaoParaLembrar();
             Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
             liga(selecao);
             while (selecao.Proxima())
@@ -370,7 +368,7 @@ public:
         return Leitura(100, [&](BancoSuite& banco) -> HRESULT {
             if (!bem)
                 return E_POINTER;
-            if (!posicoesSelecao_.empty() && PodeGuardar(banco) && banco.Versao() == versaoSelecao_) {
+            if (!posicoesSelecao_.empty() && versaoSelecao_ != 0 && banco.VersaoParaLembrar() == versaoSelecao_) {
                 if (const auto selecionado = posicoesSelecao_.find(idBem); selecionado != posicoesSelecao_.end()) {
                     *bem = registrosSelecao_[selecionado->second];
                     return S_OK;
@@ -382,14 +380,6 @@ public:
             *bem = *lido;
             return S_OK;
         });
-    }
-
-    // Kept records answer only while this connection has no uncommitted write (that is not
-    // in the version, and a rollback leaves the version as it was); a read transaction does
-    // not matter, as nothing commits while it holds the file.
-    static bool PodeGuardar(const BancoSuite& banco)
-    {
-        return sqlite3_txn_state(banco.Handle(), "main") != SQLITE_TXN_WRITE;
     }
 
     HRESULT Prepara(DWORD) override { return Colchete(114); }

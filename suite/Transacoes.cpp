@@ -5,8 +5,6 @@
 
 #include "framework/DiaMesAno.h"
 
-#include <sqlite3.h>
-
 namespace qk::suite {
 
 namespace {
@@ -30,14 +28,14 @@ public:
         return Leitura(3, [&](BancoSuite& banco) -> HRESULT {
             if (!transacao)
                 return E_POINTER;
-            if (const RegTransacao* selecionada = DaSelecao(banco, id)) {
-                *transacao = *selecionada;
+            if (const RegTransacao* doBem = DoUltimoBem(banco, id)) {
+                *transacao = *doBem;
                 return S_OK;
             }
-            const auto lida = banco.LeRegistro<RegTransacao>("WHERE IdTransacao = ?", id);
-            if (!lida)
+            auto registro = banco.LeRegistro<RegTransacao>("WHERE IdTransacao = ?", id);
+            if (!registro)
                 return E_FAIL;
-            *transacao = *lida;
+            *transacao = *registro;
             return S_OK;
         });
     }
@@ -190,24 +188,26 @@ private:
     }
 
     // Every transaction of the asset, active or not, in date order; the value that no
-    // caller reads is 0. The records come with the ids: a caller reads them one by one next
-    // (slot 3), and they answer those reads while the data is unchanged (DaSelecao).
+    // caller reads is 0.
+    // The asset's transactions are read whole here, not only their ids: the caller reads each
+    // of them next (slot 3), and one query for the asset costs what one for each of them would.
     HRESULT SelecionaDoBem(int slot, DWORD idBem, DWORD* quantidade, DWORD* reservado)
     {
         const HRESULT hr = Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade)
                 return E_POINTER;
+            const std::uint64_t versao = banco.VersaoParaLembrar();
+            if (versao == 0 || versao != versaoDoBem_ || idBem != bemDoBem_) {
+                // Not the asset selected last at this version: read its records (a report asks
+                // for the same asset once per kind of transaction it filters on).
+                versaoDoBem_ = 0;
+                banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                versaoDoBem_ = versao;
+                bemDoBem_ = idBem;
+            }
             selecao_.clear();
-            registrosSelecao_.clear();
-            // The version before the read: a change that commits meanwhile makes it stale.
-            versaoSelecao_ = PodeGuardar(banco) ? banco.Versao() : 0;
-            auto registros = banco.LeRegistros<RegTransacao>("WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
-            selecao_.reserve(registros.size());
-            for (const RegTransacao& t : registros)
-                selecao_.push_back(DWORD{t.IdTransacao});   // a packed field, copied
-            if (versaoSelecao_ != 0)
-                registrosSelecao_ = std::move(registros);
-            proximaSelecao_ = 0;
+            for (const RegTransacao& t : doBem_)
+                selecao_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
             *quantidade = static_cast<DWORD>(selecao_.size());
             return S_OK;
         });
@@ -216,28 +216,15 @@ private:
         return hr;
     }
 
-    // Kept records answer only while this connection has no uncommitted write (that is not
-    // in the version, and a rollback leaves the version as it was); a read transaction does
-    // not matter, as nothing commits while it holds the file.
-    static bool PodeGuardar(const BancoSuite& banco)
+    // Transaction `id` as the last asset selection read it, while the data is still what it
+    // was then; null otherwise.
+    const RegTransacao* DoUltimoBem(const BancoSuite& banco, DWORD id) const
     {
-        return sqlite3_txn_state(banco.Handle(), "main") != SQLITE_TXN_WRITE;
-    }
-
-    // The transaction of the last asset selection, when the data is still that of the
-    // selection; the next in order is looked at first, as callers read them in order.
-    const RegTransacao* DaSelecao(const BancoSuite& banco, DWORD id)
-    {
-        if (registrosSelecao_.empty() || !PodeGuardar(banco) || banco.Versao() != versaoSelecao_)
+        if (versaoDoBem_ == 0 || banco.VersaoParaLembrar() != versaoDoBem_)
             return nullptr;
-        const std::size_t n = registrosSelecao_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t k = (proximaSelecao_ + i) % n;
-            if (registrosSelecao_[k].IdTransacao == id) {
-                proximaSelecao_ = k + 1;
-                return &registrosSelecao_[k];
-            }
-        }
+        for (const RegTransacao& t : doBem_)
+            if (t.IdTransacao == id)
+                return &t;
         return nullptr;
     }
 
@@ -261,9 +248,9 @@ private:
     }
 
     std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35
-    std::vector<RegTransacao> registrosSelecao_;   // its records, kept at versaoSelecao_
-    std::uint64_t versaoSelecao_ = 0;
-    std::size_t proximaSelecao_ = 0;
+    std::vector<RegTransacao> doBem_;   // the records of that selection when it was of one asset
+    std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
+    DWORD bemDoBem_ = 0;                // and the asset
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

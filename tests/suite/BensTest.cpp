@@ -539,6 +539,37 @@ TEST_F(Transacoes, OneTransactionByIdAndAScanEndsAtTheFirstMissingId)
     EXPECT_LT(transacoes->LeTransacao(7, &t), 0);
 }
 
+// After an asset's selection its transactions are read as they are in the table: the same
+// bytes as a read of each by itself, a transaction of another asset too, and a change made
+// after the selection.
+TEST_F(Transacoes, ReadsAfterAnAssetsSelectionAreTheTablesRecords)
+{
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    std::vector<RegTransacao> sozinhas;
+    for (DWORD id = 1; id <= 6; ++id) {
+        RegTransacao t{};
+        ASSERT_EQ(transacoes->LeTransacao(id, &t), S_OK);
+        sozinhas.push_back(t);
+    }
+    DWORD n = 0;
+    ASSERT_EQ(transacoes->QuantidadeDoBem(4, &n, nullptr), S_OK);
+    ASSERT_EQ(n, 3u);
+    for (DWORD id = 1; id <= 6; ++id) {
+        SCOPED_TRACE(id);
+        RegTransacao t{};
+        ASSERT_EQ(transacoes->LeTransacao(id, &t), S_OK);
+        EXPECT_EQ(std::memcmp(&t, &sozinhas[id - 1], sizeof t), 0);
+    }
+    Sql("UPDATE RegTransacao SET Complemento = 'Alterado' WHERE IdTransacao = 1");
+    RegTransacao t{};
+    ASSERT_EQ(transacoes->LeTransacao(1, &t), S_OK);
+    EXPECT_EQ(TextoEm(&t, 52), "Alterado");
+    Sql("DELETE FROM RegTransacao WHERE IdTransacao = 2");
+    EXPECT_EQ(transacoes->LeTransacao(2, &t), E_FAIL);
+    ASSERT_EQ(transacoes->QuantidadeDoBem(4, &n, nullptr), S_OK);   // the same asset again
+    EXPECT_EQ(n, 2u);
+}
+
 TEST_F(Transacoes, TheAssetsTransactionsInDateOrderThroughEachCountSlot)
 {
     auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
@@ -731,8 +762,8 @@ TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues
     EXPECT_EQ(Em<std::int64_t>(&lista[2], 18), 96250000);
 }
 
-// The list is read in one query: a repeated id gets its record at each place, the month
-// chooses among an asset's records, an empty list reads nothing.
+// A repeated id gets its record at each place, the month chooses among an asset's records,
+// an empty list reads nothing.
 TEST_F(ValoresCalculados, AListTakesTheMonthsRecordAtEachPlaceOfItsId)
 {
     auto valores = Abre();
@@ -745,6 +776,45 @@ TEST_F(ValoresCalculados, AListTakesTheMonthsRecordAtEachPlaceOfItsId)
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0) << "asset 4 has only the next month";
     EXPECT_EQ(valores->LeValoresLista(0, &mes, nullptr, 4, nullptr, 0, 0), S_OK);
     EXPECT_EQ(valores->LeValoresLista(1, &mes, nullptr, 4, ids.data(), 0, 0), E_POINTER);
+}
+
+// A long list (a report's account) gives what the reads one by one give: the asset's record
+// of that month, zeros for an asset without one, in the list's own order with repeats, and
+// a record changed after a first list.
+TEST_F(ValoresCalculados, ALongListGivesWhatTheReadsOneByOneGive)
+{
+    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 390) "
+        "INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071) "
+        "SELECT id, 2124, id * 1000, id FROM n UNION ALL SELECT id, 2125, 7, 7 FROM n");
+    auto valores = Abre();
+    const WORD mes = 2124;
+    std::vector<DWORD> ids;
+    for (DWORD id = 395; id >= 95; id -= 1)   // descending, with ids of no record at both ends
+        ids.push_back(id);
+    ids.push_back(4);   // an asset of the fixture
+    ids.push_back(150);
+    // The first list is read asset by asset, the second (past 512 assets asked) from the month.
+    auto confere = [&] {
+        std::vector<RegValoresCalculados> lista(ids.size());
+        ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999),
+                  S_OK);
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            SCOPED_TRACE(ids[k]);
+            RegValoresCalculados um{};
+            if (valores->LeValores(&ids[k], &mes, &um, 4) != S_OK)
+                um = RegValoresCalculados{};
+            EXPECT_EQ(std::memcmp(&lista[k], &um, sizeof um), 0);
+        }
+    };
+    confere();
+    confere();
+    Sql("UPDATE RegValoresCalculados SET Var1070 = 1 WHERE IdBem = 150 AND Mes = 2124");
+    confere();
+    confere();
+    std::vector<RegValoresCalculados> lista(ids.size());
+    ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999), S_OK);
+    EXPECT_EQ(Em<std::int64_t>(&lista.back(), 10), 1);
+    EXPECT_EQ(Em<std::int64_t>(&lista[395 - 160], 10), 160000);
 }
 
 TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
