@@ -176,7 +176,11 @@ void RelatorioEmMoedas(benchmark::State& state)
         segundos += std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
         if (impresso != 1)
             state.SkipWithError(("not printed: " + std::string(mensagem)).c_str());
-        // The printed report goes, as a client's fetch would take it.
+        // The printed report goes, as a client's fetch would take it; QK_BENCH_SAIDA names a
+        // file that keeps a copy (to compare the pages of two builds).
+        if (const char* saida = std::getenv("QK_BENCH_SAIDA"))
+            std::filesystem::copy_file(gerador->Memorias().sArquivoImpresso, saida,
+                                       std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove(gerador->Memorias().sArquivoImpresso);
         std::filesystem::remove(gerador->Memorias().sArquivoErroRelatorio);
     }

@@ -193,18 +193,40 @@ public:
         return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
             if (!consulta || !quantidade)
                 return E_POINTER;
-            std::string sql = "SELECT IdBem FROM RegBem WHERE 1";
+            // The records come with the ids: a report reads each of them next (slot 100), and
+            // they answer those reads while the data is unchanged. They are read by a second
+            // query without the order: sorting whole records costs more than a second pass.
+            std::string condicao;
             std::vector<std::int64_t> valores;
-            if (!CondicaoDaConsulta(*consulta, sql, valores))
+            if (!CondicaoDaConsulta(*consulta, condicao, valores))
                 return E_INVALIDARG;
-            CondicaoDoFiltro(sql);
-            sql += Ordem();
-            Consulta selecao = banco.Prepara(sql);
-            for (std::size_t i = 0; i < valores.size(); ++i)
-                selecao.Liga(static_cast<int>(i + 1), valores[i]);
+            CondicaoDoFiltro(condicao);
+            const auto liga = [&](Consulta& c) {
+                for (std::size_t i = 0; i < valores.size(); ++i)
+                    c.Liga(static_cast<int>(i + 1), valores[i]);
+            };
             selecao61_.clear();
+            registrosSelecao_.clear();   // its room stays for the next account's
+            posicoesSelecao_.clear();
+            // The version before the reads: a change that commits meanwhile makes it stale.
+            versaoSelecao_ = banco.VersaoParaLembrar();
+            Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
+            liga(selecao);
             while (selecao.Proxima())
                 selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+            if (versaoSelecao_ != 0 && !selecao61_.empty()) {
+                Consulta registros = banco.Prepara("SELECT * FROM RegBem WHERE 1" + condicao);
+                liga(registros);
+                const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
+                registrosSelecao_.reserve(selecao61_.size());
+                posicoesSelecao_.reserve(selecao61_.size());
+                while (registros.Proxima()) {
+                    registrosSelecao_.emplace_back();
+                    construtor.Build(registrosSelecao_.back());
+                    const DWORD id = registrosSelecao_.back().IdBem;   // a packed field, copied
+                    posicoesSelecao_.emplace(id, registrosSelecao_.size() - 1);
+                }
+            }
             *quantidade = static_cast<DWORD>(selecao61_.size());
             return S_OK;
         });
@@ -401,7 +423,24 @@ public:
         });
     }
 
-    HRESULT LeBemPorPosicao(DWORD idBem, RegBem* bem) override { return LeUm(100, bem, "WHERE IdBem = ?", idBem); }
+    HRESULT LeBemPorPosicao(DWORD idBem, RegBem* bem) override
+    {
+        return Leitura(100, [&](BancoSuite& banco) -> HRESULT {
+            if (!bem)
+                return E_POINTER;
+            if (!posicoesSelecao_.empty() && versaoSelecao_ != 0 && banco.VersaoParaLembrar() == versaoSelecao_) {
+                if (const auto selecionado = posicoesSelecao_.find(idBem); selecionado != posicoesSelecao_.end()) {
+                    *bem = registrosSelecao_[selecionado->second];
+                    return S_OK;
+                }
+            }
+            const auto lido = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
+            if (!lido)
+                return E_FAIL;
+            *bem = *lido;
+            return S_OK;
+        });
+    }
 
     HRESULT Prepara(DWORD) override { return Colchete(114); }
     HRESULT QuantidadeParcelas(DWORD idBem, DWORD* quantidade) override
@@ -712,6 +751,9 @@ private:
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
+    std::vector<RegBem> registrosSelecao_;                 // its records, kept at versaoSelecao_
+    std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // by id
+    std::uint64_t versaoSelecao_ = 0;
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call
     std::vector<DWORD> selecao14_;   // of the last slot 15

@@ -204,6 +204,7 @@ bool CInterfaces::ConectaCalculos()
 
 bool CInterfaces::ConectaTransacoes()
 {
+    m_TransacoesGuardadas.reset();
     return Cria(m_pTransacoes, CLSID_Transacoes) && SUCCEEDED(AbrePadrao(*m_pTransacoes, &ITransacoes::Abre));
 }
 

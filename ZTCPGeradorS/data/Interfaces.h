@@ -239,6 +239,20 @@ public:
     // A transaction of the kind within the dates that moved the location or the plant.
     bool TemTransacaoMarcadaNoPeriodo(DWORD idBem, WORD primeira, WORD ultima, std::int32_t tipo);
 
+    // ---- One asset's transactions, read once ----
+    // With `guarda` on, the transactions server's answers for one asset (its count and ids,
+    // slots 9 and 10, and each transaction read, slot 3) are kept until another asset is
+    // asked for, so that the period tests of several kinds and the report's own walk of the
+    // same asset read each of them once. A failed read is not kept: it is asked again, and
+    // reported again, as without the keeping. Off by default, and cleared when switched or
+    // when the server is connected again; for a run that does not change transactions.
+    void GuardaTransacoesDoBem(bool guarda);
+    // The asset's transaction ids (the count of slot 9, then slot 10's list): the count's
+    // result; `ids` empty when the count is 0.
+    HRESULT IdsTransacoesDoBem(DWORD idBem, std::vector<DWORD>& ids);
+    // Transaction `posicao` of the ids above (slot 3 of `id`): nothing written on failure.
+    HRESULT LeTransacaoDoBem(DWORD idBem, std::size_t posicao, DWORD id, RegTransacao* transacao);
+
     // ---- What the reports read ----
     const GruposDeCampos& Grupos() const { return m_Grupos; }
     std::span<const ItemConta> TabelaContas() const { return Tabela(m_Contas); }
@@ -356,4 +370,13 @@ private:
     char m_sErro[TAM_TEXTO_ERRO]{};
     RegBem m_Bem{};
     bool m_bBaixaMesCalculo = false;
+
+    // The kept transactions of one asset (GuardaTransacoesDoBem).
+    struct TransacoesGuardadas {
+        DWORD idBem = 0;
+        std::vector<DWORD> ids;
+        std::vector<std::optional<RegTransacao>> lidas;   // by position in ids
+    };
+    bool m_bGuardaTransacoes = false;
+    std::optional<TransacoesGuardadas> m_TransacoesGuardadas;
 };

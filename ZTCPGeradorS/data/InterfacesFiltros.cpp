@@ -102,21 +102,18 @@ bool CInterfaces::PercorreTransacoes(DWORD idBem, std::uint16_t erroLeitura, con
 {
     if (!m_pTransacoes)
         return false;
-    DWORD quantidade = 0;
-    DWORD reservado = 0;
-    hrUltimo = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    std::vector<DWORD> ids;
+    hrUltimo = IdsTransacoesDoBem(idBem, ids);
     if (FAILED(hrUltimo)) {
         // With a sink the count stays what the call left: 0 reads nothing.
         if (!Reporta(5021, kErroQuantidadeTransacoes, __LINE__))
             return false;
     }
-    if (quantidade == 0)
+    if (ids.empty())
         return false;
-    std::vector<DWORD> ids(quantidade);
-    m_pTransacoes->LeIds(quantidade, ids.data());
     RegTransacao transacao{};
-    for (DWORD id : ids) {
-        hrUltimo = m_pTransacoes->LeTransacao(id, &transacao);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        hrUltimo = LeTransacaoDoBem(idBem, i, ids[i], &transacao);
         if (FAILED(hrUltimo)) {
             if (!Reporta(erroLeitura, textoLeitura, __LINE__))
                 return false;
@@ -126,6 +123,57 @@ bool CInterfaces::PercorreTransacoes(DWORD idBem, std::uint16_t erroLeitura, con
             return true;
     }
     return false;
+}
+
+void CInterfaces::GuardaTransacoesDoBem(bool guarda)
+{
+    m_bGuardaTransacoes = guarda;
+    m_TransacoesGuardadas.reset();
+}
+
+HRESULT CInterfaces::IdsTransacoesDoBem(DWORD idBem, std::vector<DWORD>& ids)
+{
+    ids.clear();
+    if (m_bGuardaTransacoes && m_TransacoesGuardadas && m_TransacoesGuardadas->idBem == idBem) {
+        ids = m_TransacoesGuardadas->ids;
+        return S_OK;
+    }
+    if (!m_pTransacoes)
+        return E_POINTER;
+    DWORD quantidade = 0;
+    DWORD reservado = 0;
+    const HRESULT hr = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    if (quantidade != 0) {
+        ids.assign(quantidade, 0);
+        m_pTransacoes->LeIds(quantidade, ids.data());
+    }
+    if (m_bGuardaTransacoes) {
+        m_TransacoesGuardadas.reset();
+        if (SUCCEEDED(hr))
+            m_TransacoesGuardadas = TransacoesGuardadas{idBem, ids, std::vector<std::optional<RegTransacao>>(ids.size())};
+    }
+    return hr;
+}
+
+HRESULT CInterfaces::LeTransacaoDoBem(DWORD idBem, std::size_t posicao, DWORD id, RegTransacao* transacao)
+{
+    TransacoesGuardadas* guardadas =
+        m_bGuardaTransacoes && m_TransacoesGuardadas && m_TransacoesGuardadas->idBem == idBem &&
+                posicao < m_TransacoesGuardadas->ids.size() && m_TransacoesGuardadas->ids[posicao] == id
+            ? &*m_TransacoesGuardadas
+            : nullptr;
+    if (guardadas && guardadas->lidas[posicao]) {
+        if (!transacao)
+            return E_POINTER;
+        *transacao = *guardadas->lidas[posicao];
+        return S_OK;
+    }
+    if (!m_pTransacoes)
+        return E_POINTER;
+    const HRESULT hr = m_pTransacoes->LeTransacao(id, transacao);
+    if (guardadas && transacao && SUCCEEDED(hr))
+        guardadas->lidas[posicao] = *transacao;
+    return hr;
 }
 
 bool CInterfaces::TemTransacaoNoPeriodo(DWORD idBem, WORD primeira, WORD ultima, std::int32_t tipo, std::int32_t* modo)

@@ -114,6 +114,7 @@ std::size_t CCMAContaBemME::QuantidadeMoedas() const
 
 bool CCMAContaBemME::CriaInterfaceUfir()
 {
+    m_valoresIndice.clear();
     return SUCCEEDED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pUfir));
 }
 
@@ -121,12 +122,14 @@ bool CCMAContaBemME::CriaInterfaceMoeda(std::size_t slot)
 {
     if (slot < 1 || slot > MOEDAS)
         return false;
+    m_valoresIndice.clear();
     return SUCCEEDED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pMoedas[slot - 1]));
 }
 
 void CCMAContaBemME::SelecionaIndiceUfir()
 {
     // The ledgers' selection: properties read, then the index selected when it exists.
+    m_valoresIndice.clear();
     const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
     std::int32_t bruta = 0;
     razao::SelecionaIndice(m_pUfir.Get(), Texto(dialogo.sEmpresa), dialogo.hUsuario, dialogo.nSecao, m_propriedades, bruta);
@@ -134,10 +137,27 @@ void CCMAContaBemME::SelecionaIndiceUfir()
 
 std::int64_t CCMAContaBemME::ValorUfir(WORD dia)
 {
-    return razao::ValorIndice(m_pUfir.Get(), dia, m_propriedades.ForcaIndice, UFIR_PADRAO);
+    const std::uint64_t chave = (std::uint64_t{m_propriedades.ForcaIndice} << 16) | dia;
+    if (const auto achado = m_valoresIndice.find(chave); achado != m_valoresIndice.end())
+        return achado->second;
+    const std::int64_t valor = razao::ValorIndice(m_pUfir.Get(), dia, m_propriedades.ForcaIndice, UFIR_PADRAO);
+    m_valoresIndice.emplace(chave, valor);
+    return valor;
 }
 
 std::int64_t CCMAContaBemME::ConverteMoeda(std::size_t slot, WORD dia)
+{
+    const std::uint64_t chave = (std::uint64_t{slot} << 32) | dia;
+    if (slot >= 1 && slot <= MOEDAS)
+        if (const auto achado = m_valoresIndice.find(chave); achado != m_valoresIndice.end())
+            return achado->second;
+    const std::int64_t valor = LeValorMoeda(slot, dia);
+    if (slot >= 1 && slot <= MOEDAS)
+        m_valoresIndice.emplace(chave, valor);
+    return valor;
+}
+
+std::int64_t CCMAContaBemME::LeValorMoeda(std::size_t slot, WORD dia)
 {
     CY valor{};
     valor.int64 = INDICE_PADRAO;
@@ -209,6 +229,70 @@ bool CCMAContaBemME::EspecieSelecionada(WORD codigo) const
         if (m_pPosicoesEspecies[i].nPosicao == codigo)
             return true;
     return false;
+}
+
+// ---- Kept reads -----------------------------------------------------------------------------
+
+HRESULT CCMAContaBemME::LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta)
+{
+    IPlanoPatrimonial* plano = m_interfaces.PlanoPatrimonial();
+    return plano ? m_lidasPatrimonial.Le(id, conta, [&](RegContaPatrimonial* r) { return plano->LeConta(id, r); })
+                 : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LeContaContabil(DWORD id, RegContaPlano* conta)
+{
+    IPlanoQK* plano = m_interfaces.PlanoContabil();
+    return plano ? m_lidasContabil.Le(id, conta, [&](RegContaPlano* r) { return plano->LeConta(id, r); }) : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LeContaGerencial(DWORD id, RegContaPlano* conta)
+{
+    IPlanoQK* plano = m_interfaces.PlanoGerencial();
+    return plano ? m_lidasGerencial.Le(id, conta, [&](RegContaPlano* r) { return plano->LeConta(id, r); }) : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LePlanta(DWORD numero, ItemPlantaLocal* planta)
+{
+    IPlantas* plantas = m_interfaces.Plantas();
+    return plantas ? m_lidasPlantas.Le(numero, planta, [&](ItemPlantaLocal* r) { return plantas->LePlanta(numero, r); })
+                   : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LeLocal(DWORD numero, ItemPlantaLocal* local)
+{
+    ILocais* locais = m_interfaces.Locais();
+    return locais ? m_lidasLocais.Le(numero, local, [&](ItemPlantaLocal* r) { return locais->LeLocal(numero, r); })
+                  : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LeHistorico(WORD codigo, RegHistorico* historico)
+{
+    IHistoricos* historicos = m_interfaces.Historicos();
+    return historicos ? m_lidasHistoricos.Le(codigo, historico,
+                                             [&](RegHistorico* r) { return historicos->LeHistorico(codigo, r); })
+                      : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LeEmpresa(WORD filial, RegEmpresa* empresa)
+{
+    IQKCN_Filial* filiais = m_interfaces.Filial();
+    return filiais ? m_lidasFiliais.Le(filial, empresa, [&](RegEmpresa* r) { return filiais->LeEmpresa(filial, r, 1); })
+                   : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LeRequerente(DWORD id, RegRequerente* requerente)
+{
+    IRequerentes* requerentes = m_interfaces.ServidorRequerentes();
+    return requerentes ? m_lidasRequerentes.Le(id, requerente,
+                                               [&](RegRequerente* r) { return requerentes->LeRequerente(id, r); })
+                       : E_POINTER;
+}
+
+HRESULT CCMAContaBemME::LeChave(DWORD idBem, ChaveBem* chave)
+{
+    IBens* bens = m_interfaces.Bens();
+    return bens ? m_lidasChaves.Le(idBem, chave, [&](ChaveBem* r) { return bens->LeChave(idBem, r); }) : E_POINTER;
 }
 
 void CCMAContaBemME::PreparaConsulta()
@@ -315,6 +399,15 @@ std::int32_t CCMAContaBemME::Imprime()
     CInterfaces& d = m_interfaces;
     d.SetParametros(m_parametros);
     d.Pesquisa() = m_pesquisa;
+    m_lidasPatrimonial.Limpa();
+    m_lidasContabil.Limpa();
+    m_lidasGerencial.Limpa();
+    m_lidasPlantas.Limpa();
+    m_lidasLocais.Limpa();
+    m_lidasHistoricos.Limpa();
+    m_lidasFiliais.Limpa();
+    m_lidasRequerentes.Limpa();
+    m_lidasChaves.Limpa();
     d.SetDataCalculo(m_parametros.DT_CALCULO);
 
     // 1. The data layer.
@@ -371,6 +464,8 @@ std::int32_t CCMAContaBemME::Imprime()
     PreparaConsulta();
     hrUltimo = d.PlanoPatrimonial()->AbreLeitura();
     hrUltimo = d.Bens()->IniciaSelecao();
+    // The filter's and the movement lines' walks of an asset read its transactions once.
+    d.GuardaTransacoesDoBem(true);
 
     // 9. The level stack: the "*a" flags are the first and the third option byte; the third
     // makes title levels print their headers.
@@ -413,11 +508,15 @@ std::int32_t CCMAContaBemME::ImprimeContas()
 
         for (DWORD k = 0; k < n && k < m_idsBens.size(); ++k) {
             // 1. The asset and its 48-byte record.
+            // The first was read for the open group.
             RegBem bem{};
-            hrUltimo = d.Bens()->LeBemPorPosicao(m_idsBens[k], &bem);
+            if (k == 0)
+                bem = primeiro;
+            else
+                hrUltimo = d.Bens()->LeBemPorPosicao(m_idsBens[k], &bem);
             m_extensao = {};
             if (bem.IdPrincipal != 0)
-                hrUltimo = d.Bens()->LeChave(bem.IdPrincipal, &m_extensao);
+                hrUltimo = LeChave(bem.IdPrincipal, &m_extensao);
             // 2. Its age in months at the calculation day.
             memorias.nMesesBem = static_cast<WORD>(mesCalculo - DiaParaCompetencia(&bem.DataAquisicao));
             // 3. The species positions, only for the species groups.
@@ -428,7 +527,7 @@ std::int32_t CCMAContaBemME::ImprimeContas()
             // without nature takes its account's, one of the other nature has sign -1.
             if (!contaLida || *contaLida != bem.ContaPatrimonial) {
                 RegContaPatrimonial conta{};
-                hrUltimo = d.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &conta);
+                hrUltimo = LeContaPatrimonial(bem.ContaPatrimonial, &conta);
                 naturezaConta = planobem::Natureza(conta.Atributos);
                 contaLida = bem.ContaPatrimonial;
             }
@@ -551,7 +650,7 @@ void CCMAContaBemME::ImprimeGrupo(bool fechamento)
     }
     case QUEBRA_LOCAL: {
         ItemPlantaLocal local{};
-        hrUltimo = d.Locais() ? d.Locais()->LeLocal(m_localGrupo, &local) : E_POINTER;
+        hrUltimo = LeLocal(m_localGrupo, &local);
         Copia(rotulo.Classificacao, TextoEm(&local, 8, 30));
         Copia(rotulo.Codigo, TextoEm(&local, 38, fechamento ? 10 : 12));
         Copia(rotulo.Descricao, TextoEm(&local, 52, 50));
@@ -581,8 +680,6 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     CInterfaces& d = m_interfaces;
     CMemorias& memorias = Memorias();
     const GruposDeCampos& grupos = d.Grupos();
-    IPlanoQK* contabil = d.PlanoContabil();
-    IPlanoQK* gerencial = d.PlanoGerencial();
 
     // 1. The business party.
     RegistroZEZUCompleto fornecedor{};
@@ -596,8 +693,8 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     RegContaPlano conta{};
     const auto leConta = [&](DWORD id) {
         RegContaPatrimonial patrimonial{};
-        hrUltimo = d.PlanoPatrimonial()->LeConta(id, &patrimonial);
-        hrUltimo = contabil ? contabil->LeConta(patrimonial.IdContaContabil, &conta) : E_POINTER;
+        hrUltimo = LeContaPatrimonial(id, &patrimonial);
+        hrUltimo = LeContaContabil(patrimonial.IdContaContabil, &conta);
     };
     leConta(bem.ContaPatrimonial);
     memorias.SetContaDestino(&conta);
@@ -609,11 +706,11 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     // 4. The managerial accounts.
     RegContaPlano contaGerencial{};
     if (bem.ContaGerencial != 0) {
-        hrUltimo = gerencial ? gerencial->LeConta(bem.ContaGerencial, &contaGerencial) : E_POINTER;
+        hrUltimo = LeContaGerencial(bem.ContaGerencial, &contaGerencial);
         memorias.SetGerencialDestino(&contaGerencial);
     }
     if (bem.ContaGerencialInclusao != 0) {
-        hrUltimo = gerencial ? gerencial->LeConta(bem.ContaGerencialInclusao, &contaGerencial) : E_POINTER;
+        hrUltimo = LeContaGerencial(bem.ContaGerencialInclusao, &contaGerencial);
         memorias.SetGerencialOrigem(&contaGerencial);
     }
 
@@ -621,11 +718,11 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     ItemPlantaLocal planta{};
     ItemPlantaLocal local{};
     if (grupos.lPlanta)
-        hrUltimo = d.Plantas() ? d.Plantas()->LePlanta(bem.Planta, &planta) : E_POINTER;
+        hrUltimo = LePlanta(bem.Planta, &planta);
     if (grupos.lLocal)
-        hrUltimo = d.Locais() ? d.Locais()->LeLocal(bem.Local, &local) : E_POINTER;
+        hrUltimo = LeLocal(bem.Local, &local);
     if (grupos.lContaGerencial)
-        hrUltimo = gerencial ? gerencial->LeConta(bem.ContaGerencial, &contaGerencial) : E_POINTER;
+        hrUltimo = LeContaGerencial(bem.ContaGerencial, &contaGerencial);
 
     // 7. The species.
     RegEspecie especie{};
@@ -653,7 +750,7 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     memorias.SetTexto(&AreaTrabalho::W12, "");
     if (bem.Historico != 0) {
         RegHistorico historico{};
-        hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(bem.Historico, &historico) : E_POINTER;
+        hrUltimo = LeHistorico(bem.Historico, &historico);
         char expandido[256]{};
         ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), Texto(bem.Complemento, 186).c_str(), expandido);
         memorias.SetTexto(&AreaTrabalho::W14, expandido);
@@ -672,7 +769,7 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     // 11. The 48-byte record's text.
     ChaveBem extensao{};
     if (bem.IdPrincipal != 0)
-        hrUltimo = d.Bens()->LeChave(bem.IdPrincipal, &extensao);
+        hrUltimo = LeChave(bem.IdPrincipal, &extensao);
     memorias.SetTexto(&AreaTrabalho::W1, Texto(extensao.CodBem).c_str());
 
     // 12 to 15.
@@ -683,8 +780,7 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     if (grupos.lLocal) {
         memorias.SetLocal(&local);
         RegRequerente requerente{};
-        hrUltimo = d.ServidorRequerentes() ? d.ServidorRequerentes()->LeRequerente(local.IdRequerente, &requerente)
-                                           : E_POINTER;
+        hrUltimo = LeRequerente(local.IdRequerente, &requerente);
         memorias.SetRequerente(&requerente);
     }
     memorias.SetConta(&conta);
@@ -764,17 +860,15 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
     ITransacoes* transacoes = d.Transacoes();
     if (!transacoes)
         return;
-    DWORD quantidade = 0;
-    DWORD segundo = 0;
-    hrUltimo = transacoes->QuantidadeDoBem(idBem, &quantidade, &segundo);
-    if (quantidade == 0)
+    // The asset's transactions, as the period filter read them a moment ago.
+    std::vector<DWORD> ids;
+    hrUltimo = d.IdsTransacoesDoBem(idBem, ids);
+    if (ids.empty())
         return;
-    std::vector<DWORD> ids(quantidade);
-    hrUltimo = transacoes->LeIds(quantidade, ids.data());
 
-    for (const DWORD id : ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         RegTransacao t{};
-        hrUltimo = transacoes->LeTransacao(id, &t);
+        hrUltimo = d.LeTransacaoDoBem(idBem, i, ids[i], &t);
         if (t.Data < primeiroDia || t.Data > ultimoDia)
             continue;
         const unsigned tipo = TipoTransacao(t);
@@ -782,25 +876,24 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
             // The transfer's two sides.
             const auto contaDoLado = [&](DWORD idConta) {
                 RegContaPatrimonial patrimonial{};
-                hrUltimo = d.PlanoPatrimonial()->LeConta(idConta, &patrimonial);
+                hrUltimo = LeContaPatrimonial(idConta, &patrimonial);
                 RegContaPlano conta{};
-                hrUltimo = d.PlanoContabil() ? d.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)
-                                             : E_POINTER;
+                hrUltimo = LeContaContabil(patrimonial.IdContaContabil, &conta);
                 return conta;
             };
             const auto gerencial = [&](DWORD idConta) {
                 RegContaPlano conta{};
-                hrUltimo = d.PlanoGerencial() ? d.PlanoGerencial()->LeConta(idConta, &conta) : E_POINTER;
+                hrUltimo = LeContaGerencial(idConta, &conta);
                 return conta;
             };
             const auto planta = [&](WORD numero) {
                 ItemPlantaLocal item{};
-                hrUltimo = d.Plantas() ? d.Plantas()->LePlanta(numero, &item) : E_POINTER;
+                hrUltimo = LePlanta(numero, &item);
                 return item;
             };
             const auto local = [&](WORD numero) {
                 ItemPlantaLocal item{};
-                hrUltimo = d.Locais() ? d.Locais()->LeLocal(numero, &item) : E_POINTER;
+                hrUltimo = LeLocal(numero, &item);
                 return item;
             };
             const RegContaPlano origem = contaDoLado(t.ContaPatrimonialOrigem);
@@ -848,14 +941,14 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
         // The history, and the branch numbers of a transaction with one.
         if (t.Historico != 0) {
             RegHistorico historico{};
-            hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(t.Historico, &historico) : E_POINTER;
+            hrUltimo = LeHistorico(t.Historico, &historico);
             char expandido[256]{};
             ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), Texto(t.Complemento, 186).c_str(), expandido);
             memorias.SetTexto(&AreaTrabalho::W15, expandido);
             std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
             const auto filial = [&](WORD& numero) {
                 RegEmpresa empresa{};
-                hrUltimo = d.Filial() ? d.Filial()->LeEmpresa(numero, &empresa, 1) : E_POINTER;
+                hrUltimo = LeEmpresa(numero, &empresa);
                 numero = empresa.CodigoFilial;
             };
             filial(t.FilialOrigem);

@@ -15,6 +15,7 @@
 #include "ZTCPGeradorS/print/FilaNiveis.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "ZTCPGeradorS/reports/LeiturasGuardadas.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IIndicesMoeda.h"
 #include "idl/suite/RegistrosCadastro.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CCMAContaBemME {
@@ -141,6 +143,23 @@ public:
     qk::com::ComPtr<IIndicesMoeda> m_pUfir;
     std::array<qk::com::ComPtr<IIndicesMoeda>, MOEDAS> m_pMoedas;
 
+    // The run's repeated reads, each key read once (LeiturasGuardadas): asset-chart accounts,
+    // accounting and managerial accounts, plants, locations, histories, branches, requesters
+    // and 48-byte records. Cleared at the start of a run.
+    LeiturasGuardadas<DWORD, RegContaPatrimonial> m_lidasPatrimonial;
+    LeiturasGuardadas<DWORD, RegContaPlano> m_lidasContabil;
+    LeiturasGuardadas<DWORD, RegContaPlano> m_lidasGerencial;
+    LeiturasGuardadas<DWORD, ItemPlantaLocal> m_lidasPlantas;
+    LeiturasGuardadas<DWORD, ItemPlantaLocal> m_lidasLocais;
+    LeiturasGuardadas<WORD, RegHistorico> m_lidasHistoricos;
+    LeiturasGuardadas<WORD, RegEmpresa> m_lidasFiliais;
+    LeiturasGuardadas<DWORD, RegRequerente> m_lidasRequerentes;
+    LeiturasGuardadas<DWORD, ChaveBem> m_lidasChaves;
+    // The index values asked of the six servers, by server (0 the conversion index, 1 to 5 the
+    // slots), override word and day: a run converts at the same days for many assets and
+    // currencies. Cleared when a server is created or the conversion index selected.
+    std::unordered_map<std::uint64_t, std::int64_t> m_valoresIndice;
+
     // Does the layout print a variable of 1070 to 1099?
     bool UsaValores() const { return m_usaValores; }
     bool m_usaValores = false;
@@ -152,4 +171,16 @@ private:
     std::size_t QuantidadeMoedas() const;
     // The account loop and the end of the run.
     std::int32_t ImprimeContas();
+    // ConverteMoeda's reading of the server, without the kept values.
+    std::int64_t LeValorMoeda(std::size_t slot, WORD dia);
+    // The kept reads of the servers (the m_lidas members); E_POINTER without the server.
+    HRESULT LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta);
+    HRESULT LeContaContabil(DWORD id, RegContaPlano* conta);
+    HRESULT LeContaGerencial(DWORD id, RegContaPlano* conta);
+    HRESULT LePlanta(DWORD numero, ItemPlantaLocal* planta);
+    HRESULT LeLocal(DWORD numero, ItemPlantaLocal* local);
+    HRESULT LeHistorico(WORD codigo, RegHistorico* historico);
+    HRESULT LeEmpresa(WORD filial, RegEmpresa* empresa);
+    HRESULT LeRequerente(DWORD id, RegRequerente* requerente);
+    HRESULT LeChave(DWORD idBem, ChaveBem* chave);
 };

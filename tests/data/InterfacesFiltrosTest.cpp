@@ -182,6 +182,73 @@ TEST_F(FiltrosBem, TheMarkedTestTakesOnlyTransfersThatMovedThePlantOrTheLocation
     EXPECT_FALSE(dados_.TemTransacaoMarcadaNoPeriodo(1, Dia(1, 4, 2024), Dia(1, 5, 2024), 11));
 }
 
+// ---- One asset's transactions, kept ------------------------------------------------------------
+
+// The kept answers are seen when the data changes behind them: a walk after the asset's rows
+// are gone still finds what the first walk read, until another asset is asked for.
+TEST_F(FiltrosBem, KeptTransactionsServeTheNextWalksOfTheSameAssetOnly)
+{
+    Transacao(1, Dia(1, 2, 2024), Flags(11, true));
+    Transacao(2, Dia(1, 3, 2024), Flags(5, true));
+    dados_.GuardaTransacoesDoBem(true);
+    EXPECT_TRUE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 5, &modo_));
+    Sql("DELETE FROM RegTransacao");
+    EXPECT_TRUE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+    std::vector<DWORD> ids;
+    ASSERT_EQ(dados_.IdsTransacoesDoBem(1, ids), S_OK);
+    EXPECT_EQ(ids, (std::vector<DWORD>{1, 2}));
+    RegTransacao t{};
+    ASSERT_EQ(dados_.LeTransacaoDoBem(1, 1, 2, &t), S_OK);
+    EXPECT_EQ(DWORD{t.IdTransacao}, 2u);
+    EXPECT_EQ(WORD{t.Data}, Dia(1, 3, 2024));
+    // A position whose id is not the kept one's is read from the server: gone now.
+    EXPECT_TRUE(FAILED(dados_.LeTransacaoDoBem(1, 0, 2, &t)));
+    // Another asset, then the first again: read anew.
+    ASSERT_EQ(dados_.IdsTransacoesDoBem(2, ids), S_OK);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_FALSE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+}
+
+TEST_F(FiltrosBem, WithoutKeepingEveryWalkReadsTheServer)
+{
+    Transacao(1, Dia(1, 2, 2024), Flags(11, true));
+    EXPECT_TRUE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+    Sql("DELETE FROM RegTransacao");
+    EXPECT_FALSE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+    // Switching keeping on forgets nothing it did not keep, and switching clears what it kept.
+    Transacao(1, Dia(1, 2, 2024), Flags(11, true));
+    dados_.GuardaTransacoesDoBem(true);
+    EXPECT_TRUE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+    Sql("DELETE FROM RegTransacao");
+    dados_.GuardaTransacoesDoBem(true);
+    EXPECT_FALSE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+}
+
+// A failed count or read is not kept: the next walk asks again, and reports again.
+TEST_F(FiltrosBem, AFailedReadIsAskedAgainWhileKeeping)
+{
+    Transacao(1, Dia(1, 2, 2024), Flags(11, true));
+    dados_.GuardaTransacoesDoBem(true);
+    dados_.SetImpressao(&sink_);
+    for (const int slot : {9, 3}) {
+        SCOPED_TRACE(slot);
+        dados_.GuardaTransacoesDoBem(true);
+        sink_.erros.clear();
+        suite::InjectCallFailure(CLSID_Transacoes, slot, 1, E_FAIL);
+        EXPECT_FALSE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+        ASSERT_EQ(sink_.erros.size(), 1u);
+        EXPECT_EQ(sink_.erros[0].numero, slot == 9 ? 5021 : 5013);
+        EXPECT_TRUE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+        EXPECT_EQ(sink_.erros.size(), 1u);
+        // Kept now.
+        suite::InjectCallFailure(CLSID_Transacoes, 9, 1, E_FAIL);
+        suite::InjectCallFailure(CLSID_Transacoes, 3, 1, E_FAIL);
+        EXPECT_TRUE(dados_.TemTransacaoNoPeriodo(1, 1, 0xFFFF, 11, &modo_));
+        EXPECT_EQ(sink_.erros.size(), 1u);
+        suite::ClearCallFailures();
+    }
+}
+
 // ---- Failed reads: with a sink reported and the test goes on, without one false at once ----
 
 struct CasoErro {

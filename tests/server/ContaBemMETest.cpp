@@ -132,59 +132,109 @@ const std::string kLayout =
 
 // ---- Conversion -----------------------------------------------------------------------------
 
+// The conversion cases: the dollar's first day is 54000; day 54030 has no value in any
+// series; day 60001 is a dollar of 0 (each test adds that day).
+struct CasoConversao {
+    const char* nome;
+    WORD dia;
+    WORD forca;            // the override word of the properties
+    std::int64_t x, y;
+    std::int32_t moedas;   // iQtdMoedas
+    CCMAContaBemME::Convertidos esperado;
+};
+
+const CasoConversao kCasosConversao[] = {
+    {"the day after the last asked: 0,8287 unasked", kDia1Jan1996, 0, 1000000, 200000, 2,
+     {414350, 82870, 207175, 41435, 0, 0, 0, 0, 0, 0}},
+    {"the last day asked: the index's 1,0000", kDia31Dez1995, 0, 1000000, 200000, 2,
+     {500000, 100000, 250000, 50000, 0, 0, 0, 0, 0, 0}},
+    {"the override word asks on any day: 1,5000", kDia1Jan1996, 1, 1000000, 200000, 2,
+     {750000, 150000, 375000, 75000, 0, 0, 0, 0, 0, 0}},
+    {"before every series: 0,8287 kept and the index 1,0000", 53990, 1, 1000000, 200000, 1,
+     {828700, 165740, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"a day without values: 0,8287 kept and the index 1,0000", 54030, 1, 1000000, 200000, 1,
+     {828700, 165740, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"an index of 0 gives 0 and the run goes on", 60001, 1, 1000000, 200000, 2,
+     {0, 0, 250000, 50000, 0, 0, 0, 0, 0, 0}},
+    {"a first value of 0 gives no proportion", kDia1Jan1996, 0, 0, 200000, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"no currency", kDia1Jan1996, 0, 1000000, 200000, 0, {}},
+    {"seven currencies act as five", kDia1Jan1996, 0, 1000000, 200000, 7,
+     {414350, 82870, 207175, 41435, 414350, 82870, 207175, 41435, 414350, 82870}},
+};
+
+// The conversion index and the five slots (dollar, euro, dollar, euro, dollar) of a report
+// that the test's step runs.
+void PreparaConversao(CCMAContaBemME& r)
+{
+    // The currency index server reads the company a stand-in opened.
+    EXPECT_TRUE(r.m_interfaces.ConectaBens());
+    EXPECT_TRUE(r.CriaInterfaceUfir());
+    r.SelecionaIndiceUfir();
+    const char* nomes[] = {"DOLAR", "EURO", "DOLAR", "EURO", "DOLAR"};
+    for (std::size_t slot = 1; slot <= CCMAContaBemME::MOEDAS; ++slot) {
+        EXPECT_TRUE(r.CriaInterfaceMoeda(slot));
+        r.m_pMoedas[slot - 1]->SelecionaIndice(Bstr(nomes[slot - 1]));
+    }
+}
+
 TEST_F(ContaBemME, ConversionFollowsTheConversionIndexRuleAndEachSlotsIndex)
 {
-    // The dollar's first day is 54000; day 54030 has no value in any series; day 60001 is a
-    // dollar of 0.
     Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 60001, 10000), ('DOLAR', 60001, 0), "
         "('EURO', 60001, 40000)");
-    struct Caso {
-        const char* nome;
-        WORD dia;
-        WORD forca;            // the override word of the properties
-        std::int64_t x, y;
-        std::int32_t moedas;   // iQtdMoedas
-        CCMAContaBemME::Convertidos esperado;
-    };
-    const Caso casos[] = {
-        {"the day after the last asked: 0,8287 unasked", kDia1Jan1996, 0, 1000000, 200000, 2,
-         {414350, 82870, 207175, 41435, 0, 0, 0, 0, 0, 0}},
-        {"the last day asked: the index's 1,0000", kDia31Dez1995, 0, 1000000, 200000, 2,
-         {500000, 100000, 250000, 50000, 0, 0, 0, 0, 0, 0}},
-        {"the override word asks on any day: 1,5000", kDia1Jan1996, 1, 1000000, 200000, 2,
-         {750000, 150000, 375000, 75000, 0, 0, 0, 0, 0, 0}},
-        {"before every series: 0,8287 kept and the index 1,0000", 53990, 1, 1000000, 200000, 1,
-         {828700, 165740, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"a day without values: 0,8287 kept and the index 1,0000", 54030, 1, 1000000, 200000, 1,
-         {828700, 165740, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"an index of 0 gives 0 and the run goes on", 60001, 1, 1000000, 200000, 2,
-         {0, 0, 250000, 50000, 0, 0, 0, 0, 0, 0}},
-        {"a first value of 0 gives no proportion", kDia1Jan1996, 0, 0, 200000, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"no currency", kDia1Jan1996, 0, 1000000, 200000, 0, {}},
-        {"seven currencies act as five", kDia1Jan1996, 0, 1000000, 200000, 7,
-         {414350, 82870, 207175, 41435, 414350, 82870, 207175, 41435, 414350, 82870}},
-    };
-    for (const Caso& c : casos) {
+    for (const CasoConversao& c : kCasosConversao) {
         SCOPED_TRACE(c.nome);
         std::optional<CCMAContaBemME::Convertidos> convertidos;
         Roda(14, kLayout, [&](CCMAContaBemME& r) -> std::int32_t {
-            // The currency index server reads the company a stand-in opened.
-            EXPECT_TRUE(r.m_interfaces.ConectaBens());
-            EXPECT_TRUE(r.CriaInterfaceUfir());
-            r.SelecionaIndiceUfir();
+            PreparaConversao(r);
             r.m_propriedades.ForcaIndice = c.forca;
             r.m_parametros.iQtdMoedas = c.moedas;
-            const char* nomes[] = {"DOLAR", "EURO", "DOLAR", "EURO", "DOLAR"};
-            for (std::size_t slot = 1; slot <= CCMAContaBemME::MOEDAS; ++slot) {
-                EXPECT_TRUE(r.CriaInterfaceMoeda(slot));
-                r.m_pMoedas[slot - 1]->SelecionaIndice(Bstr(nomes[slot - 1]));
-            }
             convertidos = r.ConverteValores(c.x, c.y, c.dia);
             return 0;
         });
         ASSERT_TRUE(convertidos);
         EXPECT_EQ(*convertidos, c.esperado);
     }
+}
+
+// A run keeps each index value it asked for (by server, override word and day): every case
+// again in one run, in both orders and twice, gives what a fresh run's reads gave, the
+// defaults of days without a value included. A new selection of the conversion index or a
+// new server forgets the kept values.
+TEST_F(ContaBemME, KeptIndexValuesGiveWhatTheReadsGave)
+{
+    Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 60001, 10000), ('DOLAR', 60001, 0), "
+        "('EURO', 60001, 40000)");
+    std::vector<const CasoConversao*> ordem;
+    for (const CasoConversao& c : kCasosConversao)
+        ordem.push_back(&c);
+    std::vector<const CasoConversao*> inversa(ordem.rbegin(), ordem.rend());
+    ordem.insert(ordem.end(), inversa.begin(), inversa.end());
+    ordem.insert(ordem.end(), inversa.begin(), inversa.end());
+    Roda(14, kLayout, [&](CCMAContaBemME& r) -> std::int32_t {
+        PreparaConversao(r);
+        for (const CasoConversao* c : ordem) {
+            SCOPED_TRACE(c->nome);
+            r.m_propriedades.ForcaIndice = c->forca;
+            r.m_parametros.iQtdMoedas = c->moedas;
+            EXPECT_EQ(r.ConverteValores(c->x, c->y, c->dia), c->esperado);
+        }
+        // The conversion index doubled: new servers and the selection read it.
+        Sql("UPDATE ValorIndiceMoeda SET Valor = 2 * Valor WHERE Indice = 'UFIR'");
+        PreparaConversao(r);
+        r.m_propriedades.ForcaIndice = 1;
+        r.m_parametros.iQtdMoedas = 2;
+        EXPECT_EQ(r.ConverteValores(1000000, 200000, kDia1Jan1996),
+                  (CCMAContaBemME::Convertidos{1500000, 300000, 750000, 150000, 0, 0, 0, 0, 0, 0}))
+            << "the index 3,0000 over the dollar 2,0000 and the euro 4,0000";
+        EXPECT_EQ(r.ValorUfir(kDia1Jan1996), 30000);
+        EXPECT_EQ(r.ValorUfir(53990), CCMAContaBemME::UFIR_PADRAO);
+        EXPECT_EQ(r.ConverteMoeda(1, 54000), 20000);
+        EXPECT_EQ(r.ConverteMoeda(2, 54000), 40000);
+        EXPECT_EQ(r.ConverteMoeda(1, 53990), CCMAContaBemME::INDICE_PADRAO);
+        EXPECT_EQ(r.ConverteMoeda(2, 54030), CCMAContaBemME::INDICE_PADRAO);
+        EXPECT_EQ(r.ConverteMoeda(7, 54000), CCMAContaBemME::INDICE_PADRAO) << "no such slot";
+        return 0;
+    });
 }
 
 TEST_F(ContaBemME, TheOperatorsRoundToFourPlacesAndDivideByZeroToZero)

@@ -6,6 +6,8 @@
 #include "idl/suite/ITransacoes.h"
 #include "idl/suite/IValoresCalculados.h"
 #include "platform/com/TaskMemory.h"
+#include "suite/BancoSuite.h"
+#include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
 
 #include <algorithm>
@@ -66,6 +68,34 @@ TEST_F(Bens, FullRecordByIdThroughEachOfItsThreeSlots)
     EXPECT_EQ(bens->LeBemCalculo(&naoEncontrado, -1, 99, &porPosicao), E_FAIL);
     EXPECT_EQ(naoEncontrado, 1);
     EXPECT_EQ(bens->LeBem(99, &bem), E_FAIL);
+}
+
+// An account query brings its assets' records: each read by position gives what a read
+// without the query gives, an asset outside it is read too, and a change is read anew.
+TEST_F(Bens, AReadAfterTheAccountsQueryGivesTheDatasRecord)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    auto outro = Aberto<IBens>(CLSID_Bens);
+    RegConsultaBens consulta{};
+    consulta.TipoConsulta = 33;
+    consulta.Selecao = 5;
+    std::strcpy(consulta.IdGrupo, "3");
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+    ASSERT_EQ(n, 3u);
+    for (const DWORD id : {5u, 1u, 2u, 3u}) {
+        RegBem selecionado{};
+        RegBem lido{};
+        ASSERT_EQ(bens->LeBemPorPosicao(id, &selecionado), S_OK) << id;
+        ASSERT_EQ(outro->LeBemPorPosicao(id, &lido), S_OK) << id;
+        EXPECT_EQ(std::memcmp(&selecionado, &lido, sizeof lido), 0) << id;
+    }
+    Sql("UPDATE RegBem SET Descricao = 'Torno novo' WHERE IdBem = 1");
+    RegBem bem{};
+    ASSERT_EQ(bens->LeBemPorPosicao(1, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 124), "Torno novo");
+    Sql("DELETE FROM RegBem WHERE IdBem = 2");
+    EXPECT_EQ(bens->LeBemPorPosicao(2, &bem), E_FAIL);
 }
 
 TEST_F(Bens, ReadsGoOnAfterTheCloseBracket)
@@ -590,6 +620,43 @@ TEST_F(Transacoes, TheAssetsTransactionsInDateOrderThroughEachCountSlot)
     EXPECT_EQ(n, 0u);
 }
 
+// The count slots bring the asset's records with its ids: a read of one of them gives what a
+// read without the selection gives, and data changed since the selection is read anew.
+TEST_F(Transacoes, AReadAfterTheAssetsSelectionGivesTheDatasRecord)
+{
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    auto outro = Aberto<ITransacoes>(CLSID_Transacoes);
+    DWORD n = 0;
+    ASSERT_EQ(transacoes->QuantidadeDoBem(4, &n, nullptr), S_OK);
+    ASSERT_EQ(n, 3u);
+    for (const DWORD id : {1u, 3u, 2u, 5u}) {   // out of order, and one of another asset
+        RegTransacao selecionada{};
+        RegTransacao lida{};
+        ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
+        ASSERT_EQ(outro->LeTransacao(id, &lida), S_OK) << id;
+        EXPECT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
+    }
+    Sql("UPDATE RegTransacao SET Data = Data + 1 WHERE IdTransacao = 1");
+    RegTransacao t{};
+    ASSERT_EQ(transacoes->LeTransacao(1, &t), S_OK);
+    EXPECT_EQ(Em<WORD>(&t, 0), Dia(10, 3, 2023) + 1);
+    Sql("DELETE FROM RegTransacao WHERE IdTransacao = 3");
+    EXPECT_EQ(transacoes->LeTransacao(3, &t), E_FAIL);
+
+    // An uncommitted write of the stand-ins' own connection is read; after its rollback the
+    // data is the selection's again.
+    ASSERT_EQ(transacoes->QuantidadeDoBem(4, &n, nullptr), S_OK);
+    const auto banco = suite::UltimoBancoAberto();
+    ASSERT_TRUE(banco);
+    banco->Executa("BEGIN");
+    banco->Executa("UPDATE RegTransacao SET Data = 1 WHERE IdTransacao = 2");
+    ASSERT_EQ(transacoes->LeTransacao(2, &t), S_OK);
+    EXPECT_EQ(Em<WORD>(&t, 0), 1);
+    banco->Executa("ROLLBACK");
+    ASSERT_EQ(transacoes->LeTransacao(2, &t), S_OK);
+    EXPECT_EQ(Em<WORD>(&t, 0), Dia(5, 1, 2023));
+}
+
 TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
 {
     struct Caso {
@@ -721,6 +788,22 @@ TEST_F(ValoresCalculados, AListGivesRecordKForIdKAndZerosForAnAssetWithoutValues
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0);
     EXPECT_EQ(Em<std::int64_t>(&lista[1], 453 - 7), 0) << "the whole record zeroed";
     EXPECT_EQ(Em<std::int64_t>(&lista[2], 18), 96250000);
+}
+
+// A repeated id gets its record at each place, the month chooses among an asset's records,
+// an empty list reads nothing.
+TEST_F(ValoresCalculados, AListTakesTheMonthsRecordAtEachPlaceOfItsId)
+{
+    auto valores = Abre();
+    const WORD mes = 2123;
+    const std::array<DWORD, 4> ids{1, 4, 1, 1};
+    std::array<RegValoresCalculados, 4> lista{};
+    ASSERT_EQ(valores->LeValoresLista(4, &mes, lista.data(), 4, ids.data(), 1, 1), S_OK);
+    for (const std::size_t k : {0u, 2u, 3u})
+        EXPECT_EQ(Em<std::int64_t>(&lista[k], 18), 93041667) << k;
+    EXPECT_EQ(Em<std::int64_t>(&lista[1], 10), 0) << "asset 4 has only the next month";
+    EXPECT_EQ(valores->LeValoresLista(0, &mes, nullptr, 4, nullptr, 0, 0), S_OK);
+    EXPECT_EQ(valores->LeValoresLista(1, &mes, nullptr, 4, ids.data(), 0, 0), E_POINTER);
 }
 
 // A long list (a report's account) gives what the reads one by one give: the asset's record

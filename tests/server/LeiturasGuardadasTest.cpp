@@ -1,0 +1,69 @@
+// The kept reads of a report run: one read per key, the same answer after, and a failed read
+// that leaves the caller's record as it was.
+#include "ZTCPGeradorS/reports/LeiturasGuardadas.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct Registro {
+    int valor = 0;
+    int outro = 0;
+};
+
+class Leituras : public ::testing::Test {
+protected:
+    // The server: key 0 is not found, any other key gives its tenfold value.
+    HRESULT Le(int chave, Registro* destino)
+    {
+        return guardadas_.Le(chave, destino, [&](Registro* r) -> HRESULT {
+            ++chamadas_[chave];
+            if (chave == 0)
+                return E_FAIL;
+            r->valor = 10 * chave;
+            return S_OK;
+        });
+    }
+
+    LeiturasGuardadas<int, Registro> guardadas_;
+    std::map<int, int> chamadas_;
+};
+
+TEST_F(Leituras, EachKeyIsReadOnceAndGivesTheSameRecordAfter)
+{
+    for (int vez = 0; vez < 3; ++vez) {
+        for (const int chave : {2, 7, 2}) {
+            Registro r{-1, -1};
+            ASSERT_EQ(Le(chave, &r), S_OK);
+            EXPECT_EQ(r.valor, 10 * chave);
+            EXPECT_EQ(r.outro, 0) << "read into a zeroed record, whatever the caller's held";
+        }
+    }
+    EXPECT_EQ(chamadas_, (std::map<int, int>{{2, 1}, {7, 1}}));
+    EXPECT_EQ(guardadas_.Quantidade(), 2u);
+}
+
+TEST_F(Leituras, AFailedReadIsKeptAndLeavesTheCallersRecordAsItWas)
+{
+    Registro r{};
+    ASSERT_EQ(Le(3, &r), S_OK);
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(Le(0, &r), E_FAIL);
+        EXPECT_EQ(r.valor, 30) << "the last record read stays";
+    }
+    EXPECT_EQ(chamadas_[0], 1);
+}
+
+TEST_F(Leituras, ClearingReadsAgain)
+{
+    Registro r{};
+    Le(4, &r);
+    guardadas_.Limpa();
+    EXPECT_EQ(guardadas_.Quantidade(), 0u);
+    Le(4, &r);
+    EXPECT_EQ(chamadas_[4], 2);
+}
+
+}   // namespace
