@@ -7,9 +7,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -41,19 +45,65 @@ std::string Chave(const std::string& caminho)
     throw ErroBanco(texto);
 }
 
+// The data version of the database file behind `arquivo` (see BancoSuite::Versao), 0 when
+// it has none worth keeping anything for.
+std::uint64_t LeVersao(int arquivo)
+{
+    // The file change counter is big-endian at +24 of the header, advanced by every commit of
+    // a file in rollback-journal mode. It is read without SQLite's locks: a commit under way
+    // shows the version before it, and the data read after it is at least as new. A file that
+    // cannot be read, or one in WAL mode (whose commits leave the counter alone; read and
+    // write versions 2 at +18), has no version worth keeping anything for.
+    if (arquivo < 0)
+        return 0;
+    unsigned char cabecalho[10]{};   // +18 .. +27
+    if (::pread(arquivo, cabecalho, sizeof cabecalho, 18) != static_cast<ssize_t>(sizeof cabecalho))
+        return 0;
+    if (cabecalho[0] == 2 || cabecalho[1] == 2)
+        return 0;
+    const std::uint64_t contador = (std::uint64_t{cabecalho[6]} << 24) | (std::uint64_t{cabecalho[7]} << 16) |
+                                   (std::uint64_t{cabecalho[8]} << 8) | cabecalho[9];
+    return (contador << 1) | 1u;
+}
+
+// Whether a statement only reads and may run inside the connection's read batch: a query
+// (SELECT or WITH) that writes nothing. Transaction control, PRAGMA, ATTACH and the like
+// never run inside it.
+bool SoLeitura(sqlite3_stmt* comando, std::string_view sql)
+{
+    if (!sqlite3_stmt_readonly(comando))
+        return false;
+    std::size_t i = 0;
+    while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '('))
+        ++i;
+    auto comeca = [&](std::string_view palavra) {
+        if (sql.size() - i < palavra.size())
+            return false;
+        for (std::size_t k = 0; k < palavra.size(); ++k)
+            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != palavra[k])
+                return false;
+        return true;
+    };
+    return comeca("SELECT") || comeca("WITH");
+}
+
 }   // namespace
 
 // ---- Statements kept prepared ---------------------------------------------------------
 
 // A prepared statement with what was worked out about its rows.
 struct ComandoPreparado {
-    explicit ComandoPreparado(sqlite3_stmt* c, std::string_view texto) : comando(c), sql(texto) {}
+    explicit ComandoPreparado(sqlite3_stmt* c, std::string_view texto)
+        : comando(c), sql(texto), leitura(SoLeitura(c, texto))
+    {
+    }
     ~ComandoPreparado() { sqlite3_finalize(comando); }
     ComandoPreparado(const ComandoPreparado&) = delete;
     ComandoPreparado& operator=(const ComandoPreparado&) = delete;
 
     sqlite3_stmt* comando = nullptr;
     std::string sql;
+    bool leitura = false;   // may run inside the read batch (SoLeitura)
     // The record builder of the last table read through the statement, with the column names
     // it was made for (a statement prepared again after a schema change may have others).
     const RecordTable* tabela = nullptr;
@@ -61,12 +111,33 @@ struct ComandoPreparado {
     std::optional<RecordBuilder> construtor;
 };
 
-// The free prepared statements of one connection, by SQL. Bounded: SQL texts that differ by
-// their values instead of their parameters would otherwise pile up.
+// The free prepared statements of one connection, by SQL, and the connection's read batch.
+//
+// Statements kept: bounded, since SQL texts that differ by their values instead of their
+// parameters would otherwise pile up.
+//
+// The read batch: a report asks the stand-ins for a few records per asset, one statement
+// each, and in autocommit mode every statement takes and drops the file's shared lock and
+// checks the header and the journal again (about six system calls, most of a one-row read).
+// So consecutive queries run inside one read transaction of ours (BEGIN ... COMMIT), which
+// keeps the shared lock and the page cache between them. It is short-lived, since a shared
+// lock held keeps every other connection's writes waiting: it ends once no statement of the
+// connection has run for kOcioso (a thread of its own watches for that), after kFatia at the
+// latest, and before any statement that writes or controls transactions, so that writes are
+// committed as they were without it. In rollback-journal mode (the companies' files) another
+// connection's commit waits for the batch to end, so whatever it committed before a call is
+// read by that call, as without the batch.
 class GuardaComandos {
 public:
     static constexpr std::size_t kPorTexto = 4;
     static constexpr std::size_t kTextos = 512;
+    static constexpr std::chrono::milliseconds kOcioso{2};
+    static constexpr std::chrono::milliseconds kFatia{50};
+
+    GuardaComandos(sqlite3* banco, int arquivo) : banco_(banco), arquivo_(arquivo) {}
+    ~GuardaComandos() { Fecha(); }
+    GuardaComandos(const GuardaComandos&) = delete;
+    GuardaComandos& operator=(const GuardaComandos&) = delete;
 
     std::unique_ptr<ComandoPreparado> Toma(std::string_view sql)
     {
@@ -79,27 +150,76 @@ public:
         return comando;
     }
 
+    // A Consulta of `comando` starts: a query joins the read batch (opening one when the
+    // connection is not in a transaction), anything else ends the batch first.
+    void Inicia(const ComandoPreparado& comando)
+    {
+        std::lock_guard trava(lote_);
+        const auto agora = std::chrono::steady_clock::now();
+        if (comando.leitura) {
+            if (aberto_ && agora - inicio_ >= kFatia)
+                TerminaLote();
+            if (!aberto_ && !encerrado_ && escritas_ == 0 && sqlite3_get_autocommit(banco_))
+                AbreLote(agora);
+        } else {
+            if (aberto_)
+                TerminaLote();
+            ++escritas_;
+        }
+        ++consultas_;
+    }
+
     // Takes back a statement whose Consulta ended: reset (which ends its read) and cleared.
     void Devolve(std::unique_ptr<ComandoPreparado> comando)
     {
         sqlite3_reset(comando->comando);
         sqlite3_clear_bindings(comando->comando);
-        std::lock_guard trava(mutex_);
-        if (fechada_)
-            return;
-        auto it = livres_.find(std::string_view(comando->sql));
-        if (it == livres_.end()) {
-            if (livres_.size() >= kTextos)
-                return;
-            it = livres_.emplace(comando->sql, std::vector<std::unique_ptr<ComandoPreparado>>{}).first;
+        const bool leitura = comando->leitura;
+        {
+            std::lock_guard trava(mutex_);
+            if (!fechada_) {
+                auto it = livres_.find(std::string_view(comando->sql));
+                if (it == livres_.end() && livres_.size() < kTextos)
+                    it = livres_.emplace(comando->sql, std::vector<std::unique_ptr<ComandoPreparado>>{}).first;
+                if (it != livres_.end() && it->second.size() < kPorTexto)
+                    it->second.push_back(std::move(comando));
+            }
         }
-        if (it->second.size() < kPorTexto)
-            it->second.push_back(std::move(comando));
+        comando.reset();
+        std::lock_guard trava(lote_);
+        --consultas_;
+        if (!leitura)
+            --escritas_;
+        ultimoUso_ = std::chrono::steady_clock::now();
     }
 
-    // The connection closes: what is kept is finalized and what comes back later too.
+    // The data version the read batch holds (its shared lock keeps the file as it was), or
+    // 0 when no batch is open.
+    std::uint64_t VersaoDoLote()
+    {
+        std::lock_guard trava(lote_);
+        return aberto_ ? versao_ : 0;
+    }
+
+    bool LoteAberto()
+    {
+        std::lock_guard trava(lote_);
+        return aberto_;
+    }
+
+    // The connection closes: the batch ends, what is kept is finalized and what comes back
+    // later too.
     void Fecha()
     {
+        {
+            std::lock_guard trava(lote_);
+            encerrado_ = true;
+            if (aberto_)
+                TerminaLote();
+        }
+        vigia_.notify_all();
+        if (liberador_.joinable())
+            liberador_.join();
         std::lock_guard trava(mutex_);
         fechada_ = true;
         livres_.clear();
@@ -111,9 +231,74 @@ private:
         std::size_t operator()(std::string_view texto) const { return std::hash<std::string_view>{}(texto); }
     };
 
+    // Under lote_. BEGIN alone takes no lock: the schema cookie read after it takes the
+    // shared lock, so that the version read next is the one the batch sees. Without a batch
+    // (a lock that cannot be had now) each statement waits for its own as before.
+    void AbreLote(std::chrono::steady_clock::time_point agora)
+    {
+        if (sqlite3_exec(banco_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        if (sqlite3_exec(banco_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+        // A WAL file (or one whose version cannot be read) gets no batch: there a writer does
+        // not wait for readers, and a batch would go on reading what was there before its commit.
+        versao_ = LeVersao(arquivo_);
+        if (versao_ == 0) {
+            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+        aberto_ = true;
+        inicio_ = agora;
+        ultimoUso_ = agora;
+        if (!liberador_.joinable())
+            liberador_ = std::thread([this] { Vigia(); });
+        vigia_.notify_one();
+    }
+
+    // Under lote_. The batch wrote nothing; a COMMIT that fails (it does not, with only
+    // queries pending) is rolled back so that the connection is never left in it.
+    void TerminaLote()
+    {
+        if (sqlite3_exec(banco_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+        aberto_ = false;
+        versao_ = 0;
+    }
+
+    // Ends an open batch once the connection has been idle for kOcioso.
+    void Vigia()
+    {
+        std::unique_lock trava(lote_);
+        while (!encerrado_) {
+            if (!aberto_) {
+                vigia_.wait(trava);
+                continue;
+            }
+            vigia_.wait_for(trava, kOcioso);
+            if (aberto_ && consultas_ == 0 && std::chrono::steady_clock::now() - ultimoUso_ >= kOcioso)
+                TerminaLote();
+        }
+    }
+
+    sqlite3* const banco_;
+    const int arquivo_;
+
     std::mutex mutex_;
     bool fechada_ = false;
     std::unordered_map<std::string, std::vector<std::unique_ptr<ComandoPreparado>>, Hash, std::equal_to<>> livres_;
+
+    std::mutex lote_;
+    std::condition_variable vigia_;
+    std::thread liberador_;
+    bool encerrado_ = false;   // the connection closes: no batch opens any more
+    bool aberto_ = false;
+    int consultas_ = 0;   // Consultas running
+    int escritas_ = 0;    // of them, those not part of the batch
+    std::uint64_t versao_ = 0;
+    std::chrono::steady_clock::time_point inicio_;
+    std::chrono::steady_clock::time_point ultimoUso_;
 };
 
 // ---- Consulta ---------------------------------------------------------------------------
@@ -274,6 +459,9 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
         return nullptr;
     }
     sqlite3_busy_timeout(banco, 5000);
+    // Pages stay cached between the read batches while the file is unchanged: room for the
+    // records a report over a large company goes back to.
+    sqlite3_exec(banco, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     // A file that is not a database opens without complaint; its first read fails. An empty
     // file (or a database without tables) reads as a database with nothing in it: a company
     // without its tables is as unreadable as one whose file is damaged.
@@ -293,8 +481,8 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
 }
 
 BancoSuite::BancoSuite(std::string caminho, sqlite3* banco)
-    : caminho_(std::move(caminho)), banco_(banco), guarda_(std::make_shared<GuardaComandos>()),
-      arquivo_(::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC)), lembrancas_(std::make_unique<Lembrancas>())
+    : caminho_(std::move(caminho)), banco_(banco), arquivo_(::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC)),
+      guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_)), lembrancas_(std::make_unique<Lembrancas>())
 {
 }
 
@@ -303,26 +491,15 @@ Consulta BancoSuite::Prepara(std::string_view sql) const
     auto preparado = guarda_->Toma(sql);
     if (!preparado)
         preparado = PreparaComando(banco_, sql);
+    guarda_->Inicia(*preparado);
     return Consulta(std::move(preparado), guarda_);
 }
 
 std::uint64_t BancoSuite::Versao() const
 {
-    // The file change counter is big-endian at +24 of the header, advanced by every commit of
-    // a file in rollback-journal mode. It is read without SQLite's locks: a commit under way
-    // shows the version before it, and the data read after it is at least as new. A file that
-    // cannot be read, or one in WAL mode (whose commits leave the counter alone; read and
-    // write versions 2 at +18), has no version worth keeping anything for.
-    if (arquivo_ < 0)
-        return 0;
-    unsigned char cabecalho[10]{};   // +18 .. +27
-    if (::pread(arquivo_, cabecalho, sizeof cabecalho, 18) != static_cast<ssize_t>(sizeof cabecalho))
-        return 0;
-    if (cabecalho[0] == 2 || cabecalho[1] == 2)
-        return 0;
-    const std::uint64_t contador = (std::uint64_t{cabecalho[6]} << 24) | (std::uint64_t{cabecalho[7]} << 16) |
-                                   (std::uint64_t{cabecalho[8]} << 8) | cabecalho[9];
-    return (contador << 1) | 1u;
+    if (const std::uint64_t lote = guarda_->VersaoDoLote())
+        return lote;
+    return LeVersao(arquivo_);
 }
 
 struct BancoSuite::Lembrancas {
@@ -336,7 +513,9 @@ struct BancoSuite::Lembrancas {
 
 bool BancoSuite::PodeLembrar() const
 {
-    return arquivo_ >= 0 && sqlite3_get_autocommit(banco_) != 0;
+    // Inside the read batch nothing is written; inside any other transaction its own writes
+    // are not yet in the version.
+    return arquivo_ >= 0 && (sqlite3_get_autocommit(banco_) != 0 || guarda_->LoteAberto());
 }
 
 std::shared_ptr<const std::string> BancoSuite::Lembrado(const std::string& chave, std::uint64_t& versao) const

@@ -37,7 +37,9 @@ struct ComandoPreparado;
 //
 // A statement prepared through BancoSuite::Prepara goes back to its database when the
 // Consulta ends (reset, parameters cleared) and serves the next Consulta of the same SQL:
-// reading one record per call would otherwise spend most of its time compiling SQL.
+// reading one record per call would otherwise spend most of its time compiling SQL. Queries
+// prepared there run in the connection's short read batch (BancoSuite.cpp, GuardaComandos):
+// one shared lock for a run of consecutive queries instead of one per query.
 class Consulta {
 public:
     Consulta(sqlite3* banco, std::string_view sql);   // throws ErroBanco; never kept
@@ -292,8 +294,8 @@ private:
 
     std::string caminho_;
     sqlite3* banco_ = nullptr;
-    std::shared_ptr<GuardaComandos> guarda_;
     int arquivo_ = -1;   // the file itself, for its version
+    std::shared_ptr<GuardaComandos> guarda_;   // statements kept and the read batch
 
     struct Lembrancas;
     std::unique_ptr<Lembrancas> lembrancas_;

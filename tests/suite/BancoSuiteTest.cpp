@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -19,6 +22,7 @@ void CriaBanco(const std::string& caminho, const char* sql)
 {
     sqlite3* banco = nullptr;
     ASSERT_EQ(sqlite3_open(caminho.c_str(), &banco), SQLITE_OK);
+    sqlite3_busy_timeout(banco, 5000);   // another connection's lock is waited for, as the stand-ins do
     ASSERT_EQ(sqlite3_exec(banco, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(banco);
 }
@@ -163,6 +167,96 @@ TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
     ASSERT_TRUE(depois);
     EXPECT_EQ(depois->Codigo, 22);
     EXPECT_STREQ(depois->Nome, "Filial Sul");
+}
+
+// The stand-ins' consecutive queries share one read transaction; what they write is still
+// committed at once, a transaction of their own still begins and commits, and another
+// connection's write gets in while they go on reading.
+class LoteDeLeitura : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CriaBanco(caminho_, "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                            "INSERT INTO RegFilial VALUES (1, 11, 'Matriz'), (2, 22, 'Norte')");
+        banco_ = BancoSuite::Abre(caminho_);
+        ASSERT_NE(banco_, nullptr);
+    }
+
+    // Straight from SQLite, never from what the connection remembers.
+    std::int64_t Codigo(int filial) const
+    {
+        auto consulta = banco_->Prepara("SELECT Codigo FROM RegFilial WHERE Filial = ?");
+        consulta.LigaTodos(filial);
+        return consulta.Proxima() ? consulta.Inteiro(0) : -1;
+    }
+
+    // What another connection, one that does not wait for locks, reads.
+    std::int64_t CodigoDeFora(int filial) const
+    {
+        sqlite3* outro = nullptr;
+        EXPECT_EQ(sqlite3_open(caminho_.c_str(), &outro), SQLITE_OK);
+        sqlite3_stmt* comando = nullptr;
+        std::int64_t codigo = -1;
+        if (sqlite3_prepare_v2(outro, "SELECT Codigo FROM RegFilial WHERE Filial = ?", -1, &comando, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_bind_int(comando, 1, filial);
+            if (sqlite3_step(comando) == SQLITE_ROW)
+                codigo = sqlite3_column_int64(comando, 0);
+        }
+        sqlite3_finalize(comando);
+        sqlite3_close(outro);
+        return codigo;
+    }
+
+    qk::test::TempDir pasta_;
+    std::string caminho_ = (pasta_ / "suite.db").string();
+    std::shared_ptr<BancoSuite> banco_;
+};
+
+TEST_F(LoteDeLeitura, AWriteAfterReadsIsCommittedAtOnce)
+{
+    EXPECT_EQ(Codigo(1), 11);
+    EXPECT_EQ(Codigo(2), 22);
+    banco_->Executa("UPDATE RegFilial SET Codigo = ? WHERE Filial = ?", 12, 1);
+    EXPECT_EQ(CodigoDeFora(1), 12);
+    EXPECT_EQ(Codigo(1), 12);
+}
+
+TEST_F(LoteDeLeitura, AStandInsOwnTransactionAfterReadsBeginsAndCommits)
+{
+    EXPECT_EQ(Codigo(1), 11);
+    EXPECT_NO_THROW(banco_->Executa("BEGIN"));
+    banco_->Executa("INSERT INTO RegFilial VALUES (3, 33, 'Sul')");
+    EXPECT_EQ(Codigo(3), 33);   // its own write, inside its transaction
+    EXPECT_NO_THROW(banco_->Executa("COMMIT"));
+    EXPECT_EQ(CodigoDeFora(3), 33);
+    EXPECT_EQ(Codigo(1), 11);
+}
+
+TEST_F(LoteDeLeitura, AnotherConnectionsWriteGetsInWhileReadsGoOn)
+{
+    EXPECT_EQ(Codigo(1), 11);   // the batch is open now
+    std::atomic<bool> escrito{false};
+    std::atomic<int> resultado{-1};
+    std::thread escritor([&] {
+        sqlite3* outro = nullptr;
+        if (sqlite3_open(caminho_.c_str(), &outro) == SQLITE_OK) {
+            sqlite3_busy_timeout(outro, 5000);
+            resultado = sqlite3_exec(outro, "UPDATE RegFilial SET Codigo = 13 WHERE Filial = 1", nullptr, nullptr,
+                                     nullptr);
+        }
+        sqlite3_close(outro);
+        escrito = true;
+    });
+    // Reading without a pause: the batch must still give way well within the writer's wait.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    std::int64_t visto = 0;
+    while (!escrito && std::chrono::steady_clock::now() < limite)
+        visto = Codigo(1);
+    escritor.join();
+    EXPECT_EQ(resultado, SQLITE_OK);
+    EXPECT_NE(visto, 0);
+    EXPECT_EQ(Codigo(1), 13);   // committed before this read began: this read sees it
 }
 
 }   // namespace

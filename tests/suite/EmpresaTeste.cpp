@@ -34,6 +34,9 @@ EmpresaTeste::EmpresaTeste()
     const std::string arquivo = (pasta_ / suite::kArquivoBanco).string();
     if (sqlite3_open(arquivo.c_str(), &banco_) != SQLITE_OK)
         ADD_FAILURE() << "cannot create " << arquivo;
+    // The stand-ins' connection holds its shared lock for a few milliseconds after a read;
+    // like every connection of the suite, this one waits for it.
+    sqlite3_busy_timeout(banco_, 5000);
     Sql(suite::RecordTablesSql());
     suite::RegistraServidores();
 }

@@ -483,6 +483,7 @@ TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServ
     } restaura;
     sqlite3* banco = nullptr;
     ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
+    sqlite3_busy_timeout(banco, 5000);   // a server still reading holds its lock a moment
     EXPECT_EQ(sqlite3_exec(banco, "DROP TABLE RegCalculoMensal", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(banco);
 
