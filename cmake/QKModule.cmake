@@ -15,6 +15,10 @@ set(QK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(qk_unity target)
   if(QK_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QK_UNITY_BATCH})
+    # GCC takes a source included by a batch for a header, and warns that a class deriving
+    # from a type of an anonymous namespace (a test fixture) has internal linkage in it; in a
+    # source of its own that is what the anonymous namespace is for.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
