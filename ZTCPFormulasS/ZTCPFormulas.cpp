@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr LONGLONG TAMANHO_REGISTRO = sizeof(REG_CPFORMUL);
+constexpr LONGLONG TAMANHO_REGISTRO_FORMULA = sizeof(REG_CPFORMUL);
 constexpr bool COM_ATUAL = true;   // the method works on the current record
 
 // Runs a method's work and hands its result to the client. The out words are the method's
@@ -225,7 +225,7 @@ ResultadoFormulas CZTCPFormulas::Percorre(LONGLONG inicio, LONGLONG passo, std::
 
 ResultadoFormulas CZTCPFormulas::ProcuraCodigo(std::uint16_t codfor)
 {
-    return Percorre(0, TAMANHO_REGISTRO, RF_NAO_ENCONTRADO, codfor);
+    return Percorre(0, TAMANHO_REGISTRO_FORMULA, RF_NAO_ENCONTRADO, codfor);
 }
 
 HRESULT CZTCPFormulas::LerFormula(int16_t* retorno, uint32_t* ret_erro, LEE_ZTEFFORMULA_Pes1* psigla)
@@ -244,7 +244,7 @@ HRESULT CZTCPFormulas::MoverPrimeiro(int16_t* retorno, uint32_t* ret_erro)
     return Executa(retorno, ret_erro, [this] {
         if (auto r = Disponivel(); !r.Ok())
             return r;
-        return Percorre(0, TAMANHO_REGISTRO, RF_SEM_PRIMEIRO);
+        return Percorre(0, TAMANHO_REGISTRO_FORMULA, RF_SEM_PRIMEIRO);
     });
 }
 
@@ -257,8 +257,8 @@ HRESULT CZTCPFormulas::MoverUltimo(int16_t* retorno, uint32_t* ret_erro)
         if (auto r = arquivos_.TamanhoRegistros(tamanho); !r.Ok())
             return r;
         // The last whole record: a torn tail is no record.
-        const auto ultimo = static_cast<LONGLONG>(tamanho / TAMANHO_REGISTRO) * TAMANHO_REGISTRO - TAMANHO_REGISTRO;
-        return Percorre(ultimo, -TAMANHO_REGISTRO, RF_SEM_ULTIMO);
+        const auto ultimo = static_cast<LONGLONG>(tamanho / TAMANHO_REGISTRO_FORMULA) * TAMANHO_REGISTRO_FORMULA - TAMANHO_REGISTRO_FORMULA;
+        return Percorre(ultimo, -TAMANHO_REGISTRO_FORMULA, RF_SEM_ULTIMO);
     });
 }
 
@@ -267,7 +267,7 @@ HRESULT CZTCPFormulas::MoverProximo(int16_t* retorno, uint32_t* ret_erro)
     return Executa(retorno, ret_erro, [this] {
         if (auto r = Disponivel(COM_ATUAL); !r.Ok())
             return r;
-        return Percorre(posicaoAtual_ + TAMANHO_REGISTRO, TAMANHO_REGISTRO, RF_SEM_PROXIMO);
+        return Percorre(posicaoAtual_ + TAMANHO_REGISTRO_FORMULA, TAMANHO_REGISTRO_FORMULA, RF_SEM_PROXIMO);
     });
 }
 
@@ -276,7 +276,7 @@ HRESULT CZTCPFormulas::MoverAnterior(int16_t* retorno, uint32_t* ret_erro)
     return Executa(retorno, ret_erro, [this] {
         if (auto r = Disponivel(COM_ATUAL); !r.Ok())
             return r;
-        return Percorre(posicaoAtual_ - TAMANHO_REGISTRO, -TAMANHO_REGISTRO, RF_SEM_ANTERIOR);
+        return Percorre(posicaoAtual_ - TAMANHO_REGISTRO_FORMULA, -TAMANHO_REGISTRO_FORMULA, RF_SEM_ANTERIOR);
     });
 }
 

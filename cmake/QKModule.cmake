@@ -4,6 +4,24 @@ option(QK_PCH "Precompile the common headers of each target" ON)
 set(QK_PCH_COMUNS <algorithm> <array> <cstdint> <cstring> <functional> <map> <memory> <string>
     <string_view> <vector>)
 
+# Unity build: the sources of a target are compiled in batches, each batch one translation
+# unit, so the headers they share are parsed and their inline code instantiated and optimized
+# once per batch instead of once per source (on two cores it halves the sanitizer build).
+# Names local to a source (anonymous namespaces, file statics) must therefore be distinct
+# within its target. QK_UNITY=OFF compiles each source alone, e.g. while editing one file.
+option(QK_UNITY "Compile the sources of each target in batches (unity build)" ON)
+set(QK_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+
+function(qk_unity target)
+  if(QK_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QK_UNITY_BATCH})
+    # GCC takes a source included by a batch for a header, and warns that a class deriving
+    # from a type of an anonymous namespace (a test fixture) has internal linkage in it; in a
+    # source of its own that is what the anonymous namespace is for.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # qk_module(<target> [DEPS <targets>...])
 # Builds a static library from every .cpp of the calling folder (tests live under tests/),
 # with the repository root on the include path, so sources include
@@ -19,6 +37,7 @@ function(qk_module target)
     if(QK_PCH AND _n GREATER 3)
       target_precompile_headers(${target} PRIVATE ${QK_PCH_COMUNS})
     endif()
+    qk_unity(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -40,6 +59,7 @@ function(qk_tests name)
   if(QK_PCH)
     target_precompile_headers(${name} PRIVATE ${QK_PCH_COMUNS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
   endif()
+  qk_unity(${name})
   target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   # GoogleTest's macros make large functions that the optimizer takes two to three times
   # longer over than the parser; the code under test keeps its build type's optimization.

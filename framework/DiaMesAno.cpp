@@ -17,7 +17,7 @@ using qk::calendario::AnoBissexto;
 using qk::calendario::kPivo;
 
 // The days before each month in a common year (index = month; index 13 is the whole year).
-constexpr int kDiasAntesDoMes[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+constexpr int kDiasAntesDoMesDiaMesAno[14] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 
 // Bases of the compact day formula: the day number of 31 December 1999 and of the day
 // before the scale's own origin (30 December 1899 of the OLE serial).
@@ -55,7 +55,7 @@ int DoisUltimosDigitos(int ano)
     return resto < 0 ? resto + 100 : resto;
 }
 
-int AnoPeloPivo(int doisDigitos)
+int AnoDoPivoDiaMesAno(int doisDigitos)
 {
     return doisDigitos < kPivo ? 2000 + doisDigitos : 1900 + doisDigitos;
 }
@@ -160,7 +160,7 @@ int LeCampo(const std::string& texto, std::size_t inicio, std::size_t tamanho)
 }
 
 template <typename T>
-void Devolve(T* saida, T valor)
+void DevolveDiaMesAno(T* saida, T valor)
 {
     if (saida)
         *saida = valor;
@@ -179,7 +179,7 @@ WORD DiaCompacto(int dia, int mes, long long y, long long base)
     dia = std::min(dia, mes == 2 ? 29 : qk::calendario::DiasDoMes(mes, y));
     if (mes == 2 && dia == 29 && !bissexto)
         dia = 28;
-    const long long numero = base + (y + 3) / 4 + kDiasAntesDoMes[mes] + 365 * y + dia
+    const long long numero = base + (y + 3) / 4 + kDiasAntesDoMesDiaMesAno[mes] + 365 * y + dia
                              + (mes >= 3 && bissexto ? 1 : 0);
     return Palavra(numero);
 }
@@ -196,7 +196,7 @@ WORD DiaNaEscalaCompleta(int dia, int mes, int ano)
     if (ano > kUltimoAnoEm16Bits)
         return Palavra(kMaiorPalavra);
     dia = std::min(dia, DiasDoMesNoAno(mes, ano));
-    long long numero = 2 + kDiasAntesDoMes[mes] + (mes > 2 && AnoBissexto(ano) ? 1 : 0) + dia - 1LL;
+    long long numero = 2 + kDiasAntesDoMesDiaMesAno[mes] + (mes > 2 && AnoBissexto(ano) ? 1 : 0) + dia - 1LL;
     for (int a = kPrimeiroAnoDaEscala; a < ano; ++a)
         numero += DiasNoAno(a);
     return Palavra(std::clamp(numero, kAntesDaEscala, kMaiorPalavra));
@@ -420,8 +420,8 @@ int MaParaMesAno(WORD ma, int* mes, int* ano)
         }
         a = AnoDoIndice(indice);
     }
-    Devolve(mes, m);
-    Devolve(ano, a);
+    DevolveDiaMesAno(mes, m);
+    DevolveDiaMesAno(ano, a);
     return a;
 }
 
@@ -454,16 +454,16 @@ int DmaParaDiaMesAno(WORD dma, int* dia, int* mes, int* ano)
                 m = 2;
             } else {
                 m = 12;
-                while (m > 1 && kDiasAntesDoMes[m] >= resto)
+                while (m > 1 && kDiasAntesDoMesDiaMesAno[m] >= resto)
                     --m;
-                d = resto - kDiasAntesDoMes[m];
+                d = resto - kDiasAntesDoMesDiaMesAno[m];
             }
         }
         a = AnoDoIndice(indiceAno);
     }
-    Devolve(dia, d);
-    Devolve(mes, m);
-    Devolve(ano, a);
+    DevolveDiaMesAno(dia, d);
+    DevolveDiaMesAno(mes, m);
+    DevolveDiaMesAno(ano, a);
     return a;
 }
 
@@ -492,9 +492,9 @@ int TextoParaMesAno(const char* texto, int* mes, int* ano)
     const int m = LeCampo(texto, 0, 2);
     int a = LeCampo(texto, 3, 2);
     if (m != 0 || a != 0)
-        a = AnoPeloPivo(a);
-    Devolve(mes, m);
-    Devolve(ano, a);
+        a = AnoDoPivoDiaMesAno(a);
+    DevolveDiaMesAno(mes, m);
+    DevolveDiaMesAno(ano, a);
     return a;
 }
 
@@ -517,11 +517,11 @@ int TextoParaDiaMesAno(const char* texto, int* dia, int* mes, int* ano)
         m = LeCampo(digitos, 2, 2);
         a = LeCampo(digitos, 4, 2);
         if (d != 0 || m != 0 || a != 0)
-            a = AnoPeloPivo(a);
+            a = AnoDoPivoDiaMesAno(a);
     }
-    Devolve(dia, d);
-    Devolve(mes, m);
-    Devolve(ano, a);
+    DevolveDiaMesAno(dia, d);
+    DevolveDiaMesAno(mes, m);
+    DevolveDiaMesAno(ano, a);
     return a;
 }
 
@@ -585,7 +585,7 @@ WORD DmaBase1850DeDiaMesAno(int dia, int mes, int ano)
     if (!MesValido(mes))
         return 0;
     const long long a = ano;
-    const long long numero = 365 * a + (a - 1849) / 4 + kDiasAntesDoMes[mes]
+    const long long numero = 365 * a + (a - 1849) / 4 + kDiasAntesDoMesDiaMesAno[mes]
                              + (mes > 2 && a % 4 == 0 ? 1 : 0) + dia - 675250;
     return Palavra(numero);
 }

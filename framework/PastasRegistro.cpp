@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kChaveSistemas = "SOFTWARE\\QK Sistemas\\";
+constexpr const char* kChaveSistemasRegistro = "SOFTWARE\\QK Sistemas\\";
 constexpr const char* kValorRelatorios = "Relatorios";
 
 void Informa(int* codigo, int valor)
@@ -55,7 +55,7 @@ std::string PastaEmpresa(int produto, const char* empresa, const char* maquina)
 
 std::string LePastaRelatorios(const char* maquina)
 {
-    return QKReadRegistryString(HKEY_LOCAL_MACHINE, kChaveSistemas, kValorRelatorios, nullptr, FALSE, maquina);
+    return QKReadRegistryString(HKEY_LOCAL_MACHINE, kChaveSistemasRegistro, kValorRelatorios, nullptr, FALSE, maquina);
 }
 
 std::string PastaRelatorios(const char* maquina) { return QKGetReportsFolder(maquina); }

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Produto {
+struct ProdutoQK {
     const char* codigo;
     const char* nome;
     int outroNumero;   // a second number of the product; nothing here interprets it
@@ -12,7 +12,7 @@ struct Produto {
 };
 
 // Index = product number - 1.
-constexpr std::array<Produto, 27> kProdutos = {{
+constexpr std::array<ProdutoQK, 27> kProdutos = {{
     {"DF", "Quarel Empresarial", 3, 1999},
     {"CN", "ZT Contábil", 4, 1999},
     {"ES", "ZT Estoque", 15, 1999},
@@ -45,7 +45,7 @@ constexpr std::array<Produto, 27> kProdutos = {{
 // The report server's own codes cover products 1 to 22.
 constexpr int kUltimoProdutoDoServidor = 22;
 
-const Produto* ProdutoDe(int numero)
+const ProdutoQK* ProdutoDe(int numero)
 {
     if (numero < 1 || numero > static_cast<int>(kProdutos.size()))
         return nullptr;
@@ -85,25 +85,25 @@ int PrimeiroProduto(Igual igual)
 
 const char* QKGetProductName(int produto)
 {
-    const Produto* p = ProdutoDe(produto);
+    const ProdutoQK* p = ProdutoDe(produto);
     return p ? p->nome : "";
 }
 
 const char* QKGetProductCode(int produto)
 {
-    const Produto* p = ProdutoDe(produto);
+    const ProdutoQK* p = ProdutoDe(produto);
     return p ? p->codigo : "";
 }
 
 int QKGetProductAltNumber(int produto)
 {
-    const Produto* p = ProdutoDe(produto);
+    const ProdutoQK* p = ProdutoDe(produto);
     return p ? p->outroNumero : 0;
 }
 
 int QKGetProductYear(int produto)
 {
-    const Produto* p = ProdutoDe(produto);
+    const ProdutoQK* p = ProdutoDe(produto);
     return p ? p->ano : 0;
 }
 
@@ -111,19 +111,19 @@ int QKFindProductByCode(const char* codigo)
 {
     if (!codigo)
         return -1;
-    return PrimeiroProduto([codigo](const Produto& p) { return IguaisSemCaixa(p.codigo, codigo); });
+    return PrimeiroProduto([codigo](const ProdutoQK& p) { return IguaisSemCaixa(p.codigo, codigo); });
 }
 
 int QKFindProductByName(const char* nome)
 {
     if (!nome)
         return -1;
-    return PrimeiroProduto([nome](const Produto& p) { return IguaisSemCaixa(p.nome, nome); });
+    return PrimeiroProduto([nome](const ProdutoQK& p) { return IguaisSemCaixa(p.nome, nome); });
 }
 
 int QKFindProductByAltNumber(int numero)
 {
-    return PrimeiroProduto([numero](const Produto& p) { return p.outroNumero == numero; });
+    return PrimeiroProduto([numero](const ProdutoQK& p) { return p.outroNumero == numero; });
 }
 
 const char* CodigoModulo(int produto)

@@ -15,9 +15,9 @@ constexpr const char* kErroQuantidadeTransacoes =
 constexpr const char* kErroLerTransacoesBem = "Erro ao LER Transações do Bem ! ->CodBem: %s Adicao: %u .";
 
 constexpr std::int32_t kModoFiliais = 999;
-constexpr std::int32_t kTransferencia = 11;
+constexpr std::int32_t kTipoTransferenciaFiltro = 11;
 
-int Tipo(DWORD atributos)
+int TipoDaTransacao(DWORD atributos)
 {
     return static_cast<int>((atributos >> 1) & 0xFF);
 }
@@ -88,7 +88,7 @@ bool CInterfaces::FiltraTransacoes(const RegBem& bem, std::int32_t* modo, bool m
     for (const PeriodoTipo& t : kTipos) {
         if (p.*t.flag == 0 || (bem.Atributos & t.bit) == 0)
             continue;
-        const bool tem = (marcadas && t.tipo == kTransferencia)
+        const bool tem = (marcadas && t.tipo == kTipoTransferenciaFiltro)
                              ? TemTransacaoMarcadaNoPeriodo(bem.IdBem, p.datinit, p.datfimt, t.tipo)
                              : TemTransacaoNoPeriodo(bem.IdBem, p.datinit, p.datfimt, t.tipo, modo);
         if (tem)
@@ -180,7 +180,7 @@ bool CInterfaces::TemTransacaoNoPeriodo(DWORD idBem, WORD primeira, WORD ultima,
 {
     const bool filiais = modo && *modo == kModoFiliais;
     return PercorreTransacoes(idBem, 5013, kErroLerTransacoes, [&](const RegTransacao& t) {
-        if (Tipo(t.Atributos) != tipo || t.Data < primeira || t.Data > ultima)
+        if (TipoDaTransacao(t.Atributos) != tipo || t.Data < primeira || t.Data > ultima)
             return false;
         if (!filiais)
             return true;
@@ -193,7 +193,7 @@ bool CInterfaces::TemTransacaoNoPeriodo(DWORD idBem, WORD primeira, WORD ultima,
 bool CInterfaces::TemTransacaoMarcadaNoPeriodo(DWORD idBem, WORD primeira, WORD ultima, std::int32_t tipo)
 {
     return PercorreTransacoes(idBem, 5025, kErroLerTransacoesBem, [&](const RegTransacao& t) {
-        return Tipo(t.Atributos) == tipo && (t.Atributos & (0x40000 | 0x20000)) != 0 && t.Data >= primeira &&
+        return TipoDaTransacao(t.Atributos) == tipo && (t.Atributos & (0x40000 | 0x20000)) != 0 && t.Data >= primeira &&
                t.Data <= ultima;
     });
 }

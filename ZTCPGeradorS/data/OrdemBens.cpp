@@ -17,7 +17,7 @@ int Compara(T a, T b)
 }
 
 // Byte-wise comparison of two zero-terminated texts kept in fields of `largura` bytes.
-int ComparaTexto(const char* a, const char* b, std::size_t largura)
+int ComparaTextoOrdem(const char* a, const char* b, std::size_t largura)
 {
     const int r = std::strncmp(a, b, largura);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
@@ -26,7 +26,7 @@ int ComparaTexto(const char* a, const char* b, std::size_t largura)
 template <std::size_t N>
 int ComparaCampo(const char (&a)[N], const char (&b)[N])
 {
-    return ComparaTexto(a, b, N);
+    return ComparaTextoOrdem(a, b, N);
 }
 
 int ComparaString(const std::string& a, const std::string& b)
@@ -233,7 +233,7 @@ int ComparaBemPorContaTexto(const RegBemCompleto& a, const RegBemCompleto& b)
     auto resto = [](const RegBemCompleto& bem) -> const char* {
         return ::strnlen(bem.Texto, sizeof bem.Texto) > 4 ? bem.Texto + 4 : "";
     };
-    return ComparaTexto(resto(a), resto(b), sizeof a.Texto - 4);
+    return ComparaTextoOrdem(resto(a), resto(b), sizeof a.Texto - 4);
 }
 
 int ComparaBemPorContaFilial(const RegBemCompleto& a, const RegBemCompleto& b)

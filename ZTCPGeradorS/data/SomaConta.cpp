@@ -16,7 +16,7 @@ namespace {
 constexpr DWORD kTipoMovimento = 2;         // the movement items the sums take
 constexpr DWORD kBaixaParcial = 6;
 constexpr DWORD kVendaParcial = 8;
-constexpr DWORD kTransferencia = 11;
+constexpr DWORD kTipoTransferenciaSoma = 11;
 
 // Flags of a movement item and of a transaction.
 constexpr DWORD kComTransferencias = 0x200;     // item: transfers in the month; transaction: account changed
@@ -29,10 +29,10 @@ constexpr std::size_t kMaximoFiliais = 500;
 
 // Counts a server gives are trusted up to these many elements: beyond them a count is a
 // garbage answer that must not make the run allocate without bound.
-constexpr DWORD kMaximoRegistros = 4'000'000;
+constexpr DWORD kMaximoRegistrosSoma = 4'000'000;
 
 bool Ativo(DWORD atributos) { return (atributos & 1) != 0; }
-DWORD Tipo(DWORD atributos) { return (atributos >> 1) & 0xFF; }
+DWORD TipoDoMovimento(DWORD atributos) { return (atributos >> 1) & 0xFF; }
 // A filter of -1 takes every value.
 bool Casa(LONG filtro, DWORD valor) { return filtro == -1 || static_cast<DWORD>(filtro) == valor; }
 bool Negativo(DWORD atributos) { return ((atributos >> 30) & 3) == 1; }
@@ -130,7 +130,7 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_pTransacoes->QuantidadeTipoG(chave, m_consultaG.data(), 0, 0);
     DWORD quantidade = 0;
     std::memcpy(&quantidade, m_consultaG.data() + 24, sizeof quantidade);
-    m_transacoesG.assign(std::min(quantidade, kMaximoRegistros), RegTransacao{});
+    m_transacoesG.assign(std::min(quantidade, kMaximoRegistrosSoma), RegTransacao{});
     if (FAILED(m_pTransacoes->LeTipoG('G', static_cast<DWORD>(m_transacoesG.size()), m_transacoesG.data())))
         m_transacoesG.clear();
     return 1;
@@ -190,7 +190,7 @@ int CSomaConta::CarregaMovimentos()
         DWORD quantidade = 0;
         m_pTaxas->QuantidadeMovimentos(m_cargaInicial, m_cargaFinal, &quantidade);
         if (quantidade != 0) {
-            std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
+            std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistrosSoma));
             m_pTaxas->LeIdsMovimentos(static_cast<DWORD>(ids.size()), ids.data());
             faixa.itens.assign(ids.size(), RegMovimentoBem{});
             for (std::size_t i = 0; i < ids.size(); ++i)
@@ -215,7 +215,7 @@ int CSomaConta::CarregaCalculos(WORD primeiro, WORD ultimo)
     m_pBens->QuantidadeMeses(&meses, &quantidade);
     if (quantidade == 0)
         return 0;
-    m_idsCalculos.resize(std::min(quantidade, kMaximoRegistros));
+    m_idsCalculos.resize(std::min(quantidade, kMaximoRegistrosSoma));
     m_pBens->LeIds(static_cast<DWORD>(m_idsCalculos.size()), m_idsCalculos.data());
     m_calculos.assign(m_idsCalculos.size(), RegCalculoBem{});
     for (std::size_t i = 0; i < m_idsCalculos.size(); ++i)
@@ -283,7 +283,7 @@ HRESULT CSomaConta::LeTransacao(DWORD id)
 int CSomaConta::BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr)
 {
     hr = LeTransacao(id);
-    const DWORD tipo = Tipo(m_transacao.Atributos);
+    const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
     return Ativo(m_transacao.Atributos) && m_transacao.IdBem == idBem &&
                    (tipo == kBaixaParcial || tipo == kVendaParcial) && NaFaixaCalculo(MesDe(m_transacao.Data))
                ? 1
@@ -297,7 +297,7 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
     DWORD quantidade = 0;
     DWORD reservado = 0;
     m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
-    std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistrosSoma));
     if (!ids.empty())
         m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     for (DWORD id : ids) {
@@ -305,7 +305,7 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
             continue;
         if (FAILED(LeTransacao(id)))
             return -1;
-        if (Ativo(m_transacao.Atributos) && Tipo(m_transacao.Atributos) == kTransferencia &&
+        if (Ativo(m_transacao.Atributos) && TipoDoMovimento(m_transacao.Atributos) == kTipoTransferenciaSoma &&
             NaFaixaCalculo(MesDe(m_transacao.Data))) {
             m_ultimaTransferencia = m_transacao.IdTransacao;
             const DWORD depois = tipo == 1 ? m_transacao.ContaPatrimonialDestino : m_transacao.ContaGerencialDestino;
@@ -361,7 +361,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
         return 1;
 
     const auto doMes = [&](const RegMovimentoBem& item, WORD mes) {
-        return Ativo(item.Atributos) && Tipo(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) &&
+        return Ativo(item.Atributos) && TipoDoMovimento(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) &&
                MoedaPassa(moeda, item.Moeda);
     };
     for (DWORD i = 0; i < n; ++i) {
@@ -432,7 +432,7 @@ int CSomaConta::SomaDepreciacaoGerencial(DWORD faixa, LONG moeda, LONG /*terceir
     for (DWORD i = 0; i < n; ++i) {
         for (const RegMovimentoBem& item : m_movimentos) {
             if (!Ativo(item.Atributos) || !FilialSelecionada(item.Filial) || item.ContaGerencial != gerenciais[i] ||
-                Tipo(item.Atributos) != kTipoMovimento || !NaFaixaCalculo(item.Mes) || !MoedaPassa(moeda, item.Moeda) ||
+                TipoDoMovimento(item.Atributos) != kTipoMovimento || !NaFaixaCalculo(item.Mes) || !MoedaPassa(moeda, item.Moeda) ||
                 !Casa(conta, item.ContaPatrimonial) || !(item.Atributos & kComBaixasParciais))
                 continue;
             VarreBaixas(item, [&] {
@@ -463,7 +463,7 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
         const bool qualquer = m == 0xFFFFFFFF;
         const auto doGerencial = [&](const RegMovimentoBem& item, WORD mes) {
             return Ativo(item.Atributos) && (item.ContaGerencial == m || item.ContaGerencialAnterior == m) &&
-                   Tipo(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) && MoedaPassa(moeda, item.Moeda);
+                   TipoDoMovimento(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) && MoedaPassa(moeda, item.Moeda);
         };
         // Partial write-offs and sales of the managerial account.
         for (const RegMovimentoBem& item : m_movimentos) {
@@ -553,7 +553,7 @@ int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD
                 continue;
             if (LeTransacao(c.IdTransacao) != S_OK)
                 continue;
-            const DWORD tipo = Tipo(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         }
     }
@@ -584,7 +584,7 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
                 return;
             if (LeTransacao(c.IdTransacao) != S_OK)
                 return;
-            const DWORD tipo = Tipo(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         });
     }
@@ -614,7 +614,7 @@ int CSomaConta::SomaCalculosPorId(DWORD faixa, LONG /*moeda*/, LONG terceiro, co
                 continue;
             if (LeTransacao(c.IdTransacao) != S_OK)
                 continue;
-            const DWORD tipo = Tipo(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         }
     }
@@ -643,7 +643,7 @@ int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*
                 continue;
             if (LeTransacao(c.IdTransacao) != S_OK)
                 continue;
-            const DWORD tipo = Tipo(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         }
     }

@@ -52,7 +52,7 @@ void AplicaSinal(std::string& texto, bool negativo, bool zerosEsquerda, USHORT l
         texto.insert(0, 1, '-');
 }
 
-void Grava(char* destino, const std::string& texto)
+void GravaTextoValor(char* destino, const std::string& texto)
 {
     qk::CopyFixedText(destino, TAMANHO_TEXTO_VALOR, texto.c_str());
 }
@@ -88,7 +88,7 @@ std::uint64_t Escala(int decimais)
 void GravaComSinal(char* destino, std::string texto, bool negativo, bool zerosEsquerda, USHORT largura)
 {
     AplicaSinal(texto, negativo, zerosEsquerda, largura);
-    Grava(destino, texto);
+    GravaTextoValor(destino, texto);
 }
 
 // ---- The page path: texts built in place, on the stack ----
@@ -282,7 +282,7 @@ void FormataFixoFloat(char* destino, float valor, SHORT decimais, char separador
 void DigitosDecimais(char* destino, double valor, SHORT decimais)
 {
     if (destino)
-        Grava(destino, DecimaisDoTexto(qk::TextoFixo(valor, decimais), decimais));
+        GravaTextoValor(destino, DecimaisDoTexto(qk::TextoFixo(valor, decimais), decimais));
 }
 
 void DigitosDecimaisFloat(char* destino, float valor, SHORT decimais)
@@ -299,7 +299,7 @@ void AgrupaMilhar(char* destino, LONGLONG valor, int grupos)
         negativo ? std::uint64_t(0) - static_cast<std::uint64_t>(valor) : static_cast<std::uint64_t>(valor);
     // 19 digits make at most 6 groups; more groups would only add leading zero groups.
     const std::string texto = AgrupaDigitos(std::to_string(magnitude), std::min(grupos, 16));
-    Grava(destino, negativo ? '-' + texto : texto);
+    GravaTextoValor(destino, negativo ? '-' + texto : texto);
 }
 
 bool PreencheZeros(USHORT largura, char* texto)
@@ -309,7 +309,7 @@ bool PreencheZeros(USHORT largura, char* texto)
     std::string valor(texto, strnlen(texto, kTextoMaximo));
     if (!Preenche(valor, largura))
         return false;
-    Grava(texto, valor);
+    GravaTextoValor(texto, valor);
     return true;
 }
 

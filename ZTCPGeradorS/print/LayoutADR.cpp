@@ -46,7 +46,7 @@ constexpr std::uint8_t CENTRO = 1;
 constexpr std::uint8_t DIREITA = 2;
 
 // Layout item codes with a meaning of their own.
-constexpr std::int32_t CODIGO_TEXTO = 1;         // literal or requested text
+constexpr std::int32_t CODIGO_ITEM_TEXTO = 1;         // literal or requested text
 constexpr std::int32_t CODIGO_PREENCHIMENTO = 7; // fill line
 // Variables of the standard header.
 constexpr CodigoVariavel VAR_DATA = 2;
@@ -169,7 +169,7 @@ DEF_CAMPO_RELATORIO CampoCabecalho(std::int32_t codigo, std::int32_t faixa, std:
 DEF_CAMPO_RELATORIO CampoTexto(std::int32_t faixa, std::int32_t linha, std::int32_t coluna, std::int32_t tamanho,
                                std::uint8_t alinhamento, const char* texto)
 {
-    DEF_CAMPO_RELATORIO campo = CampoCabecalho(CODIGO_TEXTO, faixa, linha, coluna, tamanho, alinhamento);
+    DEF_CAMPO_RELATORIO campo = CampoCabecalho(CODIGO_ITEM_TEXTO, faixa, linha, coluna, tamanho, alinhamento);
     campo.nTipo = TV_TEXTO;
     campo.lTextoFixo = 1;
     qk::CopyFixedText(campo.sTexto, texto);
@@ -896,7 +896,7 @@ bool CLayoutADR::LeLinhaCampo()
         return false;
 
     // The item's own value: a literal or requested text, or the text of a fill line.
-    if (campo.nCodigo == CODIGO_TEXTO) {
+    if (campo.nCodigo == CODIGO_ITEM_TEXTO) {
         if (campo.lTextoFixo) {
             campo.nTipo = TV_TEXTO;
             DefineTextoProprio(campo, campo.sTexto);
@@ -945,7 +945,7 @@ bool CLayoutADR::LeLinhaCampo()
 // (their values come later). The type written in the file is replaced.
 bool CLayoutADR::BuscaValor(DEF_CAMPO_RELATORIO& campo)
 {
-    if (campo.nCodigo == CODIGO_TEXTO || campo.nCodigo == CODIGO_PREENCHIMENTO)
+    if (campo.nCodigo == CODIGO_ITEM_TEXTO || campo.nCodigo == CODIGO_PREENCHIMENTO)
         return true;
     ReferenciaVariavel referencia;
     if (!m_memorias.BuscaVariavel(static_cast<CodigoVariavel>(campo.nCodigo), referencia)) {

@@ -406,7 +406,7 @@ std::tm HoraLocal()
 }
 
 template <typename T>
-T Le(const unsigned char* registro, std::size_t deslocamento)
+T LeDoRegistro(const unsigned char* registro, std::size_t deslocamento)
 {
     T valor{};
     std::memcpy(&valor, registro + deslocamento, sizeof valor);
@@ -631,7 +631,7 @@ void CMemorias::SetTextoFilial(const char* texto)
 void CMemorias::SetAtributosConta(const void* registro82)
 {
     std::memcpy(m_AtributosConta, registro82, sizeof m_AtributosConta);
-    const auto atributos = Le<DWORD>(m_AtributosConta, 0);
+    const auto atributos = LeDoRegistro<DWORD>(m_AtributosConta, 0);
     // The account's nature is in the two top bits: binary 10 is a debit account.
     CopiaTexto(m_Vinculo.sNatureza, sizeof m_Vinculo.sNatureza, (atributos >> 30) == 2 ? "Débito" : "Crédito");
     constexpr DWORD kBits[4] = {0x20000, 0x10000, 0x80, 0x40};
@@ -766,7 +766,7 @@ void CMemorias::SetBem(const void* regBem)
 {
     std::memcpy(m_Bem, regBem, sizeof m_Bem);
     // The quantity truncated toward zero; a value beyond 32 bits is held at the limit.
-    const auto quantidade = Le<double>(m_Bem, 116);
+    const auto quantidade = LeDoRegistro<double>(m_Bem, 116);
     constexpr double kMinimo = std::numeric_limits<std::int32_t>::min();
     constexpr double kMaximo = std::numeric_limits<std::int32_t>::max();
     m_QuantidadeInteira = std::isnan(quantidade) ? 0
@@ -879,7 +879,7 @@ void CMemorias::SetRegistro224_2(const void* registro)
 void CMemorias::SetMovimentoTextos(const void* vinculo92)
 {
     const auto* vinculo = static_cast<const unsigned char*>(vinculo92);
-    m_Vinculo.nNumero = Le<WORD>(vinculo, 70);
+    m_Vinculo.nNumero = LeDoRegistro<WORD>(vinculo, 70);
     m_Vinculo.cNumero = SimNao(vinculo[72] != 0);
     m_Vinculo.cOpcoes[0] = SimNao(vinculo[0] & 0x02);
     m_Vinculo.cOpcoes[1] = SimNao(vinculo[0] & 0x04);

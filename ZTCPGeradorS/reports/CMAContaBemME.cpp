@@ -21,11 +21,6 @@ namespace {
 
 constexpr const char* kFonte = "CMAContaBemME";
 
-using auxbens::Copia;
-using auxbens::GravaMoeda;
-using auxbens::Moeda;
-using auxbens::SemBrancosFinais;
-using auxbens::Texto;
 
 std::int64_t Soma(std::int64_t a, std::int64_t b)
 {
@@ -88,7 +83,7 @@ Movimento MovimentoDoTipo(const DCP_REL_PARAMETROS& p, unsigned tipo, bool saida
 // A text of at most `largura` characters of a record's bytes from `posicao`.
 std::string TextoEm(const void* registro, std::size_t posicao, std::size_t largura)
 {
-    return Texto(static_cast<const char*>(registro) + posicao, largura);
+    return auxbens::Texto(static_cast<const char*>(registro) + posicao, largura);
 }
 
 }   // namespace
@@ -132,7 +127,7 @@ void CCMAContaBemME::SelecionaIndiceUfir()
     m_valoresIndice.clear();
     const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
     std::int32_t bruta = 0;
-    razao::SelecionaIndice(m_pUfir.Get(), Texto(dialogo.sEmpresa), dialogo.hUsuario, dialogo.nSecao, m_propriedades, bruta);
+    razao::SelecionaIndice(m_pUfir.Get(), auxbens::Texto(dialogo.sEmpresa), dialogo.hUsuario, dialogo.nSecao, m_propriedades, bruta);
 }
 
 std::int64_t CCMAContaBemME::ValorUfir(WORD dia)
@@ -366,7 +361,7 @@ DWORD CCMAContaBemME::CarregaBensDaConta(std::int32_t indice)
     if (indice < 0 || static_cast<std::size_t>(indice) >= tabela.size() || !bens)
         return 0;
     const std::string id = std::to_string(tabela[static_cast<std::size_t>(indice)].PosicaoCP);
-    Copia(m_consulta.IdGrupo, id);
+    auxbens::Copia(m_consulta.IdGrupo, id);
 
     DWORD n = 0;
     hrUltimo = bens->QuantidadeConsulta(&m_consulta, &n);
@@ -426,7 +421,7 @@ std::int32_t CCMAContaBemME::Imprime()
     for (std::size_t i = 0; i < QuantidadeMoedas(); ++i) {
         if (!CriaInterfaceMoeda(i + 1))
             return 0;
-        const qk::Bstr nome(std::string_view(Texto(reinterpret_cast<const char*>(nomes[i]), sizeof m_parametros.moeda1)));
+        const qk::Bstr nome(std::string_view(auxbens::Texto(reinterpret_cast<const char*>(nomes[i]), sizeof m_parametros.moeda1)));
         DWORD encontrado = 0;
         hrUltimo = m_pMoedas[i]->ExisteIndice(nome, &encontrado);
         if (encontrado == 0)
@@ -626,9 +621,9 @@ void CCMAContaBemME::ImprimeGrupo(bool fechamento)
         RegEspecie especie{};
         d.Especie().LeEspecie(m_especieGrupo, &especie);
         d.Especie().VerificaErro(kFonte, __LINE__);
-        Copia(rotulo.Classificacao, Texto(especie.CodigoFormatado), 12);
-        Copia(rotulo.Codigo, Texto(especie.Codigo), 10);
-        Copia(rotulo.Descricao, Texto(especie.Descricao), 50);
+        auxbens::Copia(rotulo.Classificacao, auxbens::Texto(especie.CodigoFormatado), 12);
+        auxbens::Copia(rotulo.Codigo, auxbens::Texto(especie.Codigo), 10);
+        auxbens::Copia(rotulo.Descricao, auxbens::Texto(especie.Descricao), 50);
         texto = "*** Total da Espécie ";
         break;
     }
@@ -640,20 +635,20 @@ void CCMAContaBemME::ImprimeGrupo(bool fechamento)
         if (m_filialGrupo != 0 && m_filialGrupo <= filiais.size()) {
             const RegFilial& filial = filiais[m_filialGrupo - 1u];
             numero = std::to_string(filial.Codigo);
-            nome = Texto(filial.Nome);
+            nome = auxbens::Texto(filial.Nome);
         }
-        Copia(rotulo.Classificacao, numero);
-        Copia(rotulo.Codigo, numero);
-        Copia(rotulo.Descricao, nome, 20);
+        auxbens::Copia(rotulo.Classificacao, numero);
+        auxbens::Copia(rotulo.Codigo, numero);
+        auxbens::Copia(rotulo.Descricao, nome, 20);
         texto = "*** Total da Filial ";
         break;
     }
     case QUEBRA_LOCAL: {
         ItemPlantaLocal local{};
         hrUltimo = LeLocal(m_localGrupo, &local);
-        Copia(rotulo.Classificacao, TextoEm(&local, 8, 30));
-        Copia(rotulo.Codigo, TextoEm(&local, 38, fechamento ? 10 : 12));
-        Copia(rotulo.Descricao, TextoEm(&local, 52, 50));
+        auxbens::Copia(rotulo.Classificacao, TextoEm(&local, 8, 30));
+        auxbens::Copia(rotulo.Codigo, TextoEm(&local, 38, fechamento ? 10 : 12));
+        auxbens::Copia(rotulo.Descricao, TextoEm(&local, 52, 50));
         texto = "*** Total do Local ";
         break;
     }
@@ -664,9 +659,9 @@ void CCMAContaBemME::ImprimeGrupo(bool fechamento)
     // The group's eight own values ride in a blank asset.
     RegBem vazio{};
     for (std::size_t i = 0; i < 8; ++i)
-        GravaMoeda(&vazio, 866 + 8 * i, m_totaisQuebra[15 + i]);
+        auxbens::GravaMoeda(&vazio, 866 + 8 * i, m_totaisQuebra[15 + i]);
     memorias.SetBem(&vazio);
-    memorias.SetTexto(&AreaTrabalho::W1, Texto(m_extensao.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(m_extensao.CodBem).c_str());
     memorias.SetRegistro576(m_totaisQuebra.data());
     m_totaisQuebra.fill(0);
     memorias.SetTexto(&AreaTrabalho::W4, texto);
@@ -734,15 +729,15 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     // 8. The texts of 500 to 505.
     planobem::RegTextos494 textos{};
     if (grupos.lGrupo500) {
-        Copia(textos.TipoValor, planobem::TextoTipoValor(bem.Tipo >> 8));
-        Copia(textos.TipoBem, planobem::TextoTipoBem(bem.Tipo & 0xFF), 15);
-        Copia(textos.Vinculo, planobem::TextoVinculo(bem.Vinculo & 0xFF), 15);
-        Copia(textos.Natureza, planobem::Natureza(bem.Atributos) == 2 ? "D " : "C ");
-        std::string nomeEspecie = Texto(especie.Descricao);
+        auxbens::Copia(textos.TipoValor, planobem::TextoTipoValor(bem.Tipo >> 8));
+        auxbens::Copia(textos.TipoBem, planobem::TextoTipoBem(bem.Tipo & 0xFF), 15);
+        auxbens::Copia(textos.Vinculo, planobem::TextoVinculo(bem.Vinculo & 0xFF), 15);
+        auxbens::Copia(textos.Natureza, planobem::Natureza(bem.Atributos) == 2 ? "D " : "C ");
+        std::string nomeEspecie = auxbens::Texto(especie.Descricao);
         if (nomeEspecie.size() > 50)
             nomeEspecie.resize(50);
-        Copia(textos.Descricao, SemBrancosFinais(nomeEspecie) + " " + Texto(bem.Descricao), 349);
-        Copia(textos.Codigo, SemBrancosFinais(Texto(especie.Codigo)) + "-" + Texto(bem.CodBem), 34);
+        auxbens::Copia(textos.Descricao, auxbens::SemBrancosFinais(nomeEspecie) + " " + auxbens::Texto(bem.Descricao), 349);
+        auxbens::Copia(textos.Codigo, auxbens::SemBrancosFinais(auxbens::Texto(especie.Codigo)) + "-" + auxbens::Texto(bem.CodBem), 34);
     }
 
     // 9. The history.
@@ -752,7 +747,7 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
         RegHistorico historico{};
         hrUltimo = LeHistorico(bem.Historico, &historico);
         char expandido[256]{};
-        ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), Texto(bem.Complemento, 186).c_str(), expandido);
+        ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(bem.Complemento, 186).c_str(), expandido);
         memorias.SetTexto(&AreaTrabalho::W14, expandido);
         std::memcpy(memorias.Trabalho.W12, historico.TextoCurto, sizeof memorias.Trabalho.W12);
     }
@@ -770,7 +765,7 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     ChaveBem extensao{};
     if (bem.IdPrincipal != 0)
         hrUltimo = LeChave(bem.IdPrincipal, &extensao);
-    memorias.SetTexto(&AreaTrabalho::W1, Texto(extensao.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(extensao.CodBem).c_str());
 
     // 12 to 15.
     if (grupos.lBem)
@@ -807,14 +802,14 @@ void CCMAContaBemME::SomaTotais(RegBem bem, std::int32_t posicao, std::int32_t n
             const RegValoresCalculados& v = m_valoresCalculados[static_cast<std::size_t>(posicao)];
             constexpr std::size_t kFontes[13] = {10, 18, 50, 58, 66, 114, 82, 122, 130, 90, 98, 106, 138};
             for (std::size_t i = 0; i < std::size(kFontes); ++i)
-                linha[i] = Moeda(&v, kFontes[i]);
+                linha[i] = auxbens::Moeda(&v, kFontes[i]);
         }
     } else {
         constexpr std::size_t kFontes[8] = {794, 802, 810, 818, 826, 834, 842, 850};
         for (std::size_t i = 0; i < 5; ++i)
-            linha[i] = Moeda(&bem, kFontes[i]);
+            linha[i] = auxbens::Moeda(&bem, kFontes[i]);
         for (std::size_t i = 0; i < 3; ++i)
-            linha[6 + i] = Moeda(&bem, kFontes[5 + i]);
+            linha[6 + i] = auxbens::Moeda(&bem, kFontes[5 + i]);
     }
 
     // 2. Fields 2 and 7 converted at the asset's day.
@@ -834,7 +829,7 @@ void CCMAContaBemME::SomaTotais(RegBem bem, std::int32_t posicao, std::int32_t n
     for (std::size_t i = 29; i < 39; ++i)
         m_totaisQuebra[i] = Soma(m_totaisQuebra[i], linha[i]);
     for (std::size_t i = 0; i < 8; ++i)
-        m_totaisQuebra[15 + i] = Soma(m_totaisQuebra[15 + i], Moeda(&bem, 794 + 8 * i));
+        m_totaisQuebra[15 + i] = Soma(m_totaisQuebra[15 + i], auxbens::Moeda(&bem, 794 + 8 * i));
 
     // 5. The open level.
     NoNivel no{};
@@ -919,23 +914,23 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
         memorias.SetTexto(&AreaTrabalho::W3, movimento.rotulo);
 
         // The amounts: +404 takes +420; 1535 and 1536 from them; all by the sign.
-        GravaMoeda(&t, 404, Soma(Moeda(&t, 404), Moeda(&t, 420)));
-        const std::int64_t base = Soma(Moeda(&t, 324), Moeda(&t, 364));
+        auxbens::GravaMoeda(&t, 404, Soma(auxbens::Moeda(&t, 404), auxbens::Moeda(&t, 420)));
+        const std::int64_t base = Soma(auxbens::Moeda(&t, 324), auxbens::Moeda(&t, 364));
         const auto assina = [sinal](std::int64_t v) { return sinal < 0 ? Oposto(v) : v; };
         memorias.cyValoresTransacao[4].int64 = assina(base);
-        memorias.cyValoresTransacao[5].int64 = assina(Soma(base, Oposto(Moeda(&t, 404))));
+        memorias.cyValoresTransacao[5].int64 = assina(Soma(base, Oposto(auxbens::Moeda(&t, 404))));
         for (const std::size_t posicao : planobem::kMontantesTransacao)
-            GravaMoeda(&t, posicao, assina(Moeda(&t, posicao)));
+            auxbens::GravaMoeda(&t, posicao, assina(auxbens::Moeda(&t, posicao)));
 
         if (movimento.totais >= 0) {
             const auto i = static_cast<std::size_t>(movimento.totais);
             m_temMovimento[i] = 1;
             RegTransacao& total = m_totaisMovimento[i];
             for (const std::size_t posicao : planobem::kMontantesTransacao)
-                GravaMoeda(&total, posicao, Soma(Moeda(&total, posicao), Moeda(&t, posicao)));
+                auxbens::GravaMoeda(&total, posicao, Soma(auxbens::Moeda(&total, posicao), auxbens::Moeda(&t, posicao)));
         }
 
-        const Convertidos convertidos = ConverteValores(Moeda(&t, 332), Moeda(&t, 412), bem.DataAquisicao);
+        const Convertidos convertidos = ConverteValores(auxbens::Moeda(&t, 332), auxbens::Moeda(&t, 412), bem.DataAquisicao);
         memorias.SetValores(convertidos.data());
 
         // The history, and the branch numbers of a transaction with one.
@@ -943,7 +938,7 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
             RegHistorico historico{};
             hrUltimo = LeHistorico(t.Historico, &historico);
             char expandido[256]{};
-            ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), Texto(t.Complemento, 186).c_str(), expandido);
+            ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(t.Complemento, 186).c_str(), expandido);
             memorias.SetTexto(&AreaTrabalho::W15, expandido);
             std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
             const auto filial = [&](WORD& numero) {
@@ -954,7 +949,7 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
             filial(t.FilialOrigem);
             filial(t.FilialDestino);
         } else {
-            memorias.SetTexto(&AreaTrabalho::W15, Texto(t.Complemento).c_str());
+            memorias.SetTexto(&AreaTrabalho::W15, auxbens::Texto(t.Complemento).c_str());
         }
 
         memorias.SetTransacao(&t);

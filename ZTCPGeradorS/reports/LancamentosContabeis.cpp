@@ -18,13 +18,13 @@
 
 namespace {
 
-std::string_view Texto(const char* campo, std::size_t largura)
+std::string_view TextoLancamentosContabeis(const char* campo, std::size_t largura)
 {
     return {campo, strnlen(campo, largura)};
 }
 
 // Amounts are OLE currency: ten-thousandths.
-double Valor(std::int64_t valor)
+double ValorLancamentosContabeis(std::int64_t valor)
 {
     return static_cast<double>(valor) / 10000.0;
 }
@@ -75,7 +75,7 @@ bool AbreArquivoLancamentos(qk::com::ComPtr<ILancamentos>& servidor, const DEF_P
     qk::com::CreateServer(CLSID_Lancamentos, servidor);
     if (!servidor)
         return false;
-    const std::string empresa(Texto(parametros.sEmpresa, sizeof parametros.sEmpresa));
+    const std::string empresa(TextoLancamentosContabeis(parametros.sEmpresa, sizeof parametros.sEmpresa));
     servidor->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario);
     servidor->NomeiaArquivo(qk::Bstr(std::string_view(arquivo)));
     const HRESULT hr = servidor->AbreArquivo();
@@ -89,7 +89,7 @@ bool ConectaIntegracaoContabil(qk::com::ComPtr<IIntegracaoContabil>& servidor, c
     const HRESULT criacao = qk::com::CreateServer(CLSID_IntegracaoContabil, servidor);
     if (!servidor)
         qk::platform::EndProcess(1, FormataErro(static_cast<DWORD>(criacao)));
-    const std::string empresa(Texto(parametros.sEmpresa, sizeof parametros.sEmpresa));
+    const std::string empresa(TextoLancamentosContabeis(parametros.sEmpresa, sizeof parametros.sEmpresa));
     hrUltimo = servidor->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario, parametros.nSecao);
     return hrUltimo >= 0;
 }
@@ -129,7 +129,7 @@ void SeparaComplemento(CMemorias& memorias, const RegLancamento& lancamento)
 void MostraContasLancamento(CMemorias& memorias, CInterfaces& interfaces, const RegLancamento& lancamento,
                             double* totais)
 {
-    const double valor = Valor(lancamento.Valor.int64);
+    const double valor = ValorLancamentosContabeis(lancamento.Valor.int64);
     RegContaPlano debito{};
     RegContaPlano credito{};
     RegHistorico historico{};

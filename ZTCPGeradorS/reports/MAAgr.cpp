@@ -18,15 +18,10 @@
 #include <memory>
 #include <string_view>
 
-using auxbens::BlocoPlano;
-using auxbens::Copia;
-using auxbens::Moeda;
-using auxbens::SemBrancosFinais;
-using auxbens::Texto;
 
 namespace {
 
-constexpr const char* kFonte = "MAAgr";
+constexpr const char* kFonteMAAgr = "MAAgr";
 
 constexpr std::int32_t kFaixaPrincipal = 1;
 constexpr std::int32_t kFaixaBem = 2;
@@ -74,7 +69,7 @@ bool CMAAgr::ConectaServidores(const std::string& empresa, WORD usuario, LONG se
     // A species server that cannot be created does not stop the run: its reads give empty
     // records. A fatal species error goes to the company's log file.
     m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonte, 332);
+    m_especie.VerificaErro(kFonteMAAgr, 332);
     if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
         FAILED(CreateServer(CLSID_Transacoes, m_pTransacoes)) || FAILED(CreateServer(CLSID_Plantas, m_pPlantas)) ||
         FAILED(CreateServer(CLSID_Locais, m_pLocais)) ||
@@ -91,11 +86,11 @@ bool CMAAgr::ConectaServidores(const std::string& empresa, WORD usuario, LONG se
     const qk::Bstr nome{std::string_view(empresa)};
     hrUltimo = m_pBens->Abre(nome, usuario, secao);
     m_especie.Inicializa(empresa.c_str(), usuario, secao);
-    m_especie.VerificaErro(kFonte, 462);
+    m_especie.VerificaErro(kFonteMAAgr, 462);
     hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
     hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoContabil->Abre(BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlanoGerencial->Abre(BlocoPlano(empresa, usuario, secao, 'G'));
+    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
+    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
     hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
     hrUltimo = m_pLocais->Abre(nome, usuario, secao);
     hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
@@ -299,19 +294,19 @@ void CMAAgr::LeGrupos(RegBem& registro, const RegContaPatrimonial& conta, const 
         hrUltimo = m_pPlanoGerencial->LeConta(registro.ContaGerencial, &m_contaGerencial);
     if (m_grupos.registro494) {
         m_registro494 = {};
-        Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(registro.Tipo)));
-        Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(registro.Tipo)),
+        auxbens::Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(registro.Tipo)));
+        auxbens::Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(registro.Tipo)),
               vocabulario::kLarguraTexto);
-        Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(registro.Vinculo)),
+        auxbens::Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(registro.Vinculo)),
               vocabulario::kLarguraTexto);
-        Copia(m_registro494.Natureza,
+        auxbens::Copia(m_registro494.Natureza,
               vocabulario::TextoNatureza2(vocabulario::NaturezaBem(registro.Atributos, conta.Atributos)));
-        std::string especie = Texto(m_registroEspecie.Descricao);
+        std::string especie = auxbens::Texto(m_registroEspecie.Descricao);
         if (especie.size() > 50)
             especie.resize(50);
-        Copia(m_registro494.Descricao, SemBrancosFinais(especie) + " " + Texto(registro.Descricao));
-        Copia(m_registro494.Codigo, SemBrancosFinais(Texto(m_registroEspecie.Codigo)) + "-" + Texto(registro.CodBem));
-        Copia(m_registro494.PisCofins, textoCredito ? textoCredito : "");
+        auxbens::Copia(m_registro494.Descricao, auxbens::SemBrancosFinais(especie) + " " + auxbens::Texto(registro.Descricao));
+        auxbens::Copia(m_registro494.Codigo, auxbens::SemBrancosFinais(auxbens::Texto(m_registroEspecie.Codigo)) + "-" + auxbens::Texto(registro.CodBem));
+        auxbens::Copia(m_registro494.PisCofins, textoCredito ? textoCredito : "");
     }
     if (m_grupos.valores) {
         m_registro576 = {};
@@ -319,7 +314,7 @@ void CMAAgr::LeGrupos(RegBem& registro, const RegContaPatrimonial& conta, const 
         for (std::size_t i = 0; i < std::size(kCalculados); ++i) {
             const std::size_t origem = calculado ? kCalculados[i] : kProprios[i];
             if (origem != kZero)
-                m_registro576.Valores[i].int64 = calculado ? Moeda(&valores, origem) : Moeda(&registro, origem);
+                m_registro576.Valores[i].int64 = calculado ? auxbens::Moeda(&valores, origem) : auxbens::Moeda(&registro, origem);
         }
         Registro576& r = m_registro576;
         r.Valores[13].int64 = r.Valores[0].int64 + r.Valores[2].int64;
@@ -334,11 +329,11 @@ void CMAAgr::LeHistorico(const RegBem& registro)
     CMemorias& memorias = Memorias();
     RegHistorico historico{};
     hrUltimo = m_pHistoricos->LeHistorico(registro.Historico, &historico);
-    const std::string linhas = Texto(registro.Complemento, kComplementoHistorico);
+    const std::string linhas = auxbens::Texto(registro.Complemento, kComplementoHistorico);
     char expandido[512]{};
-    ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
-    memorias.SetTexto(&AreaTrabalho::W14, Texto(expandido, 255).c_str());
-    memorias.SetTexto(&AreaTrabalho::W12, Texto(historico.TextoCurto).c_str());
+    ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+    memorias.SetTexto(&AreaTrabalho::W14, auxbens::Texto(expandido, 255).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, auxbens::Texto(historico.TextoCurto).c_str());
 }
 
 void CMAAgr::CopiaGrupos(const RegBem& registro)
@@ -378,7 +373,7 @@ bool CMAAgr::PreencheBem(RegBem registro, const RegValoresCalculados& valores)
     m_registroEspecie = {};
     if (registro.Especie != 0) {
         m_especie.LeEspecie(registro.Especie, &m_registroEspecie);
-        m_especie.VerificaErro(kFonte, 1308);
+        m_especie.VerificaErro(kFonteMAAgr, 1308);
     }
     if (!FiltraPeriodo(registro))
         return false;
@@ -448,7 +443,7 @@ bool CMAAgr::ImprimeAgregados(RegEspecie& especie, const RegBem& registro)
         if (agregado.IdPrincipal != 0)
             hrUltimo = m_pBens->LeChave(agregado.IdPrincipal, &principal);
         m_especie.LeEspecie(agregado.Especie, &especie);
-        m_especie.VerificaErro(kFonte, 672);
+        m_especie.VerificaErro(kFonteMAAgr, 672);
         if (!FiltraPeriodo(agregado))
             continue;
         m_registroEspecie = especie;
@@ -457,7 +452,7 @@ bool CMAAgr::ImprimeAgregados(RegEspecie& especie, const RegBem& registro)
         if (m_grupos.valores)
             memorias.SetRegistro576(&m_registro576);
         LeHistorico(agregado);
-        memorias.SetTexto(&AreaTrabalho::W1, Texto(principal.CodBem).c_str());
+        memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(principal.CodBem).c_str());
         CopiaGrupos(agregado);
         m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
         ++m_agregadosImpressos;
@@ -478,7 +473,7 @@ bool CMAAgr::Imprime()
         return false;
     }
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
-    m_empresa = Texto(dialogo.sEmpresa);
+    m_empresa = auxbens::Texto(dialogo.sEmpresa);
     m_usuario = dialogo.hUsuario;
     m_secao = dialogo.nSecao;
     if (!ConectaServidores(m_empresa, m_usuario, m_secao))

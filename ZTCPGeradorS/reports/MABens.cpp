@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr const char* kFonte = "MABens";
+constexpr const char* kFonteMABens = "MABens";
 
 // Bands of the general listing.
-constexpr std::int32_t kFaixaBem = 1;
+constexpr std::int32_t kFaixaBemMABens = 1;
 constexpr std::int32_t kFaixaTransacaoPeriodo = 2;
 constexpr std::int32_t kFaixaFilial = 3;
-constexpr std::int32_t kFaixaTotal = 4;
+constexpr std::int32_t kFaixaTotalMABens = 4;
 constexpr std::int32_t kFaixaTransacao = 20;
 constexpr std::int32_t kFaixaTaxa = 21;
 constexpr std::int32_t kFaixaTexto = 22;
-constexpr std::int32_t kFaixaFinal = 99;
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixaFinalMABens = 99;
+constexpr std::int32_t kFaixasTituloMABens = 2;
 
 // Report error numbers of the run.
 constexpr std::int16_t kErroConecta = 100;
@@ -46,12 +46,12 @@ constexpr std::int16_t kErroEmpresa = 35015;
 constexpr std::int16_t kErroTextoFilial = 36081;
 
 // At most this many branch passes: the first 500 flags of the branch access record.
-constexpr std::size_t kMaximoFiliais = 500;
+constexpr std::size_t kMaximoFiliaisMABens = 500;
 // At most this many transaction ids are read for one asset: a count beyond any asset's (a
 // server's garbage) must not make the run allocate without bound.
-constexpr DWORD kMaximoTransacoes = 1'000'000;
+constexpr DWORD kMaximoTransacoesMABens = 1'000'000;
 // The complement's characters that make the history's line list.
-constexpr std::size_t kComplementoHistorico = 186;
+constexpr std::size_t kComplementoHistoricoMABens = 186;
 
 // Fixed index values of the calculation month.
 constexpr WORD kJaneiro1989 = 1693;           // DT_CALCULO of January 1989: index 1
@@ -67,31 +67,31 @@ static_assert(kTransacao324 == 324 && kTransacao364 == 364);
 constexpr std::size_t kValor404 = (404 - 364) / sizeof(CY);
 constexpr std::size_t kValor420 = (420 - 364) / sizeof(CY);
 
-std::string Texto(const char* campo, std::size_t largura)
+std::string TextoMABens(const char* campo, std::size_t largura)
 {
     return std::string(campo, strnlen(campo, largura));
 }
 
 template <std::size_t N>
-std::string Texto(const char (&campo)[N])
+std::string TextoMABens(const char (&campo)[N])
 {
-    return Texto(campo, N);
+    return TextoMABens(campo, N);
 }
 
-std::string SemBrancosFinais(std::string texto)
+std::string SemBrancosFinaisMABens(std::string texto)
 {
     texto.erase(texto.find_last_not_of(' ') + 1);
     return texto;
 }
 
 template <std::size_t N>
-void Copia(char (&campo)[N], const std::string& texto, std::size_t limite = N - 1)
+void CopiaMABens(char (&campo)[N], const std::string& texto, std::size_t limite = N - 1)
 {
     std::memset(campo, 0, N);
     std::memcpy(campo, texto.data(), std::min({texto.size(), limite, N - 1}));
 }
 
-std::int64_t Moeda(const void* registro, std::size_t deslocamento)
+std::int64_t MoedaMABens(const void* registro, std::size_t deslocamento)
 {
     std::int64_t valor;
     std::memcpy(&valor, static_cast<const std::uint8_t*>(registro) + deslocamento, sizeof valor);
@@ -116,10 +116,10 @@ struct OrigemValor {
     std::size_t calculado;
     std::size_t proprio;
 };
-constexpr std::size_t kZero = SIZE_MAX;
+constexpr std::size_t kZeroMABens = SIZE_MAX;
 constexpr OrigemValor kOrigens[] = {
     {0, 10, 794},   {8, 18, 802},   {16, 50, 810},   {24, 58, 818},   {32, 66, 826},    {48, 82, 834},
-    {56, 122, 842}, {64, 130, 850}, {72, 90, kZero}, {80, 98, kZero}, {88, 106, kZero}, {96, 138, kZero},
+    {56, 122, 842}, {64, 130, 850}, {72, 90, kZeroMABens}, {80, 98, kZeroMABens}, {88, 106, kZeroMABens}, {96, 138, kZeroMABens},
 };
 
 }   // namespace
@@ -141,7 +141,7 @@ void CMABens::Erro(std::int16_t numero, const char* texto, std::int32_t linha)
 {
     if (numero != 0)
         nErroRelatorio = numero;
-    m_impressao.GravaErro(numero, hrUltimo, texto, linha, kFonte);
+    m_impressao.GravaErro(numero, hrUltimo, texto, linha, kFonteMABens);
     if (observadorErros)
         observadorErros(numero, texto, linha);
 }
@@ -149,10 +149,10 @@ void CMABens::Erro(std::int16_t numero, const char* texto, std::int32_t linha)
 void CMABens::ErroBem(std::int16_t numero, const char* formato, std::int32_t linha, std::int32_t codigo)
 {
     // The formats hold "%s" (asset code) and "%u" (addition); the text is cut to its buffer.
-    std::snprintf(m_sErro, sizeof m_sErro, formato, Texto(m_bem.CodBem).c_str(), static_cast<unsigned>(m_bem.Adicao));
+    std::snprintf(m_sErro, sizeof m_sErro, formato, TextoMABens(m_bem.CodBem).c_str(), static_cast<unsigned>(m_bem.Adicao));
     if (numero != 0)
         nErroRelatorio = numero;
-    m_impressao.GravaErro(numero, hrUltimo, m_sErro, linha, kFonte);
+    m_impressao.GravaErro(numero, hrUltimo, m_sErro, linha, kFonteMABens);
     if (observadorErros)
         observadorErros(numero != 0 ? numero : codigo, m_sErro, linha);
 }
@@ -166,7 +166,7 @@ bool CMABens::Conecta(const std::string& empresa, WORD usuario, LONG secao)
         return false;
     // A fatal species error goes to the company's log file, not to a message box.
     m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonte, 1183);
+    m_especie.VerificaErro(kFonteMABens, 1183);
     if (!m_especie.Conectado())
         return false;
     if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
@@ -221,7 +221,7 @@ int CMABens::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao
     hrUltimo = acesso->Abre(bloco);
     DEF_FILIAIS_ATIVAS ativas{};
     hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
-    for (std::size_t i = 0; i < kMaximoFiliais; ++i)
+    for (std::size_t i = 0; i < kMaximoFiliaisMABens; ++i)
         if (ativas.FiliaisAtivas[i])
             m_filiais.push_back(static_cast<WORD>(i));
     acesso.Release();
@@ -357,7 +357,7 @@ int CMABens::TemTransacaoSelecionada(DWORD idBem, bool& encontrou)
     HRESULT hr = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
     if (hr != S_OK)
         return hr;
-    std::vector<DWORD> ids(std::min(quantidade, kMaximoTransacoes));
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoTransacoesMABens));
     hr = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     if (hr != S_OK)
         return hr;
@@ -379,7 +379,7 @@ int CMABens::TemTransacaoSelecionada(DWORD idBem, bool& encontrou)
 
 bool CMABens::Imprime()
 {
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMABens;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -387,7 +387,7 @@ bool CMABens::Imprime()
     }
 
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
-    m_empresa = Texto(dialogo.sEmpresa);
+    m_empresa = TextoMABens(dialogo.sEmpresa);
     m_usuario = dialogo.hUsuario;
     m_secao = dialogo.nSecao;
     if (!Conecta(m_empresa, m_usuario, m_secao)) {
@@ -519,8 +519,8 @@ bool CMABens::Imprime()
     }
 
     m_impressao.SetGravaPaginas(true);
-    m_impressao.ImprimeFaixa(kFaixaTotal, true, false, false, 0);
-    m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaTotalMABens, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaFinalMABens, true, false, false, 0);
     Desconecta();
     m_impressao.Finaliza();
     return leiturasOk;
@@ -534,7 +534,7 @@ void CMABens::PreparaBasesMarcadas()
         const unsigned base = vocabulario::TipoValor(registro.Tipo);
         if (vocabulario::MarcaTipoValor(p, base) != 's')
             continue;
-        std::string codigo = Texto(registro.CodBem);
+        std::string codigo = TextoMABens(registro.CodBem);
         if (std::find(m_codigosMarcados.begin(), m_codigosMarcados.end(), codigo) == m_codigosMarcados.end())
             m_codigosMarcados.push_back(std::move(codigo));
     }
@@ -551,7 +551,7 @@ void CMABens::PreparaBasesMarcadas()
 
 bool CMABens::NaListaMarcada(const RegBemCompleto& registro) const
 {
-    const std::string codigo = Texto(registro.CodBem);
+    const std::string codigo = TextoMABens(registro.CodBem);
     if (std::find(m_codigosMarcados.begin(), m_codigosMarcados.end(), codigo) == m_codigosMarcados.end())
         return false;
     const unsigned base = vocabulario::TipoValor(registro.Tipo);
@@ -595,7 +595,7 @@ bool CMABens::PassaBens(WORD filial)
         m_registroEspecie = {};
         if (m_bem.Especie != 0) {
             const HRESULT hr = m_especie.LeEspecie(m_bem.Especie, &m_registroEspecie);
-            m_especie.VerificaErro(kFonte, 589);
+            m_especie.VerificaErro(kFonteMABens, 589);
             if (hr != S_OK)
                 ErroBem(kErroEspecie, "ESPECIE não cadastrada ou invalida! ->CodBem: %s Adicao: %u .", 595);
         }
@@ -613,8 +613,8 @@ bool CMABens::PassaBens(WORD filial)
         }
         if (p.bensdrep == 1 && !m_valores.empty()) {
             const RegValoresCalculados& v = m_valores[posicao];
-            const std::int64_t soma = Moeda(&v, 10) + Moeda(&v, 50);
-            if (soma > 0 && soma > Moeda(&v, 58))
+            const std::int64_t soma = MoedaMABens(&v, 10) + MoedaMABens(&v, 50);
+            if (soma > 0 && soma > MoedaMABens(&v, 58))
                 continue;
         }
         ImprimeBem(posicao);
@@ -629,10 +629,10 @@ void CMABens::CalculaFimDepreciacao(std::size_t posicao)
     if (m_valores.empty())
         return;
     const RegValoresCalculados& v = m_valores[posicao];
-    const std::int64_t divisor = Moeda(&v, 114);
+    const std::int64_t divisor = MoedaMABens(&v, 114);
     if (divisor <= 0)
         return;
-    const double q = static_cast<double>(Moeda(&v, 18) - Moeda(&v, 82)) / static_cast<double>(divisor);
+    const double q = static_cast<double>(MoedaMABens(&v, 18) - MoedaMABens(&v, 82)) / static_cast<double>(divisor);
     double meses = Arredonda(q, 0);
     if (q > meses)
         meses += 1;
@@ -752,12 +752,12 @@ void CMABens::ImprimeBem(std::size_t posicao)
     // 9. Listing record.
     if (m_grupos.registro494) {
         const unsigned natureza = vocabulario::NaturezaBem(m_bem.Atributos, atributosConta);
-        Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(m_bem.Tipo)));
-        Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(m_bem.Tipo)),
+        CopiaMABens(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(m_bem.Tipo)));
+        CopiaMABens(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(m_bem.Tipo)),
               vocabulario::kLarguraTexto);
-        Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(m_bem.Vinculo)),
+        CopiaMABens(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(m_bem.Vinculo)),
               vocabulario::kLarguraTexto);
-        Copia(m_registro494.Natureza, vocabulario::TextoNatureza1(natureza));
+        CopiaMABens(m_registro494.Natureza, vocabulario::TextoNatureza1(natureza));
         ComoeRegistro494();
     }
 
@@ -776,7 +776,7 @@ void CMABens::ImprimeBem(std::size_t posicao)
         LeHistorico();
 
     // 14. The aggregate's text.
-    memorias.SetTexto(&AreaTrabalho::W1, Texto(m_agregado.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, TextoMABens(m_agregado.CodBem).c_str());
 
     // 15. The used groups.
     if (m_grupos.bem)
@@ -808,7 +808,7 @@ void CMABens::ImprimeBem(std::size_t posicao)
 
     // 16. Band 1.
     m_impressao.SetGravaPaginas(true);
-    m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaBemMABens, true, false, false, 0);
 
     // 17. Extra texts (band 22).
     if (m_pTextos && !m_pTextos->Imprime(m_bem.ChaveTextos))
@@ -834,14 +834,14 @@ void CMABens::ImprimeBem(std::size_t posicao)
 void CMABens::ComoeRegistro494()
 {
     // The species description from its 50th character on is blanked, then trailing blanks go.
-    std::string especie = Texto(m_registroEspecie.Descricao);
+    std::string especie = TextoMABens(m_registroEspecie.Descricao);
     if (especie.size() > 49)
         especie.resize(49);
-    especie = SemBrancosFinais(especie);
-    Copia(m_registro494.Descricao, especie + " " + Texto(m_bem.Descricao));
-    Copia(m_registro494.Codigo,
-          SemBrancosFinais(Texto(m_registroEspecie.Codigo)) + "-" + Texto(m_bem.CodBem));
-    Copia(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&m_bem));
+    especie = SemBrancosFinaisMABens(especie);
+    CopiaMABens(m_registro494.Descricao, especie + " " + TextoMABens(m_bem.Descricao));
+    CopiaMABens(m_registro494.Codigo,
+          SemBrancosFinaisMABens(TextoMABens(m_registroEspecie.Codigo)) + "-" + TextoMABens(m_bem.CodBem));
+    CopiaMABens(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&m_bem));
 }
 
 void CMABens::ComoeValores(std::size_t posicao)
@@ -852,9 +852,9 @@ void CMABens::ComoeValores(std::size_t posicao)
     for (const OrigemValor& o : kOrigens) {
         std::int64_t valor = 0;
         if (v)
-            valor = Moeda(v, o.calculado);
-        else if (o.proprio != kZero)
-            valor = Moeda(&m_bem, o.proprio);
+            valor = MoedaMABens(v, o.calculado);
+        else if (o.proprio != kZeroMABens)
+            valor = MoedaMABens(&m_bem, o.proprio);
         m_registro576.Valores[ValorEm(o.destino)].int64 = valor;
     }
     auto& valores = m_registro576.Valores;
@@ -863,7 +863,7 @@ void CMABens::ComoeValores(std::size_t posicao)
     m_registro576.IndiceFinal = m_indiceFinal;
     m_registro576.IndiceInicial = m_indiceInicial;
     m_registro576.IndiceMes = m_indiceMes;
-    m_registro576.Valor568.int64 = v ? Moeda(v, 422) : 0;
+    m_registro576.Valor568.int64 = v ? MoedaMABens(v, 422) : 0;
 }
 
 void CMABens::LeHistorico()
@@ -872,17 +872,17 @@ void CMABens::LeHistorico()
     RegHistorico historico{};
     if ((hrUltimo = m_pHistoricos->LeHistorico(m_bem.Historico, &historico)) != S_OK) {
         historico = {};
-        Copia(historico.Texto, "Histórico não cadastrado");
-        Copia(historico.Var2152, "00000");
-        Copia(historico.Var2154, "00000");
-        Copia(historico.TextoCurto, "00000");
+        CopiaMABens(historico.Texto, "Histórico não cadastrado");
+        CopiaMABens(historico.Var2152, "00000");
+        CopiaMABens(historico.Var2154, "00000");
+        CopiaMABens(historico.TextoCurto, "00000");
     }
-    const std::string modelo = Texto(historico.Texto);
-    const std::string linhas = Texto(m_bem.Complemento, kComplementoHistorico);
+    const std::string modelo = TextoMABens(historico.Texto);
+    const std::string linhas = TextoMABens(m_bem.Complemento, kComplementoHistoricoMABens);
     char expandido[sizeof memorias.Trabalho.W14]{};
     ExpandeTextoRelatorio(modelo.c_str(), linhas.c_str(), expandido);
     memorias.SetTexto(&AreaTrabalho::W14, expandido);
-    memorias.SetTexto(&AreaTrabalho::W12, Texto(historico.TextoCurto).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, TextoMABens(historico.TextoCurto).c_str());
 }
 
 WORD CMABens::CodigoFilial(WORD filial) const
@@ -966,15 +966,15 @@ HRESULT CMABens::ImprimeTransacao(RegTransacao& transacao, std::int32_t faixa)
         const HRESULT hr = m_pHistoricos->LeHistorico(transacao.Historico, &historico);
         if (hr != S_OK)
             return hr;
-        const std::string linhas = Texto(transacao.Complemento, kComplementoHistorico);
+        const std::string linhas = TextoMABens(transacao.Complemento, kComplementoHistoricoMABens);
         char expandido[sizeof memorias.Trabalho.W15]{};
-        ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+        ExpandeTextoRelatorio(TextoMABens(historico.Texto).c_str(), linhas.c_str(), expandido);
         memorias.SetTexto(&AreaTrabalho::W15, expandido);
-        memorias.SetTexto(&AreaTrabalho::W13, Texto(historico.TextoCurto).c_str());
+        memorias.SetTexto(&AreaTrabalho::W13, TextoMABens(historico.TextoCurto).c_str());
         transacao.FilialOrigem = CodigoFilialEmpresa(transacao.FilialOrigem);
         transacao.FilialDestino = CodigoFilialEmpresa(transacao.FilialDestino);
     } else {
-        memorias.SetTexto(&AreaTrabalho::W15, Texto(transacao.Complemento).c_str());
+        memorias.SetTexto(&AreaTrabalho::W15, TextoMABens(transacao.Complemento).c_str());
     }
     memorias.SetTransacao(&transacao);
     m_impressao.SetGravaPaginas(true);
@@ -1053,7 +1053,7 @@ int CMABens::ImprimeTransacoesPeriodo(DWORD idBem)
         return hr;
     if (quantidade == 0)
         return 0;
-    std::vector<DWORD> ids(std::min(quantidade, kMaximoTransacoes));
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoTransacoesMABens));
     if ((hr = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data())) != S_OK)
         return hr;
     for (const DWORD id : ids) {
@@ -1155,7 +1155,7 @@ int CMABens::ImprimeTodasTransacoes(DWORD idBem)
         ErroBem(0, "Problema ao Ler Transacoes ! ->CodBem: %s Adicao: %u .", 2826, 2601);
         return 2601;
     }
-    std::vector<DWORD> ids(std::min(quantidade, kMaximoTransacoes));
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoTransacoesMABens));
     if (m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data()) != S_OK) {
         ErroBem(0, "Problema ao Buscar Transacoes ! ->CodBem: %s Adicao: %u .", 2840, 2603);
         return 2603;
@@ -1187,14 +1187,14 @@ int CMABens::ImprimeTodasTransacoes(DWORD idBem)
 
 bool CMABens::ImprimeSimples()
 {
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMABens;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
         return false;
     }
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
-    m_empresa = Texto(dialogo.sEmpresa);
+    m_empresa = TextoMABens(dialogo.sEmpresa);
     m_usuario = dialogo.hUsuario;
     m_secao = dialogo.nSecao;
     if (!Conecta(m_empresa, m_usuario, m_secao))
@@ -1239,7 +1239,7 @@ bool CMABens::ImprimeSimples()
             n = 0;
             m_pBens->QuantidadePesquisa(&m_pesquisa, &n);
         }
-        std::vector<DWORD> ids(std::min(n, kMaximoTransacoes));
+        std::vector<DWORD> ids(std::min(n, kMaximoTransacoesMABens));
         m_pBens->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
         m_valores.clear();
         if (p.calcul == 1 && !ids.empty()) {
@@ -1279,20 +1279,20 @@ bool CMABens::ImprimeSimples()
             // As in the general listing, only with the calculated values read.
             if (p.bensdrep == 1 && p.calcul == 1 && i < m_valores.size()) {
                 const RegValoresCalculados& v = m_valores[i];
-                const std::int64_t soma = Moeda(&v, 10) + Moeda(&v, 50);
-                if (soma > 0 && soma > Moeda(&v, 58))
+                const std::int64_t soma = MoedaMABens(&v, 10) + MoedaMABens(&v, 50);
+                if (soma > 0 && soma > MoedaMABens(&v, 58))
                     continue;
             }
 
             // Consecutive records of one code make one line.
-            const std::string codigo = Texto(m_bem.CodBem);
+            const std::string codigo = TextoMABens(m_bem.CodBem);
             if (anterior.empty()) {
                 anterior = codigo;
             } else if (anterior != codigo) {
                 Memorias().SetRegistro576(&acumulador);
                 acumulador = {};
                 m_impressao.SetGravaPaginas(true);
-                m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
+                m_impressao.ImprimeFaixa(kFaixaBemMABens, true, false, false, 0);
                 anterior = codigo;
             }
             aceito = true;
@@ -1308,7 +1308,7 @@ bool CMABens::ImprimeSimples()
                 m_registroEspecie = {};
                 if (m_bem.Especie != 0) {
                     m_especie.LeEspecie(m_bem.Especie, &m_registroEspecie);
-                    m_especie.VerificaErro(kFonte, 2370);
+                    m_especie.VerificaErro(kFonteMABens, 2370);
                 }
                 if (!ComoeSimples())
                     return false;
@@ -1320,13 +1320,13 @@ bool CMABens::ImprimeSimples()
         if (aceito) {
             Memorias().SetRegistro576(&acumulador);
             m_impressao.SetGravaPaginas(true);
-            m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
+            m_impressao.ImprimeFaixa(kFaixaBemMABens, true, false, false, 0);
         }
     }
 
     m_impressao.SetGravaPaginas(true);
     m_impressao.ImprimeFaixa(kFaixaFilial, true, false, false, 0);
-    m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaFinalMABens, true, false, false, 0);
     Desconecta();
     m_impressao.Finaliza();
     return true;
@@ -1339,12 +1339,12 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
     auto& valores = acumulador.Valores;
     for (const OrigemValor& o : kOrigens) {
         if (v)
-            valores[ValorEm(o.destino)].int64 += Moeda(v, o.calculado);
-        else if (o.proprio != kZero)
-            valores[ValorEm(o.destino)].int64 += Moeda(&m_bem, o.proprio);
+            valores[ValorEm(o.destino)].int64 += MoedaMABens(v, o.calculado);
+        else if (o.proprio != kZeroMABens)
+            valores[ValorEm(o.destino)].int64 += MoedaMABens(&m_bem, o.proprio);
     }
     if (v)
-        acumulador.Valor568.int64 += Moeda(v, 422);
+        acumulador.Valor568.int64 += MoedaMABens(v, 422);
     valores[ValorEm(104)].int64 = valores[0].int64 + valores[ValorEm(16)].int64;
     valores[ValorEm(112)].int64 = valores[0].int64 + valores[ValorEm(16)].int64 - valores[ValorEm(24)].int64;
 }
@@ -1422,12 +1422,12 @@ bool CMABens::ComoeSimples()
     }
     if (m_grupos.registro494) {
         const unsigned natureza = vocabulario::NaturezaBem(m_bem.Atributos, atributosConta);
-        Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(0));
-        Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(m_bem.Tipo)),
+        CopiaMABens(m_registro494.TipoValor, vocabulario::TextoTipoValor(0));
+        CopiaMABens(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(m_bem.Tipo)),
               vocabulario::kLarguraTexto);
-        Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(m_bem.Vinculo)),
+        CopiaMABens(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(m_bem.Vinculo)),
               vocabulario::kLarguraTexto);
-        Copia(m_registro494.Natureza, vocabulario::TextoNatureza2(natureza));
+        CopiaMABens(m_registro494.Natureza, vocabulario::TextoNatureza2(natureza));
         ComoeRegistro494();
     }
     m_bem.Filial = CodigoFilial(m_bem.Filial);
@@ -1437,12 +1437,12 @@ bool CMABens::ComoeSimples()
     RegHistorico historico{};
     if (m_pHistoricos->LeHistorico(m_bem.Historico, &historico) != S_OK)
         historico = {};
-    const std::string linhas = Texto(m_bem.Complemento, kComplementoHistorico);
+    const std::string linhas = TextoMABens(m_bem.Complemento, kComplementoHistoricoMABens);
     char expandido[sizeof memorias.Trabalho.W14]{};
-    ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+    ExpandeTextoRelatorio(TextoMABens(historico.Texto).c_str(), linhas.c_str(), expandido);
     memorias.SetTexto(&AreaTrabalho::W14, expandido);
-    memorias.SetTexto(&AreaTrabalho::W12, Texto(historico.TextoCurto).c_str());
-    memorias.SetTexto(&AreaTrabalho::W1, Texto(m_agregado.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, TextoMABens(historico.TextoCurto).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, TextoMABens(m_agregado.CodBem).c_str());
 
     if (m_grupos.bem)
         memorias.SetBem(&m_bem);

@@ -18,17 +18,17 @@
 
 namespace {
 
-constexpr const char* kFonte = "MACompGerencial";
+constexpr const char* kFonteMACompGerencial = "MACompGerencial";
 
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixasTituloMACompGerencial = 2;
 constexpr std::int32_t kFaixaGrupo1 = 1;
 constexpr std::int32_t kFaixaGrupo2 = 2;
-constexpr std::int32_t kFaixaBem = 3;
-constexpr std::int32_t kFaixaTransacao = 4;
+constexpr std::int32_t kFaixaBemMACompGerencial = 3;
+constexpr std::int32_t kFaixaTransacaoMACompGerencial = 4;
 constexpr std::int32_t kFaixaRodape5 = 5;
 constexpr std::int32_t kFaixaRodape6 = 6;
 constexpr std::int32_t kFaixaFim = 7;
-constexpr std::int32_t kFaixaFinal = 99;
+constexpr std::int32_t kFaixaFinalMACompGerencial = 99;
 
 // The run ended before printing because a server could not be created (no report error
 // number is set for it).
@@ -37,7 +37,7 @@ constexpr std::int32_t kErroServidor = -1;
 // At most this many accounts, items or transactions are taken from one count.
 constexpr DWORD kMaximoRegistros = 1'000'000;
 // The lines of a history's template: the first characters of the complement.
-constexpr std::size_t kComplementoHistorico = 186;
+constexpr std::size_t kComplementoHistoricoMACompGerencial = 186;
 // The species description keeps its first 50 characters.
 constexpr std::size_t kDescricaoEspecie = 50;
 
@@ -48,15 +48,15 @@ constexpr WORD kChavesPorGerencial[5] = {16, 15, 1, 3, 4};
 
 // The value of a line: from the calculated values with `calcul` 1, else from the asset record
 // (kZero: zero). Destination offsets in Registro576.
-struct OrigemValor {
+struct OrigemValorMACompGerencial {
     std::size_t destino;
     std::size_t calculado;
     std::size_t proprio;
 };
-constexpr std::size_t kZero = SIZE_MAX;
-constexpr OrigemValor kOrigens[] = {
+constexpr std::size_t kZeroMACompGerencial = SIZE_MAX;
+constexpr OrigemValorMACompGerencial kOrigensMACompGerencial[] = {
     {0, 10, 794},   {8, 18, 802},   {16, 50, 810},   {24, 58, 818},   {32, 66, 826},    {48, 82, 834},
-    {56, 122, 842}, {64, 130, 850}, {72, 90, kZero}, {80, 98, kZero}, {88, 106, kZero}, {96, 138, kZero},
+    {56, 122, 842}, {64, 130, 850}, {72, 90, kZeroMACompGerencial}, {80, 98, kZeroMACompGerencial}, {88, 106, kZeroMACompGerencial}, {96, 138, kZeroMACompGerencial},
 };
 
 // The transaction kinds in the order they are listed, with their selection flag.
@@ -79,25 +79,25 @@ constexpr TextoTransferencia kTransferencias[] = {
     {0x200, "Conta    "}, {0x400, "Gerencial"}, {0x800, "Planta   "}, {0x10000, "Filial   "}, {0x40000, "Local    "},
 };
 
-std::string Texto(const char* campo, std::size_t largura)
+std::string TextoMACompGerencial(const char* campo, std::size_t largura)
 {
     return std::string(campo, strnlen(campo, largura));
 }
 
 template <std::size_t N>
-std::string Texto(const char (&campo)[N])
+std::string TextoMACompGerencial(const char (&campo)[N])
 {
-    return Texto(campo, N);
+    return TextoMACompGerencial(campo, N);
 }
 
-std::string SemBrancosFinais(std::string texto)
+std::string SemBrancosFinaisMACompGerencial(std::string texto)
 {
     texto.erase(texto.find_last_not_of(' ') + 1);
     return texto;
 }
 
 template <std::size_t N>
-void Copia(char (&campo)[N], const std::string& texto, std::size_t limite = N - 1)
+void CopiaMACompGerencial(char (&campo)[N], const std::string& texto, std::size_t limite = N - 1)
 {
     std::memset(campo, 0, N);
     std::memcpy(campo, texto.data(), std::min({texto.size(), limite, N - 1}));
@@ -114,7 +114,7 @@ void CopiaCampo(D (&destino)[N], const O (&origem)[M], std::size_t limite = N)
     std::memcpy(destino, texto, std::min({strnlen(texto, M), limite, N}));
 }
 
-std::int64_t Moeda(const void* registro, std::size_t deslocamento)
+std::int64_t MoedaMACompGerencial(const void* registro, std::size_t deslocamento)
 {
     std::int64_t valor;
     std::memcpy(&valor, static_cast<const std::uint8_t*>(registro) + deslocamento, sizeof valor);
@@ -213,7 +213,7 @@ void CMACompGerencial::Executa(Composicao composicao)
         m_erro = kErroServidor;
         return;
     }
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMACompGerencial;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -222,7 +222,7 @@ void CMACompGerencial::Executa(Composicao composicao)
     }
 
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
-    m_empresa = Texto(dialogo.sEmpresa);
+    m_empresa = TextoMACompGerencial(dialogo.sEmpresa);
     m_usuario = dialogo.hUsuario;
     m_secao = dialogo.nSecao;
     if (!Conecta()) {
@@ -269,7 +269,7 @@ void CMACompGerencial::Executa(Composicao composicao)
 
         // The closing bands print what the last line left in the variables.
         if (composicao == Composicao::PorConta) {
-            for (std::int32_t faixa : {kFaixaRodape6, kFaixaRodape5, kFaixaFim, kFaixaFinal})
+            for (std::int32_t faixa : {kFaixaRodape6, kFaixaRodape5, kFaixaFim, kFaixaFinalMACompGerencial})
                 m_impressao.ImprimeFaixa(faixa, true, false, false, 0);
         } else {
             for (std::int32_t faixa : {kFaixaRodape5, kFaixaRodape6, kFaixaFim})
@@ -362,7 +362,7 @@ bool CMACompGerencial::Conecta()
     if (!cria(CLSID_Bens, m_pBens))
         return false;
     m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonte, 1);
+    m_especie.VerificaErro(kFonteMACompGerencial, 1);
     if (!m_especie.Conectado())
         return false;
     if (!cria(CLSID_ValoresCalculados, m_pValores) || !cria(CLSID_Transacoes, m_pTransacoes) ||
@@ -379,7 +379,7 @@ bool CMACompGerencial::Conecta()
     const qk::Bstr nome{std::string_view(m_empresa)};
     hrUltimo = m_pBens->Abre(nome, m_usuario, m_secao);
     m_especie.Inicializa(m_empresa.c_str(), m_usuario, m_secao);
-    m_especie.VerificaErro(kFonte, 2);
+    m_especie.VerificaErro(kFonteMACompGerencial, 2);
     hrUltimo = m_pValores->Abre(nome, m_usuario, 0, 1);
     hrUltimo = m_pTransacoes->Abre(nome, m_usuario, m_secao);
     hrUltimo = m_pPlanoContabil->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'C'));
@@ -636,7 +636,7 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     // 6. Species.
     RegEspecie especie{};
     m_especie.LeEspecie(bem.Especie, &especie);
-    m_especie.VerificaErro(kFonte, 3);
+    m_especie.VerificaErro(kFonteMACompGerencial, 3);
 
     // 7. Supplier.
     RegistroZEZUCompleto parceiro{};
@@ -673,16 +673,16 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
 
     // 13. The listing texts; the nature is the asset's own.
     if (m_grupos.registro494) {
-        Copia(registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(bem.Tipo)));
-        Copia(registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(bem.Tipo)), vocabulario::kLarguraTexto);
-        Copia(registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(bem.Vinculo)),
+        CopiaMACompGerencial(registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(bem.Tipo)));
+        CopiaMACompGerencial(registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(bem.Tipo)), vocabulario::kLarguraTexto);
+        CopiaMACompGerencial(registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(bem.Vinculo)),
               vocabulario::kLarguraTexto);
-        Copia(registro494.Natureza, vocabulario::TextoNatureza2(vocabulario::Natureza(bem.Atributos)));
-        std::string descricaoEspecie = Texto(especie.Descricao);
+        CopiaMACompGerencial(registro494.Natureza, vocabulario::TextoNatureza2(vocabulario::Natureza(bem.Atributos)));
+        std::string descricaoEspecie = TextoMACompGerencial(especie.Descricao);
         if (descricaoEspecie.size() > kDescricaoEspecie)
             descricaoEspecie.resize(kDescricaoEspecie);
-        Copia(registro494.Descricao, SemBrancosFinais(descricaoEspecie) + " " + Texto(bem.Descricao));
-        Copia(registro494.Codigo, SemBrancosFinais(Texto(especie.Codigo)) + "-" + Texto(bem.CodBem));
+        CopiaMACompGerencial(registro494.Descricao, SemBrancosFinaisMACompGerencial(descricaoEspecie) + " " + TextoMACompGerencial(bem.Descricao));
+        CopiaMACompGerencial(registro494.Codigo, SemBrancosFinaisMACompGerencial(TextoMACompGerencial(especie.Codigo)) + "-" + TextoMACompGerencial(bem.CodBem));
     }
 
     // 14. Values: the calculated ones with `calcul` 1, else the asset's own; 1070 to 1081
@@ -690,12 +690,12 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     const RegValoresCalculados* calculados =
         p.calcul == 1 && posicao < m_valores.size() ? &m_valores[posicao] : nullptr;
     auto& valores = registro576.Valores;
-    for (const OrigemValor& o : kOrigens) {
+    for (const OrigemValorMACompGerencial& o : kOrigensMACompGerencial) {
         std::int64_t valor = 0;
         if (calculados)
-            valor = Moeda(calculados, o.calculado);
-        else if (o.proprio != kZero)
-            valor = Moeda(&bem, o.proprio);
+            valor = MoedaMACompGerencial(calculados, o.calculado);
+        else if (o.proprio != kZeroMACompGerencial)
+            valor = MoedaMACompGerencial(&bem, o.proprio);
         valores[ValorEm(o.destino)].int64 = sinal * valor;
     }
     valores[ValorEm(104)].int64 = valores[0].int64 + valores[ValorEm(16)].int64;
@@ -713,13 +713,13 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     RegHistorico historico{};
     hrUltimo = m_pHistoricos->LeHistorico(bem.Historico, &historico);
     char expandido[sizeof memorias.Trabalho.W14]{};
-    ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), Texto(bem.Complemento, kComplementoHistorico).c_str(),
+    ExpandeTextoRelatorio(TextoMACompGerencial(historico.Texto).c_str(), TextoMACompGerencial(bem.Complemento, kComplementoHistoricoMACompGerencial).c_str(),
                           expandido);
     memorias.SetTexto(&AreaTrabalho::W14, expandido);
-    memorias.SetTexto(&AreaTrabalho::W12, Texto(historico.TextoCurto).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, TextoMACompGerencial(historico.TextoCurto).c_str());
 
     // 18. The related asset's code.
-    memorias.SetTexto(&AreaTrabalho::W1, bem.IdPrincipal != 0 ? Texto(agregado.CodBem).c_str() : "");
+    memorias.SetTexto(&AreaTrabalho::W1, bem.IdPrincipal != 0 ? TextoMACompGerencial(agregado.CodBem).c_str() : "");
 
     // 19. The used groups.
     if (m_grupos.bem)
@@ -740,7 +740,7 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
         memorias.SetFornecedor(&parceiro);
 
     // 20, 21. The asset's line and its transactions.
-    m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaBemMACompGerencial, true, false, false, 0);
     ImprimeTransacoes(bem, sinal);
 }
 
@@ -797,20 +797,20 @@ void CMACompGerencial::ImprimeTransacoes(const RegBem& bem, int sinal)
                 RegHistorico historico{};
                 hrUltimo = m_pHistoricos->LeHistorico(t.Historico, &historico);
                 char expandido[sizeof memorias.Trabalho.W15]{};
-                ExpandeTextoRelatorio(Texto(historico.Texto).c_str(),
-                                      Texto(t.Complemento, kComplementoHistorico).c_str(), expandido);
+                ExpandeTextoRelatorio(TextoMACompGerencial(historico.Texto).c_str(),
+                                      TextoMACompGerencial(t.Complemento, kComplementoHistoricoMACompGerencial).c_str(), expandido);
                 memorias.SetTexto(&AreaTrabalho::W15, expandido);
-                memorias.SetTexto(&AreaTrabalho::W13, Texto(historico.TextoCurto, 6).c_str());
+                memorias.SetTexto(&AreaTrabalho::W13, TextoMACompGerencial(historico.TextoCurto, 6).c_str());
                 for (WORD* filial : {&t.FilialOrigem, &t.FilialDestino}) {
                     RegEmpresa empresa{};
                     hrUltimo = m_pFilial->LeEmpresa(*filial, &empresa, 1);
                     *filial = empresa.CodigoFilial;
                 }
             } else {
-                memorias.SetTexto(&AreaTrabalho::W15, Texto(t.Complemento).c_str());
+                memorias.SetTexto(&AreaTrabalho::W15, TextoMACompGerencial(t.Complemento).c_str());
             }
             memorias.SetTransacao(&t);
-            m_impressao.ImprimeFaixa(kFaixaTransacao, true, false, false, 0);
+            m_impressao.ImprimeFaixa(kFaixaTransacaoMACompGerencial, true, false, false, 0);
             memorias.SetTexto(&AreaTrabalho::W13, "");
             memorias.SetTexto(&AreaTrabalho::W15, "");
         }

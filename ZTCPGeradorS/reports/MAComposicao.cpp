@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixasTituloMAComposicao = 2;
 constexpr std::int32_t kFaixaConta = 1;
 constexpr std::int32_t kFaixaLinha = 2;
 constexpr std::int32_t kFaixaTotalGrupo = 3;
@@ -109,7 +109,7 @@ bool CMAComposicao::Imprime()
         !m_interfaces.CarregaFiliais())
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAComposicao;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;

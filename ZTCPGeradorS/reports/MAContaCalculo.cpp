@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
-constexpr std::int32_t kFaixaConta = 1;
+constexpr std::int32_t kFaixasTituloMAContaCalculo = 2;
+constexpr std::int32_t kFaixaContaMAContaCalculo = 1;
 constexpr std::int32_t kFaixaValores = 2;
 constexpr std::int32_t kFaixaSaldo = 4;
 
@@ -24,7 +24,7 @@ constexpr std::size_t kTipoOriginal = 0;
 constexpr std::size_t kTipoSocietario = 5;
 // At most this many records or accounts are taken from one count (a server's garbage must
 // not make the run allocate without bound).
-constexpr DWORD kMaximoRegistros = 1'000'000;
+constexpr DWORD kMaximoRegistrosMAContaCalculo = 1'000'000;
 
 // The six amounts a line shows: +58, +66, +146 on the value line, +130, +162, +138 in the
 // amounts record (cells 0, 1, 11 and 9, 13, 10).
@@ -117,7 +117,7 @@ bool CMAContaCalculo::MontaSelecao(ConsultaCalculo& consulta)
             m_planoPatrimonial->FechaLeitura();
             return false;
         }
-        m_contas.resize(std::min(quantidade, kMaximoRegistros));
+        m_contas.resize(std::min(quantidade, kMaximoRegistrosMAContaCalculo));
         if ((hrUltimo = m_planoPatrimonial->LeIds(static_cast<DWORD>(m_contas.size()), m_contas.data())) < 0)
             return false;
     }
@@ -145,7 +145,7 @@ bool CMAContaCalculo::Consulta(const ConsultaCalculo& consulta, std::vector<RegC
                                                      static_cast<WORD>(m_filiais.size()), m_contas.data(),
                                                      m_filiais.data(), &quantidade)) < 0)
         return false;
-    registros.assign(std::min(quantidade, kMaximoRegistros), RegCalculoMensal{});
+    registros.assign(std::min(quantidade, kMaximoRegistrosMAContaCalculo), RegCalculoMensal{});
     if ((hrUltimo = m_arquivoCalculo->LeResultado(static_cast<DWORD>(registros.size()), registros.data())) < 0)
         return false;
     WORD situacao = 0;
@@ -160,7 +160,7 @@ bool CMAContaCalculo::Imprime()
     if (!m_contexto.pMemorias)
         return false;
     CMemorias& memorias = *m_contexto.pMemorias;
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAContaCalculo;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -208,7 +208,7 @@ bool CMAContaCalculo::Imprime()
             return false;
         memorias.SetConta(&conta);
         m_impressao.SetGravaPaginas(true);
-        m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+        m_impressao.ImprimeFaixa(kFaixaContaMAContaCalculo, true, false, false, 0);
 
         std::int64_t original[6];
         for (std::size_t i = 0; i < 6; ++i)

@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
-constexpr std::int32_t kFaixaConta = 1;
-constexpr std::int32_t kFaixaLinha = 2;
-constexpr std::int32_t kFaixaTotalGrupo = 3;
-constexpr std::int32_t kFaixaTotalGeral = 4;
-constexpr std::int32_t kFaixaFinal = 99;
+constexpr std::int32_t kFaixasTituloMAContaGerencial = 2;
+constexpr std::int32_t kFaixaContaMAContaGerencial = 1;
+constexpr std::int32_t kFaixaLinhaMAContaGerencial = 2;
+constexpr std::int32_t kFaixaTotalGrupoMAContaGerencial = 3;
+constexpr std::int32_t kFaixaTotalGeralMAContaGerencial = 4;
+constexpr std::int32_t kFaixaFinalMAContaGerencial = 99;
 
 // Transfer flags.
 constexpr DWORD kContaMudou = 0x200;
@@ -33,7 +33,7 @@ constexpr DWORD kFilialMudou = 0x10000;
 constexpr bool kSaldo[NUM_VALORES_CALCULO] = {true,  true,  true,  false, false, false, false,
                                               true,  true,  false, false, true,  true,  true};
 
-std::int64_t& V(ValoresComposicao& v, int k) { return v.Valor[k].int64; }
+std::int64_t& VMAContaGerencial(ValoresComposicao& v, int k) { return v.Valor[k].int64; }
 
 }   // namespace
 
@@ -87,27 +87,27 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
         const std::int64_t ta = (ra.D[0].int64 + ra.D[2].int64) - (ra.P[0].int64 + ra.P[2].int64);
         const std::int64_t td = (rd.D[0].int64 + rd.D[2].int64) - (rd.P[0].int64 + rd.P[2].int64);
         saldo -= ta == td ? ta : ta + td;
-        V(m, 1) += ra.T[0].int64 + ra.T[2].int64 + rd.T[0].int64 + rd.T[2].int64;
-        V(m, 2) += ra.E[0].int64 + ra.E[2].int64 + rd.E[0].int64 + rd.E[2].int64;
-        V(m, 5) += rd.D[0].int64 + rd.D[2].int64 + ra.D[0].int64 + ra.D[2].int64;
-        V(m, 6) += rd.S[0].int64 + rd.S[2].int64 + ra.S[0].int64 + ra.S[2].int64;
-        V(m, 7) = saldo;
-        V(m, 10) += ra.E[7].int64 + rd.E[7].int64 + ra.E[9].int64 + rd.E[9].int64;
+        VMAContaGerencial(m, 1) += ra.T[0].int64 + ra.T[2].int64 + rd.T[0].int64 + rd.T[2].int64;
+        VMAContaGerencial(m, 2) += ra.E[0].int64 + ra.E[2].int64 + rd.E[0].int64 + rd.E[2].int64;
+        VMAContaGerencial(m, 5) += rd.D[0].int64 + rd.D[2].int64 + ra.D[0].int64 + ra.D[2].int64;
+        VMAContaGerencial(m, 6) += rd.S[0].int64 + rd.S[2].int64 + ra.S[0].int64 + ra.S[2].int64;
+        VMAContaGerencial(m, 7) = saldo;
+        VMAContaGerencial(m, 10) += ra.E[7].int64 + rd.E[7].int64 + ra.E[9].int64 + rd.E[9].int64;
         z += rd.P[7].int64;
-        V(m, 11) += rd.D[9].int64 + rd.D[7].int64;
-        V(m, 12) += ra.S[7].int64 - rc.S[7].int64 + rd.S[7].int64 + ra.S[9].int64 + rd.S[9].int64;
-        V(m, 4) += rd.P[9].int64;
+        VMAContaGerencial(m, 11) += rd.D[9].int64 + rd.D[7].int64;
+        VMAContaGerencial(m, 12) += ra.S[7].int64 - rc.S[7].int64 + rd.S[7].int64 + ra.S[9].int64 + rd.S[9].int64;
+        VMAContaGerencial(m, 4) += rd.P[9].int64;
         if (mes == 0xFFFF)
             break;
     }
     if (!contado)
         return ValoresComposicao{};
-    V(m, 13) = c[7] - V(m, 11);
-    V(m, 3) = c[3];
-    V(m, 4) += c[9];
-    V(m, 0) = V(m, 7) + V(m, 5) + V(m, 6) - V(m, 1) - V(m, 2) + V(m, 3);
-    V(m, 9) = V(m, 13) + V(m, 12) - V(m, 10) - V(m, 4) - c[5] + V(m, 11) + z + rc.S[7].int64;
-    V(m, 8) = V(m, 7) - V(m, 13);
+    VMAContaGerencial(m, 13) = c[7] - VMAContaGerencial(m, 11);
+    VMAContaGerencial(m, 3) = c[3];
+    VMAContaGerencial(m, 4) += c[9];
+    VMAContaGerencial(m, 0) = VMAContaGerencial(m, 7) + VMAContaGerencial(m, 5) + VMAContaGerencial(m, 6) - VMAContaGerencial(m, 1) - VMAContaGerencial(m, 2) + VMAContaGerencial(m, 3);
+    VMAContaGerencial(m, 9) = VMAContaGerencial(m, 13) + VMAContaGerencial(m, 12) - VMAContaGerencial(m, 10) - VMAContaGerencial(m, 4) - c[5] + VMAContaGerencial(m, 11) + z + rc.S[7].int64;
+    VMAContaGerencial(m, 8) = VMAContaGerencial(m, 7) - VMAContaGerencial(m, 13);
     return m;
 }
 
@@ -143,7 +143,7 @@ bool CMAContaGerencial::Imprime()
         return false;
     m_interfaces.Bens()->IniciaSelecao();
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAContaGerencial;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -160,7 +160,7 @@ bool CMAContaGerencial::Imprime()
     if (m_registrosGerencial.empty())
         m_registrosGerencial = contas::ContasGerenciais(*m_servidores.pPlanoG, true);
     ImprimeContas();
-    m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaFinalMAContaGerencial, true, false, false, 0);
     m_impressao.Finaliza();
     LiberaServidores();
     return true;
@@ -234,7 +234,7 @@ void CMAContaGerencial::ImprimeContas()
             memorias->SetContaParalela(&paralela);
             memorias->SetContaGerencial(&itens[i].Gerencial);
         }
-        m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+        m_impressao.ImprimeFaixa(kFaixaContaMAContaGerencial, true, false, false, 0);
 
         bool fim = false;
         while (!fim && itens[i].Registro.ContaPatrimonial == k1) {
@@ -257,7 +257,7 @@ void CMAContaGerencial::ImprimeContas()
             const ValoresComposicao linha = CalculaValores(acumulado);
             if (memorias)
                 memorias->SetRegistro112_1(&linha);
-            m_impressao.ImprimeFaixa(kFaixaLinha, true, false, false, 0);
+            m_impressao.ImprimeFaixa(kFaixaLinhaMAContaGerencial, true, false, false, 0);
             contas::Acumula(grupo, linha);
             if (fim)
                 i = n;
@@ -268,10 +268,10 @@ void CMAContaGerencial::ImprimeContas()
             memorias->SetConta(&contaVazia);
             memorias->SetContaParalela(&paralelaVazia);
         }
-        m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+        m_impressao.ImprimeFaixa(kFaixaContaMAContaGerencial, true, false, false, 0);
         if (memorias)
             memorias->SetRegistro112_2(&grupo);
-        m_impressao.ImprimeFaixa(kFaixaTotalGrupo, true, false, false, 0);
+        m_impressao.ImprimeFaixa(kFaixaTotalGrupoMAContaGerencial, true, false, false, 0);
         contas::Acumula(geral, grupo);
         grupo = ValoresComposicao{};
         if (i < n)
@@ -287,10 +287,10 @@ void CMAContaGerencial::ImprimeContas()
         memorias->SetConta(&contaVazia);
         memorias->SetContaParalela(&paralelaVazia);
     }
-    m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaContaMAContaGerencial, true, false, false, 0);
     if (memorias)
         memorias->SetRegistro112_3(&geral);
-    m_impressao.ImprimeFaixa(kFaixaTotalGeral, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaTotalGeralMAContaGerencial, true, false, false, 0);
 }
 
 ValoresComposicao CMAContaGerencial::CalculaValores(const RegCalculoMensal& a)

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixasTituloMAContaQ = 2;
 constexpr std::int32_t kFaixaNivel = 1;
-constexpr std::int32_t kFaixaTotalGeral = 2;
-constexpr std::int32_t kFaixaFinal = 99;
+constexpr std::int32_t kFaixaTotalGeralMAContaQ = 2;
+constexpr std::int32_t kFaixaFinalMAContaQ = 99;
 
-constexpr char kFalhaFiliais[] = "Erro na inicialização do componete de FILIAIS";
+constexpr char kFalhaFiliaisMAContaQ[] = "Erro na inicialização do componete de FILIAIS";
 
 // Cells of the last-month answer that a merged record sums, and those it takes from every
 // record of the period answer.
@@ -26,13 +26,13 @@ constexpr int kCelulasUltimoMes[] = {0, 1, 2, 4, 6, 7, 8, 11, 12};
 constexpr int kCelulasPeriodo[] = {3, 5, 9, 10, 13};
 
 template <std::size_t N>
-std::string_view Texto(const char (&campo)[N])
+std::string_view TextoMAContaQ(const char (&campo)[N])
 {
     return {campo, strnlen(campo, N)};
 }
 
 template <std::size_t N, std::size_t M>
-void CopiaTexto(char (&destino)[N], const char (&origem)[M])
+void CopiaTextoMAContaQ(char (&destino)[N], const char (&origem)[M])
 {
     static_assert(N == M);
     std::memcpy(destino, origem, N);
@@ -187,8 +187,8 @@ std::vector<RegCalculoMensal> CMAContaQ::Agrupa(std::span<const RegCalculoMensal
         std::memset(a.Texto12, 0, sizeof a.Texto12);
         std::memset(a.Texto44, 0, sizeof a.Texto44);
         if (const auto achada = primeira.find(DWORD{r.ContaPatrimonial}); achada != primeira.end()) {
-            CopiaTexto(a.Texto12, achada->second->Classificacao);
-            CopiaTexto(a.Texto44, achada->second->Codigo);
+            CopiaTextoMAContaQ(a.Texto12, achada->second->Classificacao);
+            CopiaTextoMAContaQ(a.Texto44, achada->second->Codigo);
         }
         for (int k : kCelulasUltimoMes)
             a.Valores[k].int64 += r.Valores[k].int64;
@@ -224,7 +224,7 @@ bool CMAContaQ::Imprime()
         !m_interfaces.CarregaFiliais())
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAContaQ;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -278,13 +278,13 @@ bool CMAContaQ::Imprime()
     for (std::size_t i = 0; i < contas.size(); ++i) {
         RegCalculoMensal& r = registros[i];
         r.ContaPatrimonial = contas[i].PosicaoCP;
-        CopiaTexto(r.Texto12, contas[i].Classificacao);
-        CopiaTexto(r.Texto44, contas[i].Codigo);
+        CopiaTextoMAContaQ(r.Texto12, contas[i].Classificacao);
+        CopiaTextoMAContaQ(r.Texto44, contas[i].Codigo);
         if (const auto achado = ultimoAgrupado.find(DWORD{contas[i].PosicaoCP}); achado != ultimoAgrupado.end())
             r = m_agrupados[achado->second];
     }
     std::stable_sort(registros.begin(), registros.end(), [](const RegCalculoMensal& a, const RegCalculoMensal& b) {
-        return ComparaClassificacao(Texto(a.Texto12), Texto(b.Texto12));
+        return ComparaClassificacao(TextoMAContaQ(a.Texto12), TextoMAContaQ(b.Texto12));
     });
 
     CMemorias* memorias = Memorias();
@@ -317,8 +317,8 @@ bool CMAContaQ::Imprime()
     m_impressao.PulaLinha();
     if (memorias)
         memorias->SetRegistro224_1(&geral);
-    m_impressao.ImprimeFaixa(kFaixaTotalGeral, true, false, false, 0);
-    m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaTotalGeralMAContaQ, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaFinalMAContaQ, true, false, false, 0);
     m_impressao.Finaliza();
     FechaServidores();
     m_agrupados.clear();
@@ -328,7 +328,7 @@ bool CMAContaQ::Imprime()
 bool CMAContaQ::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
     if (FAILED(qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial))) {
-        AfxMessageBox(kFalhaFiliais, MB_OK);
+        AfxMessageBox(kFalhaFiliaisMAContaQ, MB_OK);
         qk::platform::EndProcess(1);
     }
     const qk::Bstr nome{std::string_view(empresa)};
@@ -408,7 +408,7 @@ void CMAContaQ::ImprimeConta(DWORD idPatrimonial, float taxa)
     if (m_niveis.nUltimoPai > 0 && m_niveis.nUltimoPai != pai) {
         if (memorias)
             memorias->Trabalho.W19 = entrada.Taxa;
-        const std::string_view classificacao = Texto(entrada.Classificacao);
+        const std::string_view classificacao = TextoMAContaQ(entrada.Classificacao);
         for (;;) {
             m_niveis.ImprimeTotais(m_impressao, m_contexto, kFaixaNivel, imprimeNiveis, 0);
             const NoNivelCQ* topo = m_niveis.Topo();
@@ -416,7 +416,7 @@ void CMAContaQ::ImprimeConta(DWORD idPatrimonial, float taxa)
                 m_niveis.lInsercaoOrdenada = 0;
                 break;
             }
-            const std::string_view doTopo = Texto(topo->Classificacao);
+            const std::string_view doTopo = TextoMAContaQ(topo->Classificacao);
             if (classificacao.substr(0, doTopo.size()) == doTopo) {
                 m_niveis.lInsercaoOrdenada = 1;
                 break;
@@ -427,9 +427,9 @@ void CMAContaQ::ImprimeConta(DWORD idPatrimonial, float taxa)
     NoNivelCQ nivel{};
     nivel.Chave = static_cast<std::int32_t>(entrada.Id);
     nivel.Reservado = pai;
-    CopiaTexto(nivel.Classificacao, entrada.Classificacao);
-    CopiaTexto(nivel.Codigo, entrada.Codigo);
-    CopiaTexto(nivel.Descricao, entrada.Descricao);
+    CopiaTextoMAContaQ(nivel.Classificacao, entrada.Classificacao);
+    CopiaTextoMAContaQ(nivel.Codigo, entrada.Codigo);
+    CopiaTextoMAContaQ(nivel.Descricao, entrada.Descricao);
     nivel.Tipo = 'A';
     nivel.Taxa = taxa;
     m_niveis.Acumula(nivel);
@@ -453,9 +453,9 @@ void CMAContaQ::ImprimeConta(DWORD idPatrimonial, float taxa)
         hrUltimo = plano->LeConta(id, &titulo);
         NoNivelCQ no{};
         no.Chave = static_cast<std::int32_t>(titulo.Id);
-        CopiaTexto(no.Classificacao, titulo.Classificacao);
-        CopiaTexto(no.Codigo, titulo.Codigo);
-        CopiaTexto(no.Descricao, titulo.Descricao);
+        CopiaTextoMAContaQ(no.Classificacao, titulo.Classificacao);
+        CopiaTextoMAContaQ(no.Codigo, titulo.Codigo);
+        CopiaTextoMAContaQ(no.Descricao, titulo.Descricao);
         no.Tipo = 'T';
         m_niveis.Empilha(no);
         const DWORD proximo = titulo.IdTitulo;

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixasTituloMAContabil = 2;
 constexpr std::int32_t kFaixaLancamento = 1;
 constexpr std::int32_t kFaixaTitulo = 2;
-constexpr std::int32_t kFaixaLinha = 3;
+constexpr std::int32_t kFaixaLinhaMAContabil = 3;
 constexpr std::int32_t kFaixaTotais = 10;
 
 constexpr char kPrefixoCntb[] = "cntb";
@@ -113,7 +113,7 @@ bool CMAContabil::Imprime()
     if (!m_contexto.pMemorias || !Conecta())
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAContabil;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true))
         return false;
@@ -280,7 +280,7 @@ bool CMAContabil::ImprimeLinhas(const std::vector<RegLancamento>& linhas)
 {
     for (const RegLancamento& linha : linhas) {
         MostraLinhaGerencial(Memorias(), m_interfaces, linha);
-        if (!Faixa(kFaixaLinha))
+        if (!Faixa(kFaixaLinhaMAContabil))
             return false;
     }
     return true;

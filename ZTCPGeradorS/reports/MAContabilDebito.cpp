@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
-constexpr std::int32_t kFaixaTitulo = 1;
-constexpr std::int32_t kFaixaConta = 2;
+constexpr std::int32_t kFaixasTituloMAContabilDebito = 2;
+constexpr std::int32_t kFaixaTituloMAContabilDebito = 1;
+constexpr std::int32_t kFaixaContaMAContabilDebito = 2;
 constexpr std::int32_t kFaixaGrupo = 3;
-constexpr std::int32_t kFaixaLinha = 4;
-constexpr std::int32_t kFaixaFim = 5;
+constexpr std::int32_t kFaixaLinhaMAContabilDebito = 4;
+constexpr std::int32_t kFaixaFimMAContabilDebito = 5;
 
 // The group array grows by this many groups when full.
 constexpr std::size_t kCrescimentoGrupos = 50;
@@ -53,7 +53,7 @@ bool CMAContabilDebito::Imprime()
 {
     if (!m_contexto.pMemorias)
         return false;
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAContabilDebito;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true))
         return false;
@@ -163,7 +163,7 @@ bool CMAContabilDebito::Lista()
         });
 
         memorias.SetTextoW1("POR CONTAS A DEBITO");
-        if (!Faixa(kFaixaTitulo))
+        if (!Faixa(kFaixaTituloMAContabilDebito))
             return false;
         for (GrupoLancamento& grupo : m_grupos) {
             const RegLancamento& r = grupo.lancamento;
@@ -175,7 +175,7 @@ bool CMAContabilDebito::Lista()
     }
 
     contab.Remove();
-    return Faixa(kFaixaFim);
+    return Faixa(kFaixaFimMAContabilDebito);
 }
 
 bool CMAContabilDebito::ImprimeGrupo(GrupoLancamento& grupo)
@@ -185,7 +185,7 @@ bool CMAContabilDebito::ImprimeGrupo(GrupoLancamento& grupo)
     SeparaComplemento(memorias, r);
     const RegContaPlano debito = LeContaPlano(m_interfaces.PlanoContabil(), grupo.contaDebito);
     memorias.SetConta(&debito);
-    if (!Faixa(kFaixaConta))
+    if (!Faixa(kFaixaContaMAContabilDebito))
         return false;
 
     memorias.SetRegistro308(&r);
@@ -197,7 +197,7 @@ bool CMAContabilDebito::ImprimeGrupo(GrupoLancamento& grupo)
     for (const RegLancamento& linha : grupo.linhas) {
         MostraLinhaGerencial(memorias, m_interfaces, linha);
         MostraContasLancamento(memorias, m_interfaces, linha, nullptr);
-        if (!Faixa(kFaixaLinha))
+        if (!Faixa(kFaixaLinhaMAContabilDebito))
             return false;
     }
     grupo.linhas.clear();

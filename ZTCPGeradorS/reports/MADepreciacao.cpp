@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr const char* kFonte = "MADepreciacao";
-constexpr std::int32_t kFaixasTitulo = 2;
-constexpr std::int32_t kFaixaConta = 1;
+constexpr const char* kFonteMADepreciacao = "MADepreciacao";
+constexpr std::int32_t kFaixasTituloMADepreciacao = 2;
+constexpr std::int32_t kFaixaContaMADepreciacao = 1;
 constexpr std::int32_t kFaixaFimFilial = 2;
-constexpr std::int32_t kFaixaFilial = 3;
+constexpr std::int32_t kFaixaFilialMADepreciacao = 3;
 
 // Kinds of the write-offs and sales that end an asset: they add nothing to a month.
 constexpr unsigned kBaixaTotal = 5;
@@ -147,7 +147,7 @@ bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
         if (memorias)
             memorias->SetTextoFilial(texto.ToLatin1().c_str());
 
-        m_impressao.ImprimeFaixa(kFaixaFilial, true, false, false, 0);
+        m_impressao.ImprimeFaixa(kFaixaFilialMADepreciacao, true, false, false, 0);
         ImprimeFilial(hMetodoAcesso);
         if (n > 1 && p + 1 < n)
             m_impressao.NovaPagina(false, 0);
@@ -163,7 +163,7 @@ bool CMADepreciacao::AbreInterfaces()
     if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, m_pAcesso)))
         return false;
     const HRESULT filial = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
-    Trace("QKCN_Filial", kFonte, __LINE__);
+    Trace("QKCN_Filial", kFonteMADepreciacao, __LINE__);
     if (FAILED(filial))
         return false;
     if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
@@ -177,7 +177,7 @@ bool CMADepreciacao::AbreInterfaces()
     if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMADepreciacao;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -315,7 +315,7 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
             if (noPeriodo) {
                 if (memorias)
                     memorias->SetRegistro96(&celulas);
-                m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+                m_impressao.ImprimeFaixa(kFaixaContaMADepreciacao, true, false, false, 0);
             }
             celulas = Registro96{};
             mesDaCelula = {};
@@ -370,7 +370,7 @@ void CMADepreciacao::Finaliza()
     m_pAcesso.Release();
     if (m_pFilial) {
         m_pFilial.Release();
-        Trace("~QKCN_Filial", kFonte, __LINE__);
+        Trace("~QKCN_Filial", kFonteMADepreciacao, __LINE__);
     }
     m_pPlano.Release();
     m_pPatrimonial.Release();

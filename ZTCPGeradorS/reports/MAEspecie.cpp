@@ -16,7 +16,7 @@
 namespace {
 
 // Source name and lines of the fatal-error reports after the species client's calls.
-constexpr const char* kFonte = "MAEspecie";
+constexpr const char* kFonteMAEspecie = "MAEspecie";
 constexpr int kLinhaConecta = 37;
 constexpr int kLinhaInicializa = 50;
 constexpr int kLinhaQuantidade = 59;
@@ -24,7 +24,7 @@ constexpr int kLinhaLeEspecies = 64;
 constexpr int kLinhaLeEspecie = 88;
 
 // The listing prints the captions of bands 1 and 2 under each page header.
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixasTituloMAEspecie = 2;
 constexpr std::int32_t kFaixaEspecie = 1;
 
 // At most this many species are read when the whole list is printed: a count beyond any
@@ -36,7 +36,7 @@ constexpr std::size_t kPosicaoCodigo = offsetof(RegEspecie, CodigoFormatado);
 
 // A text field that may fill its array without a terminator.
 template <std::size_t N>
-std::string_view Texto(const char (&campo)[N])
+std::string_view TextoMAEspecie(const char (&campo)[N])
 {
     return {campo, strnlen(campo, N)};
 }
@@ -71,7 +71,7 @@ std::string CMAEspecie::ChaveEspecie(std::string_view codigo, std::size_t tamanh
 
 bool CMAEspecie::Imprime()
 {
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAEspecie;
     CImpressao impressao;
     impressao.SetContexto(m_contexto);
     if (!impressao.Inicia(true)) {
@@ -81,7 +81,7 @@ bool CMAEspecie::Imprime()
 
     // A fatal species error goes to the company's log file, not to a message box.
     m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonte, kLinhaConecta);
+    m_especie.VerificaErro(kFonteMAEspecie, kLinhaConecta);
 
     qk::com::ComPtr<IServidorPropriedades> propriedades;
     qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades);
@@ -89,9 +89,9 @@ bool CMAEspecie::Imprime()
         return false;
 
     const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(Texto(parametros.sEmpresa));
+    const std::string empresa(TextoMAEspecie(parametros.sEmpresa));
     m_especie.Inicializa(empresa.c_str(), parametros.hUsuario, parametros.nSecao);
-    m_especie.VerificaErro(kFonte, kLinhaInicializa);
+    m_especie.VerificaErro(kFonteMAEspecie, kLinhaInicializa);
     propriedades->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario, parametros.nSecao);
 
     std::vector<RegEspecie> especies;
@@ -99,17 +99,17 @@ bool CMAEspecie::Imprime()
     if (!selecionadas) {
         DWORD quantidade = 0;
         m_especie.QuantidadeEspecies(&quantidade);
-        m_especie.VerificaErro(kFonte, kLinhaQuantidade);
+        m_especie.VerificaErro(kFonteMAEspecie, kLinhaQuantidade);
         especies.resize(std::min(quantidade, kMaximoEspecies));
         m_especie.LeEspecies(static_cast<DWORD>(especies.size()), especies.data());
-        m_especie.VerificaErro(kFonte, kLinhaLeEspecies);
+        m_especie.VerificaErro(kFonteMAEspecie, kLinhaLeEspecies);
     }
 
     // The mask's digits set the length every key is filled to; an unanswered call leaves
     // the record zeroed, so no key is filled.
     RegPropriedades registroPropriedades{};
     propriedades->LePropriedades(&registroPropriedades);
-    const std::size_t tamanhoMascara = TamanhoMascara(Texto(registroPropriedades.MascaraEspecie));
+    const std::size_t tamanhoMascara = TamanhoMascara(TextoMAEspecie(registroPropriedades.MascaraEspecie));
 
     if (selecionadas) {
         especies.resize(m_nPosicoesEspecies);
@@ -117,7 +117,7 @@ bool CMAEspecie::Imprime()
             // Ids 0 and -1 give a zeroed record without a server call.
             const LONG id = m_pPosicoesEspecies ? static_cast<LONG>(m_pPosicoesEspecies[i].nPosicao) : 0;
             m_especie.LeEspecie(id, &especies[i]);
-            m_especie.VerificaErro(kFonte, kLinhaLeEspecie);
+            m_especie.VerificaErro(kFonteMAEspecie, kLinhaLeEspecie);
         }
     }
     m_especie.Desconecta();

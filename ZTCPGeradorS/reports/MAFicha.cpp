@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kFonte = "MAFicha";
+constexpr const char* kFonteMAFicha = "MAFicha";
 
 // Bands of the card.
 constexpr std::int32_t kFaixaFicha = 1;
@@ -33,19 +33,19 @@ constexpr std::int32_t kFaixaFimEstimado = 4;
 constexpr std::int32_t kFaixaMesFinal = 5;
 constexpr std::int32_t kFaixaTipoMesFinal = 6;
 constexpr std::int32_t kFaixaFechamento = 7;
-constexpr std::int32_t kFaixaFinal = 8;
-constexpr std::int32_t kFaixaTransacao = 9;
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixaFinalMAFicha = 8;
+constexpr std::int32_t kFaixaTransacaoMAFicha = 9;
+constexpr std::int32_t kFaixasTituloMAFicha = 2;
 
-constexpr WORD kDia31Dez1995 = 54057;         // after it the UFIR value is fixed
-constexpr std::int64_t kUfirFixa = 8287;      // 0,8287
+constexpr WORD kDia31Dez1995MAFicha = 54057;         // after it the UFIR value is fixed
+constexpr std::int64_t kUfirFixaMAFicha = 8287;      // 0,8287
 
 // At most this many branches and ids are read: a count beyond any company's (a server's
 // garbage) must not make the run allocate without bound.
-constexpr std::size_t kMaximoFiliais = 500;
-constexpr DWORD kMaximoIds = 1'000'000;
+constexpr std::size_t kMaximoFiliaisMAFicha = 500;
+constexpr DWORD kMaximoIdsMAFicha = 1'000'000;
 // The complement's characters that make the history's line list.
-constexpr std::size_t kComplementoHistorico = 186;
+constexpr std::size_t kComplementoHistoricoMAFicha = 186;
 // The asset's flags of a total sale, a total write-off, a partial write-off, a partial sale.
 constexpr DWORD kBitsBaixaVenda = 0x20000 | 0x40000 | 0x100000 | 0x200000;
 
@@ -65,12 +65,6 @@ constexpr TipoMes kTiposMes[TotaisMesFicha::kTipos] = {
 // The RegTransacao amount that each cell of a kind sums, by byte offset.
 constexpr std::size_t kCampoCelula[TotaisMesFicha::kCelulas] = {332, 324, 372, 364, 428, 412, 420, 404, 388, 468};
 
-using auxbens::BlocoPlano;
-using auxbens::Copia;
-using auxbens::GravaMoeda;
-using auxbens::Moeda;
-using auxbens::SemBrancosFinais;
-using auxbens::Texto;
 
 // The month record of the section from one month's calculated values: 1070 to 1081 and 1087
 // as read, 1082 = 1070 + 1072, 1083 = 1082 - 1073, 1084 to 1086 the values at +210 to +226.
@@ -79,12 +73,12 @@ Registro576 RegistroMes(const RegValoresCalculados& c)
     alignas(8) Registro576 r{};
     constexpr std::size_t kOrigens[] = {10, 18, 50, 58, 66, 114, 82, 122, 130, 90, 98, 106, 138};
     for (std::size_t i = 0; i < std::size(kOrigens); ++i)
-        r.Valores[i].int64 = Moeda(&c, kOrigens[i]);
+        r.Valores[i].int64 = auxbens::Moeda(&c, kOrigens[i]);
     r.Valores[13].int64 = r.Valores[0].int64 + r.Valores[2].int64;
     r.Valores[14].int64 = r.Valores[13].int64 - r.Valores[3].int64;
-    r.IndiceFinal.int64 = Moeda(&c, 210);
-    r.IndiceInicial.int64 = Moeda(&c, 218);
-    r.IndiceMes.int64 = Moeda(&c, 226);
+    r.IndiceFinal.int64 = auxbens::Moeda(&c, 210);
+    r.IndiceInicial.int64 = auxbens::Moeda(&c, 218);
+    r.IndiceMes.int64 = auxbens::Moeda(&c, 226);
     return r;
 }
 
@@ -110,7 +104,7 @@ bool CMAFicha::AbreServidores(const std::string& empresa, WORD usuario, LONG sec
     // A fatal species error goes to the company's log file; a species server that cannot be
     // created leaves the client unconnected, and its reads give empty records.
     m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonte, 678);
+    m_especie.VerificaErro(kFonteMAFicha, 678);
     if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
         FAILED(CreateServer(CLSID_Transacoes, m_pTransacoes)) || FAILED(CreateServer(CLSID_Plantas, m_pPlantas)) ||
         FAILED(CreateServer(CLSID_Locais, m_pLocais)) ||
@@ -128,9 +122,9 @@ bool CMAFicha::AbreServidores(const std::string& empresa, WORD usuario, LONG sec
     m_especie.Inicializa(empresa.c_str(), usuario, secao);
     hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
     hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoContabil->Abre(BlocoPlano(empresa, usuario, secao, 'C'));
+    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
     hrUltimo = m_pPlanoContabil->Prepara(0, 0);
-    hrUltimo = m_pPlanoGerencial->Abre(BlocoPlano(empresa, usuario, secao, 'G'));
+    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
     hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
     hrUltimo = m_pLocais->Abre(nome, usuario, secao);
     hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
@@ -155,7 +149,7 @@ bool CMAFicha::AbreServidores(const std::string& empresa, WORD usuario, LONG sec
     propriedades.Release();
 
     // The UFIR values come from the index the properties name; without it there is no card.
-    const qk::Bstr indice{std::string_view(Texto(m_propriedades.NomeIndiceUfir))};
+    const qk::Bstr indice{std::string_view(auxbens::Texto(m_propriedades.NomeIndiceUfir))};
     DWORD encontrado = 0;
     hrUltimo = m_pIndices->ExisteIndice(indice, &encontrado);
     if (encontrado == 0)
@@ -186,7 +180,7 @@ bool CMAFicha::CarregaFiliais(const std::string& empresa, WORD usuario, LONG sec
 
     WORD quantidade = 0;
     hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
-    m_tabelaFiliais.assign(std::min<std::size_t>(quantidade, 2 * kMaximoFiliais), RegFilial{});
+    m_tabelaFiliais.assign(std::min<std::size_t>(quantidade, 2 * kMaximoFiliaisMAFicha), RegFilial{});
     if (!m_tabelaFiliais.empty())
         hrUltimo = m_pFilial->LeFiliais(static_cast<WORD>(m_tabelaFiliais.size()), m_tabelaFiliais.data());
     return true;
@@ -257,11 +251,11 @@ bool CMAFicha::BemSelecionado(DWORD id)
 {
     m_bemCandidato = {};
     hrUltimo = m_pBens->LeBem(id, &m_bemCandidato);
-    const std::string codigo = Texto(m_bemCandidato.CodBem);
+    const std::string codigo = auxbens::Texto(m_bemCandidato.CodBem);
     for (std::uint32_t i = 0; m_pPosicoesBens && i < m_nPosicoesBens; ++i) {
         m_bemLista = {};
         hrUltimo = m_pBens->LeBem(m_pPosicoesBens[i].nPosicao, &m_bemLista);
-        if (Texto(m_bemLista.CodBem) == codigo)
+        if (auxbens::Texto(m_bemLista.CodBem) == codigo)
             return true;
     }
     return false;
@@ -322,7 +316,7 @@ std::vector<DWORD> CMAFicha::TransacoesDoBem(DWORD idBem)
     DWORD quantidade = 0;
     DWORD reservado = 0;
     hrUltimo = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
-    std::vector<DWORD> ids(std::min(quantidade, kMaximoIds));
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoIdsMAFicha));
     if (!ids.empty())
         hrUltimo = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     return ids;
@@ -359,8 +353,8 @@ bool CMAFicha::TemMovimentoNoPeriodo(DWORD id)
 CY CMAFicha::IndiceUfir(WORD dia)
 {
     CY valor{};
-    if (m_propriedades.ForcaIndice == 0 && dia > kDia31Dez1995) {
-        valor.int64 = kUfirFixa;
+    if (m_propriedades.ForcaIndice == 0 && dia > kDia31Dez1995MAFicha) {
+        valor.int64 = kUfirFixaMAFicha;
         return valor;
     }
     WORD primeiro = 0;
@@ -382,14 +376,14 @@ WORD CMAFicha::CodigoFilial(WORD filial) const
 
 bool CMAFicha::Imprime()
 {
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAFicha;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
         return false;
     }
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
-    const std::string empresa = Texto(dialogo.sEmpresa);
+    const std::string empresa = auxbens::Texto(dialogo.sEmpresa);
     if (!AbreServidores(empresa, dialogo.hUsuario, dialogo.nSecao)) {
         LiberaServidores();
         return false;
@@ -428,7 +422,7 @@ bool CMAFicha::Imprime()
         m_pesquisa.ATIVARFILIAIS = 1;
         if (p.pesquisa)
             hrUltimo = m_pBens->QuantidadePesquisa(&m_pesquisa, &n);
-        std::vector<DWORD> ids(std::min(n, kMaximoIds));
+        std::vector<DWORD> ids(std::min(n, kMaximoIdsMAFicha));
         if (!ids.empty())
             hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
 
@@ -478,7 +472,7 @@ bool CMAFicha::Imprime()
             RegEspecie especie{};
             if (bem.Especie != 0) {
                 m_especie.LeEspecie(bem.Especie, &especie);
-                m_especie.VerificaErro(kFonte, 329);
+                m_especie.VerificaErro(kFonteMAFicha, 329);
             }
             if (!FiltraData(bem, especie))
                 continue;
@@ -498,7 +492,7 @@ bool CMAFicha::Imprime()
         }
         fornecedores.LiberaServidores();
         m_impressao.PulaLinha();
-        m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
+        m_impressao.ImprimeFaixa(kFaixaFinalMAFicha, true, false, false, 0);
     }
 
     LiberaServidores();
@@ -511,18 +505,18 @@ bool CMAFicha::Imprime()
 void CMAFicha::ComoeRegistro494(const RegBem& bem, const RegEspecie& especie)
 {
     m_registro494 = {};
-    Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(bem.Tipo)));
-    Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(bem.Tipo)), vocabulario::kLarguraTexto);
-    Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(bem.Vinculo)),
+    auxbens::Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(bem.Tipo)));
+    auxbens::Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(bem.Tipo)), vocabulario::kLarguraTexto);
+    auxbens::Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(bem.Vinculo)),
           vocabulario::kLarguraTexto);
     // The card shows the asset's own nature only.
-    Copia(m_registro494.Natureza, vocabulario::TextoNatureza2(vocabulario::Natureza(bem.Atributos)));
-    std::string descricao = Texto(especie.Descricao);
+    auxbens::Copia(m_registro494.Natureza, vocabulario::TextoNatureza2(vocabulario::Natureza(bem.Atributos)));
+    std::string descricao = auxbens::Texto(especie.Descricao);
     if (descricao.size() > 50)
         descricao.resize(50);
-    Copia(m_registro494.Descricao, SemBrancosFinais(descricao) + " " + Texto(bem.Descricao));
-    Copia(m_registro494.Codigo, SemBrancosFinais(Texto(especie.Codigo)) + "-" + Texto(bem.CodBem));
-    Copia(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&bem));
+    auxbens::Copia(m_registro494.Descricao, auxbens::SemBrancosFinais(descricao) + " " + auxbens::Texto(bem.Descricao));
+    auxbens::Copia(m_registro494.Codigo, auxbens::SemBrancosFinais(auxbens::Texto(especie.Codigo)) + "-" + auxbens::Texto(bem.CodBem));
+    auxbens::Copia(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&bem));
 }
 
 bool CMAFicha::ImprimeFicha(RegBem& bem, const RegEspecie& especie, const ChaveBem& principal,
@@ -570,14 +564,14 @@ bool CMAFicha::ImprimeFicha(RegBem& bem, const RegEspecie& especie, const ChaveB
     memorias.SetTexto(&AreaTrabalho::W12, "");
     RegHistorico historico{};
     hrUltimo = m_pHistoricos->LeHistorico(bem.Historico, &historico);
-    const std::string linhas = Texto(bem.Complemento, kComplementoHistorico);
+    const std::string linhas = auxbens::Texto(bem.Complemento, kComplementoHistoricoMAFicha);
     char expandido[sizeof memorias.Trabalho.W14]{};
-    ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+    ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
     memorias.SetTexto(&AreaTrabalho::W14, expandido);
-    memorias.SetTexto(&AreaTrabalho::W12, Texto(historico.TextoCurto).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, auxbens::Texto(historico.TextoCurto).c_str());
 
     if (m_grupos.bem) {
-        memorias.SetTexto(&AreaTrabalho::W1, Texto(principal.CodBem).c_str());
+        memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(principal.CodBem).c_str());
         memorias.SetBem(&bem);
     }
     if (m_grupos.planta)
@@ -670,11 +664,11 @@ HRESULT CMAFicha::ImprimeTransacoes(const std::vector<DWORD>& ids)
         memorias.SetGerencialOrigem(&m_contaGerencial);
         if (falhou(hr = m_pFilial->LeEmpresa(t.FilialOrigem, &empresa, 1), 35023))
             return hr;
-        memorias.SetTexto(&AreaTrabalho::W32, Texto(empresa.TextoFilial, 39).c_str());
+        memorias.SetTexto(&AreaTrabalho::W32, auxbens::Texto(empresa.TextoFilial, 39).c_str());
         if (falhou(hr = m_pFilial->LeEmpresa(t.FilialDestino, &empresa, 1), 35024))
             return hr;
-        memorias.SetTexto(&AreaTrabalho::W33, Texto(empresa.TextoFilial, 39).c_str());
-        m_impressao.ImprimeFaixa(kFaixaTransacao, true, false, false, 0);
+        memorias.SetTexto(&AreaTrabalho::W33, auxbens::Texto(empresa.TextoFilial, 39).c_str());
+        m_impressao.ImprimeFaixa(kFaixaTransacaoMAFicha, true, false, false, 0);
     }
     return 0;
 }
@@ -709,7 +703,7 @@ void CMAFicha::SomaMovimentosMes(DWORD idBem, TotaisMesFicha* totais)
         const std::size_t k = tipo - 5;
         const std::size_t celulas = kTiposMes[k].venda ? TotaisMesFicha::kCelulas : TotaisMesFicha::kCelulas - 1;
         for (std::size_t c = 0; c < celulas; ++c)
-            totais->celulas[k][c] += Moeda(&t, kCampoCelula[c]);
+            totais->celulas[k][c] += auxbens::Moeda(&t, kCampoCelula[c]);
         totais->marcas[k] = 1;
         if (tipo == 5)
             totais->dataBaixaTotal = t.Data;
@@ -725,17 +719,17 @@ void CMAFicha::ImprimeTipos(const TotaisMesFicha& totais, std::int32_t faixa, bo
         RegTransacao linha{};
         memorias.SetTexto(&AreaTrabalho::W3, kTiposMes[k].texto);
         const auto& c = totais.celulas[k];
-        GravaMoeda(&linha, 332, c[0]);
-        GravaMoeda(&linha, 324, c[1]);
-        GravaMoeda(&linha, 372, c[2]);
-        GravaMoeda(&linha, 364, c[3]);
-        GravaMoeda(&linha, 428, c[4]);
-        GravaMoeda(&linha, 412, c[5] + c[4]);
-        GravaMoeda(&linha, 420, c[6]);
-        GravaMoeda(&linha, 404, c[7] + c[6]);
-        GravaMoeda(&linha, 388, c[8]);
+        auxbens::GravaMoeda(&linha, 332, c[0]);
+        auxbens::GravaMoeda(&linha, 324, c[1]);
+        auxbens::GravaMoeda(&linha, 372, c[2]);
+        auxbens::GravaMoeda(&linha, 364, c[3]);
+        auxbens::GravaMoeda(&linha, 428, c[4]);
+        auxbens::GravaMoeda(&linha, 412, c[5] + c[4]);
+        auxbens::GravaMoeda(&linha, 420, c[6]);
+        auxbens::GravaMoeda(&linha, 404, c[7] + c[6]);
+        auxbens::GravaMoeda(&linha, 388, c[8]);
         if (kTiposMes[k].venda)
-            GravaMoeda(&linha, 468, c[9]);
+            auxbens::GravaMoeda(&linha, 468, c[9]);
         if (comData && kTiposMes[k].tipo == 5)
             linha.Data = totais.dataBaixaTotal;
         memorias.SetTexto(&AreaTrabalho::W13, "");

@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr const char* kFonte = "MAGerencialBem.cpp";
+constexpr const char* kFonteMAGerencialBem = "MAGerencialBem.cpp";
 // Lines of the fatal-error reports after the species client's calls.
-constexpr int kLinhaConecta = 198;
-constexpr int kLinhaLeEspecie = 702;
+constexpr int kLinhaConectaMAGerencialBem = 198;
+constexpr int kLinhaLeEspecieMAGerencialBem = 702;
 // Lines of the parallel-description reports.
 constexpr int kLinhaContas = 377;
 constexpr int kLinhaPrimeiroTeste = 955;
@@ -39,7 +39,7 @@ constexpr WORD kOrdemListagem = 31;
 constexpr DWORD kSelecaoGerencial = 7;
 constexpr DWORD kFiltroTransferencia = 32;
 // Counts of the chart's accounts or of an account's assets beyond this are not allocated.
-constexpr DWORD kMaximoIds = 10'000'000;
+constexpr DWORD kMaximoIdsMAGerencialBem = 10'000'000;
 
 template <std::size_t N, class T>
 std::string_view Texto(const T (&campo)[N])
@@ -68,7 +68,7 @@ BlocoAberturaPlano BlocoPlano(std::string_view empresa, WORD usuario, LONG secao
     return bloco;
 }
 
-unsigned Natureza(DWORD atributos)
+unsigned NaturezaMAGerencialBem(DWORD atributos)
 {
     return atributos >> 30;
 }
@@ -239,7 +239,7 @@ void CMAGerencialBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int layo
     // 5. The ids and their calculated values.
     if (quantidade == 0)
         return;
-    m_ids.assign(std::min(quantidade, kMaximoIds), 0);
+    m_ids.assign(std::min(quantidade, kMaximoIdsMAGerencialBem), 0);
     hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(m_ids.size()), m_ids.data());
     m_valores.clear();
     if (p.calcul == 1) {
@@ -314,8 +314,8 @@ bool CMAGerencialBem::LeBemAntesDosFiltros(DWORD id, RegBem& bem, int layout, in
     // without nature bits takes it, except in layout 2.
     RegContaPatrimonial conta{};
     hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
-    const unsigned naturezaConta = Natureza(conta.Atributos);
-    unsigned naturezaBem = Natureza(bem.Atributos);
+    const unsigned naturezaConta = NaturezaMAGerencialBem(conta.Atributos);
+    unsigned naturezaBem = NaturezaMAGerencialBem(bem.Atributos);
     if (naturezaBem == 0 && layout != 2)
         naturezaBem = naturezaConta;
     sinal = naturezaBem == naturezaConta ? 1 : -1;
@@ -323,7 +323,7 @@ bool CMAGerencialBem::LeBemAntesDosFiltros(DWORD id, RegBem& bem, int layout, in
     // 4. The species.
     m_especie = {};
     especie.LeEspecie(bem.Especie, &m_especie);
-    especie.VerificaErro(kFonte, kLinhaLeEspecie);
+    especie.VerificaErro(kFonteMAGerencialBem, kLinhaLeEspecieMAGerencialBem);
     return true;
 }
 
@@ -337,7 +337,7 @@ void CMAGerencialBem::TestaParalela(DWORD idConta, std::int16_t erro, std::strin
         nErroRelatorio = erro;
         const std::string texto(codigo);
         std::snprintf(m_sErro, sizeof m_sErro, kTextoParalela, texto.c_str(), adicao);
-        impressao.GravaErro(erro, hr, m_sErro, linha, kFonte);
+        impressao.GravaErro(erro, hr, m_sErro, linha, kFonteMAGerencialBem);
     }
     Memorias().SetDescricaoParalelaGerencial(&m_descricaoParalela);
 }
@@ -391,7 +391,7 @@ void CMAGerencialBem::ImprimeLinha(RegBem bem, int sinal, const DCP_REL_REGISTRO
     // 5, 8, 9. The texts and the values.
     Registro494 textos{};
     if (m_grupos.textos)
-        textos = listagem::TextosBem(bem, m_especie, Natureza(bem.Atributos));
+        textos = listagem::TextosBem(bem, m_especie, NaturezaMAGerencialBem(bem.Atributos));
     const RegValoresCalculados* calculados =
         m_parametros.calcul == 1 && posicao < m_valores.size() ? &m_valores[posicao] : nullptr;
     const Registro576 valores = listagem::ValoresBem(bem, calculados, sinal);
@@ -510,7 +510,7 @@ void CMAGerencialBem::CarregaContasGerenciais()
     // 1. The entries of the analytic account list.
     DWORD quantidade = 0;
     hrUltimo = m_pPlanoGerencial->QuantidadeLista(qk::Bstr(std::string_view("X")), 0, &quantidade);
-    std::vector<ItemListaPlano> entradas(std::min(quantidade, kMaximoIds));
+    std::vector<ItemListaPlano> entradas(std::min(quantidade, kMaximoIdsMAGerencialBem));
     if (!entradas.empty())
         hrUltimo = m_pPlanoGerencial->LeLista(static_cast<DWORD>(entradas.size()), entradas.data());
 
@@ -575,7 +575,7 @@ bool CMAGerencialBem::ConectaBens()
 bool CMAGerencialBem::ConectaEspecie()
 {
     especie.Conecta(TRUE);
-    especie.VerificaErro(kFonte, kLinhaConecta);
+    especie.VerificaErro(kFonteMAGerencialBem, kLinhaConectaMAGerencialBem);
     return especie.Conectado();
 }
 
@@ -627,7 +627,7 @@ bool CMAGerencialBem::ConectaHistorico()
 bool CMAGerencialBem::ConectaFilial()
 {
     const HRESULT hr = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
-    Trace("QKCN_Filial", kFonte, __LINE__);
+    Trace("QKCN_Filial", kFonteMAGerencialBem, __LINE__);
     if (FAILED(hr)) {
         // Without the branches no listing can be printed: the request ends here.
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
@@ -703,7 +703,7 @@ void CMAGerencialBem::LiberaServidores()
     m_pPermissoes.Release();
     if (m_pFilial) {
         m_pFilial.Release();
-        Trace("~QKCN_Filial", kFonte, __LINE__);
+        Trace("~QKCN_Filial", kFonteMAGerencialBem, __LINE__);
     }
     m_pRequerentes.Release();
     especie.Desconecta();

@@ -8,22 +8,22 @@
 
 namespace {
 
-constexpr char kFonte[] = "MAGerencialConta";
+constexpr char kFonteMAGerencialConta[] = "MAGerencialConta";
 
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixasTituloMAGerencialConta = 2;
 constexpr std::int32_t kFaixaGerencial = 1;
-constexpr std::int32_t kFaixaLinha = 2;
+constexpr std::int32_t kFaixaLinhaMAGerencialConta = 2;
 constexpr std::int32_t kFaixaTotalGerencial = 3;
-constexpr std::int32_t kFaixaTotalGeral = 4;
-constexpr std::int32_t kFaixaFinal = 99;
+constexpr std::int32_t kFaixaTotalGeralMAGerencialConta = 4;
+constexpr std::int32_t kFaixaFinalMAGerencialConta = 99;
 
 // Transfer flags: an active record, and what the transfer moved.
 constexpr DWORD kAtiva = 0x1;
-constexpr DWORD kContaMudou = 0x200;
-constexpr DWORD kGerencialMudou = 0x400;
-constexpr DWORD kFilialMudou = 0x10000;
+constexpr DWORD kContaMudouMAGerencialConta = 0x200;
+constexpr DWORD kGerencialMudouMAGerencialConta = 0x400;
+constexpr DWORD kFilialMudouMAGerencialConta = 0x10000;
 
-std::int64_t& V(ValoresGerencialConta& v, int k) { return v.Valor[k].int64; }
+std::int64_t& VMAGerencialConta(ValoresGerencialConta& v, int k) { return v.Valor[k].int64; }
 
 template <std::size_t N>
 bool Iguais(const char (&a)[N], const char (&b)[N])
@@ -80,23 +80,23 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
         if (mes == primeiro)
             saldo = c(0) + c(2);
         saldo -= (G.D[0].int64 + G.D[2].int64) - (G.P[0].int64 + G.P[2].int64);
-        V(m, 1) += G.T[0].int64 + G.T[2].int64;
-        V(m, 2) += A.E[0].int64 + A.E[2].int64 + G.E[0].int64 + G.E[2].int64;
-        V(m, 5) += G.D[0].int64 + G.D[2].int64;
-        V(m, 6) += A.S[0].int64 + A.S[2].int64 + G.S[0].int64 + G.S[2].int64;
-        V(m, 7) = saldo;
-        V(m, 10) += A.E[7].int64 + A.E[9].int64 + G.E[7].int64 + G.E[9].int64;
-        V(m, 11) += G.D[7].int64 + G.D[9].int64;
-        V(m, 12) += A.S[7].int64 + A.S[9].int64 + G.S[7].int64 + G.S[9].int64;
+        VMAGerencialConta(m, 1) += G.T[0].int64 + G.T[2].int64;
+        VMAGerencialConta(m, 2) += A.E[0].int64 + A.E[2].int64 + G.E[0].int64 + G.E[2].int64;
+        VMAGerencialConta(m, 5) += G.D[0].int64 + G.D[2].int64;
+        VMAGerencialConta(m, 6) += A.S[0].int64 + A.S[2].int64 + G.S[0].int64 + G.S[2].int64;
+        VMAGerencialConta(m, 7) = saldo;
+        VMAGerencialConta(m, 10) += A.E[7].int64 + A.E[9].int64 + G.E[7].int64 + G.E[9].int64;
+        VMAGerencialConta(m, 11) += G.D[7].int64 + G.D[9].int64;
+        VMAGerencialConta(m, 12) += A.S[7].int64 + A.S[9].int64 + G.S[7].int64 + G.S[9].int64;
     }
     if (!contado)
         return ValoresGerencialConta{};
-    V(m, 13) = c(7);
-    V(m, 3) = c(3);
-    V(m, 4) = c(9);
-    V(m, 0) = V(m, 7) + V(m, 5) + V(m, 6) - V(m, 1) - V(m, 2) + V(m, 3);
-    V(m, 9) = V(m, 13) + V(m, 11) + V(m, 12) - V(m, 10) - V(m, 4) - c(5);
-    V(m, 8) = V(m, 7) - V(m, 13);
+    VMAGerencialConta(m, 13) = c(7);
+    VMAGerencialConta(m, 3) = c(3);
+    VMAGerencialConta(m, 4) = c(9);
+    VMAGerencialConta(m, 0) = VMAGerencialConta(m, 7) + VMAGerencialConta(m, 5) + VMAGerencialConta(m, 6) - VMAGerencialConta(m, 1) - VMAGerencialConta(m, 2) + VMAGerencialConta(m, 3);
+    VMAGerencialConta(m, 9) = VMAGerencialConta(m, 13) + VMAGerencialConta(m, 11) + VMAGerencialConta(m, 12) - VMAGerencialConta(m, 10) - VMAGerencialConta(m, 4) - c(5);
+    VMAGerencialConta(m, 8) = VMAGerencialConta(m, 7) - VMAGerencialConta(m, 13);
     return m;
 }
 
@@ -107,7 +107,7 @@ void CMAGerencialConta::SomaTransferenciasContas(ResultadoSoma& conta, const Reg
     if (!filialSelecionada(a.Filial))
         return;
     for (const RegTransacao& t : transferencias) {
-        if (!(t.Atributos & kAtiva) || !(t.Atributos & kContaMudou) || !filialSelecionada(t.FilialOrigem) ||
+        if (!(t.Atributos & kAtiva) || !(t.Atributos & kContaMudouMAGerencialConta) || !filialSelecionada(t.FilialOrigem) ||
             DmaParaMa(t.Data) != mes)
             continue;
         if (t.ContaGerencialOrigem != a.ContaGerencial)
@@ -144,7 +144,7 @@ bool CMAGerencialConta::Imprime()
         !m_interfaces.CarregaFiliais())
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAGerencialConta;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -155,7 +155,7 @@ bool CMAGerencialConta::Imprime()
     if (!AbreServidores(m_empresa, p.hUsuario, p.nSecao)) {
         // The servers created before the one that failed; the calculation file is not open
         // yet when a chart server fails, and closes with its client otherwise.
-        m_servidores.Libera(kFonte);
+        m_servidores.Libera(kFonteMAGerencialConta);
         return false;
     }
     if (m_registrosConta.empty())
@@ -163,7 +163,7 @@ bool CMAGerencialConta::Imprime()
     if (m_registrosGerencial.empty())
         CarregaContasGerenciais();
     ImprimeContas();
-    m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaFinalMAGerencialConta, true, false, false, 0);
     m_impressao.Finaliza();
     FechaServidores();
     return true;
@@ -171,12 +171,12 @@ bool CMAGerencialConta::Imprime()
 
 bool CMAGerencialConta::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
-    return m_servidores.Abre(empresa, usuario, secao, kFonte, m_filiais, m_arquivo, m_soma);
+    return m_servidores.Abre(empresa, usuario, secao, kFonteMAGerencialConta, m_filiais, m_arquivo, m_soma);
 }
 
 void CMAGerencialConta::FechaServidores()
 {
-    m_servidores.Libera(kFonte);
+    m_servidores.Libera(kFonteMAGerencialConta);
     m_arquivo.Fecha();
     m_arquivo.Desconecta();
 }
@@ -237,7 +237,7 @@ std::vector<ItemGerencialConta> CMAGerencialConta::ColetaItens(bool comTransfere
     // branches, under the accounts they left. Their branch is not tested against the allowed
     // ones.
     for (const RegTransacao& t : m_transferencias) {
-        if (!(t.Atributos & kAtiva) || !(t.Atributos & (kFilialMudou | kGerencialMudou | kContaMudou)))
+        if (!(t.Atributos & kAtiva) || !(t.Atributos & (kFilialMudouMAGerencialConta | kGerencialMudouMAGerencialConta | kContaMudouMAGerencialConta)))
             continue;
         ItemGerencialConta& item = itens.emplace_back();
         item = ItemGerencialConta{};
@@ -325,7 +325,7 @@ void CMAGerencialConta::ImprimeContas()
             const ValoresGerencialConta linha = CalculaValoresConta(agrupado);
             if (memorias)
                 memorias->SetRegistro112_1(&linha);
-            imprime(kFaixaLinha);
+            imprime(kFaixaLinhaMAGerencialConta);
             contas::Acumula(totalGerencial, linha);
         }
 
@@ -354,7 +354,7 @@ void CMAGerencialConta::ImprimeContas()
     imprime(kFaixaGerencial);
     if (memorias)
         memorias->SetRegistro112_3(&geral);
-    imprime(kFaixaTotalGeral);
+    imprime(kFaixaTotalGeralMAGerencialConta);
 }
 
 ValoresGerencialConta CMAGerencialConta::CalculaValoresConta(const RegCalculoMensal& agrupado)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kFonte = "MAInventarioGer";
+constexpr const char* kFonteMAInventarioGer = "MAInventarioGer";
 
 // The key under which the inventory file server files an account's records: its code, at
 // most 32 characters.
@@ -41,7 +41,7 @@ int CMAInventarioGer::ComparaClassificacao(const DCP_REL_REGISTRO_CONTA& a, cons
 
 bool CMAInventarioGer::AbreServidores()
 {
-    return m_servidores.Abre(m_contexto.rParametros, m_parametros, kFonte, {});
+    return m_servidores.Abre(m_contexto.rParametros, m_parametros, kFonteMAInventarioGer, {});
 }
 
 void CMAInventarioGer::CarregaFiliais()

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kFonte = "MAInventarioPlanta";
+constexpr const char* kFonteMAInventarioPlanta = "MAInventarioPlanta";
 
 // Aggregate options of cInvent_Tipo_Agregado.
 constexpr char kAgregadoRelacionado = 1;   // the asset's related asset (+86)
@@ -80,7 +80,7 @@ bool CMAInventarioPlanta::LePropriedades()
 
 bool CMAInventarioPlanta::AbreServidores()
 {
-    return m_servidores.Abre(m_contexto.rParametros, m_parametros, kFonte, [this] { return LePropriedades(); });
+    return m_servidores.Abre(m_contexto.rParametros, m_parametros, kFonteMAInventarioPlanta, [this] { return LePropriedades(); });
 }
 
 void CMAInventarioPlanta::CarregaPlantas()

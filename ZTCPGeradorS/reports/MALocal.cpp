@@ -14,7 +14,7 @@
 namespace {
 
 // The error hook's source name and line of the failed start.
-constexpr const char* kFonte = "MALocal";
+constexpr const char* kFonteMALocal = "MALocal";
 constexpr std::int32_t kLinhaInicio = 34;
 constexpr char kTextoInicio[] = "Não foi possivel iniciar a Impressão";
 
@@ -29,7 +29,7 @@ bool CMALocal::Imprime()
     CImpressao impressao;
     if (!lista_cadastro::IniciaImpressao(impressao, m_contexto)) {
         std::snprintf(m_sErro, sizeof m_sErro, "%s", kTextoInicio);
-        impressao.GravaErro(0, 1, m_sErro, kLinhaInicio, kFonte);
+        impressao.GravaErro(0, 1, m_sErro, kLinhaInicio, kFonteMALocal);
         return false;
     }
 

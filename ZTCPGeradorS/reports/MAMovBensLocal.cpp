@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::int32_t kFaixaLocal = 1;
-constexpr std::int32_t kFaixaBem = 2;
+constexpr std::int32_t kFaixaBemMAMovBensLocal = 2;
 constexpr std::int32_t kFaixaItem = 3;
 
 // The open last day the server receives for a period without an end.
@@ -150,7 +150,7 @@ bool CMAMovBensLocal::ImprimeItens(const ItemMovimento* itens, DWORD quantidade)
                 return false;
             memorias.SetConta(&m_contaContabil);
             m_impressao.SetGravaPaginas(true);
-            m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
+            m_impressao.ImprimeFaixa(kFaixaBemMAMovBensLocal, true, false, false, 0);
         }
         memorias.SetItemMovimento(&item);
         m_impressao.SetGravaPaginas(true);

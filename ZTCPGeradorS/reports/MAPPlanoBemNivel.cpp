@@ -20,29 +20,29 @@
 
 namespace {
 
-constexpr const char* kFonte = "MAPPlanoBemNivel";
+constexpr const char* kFonteMAPPlanoBemNivel = "MAPPlanoBemNivel";
 
 // Texts of the lookups that fail.
 constexpr const char* kTextoContaPatrimonial =
     "Conta da Adm Plano Patrimonial não encontrado ! ->CodBem: %s Adicao: %u .";
 constexpr const char* kTextoContaQK = "Conta QK não encontrado ! ->CodBem: %s Adicao: %u .";
 constexpr const char* kTextoGerencial = "Gerencial não encontrado ! ->CodBem: %s Adicao: %u .";
-constexpr const char* kTextoParalela =
+constexpr const char* kTextoParalelaMAPPlanoBemNivel =
     "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .";
 
 // A text field that may fill its array without a terminator.
-std::string Texto(const char* campo, std::size_t largura)
+std::string TextoMAPPlanoBemNivel(const char* campo, std::size_t largura)
 {
     return {campo, strnlen(campo, largura)};
 }
 
 template <std::size_t N>
-std::string Texto(const char (&campo)[N])
+std::string TextoMAPPlanoBemNivel(const char (&campo)[N])
 {
-    return Texto(campo, N);
+    return TextoMAPPlanoBemNivel(campo, N);
 }
 
-std::string SemBrancosFinais(std::string texto)
+std::string SemBrancosFinaisMAPPlanoBemNivel(std::string texto)
 {
     texto.erase(texto.find_last_not_of(' ') + 1);
     return texto;
@@ -50,7 +50,7 @@ std::string SemBrancosFinais(std::string texto)
 
 // A text into a fixed field, cut to `maximo` characters and the field less its NUL.
 template <std::size_t N>
-void CopiaTexto(char (&campo)[N], const std::string& texto, std::size_t maximo = N - 1)
+void CopiaTextoMAPPlanoBemNivel(char (&campo)[N], const std::string& texto, std::size_t maximo = N - 1)
 {
     std::memset(campo, 0, N);
     std::memcpy(campo, texto.data(), std::min({texto.size(), maximo, N - 1}));
@@ -59,19 +59,19 @@ void CopiaTexto(char (&campo)[N], const std::string& texto, std::size_t maximo =
 using planobem::Natureza;
 
 // Money at a byte offset of a record.
-std::int64_t Moeda(const void* registro, std::size_t posicao)
+std::int64_t MoedaMAPPlanoBemNivel(const void* registro, std::size_t posicao)
 {
     std::int64_t valor = 0;
     std::memcpy(&valor, static_cast<const unsigned char*>(registro) + posicao, sizeof valor);
     return valor;
 }
 
-std::int64_t Soma(std::int64_t a, std::int64_t b)
+std::int64_t SomaMAPPlanoBemNivel(std::int64_t a, std::int64_t b)
 {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
 
-std::int64_t Oposto(std::int64_t a)
+std::int64_t OpostoMAPPlanoBemNivel(std::int64_t a)
 {
     return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
 }
@@ -157,8 +157,8 @@ void CMAPPlanoBemNivel::Reporta(std::int16_t numero, const char* texto, int linh
     const RegBem& atual = bem ? *bem : m_bemAtual;
     nErroRelatorio = numero;
     std::memset(m_sErro, 0, sizeof m_sErro);
-    std::snprintf(m_sErro, sizeof m_sErro, texto, Texto(atual.CodBem).c_str(), static_cast<unsigned>(atual.Adicao));
-    m_impressao.GravaErro(numero, hrUltimo, m_sErro, linha, kFonte);
+    std::snprintf(m_sErro, sizeof m_sErro, texto, TextoMAPPlanoBemNivel(atual.CodBem).c_str(), static_cast<unsigned>(atual.Adicao));
+    m_impressao.GravaErro(numero, hrUltimo, m_sErro, linha, kFonteMAPPlanoBemNivel);
 }
 
 bool CMAPPlanoBemNivel::ConectaPropriedades()
@@ -235,7 +235,7 @@ bool CMAPPlanoBemNivel::CriaCargaBens(int* erro)
     m_pCargaBens = std::make_unique<CCargaBens>();
     m_interfaces.Pesquisa().CHAVE_SORT = m_ordemCarga;
     const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
-    const std::string empresa = Texto(dialogo.sEmpresa);
+    const std::string empresa = TextoMAPPlanoBemNivel(dialogo.sEmpresa);
     m_pCargaBens->Conecta(erro, empresa.c_str(), dialogo.hUsuario, dialogo.nSecao, m_parametros,
                           &m_interfaces.Pesquisa(), m_filtroBens.data());
 
@@ -327,7 +327,7 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
 
     // 6. Properties (not in the grouped runs): the managerial run needs both calls.
     const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
-    const qk::Bstr empresa(std::string_view(Texto(dialogo.sEmpresa)));
+    const qk::Bstr empresa(std::string_view(TextoMAPPlanoBemNivel(dialogo.sEmpresa)));
     if (!agrupado && contabil) {
         hrUltimo = m_pPropriedades->Abre(empresa, dialogo.hUsuario, dialogo.nSecao);
         hrUltimo = m_pPropriedades->LePropriedades(&m_propriedades);
@@ -359,7 +359,7 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
 
     // 8. Special rates: the rates object holds its servers for the run and lets them go at
     // its end. The grouped runs go on without them.
-    if (!m_txEspecial.Inicializa(std::string(Texto(dialogo.sEmpresa)), dialogo.hUsuario, dialogo.nSecao) && !agrupado)
+    if (!m_txEspecial.Inicializa(std::string(TextoMAPPlanoBemNivel(dialogo.sEmpresa)), dialogo.hUsuario, dialogo.nSecao) && !agrupado)
         return Preparo::Falhou;
 
     // 9. The layout: variable 2130, the values, the PIS/COFINS credit bands (the grouped runs
@@ -473,8 +473,8 @@ DWORD CMAPPlanoBemNivel::CarregaBensDaConta(BYTE tipo, std::int32_t indice)
             DWORD mantidos = 0;
             for (DWORD i = 0; i < n; ++i) {
                 const RegValoresCalculados& v = m_valoresCalculados[i];
-                const std::int64_t soma = Soma(Moeda(&v, 10), Moeda(&v, 50));
-                if (soma > 0 && soma == Moeda(&v, 58)) {
+                const std::int64_t soma = SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&v, 10), MoedaMAPPlanoBemNivel(&v, 50));
+                if (soma > 0 && soma == MoedaMAPPlanoBemNivel(&v, 58)) {
                     m_valoresCalculados[mantidos] = v;
                     m_idsBens[mantidos] = m_idsBens[i];
                     ++mantidos;
@@ -681,7 +681,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     const auto leParalela = [&](DWORD id) {
         hrUltimo = planoGerencial ? planoGerencial->LeContaParalela(id, &m_paralelaGerencial) : E_POINTER;
         if (hrUltimo != S_OK && hrUltimo != 16021)
-            Reporta(366, kTextoParalela, __LINE__, &bem);
+            Reporta(366, kTextoParalelaMAPPlanoBemNivel, __LINE__, &bem);
     };
 
     // 8. The managerial account.
@@ -733,21 +733,21 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     if (grupos.lGrupo500) {
         if (bem.Especie != 0) {
             d.Especie().LeEspecie(bem.Especie, &especie);
-            d.Especie().VerificaErro(kFonte, __LINE__);
+            d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
         }
-        CopiaTexto(textos.TipoValor, TextoTipoValor(bem.Tipo >> 8));
-        CopiaTexto(textos.TipoBem, TextoTipoBem(bem.Tipo & 0xFF), 15);
-        CopiaTexto(textos.Vinculo, TextoVinculo(bem.Vinculo & 0xFF), 15);
+        CopiaTextoMAPPlanoBemNivel(textos.TipoValor, TextoTipoValor(bem.Tipo >> 8));
+        CopiaTextoMAPPlanoBemNivel(textos.TipoBem, TextoTipoBem(bem.Tipo & 0xFF), 15);
+        CopiaTextoMAPPlanoBemNivel(textos.Vinculo, TextoVinculo(bem.Vinculo & 0xFF), 15);
         const std::int32_t naturezaBem = Natureza(bem.Atributos) != 0 ? Natureza(bem.Atributos) : naturezaConta;
         textos.Natureza[0] = naturezaBem == 2 ? 'D' : 'C';
-        const std::string descricao = Texto(bem.Descricao);
-        const std::string codigo = Texto(bem.CodBem);
+        const std::string descricao = TextoMAPPlanoBemNivel(bem.Descricao);
+        const std::string codigo = TextoMAPPlanoBemNivel(bem.CodBem);
         if (bem.Especie != 0) {
-            CopiaTexto(textos.Descricao, SemBrancosFinais(Texto(especie.Descricao)) + " " + descricao, 349);
-            CopiaTexto(textos.Codigo, SemBrancosFinais(Texto(especie.Codigo)) + "-" + codigo, 83);
+            CopiaTextoMAPPlanoBemNivel(textos.Descricao, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Descricao)) + " " + descricao, 349);
+            CopiaTextoMAPPlanoBemNivel(textos.Codigo, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Codigo)) + "-" + codigo, 83);
         } else {
-            CopiaTexto(textos.Descricao, descricao, 349);
-            CopiaTexto(textos.Codigo, codigo, 83);
+            CopiaTextoMAPPlanoBemNivel(textos.Descricao, descricao, 349);
+            CopiaTextoMAPPlanoBemNivel(textos.Codigo, codigo, 83);
         }
     }
 
@@ -764,15 +764,15 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
         hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(bem.Historico, &historico) : E_POINTER;
         if (FAILED(hrUltimo))
             return encerra();
-        const std::string linhas = Texto(bem.Complemento, 186);
+        const std::string linhas = TextoMAPPlanoBemNivel(bem.Complemento, 186);
         char expandido[256]{};
-        ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
+        ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
         // The expansion is stored without its last character.
-        std::string texto = Texto(expandido);
+        std::string texto = TextoMAPPlanoBemNivel(expandido);
         if (!texto.empty())
             texto.pop_back();
         memorias.SetTexto(&AreaTrabalho::W14, texto.c_str());
-        CopiaTexto(bem.Complemento, texto);
+        CopiaTextoMAPPlanoBemNivel(bem.Complemento, texto);
         char codigo[sizeof historico.TextoCurto + 1]{};
         std::memcpy(codigo, historico.TextoCurto, sizeof historico.TextoCurto);
         std::memcpy(memorias.Trabalho.W12, codigo, sizeof memorias.Trabalho.W12);
@@ -798,7 +798,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
         if (FAILED(hrUltimo))
             return encerra();
     }
-    memorias.SetTexto(&AreaTrabalho::W1, Texto(extensao.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, TextoMAPPlanoBemNivel(extensao.CodBem).c_str());
 
     // 19 to 26. The records into the variables.
     passo = 19;
@@ -821,7 +821,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
         especie = {};
         if (bem.Especie != 0) {
             d.Especie().LeEspecie(bem.Especie, &especie);
-            d.Especie().VerificaErro(kFonte, __LINE__);
+            d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
         }
         memorias.SetEspecie(&especie);
     }
@@ -851,9 +851,9 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
     for (std::size_t i = 0; i < std::size(kFontesValores); ++i) {
         const FonteValor& fonte = kFontesValores[i];
         if (calculado)
-            linha[i] = valores ? Moeda(valores, fonte.calculado) : 0;
+            linha[i] = valores ? MoedaMAPPlanoBemNivel(valores, fonte.calculado) : 0;
         else
-            linha[i] = fonte.bem != 0 ? Moeda(&bem, fonte.bem) : 0;
+            linha[i] = fonte.bem != 0 ? MoedaMAPPlanoBemNivel(&bem, fonte.bem) : 0;
     }
 
     // 3. The sign: negated when the natures differ (as they are: 1 and 3 differ); value 6
@@ -861,20 +861,20 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
     if (naturezaBem != naturezaConta)
         for (std::size_t i = 0; i < 13; ++i)
             if (i != 5)
-                linha[i] = Oposto(linha[i]);
+                linha[i] = OpostoMAPPlanoBemNivel(linha[i]);
 
     // 4.
-    linha[13] = Soma(linha[0], linha[2]);
-    linha[14] = Soma(linha[13], Oposto(linha[3]));
+    linha[13] = SomaMAPPlanoBemNivel(linha[0], linha[2]);
+    linha[14] = SomaMAPPlanoBemNivel(linha[13], OpostoMAPPlanoBemNivel(linha[3]));
 
     // 5, 6. The break group and the level node.
     NoNivel no{};
     for (std::size_t i = 0; i < 15; ++i)
         if (i != 5)
-            m_acumulador[i] = Soma(m_acumulador[i], linha[i]);
+            m_acumulador[i] = SomaMAPPlanoBemNivel(m_acumulador[i], linha[i]);
     for (std::size_t i = 0; i < 8; ++i) {
-        const std::int64_t proprio = Moeda(&bem, 794 + 8 * i);
-        m_acumulador[15 + i] = Soma(m_acumulador[15 + i], proprio);
+        const std::int64_t proprio = MoedaMAPPlanoBemNivel(&bem, 794 + 8 * i);
+        m_acumulador[15 + i] = SomaMAPPlanoBemNivel(m_acumulador[15 + i], proprio);
         no.Totais[14 + i] = proprio;
     }
     for (std::size_t i = 0; i < 5; ++i)
@@ -896,10 +896,10 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
             for (const CampoMes& campo : kCamposLimpos)
                 std::memset(registro + campo.posicao, 0, campo.largura);
         for (std::size_t i = 0; i < std::size(kCreditos); ++i) {
-            const std::int64_t credito = Moeda(registro, kCreditos[i]);
+            const std::int64_t credito = MoedaMAPPlanoBemNivel(registro, kCreditos[i]);
             linha[42 + i] = credito;
             no.Totais[38 + i] = credito;
-            m_acumulador[42 + i] = Soma(m_acumulador[42 + i], credito);
+            m_acumulador[42 + i] = SomaMAPPlanoBemNivel(m_acumulador[42 + i], credito);
         }
         if (m_interfaces.Grupos().lPisCofins)
             memorias.SetRegistro144(registro);
@@ -915,14 +915,14 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
 namespace {
 
 // Frees a summary array that the loader handed over in task memory.
-struct LiberaTarefa {
+struct LiberaTarefaMAPPlanoBemNivel {
     void operator()(RegTransacaoCompleto* p) const { CoTaskMemFree(p); }
 };
 
 using planobem::kMontantesTransacao;
 static_assert(offsetof(RegTransacao, Montantes) == 324 && offsetof(RegTransacao, Valores) == 364);
 
-void GravaMoeda(void* registro, std::size_t posicao, std::int64_t valor)
+void GravaMoedaMAPPlanoBemNivel(void* registro, std::size_t posicao, std::int64_t valor)
 {
     std::memcpy(static_cast<unsigned char*>(registro) + posicao, &valor, sizeof valor);
 }
@@ -931,12 +931,12 @@ using planobem::kRotulosMovimento;
 
 // The transfer texts, by the first flag bit set: "Entrada" when the asset's field equals the
 // transaction's destination.
-struct TextoTransferencia {
+struct TextoTransferenciaMAPPlanoBemNivel {
     DWORD bit;
     const char* entrada;
     const char* saida;
 };
-constexpr TextoTransferencia kTransferencias[] = {
+constexpr TextoTransferenciaMAPPlanoBemNivel kTransferenciasMAPPlanoBemNivel[] = {
     {0x400, "Entrada Transf. Gerencial", "Saída Transf. Gerencial"},
     {0x200, "Entrada Transf. Conta", "Saída Transf. Conta"},
     {0x40000, "Entrada Transf. Local", "Saída Transf. Local"},
@@ -954,7 +954,7 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
     DWORD quantidade = 0;
     RegTransacaoCompleto* bruto = nullptr;
     m_pCargaBens->BuscaTransacoes(bem.IdBem, &quantidade, &bruto);
-    const std::unique_ptr<RegTransacaoCompleto, LiberaTarefa> resumos(bruto);
+    const std::unique_ptr<RegTransacaoCompleto, LiberaTarefaMAPPlanoBemNivel> resumos(bruto);
     if (quantidade == 0 || !resumos)
         return;
 
@@ -1052,25 +1052,25 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
             const bool entradas[] = {
                 bem.ContaGerencial == t.ContaGerencialDestino, bem.ContaPatrimonial == t.ContaPatrimonialDestino,
                 bem.Local == t.LocalDestino, bem.Planta == t.PlantaDestino, bem.Filial == t.FilialDestino};
-            for (std::size_t j = 0; j < std::size(kTransferencias); ++j)
-                if (t.Atributos & kTransferencias[j].bit) {
-                    texto = entradas[j] ? kTransferencias[j].entrada : kTransferencias[j].saida;
+            for (std::size_t j = 0; j < std::size(kTransferenciasMAPPlanoBemNivel); ++j)
+                if (t.Atributos & kTransferenciasMAPPlanoBemNivel[j].bit) {
+                    texto = entradas[j] ? kTransferenciasMAPPlanoBemNivel[j].entrada : kTransferenciasMAPPlanoBemNivel[j].saida;
                     break;
                 }
         }
         memorias.SetTexto(&AreaTrabalho::W3, texto);
 
         // Amounts: +404 takes +420 before the two computed ones.
-        const std::int64_t a404 = Soma(Moeda(&t, 404), Moeda(&t, 420));
-        GravaMoeda(&t, 404, a404);
-        const std::int64_t base = Soma(Moeda(&t, 324), Moeda(&t, 364));
+        const std::int64_t a404 = SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&t, 404), MoedaMAPPlanoBemNivel(&t, 420));
+        GravaMoedaMAPPlanoBemNivel(&t, 404, a404);
+        const std::int64_t base = SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&t, 324), MoedaMAPPlanoBemNivel(&t, 364));
         std::int64_t v1535 = base;
-        std::int64_t v1536 = Soma(base, Oposto(a404));
-        const auto assina = [sinal](std::int64_t v) { return sinal < 0 ? Oposto(v) : v; };
+        std::int64_t v1536 = SomaMAPPlanoBemNivel(base, OpostoMAPPlanoBemNivel(a404));
+        const auto assina = [sinal](std::int64_t v) { return sinal < 0 ? OpostoMAPPlanoBemNivel(v) : v; };
         v1535 = assina(v1535);
         v1536 = assina(v1536);
         for (const std::size_t posicao : kMontantesTransacao)
-            GravaMoeda(&t, posicao, assina(Moeda(&t, posicao)));
+            GravaMoedaMAPPlanoBemNivel(&t, posicao, assina(MoedaMAPPlanoBemNivel(&t, posicao)));
         memorias.cyValoresTransacao[4].int64 = v1535;
         memorias.cyValoresTransacao[5].int64 = v1536;
 
@@ -1092,7 +1092,7 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
             m_temMovimento[static_cast<std::size_t>(indice)] = 1;
             RegTransacao& total = m_totaisMovimento[static_cast<std::size_t>(indice)];
             for (const std::size_t posicao : kMontantesTransacao)
-                GravaMoeda(&total, posicao, Soma(Moeda(&total, posicao), Moeda(&t, posicao)));
+                GravaMoedaMAPPlanoBemNivel(&total, posicao, SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&total, posicao), MoedaMAPPlanoBemNivel(&t, posicao)));
         }
 
         // History: the expanded template and its code, and the branches shown.
@@ -1100,9 +1100,9 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
         if (t.Historico != 0) {
             RegHistorico historico{};
             hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(t.Historico, &historico) : E_POINTER;
-            const std::string linhas = Texto(t.Complemento, 186);
+            const std::string linhas = TextoMAPPlanoBemNivel(t.Complemento, 186);
             char expandido[256]{};
-            ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+            ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido);
             memorias.SetTexto(&AreaTrabalho::W15, expandido);
             std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
             const auto filial = [&](WORD& numero, std::int16_t erro, const char* mensagem) {
@@ -1117,7 +1117,7 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
             filial(t.FilialOrigem, 324, "Transação - Filial não encontrado ! ->CodBem: %s Adicao: %u .");
             filial(t.FilialDestino, 325, "Transação - Filial Destino não encontrado ! ->CodBem: %s Adicao: %u .");
         } else {
-            memorias.SetTexto(&AreaTrabalho::W15, Texto(t.Complemento).c_str());
+            memorias.SetTexto(&AreaTrabalho::W15, TextoMAPPlanoBemNivel(t.Complemento).c_str());
         }
 
         memorias.SetTransacao(&t);
@@ -1218,7 +1218,7 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
     for (std::size_t i = 0; i < 8; ++i)
         std::memcpy(reinterpret_cast<unsigned char*>(&vazio) + 866 + 8 * i, &m_acumulador[15 + i], 8);
     const bool temValor = sempre || vazio.Var1041.int64 != 0;
-    memorias.SetTexto(&AreaTrabalho::W1, Texto(extensao.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, TextoMAPPlanoBemNivel(extensao.CodBem).c_str());
     memorias.SetBem(&vazio);
     memorias.SetRegistro576(m_acumulador.data());
 
@@ -1230,12 +1230,12 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
     case QUEBRA_ESPECIE: {
         RegEspecie especie{};
         const HRESULT hr = m_interfaces.Especie().LeEspecie(chaves.especie, &especie);
-        m_interfaces.Especie().VerificaErro(kFonte, __LINE__);
+        m_interfaces.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
         if (!falhou(tipo, hr))
             return false;
-        CopiaTexto(rotulo.Codigo, Texto(especie.Codigo), 10);
-        CopiaTexto(rotulo.Classificacao, Texto(especie.CodigoFormatado), 12);
-        CopiaTexto(rotulo.Descricao, Texto(especie.Descricao), 50);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, TextoMAPPlanoBemNivel(especie.Codigo), 10);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, TextoMAPPlanoBemNivel(especie.CodigoFormatado), 12);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, TextoMAPPlanoBemNivel(especie.Descricao), 50);
         texto = "*** Total da Espécie ";
         imprime = temValor;
         break;
@@ -1248,11 +1248,11 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
         if (chaves.filial != 0 && chaves.filial <= filiais.size()) {
             const RegFilial& filial = filiais[chaves.filial - 1u];
             numero = std::to_string(filial.Codigo);
-            nome = Texto(filial.Nome);
+            nome = TextoMAPPlanoBemNivel(filial.Nome);
         }
-        CopiaTexto(rotulo.Codigo, numero);
-        CopiaTexto(rotulo.Classificacao, numero);
-        CopiaTexto(rotulo.Descricao, nome, 40);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, numero);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, numero);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, nome, 40);
         texto = "*** Total da Filial ";
         pula = false;
         break;
@@ -1260,9 +1260,9 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
     case QUEBRA_MES: {
         char mes[16]{};
         TextoMa(&chaves.mes, mes);
-        CopiaTexto(rotulo.Codigo, mes);
-        CopiaTexto(rotulo.Classificacao, mes);
-        CopiaTexto(rotulo.Descricao, mes, 20);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, mes);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, mes);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, mes, 20);
         texto = "*** Total do Mês ";
         break;
     }
@@ -1275,9 +1275,9 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
         // A location not found shows no texts.
         if (FAILED(hr))
             local = {};
-        CopiaTexto(rotulo.Codigo, Texto(local.CodigoProprio), 10);
-        CopiaTexto(rotulo.Classificacao, Texto(local.Codigo), 30);
-        CopiaTexto(rotulo.Descricao, Texto(local.Descricao), 50);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, TextoMAPPlanoBemNivel(local.CodigoProprio), 10);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, TextoMAPPlanoBemNivel(local.Codigo), 30);
+        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, TextoMAPPlanoBemNivel(local.Descricao), 50);
         texto = "*** Total do Local ";
         imprime = temValor;
         break;
@@ -1306,7 +1306,7 @@ void CMAPPlanoBemNivel::ImprimeMovimentos(bool qualquerHistorico)
             hrUltimo = m_interfaces.Historicos() ? m_interfaces.Historicos()->LeHistorico(total.Historico, &historico)
                                                  : E_POINTER;
             char expandido[256]{};
-            ExpandeTextoRelatorio(Texto(historico.Texto).c_str(), Texto(total.Complemento, 186).c_str(), expandido);
+            ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), TextoMAPPlanoBemNivel(total.Complemento, 186).c_str(), expandido);
             memorias.SetTexto(&AreaTrabalho::W15, expandido);
         }
         memorias.SetTransacao(&total);
@@ -1569,7 +1569,7 @@ constexpr std::size_t kCalculadosSomados[] = {10, 18, 50, 58, 66, 82, 90, 98, 10
 
 void SomaMoeda(void* registro, std::size_t posicao, std::int64_t parcela, bool soma)
 {
-    GravaMoeda(registro, posicao, Soma(Moeda(registro, posicao), soma ? parcela : Oposto(parcela)));
+    GravaMoedaMAPPlanoBemNivel(registro, posicao, SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(registro, posicao), soma ? parcela : OpostoMAPPlanoBemNivel(parcela)));
 }
 
 }   // namespace
@@ -1584,7 +1584,7 @@ std::int32_t CMAPPlanoBemNivel::BuscaRepresentante(std::string_view codigo, std:
     }
     // The group is the run of adjacent records of the code: records of the same code elsewhere
     // in the account's list are another group, with a representative of its own.
-    const auto doCodigo = [&](std::size_t i) { return Texto(m_bensDaConta[i].CodBem) == codigo; };
+    const auto doCodigo = [&](std::size_t i) { return TextoMAPPlanoBemNivel(m_bensDaConta[i].CodBem) == codigo; };
     std::size_t inicio = posicao;
     while (inicio > 0 && doCodigo(inicio - 1))
         --inicio;
@@ -1613,12 +1613,12 @@ void CMAPPlanoBemNivel::SomaNoGrupo(std::size_t i, std::int32_t representante, R
         if (i >= m_valoresCalculados.size() || p >= m_valoresCalculados.size())
             return;
         for (const std::size_t posicao : kCalculadosSomados)
-            SomaMoeda(&m_valoresCalculados[p], posicao, Moeda(&m_valoresCalculados[i], posicao), soma);
+            SomaMoeda(&m_valoresCalculados[p], posicao, MoedaMAPPlanoBemNivel(&m_valoresCalculados[i], posicao), soma);
     } else {
         static_assert(offsetof(RegBem, ValoresProprios) == 794);
         for (std::size_t j = 0; j < 8; ++j) {
             const std::size_t posicao = offsetof(RegBem, ValoresProprios) + 8 * j;
-            SomaMoeda(&grupo, posicao, Moeda(&bem, posicao), soma);
+            SomaMoeda(&grupo, posicao, MoedaMAPPlanoBemNivel(&bem, posicao), soma);
         }
     }
 }
@@ -1810,7 +1810,7 @@ std::int32_t CMAPPlanoBemNivel::ImprimeAgrupado()
                 d.SetBem(r);
             }
             // 5. Another code (letter case counts) closes the group collected.
-            const std::string codigo = Texto(r.CodBem);
+            const std::string codigo = TextoMAPPlanoBemNivel(r.CodBem);
             const bool inicia = !coletando || codigo != anterior;
             if (inicia) {
                 if (coletando)

@@ -17,21 +17,21 @@
 
 namespace {
 
-constexpr const char* kFonte = "MAPlanoBem.cpp";
+constexpr const char* kFonteMAPlanoBem = "MAPlanoBem.cpp";
 // Lines of the fatal-error reports after the species client's calls.
-constexpr int kLinhaConecta = 212;
-constexpr int kLinhaInicializa = 268;
-constexpr int kLinhaLeEspecie = 611;
+constexpr int kLinhaConectaMAPlanoBem = 212;
+constexpr int kLinhaInicializaMAPlanoBem = 268;
+constexpr int kLinhaLeEspecieMAPlanoBem = 611;
 
-constexpr WORD kOrdemListagem = 31;
+constexpr WORD kOrdemListagemMAPlanoBem = 31;
 constexpr DWORD kSelecaoCalculada = 5;
 constexpr DWORD kSelecaoConta = 31;
-constexpr DWORD kFiltroTransferencia = 32;
+constexpr DWORD kFiltroTransferenciaMAPlanoBem = 32;
 // Counts of the chart's accounts or of an account's assets beyond this are not allocated.
-constexpr DWORD kMaximoIds = 10'000'000;
+constexpr DWORD kMaximoIdsMAPlanoBem = 10'000'000;
 
 template <std::size_t N, class T>
-std::string_view Texto(const T (&campo)[N])
+std::string_view TextoMAPlanoBem(const T (&campo)[N])
 {
     static_assert(sizeof(T) == 1);
     const auto* texto = reinterpret_cast<const char*>(campo);
@@ -40,14 +40,14 @@ std::string_view Texto(const T (&campo)[N])
 
 // A text into a fixed field, cut to `limite` characters and always terminated.
 template <std::size_t N, class T>
-void Copia(T (&campo)[N], std::string_view texto, std::size_t limite = N - 1)
+void CopiaMAPlanoBem(T (&campo)[N], std::string_view texto, std::size_t limite = N - 1)
 {
     static_assert(sizeof(T) == 1);
     std::memset(campo, 0, N);
     std::memcpy(campo, texto.data(), std::min({texto.size(), limite, N - 1}));
 }
 
-BlocoAberturaPlano BlocoPlano(std::string_view empresa, WORD usuario, LONG secao, char plano)
+BlocoAberturaPlano BlocoPlanoMAPlanoBem(std::string_view empresa, WORD usuario, LONG secao, char plano)
 {
     BlocoAberturaPlano bloco{};
     std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
@@ -57,7 +57,7 @@ BlocoAberturaPlano BlocoPlano(std::string_view empresa, WORD usuario, LONG secao
     return bloco;
 }
 
-unsigned Natureza(DWORD atributos)
+unsigned NaturezaMAPlanoBem(DWORD atributos)
 {
     return atributos >> 30;
 }
@@ -115,7 +115,7 @@ void CMAPlanoBem::ImprimeQuebra(int layout)
 
     // 2. The servers.
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
-    const std::string empresa(Texto(dialogo.sEmpresa));
+    const std::string empresa(TextoMAPlanoBem(dialogo.sEmpresa));
     if (!AbreServidores(empresa.c_str(), dialogo.hUsuario, dialogo.nSecao)) {
         LiberaServidores();
         m_falhou = true;
@@ -199,18 +199,18 @@ void CMAPlanoBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int layout)
     // 1. The account's selection.
     hrUltimo = m_pBens->IniciaSelecao();
     RegConsultaBens selecao{};
-    selecao.TipoConsulta = kOrdemListagem;
+    selecao.TipoConsulta = kOrdemListagemMAPlanoBem;
     selecao.Selecao = kSelecaoCalculada;
     selecao.Qualificador = 0;
     if (p.bemtra) {
-        selecao.FiltroTransferencia = kFiltroTransferencia;
+        selecao.FiltroTransferencia = kFiltroTransferenciaMAPlanoBem;
         selecao.DataInicial = p.datinit;
         selecao.DataFinal = p.datfimt;
         selecao.TransSaida = p.trans_saida;
         selecao.TransEntrada = p.trans_entrada;
     }
     selecao.Campo228 = 1;
-    Copia(selecao.IdGrupo, std::to_string(static_cast<std::int32_t>(conta.PosicaoCP)));
+    CopiaMAPlanoBem(selecao.IdGrupo, std::to_string(static_cast<std::int32_t>(conta.PosicaoCP)));
 
     // 2. The kind the date mode asks for.
     const bool semMovimentos = !p.bemvto && !p.bembto && !p.bemvpa && !p.bembpa && !p.bemtra;
@@ -237,7 +237,7 @@ void CMAPlanoBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int layout)
     // 5. The ids and their calculated values.
     if (quantidade == 0)
         return;
-    m_ids.assign(std::min(quantidade, kMaximoIds), 0);
+    m_ids.assign(std::min(quantidade, kMaximoIdsMAPlanoBem), 0);
     hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(m_ids.size()), m_ids.data());
     m_valores.clear();
     if (p.calcul == 1) {
@@ -263,9 +263,9 @@ void CMAPlanoBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int layout)
             continue;
         if (!impressa) {
             m_contaContabil = {};
-            Copia(m_contaContabil.Codigo, Texto(conta.Codigo), 12);
-            Copia(m_contaContabil.Classificacao, Texto(conta.Classificacao), 32);
-            Copia(m_contaContabil.Descricao, Texto(conta.Nome), 52);
+            CopiaMAPlanoBem(m_contaContabil.Codigo, TextoMAPlanoBem(conta.Codigo), 12);
+            CopiaMAPlanoBem(m_contaContabil.Classificacao, TextoMAPlanoBem(conta.Classificacao), 32);
+            CopiaMAPlanoBem(m_contaContabil.Descricao, TextoMAPlanoBem(conta.Nome), 52);
             Memorias().SetConta(&m_contaContabil);
             if (layout == 0)
                 Memorias().nIdContaAtual = conta.PosicaoCP;
@@ -301,19 +301,19 @@ int CMAPlanoBem::LeBemAntesDosFiltros(DWORD id, RegBem& bem)
     // 4. The species.
     m_especie = {};
     especie.LeEspecie(bem.Especie, &m_especie);
-    especie.VerificaErro(kFonte, kLinhaLeEspecie);
+    especie.VerificaErro(kFonteMAPlanoBem, kLinhaLeEspecieMAPlanoBem);
 
     // 5. The account's nature, read once for consecutive assets of one account.
     if (m_contaEmCache == 0 || m_contaEmCache != bem.ContaPatrimonial) {
         RegContaPatrimonial conta{};
         hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
         m_contaEmCache = bem.ContaPatrimonial;
-        m_naturezaEmCache = Natureza(conta.Atributos);
+        m_naturezaEmCache = NaturezaMAPlanoBem(conta.Atributos);
         hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
     }
 
     // 6. An asset without nature bits does not take its account's here.
-    return Natureza(bem.Atributos) == m_naturezaEmCache ? 1 : -1;
+    return NaturezaMAPlanoBem(bem.Atributos) == m_naturezaEmCache ? 1 : -1;
 }
 
 RegContaPlano CMAPlanoBem::ContaContabilDe(DWORD idPatrimonial)
@@ -361,7 +361,7 @@ void CMAPlanoBem::ImprimeLinha(RegBem bem, int sinal, const DCP_REL_REGISTRO_CON
     // 5, 8, 9. The texts and the values.
     Registro494 textos{};
     if (m_grupos.textos)
-        textos = listagem::TextosBem(bem, m_especie, Natureza(bem.Atributos));
+        textos = listagem::TextosBem(bem, m_especie, NaturezaMAPlanoBem(bem.Atributos));
     const RegValoresCalculados* calculados =
         m_parametros.calcul == 1 && posicao < m_valores.size() ? &m_valores[posicao] : nullptr;
     const Registro576 valores = listagem::ValoresBem(bem, calculados, sinal);
@@ -384,7 +384,7 @@ void CMAPlanoBem::ImprimeLinha(RegBem bem, int sinal, const DCP_REL_REGISTRO_CON
 
     // 15 to 22. The line's records.
     if (layout == 0 || m_grupos.bem) {
-        const std::string principal(Texto(m_chave.CodBem));
+        const std::string principal(TextoMAPlanoBem(m_chave.CodBem));
         memorias.SetTextoW1(principal.c_str());
         memorias.SetBem(&bem);
     }
@@ -490,8 +490,8 @@ std::int32_t CMAPlanoBem::ListaTransacoes(DWORD idBem, WORD primeiro, WORD ultim
 
 int CMAPlanoBem::ComparaClassificacao(const DCP_REL_REGISTRO_CONTA& a, const DCP_REL_REGISTRO_CONTA& b)
 {
-    const std::string x(Texto(a.Classificacao));
-    const std::string y(Texto(b.Classificacao));
+    const std::string x(TextoMAPlanoBem(a.Classificacao));
+    const std::string y(TextoMAPlanoBem(b.Classificacao));
     return strcasecmp(x.c_str(), y.c_str());
 }
 
@@ -501,15 +501,15 @@ void CMAPlanoBem::CarregaContas()
     hrUltimo = m_pPlanoPatrimonial->Quantidade(&quantidade);
     m_contasProprias.clear();
     if (quantidade != 0) {
-        std::vector<DWORD> ids(std::min(quantidade, kMaximoIds));
+        std::vector<DWORD> ids(std::min(quantidade, kMaximoIdsMAPlanoBem));
         hrUltimo = m_pPlanoPatrimonial->LeIds(static_cast<DWORD>(ids.size()), ids.data());
         m_contasProprias.resize(ids.size());
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const RegContaPlano contabil = ContaContabilDe(ids[i]);
             DCP_REL_REGISTRO_CONTA& item = m_contasProprias[i];
-            Copia(item.Codigo, Texto(contabil.Codigo));
-            Copia(item.Classificacao, Texto(contabil.Classificacao));
-            Copia(item.Nome, Texto(contabil.Descricao));
+            CopiaMAPlanoBem(item.Codigo, TextoMAPlanoBem(contabil.Codigo));
+            CopiaMAPlanoBem(item.Classificacao, TextoMAPlanoBem(contabil.Classificacao));
+            CopiaMAPlanoBem(item.Nome, TextoMAPlanoBem(contabil.Descricao));
             item.PosicaoCP = ids[i];
         }
     }
@@ -524,7 +524,7 @@ bool CMAPlanoBem::CarregaFiliais(BSTR /*empresa*/, WORD usuario)
     ConectaPermissoes();
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
     BlocoAberturaFiliais bloco{};
-    const std::string_view empresa = Texto(dialogo.sEmpresa);
+    const std::string_view empresa = TextoMAPlanoBem(dialogo.sEmpresa);
     std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
     bloco.Usuario = dialogo.hUsuario;
     bloco.Secao = dialogo.nSecao;
@@ -559,7 +559,7 @@ bool CMAPlanoBem::ConectaBens()
 bool CMAPlanoBem::ConectaEspecie()
 {
     especie.Conecta(TRUE);
-    especie.VerificaErro(kFonte, kLinhaConecta);
+    especie.VerificaErro(kFonteMAPlanoBem, kLinhaConectaMAPlanoBem);
     return especie.Conectado();
 }
 
@@ -611,7 +611,7 @@ bool CMAPlanoBem::ConectaHistorico()
 bool CMAPlanoBem::ConectaFilial()
 {
     const HRESULT hr = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
-    Trace("QKCN_Filial", kFonte, __LINE__);
+    Trace("QKCN_Filial", kFonteMAPlanoBem, __LINE__);
     if (FAILED(hr)) {
         // Without the branches no listing can be printed: the request ends here.
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
@@ -647,11 +647,11 @@ bool CMAPlanoBem::AbreServidores(const char* empresa, WORD usuario, LONG secao)
     const qk::Bstr bstr{nome};
     hrUltimo = m_pBens->Abre(bstr, usuario, secao);
     especie.Inicializa(empresa, usuario, secao);
-    especie.VerificaErro(kFonte, kLinhaInicializa);
+    especie.VerificaErro(kFonteMAPlanoBem, kLinhaInicializaMAPlanoBem);
     hrUltimo = m_pCalculos->Abre(bstr, usuario, 0, 1);
     hrUltimo = m_pTransacoes->Abre(bstr, usuario, secao);
-    hrUltimo = m_pPlanoContabil->Abre(BlocoPlano(nome, usuario, secao, 'C'));
-    hrUltimo = m_pPlanoGerencial->Abre(BlocoPlano(nome, usuario, secao, 'G'));
+    hrUltimo = m_pPlanoContabil->Abre(BlocoPlanoMAPlanoBem(nome, usuario, secao, 'C'));
+    hrUltimo = m_pPlanoGerencial->Abre(BlocoPlanoMAPlanoBem(nome, usuario, secao, 'G'));
     BlocoAberturaRequerente requerente{};
     requerente.Usuario = usuario;
     requerente.Secao = secao;
@@ -686,7 +686,7 @@ void CMAPlanoBem::LiberaServidores()
     m_pPermissoes.Release();
     if (m_pFilial) {
         m_pFilial.Release();
-        Trace("~QKCN_Filial", kFonte, __LINE__);
+        Trace("~QKCN_Filial", kFonteMAPlanoBem, __LINE__);
     }
     m_pRequerentes.Release();
     especie.Desconecta();

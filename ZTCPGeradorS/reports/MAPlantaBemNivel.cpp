@@ -18,12 +18,12 @@
 namespace {
 
 // Source name and lines of the fatal-error reports after the species client's reads.
-constexpr const char* kFonte = "MAPlantaBemNivel";
+constexpr const char* kFonteMAPlantaBemNivel = "MAPlantaBemNivel";
 constexpr int kLinhaQuebraEspecie = 526;
 constexpr int kLinhaUltimaQuebraEspecie = 981;
 constexpr int kLinhaLinhaEspecie = 2311;
 
-constexpr std::int32_t kFaixasTitulo = 2;
+constexpr std::int32_t kFaixasTituloMAPlantaBemNivel = 2;
 constexpr WORD kOrdemCarga = 33;
 constexpr DWORD kSelecaoPlanta = 21;
 constexpr DWORD kSelecaoLocal = 22;
@@ -37,7 +37,7 @@ constexpr BYTE kListaLocais = 7;
 // Properties: with no species chosen, every species is.
 constexpr DWORD kTodasEspecies = 0x20000;
 // The characters of the asset's complement that make the history's line list.
-constexpr std::size_t kComplementoHistorico = 186;
+constexpr std::size_t kComplementoHistoricoMAPlantaBemNivel = 186;
 // Transaction kinds and the transfer bits that make a transfer count.
 constexpr int kTransferencia = 11;
 constexpr DWORD kBitsTransferencia = 0x40000 | 0x20000;
@@ -51,7 +51,7 @@ constexpr std::size_t V(std::size_t offset)
 }
 
 template <std::size_t N>
-std::string_view Texto(const char (&campo)[N], std::size_t limite = N)
+std::string_view TextoMAPlantaBemNivel(const char (&campo)[N], std::size_t limite = N)
 {
     return {campo, strnlen(campo, std::min(N, limite))};
 }
@@ -65,7 +65,7 @@ void Copia(char (&destino)[N], std::string_view texto, std::size_t limite = N - 
     std::memcpy(destino, texto.data(), n);
 }
 
-std::int64_t Soma(std::int64_t a, std::int64_t b)
+std::int64_t SomaMAPlantaBemNivel(std::int64_t a, std::int64_t b)
 {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
 }
@@ -86,14 +86,14 @@ std::string SemBrancosFinais(std::string_view texto)
 template <std::size_t N>
 void ExpandeHistorico(const RegHistorico& historico, const char* complemento, std::size_t largura, char (&saida)[N])
 {
-    const std::string modelo(Texto(historico.Texto));
-    const std::string linhas(complemento, strnlen(complemento, std::min(largura, kComplementoHistorico)));
+    const std::string modelo(TextoMAPlantaBemNivel(historico.Texto));
+    const std::string linhas(complemento, strnlen(complemento, std::min(largura, kComplementoHistoricoMAPlantaBemNivel)));
     std::memset(saida, 0, N);
     ExpandeTextoRelatorio(modelo.c_str(), linhas.c_str(), saida);
 }
 
 // The labels of the movement totals and of the transactions, by kind.
-constexpr const char* kRotulosMovimento[] = {
+constexpr const char* kRotulosMovimentoMAPlantaBemNivel[] = {
     "*** Total de Venda total ",   "*** Total de Venda parcial ",  "*** Total de Baixa total ",
     "*** Total de Baixa parcial ", "*** Total de transf. saidas ", "*** Total de transf. entradas ",
 };
@@ -139,7 +139,7 @@ IServidorPropriedades* CMAPlantaBemNivel::Propriedades() const
 
 std::string CMAPlantaBemNivel::Empresa() const
 {
-    return std::string(Texto(Contexto().rParametros.sEmpresa));
+    return std::string(TextoMAPlantaBemNivel(Contexto().rParametros.sEmpresa));
 }
 
 // ---- The run -------------------------------------------------------------------------------
@@ -190,7 +190,7 @@ std::int32_t CMAPlantaBemNivel::Imprime()
     // 3. The print engine, with the captions of bands 1 and 2 on every page.
     m_somaDependentes = CY{};
     m_interfaces.SetSelecaoContas(m_pRegistrosConta, m_nRegistrosConta);
-    m_impressao.SetFaixasTitulo(kFaixasTitulo);
+    m_impressao.SetFaixasTitulo(kFaixasTituloMAPlantaBemNivel);
     if (!m_impressao.Inicia(true))
         return 0;
 
@@ -467,8 +467,8 @@ bool CMAPlantaBemNivel::ProcessaItem(std::size_t p)
             }
             RegMunicipio municipio{};
             hrUltimo = m_interfaces.Municipios()->LeMunicipio(localizacao.Municipio, &municipio);
-            const std::string nome(Texto(municipio.Nome));
-            const std::string uf(Texto(municipio.Uf));
+            const std::string nome(TextoMAPlantaBemNivel(municipio.Nome));
+            const std::string uf(TextoMAPlantaBemNivel(municipio.Uf));
             Memorias().SetTexto(&AreaTrabalho::W16, nome.c_str());
             Memorias().SetTexto(&AreaTrabalho::W17, uf.c_str());
             Memorias().Trabalho.W18 = static_cast<std::int32_t>(municipio.Numero);
@@ -561,7 +561,7 @@ bool CMAPlantaBemNivel::ImprimeMovimentos()
             ExpandeHistorico(historico, acumulado.Complemento, sizeof acumulado.Complemento, Memorias().Trabalho.W15);
         }
         Memorias().SetTransacao(&acumulado);
-        Memorias().SetTexto(&AreaTrabalho::W4, kRotulosMovimento[k]);
+        Memorias().SetTexto(&AreaTrabalho::W4, kRotulosMovimentoMAPlantaBemNivel[k]);
         m_impressao.ImprimeFaixa(FAIXA_MOVIMENTO, true, false, false, 0);
         acumulado = {};
     }
@@ -589,12 +589,12 @@ bool CMAPlantaBemNivel::ImprimeQuebra(std::uint32_t chave, int linhaEspecie)
     case 1: {
         RegEspecie especie{};
         const HRESULT hr = m_interfaces.Especie().LeEspecie(static_cast<LONG>(chave), &especie);
-        m_interfaces.Especie().VerificaErro(kFonte, linhaEspecie);
+        m_interfaces.Especie().VerificaErro(kFonteMAPlantaBemNivel, linhaEspecie);
         if (FAILED(hr))
             return false;
-        Copia(rotulo.CodigoProprio, Texto(especie.Codigo), 10);
-        Copia(rotulo.Codigo, Texto(especie.CodigoFormatado), 12);
-        Copia(rotulo.Descricao, Texto(especie.Descricao), 50);
+        Copia(rotulo.CodigoProprio, TextoMAPlantaBemNivel(especie.Codigo), 10);
+        Copia(rotulo.Codigo, TextoMAPlantaBemNivel(especie.CodigoFormatado), 12);
+        Copia(rotulo.Descricao, TextoMAPlantaBemNivel(especie.Descricao), 50);
         texto = "*** Total da Espécie ";
         break;
     }
@@ -606,7 +606,7 @@ bool CMAPlantaBemNivel::ImprimeQuebra(std::uint32_t chave, int linhaEspecie)
         const std::string numero = std::to_string(valida ? filiais[chave - 1].Codigo : chave);
         Copia(rotulo.CodigoProprio, numero, 10);
         Copia(rotulo.Codigo, numero, 12);
-        Copia(rotulo.Descricao, valida ? Texto(filiais[chave - 1].Nome) : std::string_view(), 50);
+        Copia(rotulo.Descricao, valida ? TextoMAPlantaBemNivel(filiais[chave - 1].Nome) : std::string_view(), 50);
         texto = "*** Total da Filial ";
         break;
     }
@@ -617,9 +617,9 @@ bool CMAPlantaBemNivel::ImprimeQuebra(std::uint32_t chave, int linhaEspecie)
         RegContaPlano conta{};
         if (FAILED(hrUltimo = m_interfaces.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)))
             return false;
-        Copia(rotulo.CodigoProprio, Texto(conta.Codigo), 10);
-        Copia(rotulo.Codigo, Texto(conta.Classificacao), 12);
-        Copia(rotulo.Descricao, Texto(conta.Descricao), 50);
+        Copia(rotulo.CodigoProprio, TextoMAPlantaBemNivel(conta.Codigo), 10);
+        Copia(rotulo.Codigo, TextoMAPlantaBemNivel(conta.Classificacao), 12);
+        Copia(rotulo.Descricao, TextoMAPlantaBemNivel(conta.Descricao), 50);
         texto = "*** Total da Conta ";
         break;
     }
@@ -677,7 +677,7 @@ std::size_t CMAPlantaBemNivel::CarregaGrupo(BYTE tipoChave, std::size_t p)
             std::size_t mantidos = 0;
             for (std::size_t j = 0; j < m_posicoes.size(); ++j) {
                 const RegValoresCalculados& v = m_valoresGrupo[j];
-                const std::int64_t total = Soma(v.Var1070.int64, v.Var1072.int64);
+                const std::int64_t total = SomaMAPlantaBemNivel(v.Var1070.int64, v.Var1072.int64);
                 if (total > 0 && v.Var1073.int64 != 0 && v.Var1073.int64 == total) {
                     m_posicoes[mantidos] = m_posicoes[j];
                     m_valoresGrupo[mantidos] = m_valoresGrupo[j];
@@ -744,7 +744,7 @@ CY CMAPlantaBemNivel::SomaDependentes(DWORD posicao)
     for (const DependenteBem& d : m_dependentes) {
         RegBem bem{};
         if (SUCCEEDED(hrUltimo = m_interfaces.Bens()->LeBemPorPosicao(d.Posicao, &bem)))
-            soma.int64 = Soma(soma.int64, bem.ValoresProprios[0].int64);
+            soma.int64 = SomaMAPlantaBemNivel(soma.int64, bem.ValoresProprios[0].int64);
     }
     m_somaDependentes = soma;
     return soma;
@@ -771,7 +771,7 @@ std::size_t CMAPlantaBemNivel::BuscaPrincipal(const char* codigo, RegBem& princi
 bool CMAPlantaBemNivel::PassoAgrupado(std::size_t j, std::size_t p)
 {
     const RegBem& bem = m_bensGrupo[j];
-    const std::string codigo(Texto(bem.CodBem));
+    const std::string codigo(TextoMAPlantaBemNivel(bem.CodBem));
 
     // 1, 2. A new code prints the pending one's line and becomes the pending code.
     bool inicio = false;
@@ -805,13 +805,13 @@ bool CMAPlantaBemNivel::PassoAgrupado(std::size_t j, std::size_t p)
                 std::int64_t b = 0;
                 std::memcpy(&a, destino + campo, sizeof a);
                 std::memcpy(&b, origem + campo, sizeof b);
-                a = Soma(a, b);
+                a = SomaMAPlantaBemNivel(a, b);
                 std::memcpy(destino + campo, &a, sizeof a);
             }
         } else {
             for (std::size_t i = 0; i < 8; ++i)
                 m_agrupado.ValoresProprios[i].int64 =
-                    Soma(m_agrupado.ValoresProprios[i].int64, bem.ValoresProprios[i].int64);
+                    SomaMAPlantaBemNivel(m_agrupado.ValoresProprios[i].int64, bem.ValoresProprios[i].int64);
         }
     }
     return true;
@@ -977,15 +977,15 @@ void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
             m_chaveEspecie = bem.Especie;
             m_especie = {};
             m_interfaces.Especie().LeEspecie(bem.Especie, &m_especie);
-            m_interfaces.Especie().VerificaErro(kFonte, kLinhaLinhaEspecie);
+            m_interfaces.Especie().VerificaErro(kFonteMAPlantaBemNivel, kLinhaLinhaEspecie);
         }
     }
     if (grupos.lGrupo500) {
         inventario::CLinhaInventario::TextosComuns(textos, bem, NaturezaBem(bem));
-        const std::string especie = SemBrancosFinais(Texto(m_especie.Descricao, 50));
-        Copia(textos.Descricao, especie + " " + std::string(Texto(bem.Descricao)), 349);
+        const std::string especie = SemBrancosFinais(TextoMAPlantaBemNivel(m_especie.Descricao, 50));
+        Copia(textos.Descricao, especie + " " + std::string(TextoMAPlantaBemNivel(bem.Descricao)), 349);
         Copia(textos.Codigo,
-              SemBrancosFinais(Texto(m_especie.Codigo)) + "-" + std::string(Texto(bem.CodBem)), 34);
+              SemBrancosFinais(TextoMAPlantaBemNivel(m_especie.Codigo)) + "-" + std::string(TextoMAPlantaBemNivel(bem.CodBem)), 34);
         Copia(textos.PisCofins, CBemPisCofins::TextoIndicadorCredito(&bem));
     }
 
@@ -999,7 +999,7 @@ void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
         RegHistorico historico{};
         hrUltimo = m_interfaces.Historicos()->LeHistorico(bem.Historico, &historico);
         ExpandeHistorico(historico, bem.Complemento, sizeof bem.Complemento, memorias.Trabalho.W14);
-        const std::string curto(Texto(historico.TextoCurto));
+        const std::string curto(TextoMAPlantaBemNivel(historico.TextoCurto));
         memorias.SetTexto(&AreaTrabalho::W12, curto.c_str());
     }
 
@@ -1016,7 +1016,7 @@ void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
     if (bem.IdPrincipal != 0) {
         ChaveBem chave{};
         hrUltimo = m_interfaces.Bens()->LeChave(bem.IdPrincipal, &chave);
-        const std::string codigo(Texto(chave.CodBem));
+        const std::string codigo(TextoMAPlantaBemNivel(chave.CodBem));
         memorias.SetTextoW1(codigo.c_str());
     }
     memorias.SetBem(&bem);
@@ -1092,16 +1092,16 @@ void CMAPlantaBemNivel::PreparaValores(const RegBem& bem, std::size_t j, unsigne
     }
 
     // 4.
-    v[V(104)] = Soma(v[V(0)], v[V(16)]);
-    v[V(112)] = Soma(v[V(104)], Produto(v[V(24)], -1));
+    v[V(104)] = SomaMAPlantaBemNivel(v[V(0)], v[V(16)]);
+    v[V(112)] = SomaMAPlantaBemNivel(v[V(104)], Produto(v[V(24)], -1));
 
     if (segunda == 0) {
         // 5. The break and the level totals.
         for (std::size_t offset = 0; offset <= 112; offset += 8)
             if (offset != 40)
-                m_valoresQuebra[V(offset)] = Soma(m_valoresQuebra[V(offset)], v[V(offset)]);
+                m_valoresQuebra[V(offset)] = SomaMAPlantaBemNivel(m_valoresQuebra[V(offset)], v[V(offset)]);
         for (std::size_t i = 0; i < 8; ++i)
-            m_valoresQuebra[V(120) + i] = Soma(m_valoresQuebra[V(120) + i], bem.ValoresProprios[i].int64);
+            m_valoresQuebra[V(120) + i] = SomaMAPlantaBemNivel(m_valoresQuebra[V(120) + i], bem.ValoresProprios[i].int64);
         for (std::size_t offset = 184; offset <= 224; offset += 8)
             m_valoresQuebra[V(offset)] = 0;
 
@@ -1198,9 +1198,9 @@ void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int 
             continue;
 
         // 5. The amounts, signed by the natures; the kinds with a total add into it.
-        t.Valores[5].int64 = Soma(t.Valores[5].int64, t.Valores[7].int64);
-        std::int64_t valor1535 = Soma(t.Montantes[0].int64, t.Valores[0].int64);
-        std::int64_t valor1536 = Soma(valor1535, Produto(t.Valores[5].int64, -1));
+        t.Valores[5].int64 = SomaMAPlantaBemNivel(t.Valores[5].int64, t.Valores[7].int64);
+        std::int64_t valor1535 = SomaMAPlantaBemNivel(t.Montantes[0].int64, t.Valores[0].int64);
+        std::int64_t valor1536 = SomaMAPlantaBemNivel(valor1535, Produto(t.Valores[5].int64, -1));
         memorias.cyValoresTransacao[4].int64 = Produto(valor1535, sinal);
         memorias.cyValoresTransacao[5].int64 = Produto(valor1536, sinal);
         t.Montantes[0].int64 = Produto(t.Montantes[0].int64, sinal);
@@ -1210,10 +1210,10 @@ void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int 
         if (movimento >= 0) {
             Movimento& total = m_movimentos[static_cast<std::size_t>(movimento)];
             RegTransacao& a = total.acumulado;
-            a.Montantes[0].int64 = Soma(a.Montantes[0].int64, t.Montantes[0].int64);
-            a.Montantes[1].int64 = Soma(a.Montantes[1].int64, t.Montantes[1].int64);
+            a.Montantes[0].int64 = SomaMAPlantaBemNivel(a.Montantes[0].int64, t.Montantes[0].int64);
+            a.Montantes[1].int64 = SomaMAPlantaBemNivel(a.Montantes[1].int64, t.Montantes[1].int64);
             for (std::size_t i = 0; i < std::extent_v<decltype(RegTransacao::Valores)>; ++i)
-                a.Valores[i].int64 = Soma(a.Valores[i].int64, t.Valores[i].int64);
+                a.Valores[i].int64 = SomaMAPlantaBemNivel(a.Valores[i].int64, t.Valores[i].int64);
             total.ativo = true;
         }
 
@@ -1223,7 +1223,7 @@ void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int 
             if (FAILED(hrUltimo = m_interfaces.Historicos()->LeHistorico(t.Historico, &historico)))
                 return;
             ExpandeHistorico(historico, t.Complemento, sizeof t.Complemento, memorias.Trabalho.W15);
-            const std::string curto(Texto(historico.TextoCurto));
+            const std::string curto(TextoMAPlantaBemNivel(historico.TextoCurto));
             memorias.SetTexto(&AreaTrabalho::W13, curto.c_str());
             const auto numero = [&](WORD& filial) {
                 RegEmpresa empresa{};
@@ -1233,7 +1233,7 @@ void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int 
             numero(t.FilialOrigem);
             numero(t.FilialDestino);
         } else {
-            const std::string complemento(Texto(t.Complemento, kComplementoHistorico));
+            const std::string complemento(TextoMAPlantaBemNivel(t.Complemento, kComplementoHistoricoMAPlantaBemNivel));
             memorias.SetTexto(&AreaTrabalho::W15, complemento.c_str());
         }
         memorias.SetTexto(&AreaTrabalho::W3, rotulo);
@@ -1285,7 +1285,7 @@ void CMAPlantaBemNivel::MontaNiveis(std::size_t p)
     const ItemPlantaLocal& item = m_interfaces.TabelaPlantasLocais()[p];
     const auto requerentes = m_interfaces.TabelaRequerentes();
     const RegRequerente requerente = p < requerentes.size() ? requerentes[p] : RegRequerente{};
-    const std::string codigo(Texto(item.Codigo));
+    const std::string codigo(TextoMAPlantaBemNivel(item.Codigo));
 
     // 1. Another parent: levels close down to an ancestor of the item.
     if (fila.nUltimoPai > 0) {
@@ -1299,7 +1299,7 @@ void CMAPlantaBemNivel::MontaNiveis(std::size_t p)
                     fila.lInsercaoOrdenada = 0;
                     break;
                 }
-                const std::string_view topo(Texto(fila.Topo()->Classificacao));
+                const std::string_view topo(TextoMAPlantaBemNivel(fila.Topo()->Classificacao));
                 if (codigo.compare(0, topo.size(), topo) == 0) {
                     fila.lInsercaoOrdenada = 1;
                     break;

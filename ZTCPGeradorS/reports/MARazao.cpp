@@ -17,8 +17,8 @@ using razao::VetorDe;
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
-constexpr std::int32_t kFaixaConta = 1;
+constexpr std::int32_t kFaixasTituloMARazao = 2;
+constexpr std::int32_t kFaixaContaMARazao = 1;
 constexpr std::int32_t kFaixaTotaisConta = 14;
 constexpr std::int32_t kFaixaTotaisFilial = 15;
 constexpr std::int32_t kFaixaAbreFilial = 16;
@@ -38,12 +38,12 @@ constexpr DWORD kTransfereConta = 0x1;
 constexpr DWORD kEntradaExcluida = 0x4 | 0x8;
 
 // Kinds of the movements.
-constexpr unsigned kBaixaTotal = 5;
-constexpr unsigned kVendaTotal = 7;
+constexpr unsigned kBaixaTotalMARazao = 5;
+constexpr unsigned kVendaTotalMARazao = 7;
 constexpr unsigned kDesmembramento = 9;
 
 // The groups of the computation.
-enum Grupo : std::size_t { G0, G1, G2, G3, G4, G5, G6, G7, G8, G9, G10, G11 };
+using enum razao::Grupo;
 
 // The ledger's bands 2 to 13.
 constexpr razao::FormaFaixas kForma{};
@@ -163,7 +163,7 @@ bool CMARazao::AbreServidores()
     if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMARazao;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -347,7 +347,7 @@ void CMARazao::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta, const RegCo
         memorias->Trabalho.W19 = conta.taxa;
         memorias->Trabalho.W20 = patrimonial.Taxa2;
     }
-    m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaContaMARazao, true, false, false, 0);
 }
 
 void CMARazao::ImprimeResumo()
@@ -495,7 +495,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8))
             continue;
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-        if (razao::Tipo(t) == kBaixaTotal) {
+        if (razao::Tipo(t) == kBaixaTotalMARazao) {
             m_grupos[G2] += v;
             AcumulaBaixaTotal(t.Data, v.A, v.D, v.M[9]);
         } else {
@@ -516,7 +516,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         if (!(t.Atributos & 1) || !razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8))
             continue;
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-        if (razao::Tipo(t) == kVendaTotal) {
+        if (razao::Tipo(t) == kVendaTotalMARazao) {
             m_grupos[G3] += v;
             AcumulaVendaTotal(t.Data, v.A, v.D, v.M[9]);
         } else {

@@ -15,18 +15,18 @@ using razao::VetorDe;
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
-constexpr std::int32_t kFaixaConta = 1;
-constexpr std::int32_t kFaixaTotaisConta = 14;
-constexpr std::int32_t kFaixaTotaisFilial = 15;
+constexpr std::int32_t kFaixasTituloMARazaoGerencial = 2;
+constexpr std::int32_t kFaixaContaMARazaoGerencial = 1;
+constexpr std::int32_t kFaixaTotaisContaMARazaoGerencial = 14;
+constexpr std::int32_t kFaixaTotaisFilialMARazaoGerencial = 15;
 
 // A transfer counts when it changed the managerial account or the branch.
 constexpr DWORD kTransfereGerencial = 0x400;
-constexpr DWORD kEntreFiliais = 0x10000;
+constexpr DWORD kEntreFiliaisMARazaoGerencial = 0x10000;
 
 // Kinds of the movements.
-constexpr unsigned kBaixaTotal = 5;
-constexpr unsigned kVendaTotal = 7;
+constexpr unsigned kBaixaTotalMARazaoGerencial = 5;
+constexpr unsigned kVendaTotalMARazaoGerencial = 7;
 constexpr unsigned kAglutinacao = 20;
 
 // The analytic accounts of a chart, and the id bits of a chart list item.
@@ -34,13 +34,13 @@ constexpr char kContaAnalitica = 'A';
 constexpr DWORD kMascaraId = 0xFFFFFF;
 
 // The groups of the computation.
-enum Grupo : std::size_t { G0, G1, G2, G3, G4, G5 };
+using enum razao::Grupo;
 
 // Bands 2 to 13: the previous balance as computed, the corrected value only when its first
 // amount is not 0 and as it is, the month's depreciation by its first amount, no suffixes.
-constexpr razao::FormaFaixas kForma{false, false, razao::FormaFaixas::Corrigido::NaoZero, false, false};
+constexpr razao::FormaFaixas kFormaMARazaoGerencial{false, false, razao::FormaFaixas::Corrigido::NaoZero, false, false};
 
-WORD MesDe(WORD dia)
+WORD MesDeMARazaoGerencial(WORD dia)
 {
     return DiaParaCompetencia(&dia);
 }
@@ -92,7 +92,7 @@ bool CMARazaoGerencial::AbreServidores()
     if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMARazaoGerencial;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -242,12 +242,12 @@ void CMARazaoGerencial::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta)
         memorias->Trabalho.W19 = 0;
         memorias->Trabalho.W20 = 0;
     }
-    m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaContaMARazaoGerencial, true, false, false, 0);
 }
 
 void CMARazaoGerencial::ImprimeResumo()
 {
-    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kForma);
+    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kFormaMARazaoGerencial);
     AcumulaTotais();
 }
 
@@ -256,7 +256,7 @@ void CMARazaoGerencial::ImprimeTotaisConta()
     const Registro720 registro = razao::RegistroTotais(m_totaisConta, false);
     if (CMemorias* memorias = Memorias())
         memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisConta, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaTotaisContaMARazaoGerencial, true, false, false, 0);
 }
 
 void CMARazaoGerencial::ImprimeTotaisFilial()
@@ -264,7 +264,7 @@ void CMARazaoGerencial::ImprimeTotaisFilial()
     const Registro720 registro = razao::RegistroTotais(m_totaisRelatorio, false);
     if (CMemorias* memorias = Memorias())
         memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisFilial, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaTotaisFilialMARazaoGerencial, true, false, false, 0);
     m_totaisRelatorio = razao::Totais{};
     m_totaisRelatorio.Marcas = {};
 }
@@ -325,7 +325,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
 {
     const auto chave = razao::ChaveConta::Gerencial;
     auto qualifica = [&](const RegTransacao& t) {
-        return DWORD{t.ContaGerencialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDe(t.Data) == m_mes;
+        return DWORD{t.ContaGerencialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDeMARazaoGerencial(t.Data) == m_mes;
     };
     auto base = [&](const ChaveBem& atributos) { return razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8); };
 
@@ -334,7 +334,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
     for (std::size_t i = razao::Inicio(entradas, conta, chave);
          i < entradas.size() && razao::ContaDe(entradas[i], chave) == conta; ++i) {
         const RegEntradaBem& e = entradas[i];
-        if (!FilialSelecionada(e.Filial) || MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
+        if (!FilialSelecionada(e.Filial) || MesDeMARazaoGerencial(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
             continue;
         for (std::size_t k = 0; k < 4; ++k)
             m_entradas[k] += e.Valores[k].int64;
@@ -355,7 +355,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
         if (!qualifica(t) || !base(LeChave(t.IdBem)))
             continue;
         const Vetor v = VetorDe(t, MontanteA::Em460);
-        if (razao::Tipo(t) == kBaixaTotal) {
+        if (razao::Tipo(t) == kBaixaTotalMARazaoGerencial) {
             m_grupos[G2] += v;
             AcumulaBaixaTotal(t.Data, v.A, v.D, v.M[9]);
         } else {
@@ -372,7 +372,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
         if (!qualifica(t) || !base(LeChave(t.IdBem)))
             continue;
         const Vetor v = VetorDe(t, MontanteA::Em460);
-        if (razao::Tipo(t) == kVendaTotal) {
+        if (razao::Tipo(t) == kVendaTotalMARazaoGerencial) {
             m_grupos[G3] += v;
             AcumulaVendaTotal(t.Data, v.A, v.D, v.M[9]);
         } else {
@@ -384,7 +384,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
     // 5. Transfers: every record of the month, out and in. A record that cannot touch this
     // account is not read (its read would change nothing).
     for (const RegTransacao& t : m_movimentos.transferencias) {
-        if (MesDe(t.Data) != m_mes)
+        if (MesDeMARazaoGerencial(t.Data) != m_mes)
             continue;
         const DWORD origem = t.ContaGerencialOrigem;
         const DWORD destino = t.ContaGerencialDestino;
@@ -392,7 +392,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
             continue;
         if (!base(LeChave(t.IdBem)))
             continue;
-        const bool transfere = (t.Atributos & (kTransfereGerencial | kEntreFiliais)) != 0;
+        const bool transfere = (t.Atributos & (kTransfereGerencial | kEntreFiliaisMARazaoGerencial)) != 0;
         if (!transfere)
             continue;
         const Vetor v = VetorDe(t, MontanteA::Em324);

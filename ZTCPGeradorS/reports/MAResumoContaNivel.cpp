@@ -15,31 +15,31 @@ using razao::VetorDe;
 
 namespace {
 
-constexpr std::int32_t kFaixasTitulo = 2;
-constexpr std::int32_t kFaixaConta = 1;
-constexpr std::int32_t kFaixaTotaisConta = 14;
-constexpr std::int32_t kFaixaTotaisFilial = 15;
+constexpr std::int32_t kFaixasTituloMAResumoContaNivel = 2;
+constexpr std::int32_t kFaixaContaMAResumoContaNivel = 1;
+constexpr std::int32_t kFaixaTotaisContaMAResumoContaNivel = 14;
+constexpr std::int32_t kFaixaTotaisFilialMAResumoContaNivel = 15;
 
 // A transfer counts when it changed the account or the branch, of an asset whose attribute
 // bit 0 lets its transfers count.
-constexpr DWORD kEntreContas = 0x200;
-constexpr DWORD kEntreFiliais = 0x10000;
-constexpr DWORD kTransfereConta = 0x1;
+constexpr DWORD kEntreContasMAResumoContaNivel = 0x200;
+constexpr DWORD kEntreFiliaisMAResumoContaNivel = 0x10000;
+constexpr DWORD kTransfereContaMAResumoContaNivel = 0x1;
 
 // Kinds of the movements.
-constexpr unsigned kBaixaTotal = 5;
-constexpr unsigned kVendaTotal = 7;
-constexpr unsigned kDesmembramento = 9;
+constexpr unsigned kBaixaTotalMAResumoContaNivel = 5;
+constexpr unsigned kVendaTotalMAResumoContaNivel = 7;
+constexpr unsigned kDesmembramentoMAResumoContaNivel = 9;
 
 // The groups of the computation.
-enum Grupo : std::size_t { G0, G1, G2, G3, G4, G5, G6, G7, G8 };
+using enum razao::Grupo;
 
 // Bands 2 to 13: the previous balance plus 0.0001, itself raised and kept in variable 10001;
 // the corrected value only when its first amount is not 0, plus 0.0001; the month's
 // depreciation by its first amount; no suffixes.
-constexpr razao::FormaFaixas kForma{true, true, razao::FormaFaixas::Corrigido::NaoZeroMaisUm, false, false};
+constexpr razao::FormaFaixas kFormaMAResumoContaNivel{true, true, razao::FormaFaixas::Corrigido::NaoZeroMaisUm, false, false};
 
-WORD MesDe(WORD dia)
+WORD MesDeMAResumoContaNivel(WORD dia)
 {
     return DiaParaCompetencia(&dia);
 }
@@ -91,7 +91,7 @@ bool CMAResumoContaNivel::AbreServidores()
     if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
         return false;
 
-    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_contexto.nFaixasTitulo = kFaixasTituloMAResumoContaNivel;
     m_impressao.SetContexto(m_contexto);
     if (!m_impressao.Inicia(true)) {
         nErroRelatorio = 1;
@@ -223,12 +223,12 @@ void CMAResumoContaNivel::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta, 
         memorias->Trabalho.W19 = conta.taxa;
         memorias->Trabalho.W20 = patrimonial.Taxa2;
     }
-    m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaContaMAResumoContaNivel, true, false, false, 0);
 }
 
 void CMAResumoContaNivel::ImprimeResumo()
 {
-    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kForma);
+    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kFormaMAResumoContaNivel);
     AcumulaTotais();
 }
 
@@ -237,7 +237,7 @@ void CMAResumoContaNivel::ImprimeTotaisConta()
     const Registro720 registro = razao::RegistroTotais(m_totaisConta, false);
     if (CMemorias* memorias = Memorias())
         memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisConta, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaTotaisContaMAResumoContaNivel, true, false, false, 0);
 }
 
 void CMAResumoContaNivel::ImprimeTotaisFilial()
@@ -245,7 +245,7 @@ void CMAResumoContaNivel::ImprimeTotaisFilial()
     const Registro720 registro = razao::RegistroTotais(m_totaisRelatorio, false);
     if (CMemorias* memorias = Memorias())
         memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisFilial, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaTotaisFilialMAResumoContaNivel, true, false, false, 0);
     m_totaisRelatorio = razao::Totais{};
     m_totaisRelatorio.Marcas = {};
 }
@@ -311,13 +311,13 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
 {
     const auto chave = razao::ChaveConta::Patrimonial;
     auto qualifica = [&](const RegTransacao& t) {
-        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDe(t.Data) == m_mes;
+        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDeMAResumoContaNivel(t.Data) == m_mes;
     };
     auto base = [&](const ChaveBem& atributos) { return razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8); };
 
     // 1. Entries: those of account 0 (first in the list) count for every account.
     auto conta_entrada = [&](const RegEntradaBem& e) {
-        if (!FilialSelecionada(e.Filial) || MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
+        if (!FilialSelecionada(e.Filial) || MesDeMAResumoContaNivel(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
             return;
         std::array<std::int64_t, 4> v{};
         for (std::size_t k = 0; k < 4; ++k)
@@ -355,7 +355,7 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
         if (!base(atributos))
             continue;
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-        if (razao::Tipo(t) == kBaixaTotal) {
+        if (razao::Tipo(t) == kBaixaTotalMAResumoContaNivel) {
             m_grupos[G2] += v;
             AcumulaBaixaTotal(t.Data, v.A, v.D, v.M[9]);
         } else {
@@ -375,7 +375,7 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
         if (!base(atributos))
             continue;
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-        if (razao::Tipo(t) == kVendaTotal) {
+        if (razao::Tipo(t) == kVendaTotalMAResumoContaNivel) {
             m_grupos[G3] += v;
             AcumulaVendaTotal(t.Data, v.A, v.D, v.M[9]);
         } else {
@@ -387,16 +387,16 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
     // 6. Transfers: every record of the month; no amount of a loaded record is changed. A
     // record that cannot touch this account is not read (its read would change nothing).
     for (const RegTransacao& t : m_movimentos.transferencias) {
-        if (MesDe(t.Data) != m_mes)
+        if (MesDeMAResumoContaNivel(t.Data) != m_mes)
             continue;
         const DWORD origem = t.ContaPatrimonialOrigem;
         const DWORD destino = t.ContaPatrimonialDestino;
         if (origem != conta && destino != conta)
             continue;
         const ChaveBem atributos = LeChave(t.IdBem);
-        if (!base(atributos) || !(atributos.Atributos & kTransfereConta))
+        if (!base(atributos) || !(atributos.Atributos & kTransfereContaMAResumoContaNivel))
             continue;
-        if (!(t.Atributos & (kEntreContas | kEntreFiliais)))
+        if (!(t.Atributos & (kEntreContasMAResumoContaNivel | kEntreFiliaisMAResumoContaNivel)))
             continue;
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em324), atributos.Atributos);
         const Vetor linha = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
@@ -417,7 +417,7 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
     for (std::size_t i = razao::Inicio(desmembramentos, conta, chave);
          i < desmembramentos.size() && desmembramentos[i].ContaPatrimonialOrigem == conta; ++i) {
         const RegTransacao& t = desmembramentos[i];
-        if (!qualifica(t) || razao::Tipo(t) != kDesmembramento)
+        if (!qualifica(t) || razao::Tipo(t) != kDesmembramentoMAResumoContaNivel)
             continue;
         const ChaveBem atributos = LeChave(t.IdBem);
         if (!base(atributos))

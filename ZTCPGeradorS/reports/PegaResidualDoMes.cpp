@@ -16,7 +16,7 @@ constexpr DWORD kTodasTransacoes = 0xFFFF;
 
 // More transactions than any asset has: a server's garbage count must not make the call
 // allocate without bound.
-constexpr DWORD kMaximoTransacoes = 100'000;
+constexpr DWORD kMaximoTransacoesPegaResidualDoMes = 100'000;
 
 // RegTransacao's amounts in the order of RegBem's three (+324, +332, +436).
 constexpr std::size_t kValorTerceiro = (436 - 364) / 8;
@@ -58,7 +58,7 @@ HRESULT CPegaResidualDoMes::PegaResidual(DWORD idBem, WORD mes, CQKCurrencyEx& p
     hrUltimo = hr;
     if (quantidade == 0)
         return hr;
-    quantidade = std::min(quantidade, kMaximoTransacoes);
+    quantidade = std::min(quantidade, kMaximoTransacoesPegaResidualDoMes);
 
     // One record more than counted, cleared: a record that cannot be read stays cleared,
     // and a cleared record is never valid.

@@ -87,6 +87,10 @@ static_assert(offsetof(FiltroCalculo, QuantidadeLista2) == 50);
 
 namespace razao {
 
+// The groups of a ledger's month computation, the indices of its working values; each ledger
+// uses as many as it needs (the general ledger all twelve).
+enum Grupo : std::size_t { G0, G1, G2, G3, G4, G5, G6, G7, G8, G9, G10, G11 };
+
 // ---- Amounts ----------------------------------------------------------------------------
 
 // The amount vector of a movement: A, D and M0 to M11. D is the amount at RegTransacao +332,

@@ -47,7 +47,7 @@ const char* TextoErroArquivo(int numero)
 }
 
 template <std::size_t N>
-std::string TextoCampo(const char (&campo)[N])
+std::string TextoDoCampo(const char (&campo)[N])
 {
     return {campo, qk::FixedTextLength(campo, N)};
 }
@@ -199,7 +199,7 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
     }
 
     if (auto propriedades = m_servicos->CriaPropriedades()) {
-        const std::string empresa = TextoCampo(rParam.sEmpresa);
+        const std::string empresa = TextoDoCampo(rParam.sEmpresa);
         propriedades->AbreFilial(empresa.c_str(), rParam.hUsuario, rParam.nSecao, true);   // result not used
         if (propriedades->AbreEmpresa(empresa.c_str(), rParam.hUsuario, rParam.nSecao, true))
             GuardaTextosFilial(*interfaces, *propriedades);
@@ -242,8 +242,8 @@ void CZTCPGerador::GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPro
     DadosComplementaresFilial dados{};
     if (interfaces.BuscaDadosFilial(sTexto, dados))
         m_memorias.SetDadosComplementaresFilial(&dados);
-    const std::string nome = TextoCampo(sNome);
-    const std::string texto = TextoCampo(sTexto);
+    const std::string nome = TextoDoCampo(sNome);
+    const std::string texto = TextoDoCampo(sTexto);
 
     const auto registro = propriedades.RegistroEmpresa();
     const char* textoEmpresa = reinterpret_cast<const char*>(registro.data()) + OFFSET_TEXTO_EMPRESA;
@@ -269,7 +269,7 @@ bool CZTCPGerador::LeLayoutRelatorio(const DEF_RELATORIOS& rRelato)
         nErroSO = erroRegistro;
         return false;
     }
-    const std::string nome = TextoCampo(rRelato.sNomeArquivoADR);
+    const std::string nome = TextoDoCampo(rRelato.sNomeArquivoADR);
     if (!NomeArquivoSimples(nome, false)) {
         nErroRelatorio = 2;
         nErroSO = ERROR_INVALID_NAME;

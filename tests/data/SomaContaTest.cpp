@@ -15,7 +15,7 @@
 namespace qk::test {
 namespace {
 
-const WORD kFev = MaDeMesAno(2, 2024);
+const WORD kFevereiro = MaDeMesAno(2, 2024);
 const WORD kMar = MaDeMesAno(3, 2024);
 const WORD kAbr = MaDeMesAno(4, 2024);
 
@@ -114,7 +114,7 @@ protected:
     TransferenciaTeste()
     {
         Transacao(20, DmaDeDiaMesAno(5, 3, 2024), kTransferencia | 0x200, 7, 1, 1, 2, 1, 2, 2, 500);
-        Movimento(1, kFev, kItem | 0x200, 7, 2, 2, 1, 0, 0, 20, 1);
+        Movimento(1, kFevereiro, kItem | 0x200, 7, 2, 2, 1, 0, 0, 20, 1);
         Inicializa();
     }
 };
@@ -126,10 +126,10 @@ TEST_F(TransferenciaTeste, ATransferCountsInTheMonthAfterItsItem)
         DWORD conta;
         std::int64_t entrada, saida;
     } casos[] = {
-        {kFev, kMar, 2, 500, 0},   // into the account after the transfer
-        {kFev, kMar, 1, 0, 500},   // out of the account before it
-        {kFev, kAbr, 2, 500, 0},
-        {kFev, kFev, 2, 0, 0},     // the item's own month is the last of the range
+        {kFevereiro, kMar, 2, 500, 0},   // into the account after the transfer
+        {kFevereiro, kMar, 1, 0, 500},   // out of the account before it
+        {kFevereiro, kAbr, 2, 500, 0},
+        {kFevereiro, kFevereiro, 2, 0, 0},     // the item's own month is the last of the range
         {kMar, kMar, 2, 0, 0},     // the item's month is not loaded: one month sees no transfer
         {kAbr, kAbr, 2, 0, 0},
     };
@@ -144,8 +144,8 @@ TEST_F(TransferenciaTeste, ATransferCountsInTheMonthAfterItsItem)
 
 TEST_F(TransferenciaTeste, AManagerialFilterOtherThanTheTransfersLeavesItOut)
 {
-    EXPECT_EQ(SomaContas(kFev, kMar, 2, 2).E[0].int64 + 0, 500);
-    EXPECT_EQ(SomaContas(kFev, kMar, 2, 3).E[0].int64 + 0, 0);
+    EXPECT_EQ(SomaContas(kFevereiro, kMar, 2, 2).E[0].int64 + 0, 500);
+    EXPECT_EQ(SomaContas(kFevereiro, kMar, 2, 3).E[0].int64 + 0, 0);
 }
 
 TEST_F(SomaContaTeste, CalculationSumsAddToTheResultAndNegativeRecordsSubtract)
@@ -196,9 +196,9 @@ TEST_F(SomaContaTeste, ARangeReadAgainGivesTheItemsOfAFirstReading)
     const WORD kJan = MaDeMesAno(1, 2024);
     // Ids out of month and asset order, so that the server's order is not the ids'.
     Movimento(9, kMar, kItem, 3, 1, 2, 1, 0, 0, 0, 0);
-    Movimento(2, kFev, kItem | 0x800, 7, 1, 2, 1, 10, 1, 0, 0);
+    Movimento(2, kFevereiro, kItem | 0x800, 7, 1, 2, 1, 10, 1, 0, 0);
     Movimento(5, kMar, kItem | 0x200, 1, 2, 2, 1, 0, 0, 20, 1);
-    Movimento(7, kFev, kItem, 2, 3, 3, 3, 0, 0, 0, 0);
+    Movimento(7, kFevereiro, kItem, 2, 3, 3, 3, 0, 0, 0, 0);
     Movimento(4, kAbr, kItem, 7, 1, 2, 1, 0, 0, 0, 0);
     Inicializa();
 
@@ -209,8 +209,8 @@ TEST_F(SomaContaTeste, ARangeReadAgainGivesTheItemsOfAFirstReading)
         return std::pair{resultado, std::string(reinterpret_cast<const char*>(itens.data()),
                                                 itens.size() * sizeof(RegMovimentoBem))};
     };
-    const std::pair<WORD, WORD> faixas[] = {{kFev, kAbr}, {kFev, kFev}, {kMar, kMar}, {kJan, kJan},
-                                            {kFev, kAbr}, {kAbr, kAbr}, {kFev, kFev}, {kJan, kJan},
+    const std::pair<WORD, WORD> faixas[] = {{kFevereiro, kAbr}, {kFevereiro, kFevereiro}, {kMar, kMar}, {kJan, kJan},
+                                            {kFevereiro, kAbr}, {kAbr, kAbr}, {kFevereiro, kFevereiro}, {kJan, kJan},
                                             {kMar, kAbr}, {kMar, kMar}};
     for (const auto& [primeiro, ultimo] : faixas) {
         SCOPED_TRACE(std::to_string(primeiro) + ".." + std::to_string(ultimo));
@@ -221,7 +221,7 @@ TEST_F(SomaContaTeste, ARangeReadAgainGivesTheItemsOfAFirstReading)
         EXPECT_EQ(esperada.first, primeiro == kJan ? 0 : 1);
     }
     // The server's order: month, then asset.
-    soma_.SetPeriodoCarga(kFev, kAbr);
+    soma_.SetPeriodoCarga(kFevereiro, kAbr);
     soma_.CarregaMovimentos();
     std::vector<DWORD> bens;
     for (const RegMovimentoBem& item : soma_.Movimentos())
@@ -358,22 +358,22 @@ TEST_F(SomaContaTeste, ArbitraryRecordsOfTheServersAreSummedWithoutFault)
         Transacao(i, static_cast<WORD>(DmaDeDiaMesAno(1, 1, 2024) + aleatorio(120)), flags(), aleatorio(5),
                   aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4), aleatorio(4),
                   aleatorio(1000000));
-        Movimento(i, static_cast<WORD>(kFev + aleatorio(3)), flags(), aleatorio(5), aleatorio(4), aleatorio(4),
+        Movimento(i, static_cast<WORD>(kFevereiro + aleatorio(3)), flags(), aleatorio(5), aleatorio(4), aleatorio(4),
                   aleatorio(4), aleatorio(50), aleatorio(2) ? 0x7FFFFFFF : aleatorio(5), aleatorio(50),
                   aleatorio(2) ? 0x7FFFFFFF : aleatorio(5), aleatorio(3));
-        Calculo(i, static_cast<WORD>(kFev + aleatorio(3)), flags(), aleatorio(4), aleatorio(4), aleatorio(60));
+        Calculo(i, static_cast<WORD>(kFevereiro + aleatorio(3)), flags(), aleatorio(4), aleatorio(4), aleatorio(60));
     }
     Inicializa();
     const DWORD contas[] = {0, 1, 2, 3, 0xFFFFFFFF};
     for (LONG filtro : {-1, 1, 2}) {
         ResultadoSoma r{};
-        soma_.SomaContas(CSomaConta::Faixa(kFev, kAbr), -1, -1, contas, 5, filtro, &r);
-        soma_.SomaContasGerenciais(CSomaConta::Faixa(kFev, kAbr), 0, -1, contas, 5, filtro, &r);
-        soma_.SomaDepreciacaoGerencial(CSomaConta::Faixa(kFev, kMar), 1, -1, contas, 5, filtro, &r);
-        soma_.SomaCalculos(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
-        soma_.SomaCalculosGerenciais(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r, kFev);
-        soma_.SomaCalculosPorId(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
-        soma_.SomaCalculosContas(CSomaConta::Faixa(kFev, kAbr), -1, filtro, contas, 5, filtro, &r);
+        soma_.SomaContas(CSomaConta::Faixa(kFevereiro, kAbr), -1, -1, contas, 5, filtro, &r);
+        soma_.SomaContasGerenciais(CSomaConta::Faixa(kFevereiro, kAbr), 0, -1, contas, 5, filtro, &r);
+        soma_.SomaDepreciacaoGerencial(CSomaConta::Faixa(kFevereiro, kMar), 1, -1, contas, 5, filtro, &r);
+        soma_.SomaCalculos(CSomaConta::Faixa(kFevereiro, kAbr), -1, filtro, contas, 5, filtro, &r);
+        soma_.SomaCalculosGerenciais(CSomaConta::Faixa(kFevereiro, kAbr), -1, filtro, contas, 5, filtro, &r, kFevereiro);
+        soma_.SomaCalculosPorId(CSomaConta::Faixa(kFevereiro, kAbr), -1, filtro, contas, 5, filtro, &r);
+        soma_.SomaCalculosContas(CSomaConta::Faixa(kFevereiro, kAbr), -1, filtro, contas, 5, filtro, &r);
         for (std::uint8_t b : r.Reservado528)
             ASSERT_EQ(b, 0);
     }

@@ -902,7 +902,7 @@ TEST_F(ZTCPFormulasTest, NullPointersAreRefused)
 // turns a code the other took meanwhile into 308, and the writer takes the next one.
 class EscritoresDeFormulas : public ZTCPFormulasTest, public testing::WithParamInterface<signed char> {};
 
-constexpr int FORMULAS_POR_ESCRITOR = 20;
+constexpr int FORMULAS_POR_ESCRITOR_TESTE = 20;
 
 std::string TextoDoEscritor(int escritor, int n)
 {
@@ -914,7 +914,7 @@ int Escreve(int escritor, signed char opcao)
     Cliente c;
     if (c.hr != S_OK || c.Inicializa("ACME", static_cast<std::uint16_t>(escritor), opcao) != 0 || c.Abrir() != 0)
         return 3;
-    for (int n = 0; n < FORMULAS_POR_ESCRITOR; ++n) {
+    for (int n = 0; n < FORMULAS_POR_ESCRITOR_TESTE; ++n) {
         std::int16_t resultado = RF_CODIGO_EXISTE;
         for (int tentativa = 0; resultado == RF_CODIGO_EXISTE && tentativa < 100; ++tentativa) {
             std::int16_t ultimo = 0;
@@ -936,7 +936,7 @@ TEST_P(EscritoresDeFormulas, TwoProcessesLoseNothing)
     EXPECT_EQ(saidas, (std::vector<int>{0, 0}));
 
     auto c = Aberto();
-    EXPECT_EQ(c->Numero(), 2 * FORMULAS_POR_ESCRITOR);
+    EXPECT_EQ(c->Numero(), 2 * FORMULAS_POR_ESCRITOR_TESTE);
     ASSERT_EQ(c->Seleciona(0, 0), 0);
     std::vector<std::uint16_t> esperados;
     std::set<std::string> textos;
@@ -945,14 +945,14 @@ TEST_P(EscritoresDeFormulas, TwoProcessesLoseNothing)
         textos.insert(f.formul);
     std::set<std::string> textosEsperados;
     for (int escritor = 1; escritor <= 2; ++escritor)
-        for (int n = 0; n < FORMULAS_POR_ESCRITOR; ++n)
+        for (int n = 0; n < FORMULAS_POR_ESCRITOR_TESTE; ++n)
             textosEsperados.insert(TextoDoEscritor(escritor, n));
     EXPECT_EQ(textos, textosEsperados);
     ASSERT_EQ(c->Seleciona(0, 0), 0);
-    for (std::uint16_t codigo = 1; codigo <= 2 * FORMULAS_POR_ESCRITOR; ++codigo)
+    for (std::uint16_t codigo = 1; codigo <= 2 * FORMULAS_POR_ESCRITOR_TESTE; ++codigo)
         esperados.push_back(codigo);
     EXPECT_EQ(c->CodigosSelecionados(), esperados);   // every code once, none skipped
-    EXPECT_EQ(Arquivo("CPFormul.dat").size(), 2 * FORMULAS_POR_ESCRITOR * sizeof(REG_CPFORMUL));
+    EXPECT_EQ(Arquivo("CPFormul.dat").size(), 2 * FORMULAS_POR_ESCRITOR_TESTE * sizeof(REG_CPFORMUL));
     EXPECT_EQ(Arquivo("CPMarca.dat"), std::string(512, '\0'));
 }
 

@@ -33,7 +33,7 @@ void Poe(char (&campo)[N], const char* texto)
 }
 
 // A currency value (packed records' fields may not be aligned for VarCyFromR8's pointer).
-CY Cy(double valor)
+CY CyDoValor(double valor)
 {
     CY cy{};
     VarCyFromR8(valor, &cy);
@@ -546,10 +546,10 @@ TEST_F(QKCFRTGravaTest, RegistryModeWritesEveryRecordFromTheParty)
     r.Marca1351 = 1;
     Poe(r.Texto1100, "TEXTO DE TRINTA E DOIS CARACTERE");   // 32: the server's field has 30
     Poe(r.Texto228, "ENDERECO");
-    r.ValorCentesimos[0] = Cy(12.5);
-    r.ValorCentesimos5 = Cy(0.01);
+    r.ValorCentesimos[0] = CyDoValor(12.5);
+    r.ValorCentesimos5 = CyDoValor(0.01);
     r.Campo3524 = 'S';
-    r.Taxas[1] = Cy(3.25);
+    r.Taxas[1] = CyDoValor(3.25);
     Poe(r.TextoTaxas, "TAXA");
     Poe(r.Cep, "01.310-100");
     r.Pontuacao = 'S';
@@ -659,11 +659,11 @@ TEST_F(QKCFRTGravaTest, APartyWrittenReadsBackTheSame)
     std::memcpy(r.Campo3538, "FECHAMENTO12", 12);
     r.Campo100 = 0x100;
     r.Campo104 = 0x104;
-    r.ValorCentesimos[0] = Cy(12.5);
-    r.ValorCentesimos5 = Cy(655.35);
+    r.ValorCentesimos[0] = CyDoValor(12.5);
+    r.ValorCentesimos5 = CyDoValor(655.35);
     r.Campo1328[0] = 'S';
     r.Campo3524 = 'S';
-    r.Taxas[4] = Cy(1.25);
+    r.Taxas[4] = CyDoValor(1.25);
     Poe(r.TextoTaxas, "TX");
     Poe(r.Texto1632, "NOME DO PAI");
     std::memcpy(r.Campo1964, "TRINTA BYTES DE CAMPO 1964 ...", 30);
@@ -676,7 +676,7 @@ TEST_F(QKCFRTGravaTest, APartyWrittenReadsBackTheSame)
     Poe(r.Cep, "01.310-100");
     r.Pontuacao = 'S';
     r.Campo2600 = 0x2600;
-    r.Valor3332 = Cy(2.5);
+    r.Valor3332 = CyDoValor(2.5);
     std::memcpy(r.Campo3356, "T356", 4);
     std::memcpy(r.Campo3366, "DEZESSEIS BYTES!", 16);
     std::memcpy(r.InfoExtras, "INFORMACAO", 10);

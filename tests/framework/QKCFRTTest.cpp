@@ -32,7 +32,7 @@ struct CQKCFRTTeste {
 
 namespace {
 
-constexpr HRESULT kInacessivel = RPC_S_SERVER_UNAVAILABLE_HR;
+constexpr HRESULT kInacessivelCFRT = RPC_S_SERVER_UNAVAILABLE_HR;
 
 // What the two fake servers hold and answer, and what they were asked.
 struct Cenario {
@@ -67,7 +67,7 @@ struct Cenario {
 Cenario* g_cenario = nullptr;
 
 // Counts the call; the injected answer of this call, or S_OK.
-HRESULT Chamada(char servidor, int slot)
+HRESULT ChamadaCFRT(char servidor, int slot)
 {
     ++g_cenario->chamadas[{servidor, slot}];
     auto achado = g_cenario->falhas.find({servidor, slot});
@@ -83,11 +83,11 @@ public:
     HRESULT Abre(BlocoAberturaPlano bloco) override
     {
         g_cenario->bloco = bloco;
-        return Chamada('P', 3);
+        return ChamadaCFRT('P', 3);
     }
     HRESULT LeConta(DWORD id, RegContaPlano* conta) override
     {
-        if (const HRESULT hr = Chamada('P', 4); hr != S_OK)
+        if (const HRESULT hr = ChamadaCFRT('P', 4); hr != S_OK)
             return hr;
         const auto achada = g_cenario->contas.find(id);
         if (achada == g_cenario->contas.end())
@@ -98,7 +98,7 @@ public:
     HRESULT GravaConta(const void*) override { return E_NOTIMPL; }
     HRESULT LeConfiguracao(ConfiguracaoPlanoQK* configuracao) override
     {
-        if (const HRESULT hr = Chamada('P', 7); hr != S_OK)
+        if (const HRESULT hr = ChamadaCFRT('P', 7); hr != S_OK)
             return hr;
         *configuracao = g_cenario->configuracao;
         return S_OK;
@@ -110,7 +110,7 @@ public:
     HRESULT LeLista(DWORD, ItemListaPlano*) override { return E_NOTIMPL; }
     HRESULT LeContaPorChave(BSTR chave, DWORD* id, RegContaPlano* conta) override
     {
-        if (const HRESULT hr = Chamada('P', 16); hr != S_OK)
+        if (const HRESULT hr = ChamadaCFRT('P', 16); hr != S_OK)
             return hr;
         const auto achada = g_cenario->chaves.find(qk::BstrToLatin1(chave));
         if (achada == g_cenario->chaves.end())
@@ -120,18 +120,18 @@ public:
         return S_OK;
     }
     HRESULT CriaConta(BSTR, DWORD*) override { return E_NOTIMPL; }
-    HRESULT Prepara(DWORD, DWORD) override { return Chamada('P', 27); }
+    HRESULT Prepara(DWORD, DWORD) override { return ChamadaCFRT('P', 27); }
     HRESULT LeContaParalela(DWORD, RegContaParalela*) override { return E_NOTIMPL; }
-    HRESULT Inicia() override { return Chamada('P', 37); }
+    HRESULT Inicia() override { return ChamadaCFRT('P', 37); }
 };
 
 class ZEZUFalso final : public qk::com::ComObject<ZEZUFalso, IZEZU> {
 public:
-    HRESULT Abre(BSTR, DWORD, DWORD) override { return Chamada('Z', 9); }
+    HRESULT Abre(BSTR, DWORD, DWORD) override { return ChamadaCFRT('Z', 9); }
     HRESULT LeParceiro(DWORD id, RegZEZUPrincipal* principal, DWORD partes, TextosParceiroZEZU* textos) override
     {
         g_cenario->partesPedidas = partes;
-        if (const HRESULT hr = Chamada('Z', 10); hr != S_OK)
+        if (const HRESULT hr = ChamadaCFRT('Z', 10); hr != S_OK)
             return hr;
         const auto achado = g_cenario->principais.find(id);
         if (achado == g_cenario->principais.end())
@@ -217,7 +217,7 @@ private:
     template <class Registro>
     static HRESULT Da(int slot, const Registro& fonte, Registro* destino)
     {
-        const HRESULT hr = Chamada('Z', slot);
+        const HRESULT hr = ChamadaCFRT('Z', slot);
         if (SUCCEEDED(hr))
             *destino = fonte;
         return hr;
@@ -788,16 +788,16 @@ TEST_F(QKCFRTTest, AnotherCompanyEmptiesTheCacheTheSameOneKeepsIt)
 
 TEST_F(QKCFRTTest, CreationIsTried500TimesWhileTheServerIsUnavailable)
 {
-    qk::com::InjectCreateFailure(CLSID_ZEZU, 500, kInacessivel);
+    qk::com::InjectCreateFailure(CLSID_ZEZU, 500, kInacessivelCFRT);
     CQKCFRT cliente;
-    EXPECT_EQ(Abre(cliente), kInacessivel);
+    EXPECT_EQ(Abre(cliente), kInacessivelCFRT);
     EXPECT_EQ(pausas, std::vector<DWORD>(500, 500));
     EXPECT_EQ(cliente.ServidorCadastro(), nullptr);
 }
 
 TEST_F(QKCFRTTest, CreationSucceedsAfterSomeFailures)
 {
-    qk::com::InjectCreateFailure(CLSID_PlanoQK, 3, kInacessivel);
+    qk::com::InjectCreateFailure(CLSID_PlanoQK, 3, kInacessivelCFRT);
     CQKCFRT cliente;
     EXPECT_EQ(Abre(cliente), S_OK);
     EXPECT_EQ(pausas.size(), 3u);
@@ -816,11 +816,11 @@ struct CasoRepeticao {
 TEST_F(QKCFRTTest, EachCallIsRepeatedAtMost400TimesWhileTheServerIsUnavailable)
 {
     const CasoRepeticao casos[] = {
-        {'Z', 10, 400, kInacessivel, 400, true},
+        {'Z', 10, 400, kInacessivelCFRT, 400, true},
         {'Z', 10, 5, S_OK, 6, false},
         {'Z', 12, 399, S_OK, 400, false},
-        {'Z', 14, 1000, kInacessivel, 400, true},
-        {'Z', 32, 400, kInacessivel, 400, true},
+        {'Z', 14, 1000, kInacessivelCFRT, 400, true},
+        {'Z', 32, 400, kInacessivelCFRT, 400, true},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::string(1, caso.servidor) + std::to_string(caso.slot) + " x" + std::to_string(caso.falhas));
@@ -829,7 +829,7 @@ TEST_F(QKCFRTTest, EachCallIsRepeatedAtMost400TimesWhileTheServerIsUnavailable)
         pausas.clear();
         CQKCFRT cliente;
         ASSERT_EQ(Abre(cliente), S_OK);
-        cenario.Falha(caso.servidor, caso.slot, caso.falhas, kInacessivel);
+        cenario.Falha(caso.servidor, caso.slot, caso.falhas, kInacessivelCFRT);
         Le(cliente, 42, caso.esperado);
         EXPECT_EQ(cenario.Chamadas(caso.servidor, caso.slot), caso.chamadas);
         EXPECT_EQ(pausas.size(), static_cast<std::size_t>(std::min(caso.falhas, 400)));

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr HRESULT kInacessivel = RPC_S_SERVER_UNAVAILABLE_HR;   // 0x800706BA
+constexpr HRESULT kInacessivelCriacao = RPC_S_SERVER_UNAVAILABLE_HR;   // 0x800706BA
 
 struct ITesteServidor : IUnknown {
     static constexpr IID iid = qk::MakeGuid("{5B0E0001-8C1D-4E2F-9A3B-4C5D6E7F8091}");
@@ -130,21 +130,21 @@ TEST_F(QKCreateInstanceTest, TriesPausesAndEventsByFlags)
         std::size_t pausas;   // of 500 ms each
         std::vector<EventoEsperado> eventos;
     };
-    const EventoEsperado primeiraFalhou{EVENTLOG_WARNING_TYPE, kInacessivel, kPrimeiraFalhou, 1};
-    const EventoEsperado ping{EVENTLOG_ERROR_TYPE, kInacessivel, kSemIp, 1};
+    const EventoEsperado primeiraFalhou{EVENTLOG_WARNING_TYPE, kInacessivelCriacao, kPrimeiraFalhou, 1};
+    const EventoEsperado ping{EVENTLOG_ERROR_TYPE, kInacessivelCriacao, kSemIp, 1};
     // clang-format off
     const Caso casos[] = {
-        {"flags 0, unreachable: one call",    0, kInacessivel, 3, kInacessivel, 1, 0, {}},
-        {"flags 3, first try",                3, kInacessivel, 0, S_OK,         1, 0, {}},
-        {"flags 3, second try",               3, kInacessivel, 1, S_OK,         2, 1, {}},
-        {"flags 3, third try",                3, kInacessivel, 2, S_OK,         3, 2,
+        {"flags 0, unreachable: one call",    0, kInacessivelCriacao, 3, kInacessivelCriacao, 1, 0, {}},
+        {"flags 3, first try",                3, kInacessivelCriacao, 0, S_OK,         1, 0, {}},
+        {"flags 3, second try",               3, kInacessivelCriacao, 1, S_OK,         2, 1, {}},
+        {"flags 3, third try",                3, kInacessivelCriacao, 2, S_OK,         3, 2,
          {primeiraFalhou, ping, {EVENTLOG_WARNING_TYPE, S_OK, NaVez(2), 2}}},
-        {"flags 2, third try",                2, kInacessivel, 2, S_OK,         3, 2,
+        {"flags 2, third try",                2, kInacessivelCriacao, 2, S_OK,         3, 2,
          {{EVENTLOG_WARNING_TYPE, S_OK, NaVez(2), 2}}},
-        {"flags 2, fifth try",                2, kInacessivel, 4, S_OK,         5, 4,
+        {"flags 2, fifth try",                2, kInacessivelCriacao, 4, S_OK,         5, 4,
          {{EVENTLOG_WARNING_TYPE, S_OK, NaVez(4), 4}}},
-        {"flags 1, unreachable: no repeat",   1, kInacessivel, 3, kInacessivel, 1, 0,
-         {{EVENTLOG_ERROR_TYPE, kInacessivel, kErro, 0}}},
+        {"flags 1, unreachable: no repeat",   1, kInacessivelCriacao, 3, kInacessivelCriacao, 1, 0,
+         {{EVENTLOG_ERROR_TYPE, kInacessivelCriacao, kErro, 0}}},
         {"flags 3, other failure: no repeat", 3, E_FAIL,       2, E_FAIL,       1, 0,
          {{EVENTLOG_ERROR_TYPE, E_FAIL, kErro, 0}}},
         {"flags 0, invalid argument once",    0, E_INVALIDARG, 1, S_OK,         2, 0, {}},
@@ -191,9 +191,9 @@ TEST_F(QKCreateInstanceTest, AServerThatNeverAnswersIsCalled500TimesAndTheSlotIs
     };
     const Caso casos[] = {
         {3,
-         {{EVENTLOG_WARNING_TYPE, kInacessivel, kPrimeiraFalhou, 1},
-          {EVENTLOG_ERROR_TYPE, kInacessivel, kSemIp, 1},
-          {EVENTLOG_ERROR_TYPE, kInacessivel, kErro, 500}}},
+         {{EVENTLOG_WARNING_TYPE, kInacessivelCriacao, kPrimeiraFalhou, 1},
+          {EVENTLOG_ERROR_TYPE, kInacessivelCriacao, kSemIp, 1},
+          {EVENTLOG_ERROR_TYPE, kInacessivelCriacao, kErro, 500}}},
         {2, {}},
     };
     for (const Caso& c : casos) {
@@ -201,13 +201,13 @@ TEST_F(QKCreateInstanceTest, AServerThatNeverAnswersIsCalled500TimesAndTheSlotIs
         pausas.clear();
         eventos.clear();
         CServidorTeste::criados = 0;
-        qk::com::InjectCreateFailure(kClasse, 501, kInacessivel);
+        qk::com::InjectCreateFailure(kClasse, 501, kInacessivelCriacao);
         int qualquer = 0;   // only its address, as what the caller's slot held
         void* const marca = &qualquer;
         void* slot = marca;
-        EXPECT_EQ(QKCreateInstance(kClasse, nullptr, CLSCTX_ALL, ITesteServidor::iid, &slot, c.flags), kInacessivel);
+        EXPECT_EQ(QKCreateInstance(kClasse, nullptr, CLSCTX_ALL, ITesteServidor::iid, &slot, c.flags), kInacessivelCriacao);
         EXPECT_EQ(slot, marca);
-        EXPECT_EQ(Chamadas(kInacessivel, 501), 500);
+        EXPECT_EQ(Chamadas(kInacessivelCriacao, 501), 500);
         EXPECT_EQ(pausas, std::vector<DWORD>(500, 500));   // the last pause included
         ConfereEventos(c.eventos);
         EXPECT_TRUE(qk::com::RecordedProxyBlankets().empty());
@@ -237,11 +237,11 @@ TEST_F(QKCreateInstanceTest, TheErrorEventAfterTheSecondFailureCarriesThePingOfT
     ::chmod(ping.c_str(), 0755);
     qk::framework::SetPingProgram(ping.string());
 
-    qk::com::InjectCreateFailure(kClasse, 3, kInacessivel);
+    qk::com::InjectCreateFailure(kClasse, 3, kInacessivelCriacao);
     CQKComPtr<ITesteServidor> servidor;
     EXPECT_EQ(servidor.CreateInstance(kClasse, nullptr, CLSCTX_ALL, 3), S_OK);
-    ConfereEventos({{EVENTLOG_WARNING_TYPE, kInacessivel, kPrimeiraFalhou, 1},
-                    {EVENTLOG_ERROR_TYPE, kInacessivel, "PING servidor01: sem resposta\n", 1},
+    ConfereEventos({{EVENTLOG_WARNING_TYPE, kInacessivelCriacao, kPrimeiraFalhou, 1},
+                    {EVENTLOG_ERROR_TYPE, kInacessivelCriacao, "PING servidor01: sem resposta\n", 1},
                     {EVENTLOG_WARNING_TYPE, S_OK, NaVez(3), 3}});
 }
 

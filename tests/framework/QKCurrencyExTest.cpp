@@ -14,12 +14,12 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-CY Cy(std::int64_t v) { return CY{.int64 = v}; }
+CY CyBruto(std::int64_t v) { return CY{.int64 = v}; }
 
 // A value with the given places (through DefineCasasCodigo) and mode, set before rounding.
 CQKCurrencyEx Valor(std::int64_t dezMilesimos, int casas, LONG modo)
 {
-    CQKCurrencyEx v(Cy(dezMilesimos));   // four places: nothing rounds yet
+    CQKCurrencyEx v(CyBruto(dezMilesimos));   // four places: nothing rounds yet
     v.DefineModo(modo);
     v.DefineCasasCodigo(casas == 0 ? 0 : casas == 2 ? 2 : 4);
     return v;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QKCurrencyEx, DefineCasasCodigo)
 {
-    CQKCurrencyEx v(Cy(12399));
+    CQKCurrencyEx v(CyBruto(12399));
     v.DefineCasasCodigo(7);
     EXPECT_EQ(v.Casas(), 4);
     EXPECT_EQ(v.Cy().int64, 12399);
@@ -100,21 +100,21 @@ TEST(QKCurrencyEx, DefineCasasCodigo)
 
 TEST(QKCurrencyEx, SettersReRound)
 {
-    CQKCurrencyEx v(Cy(12350));
+    CQKCurrencyEx v(CyBruto(12350));
     v.DefineCasas(true, true);
     EXPECT_TRUE(v.DuasCasas());
     EXPECT_TRUE(v.Arredondando());
     EXPECT_EQ(v.Cy().int64, 12400);
 
-    CQKCurrencyEx w(Cy(12350));
+    CQKCurrencyEx w(CyBruto(12350));
     w.DefineDuasCasas();   // mode 1 by default
     EXPECT_EQ(w.Cy().int64, 12300);
 
-    CQKCurrencyEx x(Cy(25000));
+    CQKCurrencyEx x(CyBruto(25000));
     x.DefineSemCasas();
     EXPECT_EQ(x.Cy().int64, 20000);
 
-    CQKCurrencyEx y(Cy(25000));
+    CQKCurrencyEx y(CyBruto(25000));
     y.DefineArredonda(true);   // four places: nothing yet
     EXPECT_EQ(y.Cy().int64, 25000);
     y.DefineSemCasas();
@@ -128,7 +128,7 @@ TEST(QKCurrencyEx, SettersReRound)
 
 TEST(QKCurrencyEx, ConstructorsWithFlagsAndMode)
 {
-    const CQKCurrencyEx fonte(Cy(12350));
+    const CQKCurrencyEx fonte(CyBruto(12350));
     const CQKCurrencyEx arredonda(true, true, fonte);
     EXPECT_EQ(arredonda.Cy().int64, 12400);
     EXPECT_EQ(arredonda.Modo(), 0);
@@ -137,26 +137,26 @@ TEST(QKCurrencyEx, ConstructorsWithFlagsAndMode)
     const CQKCurrencyEx quatro(false, true, fonte);
     EXPECT_EQ(quatro.Cy().int64, 12350);
     EXPECT_EQ(quatro.Casas(), 4);
-    const CQKCurrencyEx par(true, CQKCurrencyEx::ModoPar, CQKCurrencyEx(Cy(12250)));
+    const CQKCurrencyEx par(true, CQKCurrencyEx::ModoPar, CQKCurrencyEx(CyBruto(12250)));
     EXPECT_EQ(par.Cy().int64, 12200);
     EXPECT_EQ(par.Modo(), 2);
 }
 
 TEST(QKCurrencyEx, CopyTakesSettingsAssignmentOnlyTheValue)
 {
-    const CQKCurrencyEx duas(true, CQKCurrencyEx::ModoArredonda, CQKCurrencyEx(Cy(12350)));
+    const CQKCurrencyEx duas(true, CQKCurrencyEx::ModoArredonda, CQKCurrencyEx(CyBruto(12350)));
     const CQKCurrencyEx copia(duas);
     EXPECT_EQ(copia.Casas(), 2);
     EXPECT_EQ(copia.Modo(), 0);
     EXPECT_EQ(copia.Cy().int64, 12400);
 
     CQKCurrencyEx alvo(true, false, CQKCurrencyEx());
-    alvo = CQKCurrencyEx(Cy(12399));
+    alvo = CQKCurrencyEx(CyBruto(12399));
     EXPECT_EQ(alvo.Casas(), 2);
     EXPECT_EQ(alvo.Modo(), 1);
     EXPECT_EQ(alvo.Cy().int64, 12300);
 
-    COleCurrency ole(Cy(-12399));
+    COleCurrency ole(CyBruto(-12399));
     alvo = ole;
     EXPECT_EQ(alvo.Cy().int64, -12300);
 }
@@ -177,7 +177,7 @@ TEST(QKCurrencyEx, AssignmentFromDouble)
 TEST(QKCurrencyEx, TenThirdsIntoTwoPlacesTruncated)
 {
     CQKCurrencyEx v(true, false, CQKCurrencyEx());
-    v = Cy(100000) / Cy(30000);
+    v = CyBruto(100000) / CyBruto(30000);
     EXPECT_EQ(v.Cy().int64, 33300);
 }
 
@@ -214,9 +214,9 @@ TEST(QKCurrencyEx, CompoundOperationsReRound)
     for (const auto& l : linhas) {
         CQKCurrencyEx v(true, true, CQKCurrencyEx());
         v.DefineQuatroCasas();
-        v = Cy(l.inicial);
+        v = CyBruto(l.inicial);
         v.DefineDuasCasas();
-        const CY cy = Cy(l.comDouble ? 0 : static_cast<std::int64_t>(l.direito));
+        const CY cy = CyBruto(l.comDouble ? 0 : static_cast<std::int64_t>(l.direito));
         switch (l.operador) {
         case '+': l.comDouble ? v += l.direito : v += cy; break;
         case '-': l.comDouble ? v -= l.direito : v -= cy; break;
@@ -238,21 +238,21 @@ TEST(QKCurrencyEx, CentesimosAndDouble)
     const Linha linhas[] = {{155000, 1550}, {123499, 1234}, {-123499, -1234},
                             {3276700, 32767}, {10000000, 32767}, {-10000000, -32768}};
     for (const auto& l : linhas)
-        EXPECT_EQ(CQKCurrencyEx(Cy(l.valor)).Centesimos(), l.centesimos) << l.valor;
-    EXPECT_EQ(CQKCurrencyEx(Cy(-12345)).Double(), -1.2345);
+        EXPECT_EQ(CQKCurrencyEx(CyBruto(l.valor)).Centesimos(), l.centesimos) << l.valor;
+    EXPECT_EQ(CQKCurrencyEx(CyBruto(-12345)).Double(), -1.2345);
     CY cy;
-    CQKCurrencyEx(Cy(42)).ObtemCy(cy);
+    CQKCurrencyEx(CyBruto(42)).ObtemCy(cy);
     EXPECT_EQ(cy.int64, 42);
 }
 
 TEST(QKCurrencyEx, Percentual)
 {
-    const CQKCurrencyEx duzentos(Cy(2000000));
+    const CQKCurrencyEx duzentos(CyBruto(2000000));
     EXPECT_EQ(duzentos.Percentual(USHORT(1550)).int64, 310000);
-    EXPECT_EQ(duzentos.Percentual(Cy(155000)).int64, 310000);
+    EXPECT_EQ(duzentos.Percentual(CyBruto(155000)).int64, 310000);
     EXPECT_EQ(duzentos.Percentual(CQKCurrencyEx(15.5)).int64, 310000);
-    EXPECT_EQ(CQKCurrencyEx(Cy(1)).Percentual(Cy(5000)).int64, 0);   // 0.0001 * 0.5 is 0 before the division
-    EXPECT_EQ(CQKCurrencyEx(Cy(kMax)).Percentual(Cy(2000000)).int64, 0);
+    EXPECT_EQ(CQKCurrencyEx(CyBruto(1)).Percentual(CyBruto(5000)).int64, 0);   // 0.0001 * 0.5 is 0 before the division
+    EXPECT_EQ(CQKCurrencyEx(CyBruto(kMax)).Percentual(CyBruto(2000000)).int64, 0);
 }
 
 TEST(QKCurrencyEx, Formata)
@@ -287,32 +287,32 @@ TEST(CurrencyOperators, ArithmeticOnRawValues)
         std::int64_t esperado;
     };
     const Linha linhas[] = {
-        {"CY + CY", Cy(12345) + Cy(10000), 22345},
-        {"CY + double", Cy(12345) + 1.00005, 22345},
-        {"double + CY", 0.00015 + Cy(0), 2},
-        {"CY - CY", Cy(10000) - Cy(25000), -15000},
-        {"CY - double", Cy(10000) - 2.5, -15000},
-        {"double - CY", 2.5 - Cy(10000), 15000},
-        {"-CY", -Cy(12345), -12345},
-        {"+CY", +Cy(12345), 12345},
-        {"-minimum", -Cy(kMin), 0},
-        {"CY * CY", Cy(15000) * Cy(25000), 37500},
-        {"CY * double", Cy(100000) * 0.1, 10000},
-        {"double * CY", 0.00005 * Cy(10000), 0},   // 0.00005: a tie, to even
-        {"CY * double, tie up", Cy(10000) * 0.00015, 2},
-        {"CY / CY", Cy(100000) / Cy(30000), 33333},
-        {"CY / double", Cy(100000) / 4.0, 25000},
-        {"double / CY", 2.0 / Cy(30000), 6667},
-        {"5 / 0", Cy(50000) / Cy(0), 0},
-        {"5 / 0.0", Cy(50000) / 0.0, 0},
-        {"5.0 / 0", 5.0 / Cy(0), 0},
-        {"CY + CY beyond the range", Cy(kMax) + Cy(1), 0},
-        {"CY - CY beyond the range", Cy(kMin) - Cy(1), 0},
-        {"CY * CY beyond the range", Cy(kMax) * Cy(20000), 0},
-        {"CY * double beyond the range", Cy(kMax) * 2.0, 0},
-        {"CY / double beyond the range", Cy(kMax) / 0.5, 0},
-        {"CY + unconvertible double", Cy(10000) + 1e300, 0},
-        {"CY * NaN", Cy(10000) * kNaN, 0},
+        {"CY + CY", CyBruto(12345) + CyBruto(10000), 22345},
+        {"CY + double", CyBruto(12345) + 1.00005, 22345},
+        {"double + CY", 0.00015 + CyBruto(0), 2},
+        {"CY - CY", CyBruto(10000) - CyBruto(25000), -15000},
+        {"CY - double", CyBruto(10000) - 2.5, -15000},
+        {"double - CY", 2.5 - CyBruto(10000), 15000},
+        {"-CY", -CyBruto(12345), -12345},
+        {"+CY", +CyBruto(12345), 12345},
+        {"-minimum", -CyBruto(kMin), 0},
+        {"CY * CY", CyBruto(15000) * CyBruto(25000), 37500},
+        {"CY * double", CyBruto(100000) * 0.1, 10000},
+        {"double * CY", 0.00005 * CyBruto(10000), 0},   // 0.00005: a tie, to even
+        {"CY * double, tie up", CyBruto(10000) * 0.00015, 2},
+        {"CY / CY", CyBruto(100000) / CyBruto(30000), 33333},
+        {"CY / double", CyBruto(100000) / 4.0, 25000},
+        {"double / CY", 2.0 / CyBruto(30000), 6667},
+        {"5 / 0", CyBruto(50000) / CyBruto(0), 0},
+        {"5 / 0.0", CyBruto(50000) / 0.0, 0},
+        {"5.0 / 0", 5.0 / CyBruto(0), 0},
+        {"CY + CY beyond the range", CyBruto(kMax) + CyBruto(1), 0},
+        {"CY - CY beyond the range", CyBruto(kMin) - CyBruto(1), 0},
+        {"CY * CY beyond the range", CyBruto(kMax) * CyBruto(20000), 0},
+        {"CY * double beyond the range", CyBruto(kMax) * 2.0, 0},
+        {"CY / double beyond the range", CyBruto(kMax) / 0.5, 0},
+        {"CY + unconvertible double", CyBruto(10000) + 1e300, 0},
+        {"CY * NaN", CyBruto(10000) * kNaN, 0},
     };
     for (const auto& l : linhas)
         EXPECT_EQ(l.resultado.int64, l.esperado) << l.nome;
@@ -320,18 +320,18 @@ TEST(CurrencyOperators, ArithmeticOnRawValues)
 
 TEST(CurrencyOperators, CompoundOnAVariableDoesNotRound)
 {
-    CY v = Cy(12345);
-    v += Cy(1);
+    CY v = CyBruto(12345);
+    v += CyBruto(1);
     EXPECT_EQ(v.int64, 12346);
     v -= 0.0001;
     EXPECT_EQ(v.int64, 12345);
-    v *= Cy(20000);
+    v *= CyBruto(20000);
     EXPECT_EQ(v.int64, 24690);
     v *= 0.5;
     EXPECT_EQ(v.int64, 12345);
     v /= 2.0;   // 0.61725
     EXPECT_EQ(v.int64, 6172);
-    v /= Cy(0);
+    v /= CyBruto(0);
     EXPECT_EQ(v.int64, 0);
 }
 
@@ -342,25 +342,25 @@ TEST(CurrencyOperators, Comparisons)
         bool resultado;
     };
     const Linha linhas[] = {
-        {"CY == CY", Cy(5) == Cy(5)},
-        {"CY != CY", Cy(5) != Cy(6)},
-        {"CY < CY", Cy(-6) < Cy(5)},
-        {"CY > CY", Cy(kMax) > Cy(kMin)},
-        {"CY <= CY", Cy(5) <= Cy(5)},
-        {"CY >= CY", Cy(6) >= Cy(5)},
-        {"CY == double (rounded to four places)", Cy(10000) == 1.00005},
-        {"CY < double", Cy(10000) < 1.0001},
-        {"double > CY", 1.0001 > Cy(10000)},
-        {"double <= CY", 1.0 <= Cy(10000)},
-        {"double != CY", 1.0 != Cy(10001)},
-        {"CY < huge double", Cy(kMax) < 1e300},
-        {"CY > huge negative double", Cy(kMin) > -1e300},
-        {"huge double >= CY", 1e300 >= Cy(kMax)},
-        {"CY != NaN", Cy(0) != kNaN},
-        {"not CY == NaN", !(Cy(0) == kNaN)},
-        {"not CY < NaN", !(Cy(0) < kNaN)},
-        {"not CY >= NaN", !(Cy(0) >= kNaN)},
-        {"not NaN > CY", !(kNaN > Cy(0))},
+        {"CY == CY", CyBruto(5) == CyBruto(5)},
+        {"CY != CY", CyBruto(5) != CyBruto(6)},
+        {"CY < CY", CyBruto(-6) < CyBruto(5)},
+        {"CY > CY", CyBruto(kMax) > CyBruto(kMin)},
+        {"CY <= CY", CyBruto(5) <= CyBruto(5)},
+        {"CY >= CY", CyBruto(6) >= CyBruto(5)},
+        {"CY == double (rounded to four places)", CyBruto(10000) == 1.00005},
+        {"CY < double", CyBruto(10000) < 1.0001},
+        {"double > CY", 1.0001 > CyBruto(10000)},
+        {"double <= CY", 1.0 <= CyBruto(10000)},
+        {"double != CY", 1.0 != CyBruto(10001)},
+        {"CY < huge double", CyBruto(kMax) < 1e300},
+        {"CY > huge negative double", CyBruto(kMin) > -1e300},
+        {"huge double >= CY", 1e300 >= CyBruto(kMax)},
+        {"CY != NaN", CyBruto(0) != kNaN},
+        {"not CY == NaN", !(CyBruto(0) == kNaN)},
+        {"not CY < NaN", !(CyBruto(0) < kNaN)},
+        {"not CY >= NaN", !(CyBruto(0) >= kNaN)},
+        {"not NaN > CY", !(kNaN > CyBruto(0))},
     };
     for (const auto& l : linhas)
         EXPECT_TRUE(l.resultado) << l.nome;
@@ -388,7 +388,7 @@ TEST(AplicaOperadorEx, CombinesExactlyThenTheTargetRounds)
     };
     for (const auto& l : linhas) {
         CQKCurrencyEx alvo(true, l.modo, CQKCurrencyEx());
-        AplicaOperador(CQKCurrencyEx(Cy(l.esquerdo)), l.operador, CQKCurrencyEx(Cy(l.direito)), alvo);
+        AplicaOperador(CQKCurrencyEx(CyBruto(l.esquerdo)), l.operador, CQKCurrencyEx(CyBruto(l.direito)), alvo);
         EXPECT_EQ(alvo.Cy().int64, l.esperado) << l.operador << " modo " << l.modo;
         EXPECT_EQ(alvo.Casas(), 2);
     }
@@ -397,8 +397,8 @@ TEST(AplicaOperadorEx, CombinesExactlyThenTheTargetRounds)
 TEST(AplicaOperadorEx, OtherCharactersLeaveTheTarget)
 {
     for (char operador : {'%', ' ', 'x'}) {
-        CQKCurrencyEx alvo(Cy(12345));
-        AplicaOperador(CQKCurrencyEx(Cy(10000)), operador, CQKCurrencyEx(Cy(20000)), alvo);
+        CQKCurrencyEx alvo(CyBruto(12345));
+        AplicaOperador(CQKCurrencyEx(CyBruto(10000)), operador, CQKCurrencyEx(CyBruto(20000)), alvo);
         EXPECT_EQ(alvo.Cy().int64, 12345) << operador;
     }
 }
@@ -406,11 +406,11 @@ TEST(AplicaOperadorEx, OtherCharactersLeaveTheTarget)
 TEST(AplicaOperadorEx, Inteiro)
 {
     CQKCurrencyEx alvo(true, false, CQKCurrencyEx());
-    AplicaOperadorInteiro(CQKCurrencyEx(Cy(12355)), '*', 3, alvo);
+    AplicaOperadorInteiro(CQKCurrencyEx(CyBruto(12355)), '*', 3, alvo);
     EXPECT_EQ(alvo.Cy().int64, 37000);
-    AplicaOperadorInteiro(CQKCurrencyEx(Cy(100000)), '/', 3, alvo);
+    AplicaOperadorInteiro(CQKCurrencyEx(CyBruto(100000)), '/', 3, alvo);
     EXPECT_EQ(alvo.Cy().int64, 33300);
-    AplicaOperadorInteiro(CQKCurrencyEx(Cy(100000)), '/', 0, alvo);
+    AplicaOperadorInteiro(CQKCurrencyEx(CyBruto(100000)), '/', 0, alvo);
     EXPECT_EQ(alvo.Cy().int64, 0);
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxCY = std::numeric_limits<std::int64_t>::max();
 
 CQKCurrency Valor(std::int64_t dezMilesimos, int casas = 4, bool arredonda = false)
 {
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"division by zero", 50000, '/', 0, 4, false, 0},
         Caso{"zero by zero", 0, '/', 0, 2, true, 0},
         Caso{"product beyond the range", 10000000000000, '*', 10000000000000, 4, false, 0},
-        Caso{"sum beyond the range", kMax, '+', 1, 4, false, 0},
-        Caso{"difference beyond the range", -kMax, '-', 2, 4, false, 0}),
+        Caso{"sum beyond the range", kMaxCY, '+', 1, 4, false, 0},
+        Caso{"difference beyond the range", -kMaxCY, '-', 2, 4, false, 0}),
     [](const testing::TestParamInfo<Caso>& info) { return "Caso" + std::to_string(info.index); });
 
 TEST(QKCurrency, ResultKeepsTheStatusOfTheLeftObject)

@@ -51,7 +51,7 @@ bool operator==(const DiaMesAno& a, const DiaMesAno& b)
     return a.dia == b.dia && a.mes == b.mes && a.ano == b.ano;
 }
 
-DiaMesAno DataDe(const CQKDma& valor)
+DiaMesAno DataDoMa(const CQKDma& valor)
 {
     DiaMesAno d{};
     valor.ObtemData(d.dia, d.mes, d.ano);
@@ -213,9 +213,9 @@ TEST(QKMa, DaysOfTheMonth)
         {{4, 2024}, 15, {15, 4, 2024}}, {{4, 2024}, 0, {0, 0, 0}},       {kVazio, 1, {0, 0, 0}},
     };
     for (const Caso& c : casos)
-        EXPECT_TRUE(DataDe(Ma(c.mes).DiaDoMes(c.dia)) == c.esperado) << c.mes << " day " << c.dia;
-    EXPECT_TRUE(DataDe(Ma({2, 2024}).UltimoDia()) == (DiaMesAno{29, 2, 2024}));
-    EXPECT_TRUE(DataDe(Ma({2, 2024}).PrimeiroDia()) == (DiaMesAno{1, 2, 2024}));
+        EXPECT_TRUE(DataDoMa(Ma(c.mes).DiaDoMes(c.dia)) == c.esperado) << c.mes << " day " << c.dia;
+    EXPECT_TRUE(DataDoMa(Ma({2, 2024}).UltimoDia()) == (DiaMesAno{29, 2, 2024}));
+    EXPECT_TRUE(DataDoMa(Ma({2, 2024}).PrimeiroDia()) == (DiaMesAno{1, 2, 2024}));
     CQKMa invalido;
     invalido = WORD{40000};
     EXPECT_TRUE(invalido.UltimoDia().Vazio());

@@ -14,7 +14,7 @@ using qk::test::ReadFile;
 using qk::test::RegistryFixture;
 using qk::test::WriteFile;
 
-const std::string kCabecalho = "Windows Registry Editor Version 5.00\n\n";
+const std::string kCabecalhoRegistro = "Windows Registry Editor Version 5.00\n\n";
 constexpr const char* kChave = "SOFTWARE\\QK Sistemas\\Teste";
 
 LONG GravaBruto(const char* nome, DWORD tipo, const std::string& bytes)
@@ -146,7 +146,7 @@ TEST(CQKRegistry, EnumeratesNamesInOrderAndDeletesAllValues)
 TEST(CQKRegistry, OpenUserAndMachineJoinTheSuitesKey)
 {
     RegistryFixture registro;
-    WriteFile(registro.path(), kCabecalho +
+    WriteFile(registro.path(), kCabecalhoRegistro +
                                    "[HKEY_CURRENT_USER\\Software\\QK Sistemas\\Quarel Empresarial]\n\"U\"=\"usuario\"\n"
                                    "[HKEY_LOCAL_MACHINE\\Software\\QK Sistemas\\Quarel Empresarial]\n\"M\"=\"maquina\"\n");
     const struct {
@@ -206,9 +206,9 @@ TEST(CQKRegistry, PredefinedRootKeysAreNeverClosed)
 TEST(CQKRegistry, AnotherMachinesRegistryIsItsFileBesideTheLocalOne)
 {
     RegistryFixture registro;
-    WriteFile(registro.machinePath("SRV"), kCabecalho + "[HKEY_LOCAL_MACHINE\\SYSTEM]\n"
+    WriteFile(registro.machinePath("SRV"), kCabecalhoRegistro + "[HKEY_LOCAL_MACHINE\\SYSTEM]\n"
                                                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas]\n\"Relatorios\"=\"/srv\"\n");
-    WriteFile(registro.machinePath("SEMSYSTEM"), kCabecalho + "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n");
+    WriteFile(registro.machinePath("SEMSYSTEM"), kCabecalhoRegistro + "[HKEY_LOCAL_MACHINE\\SOFTWARE]\n");
 
     CQKRegistry remota("SRV");
     HKEY raiz = nullptr;
@@ -254,7 +254,7 @@ TEST(CQKRegistry, SerialPortsAreTheNonEmptyValuesInOrder)
     QKListSerialPorts(portas);
     EXPECT_TRUE(portas.empty());
 
-    WriteFile(registro.path(), kCabecalho + "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
+    WriteFile(registro.path(), kCabecalhoRegistro + "[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\n"
                                             "\"\\\\Device\\\\Serial1\"=\"COM2\"\n"
                                             "\"\\\\Device\\\\Serial9\"=\"\"\n"
                                             "\"\\\\Device\\\\Serial0\"=\"COM1\"\n");

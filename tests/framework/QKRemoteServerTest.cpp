@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr CLSID kClasse = qk::MakeGuid("{A7975E90-693B-11D4-B05B-00A0C99213AC}");
+constexpr CLSID kClasseRemota = qk::MakeGuid("{A7975E90-693B-11D4-B05B-00A0C99213AC}");
 constexpr const char* kChaveClasse = "CLSID\\{A7975E90-693B-11D4-B05B-00A0C99213AC}";
 
 void Grava(const std::string& chave, const char* nome, DWORD tipo, const std::string& dados)
@@ -66,7 +66,7 @@ TEST(QKGetRemoteServerName, ComesFromTheClassAppIdAndItsRemoteServerName)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         qk::test::RegistryFixture registro;
-        EXPECT_EQ(QKGetRemoteServerName(kClasse), "");   // nothing registered
+        EXPECT_EQ(QKGetRemoteServerName(kClasseRemota), "");   // nothing registered
         Grava(kChaveClasse, "LocalServer32", REG_SZ, Sz("/opt/qk/servidor"));
         if (!c.appId.empty())
             Grava(kChaveClasse, "AppID", c.tipoAppId, c.appId);
@@ -75,7 +75,7 @@ TEST(QKGetRemoteServerName, ComesFromTheClassAppIdAndItsRemoteServerName)
             Grava(chaveAppId, "Outro", REG_SZ, Sz("x"));
         if (c.chaveAppId && !c.servidor.empty())
             Grava(chaveAppId, "RemoteServerName", c.tipoServidor, c.servidor);
-        EXPECT_EQ(QKGetRemoteServerName(kClasse), c.esperado);
+        EXPECT_EQ(QKGetRemoteServerName(kClasseRemota), c.esperado);
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr CLSID kClasse = qk::MakeGuid("{62ef3d2e-64e5-11d2-b63d-00a0c9b6fac6}");
+constexpr CLSID kClasseEvento = qk::MakeGuid("{62ef3d2e-64e5-11d2-b63d-00a0c9b6fac6}");
 
 struct Evento {
     std::string fonte;
@@ -54,7 +54,7 @@ TEST_F(QKReportEventTest, OneEventWithTheTextAndTheDetailBlock)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.detalheHr);
         eventos.clear();
-        QKReportEvent(kClasse, c.hr, c.tipo, c.texto);
+        QKReportEvent(kClasseEvento, c.hr, c.tipo, c.texto);
         ASSERT_EQ(eventos.size(), 1u);
         EXPECT_EQ(eventos[0].fonte, "QK Sistemas");
         EXPECT_EQ(eventos[0].tipo, c.tipo);

@@ -16,7 +16,7 @@ namespace {
 using qk::suite::ChamadaAuxiliar;
 using qk::suite::ChamadasServidorAuxiliar;
 
-constexpr HRESULT kInacessivel = RPC_S_SERVER_UNAVAILABLE_HR;
+constexpr HRESULT kInacessivelAuxiliar = RPC_S_SERVER_UNAVAILABLE_HR;
 
 class ServidorAuxiliarTest : public ::testing::Test {
 protected:
@@ -132,7 +132,7 @@ TEST_F(ServidorAuxiliarTest, CreationOfAnUnregisteredServerIsTheResultWithAnEven
 
 TEST_F(ServidorAuxiliarTest, CreationWaitsOutAnUnreachableServer)
 {
-    qk::com::InjectCreateFailure(CLSID_ServidorAuxiliar, 2, kInacessivel);
+    qk::com::InjectCreateFailure(CLSID_ServidorAuxiliar, 2, kInacessivelAuxiliar);
     EXPECT_EQ(QKHelperSendValue("t", 1, 2, 3, 4, 5, 6), S_OK);
     EXPECT_EQ(pausas, (std::vector<DWORD>{500, 500}));
     EXPECT_EQ(ChamadasServidorAuxiliar().size(), 2u);
@@ -150,9 +150,9 @@ TEST_F(ServidorAuxiliarTest, CallWithRetryRepeatsOnlyWhileTheServerIsUnreachable
     };
     const Case cases[] = {
         {"at once", 0, S_OK, S_OK, 0, true},
-        {"three unreachable", 3, kInacessivel, S_OK, 3, true},
-        {"399 unreachable: the 400th call succeeds", 399, kInacessivel, S_OK, 399, true},
-        {"400 unreachable: no 401st call", 400, kInacessivel, kInacessivel, 399, false},
+        {"three unreachable", 3, kInacessivelAuxiliar, S_OK, 3, true},
+        {"399 unreachable: the 400th call succeeds", 399, kInacessivelAuxiliar, S_OK, 399, true},
+        {"400 unreachable: no 401st call", 400, kInacessivelAuxiliar, kInacessivelAuxiliar, 399, false},
         {"other failure: no repeat", 1, E_FAIL, E_FAIL, 0, false},
         {"positive result: no repeat", 1, 7, 7, 0, false},
     };

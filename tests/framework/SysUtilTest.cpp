@@ -163,7 +163,7 @@ TEST(QKIsNumericText, AcceptsTypedNumbersAndRejectsTheRest)
 
 // ---- Weight units ---------------------------------------------------------------------
 
-CY Valor(std::int64_t decimilesimos)
+CY ValorSysUtil(std::int64_t decimilesimos)
 {
     CY valor{};
     valor.int64 = decimilesimos;
@@ -197,7 +197,7 @@ TEST(QKConvertWeight, ConvertsThroughMilligramsWithFourDecimals)
         {1000000000'0000, kQuilo, QKPESO_MILIGRAMA, 0},      // beyond the currency range
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QKConvertWeight(Valor(c.valor), c.de, c.para).int64, c.resultado)
+        EXPECT_EQ(QKConvertWeight(ValorSysUtil(c.valor), c.de, c.para).int64, c.resultado)
             << c.valor << " from " << c.de << " to " << c.para;
 }
 

@@ -13,18 +13,18 @@ namespace {
 using namespace qk::com;
 
 #pragma pack(push, 1)
-struct Registro {
+struct RegistroMarshal {
     char nome[7];
     std::int32_t valor;
 };
 #pragma pack(pop)
-static_assert(sizeof(Registro) == 11);
+static_assert(sizeof(RegistroMarshal) == 11);
 
 struct ITeste : IUnknown {
     static constexpr IID iid = qk::MakeGuid("{7B2D0001-0000-4000-8000-00000000AA01}");
-    virtual HRESULT Lista(std::int16_t n, Registro* itens, std::int32_t* soma) = 0;
+    virtual HRESULT Lista(std::int16_t n, RegistroMarshal* itens, std::int32_t* soma) = 0;
     virtual HRESULT Texto(BSTR entrada, BSTR* saida, char* codigo) = 0;
-    virtual HRESULT Tabela(std::uint32_t n, Registro* saida) = 0;
+    virtual HRESULT Tabela(std::uint32_t n, RegistroMarshal* saida) = 0;
 };
 
 class CTeste : public ITeste {
@@ -32,7 +32,7 @@ public:
     HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
-    HRESULT Lista(std::int16_t n, Registro* itens, std::int32_t* soma) override
+    HRESULT Lista(std::int16_t n, RegistroMarshal* itens, std::int32_t* soma) override
     {
         recebidos.assign(itens, itens + (n > 0 ? n : 0));
         nulo = itens == nullptr;
@@ -49,23 +49,23 @@ public:
         *saida = entrada ? SysAllocStringByteLen(bytes.c_str(), static_cast<UINT>(bytes.size())) : nullptr;
         return S_OK;
     }
-    HRESULT Tabela(std::uint32_t n, Registro* saida) override
+    HRESULT Tabela(std::uint32_t n, RegistroMarshal* saida) override
     {
         for (std::uint32_t i = 0; i < n; ++i)
-            saida[i] = Registro{"linha", static_cast<std::int32_t>(i * 10)};
+            saida[i] = RegistroMarshal{"linha", static_cast<std::int32_t>(i * 10)};
         return S_OK;
     }
 
-    std::vector<Registro> recebidos;
+    std::vector<RegistroMarshal> recebidos;
     bool nulo = false;
     std::string bytes;
     bool entradaNula = false;
     char codigoRecebido[4] = {};
 };
 
-using MLista = MethodMarshal<&ITeste::Lista, In<std::int16_t>, InArray<Registro, 0>, Out<std::int32_t>>;
+using MLista = MethodMarshal<&ITeste::Lista, In<std::int16_t>, InArray<RegistroMarshal, 0>, Out<std::int32_t>>;
 using MTexto = MethodMarshal<&ITeste::Texto, InBstr, OutBstr, InText<4>>;
-using MTabela = MethodMarshal<&ITeste::Tabela, In<std::uint32_t>, OutArray<Registro, 0>>;
+using MTabela = MethodMarshal<&ITeste::Tabela, In<std::uint32_t>, OutArray<RegistroMarshal, 0>>;
 using Metodos = MethodList<MLista, MTexto, MTabela>;
 
 // Proxy and stub joined directly; `tamper` may change the marshaled arguments on the way.
@@ -90,7 +90,7 @@ HRESULT Chama(CTeste& objeto, void (*tamper)(std::vector<std::uint8_t>&), Args..
 TEST(MarshalTest, AnArrayReachesTheObjectWholeAndTheResultComesBack)
 {
     CTeste objeto;
-    Registro itens[3] = {{"a", 1}, {"bb", 20}, {"ccc", 300}};
+    RegistroMarshal itens[3] = {{"a", 1}, {"bb", 20}, {"ccc", 300}};
     std::int32_t soma = 0;
     EXPECT_EQ(Chama<MLista>(objeto, nullptr, std::int16_t{3}, itens, &soma), S_FALSE);
     ASSERT_EQ(objeto.recebidos.size(), 3u);
@@ -101,7 +101,7 @@ TEST(MarshalTest, AnArrayReachesTheObjectWholeAndTheResultComesBack)
 TEST(MarshalTest, ArgumentsThatDoNotFitTheMethodAreRefusedByTheStub)
 {
     CTeste objeto;
-    Registro itens[2] = {{"a", 1}, {"b", 2}};
+    RegistroMarshal itens[2] = {{"a", 1}, {"b", 2}};
     std::int32_t soma = -1;
     struct Caso {
         const char* what;
@@ -147,7 +147,7 @@ TEST(MarshalTest, BstrsKeepTheirBytesAndByteLength)
 TEST(MarshalTest, AnOutArrayHasTheCountTheCallerGave)
 {
     CTeste objeto;
-    Registro tabela[4];
+    RegistroMarshal tabela[4];
     std::memset(tabela, 0x7F, sizeof(tabela));
     EXPECT_EQ(Chama<MTabela>(objeto, nullptr, std::uint32_t{3}, tabela), S_OK);
     const std::int32_t terceiro = tabela[2].valor;
@@ -157,7 +157,7 @@ TEST(MarshalTest, AnOutArrayHasTheCountTheCallerGave)
     EXPECT_EQ(quarto, 0x7F7F7F7F);   // beyond the count: untouched
     // More than one message can carry: refused before anything is sent.
     EXPECT_EQ(Chama<MTabela>(objeto, nullptr, std::uint32_t{0xFFFFFFFF}, tabela), E_OUTOFMEMORY);
-    EXPECT_EQ(Chama<MTabela>(objeto, nullptr, std::uint32_t{1}, static_cast<Registro*>(nullptr)),
+    EXPECT_EQ(Chama<MTabela>(objeto, nullptr, std::uint32_t{1}, static_cast<RegistroMarshal*>(nullptr)),
               RPC_X_NULL_REF_POINTER_HR);
 }
 

@@ -64,7 +64,7 @@ std::string Substitui(std::string texto, const std::string& marca, const std::st
 }
 
 // A "C" line of the layout: its 28 values by number, the others empty.
-std::string LinhaC(std::map<int, std::string> valores)
+std::string LinhaCampo(std::map<int, std::string> valores)
 {
     std::string linha = "C";
     for (int n = 1; n <= 28; ++n)
@@ -73,18 +73,18 @@ std::string LinhaC(std::map<int, std::string> valores)
 }
 
 // A literal text item, printed whole (the "f" form is added unless given).
-std::string Texto(int faixa, int linha, int coluna, const std::string& texto, bool formaCompleta = false)
+std::string TextoImpressao(int faixa, int linha, int coluna, const std::string& texto, bool formaCompleta = false)
 {
     const std::string valor = formaCompleta ? texto : "f1-" + texto;
     const std::string tamanho = std::to_string(formaCompleta ? 1 : texto.size());
-    return LinhaC({{1, "1"}, {2, "t"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
+    return LinhaCampo({{1, "1"}, {2, "t"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
                    {6, std::to_string(coluna)}, {7, "4"}, {11, tamanho}, {12, "1"}, {13, tamanho}, {24, valor}});
 }
 
 // A formula item written in the layout, as a double of 2 decimals in 8 columns.
 std::string Formula(int faixa, int linha, int coluna, const std::string& formula)
 {
-    return LinhaC({{1, "5"}, {2, "f"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
+    return LinhaCampo({{1, "5"}, {2, "f"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
                    {6, std::to_string(coluna)}, {7, "6"}, {8, "d"}, {9, "0"}, {10, "2"}, {11, "8"}, {12, "1"},
                    {13, "8"}, {25, formula}});
 }
@@ -92,7 +92,7 @@ std::string Formula(int faixa, int linha, int coluna, const std::string& formula
 // A counter item with its identifier.
 std::string Contador(int faixa, int linha, int coluna, int identificador)
 {
-    return LinhaC({{1, "8"}, {2, "c"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
+    return LinhaCampo({{1, "8"}, {2, "c"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
                    {6, std::to_string(coluna)}, {7, "6"}, {8, "d"}, {9, "0"}, {10, "0"}, {11, "3"}, {12, "1"},
                    {13, "3"}, {28, std::to_string(identificador)}});
 }
@@ -236,8 +236,8 @@ TEST_F(Impressao, TheRestOfASplitBandMovesAtTheEndWhenNothingFollows)
 
 TEST_F(Impressao, ABandLongerThanAPageBodyGoesOnOverSeveralPages)
 {
-    LeLayoutTexto("*p|6|20|r|p\n" + Texto(0, 1, 1, "CAB") +
-                  LinhaC({{1, "1"}, {2, "texto"}, {4, "1"}, {5, "1"}, {6, "1"}, {7, "4"}, {11, "4"}, {12, "1"}, {13, "60"},
+    LeLayoutTexto("*p|6|20|r|p\n" + TextoImpressao(0, 1, 1, "CAB") +
+                  LinhaCampo({{1, "1"}, {2, "texto"}, {4, "1"}, {5, "1"}, {6, "1"}, {7, "4"}, {11, "4"}, {12, "1"}, {13, "60"},
                           {14, "1"}, {24, "f1-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX"}}));
     CImpressao impressao;
     Inicia(impressao);
@@ -259,7 +259,7 @@ TEST_F(Impressao, AReportWithoutBodyBandsWritesItsHeaderPageOrNothing)
     }
     EXPECT_EQ(Impresso(), Pagina(10, 30, {{1, "CABECALHO             1"}, {10, "---- rodape ----"}}));
 
-    LeLayoutTexto("*p|10|30|r|p\n" + Texto(1, 1, 1, "a"));
+    LeLayoutTexto("*p|10|30|r|p\n" + TextoImpressao(1, 1, 1, "a"));
     {
         CImpressao impressao;
         Inicia(impressao);
@@ -686,14 +686,14 @@ std::string LinhaL(int faixa, int linha, int modo, int codigo, const std::string
 // A hidden flag item (a double of the accumulators) that conditions look at.
 std::string Flag(int faixa, int linha, int codigo)
 {
-    return LinhaC({{1, std::to_string(codigo)}, {2, "flag"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
+    return LinhaCampo({{1, std::to_string(codigo)}, {2, "flag"}, {4, std::to_string(faixa)}, {5, std::to_string(linha)},
                    {6, "15"}, {7, "6"}, {9, "0"}, {11, "1"}, {12, "1"}, {13, "1"}, {22, "1"}});
 }
 
 TEST_F(Impressao, AHeaderPrintedInTheMiddleOfABandKeepsItsRemovedLines)
 {
-    LeLayoutTexto("*p|6|20|r|p\n" + Texto(0, 1, 1, "CAB") + Texto(1, 1, 1, "L1") + Flag(1, 1, 5002) +
-                  Texto(1, 2, 1, "L2") + Texto(2, 1, 1, "x") + LinhaL(1, 1, 0, 5002, "1"));
+    LeLayoutTexto("*p|6|20|r|p\n" + TextoImpressao(0, 1, 1, "CAB") + TextoImpressao(1, 1, 1, "L1") + Flag(1, 1, 5002) +
+                  TextoImpressao(1, 2, 1, "L2") + TextoImpressao(2, 1, 1, "x") + LinhaL(1, 1, 0, 5002, "1"));
     CImpressao impressao;
     Inicia(impressao);
     for (int i = 0; i < 5; ++i)   // the page body is full
@@ -708,8 +708,8 @@ TEST_F(Impressao, AHeaderPrintedInTheMiddleOfABandKeepsItsRemovedLines)
 TEST_F(Impressao, ABandTakenOutLeavesNoRemovedLinesToTheNextBand)
 {
     // Band 1: line 1 removed in mode 2 by flag 5002, then the whole band by flag 5003.
-    LeLayoutTexto("*p|6|20|r|p\n" + Texto(1, 1, 1, "L1") + Flag(1, 1, 5002) + Texto(1, 2, 1, "L2") +
-                  Flag(1, 2, 5003) + Texto(3, 1, 1, "Z") + LinhaL(1, 1, 2, 5002, "1") + LinhaL(1, 0, 0, 5003, "1"));
+    LeLayoutTexto("*p|6|20|r|p\n" + TextoImpressao(1, 1, 1, "L1") + Flag(1, 1, 5002) + TextoImpressao(1, 2, 1, "L2") +
+                  Flag(1, 2, 5003) + TextoImpressao(3, 1, 1, "Z") + LinhaL(1, 1, 2, 5002, "1") + LinhaL(1, 0, 0, 5003, "1"));
     CImpressao impressao;
     Inicia(impressao);
     Valor(5002) = 1;
@@ -821,7 +821,7 @@ TEST_F(FormatoCampo, AnItemOperandIsComparedThroughItsTextAndTypesMustAgree)
 
 TEST_F(Impressao, AFailedFormulaStopsEveryLaterBand)
 {
-    LeLayoutTexto("*p|10|30|r|p\n" + Formula(1, 1, 1, "D1-C-2a") + Texto(2, 1, 1, "texto"));
+    LeLayoutTexto("*p|10|30|r|p\n" + Formula(1, 1, 1, "D1-C-2a") + TextoImpressao(2, 1, 1, "texto"));
     CImpressao impressao;
     Inicia(impressao);
     EXPECT_FALSE(impressao.ImprimeFaixa(1));
@@ -834,7 +834,7 @@ TEST_F(Impressao, AFailedFormulaStopsEveryLaterBand)
 
 TEST_F(Impressao, ReferencesOfAnInlineFormulaAreReplacedByTheirValues)
 {
-    LeLayoutTexto("*p|10|30|r|p\n" + Contador(1, 1, 1, 2) + Texto(1, 1, 5, "f3-5", true) +
+    LeLayoutTexto("*p|10|30|r|p\n" + Contador(1, 1, 1, 2) + TextoImpressao(1, 1, 5, "f3-5", true) +
                   Formula(2, 1, 1, "D4-C-#C2*2+#p3"));
     CImpressao impressao;
     Inicia(impressao);

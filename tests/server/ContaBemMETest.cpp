@@ -22,7 +22,7 @@
 namespace qk::test {
 namespace {
 
-constexpr WORD kMarco2024 = 12 * (2024 - 1848) + 3;
+constexpr WORD kMarco2024ContaBemME = 12 * (2024 - 1848) + 3;
 // The last day the conversion index is asked for without the override word, and the next.
 constexpr WORD kDia31Dez1995 = 54057;
 constexpr WORD kDia1Jan1996 = 54058;
@@ -75,25 +75,25 @@ protected:
             "(4, 'V4', 1073745920, 0, 20, 2, 1, 1, " + d1 + ", 'Carro', 900000, 100000, 0)");
         // A sale of A1 (+332 30,0000, +412 6,0000), a write-off of A2, B3 transferred out of
         // account 1, a split of V4; all in March 2024.
-        const std::string dia = std::to_string(MaParaDma(10, kMarco2024));
+        const std::string dia = std::to_string(MaParaDma(10, kMarco2024ContaBemME));
         Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
             "ContaPatrimonialDestino, Montantes_0, Montantes_1, Valores_6) VALUES "
             "(1, 1, " + dia + ", 15, 0, 0, 400000, 300000, 60000), (2, 2, " + dia + ", 11, 0, 0, 100000, 100000, 0), "
             "(3, 3, " + dia + ", 23, 1, 2, 200000, 200000, 0), (4, 4, " + dia + ", 19, 0, 0, 50000, 50000, 0)");
         Sql("INSERT INTO RegPropriedades (NomeIndiceUfir, MesReferencia) VALUES ('UFIR', " +
-            std::to_string(kMarco2024) + ")");
+            std::to_string(kMarco2024ContaBemME) + ")");
         // The conversion index 1,0000 on the last day asked and 1,5000 the day after; the
         // dollar 2,0000 and the euro 4,0000 from day 54000.
         Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', 54000, 9000), ('UFIR', " + d0 +
             ", 10000), ('UFIR', " + d1 + ", 15000), ('DOLAR', 54000, 20000), ('DOLAR', " + d0 +
             ", 20000), ('DOLAR', " + d1 + ", 20000), ('EURO', 54000, 40000), ('EURO', " + d0 +
             ", 40000), ('EURO', " + d1 + ", 40000)");
-        filtro_.DT_CALCULO = kMarco2024;
+        filtro_.DT_CALCULO = kMarco2024ContaBemME;
         filtro_.valori = 1;
         filtro_.cLstaBensComVS = 's';
         filtro_.Nivel = 99;
-        filtro_.datinit = MaParaDma(1, kMarco2024);
-        filtro_.datfimt = MaParaDma(31, kMarco2024);
+        filtro_.datinit = MaParaDma(1, kMarco2024ContaBemME);
+        filtro_.datfimt = MaParaDma(31, kMarco2024ContaBemME);
         filtro_.bemvto = filtro_.bembto = filtro_.bemtra = filtro_.bemdes = 1;
         filtro_.iQtdMoedas = 2;
         Nome(filtro_.moeda1, "DOLAR");

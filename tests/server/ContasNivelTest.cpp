@@ -20,16 +20,16 @@
 namespace qk::test {
 namespace {
 
-constexpr WORD kJan = 2113;
-constexpr WORD kFev = 2114;
-constexpr WORD kMar = 2115;
+constexpr WORD kJanContasNivel = 2113;
+constexpr WORD kFevContasNivel = 2114;
+constexpr WORD kMarContasNivel = 2115;
 
-RegCalculoMensal Registro(std::map<int, std::int64_t> celulas, DWORD conta = 1, WORD filial = 1)
+RegCalculoMensal RegistroContasNivel(std::map<int, std::int64_t> celulas, DWORD conta = 1, WORD filial = 1)
 {
     RegCalculoMensal r{};
     r.ContaPatrimonial = conta;
     r.Filial = filial;
-    r.Mes = kMar;
+    r.Mes = kMarContasNivel;
     for (const auto& [k, v] : celulas)
         r.Valores[k].int64 = v;
     return r;
@@ -38,7 +38,7 @@ RegCalculoMensal Registro(std::map<int, std::int64_t> celulas, DWORD conta = 1, 
 // A month's sums as a test writes them: section letter and cell -> amount.
 using Somas = std::map<std::pair<char, int>, std::int64_t>;
 
-void Preenche(ResultadoSoma& r, const Somas& somas)
+void PreencheContasNivel(ResultadoSoma& r, const Somas& somas)
 {
     for (const auto& [chave, valor] : somas) {
         const auto& [secao, k] = chave;
@@ -56,7 +56,7 @@ std::map<int, std::int64_t> NaoZeros(const ValoresConta& v)
     return valores;
 }
 
-struct CasoValores {
+struct CasoValoresContasNivel {
     const char* nome;
     RegCalculoMensal c;
     WORD primeiro, ultimo;
@@ -66,35 +66,35 @@ struct CasoValores {
 
 TEST(ContasNivel, TheTwentyEightValuesFollowTheRecordAndTheMonthSums)
 {
-    const CasoValores casos[] = {
+    const CasoValoresContasNivel casos[] = {
         {"no month: the cells alone",
-         Registro({{0, 1000}, {1, 7}, {3, 200}, {5, 30}, {7, 400}, {8, 40}, {9, 20}, {10, 2}}), kMar, kFev, {},
+         RegistroContasNivel({{0, 1000}, {1, 7}, {3, 200}, {5, 30}, {7, 400}, {8, 40}, {9, 20}, {10, 2}}), kMarContasNivel, kFevContasNivel, {},
          // V6 = c3; V8 = c9; V9 = c10; V26 = c7; V27 = c8; V16 = -c7; V17 = -c8;
          // V18 = c7 - c9 - c5; V19 = c8 - c10; V0 = -c3; the "last" terms are 0
          {{0, -200}, {6, 200}, {8, 20}, {9, 2}, {16, -400}, {17, -40}, {18, 350}, {19, 38}, {26, 400}, {27, 40}}},
         {"one month: the sums and the last terms of that month",
-         Registro({{0, 1000}, {2, 10}, {7, 400}}), kMar, kMar,
-         {{kMar, {{{'T', 0}, 5}, {{'T', 2}, 6}, {{'T', 1}, 7}, {{'E', 0}, 3}, {{'D', 0}, 50}, {{'P', 0}, 20},
+         RegistroContasNivel({{0, 1000}, {2, 10}, {7, 400}}), kMarContasNivel, kMarContasNivel,
+         {{kMarContasNivel, {{{'T', 0}, 5}, {{'T', 2}, 6}, {{'T', 1}, 7}, {{'E', 0}, 3}, {{'D', 0}, 50}, {{'P', 0}, 20},
                   {{'D', 7}, 8}, {{'P', 7}, 2}, {{'S', 2}, 4}, {{'P', 9}, 1}}}},
          // V14 = 1000 + 10 - 50 + 20 = 980; V26 = 400 - (8 - 1 - 2) - 4 = 391
          {{0, 980 + 50 + 4 - 11 - 3}, {1, -7}, {2, 11}, {3, 7}, {4, 3}, {8, 1}, {10, 50}, {12, 4}, {14, 980},
           {16, 980 - 391}, {18, 391 + 8 - 1}, {22, 8}, {26, 391}}},
         {"three months: sums over all of them, the last terms of March only",
-         Registro({{0, 1000}, {1, 100}}), kJan, kMar,
-         {{kJan, {{{'D', 0}, 10}, {{'D', 1}, 1}, {{'E', 9}, 3}}},
-          {kFev, {{{'D', 0}, 20}, {{'S', 10}, 5}}},
-          {kMar, {{{'D', 1}, 4}}}},
+         RegistroContasNivel({{0, 1000}, {1, 100}}), kJanContasNivel, kMarContasNivel,
+         {{kJanContasNivel, {{{'D', 0}, 10}, {{'D', 1}, 1}, {{'E', 9}, 3}}},
+          {kFevContasNivel, {{{'D', 0}, 20}, {{'S', 10}, 5}}},
+          {kMarContasNivel, {{{'D', 1}, 4}}}},
          // V14 = 1000 - 0; V15 = 100 - 4; V10 = 30; V11 = 5
          {{0, 1000 + 30}, {1, 96 + 5}, {10, 30}, {11, 5}, {14, 1000}, {15, 96}, {16, 1000}, {17, 96},
           {18, -3}, {19, 5}, {20, 3}, {25, 5}}},
     };
-    for (const CasoValores& caso : casos) {
+    for (const CasoValoresContasNivel& caso : casos) {
         SCOPED_TRACE(caso.nome);
         std::vector<WORD> meses;
         const ValoresConta v = CMAContaQ::Calcula(caso.c, caso.primeiro, caso.ultimo, [&](WORD mes, ResultadoSoma& r) {
             meses.push_back(mes);
             if (auto s = caso.somas.find(mes); s != caso.somas.end())
-                Preenche(r, s->second);
+                PreencheContasNivel(r, s->second);
         });
         EXPECT_EQ(NaoZeros(v), caso.esperado);
         EXPECT_EQ(v.Valor[7].int64 + 0, 0);
@@ -105,7 +105,7 @@ TEST(ContasNivel, TheTwentyEightValuesFollowTheRecordAndTheMonthSums)
 TEST(ContasNivel, APeriodEndingAtTheLastMonthNumberEnds)
 {
     int chamadas = 0;
-    CMAContaQ::Calcula(Registro({}), 0xFFFE, 0xFFFF, [&](WORD, ResultadoSoma&) { ++chamadas; });
+    CMAContaQ::Calcula(RegistroContasNivel({}), 0xFFFE, 0xFFFF, [&](WORD, ResultadoSoma&) { ++chamadas; });
     EXPECT_EQ(chamadas, 2);
 }
 
@@ -126,16 +126,16 @@ TEST(ContasNivel, TheMergeGroupsRunsOfOneAccountAndAddsThePeriodCellsToEachOfThe
             c[k] = v;
         return c;
     };
-    RegCalculoMensal a1 = Registro(celulas(1), 1, 1);
+    RegCalculoMensal a1 = RegistroContasNivel(celulas(1), 1, 1);
     a1.Campo170 = 2;
-    RegCalculoMensal a2 = Registro(celulas(10), 1, 2);
+    RegCalculoMensal a2 = RegistroContasNivel(celulas(10), 1, 2);
     a2.Campo170 = 3;
-    const RegCalculoMensal b = Registro(celulas(100), 2, 1);
-    const RegCalculoMensal a3 = Registro(celulas(1000), 1, 3);
+    const RegCalculoMensal b = RegistroContasNivel(celulas(100), 2, 1);
+    const RegCalculoMensal a3 = RegistroContasNivel(celulas(1000), 1, 3);
     const std::vector<RegCalculoMensal> ultimoMes{a1, a2, b, a3};
     // The period: account 1 in two months, account 3 only there.
-    const std::vector<RegCalculoMensal> periodo{Registro(celulas(5), 1), Registro(celulas(7), 1),
-                                                Registro(celulas(9), 3)};
+    const std::vector<RegCalculoMensal> periodo{RegistroContasNivel(celulas(5), 1), RegistroContasNivel(celulas(7), 1),
+                                                RegistroContasNivel(celulas(9), 3)};
     const std::vector<ItemConta> contas{Entrada(2, "1.01.002", "B"), Entrada(1, "1.01.001", "A"),
                                         Entrada(1, "9.99", "OUTRA")};
 
@@ -194,7 +194,7 @@ TEST(ContasNivel, TheGrandTotalRecomputesValuesSixteenAndSeventeen)
 
 // ---- Whole requests ----
 
-const WORD kDez = MaDeMesAno(12, 2024);
+const WORD kDezContasNivel = MaDeMesAno(12, 2024);
 
 // The accounting chart 1 > 1.01 > {1.01.001, 1.01.002} and 2 > 2.01 > 2.01.001; asset-chart
 // accounts 1 to 3 post to the three analytic accounts. Band 1 shows the classification and
@@ -212,15 +212,15 @@ protected:
         Calculo(1, 1, 500000);
         Calculo(2, 1, 1000000);
         Calculo(3, 1, 70000);
-        filtro_.datini = kDez;
-        filtro_.datfim = kDez;
+        filtro_.datini = kDezContasNivel;
+        filtro_.datfim = kDezContasNivel;
         Layout();
     }
 
     void Calculo(int conta, int filial, std::int64_t c0)
     {
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0) VALUES (" +
-            std::to_string(conta) + ", 1, " + std::to_string(filial) + ", " + std::to_string(kDez) + ", " +
+            std::to_string(conta) + ", 1, " + std::to_string(filial) + ", " + std::to_string(kDezContasNivel) + ", " +
             std::to_string(c0) + ")");
     }
 
@@ -318,7 +318,7 @@ TEST_F(ContasNivelRequisicao, AParentThatCannotBeReadEndsTheWalkAndAParentCycleE
 }
 
 // A creation factory that fails the n-th creation of its class in a request and counts them.
-struct FalhaNaCriacao {
+struct FalhaNaCriacaoContasNivel {
     static inline int criacoes = 0;
     static inline int falhaNa = 0;
     static inline HRESULT (*cria)(IUnknown*, REFIID, void**) = nullptr;
@@ -350,13 +350,13 @@ TEST_F(ContasNivelRequisicao, ComponentsThatCannotBeCreatedEndTheRequestWithThei
                              Caso{&CLSID_AcessoFiliais, &suite::CriaAcessoFiliais, 1,
                                   "erro a iniciar a interface filial"}}) {
         SCOPED_TRACE(caso.texto);
-        FalhaNaCriacao::cria = caso.cria;
-        FalhaNaCriacao::falhaNa = 0;
-        FalhaNaCriacao::criacoes = 0;
-        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacao::Cria);
+        FalhaNaCriacaoContasNivel::cria = caso.cria;
+        FalhaNaCriacaoContasNivel::falhaNa = 0;
+        FalhaNaCriacaoContasNivel::criacoes = 0;
+        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacaoContasNivel::Cria);
         ASSERT_EQ(Imprime().lImpressaoOk, 1);
-        FalhaNaCriacao::falhaNa = FalhaNaCriacao::criacoes - caso.antesDoFim;
-        FalhaNaCriacao::criacoes = 0;
+        FalhaNaCriacaoContasNivel::falhaNa = FalhaNaCriacaoContasNivel::criacoes - caso.antesDoFim;
+        FalhaNaCriacaoContasNivel::criacoes = 0;
         caixas.clear();
 
         const ResultadoRequisicao falha = Imprime();
@@ -365,7 +365,7 @@ TEST_F(ContasNivelRequisicao, ComponentsThatCannotBeCreatedEndTheRequestWithThei
         EXPECT_EQ(caixas, std::vector<std::string>{caso.texto});
         EXPECT_EQ(Marcadas(falha.impresso), std::vector<std::string>{});
 
-        FalhaNaCriacao::falhaNa = 0;
+        FalhaNaCriacaoContasNivel::falhaNa = 0;
         const ResultadoRequisicao seguinte = Imprime();
         EXPECT_EQ(seguinte.lImpressaoOk, 1) << seguinte.sMsgErro;
         EXPECT_EQ(Marcadas(seguinte.impresso).back(), "9>");

@@ -14,10 +14,10 @@
 namespace qk::test {
 namespace {
 
-const WORD kMar = MaDeMesAno(3, 2024);
+const WORD kMarDepreciacao = MaDeMesAno(3, 2024);
 const WORD kAbr = MaDeMesAno(4, 2024);
 
-std::string Dia(int dia, int mes)
+std::string DiaDepreciacao(int dia, int mes)
 {
     return std::to_string(DmaDeDiaMesAno(dia, mes, 2024));
 }
@@ -55,15 +55,15 @@ protected:
         // Account 1: branch 1 in March and April, branch 2 in March. Account 2: only a month
         // outside the period.
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_3, Valores_9) VALUES "
-            "(1, 0, 1, " + std::to_string(kMar) + ", 1000000, 500000), "
+            "(1, 0, 1, " + std::to_string(kMarDepreciacao) + ", 1000000, 500000), "
             "(1, 0, 1, " + std::to_string(kAbr) + ", 1100000, 600000), "
-            "(1, 0, 2, " + std::to_string(kMar) + ", 2000000, 800000), "
+            "(1, 0, 2, " + std::to_string(kMarDepreciacao) + ", 2000000, 800000), "
             "(2, 0, 1, " + std::to_string(MaDeMesAno(1, 2023)) + ", 3000000, 900000)");
         // March, account 1: a partial write-off of 5,00 (asset 1, branch 1), a total write-off
         // of 7,00 and a partial sale of 3,00 (branch 1), a partial write-off of 11,00 of the
         // AD asset (branch 1), a partial write-off of 9,00 in branch 2.
         const auto transacao = [](int id, int dia, int tipo, int bem, int filial, int valor) {
-            return "(" + std::to_string(id) + ", " + Dia(dia, 3) + ", " + std::to_string(1 | (tipo << 1)) + ", " +
+            return "(" + std::to_string(id) + ", " + DiaDepreciacao(dia, 3) + ", " + std::to_string(1 | (tipo << 1)) + ", " +
                    std::to_string(bem) + ", " + std::to_string(filial) + ", 1, " + std::to_string(valor) + ")";
         };
         Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
@@ -73,7 +73,7 @@ protected:
             transacao(5, 8, 6, 1, 2, 90000));
         Relatorio(21, LayoutDepreciacaoTeste());
         std::memcpy(relatorio_.sNomeMetodo, "0020", 4);
-        filtro_.datini = kMar;
+        filtro_.datini = kMarDepreciacao;
         filtro_.datfim = kAbr;
         filtro_.valori = 1;
     }

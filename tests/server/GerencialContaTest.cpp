@@ -22,9 +22,9 @@
 namespace qk::test {
 namespace {
 
-constexpr WORD kJan = 2113;
-constexpr WORD kFev = 2114;
-constexpr WORD kMar = 2115;
+constexpr WORD kJanGC = 2113;
+constexpr WORD kFevGC = 2114;
+constexpr WORD kMarGC = 2115;
 
 RegCalculoMensal Agrupado(std::map<int, std::int64_t> valores, DWORD conta = 1, DWORD gerencial = 2, WORD filial = 1)
 {
@@ -39,7 +39,7 @@ RegCalculoMensal Agrupado(std::map<int, std::int64_t> valores, DWORD conta = 1, 
 
 using Somas = std::map<std::pair<char, int>, std::int64_t>;
 
-void Preenche(ResultadoSoma& r, const Somas& somas)
+void PreencheGC(ResultadoSoma& r, const Somas& somas)
 {
     for (const auto& [chave, valor] : somas) {
         const auto& [secao, k] = chave;
@@ -48,7 +48,7 @@ void Preenche(ResultadoSoma& r, const Somas& somas)
     }
 }
 
-std::vector<std::int64_t> Valores(const ValoresGerencialConta& v)
+std::vector<std::int64_t> ValoresGC(const ValoresGerencialConta& v)
 {
     std::vector<std::int64_t> valores;
     for (const CY& c : v.Valor)
@@ -56,7 +56,7 @@ std::vector<std::int64_t> Valores(const ValoresGerencialConta& v)
     return valores;
 }
 
-struct CasoValores {
+struct CasoValoresGC {
     const char* nome;
     RegCalculoMensal a;
     WORD primeiro, ultimo;
@@ -66,34 +66,34 @@ struct CasoValores {
 
 TEST(GerencialConta, TheFourteenValuesOfALineFollowItsMergedRecordAndItsMonthSums)
 {
-    const CasoValores casos[] = {
-        {"nothing: no month counts", Agrupado({}), kJan, kMar, {}, {}, std::vector<std::int64_t>(14, 0)},
+    const CasoValoresGC casos[] = {
+        {"nothing: no month counts", Agrupado({}), kJanGC, kMarGC, {}, {}, std::vector<std::int64_t>(14, 0)},
         {"merged values count every month; the balance starts at V0 + V2",
-         Agrupado({{0, 1000}, {2, 50}, {3, 200}, {5, 30}, {7, 400}, {9, 20}}), kFev, kMar, {}, {},
+         Agrupado({{0, 1000}, {2, 50}, {3, 200}, {5, 30}, {7, 400}, {9, 20}}), kFevGC, kMarGC, {}, {},
          // r7 = 1050; r0 = r7 + r3; r9 = r13 - r4 - V5; r8 = r7 - r13
          {1250, 0, 0, 200, 20, 0, 0, 1050, 650, 350, 0, 0, 0, 400}},
         {"values that cancel out and a quiet first month: the balance starts at zero",
-         Agrupado({{0, 10}, {1, -10}}), kJan, kFev, {}, {{kFev, {{{'D', 0}, 10}, {{'P', 0}, 4}}}},
+         Agrupado({{0, 10}, {1, -10}}), kJanGC, kFevGC, {}, {{kFevGC, {{{'D', 0}, 10}, {{'P', 0}, 4}}}},
          {4, 0, 0, 0, 0, 10, 0, -6, -6, 0, 0, 0, 0, 0}},
         {"transfers of the asset chart and the account sums",
-         Agrupado({}), kMar, kMar, {{kMar, {{{'E', 0}, 70}, {{'E', 7}, 5}, {{'S', 2}, 9}}}},
-         {{kMar, {{{'T', 0}, 3}, {{'S', 9}, 2}, {{'E', 2}, 1}, {{'D', 7}, 4}}}},
+         Agrupado({}), kMarGC, kMarGC, {{kMarGC, {{{'E', 0}, 70}, {{'E', 7}, 5}, {{'S', 2}, 9}}}},
+         {{kMarGC, {{{'T', 0}, 3}, {{'S', 9}, 2}, {{'E', 2}, 1}, {{'D', 7}, 4}}}},
          // r1 = 3; r2 = 71; r6 = 9; r10 = 5; r11 = 4; r12 = 2; r7 = 0
          // r0 = 0 + 0 + 9 - 3 - 71; r9 = 0 + 4 + 2 - 5 - 0 - 0
          {-65, 3, 71, 0, 0, 0, 9, 0, 0, 1, 5, 4, 2, 0}},
-        {"a first month after the last: no month is visited", Agrupado({{3, 5}, {7, 8}, {9, 1}}), kMar, kJan,
+        {"a first month after the last: no month is visited", Agrupado({{3, 5}, {7, 8}, {9, 1}}), kMarGC, kJanGC,
          {}, {}, std::vector<std::int64_t>(14, 0)},
     };
-    for (const CasoValores& caso : casos) {
+    for (const CasoValoresGC& caso : casos) {
         SCOPED_TRACE(caso.nome);
         const ValoresGerencialConta v = CMAGerencialConta::Calcula(
             caso.a, caso.primeiro, caso.ultimo, [&](WORD mes, ResultadoSoma& conta, ResultadoSoma& gerencial) {
                 if (auto s = caso.conta.find(mes); s != caso.conta.end())
-                    Preenche(conta, s->second);
+                    PreencheGC(conta, s->second);
                 if (auto s = caso.gerencial.find(mes); s != caso.gerencial.end())
-                    Preenche(gerencial, s->second);
+                    PreencheGC(gerencial, s->second);
             });
-        EXPECT_EQ(Valores(v), caso.esperado);
+        EXPECT_EQ(ValoresGC(v), caso.esperado);
         EXPECT_EQ(v.Valor[8].int64 + 0, v.Valor[7].int64 - v.Valor[13].int64 + 0);
     }
 }
@@ -123,13 +123,13 @@ TEST(GerencialConta, AnAssetChartTransferIsAnExitOnItsOriginAndAnEntryOnItsDesti
 {
     constexpr DWORD kTransf = 0x1 | 0x200 | (11 << 1);
     const std::vector<RegTransacao> transferencias = {
-        Transferencia(kTransf, 1, 1, 2, 3, kMar, 100),
-        Transferencia(kTransf, 9, 1, 2, 3, kMar, 1000),            // origin branch not selected
-        Transferencia(0x1 | 0x400, 1, 1, 2, 3, kMar, 10000),       // a managerial transfer
-        Transferencia(kTransf & ~1u, 1, 1, 2, 3, kMar, 100000),    // not active
-        Transferencia(kTransf, 1, 1, 2, 3, kFev, 1000000),         // another month
-        Transferencia(kTransf, 1, 1, 5, 3, kMar, 10000000),        // another managerial account
-        Transferencia(kTransf, 1, 3, 2, 1, kMar, 7),               // back again
+        Transferencia(kTransf, 1, 1, 2, 3, kMarGC, 100),
+        Transferencia(kTransf, 9, 1, 2, 3, kMarGC, 1000),            // origin branch not selected
+        Transferencia(0x1 | 0x400, 1, 1, 2, 3, kMarGC, 10000),       // a managerial transfer
+        Transferencia(kTransf & ~1u, 1, 1, 2, 3, kMarGC, 100000),    // not active
+        Transferencia(kTransf, 1, 1, 2, 3, kFevGC, 1000000),         // another month
+        Transferencia(kTransf, 1, 1, 5, 3, kMarGC, 10000000),        // another managerial account
+        Transferencia(kTransf, 1, 3, 2, 1, kMarGC, 7),               // back again
     };
     const auto selecionada = [](WORD filial) { return filial == 1; };
     const struct {
@@ -145,7 +145,7 @@ TEST(GerencialConta, AnAssetChartTransferIsAnExitOnItsOriginAndAnEntryOnItsDesti
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
         ResultadoSoma conta{};
-        CMAGerencialConta::SomaTransferenciasContas(conta, caso.linha, kMar, transferencias, selecionada);
+        CMAGerencialConta::SomaTransferenciasContas(conta, caso.linha, kMarGC, transferencias, selecionada);
         EXPECT_EQ(conta.E[0].int64 + 0, caso.entradas);
         EXPECT_EQ(conta.S[0].int64 + 0, caso.saidas);
     }
@@ -200,7 +200,7 @@ TEST(GerencialConta, AClassificationAtALevel)
 
 // ---- Whole requests ----
 
-const WORD kDez = MaDeMesAno(12, 2024);
+const WORD kDezGC = MaDeMesAno(12, 2024);
 
 // Accounting chart 1 > 1.2 > {1.2.01 Máquinas, 1.2.02 Veículos}; managerial chart 3 > {3.1
 // Vendas, 3.2 Fábrica}; asset-chart accounts 1 and 2 post to 1.2.01 and 1.2.02. Band 1 the
@@ -219,8 +219,8 @@ protected:
         Calculo(1, 2, 1, 1000000);
         Calculo(1, 3, 1, 200000);
         Calculo(2, 2, 1, 500000);
-        filtro_.datini = kDez;
-        filtro_.datfim = kDez;
+        filtro_.datini = kDezGC;
+        filtro_.datfim = kDezGC;
         filtro_.composicao_conta = 1;
         Relatorio(30, CabecalhoTeste() + TextoLayoutTeste(1, "1>", 1, 1) + ItemLayoutTeste(351, 1, 4, 11, 8) +
                           TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(301, 2, 4, 11, 8) +
@@ -234,7 +234,7 @@ protected:
     {
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0) VALUES (" +
             std::to_string(conta) + ", " + std::to_string(gerencial) + ", " + std::to_string(filial) + ", " +
-            std::to_string(kDez) + ", " + std::to_string(c0) + ")");
+            std::to_string(kDezGC) + ", " + std::to_string(c0) + ")");
     }
 
     std::vector<std::string> Linhas()
@@ -286,7 +286,7 @@ TEST_F(GerencialContaRequisicao, ATransferUnderOneManagerialAccountIsAnExitAndAn
 {
     Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
         "ContaGerencialOrigem, FilialDestino, ContaPatrimonialDestino, ContaGerencialDestino, Montantes_0) VALUES "
-        "(1, " + std::to_string(MaParaDma(10, kDez)) + ", " + std::to_string(0x1 | 0x200 | (11 << 1)) +
+        "(1, " + std::to_string(MaParaDma(10, kDezGC)) + ", " + std::to_string(0x1 | 0x200 | (11 << 1)) +
         ", 1, 1, 1, 2, 1, 2, 2, 300000)");
     const auto linhas = Linhas();
     ASSERT_GE(linhas.size(), 3u);
@@ -315,7 +315,7 @@ TEST_F(GerencialContaRequisicao, TheListsGivenAreUsedOnceAndTheCountsAreZeroAfte
 }
 
 // A creation factory that fails the n-th creation of its class in a request and counts them.
-struct FalhaNaCriacao {
+struct FalhaNaCriacaoGC {
     static inline int criacoes = 0;
     static inline int falhaNa = 0;
     static inline HRESULT (*cria)(IUnknown*, REFIID, void**) = nullptr;
@@ -347,15 +347,15 @@ TEST_F(GerencialContaRequisicao, ServersThatCannotBeCreatedEndTheRunOrTheRequest
                              // The report's own transactions server, created after the sums' one.
                              Caso{&CLSID_Transacoes, &suite::CriaTransacoes, 0, nullptr}}) {
         SCOPED_TRACE(caso.texto ? caso.texto : "transactions");
-        FalhaNaCriacao::cria = caso.cria;
-        FalhaNaCriacao::falhaNa = 0;
-        FalhaNaCriacao::criacoes = 0;
-        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacao::Cria);
+        FalhaNaCriacaoGC::cria = caso.cria;
+        FalhaNaCriacaoGC::falhaNa = 0;
+        FalhaNaCriacaoGC::criacoes = 0;
+        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacaoGC::Cria);
         std::vector<std::string> rastro;
         platform::SetTraceHook([&](const std::string& texto) { rastro.push_back(texto); });
         ASSERT_EQ(Imprime().lImpressaoOk, 1);
-        FalhaNaCriacao::falhaNa = FalhaNaCriacao::criacoes - caso.antesDoFim;
-        FalhaNaCriacao::criacoes = 0;
+        FalhaNaCriacaoGC::falhaNa = FalhaNaCriacaoGC::criacoes - caso.antesDoFim;
+        FalhaNaCriacaoGC::criacoes = 0;
         caixas.clear();
         rastro.clear();
 
@@ -375,7 +375,7 @@ TEST_F(GerencialContaRequisicao, ServersThatCannotBeCreatedEndTheRunOrTheRequest
         }
         platform::SetTraceHook(nullptr);
 
-        FalhaNaCriacao::falhaNa = 0;
+        FalhaNaCriacaoGC::falhaNa = 0;
         EXPECT_EQ(Imprime().lImpressaoOk, 1);
         suite::RegistraServidores();
     }

@@ -16,7 +16,7 @@ namespace {
 
 using qk::test::EmpresaTeste;
 
-struct Solta {
+struct SoltaImprimeTextosBem {
     void operator()(CZTCPGerador* objeto) const { objeto->Release(); }
 };
 
@@ -61,7 +61,7 @@ protected:
     }
 
     qk::test::TempDir pasta_;
-    std::unique_ptr<CZTCPGerador, Solta> gerador_;
+    std::unique_ptr<CZTCPGerador, SoltaImprimeTextosBem> gerador_;
     CImpressao impressao_;
 };
 

@@ -20,9 +20,9 @@ namespace qk::test {
 namespace {
 
 // Month numbers and days of the tests: values of March 2024.
-constexpr WORD kMarco2024 = 12 * (2024 - 1848) + 3;
+constexpr WORD kMarco2024Inventario = 12 * (2024 - 1848) + 3;
 
-std::string Dia(int dia, int mes, int ano)
+std::string DiaInventario(int dia, int mes, int ano)
 {
     return std::to_string(MaParaDma(dia, static_cast<WORD>(12 * (ano - 1848) + mes)));
 }
@@ -47,12 +47,12 @@ protected:
             "ContaPatrimonialInclusao, ContaGerencial, ContaGerencialInclusao, DataAquisicao, DataBaixa, "
             "IdPrincipal, Filial, SegundaFilial, Planta, Local, Historico, Complemento, ValoresProprios_0, "
             "ValoresProprios_2, ValoresProprios_3) VALUES ";
-        const std::string jan = Dia(15, 1, 2024);
+        const std::string jan = DiaInventario(15, 1, 2024);
         Sql(colunas + "(1, 'A1', 0, 0, 0, 101, 1, 1, 3, 3, " + jan + ", 0, 0, 2, 7, 1, 1, 1, 'NF 1', 10000000, 2000000, 500000), "
-            "(2, 'A2', 0, 0, 0, 101, 1, 1, 3, 3, " + jan + ", " + Dia(1, 2, 2024) + ", 0, 1, 1, 1, 1, 1, '', 0, 0, 0), "
+            "(2, 'A2', 0, 0, 0, 101, 1, 1, 3, 3, " + jan + ", " + DiaInventario(1, 2, 2024) + ", 0, 1, 1, 1, 1, 1, '', 0, 0, 0), "
             "(3, 'A3', 0, 0, 0, 101, 1, 1, 3, 3, " + jan + ", 0, 1, 1, 1, 1, 1, 1, '', 30000, 0, 0), "
             "(4, 'A4', 1073741824, 0, 0, 101, 1, 1, 3, 3, " + jan + ", 0, 0, 1, 1, 1, 1, 1, '', 40000, 0, 0), "
-            "(5, 'A5', 0, 0, 0, 101, 1, 1, 3, 3, " + Dia(2, 5, 2024) + ", 0, 0, 0, 0, 2, 2, 1, '', 50000, 0, 0), "
+            "(5, 'A5', 0, 0, 0, 101, 1, 1, 3, 3, " + DiaInventario(2, 5, 2024) + ", 0, 0, 0, 0, 2, 2, 1, '', 50000, 0, 0), "
             "(6, 'A6', 0, 0, 0, 101, 1, 1, 3, 3, " + jan + ", 0, 0, 1, 1, 1, 1, 0, '', 60000, 0, 0), "
             "(7, 'A6', 0, 0, 1, 101, 2, 2, 4, 4, " + jan + ", 0, 0, 1, 1, 1, 1, 1, '', 70000, 0, 0), "
             "(8, 'A6', 0, 0, 2, 101, 1, 1, 3, 3, " + jan + ", 0, 0, 1, 1, 1, 2, 1, '', 80000, 0, 0), "
@@ -60,7 +60,7 @@ protected:
             "(10, 'A9', 0, 256, 1, 101, 1, 1, 3, 3, " + jan + ", 0, 0, 1, 1, 1, 1, 1, '', 100000, 0, 0)");
         for (int id : {1, 3, 6, 7, 8})
             Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070) VALUES (" + std::to_string(id) + ", " +
-                std::to_string(kMarco2024) + ", " + std::to_string(id * 1110000) + ")");
+                std::to_string(kMarco2024Inventario) + ", " + std::to_string(id * 1110000) + ")");
         Sql("INSERT INTO ItemPlantaLocal (Tipo, Numero, Codigo, CodigoProprio, Descricao, IdRequerente, Id) VALUES "
             "(0, 7, 'P7', 'SP', 'Unidade SP', 1, 7), (0, 3, 'P3', 'RJ', 'Unidade RJ', 2, 3), "
             "(1, 1, 'L1', 'REC', 'Recepção', 1, 1), (1, 2, 'L2', 'OFI', 'Oficina', 2, 2)");
@@ -69,7 +69,7 @@ protected:
                   "('G1', 4, 1, 0, 'PT-9'), ('G2', 5, 0, 2, 'baixado'), ('G3', 6, 3, 5, 'z'), "
                   "('G4', 7, 2, 1, 'w')");
         CopyFixedText(filtro_.ArqInventario, "INV");
-        filtro_.DT_CALCULO = kMarco2024;
+        filtro_.DT_CALCULO = kMarco2024Inventario;
         TipoChave(2);
     }
 

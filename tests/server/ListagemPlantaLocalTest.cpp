@@ -31,7 +31,7 @@ WORD Mes(int mes, int ano)
     return static_cast<WORD>(12 * (ano - 1848) + mes);
 }
 
-WORD Dia(int dia, int mes, int ano)
+WORD DiaListagemPlantaLocal(int dia, int mes, int ano)
 {
     return MaParaDma(dia, Mes(mes, ano));
 }
@@ -71,7 +71,7 @@ protected:
 
     // An asset at plant and location `lugar`, of account `conta`, acquired on `aquisicao`.
     void Bem(int id, const std::string& codigo, int lugar, int conta, long long valor, DWORD atributos = 0x80000001u,
-             WORD aquisicao = Dia(15, 1, 2024))
+             WORD aquisicao = DiaListagemPlantaLocal(15, 1, 2024))
     {
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Especie, ContaPatrimonial, Filial, Planta, Local, "
             "DataAquisicao, Descricao, ValoresProprios_0) VALUES (" +
@@ -132,7 +132,7 @@ TEST_F(ListagemPlantaLocal, PlantsInClassificationOrderAndOnlyThoseThatListAnAss
     Bem(2, "B2", 1, 1, 200);
     // Acquired after the calculation month: never listed, so plant 3 prints nothing.
     filtro_.calcul = 2;
-    Bem(3, "B3", 3, 1, 300, 0x80000001u, Dia(1, 1, 2025));
+    Bem(3, "B3", 3, 1, 300, 0x80000001u, DiaListagemPlantaLocal(1, 1, 2025));
     semQuebra_ = 0;
     EXPECT_EQ(Plantas(Corpo(1302)),
               (std::vector<std::string>{"1> Um", "2> B2       D  C10", "5>", "-- página 2", "1> Dois",
@@ -157,12 +157,12 @@ TEST_F(ListagemPlantaLocal, TransfersPrintTransferenciaOnBothSides)
     Bem(1, "B1", 1, 1, 100, 0x80400001u);
     Bem(2, "B2", 2, 1, 100, 0x80400001u);
     // Asset 1 left plant 1 for 2, asset 2 came into plant 2 from 1; a write-off not asked for.
-    Transacao(1, 1, Dia(10, 6, 2024), 11, 0x20800, 1, 2);
-    Transacao(2, 2, Dia(11, 6, 2024), 11, 0x20800, 1, 2);
-    Transacao(3, 2, Dia(12, 6, 2024), 5);
+    Transacao(1, 1, DiaListagemPlantaLocal(10, 6, 2024), 11, 0x20800, 1, 2);
+    Transacao(2, 2, DiaListagemPlantaLocal(11, 6, 2024), 11, 0x20800, 1, 2);
+    Transacao(3, 2, DiaListagemPlantaLocal(12, 6, 2024), 5);
     filtro_.bemtra = 1;
-    filtro_.datinit = Dia(1, 1, 2024);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaListagemPlantaLocal(1, 1, 2024);
+    filtro_.datfimt = DiaListagemPlantaLocal(31, 12, 2024);
     EXPECT_EQ(Plantas(Corpo(1302)),
               (std::vector<std::string>{"1> Um", "2> B1       D  C10", "3> Transferência   Mov 1", "5>", "1> Dois",
                                         "2> B2       D  C10", "3> Transferência   Mov 2", "5>", "6>"}));
@@ -171,12 +171,12 @@ TEST_F(ListagemPlantaLocal, TransfersPrintTransferenciaOnBothSides)
 TEST_F(ListagemPlantaLocal, SplitsAndMergesQualifyALocationsAssetButNeverAPlants)
 {
     Bem(1, "B1", 1, 1, 100, 0x80001001u);
-    Transacao(1, 1, Dia(10, 6, 2024), 9);
-    Transacao(2, 1, Dia(11, 6, 2024), 20);
+    Transacao(1, 1, DiaListagemPlantaLocal(10, 6, 2024), 9);
+    Transacao(2, 1, DiaListagemPlantaLocal(11, 6, 2024), 20);
     filtro_.bemdes = 1;
     filtro_.bemagl = 1;
-    filtro_.datinit = Dia(1, 1, 2024);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaListagemPlantaLocal(1, 1, 2024);
+    filtro_.datfimt = DiaListagemPlantaLocal(31, 12, 2024);
     EXPECT_EQ(Plantas(Corpo(1302)), (std::vector<std::string>{"6>"}));
     EXPECT_EQ(Locais(Corpo(1352)),
               (std::vector<std::string>{"1> Um", "2> B1       D  C10", "3> Desmembramento  Mov 1",
@@ -189,9 +189,9 @@ TEST_F(ListagemPlantaLocal, SplitsAndMergesQualifyALocationsAssetButNeverAPlants
 TEST_F(ListagemPlantaLocal, TheLocationListingFloorsTheAgeAndReadsNoRequester)
 {
     // Acquired in the calculation month and after it: 0 months; a year before: 12.
-    Bem(1, "ANTES", 1, 1, 100, 0x80000001u, Dia(5, 12, 2023));
-    Bem(2, "MES", 1, 1, 100, 0x80000001u, Dia(5, 12, 2024));
-    Bem(3, "DEPOIS", 1, 1, 100, 0x80000001u, Dia(5, 3, 2025));
+    Bem(1, "ANTES", 1, 1, 100, 0x80000001u, DiaListagemPlantaLocal(5, 12, 2023));
+    Bem(2, "MES", 1, 1, 100, 0x80000001u, DiaListagemPlantaLocal(5, 12, 2024));
+    Bem(3, "DEPOIS", 1, 1, 100, 0x80000001u, DiaListagemPlantaLocal(5, 3, 2025));
     const std::string corpo = TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 8) +
                               ItemLayoutTeste(1035, 2, 13, 0, 4) + ItemLayoutTeste(1353, 2, 19, 11, 6) +
                               ItemLayoutTeste(1407, 2, 27, 11, 10) + ItemLayoutTeste(1408, 2, 38, 11, 3);
@@ -332,8 +332,8 @@ TEST_F(PlantaLocalDemo, PrintsTheDemoCompanyByPlantAndByLocation)
     ConfereDemo(plantas_, demo::LayoutListagemPlantaBem(), "ListagemPlantaBem.txt");
     // By location, the assets with a transaction of any kind in 2024 and those transactions,
     // each location on its own pages.
-    filtro_.datinit = Dia(1, 1, 2024);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaListagemPlantaLocal(1, 1, 2024);
+    filtro_.datfimt = DiaListagemPlantaLocal(31, 12, 2024);
     filtro_.bemvto = filtro_.bemvpa = filtro_.bembto = filtro_.bembpa = 1;
     filtro_.bemtra = filtro_.bemdes = filtro_.bemagl = 1;
     ConfereDemo(locais_, demo::LayoutListagemLocalBem(), "ListagemLocalBem.txt");

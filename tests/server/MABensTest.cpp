@@ -23,9 +23,9 @@
 namespace qk::test {
 namespace {
 
-constexpr WORD kMarco2024 = 12 * (2024 - 1848) + 3;
+constexpr WORD kMarco2024MABens = 12 * (2024 - 1848) + 3;
 
-std::string Dia(int dia, int mes, int ano)
+std::string DiaMABens(int dia, int mes, int ano)
 {
     return std::to_string(MaParaDma(dia, static_cast<WORD>(12 * (ano - 1848) + mes)));
 }
@@ -50,7 +50,7 @@ protected:
         Sql("INSERT INTO RegEspecie (CodigoEspecie, Codigo, Descricao) VALUES (101, '0101  ', 'Maquinas   ')");
         Sql("INSERT INTO RegHistorico (Codigo, Texto, TextoCurto) VALUES (1, 'Compra *', 'COMP')");
         Sql("INSERT INTO RegPropriedades (TipoChave) VALUES (0)");
-        const std::string jan = Dia(15, 1, 2024);
+        const std::string jan = DiaMABens(15, 1, 2024);
         // Active records (bit 0): A1 and A2 in branch 1, A3 in branch 2; A1 carries extra texts
         // and special rates (0x800000).
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Adicao, Especie, ContaPatrimonial, "
@@ -61,14 +61,14 @@ protected:
             "(3, 'A3', 1, 0, 0, 101, 1, 1, 3, 3, " + jan + ", 2, 0, 0, '', 'Prensa', 0, 300000, 0, 0)");
         Sql("INSERT INTO RegTextoBem (ChaveBem, Ordem, Texto) VALUES (77, 1, 'texto um'), (77, 2, 'texto dois')");
         Sql("INSERT INTO RegTaxaEspecial (IdTaxa, Mes, Atributos, IdDono, Taxa1, Taxa2) VALUES "
-            "(1, " + std::to_string(kMarco2024 - 2) + ", 1024, 1, 12.5, 1), "
-            "(2, " + std::to_string(kMarco2024 + 1) + ", 1024, 1, 99, 1)");
+            "(1, " + std::to_string(kMarco2024MABens - 2) + ", 1024, 1, 12.5, 1), "
+            "(2, " + std::to_string(kMarco2024MABens + 1) + ", 1024, 1, 99, 1)");
         // A1: a total write-off of kind 12 (no text) and a partial write-off with history 0.
         Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Historico, Complemento, Montantes_0, "
             "Valores_0, Valores_5, Valores_7) VALUES "
-            "(1, 1, " + Dia(10, 2, 2024) + ", " + std::to_string((12 << 1) | 1) + ", 0, 'doze', 10000, 20000, 5000, 1000), "
-            "(2, 1, " + Dia(11, 2, 2024) + ", " + std::to_string((6 << 1) | 1) + ", 0, 'parcial', 0, 0, 0, 0)");
-        filtro_.DT_CALCULO = kMarco2024;
+            "(1, 1, " + DiaMABens(10, 2, 2024) + ", " + std::to_string((12 << 1) | 1) + ", 0, 'doze', 10000, 20000, 5000, 1000), "
+            "(2, 1, " + DiaMABens(11, 2, 2024) + ", " + std::to_string((6 << 1) | 1) + ", 0, 'parcial', 0, 0, 0, 0)");
+        filtro_.DT_CALCULO = kMarco2024MABens;
         filtro_.valori = 1;
         filtro_.adicao = 1;
         filtro_.cQuebrarBensPorFilial = 's';
@@ -237,8 +237,8 @@ TEST_F(MABensTeste, TwoAssetsOnTheSameAccountsReadThemOnce)
 
 TEST_F(MABensTeste, APeriodPrintsTheSelectedKindsInItInBand2)
 {
-    filtro_.datinit = static_cast<WORD>(std::stoi(Dia(1, 2, 2024)));
-    filtro_.datfimt = static_cast<WORD>(std::stoi(Dia(29, 2, 2024)));
+    filtro_.datinit = static_cast<WORD>(std::stoi(DiaMABens(1, 2, 2024)));
+    filtro_.datfimt = static_cast<WORD>(std::stoi(DiaMABens(29, 2, 2024)));
     filtro_.bembpa = 1;
     filtro_.cQuebrarBensPorFilial = 'n';
     // Only A1 has a selected transaction in the period.
@@ -255,8 +255,8 @@ protected:
         // A1 has an addition (AD) and a technical appraisal (LT) record after its VO record.
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Adicao, Especie, ContaPatrimonial, ContaGerencial, "
             "DataAquisicao, Filial, ValoresProprios_0) VALUES "
-            "(4, 'A1', 1, 256, 1, 101, 1, 3, " + Dia(15, 3, 2024) + ", 1, 5000), "
-            "(5, 'A1', 1, 512, 0, 101, 1, 3, " + Dia(15, 3, 2024) + ", 1, 1000)");
+            "(4, 'A1', 1, 256, 1, 101, 1, 3, " + DiaMABens(15, 3, 2024) + ", 1, 5000), "
+            "(5, 'A1', 1, 512, 0, 101, 1, 3, " + DiaMABens(15, 3, 2024) + ", 1, 1000)");
         filtro_.lautec = 1;
     }
 
@@ -294,7 +294,7 @@ TEST_F(SimplesTeste, ConsecutiveRecordsOfOneCodeMakeOneLine)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         filtro_ = {};
-        filtro_.DT_CALCULO = kMarco2024;
+        filtro_.DT_CALCULO = kMarco2024MABens;
         filtro_.valori = filtro_.adicao = filtro_.lautec = 1;
         c.prepara(filtro_);
         // The values only: the code column shows the last VO record looked up.
@@ -311,8 +311,8 @@ TEST_F(SimplesTeste, ConsecutiveRecordsOfOneCodeMakeOneLine)
 
 TEST_F(SimplesTeste, TransactionLinesPrintBeforeTheirCodesLine)
 {
-    filtro_.datinit = static_cast<WORD>(std::stoi(Dia(1, 2, 2024)));
-    filtro_.datfimt = static_cast<WORD>(std::stoi(Dia(29, 2, 2024)));
+    filtro_.datinit = static_cast<WORD>(std::stoi(DiaMABens(1, 2, 2024)));
+    filtro_.datfimt = static_cast<WORD>(std::stoi(DiaMABens(29, 2, 2024)));
     filtro_.bembpa = 1;
     EXPECT_EQ(Simples(), (std::vector<std::string>{"P> Baixa Parcial", "S>     10,60 A1", "S>     20,00 A2",
                                                    "S>     30,00 A3", "R>", "Z>"}));

@@ -22,14 +22,14 @@
 namespace qk::test {
 namespace {
 
-constexpr WORD Mes(int mes, int ano)
+constexpr WORD MesMAFicha(int mes, int ano)
 {
     return static_cast<WORD>(12 * (ano - 1848) + mes);
 }
 
-WORD Dia(int dia, int mes, int ano)
+WORD DiaMAFicha(int dia, int mes, int ano)
 {
-    return MaParaDma(dia, Mes(mes, ano));
+    return MaParaDma(dia, MesMAFicha(mes, ano));
 }
 
 std::string Texto(WORD valor)
@@ -57,32 +57,32 @@ protected:
         Sql("INSERT INTO RegEspecie (CodigoEspecie, Codigo, Descricao) VALUES (101, '0101', 'Maquinas')");
         Sql("INSERT INTO RegHistorico (Codigo, Texto, TextoCurto) VALUES (1, 'Compra *', 'COMP')");
         Sql("INSERT INTO RegPropriedades (NomeIndiceUfir, ForcaIndice) VALUES ('UFIR', 0)");
-        Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', " + Texto(Dia(1, 1, 2024)) +
-            ", 12000), ('UFIR', " + Texto(Dia(15, 1, 2024)) + ", 12345)");
+        Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', " + Texto(DiaMAFicha(1, 1, 2024)) +
+            ", 12000), ('UFIR', " + Texto(DiaMAFicha(15, 1, 2024)) + ", 12345)");
         // A1 (write-offs and a partial sale), its AD record, and B2.
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Adicao, Especie, ContaPatrimonial, "
             "ContaPatrimonialInclusao, ContaGerencial, ContaGerencialInclusao, DataAquisicao, Filial, Historico, "
             "Descricao, ValoresProprios_0) VALUES "
             "(1, 'A1', " + std::to_string(1 | 0x100000 | 0x40000 | 0x200000) + ", 0, 0, 101, 1, 1, 3, 3, " +
-            Texto(Dia(15, 1, 2024)) + ", 1, 1, 'Torno', 100000), "
-            "(2, 'A1', 1, 256, 1, 101, 1, 1, 3, 3, " + Texto(Dia(10, 2, 2024)) + ", 1, 1, 'Retrofit', 5000), "
-            "(3, 'B2', 1, 0, 0, 101, 1, 1, 3, 3, " + Texto(Dia(20, 1, 2024)) + ", 1, 1, 'Prensa', 200000)");
+            Texto(DiaMAFicha(15, 1, 2024)) + ", 1, 1, 'Torno', 100000), "
+            "(2, 'A1', 1, 256, 1, 101, 1, 1, 3, 3, " + Texto(DiaMAFicha(10, 2, 2024)) + ", 1, 1, 'Retrofit', 5000), "
+            "(3, 'B2', 1, 0, 0, 101, 1, 1, 3, 3, " + Texto(DiaMAFicha(20, 1, 2024)) + ", 1, 1, 'Prensa', 200000)");
         Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071, Var1075, Var1087) VALUES "
-            "(1, " + Texto(Mes(1, 2024)) + ", 100000, 1000, 0, 0), "
-            "(1, " + Texto(Mes(2, 2024)) + ", 200000, 2000, 0, 0), "
-            "(1, " + Texto(Mes(3, 2024)) + ", 300000, 1000000, 200000, 30000)");
+            "(1, " + Texto(MesMAFicha(1, 2024)) + ", 100000, 1000, 0, 0), "
+            "(1, " + Texto(MesMAFicha(2, 2024)) + ", 200000, 2000, 0, 0), "
+            "(1, " + Texto(MesMAFicha(3, 2024)) + ", 300000, 1000000, 200000, 30000)");
         // February: two partial write-offs and a transfer; March: two total write-offs and a
         // partial sale.
         Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, FilialOrigem, FilialDestino, "
             "ContaGerencialOrigem, ContaGerencialDestino, ContaPatrimonialOrigem, ContaPatrimonialDestino, "
             "Montantes_1, Valores_6, Valores_8, Valores_13) VALUES " +
-            Transacao(1, 6, Dia(10, 2, 2024), 10000, 5000, 1000) + ", " +
-            Transacao(2, 6, Dia(20, 2, 2024), 20000, 0, 500) + ", " + Transacao(3, 11, Dia(21, 2, 2024), 99000) + ", " +
-            Transacao(4, 5, Dia(5, 3, 2024), 30000) + ", " + Transacao(5, 5, Dia(25, 3, 2024), 40000) + ", " +
-            Transacao(6, 8, Dia(10, 3, 2024), 5000, 0, 0, 2500));
-        filtro_.DT_CALCULO = Mes(3, 2024);
-        filtro_.dcalde = Mes(2, 2024);
-        filtro_.dcalat = Mes(3, 2024);
+            Transacao(1, 6, DiaMAFicha(10, 2, 2024), 10000, 5000, 1000) + ", " +
+            Transacao(2, 6, DiaMAFicha(20, 2, 2024), 20000, 0, 500) + ", " + Transacao(3, 11, DiaMAFicha(21, 2, 2024), 99000) + ", " +
+            Transacao(4, 5, DiaMAFicha(5, 3, 2024), 30000) + ", " + Transacao(5, 5, DiaMAFicha(25, 3, 2024), 40000) + ", " +
+            Transacao(6, 8, DiaMAFicha(10, 3, 2024), 5000, 0, 0, 2500));
+        filtro_.DT_CALCULO = MesMAFicha(3, 2024);
+        filtro_.dcalde = MesMAFicha(2, 2024);
+        filtro_.dcalat = MesMAFicha(3, 2024);
     }
 
     // Band 1 the code; 2 and 5 the month and its 1070; 3 and 6 the kind, the cells 1 and
@@ -195,8 +195,8 @@ TEST_F(MAFichaTeste, APeriodThatEndsBeforeItStartsHasNoMonthLines)
 {
     Seleciona({1});
     filtro_.BEM_FIM = 1;
-    filtro_.dcalde = Mes(3, 2024);
-    filtro_.dcalat = Mes(2, 2024);
+    filtro_.dcalde = MesMAFicha(3, 2024);
+    filtro_.dcalat = MesMAFicha(2, 2024);
     const auto linhas = Ficha();
     // No months: no bands 2, 3, 5 and 6; the estimated end is 0 and the closing band shows a
     // zero record.
@@ -303,7 +303,7 @@ TEST_F(MAFichaTeste, TheCompanyGroupsFailuresEndTheRunAtThatCard)
 }
 
 // A creation factory that fails the n-th creation of its class in a request and counts them.
-struct FalhaNaCriacao {
+struct FalhaNaCriacaoMAFicha {
     static inline int criacoes = 0;
     static inline int falhaNa = 0;
     static inline HRESULT (*cria)(IUnknown*, REFIID, void**) = nullptr;
@@ -332,14 +332,14 @@ TEST_F(MAFichaTeste, ComponentsThatCannotBeCreatedEndTheRequestWithTheirText)
     };
     for (const Caso& caso : {Caso{&CLSID_QKCN_Filial, &suite::CriaQKCN_Filial, 0},
                              Caso{&CLSID_AcessoFiliais, &suite::CriaAcessoFiliais, 1}}) {
-        FalhaNaCriacao::cria = caso.cria;
-        FalhaNaCriacao::falhaNa = 0;
-        FalhaNaCriacao::criacoes = 0;
-        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacao::Cria);
+        FalhaNaCriacaoMAFicha::cria = caso.cria;
+        FalhaNaCriacaoMAFicha::falhaNa = 0;
+        FalhaNaCriacaoMAFicha::criacoes = 0;
+        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacaoMAFicha::Cria);
         Ficha();
         ASSERT_EQ(resultado_.lImpressaoOk, 1);
-        FalhaNaCriacao::falhaNa = FalhaNaCriacao::criacoes;
-        FalhaNaCriacao::criacoes = 0;
+        FalhaNaCriacaoMAFicha::falhaNa = FalhaNaCriacaoMAFicha::criacoes;
+        FalhaNaCriacaoMAFicha::criacoes = 0;
         caixas.clear();
 
         const auto linhas = Ficha();
@@ -348,7 +348,7 @@ TEST_F(MAFichaTeste, ComponentsThatCannotBeCreatedEndTheRequestWithTheirText)
         EXPECT_EQ(caixas.size(), caso.caixas);
         EXPECT_EQ(linhas, std::vector<std::string>{});
 
-        FalhaNaCriacao::falhaNa = 0;
+        FalhaNaCriacaoMAFicha::falhaNa = 0;
         EXPECT_EQ(Ficha().back(), "Z>");
         EXPECT_EQ(resultado_.lImpressaoOk, 1) << resultado_.sMsgErro;
         suite::RegistraServidores();

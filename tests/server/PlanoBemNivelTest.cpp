@@ -25,15 +25,15 @@
 namespace qk::test {
 namespace {
 
-constexpr WORD kMarco2024 = 12 * (2024 - 1848) + 3;
+constexpr WORD kMarco2024PlanoBemNivel = 12 * (2024 - 1848) + 3;
 
-std::string Dia(int dia, int mes, int ano)
+std::string DiaPlanoBemNivel(int dia, int mes, int ano)
 {
     return std::to_string(MaParaDma(dia, static_cast<WORD>(12 * (ano - 1848) + mes)));
 }
 
 // Hands the report the dispatcher built to the test's steps in place of its run.
-class Passos : public IObservadorDespacho {
+class PassosPlanoBemNivel : public IObservadorDespacho {
 public:
     std::optional<std::int32_t> Observa(const RelatorioDespachado& relatorio, std::string_view operacao) override
     {
@@ -75,8 +75,8 @@ protected:
             "(1, 2, 'L2', 'OFI', 'Oficina', 9, 2)");
         Sql("INSERT INTO RegRequerente (IdRequerente, Var1353) VALUES (0, 'Ninguém'), (1, 'Ana')");
         InsereBens();
-        Sql("INSERT INTO RegPropriedades (MesReferencia) VALUES (" + std::to_string(kMarco2024) + ")");
-        filtro_.DT_CALCULO = kMarco2024;
+        Sql("INSERT INTO RegPropriedades (MesReferencia) VALUES (" + std::to_string(kMarco2024PlanoBemNivel) + ")");
+        filtro_.DT_CALCULO = kMarco2024PlanoBemNivel;
         filtro_.valori = 1;
         filtro_.cLstaBensComVS = 's';
     }
@@ -86,7 +86,7 @@ protected:
     // with broken references.
     void InsereBens()
     {
-        const std::string jan = Dia(15, 1, 2024);
+        const std::string jan = DiaPlanoBemNivel(15, 1, 2024);
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Especie, ContaPatrimonial, ContaGerencial, "
             "ContaPatrimonialInclusao, ContaGerencialInclusao, Filial, SegundaFilial, Planta, Local, DataAquisicao, "
             "Descricao, Complemento, Historico, Vinculo, IdPrincipal, Taxa, TaxaMoedaEstrangeira, "
@@ -134,7 +134,7 @@ public:
     }
 
 protected:
-    Passos passos_;
+    PassosPlanoBemNivel passos_;
     ResultadoRequisicao resultado_;
 };
 
@@ -230,7 +230,7 @@ TEST_F(PlanoBemNivel, TheFilterWordsAndTheSortBlockFollowTheParameters)
     for (const Caso& c : casos) {
         DCP_REL_PARAMETROS& p = filtro_;
         p = {};
-        p.DT_CALCULO = kMarco2024;
+        p.DT_CALCULO = kMarco2024PlanoBemNivel;
         p.cLstaBensComVS = 's';
         c.liga(p);
         for (int i = 0; i < 12; ++i)
@@ -587,7 +587,7 @@ protected:
         Sql("UPDATE RegBem SET IdPrincipal = 0, Historico = 0, ContaGerencialInclusao = 0");
         Sql("UPDATE RegBem SET Especie = 101 WHERE IdBem = 3");
         Sql("UPDATE RegBem SET ValoresProprios_1 = 70000 WHERE IdBem = 1");
-        Sql("UPDATE RegBem SET Local = 2, DataAquisicao = " + Dia(3, 2, 2024) + " WHERE IdBem = 2");
+        Sql("UPDATE RegBem SET Local = 2, DataAquisicao = " + DiaPlanoBemNivel(3, 2, 2024) + " WHERE IdBem = 2");
         Sql("UPDATE RegBem SET Local = 2, ContaGerencial = 3 WHERE IdBem = 3");
         Sql("INSERT INTO RegEmpresa (Filial, CodigoFilial, Var870, Var871) VALUES (2, 2, 'Filial', 'F')");
         Sql("INSERT INTO RegContaParalela (Plano, IdConta, Descricao1, Descricao2) VALUES ('G', 3, 'Paralela fab', 'PF')");
@@ -696,12 +696,12 @@ TEST_F(Listagem, TransactionsOfThePeriodPrintUnderTheirAssetAndAddIntoTheMovemen
 {
     Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
         "ContaPatrimonialDestino, Historico, Complemento, Montantes_0) VALUES "
-        "(1, 1, " + Dia(10, 2, 2024) + ", 13, 1, 1, 0, 'Baixa parcial', 100000), "
-        "(2, 1, " + Dia(20, 2, 2024) + ", 535, 2, 1, 1, 'NF 9', 1000000), "
-        "(3, 2, " + Dia(5, 3, 2024) + ", 535, 1, 2, 0, 'saiu', 300000), "
-        "(4, 2, " + Dia(5, 4, 2024) + ", 13, 1, 1, 0, 'depois', 1)");
-    filtro_.datinit = static_cast<std::uint16_t>(std::stoi(Dia(1, 1, 2024)));
-    filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(Dia(31, 3, 2024)));
+        "(1, 1, " + DiaPlanoBemNivel(10, 2, 2024) + ", 13, 1, 1, 0, 'Baixa parcial', 100000), "
+        "(2, 1, " + DiaPlanoBemNivel(20, 2, 2024) + ", 535, 2, 1, 1, 'NF 9', 1000000), "
+        "(3, 2, " + DiaPlanoBemNivel(5, 3, 2024) + ", 535, 1, 2, 0, 'saiu', 300000), "
+        "(4, 2, " + DiaPlanoBemNivel(5, 4, 2024) + ", 13, 1, 1, 0, 'depois', 1)");
+    filtro_.datinit = static_cast<std::uint16_t>(std::stoi(DiaPlanoBemNivel(1, 1, 2024)));
+    filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(DiaPlanoBemNivel(31, 3, 2024)));
     filtro_.bembpa = 1;
     filtro_.bemtra = 1;
     EXPECT_EQ(Roda(8, kLista, {}),
@@ -901,7 +901,7 @@ protected:
         Registro(1, "A", 0, 1000000);
         Registro(2, "A", 1, 200000);
         Registro(3, "B", 0, 300000, "Especie = 0, Filial = 1, Local = 2, ContaGerencial = 0, DataAquisicao = " +
-                                        Dia(3, 2, 2024));
+                                        DiaPlanoBemNivel(3, 2, 2024));
         Registro(4, "C", 0, 500000, "ContaPatrimonial = 2, Filial = 1, Local = 2, ContaGerencial = 3, Atributos = " +
                                         std::to_string((1u << 30) | 1u));
     }
@@ -913,7 +913,7 @@ protected:
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Adicao, Especie, ContaPatrimonial, ContaGerencial, "
             "Filial, Planta, Local, DataAquisicao, Descricao, ValoresProprios_0, IndicadorCredito) VALUES (" +
             std::to_string(id) + ", '" + codigo + "', 1, " + std::to_string(base << 8) + ", 0, 101, 1, 2, 2, 7, 1, " +
-            Dia(15, 1, 2024) + ", 'Bem " + codigo + "', " + std::to_string(valor) + ", 65535)");
+            DiaPlanoBemNivel(15, 1, 2024) + ", 'Bem " + codigo + "', " + std::to_string(valor) + ", 65535)");
         if (!ajuste.empty())
             Sql("UPDATE RegBem SET " + ajuste + " WHERE IdBem = " + std::to_string(id));
     }
@@ -1070,7 +1070,7 @@ TEST_F(Agrupada, WithCalculatedValuesTheGroupSumsThemAtItsRepresentative)
                                                           {5, 50000, 10000, 10000}}};
     for (const auto& [id, original, depreciacao, taxa] : valores)
         Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071, Var1087) VALUES (" + std::to_string(id) +
-            ", " + std::to_string(kMarco2024) + ", " + std::to_string(original) + ", " + std::to_string(depreciacao) +
+            ", " + std::to_string(kMarco2024PlanoBemNivel) + ", " + std::to_string(original) + ", " + std::to_string(depreciacao) +
             ", " + std::to_string(taxa) + ")");
     filtro_.calcul = 1;
     const std::string layout = TextoLayoutTeste(1, "V>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 3) +
@@ -1275,9 +1275,9 @@ TEST_F(Agrupada, AGroupOfTheOtherNatureSignsItsTransactionsInTheManagerialRun)
     Sql("UPDATE RegBem SET Atributos = " + std::to_string((1u << 30) | 0x100000u | 1u) + " WHERE IdBem IN (1, 2)");
     Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
         "ContaPatrimonialDestino, Historico, Complemento, Montantes_0) VALUES (1, 1, " +
-        Dia(10, 2, 2024) + ", 13, 1, 1, 0, 'Molde', 100000)");
-    filtro_.datinit = static_cast<std::uint16_t>(std::stoi(Dia(1, 1, 2024)));
-    filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(Dia(31, 3, 2024)));
+        DiaPlanoBemNivel(10, 2, 2024) + ", 13, 1, 1, 0, 'Molde', 100000)");
+    filtro_.datinit = static_cast<std::uint16_t>(std::stoi(DiaPlanoBemNivel(1, 1, 2024)));
+    filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(DiaPlanoBemNivel(31, 3, 2024)));
     filtro_.bembpa = 1;
     EXPECT_EQ(Lista(8), (Marcas{"H> 1.2.01   Moveis", "B> A   -100     VO", "R> Baixa Parcial            10       Molde",
                                 "M> *** Total de Baixa parcial     10", "T> *** Total da Conta     1.2.01   -100",
@@ -1316,8 +1316,8 @@ protected:
     Transacoes()
     {
         Sql("INSERT INTO RegEmpresa (Filial, CodigoFilial, Var870, Var871) VALUES (2, 42, 'Filial', 'F')");
-        filtro_.datinit = static_cast<std::uint16_t>(std::stoi(Dia(1, 1, 2024)));
-        filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(Dia(31, 3, 2024)));
+        filtro_.datinit = static_cast<std::uint16_t>(std::stoi(DiaPlanoBemNivel(1, 1, 2024)));
+        filtro_.datfimt = static_cast<std::uint16_t>(std::stoi(DiaPlanoBemNivel(31, 3, 2024)));
         filtro_.bembto = filtro_.bembpa = filtro_.bemvpa = filtro_.bemtra = filtro_.bemdes = filtro_.bemagl = 1;
     }
 
@@ -1372,13 +1372,13 @@ protected:
 
 TEST_F(Transacoes, ThePeriodsKindsPrintWithTheirAmountsHistoryAndTotals)
 {
-    Transacao(1, Dia(1, 1, 2024), 18, 1, 1, 0, "Lote 2", 70000);                         // split, first day
-    Transacao(2, Dia(10, 2, 2024), 13, 1, 1, 1, "NF 9", 100000, 20000, 5000, 1000);       // partial write-off
-    Transacao(3, Dia(20, 2, 2024), 0x200 | 22, 2, 1, 0, "veio", 300000);                  // account transfer in
-    Transacao(4, Dia(31, 3, 2024), 10, 1, 1, 0, "fim", 50000);                            // total write-off, last day
-    Transacao(5, Dia(31, 12, 2023), 16, 1, 1, 0, "antes", 1);                             // partial sale, before
-    Transacao(6, Dia(5, 2, 2024), 24, 1, 1, 0, "doze", 1);                                // kind 12
-    Transacao(7, Dia(6, 2, 2024), 14, 1, 1, 0, "venda", 1);                               // sale, switch off
+    Transacao(1, DiaPlanoBemNivel(1, 1, 2024), 18, 1, 1, 0, "Lote 2", 70000);                         // split, first day
+    Transacao(2, DiaPlanoBemNivel(10, 2, 2024), 13, 1, 1, 1, "NF 9", 100000, 20000, 5000, 1000);       // partial write-off
+    Transacao(3, DiaPlanoBemNivel(20, 2, 2024), 0x200 | 22, 2, 1, 0, "veio", 300000);                  // account transfer in
+    Transacao(4, DiaPlanoBemNivel(31, 3, 2024), 10, 1, 1, 0, "fim", 50000);                            // total write-off, last day
+    Transacao(5, DiaPlanoBemNivel(31, 12, 2023), 16, 1, 1, 0, "antes", 1);                             // partial sale, before
+    Transacao(6, DiaPlanoBemNivel(5, 2, 2024), 24, 1, 1, 0, "doze", 1);                                // kind 12
+    Transacao(7, DiaPlanoBemNivel(6, 2, 2024), 14, 1, 1, 0, "venda", 1);                               // sale, switch off
     // In the loader's order; the write-off's amount 404 took 420 (0,60) before 1536 = 12,00 -
     // 0,60; its history gave the branches shown (branch 2 shows as 42).
     const Saida s = Imprime(1);
@@ -1400,7 +1400,7 @@ TEST_F(Transacoes, ThePeriodsKindsPrintWithTheirAmountsHistoryAndTotals)
 
 TEST_F(Transacoes, WithoutAPeriodNothingPrintsOrAddsUp)
 {
-    Transacao(1, Dia(10, 2, 2024), 13, 1, 1, 0, "x", 100000);
+    Transacao(1, DiaPlanoBemNivel(10, 2, 2024), 13, 1, 1, 0, "x", 100000);
     filtro_.datinit = 0;
     const Saida s = Imprime(1);
     EXPECT_TRUE(s.linhas.empty());
@@ -1426,7 +1426,7 @@ TEST_F(Transacoes, ATransfersTextFollowsItsFirstBitAndTheAssetsSide)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
         Sql("DELETE FROM RegTransacao");
-        Transacao(1, Dia(10, 2, 2024), c.bits | 22, 1, 1, 0, "", 100);
+        Transacao(1, DiaPlanoBemNivel(10, 2, 2024), c.bits | 22, 1, 1, 0, "", 100);
         const Saida s = Imprime(1);
         ASSERT_EQ(s.linhas.size(), 1u);
         EXPECT_EQ(s.linhas[0].substr(3, std::string(c.texto).size()), c.texto);
@@ -1458,7 +1458,7 @@ TEST_F(Transacoes, FailedReadsOfATransferReportTheirNumbersAndTheLinePrints)
         {&CLSID_QKCN_Filial, 9, 1, false, 325, texto("Transação - Filial Destino não encontrado")},
     };
     Sql("UPDATE RegContaPatrimonial SET IdContaContabil = 12 WHERE IdConta IN (1, 2)");
-    Transacao(1, Dia(10, 2, 2024), 0x200 | 22, 1, 2, 1, "NF", 100);
+    Transacao(1, DiaPlanoBemNivel(10, 2, 2024), 0x200 | 22, 1, 2, 1, "NF", 100);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.numero);
         const Saida s = Imprime(1, [&] {
@@ -1486,9 +1486,9 @@ TEST_F(Transacoes, WriteOffsAndSalesCountIntoVariable2130)
     };
     const Caso casos[] = {
         {"two in other months, a transfer in March",
-         {{Dia(5, 1, 2024), 13}, {Dia(5, 2, 2024), 17}, {Dia(5, 3, 2024), 22}}, 2, true},
-        {"one write-off", {{Dia(5, 3, 2024), 13}}, 1, false},
-        {"three, none in March", {{Dia(5, 1, 2024), 13}, {Dia(6, 1, 2024), 13}, {Dia(7, 1, 2024), 13}}, 3, false},
+         {{DiaPlanoBemNivel(5, 1, 2024), 13}, {DiaPlanoBemNivel(5, 2, 2024), 17}, {DiaPlanoBemNivel(5, 3, 2024), 22}}, 2, true},
+        {"one write-off", {{DiaPlanoBemNivel(5, 3, 2024), 13}}, 1, false},
+        {"three, none in March", {{DiaPlanoBemNivel(5, 1, 2024), 13}, {DiaPlanoBemNivel(6, 1, 2024), 13}, {DiaPlanoBemNivel(7, 1, 2024), 13}}, 3, false},
         {"none", {}, 0, false},
     };
     for (const Caso& c : casos) {
@@ -1517,9 +1517,9 @@ TEST_F(Transacoes, WriteOffsAndSalesCountIntoVariable2130)
 // still count.
 TEST_F(Transacoes, AnUnreadableTransactionIsReportedAndLeftOutOfTheCount)
 {
-    Transacao(1, Dia(5, 3, 2024), 13, 1, 1, 0, "", 1);
-    Transacao(2, Dia(6, 3, 2024), 13, 1, 1, 0, "", 1);
-    Transacao(3, Dia(7, 3, 2024), 13, 1, 1, 0, "", 1);
+    Transacao(1, DiaPlanoBemNivel(5, 3, 2024), 13, 1, 1, 0, "", 1);
+    Transacao(2, DiaPlanoBemNivel(6, 3, 2024), 13, 1, 1, 0, "", 1);
+    Transacao(3, DiaPlanoBemNivel(7, 3, 2024), 13, 1, 1, 0, "", 1);
     std::optional<bool> listado;
     std::int16_t erro = 0;
     std::string texto;
@@ -1556,7 +1556,7 @@ protected:
     void Credito(const char* tabela, int ordem, const char* descricao)
     {
         Sql(std::string("INSERT INTO ") + tabela + " (MesCalculo, Ordem, Filial, ContaContabil, ContaGerencial, "
-            "Descricao) VALUES (" + std::to_string(kMarco2024) + ", " + std::to_string(ordem) + ", 1, 12, 2, '" +
+            "Descricao) VALUES (" + std::to_string(kMarco2024PlanoBemNivel) + ", " + std::to_string(ordem) + ", 1, 12, 2, '" +
             descricao + "')");
     }
 };

@@ -27,7 +27,7 @@ namespace {
 
 constexpr WORD kDezembro2024 = 12 * (2024 - 1848) + 12;
 
-WORD Dia(int dia, int mes, int ano)
+WORD DiaPlanoBem(int dia, int mes, int ano)
 {
     return MaParaDma(dia, static_cast<WORD>(12 * (ano - 1848) + mes));
 }
@@ -44,7 +44,7 @@ std::string ValorComQuebra(int codigo, int faixa, int coluna)
     return linha.insert(posicao, "1");
 }
 
-std::string Valor(int codigo, int faixa, int coluna)
+std::string ValorPlanoBem(int codigo, int faixa, int coluna)
 {
     return demo::ItemValor(codigo, "v" + std::to_string(codigo) + "_" + std::to_string(faixa), "", faixa, coluna, 12);
 }
@@ -56,9 +56,9 @@ std::string LayoutListagem()
 {
     return CabecalhoTeste() + TextoLayoutTeste(1, "1>", 1, 1) + ItemLayoutTeste(301, 1, 4, 11, 10) +
            ItemLayoutTeste(302, 1, 15, 11, 12) + TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 4) +
-           ItemLayoutTeste(1101, 2, 9, 11, 6) + ValorComQuebra(1070, 2, 16) + Valor(1082, 2, 29) +
-           Valor(1083, 2, 42) + ItemLayoutTeste(1005, 2, 55, 0, 3) + TextoLayoutTeste(3, "3>", 3, 1) +
-           ItemLayoutTeste(1500, 3, 4, 11, 15) + Valor(1518, 3, 20) + Valor(1535, 3, 33) +
+           ItemLayoutTeste(1101, 2, 9, 11, 6) + ValorComQuebra(1070, 2, 16) + ValorPlanoBem(1082, 2, 29) +
+           ValorPlanoBem(1083, 2, 42) + ItemLayoutTeste(1005, 2, 55, 0, 3) + TextoLayoutTeste(3, "3>", 3, 1) +
+           ItemLayoutTeste(1500, 3, 4, 11, 15) + ValorPlanoBem(1518, 3, 20) + ValorPlanoBem(1535, 3, 33) +
            ItemLayoutTeste(1513, 3, 46, 11, 20) + TextoLayoutTeste(4, "4>", 4, 1) + ItemLayoutTeste(1101, 4, 4, 11, 6) +
            TextoLayoutTeste(5, "5>", 5, 1) + TextoLayoutTeste(6, "6>", 6, 1);
 }
@@ -129,10 +129,10 @@ class PlanoBemComBens : public PlanoBem {
 protected:
     PlanoBemComBens()
     {
-        Bem(1, "A1", 2147483648u, 101, 1, Dia(10, 3, 2023), 100);
-        Bem(2, "A2", 1073741824u, 102, 1, Dia(10, 3, 2024), 50);
-        Bem(3, "A3", 2147483648u, 101, 1, Dia(11, 3, 2024), 30);
-        Bem(4, "A4", 1073741824u, 102, 2, Dia(12, 3, 2024), 70);
+        Bem(1, "A1", 2147483648u, 101, 1, DiaPlanoBem(10, 3, 2023), 100);
+        Bem(2, "A2", 1073741824u, 102, 1, DiaPlanoBem(10, 3, 2024), 50);
+        Bem(3, "A3", 2147483648u, 101, 1, DiaPlanoBem(11, 3, 2024), 30);
+        Bem(4, "A4", 1073741824u, 102, 2, DiaPlanoBem(12, 3, 2024), 70);
     }
 };
 
@@ -183,7 +183,7 @@ TEST_F(PlanoBemComBens, ASpeciesChangeAtTheFirstPrintedAssetPrintsBandFourRightA
     // of another species.
     criador_.semQuebraPagina = 1;
     filtro_.reldat = 1;
-    filtro_.datini = Dia(1, 1, 2024);
+    filtro_.datini = DiaPlanoBem(1, 1, 2024);
     const std::vector<std::string> lista = Lista(2);
     ASSERT_GE(lista.size(), 4u);
     EXPECT_EQ(lista[0], "1> 1.2.01     Moveis");
@@ -195,8 +195,8 @@ TEST_F(PlanoBemComBens, AnAccountWhoseAssetsAllFailPrintsNoBandAndNoPageBreak)
 {
     // Only the assets of 2024 up to the 11th of March: account 2's one asset fails.
     filtro_.reldat = 1;
-    filtro_.datini = Dia(1, 1, 2024);
-    filtro_.datfim = Dia(11, 3, 2024);
+    filtro_.datini = DiaPlanoBem(1, 1, 2024);
+    filtro_.datfim = DiaPlanoBem(11, 3, 2024);
     const std::vector<std::string> esperado = {
         "1> 1.2.01     Moveis",
         "2> A2   01.02        -50,00       -55,00       -45,00 42",
@@ -226,12 +226,12 @@ TEST_F(PlanoBemComBens, TransfersReadOutOfTheListedAccountAndIntoIt)
 {
     criador_.semQuebraPagina = 1;
     filtro_.bemtra = 1;
-    filtro_.datinit = Dia(1, 1, 2024);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaPlanoBem(1, 1, 2024);
+    filtro_.datfimt = DiaPlanoBem(31, 12, 2024);
     Sql("UPDATE RegBem SET Atributos = Atributos | 4194304 WHERE IdBem IN (1, 4)");
     // A1 left account 1 for account 2 and came back; A4 came from account 1.
-    Transacao(1, 1, Dia(5, 4, 2024), 11, 0x200, 1, 2, 7);
-    Transacao(2, 4, Dia(6, 4, 2024), 11, 0x200, 1, 2);
+    Transacao(1, 1, DiaPlanoBem(5, 4, 2024), 11, 0x200, 1, 2, 7);
+    Transacao(2, 4, DiaPlanoBem(6, 4, 2024), 11, 0x200, 1, 2);
     const std::vector<std::string> esperado = {
         "1> 1.2.01     Moveis",
         "2> A1   01.01        100,00       110,00        90,00 42",
@@ -250,12 +250,12 @@ TEST_F(PlanoBemComBens, AFailingHistoryReadEndsTheAssetsSectionOnly)
 {
     criador_.semQuebraPagina = 1;
     filtro_.bembto = 1;
-    filtro_.datinit = Dia(1, 1, 2024);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaPlanoBem(1, 1, 2024);
+    filtro_.datfimt = DiaPlanoBem(31, 12, 2024);
     Sql("UPDATE RegBem SET Atributos = Atributos | 262144 WHERE IdBem IN (1, 3)");
-    Transacao(1, 1, Dia(5, 4, 2024), 5, 0x200, 1, 0, 99);   // a history code the server lacks
-    Transacao(2, 1, Dia(6, 4, 2024), 5, 0x200, 1, 0);
-    Transacao(3, 3, Dia(7, 4, 2024), 5, 0x200, 1, 0);
+    Transacao(1, 1, DiaPlanoBem(5, 4, 2024), 5, 0x200, 1, 0, 99);   // a history code the server lacks
+    Transacao(2, 1, DiaPlanoBem(6, 4, 2024), 5, 0x200, 1, 0);
+    Transacao(3, 3, DiaPlanoBem(7, 4, 2024), 5, 0x200, 1, 0);
     // Kind 5 with a history lacking: A1's section ends at its first transaction.
     const std::vector<std::string> esperado = {
         "1> 1.2.01     Moveis",
@@ -277,8 +277,8 @@ TEST_F(PlanoBem, TheTextsRecordCutsTheSpeciesAtFiftyTrimsItAndJoinsTheCodes)
     Sql("UPDATE RegEspecie SET Descricao = 'Utensilios domesticos e de cozinha do refeitorio  XYZ' WHERE "
         "CodigoEspecie = 102");
     // A value base of 6 and an encumbrance of 6 leave their fields empty.
-    Bem(1, "A1", 2147483648u, 101, 1, Dia(10, 3, 2024), 10, 6);
-    Bem(2, "A2", 1073741824u, 102, 1, Dia(10, 3, 2024), 10, 3);
+    Bem(1, "A1", 2147483648u, 101, 1, DiaPlanoBem(10, 3, 2024), 10, 6);
+    Bem(2, "A2", 1073741824u, 102, 1, DiaPlanoBem(10, 3, 2024), 10, 3);
     Sql("UPDATE RegBem SET Tipo = 1536 WHERE IdBem = 1");
     const std::string itens = CabecalhoTeste() + TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(500, 2, 4, 11, 2) +
                               ItemLayoutTeste(502, 2, 7, 11, 10) + ItemLayoutTeste(503, 2, 18, 11, 2) +
@@ -340,14 +340,14 @@ TEST(FiltroListagem, TheDateFilterByDateMode)
         WORD aquisicao, inicioUso, garantia, manutencao, baixa;
         bool passa;
     };
-    const WORD d10 = Dia(10, 6, 2024), d1 = Dia(1, 1, 2024), d31 = Dia(31, 12, 2024), fora = Dia(1, 1, 2025);
-    const WORD novembro = Dia(20, 11, 2024);
+    const WORD d10 = DiaPlanoBem(10, 6, 2024), d1 = DiaPlanoBem(1, 1, 2024), d31 = DiaPlanoBem(31, 12, 2024), fora = DiaPlanoBem(1, 1, 2025);
+    const WORD novembro = DiaPlanoBem(20, 11, 2024);
     const Caso casos[] = {
         {1, 0, d10, 0, 0, 0, 0, true},      {1, 0, fora, 0, 0, 0, 0, false},    {5, 0, d1, 0, 0, 0, 0, true},
         {6, 0, d31, 0, 0, 0, 0, true},      {2, 0, fora, d10, 0, 0, 0, true},   {2, 0, d10, fora, 0, 0, 0, false},
         {3, 0, fora, 0, d10, 0, 0, true},   {4, 0, d10, 0, 0, fora, 0, false},  {0, 0, fora, 0, 0, 0, novembro, true},
         {0, 1, fora, 0, 0, 0, 0, true},     {0, 1, fora, 0, 0, 0, novembro, false},
-        {0, 1, fora, 0, 0, 0, Dia(3, 12, 2024), true},
+        {0, 1, fora, 0, 0, 0, DiaPlanoBem(3, 12, 2024), true},
         {7, 0, d10, d10, d10, d10, 0, false}, {9, 1, d10, 0, 0, 0, 0, false},
     };
     for (const Caso& c : casos) {
@@ -457,8 +457,8 @@ TEST_F(PlanoBemDemo, PrintsTheDemoCompanyInEachLayout)
     // Layout 0: the assets moved between accounts of the chart in 2022 to 2024, with their
     // transfers, each account on its own pages.
     filtro_.bemtra = 1;
-    filtro_.datinit = Dia(1, 1, 2022);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaPlanoBem(1, 1, 2022);
+    filtro_.datfimt = DiaPlanoBem(31, 12, 2024);
     ConfereDemo(demo::LayoutListagemPlanoBem(), 0, "ListagemPlanoBem0.txt");
     // Layouts 1 and 2: every asset, the accounts following each other; species subtotals in
     // layout 1, species breaks in layout 2.
@@ -522,7 +522,7 @@ protected:
         Sql("INSERT INTO RegContaPatrimonial (IdConta, Atributos, IdContaContabil) VALUES (1, 2147483648, 12)");
         Sql("INSERT INTO RegEspecie (CodigoEspecie, Codigo, CodigoFormatado, Descricao) VALUES "
             "(101, '0101', '01.01', 'Moveis'), (102, '0102', '01.02', 'Utensilios')");
-        const std::string jan = std::to_string(Dia(10, 1, 2024));
+        const std::string jan = std::to_string(DiaPlanoBem(10, 1, 2024));
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Especie, ContaPatrimonial, ContaGerencial, "
             "ContaGerencialInclusao, DataAquisicao, Adicao, ValoresProprios_0) VALUES "
             "(1, 'A1', 2147483648, 101, 1, 2, 2, " + jan + ", 0, 1000000), "
@@ -555,9 +555,9 @@ protected:
     static std::string Layout(bool gerencial)
     {
         return CabecalhoTeste() + TextoLayoutTeste(1, "1>", 1, 1) + ItemLayoutTeste(301, 1, 4, 11, 10) +
-               TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 4) + Valor(1070, 2, 9) +
+               TextoLayoutTeste(2, "2>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 4) + ValorPlanoBem(1070, 2, 9) +
                (gerencial ? ItemLayoutTeste(354, 2, 23, 11, 14) : std::string()) + TextoLayoutTeste(3, "3>                         0,00", 3, 1) +
-               ItemLayoutTeste(1500, 3, 4, 11, 15) + Valor(1518, 3, 20) + TextoLayoutTeste(4, "4>", 4, 1) +
+               ItemLayoutTeste(1500, 3, 4, 11, 15) + ValorPlanoBem(1518, 3, 20) + TextoLayoutTeste(4, "4>", 4, 1) +
                ItemLayoutTeste(1101, 4, 4, 11, 6) + TextoLayoutTeste(5, "5>", 5, 1) + TextoLayoutTeste(6, "6>", 6, 1);
     }
 
@@ -644,7 +644,7 @@ TEST_F(GerencialBem, AnAssetWithoutNatureTakesItsAccountsExceptInLayoutTwo)
 {
     // A2 has no nature bits; account 1 is a debit one.
     const std::string layout = CabecalhoTeste() + TextoLayoutTeste(2, "2>", 2, 1) +
-                               ItemLayoutTeste(1000, 2, 4, 11, 4) + Valor(1070, 2, 9);
+                               ItemLayoutTeste(1000, 2, 4, 11, 4) + ValorPlanoBem(1070, 2, 9);
     const auto linhaA2 = [&](std::uint16_t ordem) {
         for (const std::string& linha : Lista(ordem, layout))
             if (linha.starts_with("2> A2"))
@@ -659,16 +659,16 @@ TEST_F(GerencialBem, AnAssetWithoutNatureTakesItsAccountsExceptInLayoutTwo)
 TEST_F(GerencialBem, LayoutZeroPrintsTheTransfersOfTheListedManagerialAccount)
 {
     filtro_.bemtra = 1;
-    filtro_.datinit = Dia(1, 1, 2024);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaPlanoBem(1, 1, 2024);
+    filtro_.datfimt = DiaPlanoBem(31, 12, 2024);
     Sql("UPDATE RegBem SET Atributos = Atributos | 4194304 WHERE IdBem IN (1, 3)");
     // A1 went from managerial account 2 to 3; A3 came into 3 from 2. Their asset-chart
     // accounts did not change.
     const std::uint32_t transferencia = 1u | (11u << 1) | 0x400;
     Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
         "ContaPatrimonialDestino, ContaGerencialOrigem, ContaGerencialDestino, Montantes_0) VALUES "
-        "(1, 1, " + std::to_string(Dia(5, 4, 2024)) + ", " + std::to_string(transferencia) + ", 1, 1, 2, 3, 50000), "
-        "(2, 3, " + std::to_string(Dia(6, 4, 2024)) + ", " + std::to_string(transferencia) + ", 1, 1, 2, 3, 60000)");
+        "(1, 1, " + std::to_string(DiaPlanoBem(5, 4, 2024)) + ", " + std::to_string(transferencia) + ", 1, 1, 2, 3, 50000), "
+        "(2, 3, " + std::to_string(DiaPlanoBem(6, 4, 2024)) + ", " + std::to_string(transferencia) + ", 1, 1, 2, 3, 60000)");
     const std::vector<std::string> esperado = {
         "1> 01.01",
         "2> A1         100,00",
@@ -699,7 +699,7 @@ TEST_F(GerencialBem, TheCalculationMonthAndTheStateBitsLeaveAssetsOutBeforeTheFi
         WORD aquisicao;
         bool listado;
     };
-    const WORD janeiro = Dia(10, 1, 2024), depois = Dia(2, 1, 2025);
+    const WORD janeiro = DiaPlanoBem(10, 1, 2024), depois = DiaPlanoBem(2, 1, 2025);
     const Caso casos[] = {
         {1, 0, 0, janeiro, true}, {1, 0, 0, depois, false}, {0, 0, 0, depois, true},
         {0, 1, 0, janeiro, true}, {0, 1, 0x4, janeiro, false}, {0, 1, 0x8, janeiro, false},
@@ -741,8 +741,8 @@ TEST_F(GerencialBemDemo, PrintsTheDemoCompanyInEachLayout)
     // Layout 0: the assets moved between managerial accounts in 2022 to 2024, with their
     // transfers, each account on its own pages.
     filtro_.bemtra = 1;
-    filtro_.datinit = Dia(1, 1, 2022);
-    filtro_.datfimt = Dia(31, 12, 2024);
+    filtro_.datinit = DiaPlanoBem(1, 1, 2022);
+    filtro_.datfimt = DiaPlanoBem(31, 12, 2024);
     ConfereDemo(demo::LayoutListagemGerencialBem(), 0, "ListagemGerencialBem0.txt");
     // Layouts 1 and 2: every asset, the accounts following each other, with species breaks and
     // band 3 under each line.

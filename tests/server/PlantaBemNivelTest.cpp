@@ -29,20 +29,20 @@
 namespace qk::test {
 namespace {
 
-constexpr WORD kMarco2024 = 12 * (2024 - 1848) + 3;
+constexpr WORD kMarco2024PlantaBemNivel = 12 * (2024 - 1848) + 3;
 
-WORD Dia(int dia, int mes, int ano)
+WORD DiaPlantaBemNivel(int dia, int mes, int ano)
 {
     return MaParaDma(dia, static_cast<WORD>(12 * (ano - 1848) + mes));
 }
 
-std::string Texto(WORD dia)
+std::string TextoPlantaBemNivel(WORD dia)
 {
     return std::to_string(dia);
 }
 
 // A money item of 12 columns, right aligned, two decimals.
-std::string Valor(int codigo, int faixa, int coluna)
+std::string ValorPlantaBemNivel(int codigo, int faixa, int coluna)
 {
     return demo::ItemValor(codigo, "v" + std::to_string(codigo) + "_" + std::to_string(faixa), "", faixa, coluna, 12);
 }
@@ -117,14 +117,14 @@ protected:
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, Especie, ContaPatrimonial, Filial, Planta, Local, "
             "DataAquisicao, ValoresProprios_0" + extra + ") VALUES (" + std::to_string(id) + ", '" + codigo +
             "', 2147483649, 0, 101, 1, 1, " + std::to_string(lugar) + ", " + std::to_string(lugar) + ", " +
-            Texto(Dia(15, 1, 2024)) + ", " + std::to_string(valor * 10000) + valoresExtra + ")");
+            TextoPlantaBemNivel(DiaPlantaBemNivel(15, 1, 2024)) + ", " + std::to_string(valor * 10000) + valoresExtra + ")");
     }
 
     void Transacao(int id, int bem, int tipo, WORD dia, long long valor, int localOrigem = 0, int localDestino = 0,
                    DWORD bits = 0)
     {
         Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, LocalOrigem, LocalDestino, PlantaOrigem, "
-            "PlantaDestino, Montantes_0) VALUES (" + std::to_string(id) + ", " + Texto(dia) + ", " +
+            "PlantaDestino, Montantes_0) VALUES (" + std::to_string(id) + ", " + TextoPlantaBemNivel(dia) + ", " +
             std::to_string((tipo << 1) | 1 | bits) + ", " + std::to_string(bem) + ", " + std::to_string(localOrigem) +
             ", " + std::to_string(localDestino) + ", " + std::to_string(localOrigem) + ", " +
             std::to_string(localDestino) + ", " + std::to_string(valor * 10000) + ")");
@@ -138,14 +138,14 @@ protected:
         const int codigo = numero == 11 ? 1301 : 1351;
         Relatorio(numero, CabecalhoTeste() + TextoLayoutTeste(1, "H>", 1, 1) + ItemLayoutTeste(codigo, 1, 4, 11, 9) +
                               TextoLayoutTeste(2, "B>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 6) +
-                              Valor(1070, 2, 36) + TextoLayoutTeste(3, "T>", 3, 1) +
-                              ItemLayoutTeste(1500, 3, 4, 11, 15) + Valor(1518, 3, 36) +
-                              Valor(1535, 3, 49) + TextoLayoutTeste(4, "M>", 4, 1) +
-                              ItemLayoutTeste(9, 4, 4, 11, 30) + Valor(1518, 4, 36) +
+                              ValorPlantaBemNivel(1070, 2, 36) + TextoLayoutTeste(3, "T>", 3, 1) +
+                              ItemLayoutTeste(1500, 3, 4, 11, 15) + ValorPlantaBemNivel(1518, 3, 36) +
+                              ValorPlantaBemNivel(1535, 3, 49) + TextoLayoutTeste(4, "M>", 4, 1) +
+                              ItemLayoutTeste(9, 4, 4, 11, 30) + ValorPlantaBemNivel(1518, 4, 36) +
                               TextoLayoutTeste(5, "N>", 5, 1) + ItemLayoutTeste(9, 5, 4, 11, 21) +
-                              ItemLayoutTeste(codigo, 5, 26, 11, 9) + Valor(1070, 5, 36) +
+                              ItemLayoutTeste(codigo, 5, 26, 11, 9) + ValorPlantaBemNivel(1070, 5, 36) +
                               TextoLayoutTeste(6, "Q>", 6, 1) + ItemLayoutTeste(9, 6, 4, 11, 21) +
-                              ItemLayoutTeste(1352, 6, 26, 11, 9) + Valor(1070, 6, 36) +
+                              ItemLayoutTeste(1352, 6, 26, 11, 9) + ValorPlantaBemNivel(1070, 6, 36) +
                               TextoLayoutTeste(7, "7>", 7, 1) + TextoLayoutTeste(8, "E>", 20, 1) +
                               TextoLayoutTeste(9, "Z>", 99, 1) + aFlags);
         EXPECT_EQ(gerador_->SetParametrosPesquisa(&pesquisa_), S_OK);
@@ -383,17 +383,17 @@ TEST_F(PlantaNivel, TransactionsByKindWithTheirMovementTotals)
     Bem(1, "A", 1, 100);
     Sql("UPDATE RegBem SET Atributos = Atributos | 0x20000 | 0x200000 | 0x400000 | 0x1000 | 0x800 | 0x40000 "
         "| 0x100000 WHERE IdBem = 1");
-    const WORD fim = Dia(31, 12, 2024);
-    Transacao(1, 1, 7, Dia(1, 2, 2024), 10);                      // total sale
+    const WORD fim = DiaPlantaBemNivel(31, 12, 2024);
+    Transacao(1, 1, 7, DiaPlantaBemNivel(1, 2, 2024), 10);                      // total sale
     Transacao(2, 1, 8, fim, 20);                                  // partial sale, the last day
-    Transacao(3, 1, 5, Dia(1, 3, 2024), 30);                      // total write-off, flag off
-    Transacao(4, 1, 11, Dia(1, 4, 2024), 40, 1, 4, 0x40000);      // out of location 01
-    Transacao(5, 1, 11, Dia(1, 5, 2024), 50, 4, 1, 0x40000);      // into location 01
-    Transacao(6, 1, 11, Dia(1, 6, 2024), 60, 1, 4);               // no transfer bit: not taken
-    Transacao(7, 1, 9, Dia(1, 7, 2024), 70);                      // split
-    Transacao(8, 1, 20, Dia(1, 8, 2024), 80);                     // merge
-    Transacao(9, 1, 7, Dia(1, 1, 2025), 90);                      // after the period
-    filtro_.datinit = Dia(1, 1, 2024);
+    Transacao(3, 1, 5, DiaPlantaBemNivel(1, 3, 2024), 30);                      // total write-off, flag off
+    Transacao(4, 1, 11, DiaPlantaBemNivel(1, 4, 2024), 40, 1, 4, 0x40000);      // out of location 01
+    Transacao(5, 1, 11, DiaPlantaBemNivel(1, 5, 2024), 50, 4, 1, 0x40000);      // into location 01
+    Transacao(6, 1, 11, DiaPlantaBemNivel(1, 6, 2024), 60, 1, 4);               // no transfer bit: not taken
+    Transacao(7, 1, 9, DiaPlantaBemNivel(1, 7, 2024), 70);                      // split
+    Transacao(8, 1, 20, DiaPlantaBemNivel(1, 8, 2024), 80);                     // merge
+    Transacao(9, 1, 7, DiaPlantaBemNivel(1, 1, 2025), 90);                      // after the period
+    filtro_.datinit = DiaPlantaBemNivel(1, 1, 2024);
     filtro_.datfimt = fim;
     filtro_.bemvto = filtro_.bemvpa = filtro_.bemtra = filtro_.bemdes = filtro_.bemagl = 1;
     EXPECT_EQ(Linhas(12), (std::vector<std::string>{
@@ -463,10 +463,10 @@ TEST_F(PlantaNivel, FullyDepreciatedAssetsOnly)
     Bem(3, "C", 1, 3);
     // Value, depreciation, accumulated: A fully depreciated, B not yet, C of no value.
     Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1072, Var1073) VALUES "
-        "(1, " + std::to_string(kMarco2024) + ", 900000, 100000, 1000000), "
-        "(2, " + std::to_string(kMarco2024) + ", 200000, 0, 100000), "
-        "(3, " + std::to_string(kMarco2024) + ", 0, 0, 0)");
-    filtro_.DT_CALCULO = kMarco2024;
+        "(1, " + std::to_string(kMarco2024PlantaBemNivel) + ", 900000, 100000, 1000000), "
+        "(2, " + std::to_string(kMarco2024PlantaBemNivel) + ", 200000, 0, 100000), "
+        "(3, " + std::to_string(kMarco2024PlantaBemNivel) + ", 0, 0, 0)");
+    filtro_.DT_CALCULO = kMarco2024PlantaBemNivel;
     filtro_.calcul = 1;
     filtro_.bensdrep = 1;
     EXPECT_EQ(Linhas(11), (std::vector<std::string>{

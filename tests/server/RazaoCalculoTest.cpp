@@ -18,9 +18,9 @@ namespace {
 using razao::Tripla;
 using razao::Vetor;
 
-const WORD kMar = MaDeMesAno(3, 2024);
+const WORD kMarRazaoCalculo = MaDeMesAno(3, 2024);
 
-WORD Dia(int dia)
+WORD DiaRazaoCalculo(int dia)
 {
     return DmaDeDiaMesAno(dia, 3, 2024);
 }
@@ -57,7 +57,7 @@ void Preenche(CMARazao& r, int bruta)
 RegCalculoMensal Calculo()
 {
     RegCalculoMensal c{};
-    c.Mes = kMar;
+    c.Mes = kMarRazaoCalculo;
     for (int k = 0; k < 14; ++k)
         c.Valores[k].int64 = C(58 + 8 * k);
     return c;
@@ -186,7 +186,7 @@ TEST_P(ResumoRazao, EachSymbolFollowsItsRow)
         SCOPED_TRACE(bruta);
         CMARazao r;
         Preenche(r, bruta);
-        r.m_mes = kMar;
+        r.m_mes = kMarRazaoCalculo;
         if (caso.calculado)
             r.ResumoCalculado(Calculo());
         else
@@ -270,9 +270,9 @@ TEST(TotaisRazao, TheRunningValuesFollowDcaldeAndReachTheAccumulators)
     CMARazao r;
     r.m_contexto.pMemorias = &memorias;
     Preenche(r, 1);
-    r.m_parametros.dcalde = kMar;
-    r.m_parametros.dcalat = kMar + 1;
-    r.m_mes = kMar;
+    r.m_parametros.dcalde = kMarRazaoCalculo;
+    r.m_parametros.dcalat = kMarRazaoCalculo + 1;
+    r.m_mes = kMarRazaoCalculo;
     r.ResumoCalculado(Calculo());
     const razao::Resumo& s = r.m_resumo;
     const std::int64_t r0 = C(114) - C(130) + M(4, 5) - M(0, 5) + M(1, 5);
@@ -284,8 +284,8 @@ TEST(TotaisRazao, TheRunningValuesFollowDcaldeAndReachTheAccumulators)
 
     // A later month: R0 and R1 stay, R2 takes the month's terms only.
     RegCalculoMensal abril = Calculo();
-    abril.Mes = kMar + 1;
-    r.m_mes = kMar + 1;
+    abril.Mes = kMarRazaoCalculo + 1;
+    r.m_mes = kMarRazaoCalculo + 1;
     r.ResumoCalculado(abril);
     EXPECT_EQ(r.m_correntes[0], r0);
     EXPECT_EQ(r.m_correntes[2], r2 + M(0, 1) - M(1, 1) - s.BD[0] - M(1, 5) + M(0, 5) + s.DM[0]);
@@ -293,11 +293,11 @@ TEST(TotaisRazao, TheRunningValuesFollowDcaldeAndReachTheAccumulators)
 
 // ---- The month's movements ----------------------------------------------------------------
 
-RegTransacao Transacao(DWORD bem, int dia, unsigned tipo, DWORD bits, WORD filialOrigem, DWORD contaOrigem,
+RegTransacao TransacaoRazaoCalculo(DWORD bem, int dia, unsigned tipo, DWORD bits, WORD filialOrigem, DWORD contaOrigem,
                        WORD filialDestino = 0, DWORD contaDestino = 0)
 {
     RegTransacao t{};
-    t.Data = Dia(dia);
+    t.Data = DiaRazaoCalculo(dia);
     t.Atributos = 1 | (tipo << 1) | bits;
     t.IdBem = bem;
     t.FilialOrigem = filialOrigem;
@@ -312,10 +312,10 @@ RegTransacao Transacao(DWORD bem, int dia, unsigned tipo, DWORD bits, WORD filia
     return t;
 }
 
-RegEntradaBem Entrada(int dia, DWORD conta, WORD filial, unsigned base, DWORD atributos = 0)
+RegEntradaBem EntradaRazaoCalculo(int dia, DWORD conta, WORD filial, unsigned base, DWORD atributos = 0)
 {
     RegEntradaBem e{};
-    e.Data = Dia(dia);
+    e.Data = DiaRazaoCalculo(dia);
     e.Tipo = static_cast<WORD>(base << 8);
     e.Filial = filial;
     e.ContaPatrimonial = conta;
@@ -333,12 +333,12 @@ protected:
         // state. Asset 4: base 7. Asset 5: started its use in March. Asset 6: credit nature.
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, DataInicioUso) VALUES "
             "(1, 'B1', 1, 0, 0), (2, 'B2', 0, 0, 0), (3, 'B3', 1048577, 0, 0), (4, 'B4', 1, 1792, 0), "
-            "(5, 'B5', 1, 0, " + std::to_string(Dia(2)) + "), (6, 'B6', 1073741825, 0, 0)");
+            "(5, 'B5', 1, 0, " + std::to_string(DiaRazaoCalculo(2)) + "), (6, 'B6', 1073741825, 0, 0)");
         r_.m_pBens = Aberto<IBens>(CLSID_Bens);
         r_.m_filiais.Inclui(1);
         r_.m_filiais.Inclui(2);
         r_.m_tiposValor = {1, 0, 0, 0, 0, 0};
-        r_.m_mes = kMar;
+        r_.m_mes = kMarRazaoCalculo;
         r_.m_nNatureza = 2;
     }
 
@@ -354,30 +354,30 @@ protected:
 
 TEST_F(MesRazao, AnEntryOfAccountZeroCountsForEveryAccountAndExcludedOrOtherBaseEntriesNever)
 {
-    r_.m_movimentos.entradas = {Entrada(3, 0, 1, 0), Entrada(4, 0, 1, 0, 0x8), Entrada(5, 0, 1, 7),
-                                Entrada(6, 1, 1, 0), Entrada(7, 2, 3, 0), Entrada(8, 2, 1, 0, 0x4)};
+    r_.m_movimentos.entradas = {EntradaRazaoCalculo(3, 0, 1, 0), EntradaRazaoCalculo(4, 0, 1, 0, 0x8), EntradaRazaoCalculo(5, 0, 1, 7),
+                                EntradaRazaoCalculo(6, 1, 1, 0), EntradaRazaoCalculo(7, 2, 3, 0), EntradaRazaoCalculo(8, 2, 1, 0, 0x4)};
     r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
     Calcula(1);
     ASSERT_EQ(r_.m_listas[razao::kEntrada].size(), 2u);
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, Dia(3));
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Dia, Dia(6));
+    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, DiaRazaoCalculo(3));
+    EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Dia, DiaRazaoCalculo(6));
     EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Valores, (Tripla{10000, 20000, 40000}));
     EXPECT_EQ(r_.m_entradas, (std::array<std::int64_t, 4>{20000, 40000, 60000, 80000}));
     Calcula(2);
     ASSERT_EQ(r_.m_listas[razao::kEntrada].size(), 1u) << "branch 3 is not selected, bit 2 excludes";
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, Dia(3));
+    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, DiaRazaoCalculo(3));
     Calcula(3);
     EXPECT_EQ(r_.m_listas[razao::kEntrada].size(), 1u);
 }
 
 TEST_F(MesRazao, MovementsOfOneDayMakeOneLineWithTheSuffixesOfAnyOfThem)
 {
-    r_.m_movimentos.transferencias = {Transacao(1, 10, 11, 0x200, 1, 1, 1, 2), Transacao(1, 10, 11, 0x10000, 1, 1, 2, 2),
-                                      Transacao(1, 12, 11, 0x10000, 1, 1, 2, 2)};
+    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(1, 10, 11, 0x200, 1, 1, 1, 2), TransacaoRazaoCalculo(1, 10, 11, 0x10000, 1, 1, 2, 2),
+                                      TransacaoRazaoCalculo(1, 12, 11, 0x10000, 1, 1, 2, 2)};
     Calcula(1);
     const auto& saidas = r_.m_listas[razao::kSaidaTransf];
     ASSERT_EQ(saidas.size(), 2u);
-    EXPECT_EQ(saidas[0].Dia, Dia(10));
+    EXPECT_EQ(saidas[0].Dia, DiaRazaoCalculo(10));
     EXPECT_EQ(saidas[0].Valores, (Tripla{2 * 4600000, 2 * 3320000, 2 * 100000}));
     EXPECT_EQ(saidas[0].Marcas, (std::array<char, 2>{'s', 's'}));
     EXPECT_EQ(saidas[1].Marcas, (std::array<char, 2>{'n', 's'}));
@@ -390,10 +390,10 @@ TEST_F(MesRazao, MovementsOfOneDayMakeOneLineWithTheSuffixesOfAnyOfThem)
 
 TEST_F(MesRazao, SalesWithoutBitZeroAndTransfersOfAssetsWithoutAttributeBitZeroNeverCount)
 {
-    RegTransacao venda = Transacao(1, 5, 7, 0, 1, 1);
+    RegTransacao venda = TransacaoRazaoCalculo(1, 5, 7, 0, 1, 1);
     venda.Atributos &= ~DWORD{1};
-    r_.m_movimentos.vendas = {venda, Transacao(1, 6, 8, 0, 1, 1)};
-    r_.m_movimentos.transferencias = {Transacao(2, 7, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.vendas = {venda, TransacaoRazaoCalculo(1, 6, 8, 0, 1, 1)};
+    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(2, 7, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_TRUE(r_.m_listas[razao::kVendaTotal].empty());
     ASSERT_EQ(r_.m_listas[razao::kVendaParcial].size(), 1u);
@@ -405,33 +405,33 @@ TEST_F(MesRazao, SalesWithoutBitZeroAndTransfersOfAssetsWithoutAttributeBitZeroN
 
 TEST_F(MesRazao, ATransferBetweenBranchesInsideOneAccountCountsOutAndIn)
 {
-    r_.m_movimentos.transferencias = {Transacao(1, 9, 11, 0x10000, 1, 1, 2, 0), Transacao(1, 11, 11, 0x10000, 1, 1, 1, 0)};
+    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(1, 9, 11, 0x10000, 1, 1, 2, 0), TransacaoRazaoCalculo(1, 11, 11, 0x10000, 1, 1, 1, 0)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[1].A, 2 * 3240000) << "both go out";
     EXPECT_EQ(r_.m_grupos[0].A, 3240000) << "only the one between two branches comes in";
     EXPECT_EQ(r_.m_listas[razao::kEntradaTransf].size(), 1u);
     // Without bit 0x200 or 0x10000 a transfer counts nowhere.
-    r_.m_movimentos.transferencias = {Transacao(1, 9, 11, 0x400, 1, 1, 2, 2)};
+    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(1, 9, 11, 0x400, 1, 1, 2, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[1].A, 0);
 }
 
 TEST_F(MesRazao, AWriteOffFollowedByATransferBetweenAccountsGoesToTheLateTransferGroup)
 {
-    r_.m_movimentos.baixas = {Transacao(3, 5, 6, 0, 1, 1), Transacao(1, 5, 6, 0, 1, 1)};
-    r_.m_movimentos.transferencias = {Transacao(3, 20, 11, 0x200, 1, 1, 1, 2), Transacao(1, 2, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.baixas = {TransacaoRazaoCalculo(3, 5, 6, 0, 1, 1), TransacaoRazaoCalculo(1, 5, 6, 0, 1, 1)};
+    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(3, 20, 11, 0x200, 1, 1, 1, 2), TransacaoRazaoCalculo(1, 2, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[9].A, 4600000) << "asset 3: its transfer comes after the write-off";
     EXPECT_EQ(r_.m_grupos[4].A, 4600000) << "asset 1 has no late-transfer attribute";
     EXPECT_EQ(r_.m_listas[razao::kBaixaParcial].size(), 1u);
     EXPECT_EQ(r_.m_listas[razao::kBaixaParcial][0].Valores[0], 2 * 4600000);
-    EXPECT_TRUE(r_.ColetaTransacoes(3, kMar));
-    EXPECT_FALSE(r_.ColetaTransacoes(3, kMar + 1));
+    EXPECT_TRUE(r_.ColetaTransacoes(3, kMarRazaoCalculo));
+    EXPECT_FALSE(r_.ColetaTransacoes(3, kMarRazaoCalculo + 1));
 }
 
 TEST_F(MesRazao, AMovementOfABaseOutsideZeroToFiveCountsOnlyWithAllSixFlags)
 {
-    r_.m_movimentos.baixas = {Transacao(4, 5, 5, 0, 1, 1)};
+    r_.m_movimentos.baixas = {TransacaoRazaoCalculo(4, 5, 5, 0, 1, 1)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[2].A, 0);
     r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
@@ -442,7 +442,7 @@ TEST_F(MesRazao, AMovementOfABaseOutsideZeroToFiveCountsOnlyWithAllSixFlags)
 
 TEST_F(MesRazao, AWriteOffWhoseAttributesCannotBeReadIsSkippedAndANatureOfItsOwnIsNegated)
 {
-    r_.m_movimentos.baixas = {Transacao(99, 5, 5, 0, 1, 1), Transacao(6, 6, 5, 0, 1, 1)};
+    r_.m_movimentos.baixas = {TransacaoRazaoCalculo(99, 5, 5, 0, 1, 1), TransacaoRazaoCalculo(6, 6, 5, 0, 1, 1)};
     Calcula(1);
     ASSERT_EQ(r_.m_listas[razao::kBaixaTotal].size(), 1u);
     EXPECT_EQ(r_.m_grupos[2].A, -4600000) << "asset 6 is of credit nature in a debit account";
@@ -452,7 +452,7 @@ TEST_F(MesRazao, AWriteOffWhoseAttributesCannotBeReadIsSkippedAndANatureOfItsOwn
 TEST_F(MesRazao, AnOutTransferInItsStartMonthFillsG10AndZeroesItsDepreciationForTheDestination)
 {
     r_.bDeprecTransfBruta = 0;
-    r_.m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(5, 9, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[10].A, 4600000);
     EXPECT_EQ(r_.m_grupos[10].M[7], 80000);
@@ -467,7 +467,7 @@ TEST_F(MesRazao, AnOutTransferInItsStartMonthFillsG10AndZeroesItsDepreciationFor
 
     // Gross transfer depreciation: neither G10 nor G11.
     r_.bDeprecTransfBruta = 1;
-    r_.m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(5, 9, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[10].A, 0);
     EXPECT_EQ(r_.m_grupos[1].M[7], 80000);
@@ -475,10 +475,10 @@ TEST_F(MesRazao, AnOutTransferInItsStartMonthFillsG10AndZeroesItsDepreciationFor
 
 TEST_F(MesRazao, SplitsOfKindNineGoToG8AndMovementsOfOtherMonthsOrBranchesNever)
 {
-    r_.m_movimentos.desmembramentos = {Transacao(1, 4, 9, 0, 1, 1), Transacao(1, 4, 21, 0, 1, 1)};
-    RegTransacao abril = Transacao(1, 4, 5, 0, 1, 1);
+    r_.m_movimentos.desmembramentos = {TransacaoRazaoCalculo(1, 4, 9, 0, 1, 1), TransacaoRazaoCalculo(1, 4, 21, 0, 1, 1)};
+    RegTransacao abril = TransacaoRazaoCalculo(1, 4, 5, 0, 1, 1);
     abril.Data = DmaDeDiaMesAno(4, 4, 2024);
-    r_.m_movimentos.baixas = {abril, Transacao(1, 4, 5, 0, 3, 1)};
+    r_.m_movimentos.baixas = {abril, TransacaoRazaoCalculo(1, 4, 5, 0, 3, 1)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[8].A, 3240000);
     EXPECT_EQ(r_.m_grupos[8].M[1], 20000);

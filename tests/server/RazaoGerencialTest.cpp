@@ -21,10 +21,10 @@
 namespace qk::test {
 namespace {
 
-const WORD kMar = MaDeMesAno(3, 2024);
-const WORD kAbr = MaDeMesAno(4, 2024);
+const WORD kMarRazaoGerencial = MaDeMesAno(3, 2024);
+const WORD kAbrRazaoGerencial = MaDeMesAno(4, 2024);
 
-std::string Dia(int dia, int mes)
+std::string DiaRazaoGerencial(int dia, int mes)
 {
     return std::to_string(DmaDeDiaMesAno(dia, mes, 2024));
 }
@@ -55,27 +55,27 @@ protected:
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo) VALUES (1, 'B1', 1, 0), (2, 'B2', 1, 0), (3, 'B3', 1, 0)");
         // Administração, branch 1, March and April.
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_7, "
-            "Valores_9) VALUES (1, 21, 1, " + std::to_string(kMar) + ", 100000000, 20000000, 1000000), "
-            "(1, 21, 1, " + std::to_string(kAbr) + ", 95000000, 21000000, 1000000)");
+            "Valores_9) VALUES (1, 21, 1, " + std::to_string(kMarRazaoGerencial) + ", 100000000, 20000000, 1000000), "
+            "(1, 21, 1, " + std::to_string(kAbrRazaoGerencial) + ", 95000000, 21000000, 1000000)");
         Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, ContaGerencial, Valores_0) "
-            "VALUES (1, " + std::to_string(kMar) + ", " + Dia(3, 3) + ", 0, 1, 1, 21, 2000000)");
+            "VALUES (1, " + std::to_string(kMarRazaoGerencial) + ", " + DiaRazaoGerencial(3, 3) + ", 0, 1, 1, 21, 2000000)");
         Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
             "ContaGerencialOrigem, FilialDestino, ContaPatrimonialDestino, ContaGerencialDestino, Montantes_0, "
             "Valores_1, Valores_12) VALUES "
             // A total write-off of Administração.
-            "(1, " + Dia(10, 3) + ", " + Tipo(5, 0) + ", 1, 1, 1, 21, 1, 1, 21, 0, 0, 5000000), "
+            "(1, " + DiaRazaoGerencial(10, 3) + ", " + Tipo(5, 0) + ", 1, 1, 1, 21, 1, 1, 21, 0, 0, 5000000), "
             // A transfer of Produção from branch 1 to branch 2 inside the account.
-            "(2, " + Dia(15, 3) + ", " + Tipo(11, 0x400) + ", 2, 1, 1, 22, 2, 1, 22, 7000000, 0, 0), "
+            "(2, " + DiaRazaoGerencial(15, 3) + ", " + Tipo(11, 0x400) + ", 2, 1, 1, 22, 2, 1, 22, 7000000, 0, 0), "
             // A transfer that changed neither the managerial account nor the branch.
-            "(3, " + Dia(16, 3) + ", " + Tipo(11, 0x200) + ", 3, 1, 1, 22, 1, 1, 21, 3000000, 0, 0), "
+            "(3, " + DiaRazaoGerencial(16, 3) + ", " + Tipo(11, 0x200) + ", 3, 1, 1, 22, 1, 1, 21, 3000000, 0, 0), "
             // A split of Administração.
-            "(4, " + Dia(20, 3) + ", " + Tipo(9, 0) + ", 1, 1, 1, 21, 1, 1, 21, 4000000, 60000, 0), "
+            "(4, " + DiaRazaoGerencial(20, 3) + ", " + Tipo(9, 0) + ", 1, 1, 1, 21, 1, 1, 21, 4000000, 60000, 0), "
             // A merge of Produção in April: its only movement there.
-            "(5, " + Dia(2, 4) + ", " + Tipo(20, 0) + ", 3, 1, 1, 22, 1, 1, 22, 0, 0, 8000000)");
+            "(5, " + DiaRazaoGerencial(2, 4) + ", " + Tipo(20, 0) + ", 3, 1, 1, 22, 1, 1, 22, 0, 0, 8000000)");
         Relatorio(23, LayoutRazaoTeste());
         std::memcpy(relatorio_.sNomeMetodo, "0023", 4);
-        filtro_.datini = kMar;
-        filtro_.datfim = kMar;
+        filtro_.datini = kMarRazaoGerencial;
+        filtro_.datfim = kMarRazaoGerencial;
         filtro_.valori = 1;
     }
 
@@ -180,7 +180,7 @@ TEST_F(RazaoGerencial, AnEmptyChartPrintsBandFifteenAlone)
 // with zeros. Band 15 is the sum of the bands 14.
 TEST_F(RazaoGerencial, AMergeAloneMakesAMonthPrintAndTheReportTotalsAreTheSumOfTheAccounts)
 {
-    filtro_.datfim = kAbr;
+    filtro_.datfim = kAbrRazaoGerencial;
     const ResultadoRequisicao r = Imprime();
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     const std::vector<std::string> linhas = Marcadas(r.impresso);

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const WORD kDez = MaDeMesAno(12, 2024);
+const WORD kDezRelatoriosContas = MaDeMesAno(12, 2024);
 
 // The printed lines that carry a name or a value (captions and page header left out), with
 // their trailing blanks cut.
@@ -62,7 +62,7 @@ std::string LayoutTeste()
            demo::ItemValor(2028, "g7", "", 3, 40) + demo::ItemValor(2048, "w7", "", 4, 40);
 }
 
-struct Resultado {
+struct ResultadoRelatoriosContas {
     std::int32_t lImpressaoOk = -7;
     std::string sMsgErro;
     std::string impresso;
@@ -109,18 +109,18 @@ protected:
     {
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_7) "
             "VALUES (" +
-            std::to_string(conta) + ", " + std::to_string(gerencial) + ", 1, " + std::to_string(kDez) + ", " +
+            std::to_string(conta) + ", " + std::to_string(gerencial) + ", 1, " + std::to_string(kDezRelatoriosContas) + ", " +
             std::to_string(c0) + ", " + std::to_string(c7) + ")");
     }
 
-    Resultado Imprime(int composicao)
+    ResultadoRelatoriosContas Imprime(int composicao)
     {
         DCP_REL_PARAMETROS filtro{};
-        filtro.datini = kDez;
-        filtro.datfim = kDez;
+        filtro.datini = kDezRelatoriosContas;
+        filtro.datfim = kDezRelatoriosContas;
         filtro.composicao_conta = static_cast<std::uint8_t>(composicao);
         EXPECT_EQ(gerador_->SetParamFiltroBens(&filtro), S_OK);
-        Resultado r;
+        ResultadoRelatoriosContas r;
         char sMsgErro[CZTCPGerador::TAM_MSG_ERRO]{};
         EXPECT_EQ(gerador_->ImprimirRelatorio(&parametros_, &relatorio_, &r.lImpressaoOk, sMsgErro), S_OK);
         r.sMsgErro.assign(sMsgErro, FixedTextLength(sMsgErro, sizeof sMsgErro));
@@ -164,7 +164,7 @@ protected:
 
 TEST_F(ComposicaoTeste, ByAssetChartAccountAGroupWhoseTotalSumsToZeroPrintsNoTotalAndStaysInTheGrandTotal)
 {
-    const Resultado r = Imprime(0);
+    const ResultadoRelatoriosContas r = Imprime(0);
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     const std::vector<std::string> esperado = {
         "Máquinas",
@@ -182,7 +182,7 @@ TEST_F(ComposicaoTeste, ByAssetChartAccountAGroupWhoseTotalSumsToZeroPrintsNoTot
 
 TEST_F(ComposicaoTeste, ByManagerialAccountEachRunOfOneManagerialAccountIsAGroup)
 {
-    const Resultado r = Imprime(1);
+    const ResultadoRelatoriosContas r = Imprime(1);
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     const std::vector<std::string> esperado = {
         "Vendas",
@@ -204,7 +204,7 @@ TEST_F(ComposicaoTeste, ByManagerialAccountEachRunOfOneManagerialAccountIsAGroup
 }
 
 // A creation factory that fails the n-th creation of its class in a request and counts them.
-struct FalhaNaCriacao {
+struct FalhaNaCriacaoRelatoriosContas {
     static inline std::atomic<int> criacoes{0};
     static inline int falhaNa = 0;
     static inline HRESULT (*cria)(IUnknown*, REFIID, void**) = nullptr;
@@ -234,22 +234,22 @@ TEST_F(ComposicaoTeste, ServersThatCannotBeCreatedEndTheRequestWithTheirTextAndT
                                   "Erro na inicialização do componete de FILIAIS"},
                              Caso{&CLSID_AcessoFiliais, &suite::CriaAcessoFiliais, "erro a iniciar a interface filial"}}) {
         SCOPED_TRACE(caso.texto);
-        FalhaNaCriacao::cria = caso.cria;
-        FalhaNaCriacao::falhaNa = 0;
-        FalhaNaCriacao::criacoes = 0;
-        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacao::Cria);
+        FalhaNaCriacaoRelatoriosContas::cria = caso.cria;
+        FalhaNaCriacaoRelatoriosContas::falhaNa = 0;
+        FalhaNaCriacaoRelatoriosContas::criacoes = 0;
+        com::RegisterBuiltInClass(*caso.clsid, &FalhaNaCriacaoRelatoriosContas::Cria);
         ASSERT_EQ(Imprime(0).lImpressaoOk, 1);
-        FalhaNaCriacao::falhaNa = FalhaNaCriacao::criacoes;
-        FalhaNaCriacao::criacoes = 0;
+        FalhaNaCriacaoRelatoriosContas::falhaNa = FalhaNaCriacaoRelatoriosContas::criacoes;
+        FalhaNaCriacaoRelatoriosContas::criacoes = 0;
         caixas.clear();
 
-        const Resultado falha = Imprime(0);
+        const ResultadoRelatoriosContas falha = Imprime(0);
         EXPECT_EQ(falha.lImpressaoOk, 0);
         EXPECT_EQ(falha.sMsgErro, caso.texto);
         EXPECT_EQ(caixas, std::vector<std::string>{caso.texto});
 
-        FalhaNaCriacao::falhaNa = 0;
-        const Resultado seguinte = Imprime(0);
+        FalhaNaCriacaoRelatoriosContas::falhaNa = 0;
+        const ResultadoRelatoriosContas seguinte = Imprime(0);
         EXPECT_EQ(seguinte.lImpressaoOk, 1);
         EXPECT_NE(seguinte.impresso.find("Total Geral:"), std::string::npos);
         suite::RegistraServidores();
@@ -266,7 +266,7 @@ TEST_F(ComposicaoTeste, TheServersCreatedBeforeOneThatCannotBeAreReleased)
         std::vector<std::string> rastro;
         platform::SetTraceHook([&](const std::string& texto) { rastro.push_back(texto); });
         com::InjectCreateFailure(CLSID_IndicesMoeda, 1, REGDB_E_CLASSNOTREG);
-        const Resultado r = Imprime(0);
+        const ResultadoRelatoriosContas r = Imprime(0);
         EXPECT_EQ(r.lImpressaoOk, 0);
         EXPECT_EQ(Corpo(r.impresso), std::vector<std::string>{});
         EXPECT_EQ(std::count(rastro.begin(), rastro.end(), "QKCN_Filial"),
@@ -279,7 +279,7 @@ TEST_F(RelatoriosContas, AReportWithoutCalculationRecordsPrintsOnlyTheGrandTotal
 {
     relatorio_.hMetodoAcesso = 30;
     std::memcpy(relatorio_.sNomeMetodo, "0030", 4);
-    const Resultado r = Imprime(0);
+    const ResultadoRelatoriosContas r = Imprime(0);
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     EXPECT_EQ(Corpo(r.impresso), (std::vector<std::string>{Linha("", 1, "0,00")}));
 }

@@ -26,7 +26,7 @@ using qk::test::TempDir;
 using qk::test::WriteFile;
 
 const std::string PREFIXO = "Problemas na interpretação do relatório.\n\n";
-const std::string PAGINA = "*p|66|132|r|p\n";
+const std::string PAGINARoteiroRelatorio = "*p|66|132|r|p\n";
 constexpr std::int32_t NAO_ESCRITO = -7;
 
 // Items, a print condition, a vertical line and an export mode: every table the reader builds.
@@ -173,7 +173,7 @@ protected:
         parametros_.nSecao = 3;
         relatorio_.hMetodoAcesso = 13;
         std::memcpy(relatorio_.sNomeMetodo, "RAZ1", 4);
-        DefineLayout(PAGINA + LinhaC());
+        DefineLayout(PAGINARoteiroRelatorio + LinhaC());
         nLocalErro = 0;
     }
     ~RoteiroRelatorio() override
@@ -397,9 +397,9 @@ TEST_F(RoteiroRelatorio, ALayoutThatCannotBeInterpretedGivesTheReadersText)
         std::string texto;
     };
     const Caso casos[] = {
-        {PAGINA + "*x|1\n", "Erro no arquivo\n" + CaminhoLayout() + "\nLinha: 2"},
-        {PAGINA + LinhaC({{1, "9999"}}), "Código de variável não encontrada\n9999"},
-        {PAGINA + LinhaC() + LinhaC({{25, "Q"}}), "Erro no arquivo\n" + CaminhoLayout() + "\nLinha: 3"},
+        {PAGINARoteiroRelatorio + "*x|1\n", "Erro no arquivo\n" + CaminhoLayout() + "\nLinha: 2"},
+        {PAGINARoteiroRelatorio + LinhaC({{1, "9999"}}), "Código de variável não encontrada\n9999"},
+        {PAGINARoteiroRelatorio + LinhaC() + LinhaC({{25, "Q"}}), "Erro no arquivo\n" + CaminhoLayout() + "\nLinha: 3"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.layout);
@@ -413,9 +413,9 @@ TEST_F(RoteiroRelatorio, ALayoutThatCannotBeInterpretedGivesTheReadersText)
 TEST_F(RoteiroRelatorio, ALayoutNameThatIsNoPlainFileNameFailsAsAFileThatCannotBeOpened)
 {
     // Layouts that exist outside the reports folder, or under a folder of it.
-    WriteFile(dir_ / "fora.rel", PAGINA + LinhaC());
+    WriteFile(dir_ / "fora.rel", PAGINARoteiroRelatorio + LinhaC());
     std::filesystem::create_directory(pasta_ / "sub");
-    WriteFile(pasta_ / "sub" / "x.rel", PAGINA + LinhaC());
+    WriteFile(pasta_ / "sub" / "x.rel", PAGINARoteiroRelatorio + LinhaC());
     const std::string nomeInvalido =
         "Retorno (2 - 123): A sintaxe do nome do arquivo, do nome do diretório ou do rótulo do volume está "
         "incorreta.\n";
