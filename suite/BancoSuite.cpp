@@ -247,6 +247,10 @@ private:
     // (a lock that cannot be had now) each statement waits for its own as before.
     void AbreLote(std::chrono::steady_clock::time_point agora)
     {
+        // A file without a version (WAL mode) is known from its header before any statement:
+        // every version check would otherwise begin and roll back a transaction for nothing.
+        if (LeVersao(arquivo_) == 0)
+            return;
         if (sqlite3_exec(banco_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
             return;
         if (sqlite3_exec(banco_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
