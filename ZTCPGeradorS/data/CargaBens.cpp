@@ -424,7 +424,7 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
         WORD data;
         std::uint32_t indice;
     };
-    std::vector<Chave> chaves(n);
+    std::vector<Chave, qk::platform::AlocadorGrande<Chave>> chaves(n);
     for (DWORD i = 0; i < n; ++i)
         chaves[i] = {resumos[i].IdBem, resumos[i].Sequencia, resumos[i].Data, i};
     std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {

@@ -20,6 +20,7 @@
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRT.h"
 #include "platform/com/ComPtr.h"
+#include "platform/win/MemoriaGrande.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocais.h"
@@ -200,9 +201,11 @@ private:
     std::unique_ptr<RegTransacaoCompleto, LiberaMemoriaTarefa> m_pResumos;
     std::vector<std::uint32_t> m_OrdemResumos;
     std::unordered_map<DWORD, std::pair<std::uint32_t, std::uint32_t>> m_Transacoes;
-    // The records as delivered, and the accepted ones.
-    std::vector<RegBemCompleto> m_BensBrutos;
-    std::vector<RegBemCompleto> m_Bens;
+    // The records as delivered, and the accepted ones: arrays of the company's size, in huge
+    // pages (a fresh array's first touch in small pages costs more than its copy).
+    using ArrayBens = std::vector<RegBemCompleto, qk::platform::AlocadorGrande<RegBemCompleto>>;
+    ArrayBens m_BensBrutos;
+    ArrayBens m_Bens;
     // Current asset with its PIS/COFINS history (task memory, owned).
     RegBem m_Bem{};
     WORD m_Reservado186 = 0;
