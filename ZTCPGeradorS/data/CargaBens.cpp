@@ -15,6 +15,7 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -844,6 +845,11 @@ void CCargaBens::CopiaBens(int count, RegBemCompleto* out)
     }
     m_Bens.clear();
     m_Bens.shrink_to_fit();
+}
+
+CCargaBens::ArrayBens CCargaBens::EntregaBens()
+{
+    return std::exchange(m_Bens, ArrayBens{});
 }
 
 void CCargaBens::GetMensagemErro(char* out) const

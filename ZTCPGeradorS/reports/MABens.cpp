@@ -468,8 +468,7 @@ bool CMABens::Imprime()
 
     std::vector<DWORD> ids;
     if (n > 0) {
-        m_bens.resize(n);
-        m_pCarga->CopiaBens(static_cast<int>(n), m_bens.data());
+        m_bens = m_pCarga->EntregaBens();
         ids.reserve(n);
         for (const RegBemCompleto& registro : m_bens)
             ids.push_back(DWORD{registro.IdBem});

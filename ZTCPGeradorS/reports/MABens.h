@@ -200,8 +200,9 @@ private:
 
     std::unique_ptr<CImprimeTextosBem> m_pTextos;
     std::unique_ptr<CCargaBens> m_pCarga;
-    std::vector<RegBemCompleto> m_bens;
-    std::vector<RegValoresCalculados> m_valores;   // with `calcul` 1: one per loaded asset
+    CCargaBens::ArrayBens m_bens;
+    // With `calcul` 1: one per loaded asset (in huge pages, as the loaded records).
+    std::vector<RegValoresCalculados, qk::platform::AlocadorGrande<RegValoresCalculados>> m_valores;
     std::unique_ptr<CQKCFRT> m_pFornecedor;
     std::vector<std::string> m_codigosMarcados;    // marked-bases mode
 
