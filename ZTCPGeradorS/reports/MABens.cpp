@@ -988,10 +988,18 @@ WORD CMABens::CodigoFilialEmpresa(WORD filial)
 {
     // The branch's company record gives the code printed in place of its number; a record
     // that cannot be read keeps the number.
-    RegEmpresa empresa{};
-    if (!m_pFilial || m_pFilial->LeEmpresa(filial, &empresa, 1) < 0)
-        return filial;
-    return empresa.CodigoFilial;
+    WORD codigo = filial;
+    m_codigosFilial.Le(filial, &codigo, [&](DWORD, WORD* lido) -> HRESULT {
+        auto empresa = std::make_unique<RegEmpresa>();
+        if (!m_pFilial)
+            return E_POINTER;
+        const HRESULT hr = m_pFilial->LeEmpresa(filial, empresa.get(), 1);
+        if (hr < 0)
+            return hr;
+        *lido = empresa->CodigoFilial;
+        return S_OK;
+    });
+    return codigo;
 }
 
 HRESULT CMABens::LeTransferenciaPeriodo(const RegTransacao& t)
@@ -1078,6 +1086,34 @@ int CMABens::ImprimeTransacoesPeriodo(DWORD idBem)
     return 0;
 }
 
+HRESULT CMABens::LeContaTransacao(DWORD id, RegContaPatrimonial* conta)
+{
+    return m_contasTransacao.Le(id, conta, [&](DWORD i, RegContaPatrimonial* lida) {
+        return m_pPlanoPatrimonial->LeConta(i, lida);
+    });
+}
+
+HRESULT CMABens::LeContabilTransacao(DWORD id, RegContaPlano* conta)
+{
+    return m_contabeisTransacao.Le(id, conta, [&](DWORD i, RegContaPlano* lida) { return m_pPlanoContabil->LeConta(i, lida); });
+}
+
+HRESULT CMABens::LeGerencialTransacao(DWORD id, RegContaPlano* conta)
+{
+    return m_gerenciaisTransacao.Le(id, conta,
+                                    [&](DWORD i, RegContaPlano* lida) { return m_pPlanoGerencial->LeConta(i, lida); });
+}
+
+HRESULT CMABens::LePlantaTransacao(DWORD id, ItemPlantaLocal* item)
+{
+    return m_plantasTransacao.Le(id, item, [&](DWORD i, ItemPlantaLocal* lido) { return m_pPlantas->LePlanta(i, lido); });
+}
+
+HRESULT CMABens::LeLocalTransacao(DWORD id, ItemPlantaLocal* item)
+{
+    return m_locaisTransacao.Le(id, item, [&](DWORD i, ItemPlantaLocal* lido) { return m_pLocais->LeLocal(i, lido); });
+}
+
 int CMABens::LeTransferenciaTodas(const RegTransacao& t)
 {
     CMemorias& memorias = Memorias();
@@ -1094,49 +1130,49 @@ int CMABens::LeTransferenciaTodas(const RegTransacao& t)
     RegContaPatrimonial conta{};
     RegContaPlano plano{};
     if (t.ContaPatrimonialOrigem != 0) {
-        if ((hrUltimo = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialOrigem, &conta)) != S_OK)
+        if ((hrUltimo = LeContaTransacao(t.ContaPatrimonialOrigem, &conta)) != S_OK)
             return falha({"TRANSAÇÕES-Conta CP da ADM Patrimonial não cadastradas ! ->CodBem: %s Adicao: %u .", 2605,
                           2908, 2605});
         if (conta.IdContaContabil != 0 &&
-            (hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &plano)) != S_OK)
+            (hrUltimo = LeContabilTransacao(conta.IdContaContabil, &plano)) != S_OK)
             return falha({"TRANSAÇÕES-Conta QK não cadastradas ! ->CodBem: %s Adicao: %u .", 2606, 2917, 2606});
     }
     memorias.SetContaOrigem(&plano);
     conta = {};
     plano = {};
     if (t.ContaPatrimonialDestino != 0) {
-        if ((hrUltimo = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialDestino, &conta)) != S_OK)
+        if ((hrUltimo = LeContaTransacao(t.ContaPatrimonialDestino, &conta)) != S_OK)
             return falha({"TRANSAÇÕES-Conta CP DESTINO da ADM Patrimonial não cadastradas ! ->CodBem: %s Adicao: %u .",
                           2607, 2929, 2607});
         if (conta.IdContaContabil != 0 &&
-            (hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &plano)) != S_OK)
+            (hrUltimo = LeContabilTransacao(conta.IdContaContabil, &plano)) != S_OK)
             return falha({"TRANSAÇÕES-Conta QK DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2608, 2939, 2608});
     }
     memorias.SetContaDestino(&plano);
     plano = {};
-    if (t.ContaGerencialOrigem != 0 && (hrUltimo = m_pPlanoGerencial->LeConta(t.ContaGerencialOrigem, &plano)) != S_OK)
+    if (t.ContaGerencialOrigem != 0 && (hrUltimo = LeGerencialTransacao(t.ContaGerencialOrigem, &plano)) != S_OK)
         return falha({"TRANSAÇÕES-Gerencial não cadastradas ! ->CodBem: %s Adicao: %u .", 2609, 2951, 2009});
     memorias.SetGerencialOrigem(&plano);
     plano = {};
     if (t.ContaGerencialDestino != 0 &&
-        (hrUltimo = m_pPlanoGerencial->LeConta(t.ContaGerencialDestino, &plano)) != S_OK)
+        (hrUltimo = LeGerencialTransacao(t.ContaGerencialDestino, &plano)) != S_OK)
         return falha({"TRANSAÇÕES-Gerencial DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2610, 2963, 2010});
     memorias.SetGerencialDestino(&plano);
     ItemPlantaLocal item{};
-    if (t.PlantaOrigem != 0 && (hrUltimo = m_pPlantas->LePlanta(t.PlantaOrigem, &item)) != S_OK)
+    if (t.PlantaOrigem != 0 && (hrUltimo = LePlantaTransacao(t.PlantaOrigem, &item)) != S_OK)
         return falha({"TRANSAÇÕES-PLANTA não cadastradas ! ->CodBem: %s Adicao: %u .", 2611, 2977, 2011});
     memorias.SetPlantaOrigem(&item);
     item = {};
-    if (t.PlantaDestino != 0 && (hrUltimo = m_pPlantas->LePlanta(t.PlantaDestino, &item)) != S_OK)
+    if (t.PlantaDestino != 0 && (hrUltimo = LePlantaTransacao(t.PlantaDestino, &item)) != S_OK)
         return falha({"TRANSAÇÕES-PLANTA DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2612, 2989, 2012});
     memorias.SetPlantaDestino(&item);
     item = {};
-    if (t.LocalOrigem != 0 && (hrUltimo = m_pLocais->LeLocal(t.LocalOrigem, &item)) != S_OK)
+    if (t.LocalOrigem != 0 && (hrUltimo = LeLocalTransacao(t.LocalOrigem, &item)) != S_OK)
         return falha({"TRANSAÇÕES-LOCAL não cadastradas ! ->CodBem: %s Adicao: %u .", 2613, 3001, 2013});
     memorias.SetLocalOrigem(&item);
     item = {};
     // The hook code 2611 of the destination location is the system's own (not 2614).
-    if (t.LocalDestino != 0 && (hrUltimo = m_pLocais->LeLocal(t.LocalDestino, &item)) != S_OK)
+    if (t.LocalDestino != 0 && (hrUltimo = LeLocalTransacao(t.LocalDestino, &item)) != S_OK)
         return falha({"TRANSAÇÕES-LOCAL DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2611, 3012, 2014});
     memorias.SetLocalDestino(&item);
     memorias.SetTexto(&AreaTrabalho::W3, vocabulario::TextoTipoTransacao(vocabulario::kTransferencia));

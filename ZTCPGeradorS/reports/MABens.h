@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CMABens : public EntradaBens {
@@ -91,6 +92,37 @@ public:
     CY IndiceFinal() const { return m_indiceFinal; }
 
 private:
+    // Records of the run read by id once: a company's transactions name few accounts,
+    // plants, locations and branches, each of them many times. Only a successful read is
+    // kept; a failed one is asked again the next time.
+    template <class Registro>
+    class LidosPorId {
+    public:
+        // The record of `id` into *out: kept, or read by `le(id, out)` (its result).
+        template <class Leitura>
+        HRESULT Le(DWORD id, Registro* out, Leitura&& le)
+        {
+            if (const auto achado = lidos_.find(id); achado != lidos_.end()) {
+                *out = achado->second;
+                return S_OK;
+            }
+            const HRESULT hr = le(id, out);
+            if (hr == S_OK)
+                lidos_.emplace(id, *out);
+            return hr;
+        }
+
+    private:
+        std::unordered_map<DWORD, Registro> lidos_;
+    };
+
+    // The reads of a transaction's records, once per id in the run.
+    HRESULT LeContaTransacao(DWORD id, RegContaPatrimonial* conta);
+    HRESULT LeContabilTransacao(DWORD id, RegContaPlano* conta);
+    HRESULT LeGerencialTransacao(DWORD id, RegContaPlano* conta);
+    HRESULT LePlantaTransacao(DWORD id, ItemPlantaLocal* item);
+    HRESULT LeLocalTransacao(DWORD id, ItemPlantaLocal* item);
+
     // The groups of report variables that the layout uses (values: always).
     struct Grupos {
         bool conta = false;          // 300-349
@@ -197,6 +229,14 @@ private:
     RegContaPlano m_cacheGerencial{};
     RegContaParalela m_cacheParalelaGerencial{};
     RegContaPlano m_cacheGerencialInclusao{};
+
+    // The transactions' records (LeTransferenciaTodas) and branch codes (CodigoFilialEmpresa).
+    LidosPorId<RegContaPatrimonial> m_contasTransacao;
+    LidosPorId<RegContaPlano> m_contabeisTransacao;
+    LidosPorId<RegContaPlano> m_gerenciaisTransacao;
+    LidosPorId<ItemPlantaLocal> m_plantasTransacao;
+    LidosPorId<ItemPlantaLocal> m_locaisTransacao;
+    LidosPorId<WORD> m_codigosFilial;
 
     std::unique_ptr<CImprimeTextosBem> m_pTextos;
     std::unique_ptr<CCargaBens> m_pCarga;
