@@ -116,12 +116,15 @@ private:
         std::unordered_map<DWORD, Registro> lidos_;
     };
 
-    // The reads of a transaction's records, once per id in the run.
-    HRESULT LeContaTransacao(DWORD id, RegContaPatrimonial* conta);
-    HRESULT LeContabilTransacao(DWORD id, RegContaPlano* conta);
-    HRESULT LeGerencialTransacao(DWORD id, RegContaPlano* conta);
-    HRESULT LePlantaTransacao(DWORD id, ItemPlantaLocal* item);
-    HRESULT LeLocalTransacao(DWORD id, ItemPlantaLocal* item);
+    // The reads of the records the assets and their transactions name, once per id in the
+    // run (LidosPorId).
+    HRESULT LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta);
+    HRESULT LeContaContabil(DWORD id, RegContaPlano* conta);
+    HRESULT LeContaGerencial(DWORD id, RegContaPlano* conta);
+    HRESULT LeParalelaGerencial(DWORD id, RegContaParalela* conta);
+    HRESULT LeHistoricoLido(DWORD codigo, RegHistorico* historico);
+    HRESULT LePlantaLida(DWORD id, ItemPlantaLocal* item);
+    HRESULT LeLocalLido(DWORD id, ItemPlantaLocal* item);
 
     // The groups of report variables that the layout uses (values: always).
     struct Grupos {
@@ -230,13 +233,17 @@ private:
     RegContaParalela m_cacheParalelaGerencial{};
     RegContaPlano m_cacheGerencialInclusao{};
 
-    // The transactions' records (LeTransferenciaTodas) and branch codes (CodigoFilialEmpresa).
-    LidosPorId<RegContaPatrimonial> m_contasTransacao;
-    LidosPorId<RegContaPlano> m_contabeisTransacao;
-    LidosPorId<RegContaPlano> m_gerenciaisTransacao;
-    LidosPorId<ItemPlantaLocal> m_plantasTransacao;
-    LidosPorId<ItemPlantaLocal> m_locaisTransacao;
+    // The records the assets and their transactions name, and the branch codes
+    // (CodigoFilialEmpresa), read once a run.
+    LidosPorId<RegContaPatrimonial> m_contasPatrimoniais;
+    LidosPorId<RegContaPlano> m_contasContabeis;
+    LidosPorId<RegContaPlano> m_contasGerenciais;
+    LidosPorId<RegContaParalela> m_paralelasGerenciais;
+    LidosPorId<RegHistorico> m_historicos;
+    LidosPorId<ItemPlantaLocal> m_plantasLidas;
+    LidosPorId<ItemPlantaLocal> m_locaisLidos;
     LidosPorId<WORD> m_codigosFilial;
+    bool m_indicesLidos = false;   // CalculaIndices: the month's index values are read
 
     std::unique_ptr<CImprimeTextosBem> m_pTextos;
     std::unique_ptr<CCargaBens> m_pCarga;

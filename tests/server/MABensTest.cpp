@@ -302,8 +302,9 @@ TEST_F(MABensTeste, TransfersReadWhatTheyNameOnceARunAndAFailedReadAgain)
             aparadas.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
         EXPECT_EQ(aparadas, caso.linhas);
         ASSERT_EQ(erros_.size(), caso.erros);
-        if (!erros_.empty())
+        if (!erros_.empty()) {
             EXPECT_NE(erros_.front().texto.find("LOCAL"), std::string::npos) << erros_.front().texto;
+        }
     }
 }
 
