@@ -440,6 +440,35 @@ TEST_F(Bens, TheListRecordsMirrorTheAssetRecordsAndTheirOwnFieldsStayEmpty)
     EXPECT_EQ(Em<DWORD>(&lista[5], 0), 0u) << "a larger array keeps its extra records zero";
 }
 
+// The list's count is kept between loads while the data is unchanged: each change is
+// counted at the next call, and so is an uncommitted one of the stand-ins' own connection.
+TEST_F(Bens, TheListCountFollowsEveryChangeOfTheTable)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const auto banco = suite::UltimoBancoAberto();
+    ASSERT_TRUE(banco);
+    const struct {
+        std::vector<const char*> sql;
+        DWORD esperado;
+    } passos[] = {
+        {{}, 5},
+        {{"INSERT INTO RegBem (IdBem, CodBem, Atributos) VALUES (90, 'N90', 1)"}, 6},
+        {{"DELETE FROM RegBem WHERE IdBem IN (1, 2)"}, 4},
+        {{"BEGIN", "INSERT INTO RegBem (IdBem, CodBem, Atributos) VALUES (91, 'N91', 1)"}, 5},
+        {{"ROLLBACK"}, 4},
+    };
+    for (const auto& passo : passos) {
+        SCOPED_TRACE(passo.esperado);
+        for (const char* sql : passo.sql)
+            banco->Executa(sql);
+        for (int vez = 0; vez < 2; ++vez) {
+            DWORD n = 0;
+            ASSERT_EQ(bens->QuantidadeLista(&n), S_OK);
+            EXPECT_EQ(n, passo.esperado);
+        }
+    }
+}
+
 TEST_F(Bens, TheFullRecordOfAListedAssetAndItsMissingCiapMark)
 {
     Sql("INSERT INTO BemSemCiap (IdBem) VALUES (4)");
