@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -134,8 +136,88 @@ void OrdenaPorIndices(std::span<RegBemCompleto> bens, Menor&& menor)
     }
 }
 
-// The user order over a whole array: the descriptions of each record are looked up once
-// (with the same result as a lookup per comparison), then the keys compare in list order.
+// One key of the user order for one record, in a form compared without the record (a sort
+// that reads 1130-byte records at random waits on memory): a number (the field, or the rank
+// of the record's description among all of them), or the first 16 bytes of a text as two
+// big-endian numbers, the record deciding only when they tie.
+struct ValorChave {
+    std::uint64_t alto = 0;
+    std::uint64_t baixo = 0;
+};
+
+enum class FormaChave {
+    Numero,
+    Prefixo,
+    Registro,   // the texts compared without regard to case: lower-cased in place as compared
+};
+
+std::uint64_t BigEndian(const unsigned char* bytes)
+{
+    std::uint64_t valor = 0;
+    for (int i = 0; i < 8; ++i)
+        valor = (valor << 8) | bytes[i];
+    return valor;
+}
+
+// The first 16 bytes of a text field up to its terminator, zeros after it: where two
+// prefixes differ, their order is the byte-wise order of the texts.
+template <std::size_t N>
+ValorChave PrefixoTexto(const char (&campo)[N])
+{
+    static_assert(N > 16);
+    unsigned char bytes[16]{};
+    for (std::size_t i = 0; i < 16 && campo[i] != '\0'; ++i)
+        bytes[i] = static_cast<unsigned char>(campo[i]);
+    return {BigEndian(bytes), BigEndian(bytes + 8)};
+}
+
+std::uint64_t NumeroDaChave(std::uint16_t chave, const RegBemCompleto& b)
+{
+    switch (chave) {
+    case eTipoSortBem::eTipoValor: return b.Tipo;
+    case eTipoSortBem::eAdicao: return b.Adicao;
+    case eTipoSortBem::eFilial: return b.Filial;
+    case eTipoSortBem::eConta: return b.ContaPatrimonial;
+    case eTipoSortBem::eGerencial: return b.ContaGerencial;
+    case eTipoSortBem::ePlanta: return b.Planta;
+    case eTipoSortBem::eLocal: return b.Local;
+    case eTipoSortBem::eAquisicao: return b.DataAquisicao;
+    case eTipoSortBem::eBaixa: return b.DataBaixa;
+    default: return 0;
+    }
+}
+
+// The rank of each record's description for a description key with a map (equal texts, equal
+// ranks; the texts compare as ComparaString); all 0 (a tie) without a map.
+void RanksDasDescricoes(std::uint16_t chave, std::span<RegBemCompleto> bens, std::size_t j, std::size_t k,
+                        std::vector<ValorChave>& valores)
+{
+    CZTCPMapPonteiroValor* mapa = MapaSort().BuscaMapa(static_cast<eTipoSortBem::eTipoSortBem>(chave));
+    if (!mapa)
+        return;
+    std::vector<const std::string*> textos(bens.size());
+    for (std::size_t i = 0; i < bens.size(); ++i)
+        textos[i] = &mapa->Descricao(IdDaDescricao(chave, bens[i]));
+    std::vector<const std::string*> distintos = textos;
+    std::sort(distintos.begin(), distintos.end(), std::less<const std::string*>());
+    distintos.erase(std::unique(distintos.begin(), distintos.end()), distintos.end());
+    std::sort(distintos.begin(), distintos.end(),
+              [](const std::string* a, const std::string* b) { return ComparaString(*a, *b) < 0; });
+    std::unordered_map<const std::string*, std::uint64_t> ranks;
+    ranks.reserve(distintos.size());
+    std::uint64_t rank = 0;
+    for (std::size_t d = 0; d < distintos.size(); ++d) {
+        if (d > 0 && ComparaString(*distintos[d - 1], *distintos[d]) != 0)
+            ++rank;
+        ranks.emplace(distintos[d], rank);
+    }
+    for (std::size_t i = 0; i < bens.size(); ++i)
+        valores[i * k + j].alto = ranks[textos[i]];
+}
+
+// The user order over a whole array: each record's keys are taken once into a compact array
+// (with the same result as the comparison of the records key by key), then the keys compare
+// in list order.
 void OrdenaPorChaveUsuario(std::span<RegBemCompleto> bens)
 {
     const auto chaves = ChavesSortBem();
@@ -144,29 +226,49 @@ void OrdenaPorChaveUsuario(std::span<RegBemCompleto> bens)
         if (chave != eTipoSortBem::eNenhum && chave <= eTipoSortBem::eDescricaoLocal)
             ativas.push_back(chave);
 
-    // descricoes[i * k + j]: the description of record i for the j-th active key when that
-    // key is a description key with a map; null otherwise.
+    // valores[i * k + j]: the j-th active key of record i.
     const std::size_t k = ativas.size();
-    std::vector<const std::string*> descricoes(bens.size() * k, nullptr);
+    std::vector<FormaChave> formas(k, FormaChave::Numero);
+    std::vector<ValorChave> valores(bens.size() * k);
     for (std::size_t j = 0; j < k; ++j) {
-        if (!EChaveDescricao(ativas[j]))
+        const std::uint16_t chave = ativas[j];
+        if (EChaveDescricao(chave)) {
+            RanksDasDescricoes(chave, bens, j, k, valores);
             continue;
-        CZTCPMapPonteiroValor* mapa = MapaSort().BuscaMapa(static_cast<eTipoSortBem::eTipoSortBem>(ativas[j]));
-        if (!mapa)
-            continue;
-        for (std::size_t i = 0; i < bens.size(); ++i)
-            descricoes[i * k + j] = &mapa->Descricao(IdDaDescricao(ativas[j], bens[i]));
+        }
+        switch (chave) {
+        case eTipoSortBem::eCodigo:
+        case eTipoSortBem::eTextoEspecie:
+        case eTipoSortBem::eTexto:
+            formas[j] = FormaChave::Prefixo;
+            for (std::size_t i = 0; i < bens.size(); ++i) {
+                const RegBemCompleto& b = bens[i];
+                valores[i * k + j] = chave == eTipoSortBem::eCodigo         ? PrefixoTexto(b.CodBem)
+                                     : chave == eTipoSortBem::eTextoEspecie ? PrefixoTexto(b.TextoEspecie)
+                                                                            : PrefixoTexto(b.Texto);
+            }
+            break;
+        case eTipoSortBem::eTexto1030:
+        case eTipoSortBem::eTexto930: formas[j] = FormaChave::Registro; break;
+        default:
+            for (std::size_t i = 0; i < bens.size(); ++i)
+                valores[i * k + j].alto = NumeroDaChave(chave, bens[i]);
+            break;
+        }
     }
 
     OrdenaPorIndices(bens, [&](std::uint32_t ia, std::uint32_t ib) {
+        const ValorChave* va = valores.data() + ia * k;
+        const ValorChave* vb = valores.data() + ib * k;
         for (std::size_t j = 0; j < k; ++j) {
             int r = 0;
-            if (EChaveDescricao(ativas[j])) {
-                const std::string* da = descricoes[ia * k + j];
-                const std::string* db = descricoes[ib * k + j];
-                r = (da && db) ? ComparaString(*da, *db) : 0;
-            } else {
+            if (formas[j] == FormaChave::Registro) {
                 r = ComparaChaveSimples(ativas[j], bens[ia], bens[ib]);
+            } else if (va[j].alto != vb[j].alto) {
+                r = Compara(va[j].alto, vb[j].alto);
+            } else if (formas[j] == FormaChave::Prefixo) {
+                r = va[j].baixo != vb[j].baixo ? Compara(va[j].baixo, vb[j].baixo)
+                                               : ComparaChaveSimples(ativas[j], bens[ia], bens[ib]);
             }
             if (r != 0)
                 return r < 0;

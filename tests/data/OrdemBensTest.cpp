@@ -7,6 +7,8 @@
 #include "platform/win/Records.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 
 namespace qk::test {
 namespace {
@@ -155,6 +157,73 @@ TEST_F(OrdemBens, BoundedFuzzOfRecordsWithArbitraryBytes)
         auto ids = Ids(ordenados);
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, Ids(bens));
+    }
+}
+
+// The user order over a whole array gives what a stable sort by the record comparison gives:
+// texts that share their first 16 bytes or more, bytes above 127, equal and missing
+// descriptions, ties on every key.
+TEST_F(OrdemBens, TheUserOrderIsTheStableSortByTheRecordComparison)
+{
+    std::uint64_t estado = 777;
+    auto proximo = [&](std::uint32_t n) {
+        estado = estado * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(estado >> 33) % n;
+    };
+    // A text of a common start of 0, 15, 16 or 17 bytes and a short tail from a small
+    // alphabet (with a terminator now and then).
+    auto texto = [&](char* campo, std::size_t largura) {
+        static const char kInicio[] = "PATRIMONIO-GERAL-X";
+        static const char kLetras[] = {'a', 'B', '\xE9', '\xC9', '0', '\0'};
+        const std::size_t comum = std::array<std::size_t, 4>{0, 15, 16, 17}[proximo(4)];
+        std::size_t i = 0;
+        for (; i < comum && i + 1 < largura; ++i)
+            campo[i] = kInicio[i];
+        for (const std::size_t fim = std::min(largura - 1, i + proximo(3)); i < fim; ++i)
+            campo[i] = kLetras[proximo(sizeof kLetras)];
+    };
+    std::vector<RegBemCompleto> bens(300);
+    for (std::size_t i = 0; i < bens.size(); ++i) {
+        RegBemCompleto& b = bens[i];
+        b.IdBem = static_cast<DWORD>(i);
+        texto(b.CodBem, sizeof b.CodBem);
+        texto(b.TextoEspecie, sizeof b.TextoEspecie);
+        texto(b.Texto, sizeof b.Texto);
+        texto(b.Texto1030, sizeof b.Texto1030);
+        b.Tipo = static_cast<WORD>(proximo(3) << 8);
+        b.Adicao = static_cast<WORD>(proximo(2));
+        b.Filial = static_cast<WORD>(proximo(3));
+        b.ContaPatrimonial = proximo(3) * 0x10000u;
+        b.ContaGerencial = proximo(3);
+        b.Especie = static_cast<WORD>(proximo(6));
+        b.Planta = static_cast<WORD>(proximo(2));
+        b.Local = static_cast<WORD>(proximo(3) * 0x7FFF);
+        b.DataAquisicao = static_cast<WORD>(proximo(2) * 0xFFFF);
+        b.DataBaixa = static_cast<WORD>(proximo(2));
+    }
+    // Species 1 and 3 share a text, 4 has an empty one, 0 and 5 none; account 0 has one.
+    auto& especies = MapaSort().PegaMapa(eTipoSortBem::eDescricaoEspecie);
+    for (const auto& [id, descricao] : {std::pair<DWORD, const char*>{1, "b"}, {2, "a"}, {3, "b"}, {4, ""}})
+        especies.AdicionaSeAusente(id, descricao);
+    MapaSort().PegaMapa(eTipoSortBem::eDescricaoConta).AdicionaSeAusente(0, "\xC9");
+
+    const std::vector<std::vector<std::uint16_t>> listas = {
+        {17, 1, 3, 4}, {1}, {12, 2, 9}, {15, 16, 11, 10, 5, 6, 7, 8, 17, 4}, {13, 1}, {2, 17, 12, 3},
+    };
+    for (const auto& lista : listas) {
+        SCOPED_TRACE(::testing::PrintToString(lista));
+        ChavesSortBem().fill(0);
+        std::copy(lista.begin(), lista.end(), ChavesSortBem().begin());
+        auto copia = bens;
+        std::vector<DWORD> esperado(copia.size());
+        std::iota(esperado.begin(), esperado.end(), 0u);
+        std::stable_sort(esperado.begin(), esperado.end(),
+                         [&](DWORD a, DWORD b) { return ComparaBemPorChaveUsuario(copia[a], copia[b]) < 0; });
+        auto ordenados = bens;
+        OrdenaBens(ordenados, 33);
+        EXPECT_EQ(Ids(ordenados), esperado);
+        for (std::size_t i = 1; i < ordenados.size(); ++i)
+            ASSERT_LE(ComparaBemPorChaveUsuario(ordenados[i - 1], ordenados[i]), 0) << i;
     }
 }
 
