@@ -723,15 +723,15 @@ void CMABens::ImprimeBem(std::size_t posicao)
     // 7. Accounting account (the account lookup keeps the location's number 121).
     if (m_grupos.conta) {
         m_contaPatrimonial = {};
-        if ((hrUltimo = m_pPlanoPatrimonial->LeConta(m_bem.ContaPatrimonial, &m_contaPatrimonial)) != S_OK)
+        if ((hrUltimo = LeContaPatrimonial(m_bem.ContaPatrimonial, &m_contaPatrimonial)) != S_OK)
             ErroBem(121, "Conta CP não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 809);
         const DWORD id = m_contaPatrimonial.IdContaContabil;
         m_contaContabil = {};
-        if ((hrUltimo = m_pPlanoContabil->LeConta(id, &m_contaContabil)) != S_OK)
+        if ((hrUltimo = LeContaContabil(id, &m_contaContabil)) != S_OK)
             ErroBem(122, "Conta QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 818);
         m_paralelaContabil = {};
         // 16021 is the server's "found".
-        hrUltimo = m_pPlanoContabil->LeContaParalela(id, &m_paralelaContabil);
+        hrUltimo = LeParalelaContabil(id, &m_paralelaContabil);
         if (hrUltimo != S_OK && hrUltimo != 16021)
             ErroBem(124, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 827);
     }
@@ -740,10 +740,10 @@ void CMABens::ImprimeBem(std::size_t posicao)
     if (m_grupos.gerencial) {
         const DWORD id = m_bem.ContaGerencial;
         m_contaGerencial = {};
-        if ((hrUltimo = m_pPlanoGerencial->LeConta(id, &m_contaGerencial)) != S_OK && id != 0)
+        if ((hrUltimo = LeContaGerencial(id, &m_contaGerencial)) != S_OK && id != 0)
             ErroBem(125, "GERENCIAL não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 839);
         m_paralelaGerencial = {};
-        if ((hrUltimo = m_pPlanoGerencial->LeContaParalela(id, &m_paralelaGerencial)) != S_OK)
+        if ((hrUltimo = LeParalelaGerencial(id, &m_paralelaGerencial)) != S_OK)
             ErroBem(319, "Descrição Paralela ->GERENCIAL não cadastrada! ->CodBem: %s Adicao: %u .", 847);
         memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
     }
@@ -1112,6 +1112,13 @@ HRESULT CMABens::LeParalelaGerencial(DWORD id, RegContaParalela* conta)
 {
     return m_paralelasGerenciais.Le(
         id, conta, [&](DWORD i, RegContaParalela* lida) { return m_pPlanoGerencial->LeContaParalela(i, lida); });
+}
+
+HRESULT CMABens::LeParalelaContabil(DWORD id, RegContaParalela* conta)
+{
+    // 16021 is the server's "found".
+    return m_paralelasContabeis.Le(
+        id, conta, [&](DWORD i, RegContaParalela* lida) { return m_pPlanoContabil->LeContaParalela(i, lida); }, 16021);
 }
 
 HRESULT CMABens::LeHistoricoLido(DWORD codigo, RegHistorico* historico)

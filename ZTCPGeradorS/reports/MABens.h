@@ -38,6 +38,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CMABens : public EntradaBens {
@@ -98,22 +99,23 @@ private:
     template <class Registro>
     class LidosPorId {
     public:
-        // The record of `id` into *out: kept, or read by `le(id, out)` (its result).
+        // The record of `id` into *out with the result of its read: kept, or read by
+        // `le(id, out)`. `achado` is the server's other result that means found.
         template <class Leitura>
-        HRESULT Le(DWORD id, Registro* out, Leitura&& le)
+        HRESULT Le(DWORD id, Registro* out, Leitura&& le, HRESULT achado = S_OK)
         {
-            if (const auto achado = lidos_.find(id); achado != lidos_.end()) {
-                *out = achado->second;
-                return S_OK;
+            if (const auto lido = lidos_.find(id); lido != lidos_.end()) {
+                *out = lido->second.first;
+                return lido->second.second;
             }
             const HRESULT hr = le(id, out);
-            if (hr == S_OK)
-                lidos_.emplace(id, *out);
+            if (hr == S_OK || hr == achado)
+                lidos_.emplace(id, std::make_pair(*out, hr));
             return hr;
         }
 
     private:
-        std::unordered_map<DWORD, Registro> lidos_;
+        std::unordered_map<DWORD, std::pair<Registro, HRESULT>> lidos_;
     };
 
     // The reads of the records the assets and their transactions name, once per id in the
@@ -122,6 +124,7 @@ private:
     HRESULT LeContaContabil(DWORD id, RegContaPlano* conta);
     HRESULT LeContaGerencial(DWORD id, RegContaPlano* conta);
     HRESULT LeParalelaGerencial(DWORD id, RegContaParalela* conta);
+    HRESULT LeParalelaContabil(DWORD id, RegContaParalela* conta);
     HRESULT LeHistoricoLido(DWORD codigo, RegHistorico* historico);
     HRESULT LePlantaLida(DWORD id, ItemPlantaLocal* item);
     HRESULT LeLocalLido(DWORD id, ItemPlantaLocal* item);
@@ -239,6 +242,7 @@ private:
     LidosPorId<RegContaPlano> m_contasContabeis;
     LidosPorId<RegContaPlano> m_contasGerenciais;
     LidosPorId<RegContaParalela> m_paralelasGerenciais;
+    LidosPorId<RegContaParalela> m_paralelasContabeis;
     LidosPorId<RegHistorico> m_historicos;
     LidosPorId<ItemPlantaLocal> m_plantasLidas;
     LidosPorId<ItemPlantaLocal> m_locaisLidos;
