@@ -207,6 +207,10 @@ private:
     static inline std::optional<std::string> ociosoAnterior_;
 };
 
+// The client's requests that only read the demo company; those that change it or count the
+// servers started are ClienteRelatorioTest's.
+class ImpressaoNaDemo : public DemoDaSuite {};
+
 // The printed report with its emission date and time masked.
 std::string SemEmissao(const std::string& utf8)
 {
@@ -392,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0006Agregados.rel", "BensAgregados.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
-TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
+TEST_F(ImpressaoNaDemo, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
 {
     const Execucao e = Cliente({(Relatorios() / "CP0004Locais.pedido").string(), "-D",
                                 "SetRegistroPosicoes=9,2,9"});
@@ -436,7 +440,7 @@ TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
 }
 
 // Beside each demo layout, the request file named after it prints it: `qk-relatorio FILE`.
-TEST_F(ClienteRelatorioTest, CadaLayoutDaDemoImprimePeloPedidoAoLado)
+TEST_F(ImpressaoNaDemo, CadaLayoutDaDemoImprimePeloPedidoAoLado)
 {
     const struct {
         const char* pedido;
@@ -484,7 +488,7 @@ TEST_F(ClienteRelatorioTest, SaidaPorEloOuDispositivo)
     }
 }
 
-TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
+TEST_F(ImpressaoNaDemo, EspeciesEscolhidasNaOrdemDoCliente)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel",
                                 "-D", "SetPosicoesEspecies=301,101"});
@@ -607,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(Mensais, RelatorioDeContas,
 // gets the error text of the failed call, and the same server prints the next request.
 // Report 39 gathers the month's postings and prints nothing: the client says so and ends
 // with 0, nothing on its standard output, and the server keeps no file of the request.
-TEST_F(ClienteRelatorioTest, RelatorioQueNaoImprimeNadaTerminaComZero)
+TEST_F(ImpressaoNaDemo, RelatorioQueNaoImprimeNadaTerminaComZero)
 {
     const Execucao e = Cliente({(Relatorios() / "CP0039ContabilizadoPorConta.pedido").string()});
     EXPECT_EQ(e.codigo, 0) << e.erros;
@@ -643,7 +647,7 @@ TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServ
     EXPECT_EQ(Servidores(), servidores);
 }
 
-TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
+TEST_F(ImpressaoNaDemo, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "NaoExiste.rel"});
     EXPECT_EQ(e.codigo, 1);
@@ -658,7 +662,7 @@ TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
         << e.erros;
 }
 
-TEST_F(ClienteRelatorioTest, EmpresaDesconhecidaDaAMensagemDoClienteESaidaUm)
+TEST_F(ImpressaoNaDemo, EmpresaDesconhecidaDaAMensagemDoClienteESaidaUm)
 {
     const Execucao e = Cliente({"-e", "NINGUEM", "-r", "3", "-l", "NaoImporta.rel"});
     EXPECT_EQ(e.codigo, 1);
