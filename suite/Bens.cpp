@@ -450,9 +450,21 @@ public:
     }
 
     HRESULT LeParcela(DWORD id, RegParcelaBem* parcela) override { return LeUm(133, parcela, "WHERE Id = ?", id); }
+    // Kept while the data is unchanged: every load counts before it reads the list, and the
+    // count walks the whole table.
     HRESULT QuantidadeLista(DWORD* quantidade) override
     {
-        return LeContagem(145, quantidade, "SELECT count(*) FROM RegBem");
+        return Leitura(145, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade)
+                return E_POINTER;
+            constexpr const char* kContagem = "SELECT count(*) FROM RegBem";
+            const std::int64_t n = banco.VersaoParaLembrar() == 0
+                                       ? banco.Escalar(kContagem, 0)
+                                       : *banco.Memoriza<std::int64_t>("RegBem count(*)",
+                                                                       [&] { return banco.Escalar(kContagem, 0); });
+            *quantidade = Conta<DWORD>(static_cast<std::size_t>(n));
+            return S_OK;
+        });
     }
 
     HRESULT LeLista(DWORD quantidade, RegBemCompleto* bens) override

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,39 @@ constexpr const char* kDesmembramentos = "(9, 21, 22)";
 // The type-'G' transactions: active transfers of the managerial account.
 constexpr const char* kCondicaoTipoG =
     "WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) = 11 AND (Atributos & 1024) <> 0";
+
+// The transactions of every asset, in the order of an asset's selection (asset, day, id):
+// read in one pass once many assets have been selected at one data version
+// (CTransacoes::TodasPorBem), and kept until the data change. A report that prints each
+// asset's transactions selects every asset in turn, and each SQLite read has its cost; a
+// short request reads only its own assets.
+struct TransacoesPorBem {
+    std::vector<std::int64_t> bens;   // the asset of each record, increasing
+    std::vector<RegTransacao> registros;
+
+    // The records of the asset, as its selection reads them.
+    std::pair<const RegTransacao*, const RegTransacao*> DoBem(DWORD idBem) const
+    {
+        const auto faixa = std::equal_range(bens.begin(), bens.end(), std::int64_t{idBem});
+        const RegTransacao* base = registros.data();
+        return {base + (faixa.first - bens.begin()), base + (faixa.second - bens.begin())};
+    }
+};
+
+constexpr const char* kOrdemDoBem = "ORDER BY IdBem, Data, IdTransacao";
+
+std::shared_ptr<const TransacoesPorBem> LeTodasPorBem(const BancoSuite& banco)
+{
+    return banco.Memoriza<TransacoesPorBem>("RegTransacao por bem", [&] {
+        TransacoesPorBem todas;
+        todas.bens = Inteiros<std::int64_t>(banco, std::string("SELECT IdBem FROM RegTransacao ") + kOrdemDoBem);
+        todas.registros = banco.LeRegistrosReservando<RegTransacao>(todas.bens.size(), kOrdemDoBem);
+        // Both reads see the same rows (the order is unique): anything else is no answer.
+        if (todas.bens.size() != todas.registros.size())
+            throw std::runtime_error("RegTransacao");
+        return todas;
+    });
+}
 
 class CTransacoes final : public ServidorSuite<CTransacoes, ITransacoes> {
 public:
@@ -234,7 +268,12 @@ private:
                 // Not the asset selected last at this version: read its records (a report asks
                 // for the same asset once per kind of transaction it filters on).
                 versaoDoBem_ = 0;
-                banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                if (const auto todas = TodasPorBem(banco, versao)) {
+                    const auto [inicio, fim] = todas->DoBem(idBem);
+                    doBem_.assign(inicio, fim);
+                } else {
+                    banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                }
                 versaoDoBem_ = versao;
                 bemDoBem_ = idBem;
             }
@@ -247,6 +286,28 @@ private:
         if (hr == S_OK && reservado)
             *reservado = 0;
         return hr;
+    }
+
+    // Once this many assets have been selected at one data version, every asset's
+    // transactions are read whole (and shared by the process's stand-ins until the data
+    // change).
+    static constexpr std::size_t kSelecoesPorVersao = 512;
+
+    // Every asset's transactions for a selection at `versao`, or null: the selection reads
+    // its asset's (also where the file has no data version to keep anything for).
+    std::shared_ptr<const TransacoesPorBem> TodasPorBem(const BancoSuite& banco, std::uint64_t versao)
+    {
+        if (versao == 0)
+            return nullptr;
+        if (selecoes_.versao != versao)
+            selecoes_ = {versao, 0};
+        if (++selecoes_.quantidade < kSelecoesPorVersao)
+            return nullptr;
+        try {
+            return LeTodasPorBem(banco);
+        } catch (const std::runtime_error&) {
+            return nullptr;   // the data changed between its two reads: asset by asset
+        }
     }
 
     // Transaction `id` as the last asset selection read it, while the data is still what it
@@ -292,6 +353,10 @@ private:
     std::vector<RegTransacao> doBem_;   // the records of that selection when it was of one asset
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     DWORD bemDoBem_ = 0;                // and the asset
+    struct {
+        std::uint64_t versao = 0;
+        std::size_t quantidade = 0;
+    } selecoes_;                        // assets selected at that data version (TodasPorBem)
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

@@ -440,6 +440,35 @@ TEST_F(Bens, TheListRecordsMirrorTheAssetRecordsAndTheirOwnFieldsStayEmpty)
     EXPECT_EQ(Em<DWORD>(&lista[5], 0), 0u) << "a larger array keeps its extra records zero";
 }
 
+// The list's count is kept between loads while the data is unchanged: each change is
+// counted at the next call, and so is an uncommitted one of the stand-ins' own connection.
+TEST_F(Bens, TheListCountFollowsEveryChangeOfTheTable)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const auto banco = suite::UltimoBancoAberto();
+    ASSERT_TRUE(banco);
+    const struct {
+        std::vector<const char*> sql;
+        DWORD esperado;
+    } passos[] = {
+        {{}, 5},
+        {{"INSERT INTO RegBem (IdBem, CodBem, Atributos) VALUES (90, 'N90', 1)"}, 6},
+        {{"DELETE FROM RegBem WHERE IdBem IN (1, 2)"}, 4},
+        {{"BEGIN", "INSERT INTO RegBem (IdBem, CodBem, Atributos) VALUES (91, 'N91', 1)"}, 5},
+        {{"ROLLBACK"}, 4},
+    };
+    for (const auto& passo : passos) {
+        SCOPED_TRACE(passo.esperado);
+        for (const char* sql : passo.sql)
+            banco->Executa(sql);
+        for (int vez = 0; vez < 2; ++vez) {
+            DWORD n = 0;
+            ASSERT_EQ(bens->QuantidadeLista(&n), S_OK);
+            EXPECT_EQ(n, passo.esperado);
+        }
+    }
+}
+
 TEST_F(Bens, TheFullRecordOfAListedAssetAndItsMissingCiapMark)
 {
     Sql("INSERT INTO BemSemCiap (IdBem) VALUES (4)");
@@ -655,6 +684,58 @@ TEST_F(Transacoes, AReadAfterTheAssetsSelectionGivesTheDatasRecord)
     banco->Executa("ROLLBACK");
     ASSERT_EQ(transacoes->LeTransacao(2, &t), S_OK);
     EXPECT_EQ(Em<WORD>(&t, 0), Dia(5, 1, 2023));
+}
+
+// A report selects every asset in turn: past a few hundred selections at one data version
+// they are answered from every asset's transactions read at once. Each selection gives what
+// the table gives for the asset (count, ids in date order, the bytes of each record), also
+// for an asset without transactions, and sees the data changed meanwhile; a transaction of
+// an id beyond 32 bits belongs to no asset it would wrap to.
+TEST_F(Transacoes, ManySelectionsGiveWhatTheTableGivesForEachAsset)
+{
+    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 399), "
+        "k(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM k WHERE k < 2) "
+        "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento) "
+        "SELECT 1000 + id * 3 + k, id, 20000 + ((id * 7 + k * 5) % 11), 3 + 2 * k, 'T' || id || '.' || k "
+        "FROM n, k WHERE k < id % 4");
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9000, 4294967396, 20000, 1)");
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    const auto banco = suite::UltimoBancoAberto();
+    ASSERT_TRUE(banco);
+    auto confere = [&] {
+        for (DWORD bem = 1; bem <= 405; ++bem) {
+            SCOPED_TRACE(bem);
+            const auto esperadas =
+                banco->LeRegistros<RegTransacao>("WHERE IdBem = ? ORDER BY Data, IdTransacao", std::int64_t{bem});
+            DWORD n = 99;
+            ASSERT_EQ(transacoes->QuantidadeDoBem(bem, &n, nullptr), S_OK);
+            ASSERT_EQ(n, esperadas.size());
+            std::vector<DWORD> ids(n);
+            ASSERT_EQ(transacoes->LeIds(n, ids.data()), S_OK);
+            for (std::size_t i = 0; i < esperadas.size(); ++i) {
+                EXPECT_EQ(ids[i], DWORD{esperadas[i].IdTransacao}) << i;   // a copy: the field is unaligned
+                RegTransacao lida{};
+                ASSERT_EQ(transacoes->LeTransacao(ids[i], &lida), S_OK);
+                EXPECT_EQ(std::memcmp(&lida, &esperadas[i], sizeof lida), 0) << i;
+            }
+        }
+    };
+    confere();
+    confere();   // past the threshold: from every asset's transactions
+    DWORD n = 0;
+    ASSERT_EQ(transacoes->QuantidadeDoBem(100, &n, nullptr), S_OK);
+    EXPECT_EQ(n, 0u) << "the transaction of asset 2^32 + 100";
+    ASSERT_EQ(transacoes->QuantidadeDoBem(103, &n, nullptr), S_OK);
+    ASSERT_EQ(n, 3u);
+    Sql("UPDATE RegTransacao SET Data = 19000, Complemento = 'Antes' WHERE IdTransacao = 1000 + 103 * 3 + 2");
+    Sql("DELETE FROM RegTransacao WHERE IdTransacao = 1000 + 102 * 3 + 1");
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9001, 104, 20005, 1)");
+    ASSERT_EQ(transacoes->QuantidadeDoBem(103, &n, nullptr), S_OK);
+    std::vector<DWORD> ids(n);
+    ASSERT_EQ(transacoes->LeIds(n, ids.data()), S_OK);
+    EXPECT_EQ(ids.front(), 1000u + 103 * 3 + 2) << "the changed day comes first";
+    confere();
+    confere();
 }
 
 TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
