@@ -105,9 +105,12 @@ struct ComandoPreparado {
     std::string sql;
     bool leitura = false;   // may run inside the read batch (SoLeitura)
     // The record builder of the last table read through the statement, with the column names
-    // it was made for (a statement prepared again after a schema change may have others).
+    // it was made for (a statement prepared again after a schema change may have others) and
+    // the number of times SQLite had prepared it again then: while that number stays, so do
+    // the names, and they need not be compared at each query.
     const RecordTable* tabela = nullptr;
     std::vector<std::string> colunas;
+    int repreparacoes = -1;
     std::optional<RecordBuilder> construtor;
 };
 
@@ -360,6 +363,10 @@ Consulta::Consulta(Consulta&& outra) noexcept
 const RecordBuilder& Consulta::Construtor(const RecordTable& tabela)
 {
     ComandoPreparado& p = *preparado_;
+    const int repreparacoes = sqlite3_stmt_status(comando_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (p.construtor && p.tabela == &tabela && p.repreparacoes == repreparacoes)
+        return *p.construtor;
+    p.repreparacoes = repreparacoes;
     const int n = sqlite3_column_count(comando_);
     bool valido = p.construtor && p.tabela == &tabela && p.colunas.size() == static_cast<std::size_t>(n);
     for (int i = 0; valido && i < n; ++i) {
