@@ -453,6 +453,7 @@ std::int32_t CCMAContaBemME::Imprime()
     m_lidasFiliais.Limpa();
     m_lidasRequerentes.Limpa();
     m_lidasChaves.Limpa();
+    m_historicosExpandidos.clear();
     d.SetDataCalculo(m_parametros.DT_CALCULO);
 
     // 1. The data layer.
@@ -720,6 +721,19 @@ void CCMAContaBemME::ImprimeGrupo(bool fechamento)
 
 // ---- Per asset ------------------------------------------------------------------------------
 
+const char* CCMAContaBemME::ExpandeHistorico(WORD codigo, const RegHistorico& historico, const char* complemento)
+{
+    const std::string_view texto(complemento, strnlen(complemento, 186));
+    HistoricoExpandido& guardado = m_historicosExpandidos[codigo];
+    if (guardado.texto.empty() || guardado.complemento != texto) {
+        char expandido[256]{};
+        ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), std::string(texto).c_str(), expandido);
+        guardado.complemento = texto;
+        guardado.texto = expandido;
+    }
+    return guardado.texto.c_str();
+}
+
 void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
 {
     CInterfaces& d = m_interfaces;
@@ -796,9 +810,7 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     if (bem.Historico != 0) {
         RegHistorico historico{};
         hrUltimo = LeHistorico(bem.Historico, &historico);
-        char expandido[256]{};
-        ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(bem.Complemento, 186).c_str(), expandido);
-        memorias.SetTexto(&AreaTrabalho::W14, expandido);
+        memorias.SetTexto(&AreaTrabalho::W14, ExpandeHistorico(bem.Historico, historico, bem.Complemento));
         std::memcpy(memorias.Trabalho.W12, historico.TextoCurto, sizeof memorias.Trabalho.W12);
     }
 
@@ -987,9 +999,7 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
         if (t.Historico != 0) {
             RegHistorico historico{};
             hrUltimo = LeHistorico(t.Historico, &historico);
-            char expandido[256]{};
-            ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(t.Complemento, 186).c_str(), expandido);
-            memorias.SetTexto(&AreaTrabalho::W15, expandido);
+            memorias.SetTexto(&AreaTrabalho::W15, ExpandeHistorico(t.Historico, historico, t.Complemento));
             std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
             const auto filial = [&](WORD& numero) {
                 RegEmpresa empresa{};

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -197,6 +198,15 @@ private:
         std::int64_t y = 0;
         Convertidos valores{};
     };
+    // A history's text expanded with a complement (ExpandeTextoRelatorio) for history code
+    // `codigo`: the last complement of each code is kept with its text, as the movements of one
+    // kind share theirs. The history texts are the run's kept reads; cleared at a run's start.
+    struct HistoricoExpandido {
+        std::string complemento;
+        std::string texto;
+    };
+    const char* ExpandeHistorico(WORD codigo, const RegHistorico& historico, const char* complemento);
+    std::unordered_map<WORD, HistoricoExpandido> m_historicosExpandidos;
     static constexpr std::size_t CONVERSOES_GUARDADAS = 4096;   // a power of two
     const IndicesDoDia& IndicesDe(WORD dia);
     void EsqueceConversoes();
