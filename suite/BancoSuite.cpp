@@ -482,8 +482,10 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
     }
     sqlite3_busy_timeout(banco, 5000);
     // Pages stay cached between the read batches while the file is unchanged: room for the
-    // records a report over a large company goes back to.
-    sqlite3_exec(banco, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // records a report over a large company goes back to, its assets and their transactions
+    // with their indexes (about 70 MB for 100,000 assets), which an account after another
+    // reads again. The room is taken only as pages are read.
+    sqlite3_exec(banco, "PRAGMA cache_size = -98304", nullptr, nullptr, nullptr);
     // A file that is not a database opens without complaint; its first read fails. An empty
     // file (or a database without tables) reads as a database with nothing in it: a company
     // without its tables is as unreadable as one whose file is damaged.
