@@ -362,7 +362,20 @@ TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, c.ids);
     }
+    // A change made between the query and the search is searched.
+    RegConsultaBens consulta{};
+    consulta.Selecao = 29;
     DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+    Sql("UPDATE RegBem SET Fornecedor = 55 WHERE IdBem = 2");
+    RegPesquisaBens pesquisa{};
+    pesquisa.CHAVE_PESQUISA = 1ull << 35;
+    pesquisa.CODFORNECEDOR = 55;
+    ASSERT_EQ(bens->QuantidadePesquisa(&pesquisa, &n), S_OK);
+    std::vector<DWORD> ids(n);
+    ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<DWORD>{1, 2, 3}));
     EXPECT_EQ(bens->QuantidadePesquisa(nullptr, &n), E_POINTER);
 }
 
