@@ -109,6 +109,9 @@ struct ComandoPreparado {
     const RecordTable* tabela = nullptr;
     std::vector<std::string> colunas;
     std::optional<RecordBuilder> construtor;
+    // How many times SQLite had prepared the statement again when the names were taken: its
+    // columns change only then, so while the count stays the names need no second look.
+    int preparacoes = -1;
 };
 
 // The free prepared statements of one connection, by SQL, and the connection's read batch.
@@ -361,7 +364,10 @@ const RecordBuilder& Consulta::Construtor(const RecordTable& tabela)
 {
     ComandoPreparado& p = *preparado_;
     const int n = sqlite3_column_count(comando_);
+    const int preparacoes = sqlite3_stmt_status(comando_, SQLITE_STMTSTATUS_REPREPARE, 0);
     bool valido = p.construtor && p.tabela == &tabela && p.colunas.size() == static_cast<std::size_t>(n);
+    if (valido && preparacoes == p.preparacoes)
+        return *p.construtor;
     for (int i = 0; valido && i < n; ++i) {
         const char* nome = sqlite3_column_name(comando_, i);
         valido = nome && p.colunas[static_cast<std::size_t>(i)] == nome;
@@ -375,6 +381,7 @@ const RecordBuilder& Consulta::Construtor(const RecordTable& tabela)
         p.tabela = &tabela;
         p.construtor.emplace(tabela, comando_);
     }
+    p.preparacoes = preparacoes;
     return *p.construtor;
 }
 

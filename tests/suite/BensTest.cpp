@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace qk::test {
@@ -860,6 +863,55 @@ TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
     EXPECT_EQ(valores->LeMes(4, 2125, &intacto), 1) << "none for that month";
     EXPECT_EQ(intacto.Var2196.int64, 99);
     EXPECT_EQ(valores->LeMes(4, 2124, nullptr), E_POINTER);
+}
+
+// Many assets' month records (a report's listing) give what the first reads give: the record
+// of that month, 1 and the buffer untouched for an asset without one, whichever month is asked
+// in turn; past 512 assets of a month they come from the month read whole, and a write, an
+// insert or a delete is seen at the next call.
+TEST_F(ValoresCalculados, ManyAssetsMonthRecordsGiveTheTablesRecordsAndSeeAWrite)
+{
+    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 700) "
+        "INSERT INTO Registro144 (IdBem, Mes, Var2196, Var2190, Var2301) "
+        "SELECT id, 2124, id * 1000, id % 500, -id FROM n UNION ALL SELECT id, 2125, 7, 7, 7 FROM n WHERE id % 2 = 0");
+    auto valores = Abre();
+    // The expected record of (id, month): its three values, or none.
+    std::map<std::pair<DWORD, WORD>, std::array<std::int64_t, 3>> esperados;
+    for (DWORD id = 100; id <= 700; ++id) {
+        esperados[{id, 2124}] = {std::int64_t{id} * 1000, id % 500, -std::int64_t{id}};
+        if (id % 2 == 0)
+            esperados[{id, 2125}] = {7, 7, 7};
+    }
+    const auto confere = [&] {
+        for (DWORD id = 95; id <= 705; ++id) {
+            for (const WORD mes : {WORD{2124}, WORD{2125}}) {
+                SCOPED_TRACE(std::to_string(id) + "/" + std::to_string(mes));
+                Registro144 r{};
+                r.Var2196.int64 = 99;
+                const HRESULT hr = valores->LeMes(id, mes, &r);
+                const auto e = esperados.find({id, mes});
+                if (e == esperados.end()) {
+                    ASSERT_EQ(hr, 1);
+                    ASSERT_EQ(r.Var2196.int64, 99);
+                    continue;
+                }
+                ASSERT_EQ(hr, S_OK);
+                ASSERT_EQ(Em<std::int64_t>(&r, 0), e->second[0]);
+                ASSERT_EQ(Em<WORD>(&r, 32), static_cast<WORD>(e->second[1]));
+                ASSERT_EQ(Em<std::int64_t>(&r, 128), e->second[2]);
+            }
+        }
+    };
+    confere();
+    confere();
+    Sql("UPDATE Registro144 SET Var2196 = 5 WHERE IdBem = 150 AND Mes = 2124");
+    Sql("DELETE FROM Registro144 WHERE IdBem = 160 AND Mes = 2124");
+    Sql("INSERT INTO Registro144 (IdBem, Mes, Var2196, Var2190, Var2301) VALUES (703, 2125, 1, 2, 3)");
+    esperados[{150, 2124}][0] = 5;
+    esperados.erase({160, 2124});
+    esperados[{703, 2125}] = {1, 2, 3};
+    confere();
+    confere();
 }
 
 // The records of a month are kept between calls while the data stay the same: a write is seen
