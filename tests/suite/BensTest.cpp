@@ -730,8 +730,9 @@ TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
             ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
             ASSERT_EQ(n, ids.size());
             std::vector<DWORD> lidos(n);
-            if (n > 0)
+            if (n > 0) {
                 ASSERT_EQ(transacoes->LeIds(n, lidos.data()), S_OK);
+            }
             ASSERT_EQ(lidos, ids);
             for (const DWORD id : ids) {
                 RegTransacao selecionada{};
