@@ -45,19 +45,28 @@ function(qk_module target)
   endif()
 endfunction()
 
-# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...])
+# The precompiled header of the test programs: the common headers, <filesystem>, GoogleTest and
+# GoogleMock, compiled once with qk_testsupport (whose flags are the test programs': -O0, see
+# qk_tests) and used by every test program instead of once per program.
+set(QK_PCH_TESTES ${QK_PCH_COMUNS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
+
+# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...] [OWN_PCH])
 # One test program per folder of tests/: every .cpp of the calling folder; ENVIRONMENT is set
-# for each of its tests under ctest.
+# for each of its tests under ctest. OWN_PCH compiles the program's own precompiled header, for
+# a program whose dependencies change the compile flags (Qt's -fPIC), which GCC would not load
+# the shared one with.
 function(qk_tests name)
-  cmake_parse_arguments(QK "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(QK "OWN_PCH" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     return()
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${QK_DEPS} GTest::gtest_main GTest::gmock qk_testsupport)
-  if(QK_PCH)
-    target_precompile_headers(${name} PRIVATE ${QK_PCH_COMUNS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
+  if(QK_PCH AND QK_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE ${QK_PCH_TESTES})
+  elseif(QK_PCH)
+    target_precompile_headers(${name} REUSE_FROM qk_testsupport)
   endif()
   qk_unity(${name})
   target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")

@@ -329,8 +329,18 @@ public:
         return Leitura(55, [&](BancoSuite& banco) -> HRESULT {
             if (!pesquisa || !quantidade)
                 return E_POINTER;
+            // The records the query brought, while the data is what it was then.
+            const bool guardados = !posicoesSelecao_.empty() && versaoSelecao_ != 0 &&
+                                   banco.VersaoParaLembrar() == versaoSelecao_;
             std::vector<DWORD> ficam;
             for (const DWORD id : selecao61_) {
+                if (guardados) {
+                    if (const auto achado = posicoesSelecao_.find(id); achado != posicoesSelecao_.end()) {
+                        if (AtendePesquisa(*pesquisa, registrosSelecao_[achado->second]))
+                            ficam.push_back(id);
+                        continue;
+                    }
+                }
                 const auto bem = banco.LeRegistro<RegBem>("WHERE IdBem = ?", id);
                 if (bem && AtendePesquisa(*pesquisa, *bem))
                     ficam.push_back(id);

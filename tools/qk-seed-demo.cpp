@@ -58,6 +58,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -110,7 +111,11 @@ public:
             SQLITE_OK)
             throw std::runtime_error("não foi possível criar " + arquivo);
     }
-    ~Banco() { sqlite3_close(banco_); }
+    ~Banco()
+    {
+        comandos_.clear();   // finalized before the connection closes
+        sqlite3_close(banco_);
+    }
     Banco(const Banco&) = delete;
     Banco& operator=(const Banco&) = delete;
 
@@ -124,38 +129,69 @@ public:
         }
     }
 
-    // One row; texts are the program's Latin-1 and are stored as UTF-8.
+    // One row; texts are the program's Latin-1 and are stored as UTF-8. The statement of a
+    // table and list of columns is prepared once and kept: the demo inserts thousands of rows
+    // through a few dozen statements, and compiling each row's SQL was most of the seed's time.
     void Insere(const char* tabela, std::initializer_list<Coluna> colunas)
     {
-        std::string nomes;
-        std::string marcas;
-        for (const Coluna& coluna : colunas) {
-            nomes += (nomes.empty() ? "" : ", ") + std::string(coluna.nome);
-            marcas += marcas.empty() ? "?" : ", ?";
+        std::string sql = std::string("INSERT INTO ") + tabela + " (";
+        for (const Coluna& coluna : colunas)
+            sql += std::string(coluna.nome) + ", ";
+        sql.resize(sql.size() - 2);
+        sql += ") VALUES (?";
+        for (std::size_t i = 1; i < colunas.size(); ++i)
+            sql += ", ?";
+        sql += ")";
+        auto& comando = comandos_[sql];
+        if (!comando) {
+            sqlite3_stmt* preparado = nullptr;
+            if (sqlite3_prepare_v2(banco_, sql.c_str(), -1, &preparado, nullptr) != SQLITE_OK || !preparado) {
+                sqlite3_finalize(preparado);
+                comandos_.erase(sql);
+                throw std::runtime_error(std::string(sqlite3_errmsg(banco_)) + ": " + sql);
+            }
+            comando.reset(preparado);
         }
-        Consulta consulta(banco_, std::string("INSERT INTO ") + tabela + " (" + nomes + ") VALUES (" + marcas + ")");
+        sqlite3_stmt* const c = comando.get();
         int indice = 0;
+        int rc = SQLITE_OK;
         for (const Coluna& coluna : colunas) {
             ++indice;
             std::visit(
                 [&](const auto& valor) {
                     using T = std::decay_t<decltype(valor)>;
                     if constexpr (std::is_same_v<T, Blob>)
-                        consulta.Liga(indice, std::span<const std::uint8_t>(valor));
-                    else if constexpr (std::is_same_v<T, std::string>)
-                        consulta.Liga(indice, std::string_view(valor));
+                        rc = sqlite3_bind_blob(c, indice, valor.data(), static_cast<int>(valor.size()), SQLITE_TRANSIENT);
+                    else if constexpr (std::is_same_v<T, std::string>) {
+                        const std::string utf8 = qk::platform::Latin1ToUtf8(valor);
+                        rc = sqlite3_bind_text(c, indice, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                    }
+                    else if constexpr (std::is_same_v<T, double>)
+                        rc = sqlite3_bind_double(c, indice, valor);
                     else
-                        consulta.Liga(indice, valor);
+                        rc = sqlite3_bind_int64(c, indice, valor);
                 },
                 coluna.valor);
+            if (rc != SQLITE_OK)
+                break;
         }
-        consulta.Executa();
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(c);
+        const std::string erro = rc == SQLITE_DONE ? "" : std::string(sqlite3_errmsg(banco_)) + ": " + sql;
+        sqlite3_reset(c);
+        sqlite3_clear_bindings(c);
+        if (!erro.empty())
+            throw std::runtime_error(erro);
     }
 
     sqlite3* Handle() const { return banco_; }
 
 private:
+    struct Finaliza {
+        void operator()(sqlite3_stmt* comando) const { sqlite3_finalize(comando); }
+    };
     sqlite3* banco_ = nullptr;
+    std::map<std::string, std::unique_ptr<sqlite3_stmt, Finaliza>> comandos_;
 };
 
 // ---- The company and its branches ---------------------------------------------------------

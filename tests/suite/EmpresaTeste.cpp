@@ -37,6 +37,10 @@ EmpresaTeste::EmpresaTeste()
     // The stand-ins' connection holds its shared lock for a few milliseconds after a read;
     // like every connection of the suite, this one waits for it.
     sqlite3_busy_timeout(banco_, 5000);
+    // What the test writes through this connection (the tables, each case's rows) need not
+    // survive a power cut: without a sync per statement a case no longer waits for the disk
+    // some hundred times. The stand-ins' own connections keep SQLite's default.
+    Sql("PRAGMA synchronous = OFF");
     Sql(suite::RecordTablesSql());
     suite::RegistraServidores();
 }

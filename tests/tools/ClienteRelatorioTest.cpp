@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -73,20 +77,139 @@ protected:
     qk::test::TempDir pasta_;
 };
 
+// The demo company seeded into `pasta` ("dados", and "relatorios" with the demo's layouts), and
+// the formula store registered.
+void SemeiaDemo(const std::filesystem::path& pasta)
+{
+    std::filesystem::create_directories(pasta / "dados");
+    std::filesystem::create_directories(pasta / "relatorios");
+    EXPECT_EQ(ExecutaPrograma(kSemeia, {(pasta / "dados").string(), "--relatorios", (pasta / "relatorios").string()}),
+              0);
+    EXPECT_EQ(ExecutaPrograma(kFormulas, {"-RegServer"}), 0);
+}
+
 // ... with the demo company seeded and the formula store registered too.
 class ClienteRelatorioTest : public AmbienteCliente {
 protected:
-    ClienteRelatorioTest()
-    {
-        std::filesystem::create_directories(Dados());
-        std::filesystem::create_directories(Relatorios());
-        EXPECT_EQ(ExecutaPrograma(kSemeia, {Dados().string(), "--relatorios", Relatorios().string()}), 0);
-        EXPECT_EQ(ExecutaPrograma(kFormulas, {"-RegServer"}), 0);
-    }
+    ClienteRelatorioTest() { SemeiaDemo(pasta_.path()); }
 
     std::filesystem::path Dados() const { return pasta_ / "dados"; }
     std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
 };
+
+// What a company's data folder holds: each table of its database, row by row, and each other
+// file's bytes (the database's journal files aside), by name.
+std::map<std::string, std::string> ConteudoDosDados(const std::filesystem::path& dados)
+{
+    std::map<std::string, std::string> conteudo;
+    for (const auto& entrada : std::filesystem::directory_iterator(dados)) {
+        const std::string nome = entrada.path().filename().string();
+        if (entrada.is_regular_file() && !nome.starts_with("suite.db"))
+            conteudo["arquivo " + nome] = qk::test::ReadFile(entrada.path());
+    }
+    sqlite3* banco = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((dados / "suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(banco, 5000);   // a server still reading holds its lock a moment
+    std::vector<std::string> tabelas;
+    sqlite3_stmt* consulta = nullptr;
+    sqlite3_prepare_v2(banco, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &consulta,
+                       nullptr);
+    while (sqlite3_step(consulta) == SQLITE_ROW)
+        tabelas.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0)));
+    sqlite3_finalize(consulta);
+    for (const auto& tabela : tabelas) {
+        std::string& linhas = conteudo["tabela " + tabela];
+        EXPECT_EQ(sqlite3_prepare_v2(banco, ("SELECT * FROM \"" + tabela + "\" ORDER BY rowid").c_str(), -1,
+                                     &consulta, nullptr),
+                  SQLITE_OK)
+            << tabela;
+        while (sqlite3_step(consulta) == SQLITE_ROW) {
+            for (int coluna = 0; coluna < sqlite3_column_count(consulta); ++coluna) {
+                // The type, the size and the bytes: a NULL, 0 and "0" differ.
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(consulta, coluna));
+                const int tamanho = sqlite3_column_bytes(consulta, coluna);
+                linhas += std::to_string(sqlite3_column_type(consulta, coluna)) + ':' + std::to_string(tamanho) + ':';
+                linhas.append(bytes ? bytes : "", bytes ? static_cast<std::size_t>(tamanho) : 0);
+            }
+            linhas += '\n';
+        }
+        sqlite3_finalize(consulta);
+    }
+    sqlite3_close(banco);
+    return conteudo;
+}
+
+// The names whose contents differ between two views of a data folder.
+std::vector<std::string> Diferencas(const std::map<std::string, std::string>& antes,
+                                    const std::map<std::string, std::string>& depois)
+{
+    std::vector<std::string> nomes;
+    for (const auto& [nome, conteudo] : antes)
+        if (auto achado = depois.find(nome); achado == depois.end() || achado->second != conteudo)
+            nomes.push_back(nome);
+    for (const auto& [nome, conteudo] : depois)
+        if (!antes.contains(nome))
+            nomes.push_back(nome);
+    return nomes;
+}
+
+// The environment of ClienteRelatorioTest made once for all the cases of a suite that only
+// print from the demo company: a case then costs one client run, not a seed, two
+// registrations and a start of the report server, which stays up between the cases (a
+// client's requests in a row) and ends with the suite. Each case ends by comparing the
+// company's data with what was seeded, so one that wrote to them fails instead of changing
+// what the next cases print.
+class DemoDaSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (const char* anterior = std::getenv("QK_GERADOR_IDLE_MS"))
+            ociosoAnterior_ = anterior;
+        setenv("QK_GERADOR_IDLE_MS", "600000", 1);
+        ambiente_ = std::make_unique<Ambiente>();
+        semeado_ = ConteudoDosDados(Dados());
+    }
+    static void TearDownTestSuite()
+    {
+        ambiente_.reset();
+        if (ociosoAnterior_)
+            setenv("QK_GERADOR_IDLE_MS", ociosoAnterior_->c_str(), 1);
+        else
+            unsetenv("QK_GERADOR_IDLE_MS");
+        ociosoAnterior_.reset();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(Diferencas(semeado_, ConteudoDosDados(Dados())), std::vector<std::string>{})
+            << "a case of a suite sharing the company changed its data";
+    }
+
+    Execucao Cliente(const std::vector<std::string>& argumentos) const
+    {
+        return ExecutaCliente(ambiente_->pasta.path(), argumentos);
+    }
+    static std::filesystem::path Dados() { return ambiente_->pasta / "dados"; }
+    static std::filesystem::path Relatorios() { return ambiente_->pasta / "relatorios"; }
+
+private:
+    struct Ambiente {
+        Ambiente()
+        {
+            EXPECT_EQ(ExecutaPrograma(kGerador, {"-RegServer"}), 0);
+            SemeiaDemo(pasta.path());
+        }
+        ~Ambiente() { qk::test::EncerraServidores(kFormulas, "QK_RUNTIME_DIR=" + gerador.runtime()); }
+        qk::test::AmbienteServidor gerador{kGerador};
+        qk::test::TempDir pasta;
+    };
+    static inline std::unique_ptr<Ambiente> ambiente_;
+    static inline std::map<std::string, std::string> semeado_;
+    static inline std::optional<std::string> ociosoAnterior_;
+};
+
+// The client's requests that only read the demo company; those that change it or count the
+// servers started are ClienteRelatorioTest's.
+class ImpressaoNaDemo : public DemoDaSuite {};
 
 // The printed report with its emission date and time masked.
 std::string SemEmissao(const std::string& utf8)
@@ -220,7 +343,7 @@ void PrintTo(const Listagem& l, std::ostream* os)
     *os << l.layout;
 }
 
-class ListagemDeEspecies : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+class ListagemDeEspecies : public DemoDaSuite, public ::testing::WithParamInterface<Listagem> {};
 
 // The demo's two layouts of the species listing; the second has a column computed by the
 // company's stored formula 1, which the report server reads from the formula store program.
@@ -240,7 +363,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ListagemDeEspecies,
 
 // The demo's inventories and register lists, each printed from the request file the seed
 // wrote beside its layout, as a user prints them.
-class RelatorioDoPedido : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+class RelatorioDoPedido : public DemoDaSuite, public ::testing::WithParamInterface<Listagem> {};
 
 TEST_P(RelatorioDoPedido, ImprimeOTextoEsperado)
 {
@@ -273,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Pedidos, RelatorioDoPedido,
                                            Listagem{"CP0006Agregados.rel", "BensAgregados.txt"}));
 
 // Chosen locations print in the client's order, a repeated one twice.
-TEST_F(ClienteRelatorioTest, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
+TEST_F(ImpressaoNaDemo, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
 {
     const Execucao e = Cliente({(Relatorios() / "CP0004Locais.pedido").string(), "-D",
                                 "SetRegistroPosicoes=9,2,9"});
@@ -317,7 +440,7 @@ TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
 }
 
 // Beside each demo layout, the request file named after it prints it: `qk-relatorio FILE`.
-TEST_F(ClienteRelatorioTest, CadaLayoutDaDemoImprimePeloPedidoAoLado)
+TEST_F(ImpressaoNaDemo, CadaLayoutDaDemoImprimePeloPedidoAoLado)
 {
     const struct {
         const char* pedido;
@@ -365,7 +488,7 @@ TEST_F(ClienteRelatorioTest, SaidaPorEloOuDispositivo)
     }
 }
 
-TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
+TEST_F(ImpressaoNaDemo, EspeciesEscolhidasNaOrdemDoCliente)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel",
                                 "-D", "SetPosicoesEspecies=301,101"});
@@ -378,20 +501,43 @@ TEST_F(ClienteRelatorioTest, EspeciesEscolhidasNaOrdemDoCliente)
     EXPECT_EQ(e.saida.find("01.02"), std::string::npos);
 }
 
-class RelatorioDeContas : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+// A report printed from the request file beside its layout in `relatorios`, as a user prints
+// it: exit 0, nothing on standard error, the expected page, and the server's files of the
+// request deleted.
+void ConfereOPedidoAoLado(const std::function<Execucao(const std::vector<std::string>&)>& cliente,
+                          const std::filesystem::path& relatorios, const Listagem& listagem)
+{
+    std::string pedido = listagem.layout;
+    pedido.replace(pedido.size() - 4, 4, ".pedido");
+    const Execucao e = cliente({(relatorios / pedido).string()});
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_EQ(e.erros, "");
+    EXPECT_EQ(SemEmissao(e.saida), Esperado(listagem.esperado));
+    EXPECT_EQ(Arquivos(relatorios), ArquivosDaDemonstracao());
+}
+
+class RelatorioDeContas : public DemoDaSuite, public ::testing::WithParamInterface<Listagem> {};
 
 // The account reports and the assets by plant or location level as a user prints them: the
 // request file beside the demo's layout.
 TEST_P(RelatorioDeContas, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
 {
-    std::string pedido = GetParam().layout;
-    pedido.replace(pedido.size() - 4, 4, ".pedido");
-    const Execucao e = Cliente({(Relatorios() / pedido).string()});
-    EXPECT_EQ(e.codigo, 0) << e.erros;
-    EXPECT_EQ(e.erros, "");
-    EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
-    EXPECT_EQ(Arquivos(Relatorios()), ArquivosDaDemonstracao());
+    ConfereOPedidoAoLado([this](const auto& argumentos) { return Cliente(argumentos); }, Relatorios(), GetParam());
 }
+
+// The same for a report that writes to the company (the posting run posts the month's entries
+// and writes their keys back): each case has a company of its own.
+class RelatorioQueGrava : public ClienteRelatorioTest, public ::testing::WithParamInterface<Listagem> {};
+
+TEST_P(RelatorioQueGrava, OPedidoAoLadoDoLayoutImprimeOTextoEsperado)
+{
+    ConfereOPedidoAoLado([this](const auto& argumentos) { return Cliente(argumentos); }, Relatorios(), GetParam());
+}
+
+// The posting of December 2024 with posting ("contab.txt" gone afterwards); the same without
+// posting is a case of RelatorioDeContas below.
+INSTANTIATE_TEST_SUITE_P(Contabilizacao, RelatorioQueGrava,
+                         ::testing::Values(Listagem{"CP0032Contabilizacao.rel", "Contabilizacao.txt"}));
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0027Composicao.rel", "ComposicaoContabil.txt"},
@@ -399,12 +545,12 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelatorioDeContas,
                                            Listagem{"CP0030ContaGerencial.rel", "ContaGerencial.txt"},
                                            Listagem{"CP0028ContasNivel.rel", "ContasNivel.txt"},
                                            Listagem{"CP0030GerencialConta.rel", "GerencialConta.txt"},
-                                           // The posting of December 2024 without and with
-                                           // posting ("contab.txt" gone either way), the
-                                           // debit listing of a named file, the monthly values.
+                                           // The posting of December 2024 without posting
+                                           // ("contab.txt" gone afterwards; with posting it is
+                                           // RelatorioQueGrava's), the debit listing of a
+                                           // named file, the monthly values.
                                            Listagem{"CP0032ContabilizacaoSemPostar.rel",
                                                     "ContabilizacaoSemPostar.txt"},
-                                           Listagem{"CP0032Contabilizacao.rel", "Contabilizacao.txt"},
                                            Listagem{"CP0040ContabilDebito.rel", "ContabilDebito.txt"},
                                            Listagem{"CP0038ContaCalculo.rel", "ContaCalculo.txt"}));
 
@@ -465,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(Mensais, RelatorioDeContas,
 // gets the error text of the failed call, and the same server prints the next request.
 // Report 39 gathers the month's postings and prints nothing: the client says so and ends
 // with 0, nothing on its standard output, and the server keeps no file of the request.
-TEST_F(ClienteRelatorioTest, RelatorioQueNaoImprimeNadaTerminaComZero)
+TEST_F(ImpressaoNaDemo, RelatorioQueNaoImprimeNadaTerminaComZero)
 {
     const Execucao e = Cliente({(Relatorios() / "CP0039ContabilizadoPorConta.pedido").string()});
     EXPECT_EQ(e.codigo, 0) << e.erros;
@@ -501,7 +647,7 @@ TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServ
     EXPECT_EQ(Servidores(), servidores);
 }
 
-TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
+TEST_F(ImpressaoNaDemo, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "NaoExiste.rel"});
     EXPECT_EQ(e.codigo, 1);
@@ -516,7 +662,7 @@ TEST_F(ClienteRelatorioTest, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
         << e.erros;
 }
 
-TEST_F(ClienteRelatorioTest, EmpresaDesconhecidaDaAMensagemDoClienteESaidaUm)
+TEST_F(ImpressaoNaDemo, EmpresaDesconhecidaDaAMensagemDoClienteESaidaUm)
 {
     const Execucao e = Cliente({"-e", "NINGUEM", "-r", "3", "-l", "NaoImporta.rel"});
     EXPECT_EQ(e.codigo, 1);
