@@ -6,8 +6,9 @@
 // server slots 145 and 146) and of the transaction summaries (transactions server slots 45,
 // 44 and 46), with nothing filed, judged or sorted, once the stand-ins have read the
 // company's tables (that first read, which the first load of a run pays, is printed apart).
-// Both allocate their arrays afresh on every run, as a report does: on machines where the
-// first touch of memory is slow that cost is in both.
+// Both allocate their arrays afresh on every run, as a report does, and in the same memory
+// (the loader's array type, task memory): on machines where the first touch of memory is
+// slow that cost is in both.
 #include "ZTCPGeradorS/data/CargaBens.h"
 #include "ZTCPGeradorS/data/ZTCPMapSort.h"
 #include "framework/DiaMesAno.h"
@@ -132,7 +133,7 @@ void LeituraDosServidores(benchmark::State& state)
     auto leitura = [&] {
         DWORD n = 0;
         bens->QuantidadeLista(&n);
-        std::vector<RegBemCompleto> lista(n);
+        CCargaBens::ArrayBens lista(n);
         bens->LeLista(n, lista.data());
         transacoes->PreparaResumos();
         RegTransacaoCompleto* resumos = nullptr;

@@ -29,7 +29,14 @@
 
 namespace {
 
-constexpr int kBens = 100000;
+// QK_BENCH_BENS overrides the number of asset records (a multiple of three), for profiling a
+// smaller company.
+int Bens()
+{
+    const char* valor = std::getenv("QK_BENCH_BENS");
+    const int n = valor ? std::atoi(valor) : 0;
+    return n > 0 ? n : 100000;
+}
 constexpr int kContas = 1000;
 constexpr const char* kEmpresa = "DEMO";
 
@@ -61,7 +68,7 @@ public:
         ::setenv("QK_REGISTRY", (pasta_ / "registro.txt").c_str(), 1);
         const int codigo = qk::test::ExecutaPrograma(QK_SEED_DEMO,
                                                      {(pasta_ / "dados").string(), "--relatorios",
-                                                      (pasta_ / "relatorios").string(), "--bens", std::to_string(kBens)},
+                                                      (pasta_ / "relatorios").string(), "--bens", std::to_string(Bens())},
                                                      std::chrono::minutes(10), {{}, "/dev/null"});
         if (codigo != 0) {
             Limpa();

@@ -105,9 +105,12 @@ struct ComandoPreparado {
     std::string sql;
     bool leitura = false;   // may run inside the read batch (SoLeitura)
     // The record builder of the last table read through the statement, with the column names
-    // it was made for (a statement prepared again after a schema change may have others).
+    // it was made for (a statement prepared again after a schema change may have others) and
+    // the number of times SQLite had prepared it again then: while that number stays, so do
+    // the names, and they need not be compared at each query.
     const RecordTable* tabela = nullptr;
     std::vector<std::string> colunas;
+    int repreparacoes = -1;
     std::optional<RecordBuilder> construtor;
 };
 
@@ -360,6 +363,10 @@ Consulta::Consulta(Consulta&& outra) noexcept
 const RecordBuilder& Consulta::Construtor(const RecordTable& tabela)
 {
     ComandoPreparado& p = *preparado_;
+    const int repreparacoes = sqlite3_stmt_status(comando_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (p.construtor && p.tabela == &tabela && p.repreparacoes == repreparacoes)
+        return *p.construtor;
+    p.repreparacoes = repreparacoes;
     const int n = sqlite3_column_count(comando_);
     bool valido = p.construtor && p.tabela == &tabela && p.colunas.size() == static_cast<std::size_t>(n);
     for (int i = 0; valido && i < n; ++i) {
@@ -475,8 +482,10 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
     }
     sqlite3_busy_timeout(banco, 5000);
     // Pages stay cached between the read batches while the file is unchanged: room for the
-    // records a report over a large company goes back to.
-    sqlite3_exec(banco, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // records a report over a large company goes back to, its assets and their transactions
+    // with their indexes (about 70 MB for 100,000 assets), which an account after another
+    // reads again. The room is taken only as pages are read.
+    sqlite3_exec(banco, "PRAGMA cache_size = -98304", nullptr, nullptr, nullptr);
     // A file that is not a database opens without complaint; its first read fails. An empty
     // file (or a database without tables) reads as a database with nothing in it: a company
     // without its tables is as unreadable as one whose file is damaged.

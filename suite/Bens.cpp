@@ -329,8 +329,18 @@ public:
         return Leitura(55, [&](BancoSuite& banco) -> HRESULT {
             if (!pesquisa || !quantidade)
                 return E_POINTER;
+            // The records the query brought, while the data is what it was then.
+            const bool guardados = !posicoesSelecao_.empty() && versaoSelecao_ != 0 &&
+                                   banco.VersaoParaLembrar() == versaoSelecao_;
             std::vector<DWORD> ficam;
             for (const DWORD id : selecao61_) {
+                if (guardados) {
+                    if (const auto achado = posicoesSelecao_.find(id); achado != posicoesSelecao_.end()) {
+                        if (AtendePesquisa(*pesquisa, registrosSelecao_[achado->second]))
+                            ficam.push_back(id);
+                        continue;
+                    }
+                }
                 const auto bem = banco.LeRegistro<RegBem>("WHERE IdBem = ?", id);
                 if (bem && AtendePesquisa(*pesquisa, *bem))
                     ficam.push_back(id);
@@ -450,9 +460,21 @@ public:
     }
 
     HRESULT LeParcela(DWORD id, RegParcelaBem* parcela) override { return LeUm(133, parcela, "WHERE Id = ?", id); }
+    // Kept while the data is unchanged: every load counts before it reads the list, and the
+    // count walks the whole table.
     HRESULT QuantidadeLista(DWORD* quantidade) override
     {
-        return LeContagem(145, quantidade, "SELECT count(*) FROM RegBem");
+        return Leitura(145, [&](BancoSuite& banco) -> HRESULT {
+            if (!quantidade)
+                return E_POINTER;
+            constexpr const char* kContagem = "SELECT count(*) FROM RegBem";
+            const std::int64_t n = banco.VersaoParaLembrar() == 0
+                                       ? banco.Escalar(kContagem, 0)
+                                       : *banco.Memoriza<std::int64_t>("RegBem count(*)",
+                                                                       [&] { return banco.Escalar(kContagem, 0); });
+            *quantidade = Conta<DWORD>(static_cast<std::size_t>(n));
+            return S_OK;
+        });
     }
 
     HRESULT LeLista(DWORD quantidade, RegBemCompleto* bens) override

@@ -36,19 +36,28 @@ float ToFloat(double value)
     return static_cast<float>(value);
 }
 
-// The column's value as Latin-1 bytes, up to its first NUL.
-std::string ColumnLatin1(sqlite3_stmt* statement, int column)
+// The value's text as Latin-1 bytes, up to its first NUL: at most `limite` of them into `dst`.
+void StoreLatin1(unsigned char* dst, std::size_t limite, sqlite3_value* value)
 {
-    const auto* bytes = sqlite3_column_text(statement, column);
-    const int length = sqlite3_column_bytes(statement, column);
-    if (!bytes || length <= 0)
-        return {};
+    const auto* bytes = sqlite3_value_text(value);
+    const int length = sqlite3_value_bytes(value);
+    if (!bytes || length <= 0 || limite == 0)
+        return;
     std::string_view raw(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
     raw = raw.substr(0, raw.find('\0'));
-    return Latin1FromText(raw);
+    // Plain ASCII, most texts, is its own Latin-1.
+    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::memcpy(dst, raw.data(), std::min(raw.size(), limite));
+        return;
+    }
+    const std::string text = Latin1FromText(raw);
+    std::memcpy(dst, text.data(), std::min(text.size(), limite));
 }
 
-void StoreColumn(unsigned char* dst, const FieldDesc& field, sqlite3_stmt* statement, int column)
+// A column's value into its field. The value is the statement's own (sqlite3_column_value):
+// read under the connection's mutex, which the caller holds, so that the reads below need not
+// take it again each.
+void StoreColumn(unsigned char* dst, const FieldDesc& field, sqlite3_value* value)
 {
     switch (field.kind) {
     case FieldKind::Int8:
@@ -59,31 +68,25 @@ void StoreColumn(unsigned char* dst, const FieldDesc& field, sqlite3_stmt* state
     case FieldKind::UInt32:
     case FieldKind::Int64:
     case FieldKind::Currency:
-        StoreLittleEndian(dst, field.width,
-                          static_cast<std::uint64_t>(sqlite3_column_int64(statement, column)));
+        StoreLittleEndian(dst, field.width, static_cast<std::uint64_t>(sqlite3_value_int64(value)));
         break;
     case FieldKind::Float:
-        StoreLittleEndian(dst, 4,
-                          std::bit_cast<std::uint32_t>(ToFloat(sqlite3_column_double(statement, column))));
+        StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ToFloat(sqlite3_value_double(value))));
         break;
     case FieldKind::Double:
-        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_column_double(statement, column)));
+        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_value_double(value)));
         break;
-    case FieldKind::Letters: {
-        const std::string text = ColumnLatin1(statement, column);
-        std::memcpy(dst, text.data(), std::min(text.size(), field.width));
+    case FieldKind::Letters:
+        StoreLatin1(dst, field.width, value);
         break;
-    }
-    case FieldKind::Text: {
+    case FieldKind::Text:
         // The record was zeroed: the byte after the copied characters is the terminator.
-        const std::string text = ColumnLatin1(statement, column);
         if (field.width > 0)
-            std::memcpy(dst, text.data(), std::min(text.size(), field.width - 1));
+            StoreLatin1(dst, field.width - 1, value);
         break;
-    }
     case FieldKind::Bytes: {
-        const void* blob = sqlite3_column_blob(statement, column);
-        const int length = sqlite3_column_bytes(statement, column);
+        const void* blob = sqlite3_value_blob(value);
+        const int length = sqlite3_value_bytes(value);
         if (blob && length > 0)
             std::memcpy(dst, blob, std::min(static_cast<std::size_t>(length), field.width));
         break;
@@ -240,8 +243,9 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
         return false;
     auto* bytes = static_cast<unsigned char*>(record);
     std::memset(bytes, 0, size);
-    // Every column read takes the connection's mutex; held once for the row, the reads
-    // below only re-enter it (a wide record has dozens of columns).
+    // Every column read takes the connection's mutex; held once for the row, each column
+    // only re-enters it once, for its value, whose reads take no mutex (a wide record has
+    // dozens of columns).
     sqlite3_mutex* mutex = statement_ ? sqlite3_db_mutex(sqlite3_db_handle(statement_)) : nullptr;
     sqlite3_mutex_enter(mutex);
     const struct Libera {
@@ -249,7 +253,8 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
         ~Libera() { sqlite3_mutex_leave(mutex); }
     } libera{mutex};
     for (const Binding& binding : bindings_) {
-        if (sqlite3_column_type(statement_, binding.column) == SQLITE_NULL)
+        sqlite3_value* value = sqlite3_column_value(statement_, binding.column);
+        if (!value || sqlite3_value_type(value) == SQLITE_NULL)
             continue;
         const FieldDesc& field = *binding.field;
         const std::size_t offset = field.offset + binding.element * field.width;
@@ -257,7 +262,7 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
         // can never write past the caller's buffer.
         if (offset > size || field.width > size - offset)
             continue;
-        StoreColumn(bytes + offset, field, statement_, binding.column);
+        StoreColumn(bytes + offset, field, value);
     }
     return true;
 }

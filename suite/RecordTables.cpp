@@ -582,7 +582,8 @@ constexpr const char* kIndicesSql =
     "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n"
     "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n"
     "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);\n"
-    "CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);\n";
+    "CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);\n"
+    "CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);\n";
 
 std::span<const RecordTable* const> AllRecordTables()
 {

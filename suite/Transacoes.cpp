@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,44 @@ constexpr const char* kDesmembramentos = "(9, 21, 22)";
 // The type-'G' transactions: active transfers of the managerial account.
 constexpr const char* kCondicaoTipoG =
     "WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) = 11 AND (Atributos & 1024) <> 0";
+
+// Every transaction of the company with its asset, in the order of an asset's selection
+// (asset, day, id): read in one pass once many assets have been selected at one data version
+// (CTransacoes::DaTabela) and kept until the data change. A listing selects nearly every
+// asset and reads its transactions whole; one query for each of them cost more than reading
+// the table once, and the next request over the same data reads nothing. A table larger than
+// kMaximo is not kept (`inteira` false): its assets are read one by one, as before.
+struct TransacoesPorBem {
+    static constexpr std::int64_t kMaximo = 1000000;
+
+    bool inteira = false;
+    std::vector<std::int64_t> bens;           // the asset of each record
+    std::vector<RegTransacao> transacoes;
+
+    // The records of the asset, in their selection order.
+    std::pair<const RegTransacao*, const RegTransacao*> DoBem(DWORD idBem) const
+    {
+        const auto faixa = std::equal_range(bens.begin(), bens.end(), std::int64_t{idBem});
+        return {transacoes.data() + (faixa.first - bens.begin()), transacoes.data() + (faixa.second - bens.begin())};
+    }
+};
+
+std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& banco)
+{
+    return banco.Memoriza<TransacoesPorBem>("RegTransacao por bem", [&] {
+        TransacoesPorBem lidas;
+        if (banco.Escalar("SELECT count(*) FROM RegTransacao", 0) > TransacoesPorBem::kMaximo)
+            return lidas;
+        constexpr const char* kOrdem = "ORDER BY IdBem, Data, IdTransacao";
+        lidas.bens = Inteiros<std::int64_t>(banco, std::string("SELECT IdBem FROM RegTransacao ") + kOrdem);
+        lidas.transacoes = banco.LeRegistrosReservando<RegTransacao>(lidas.bens.size(), kOrdem);
+        // Both reads see the same rows (the order is total): anything else is no answer.
+        if (lidas.bens.size() != lidas.transacoes.size())
+            throw std::runtime_error("RegTransacao");
+        lidas.inteira = true;
+        return lidas;
+    });
+}
 
 class CTransacoes final : public ServidorSuite<CTransacoes, ITransacoes> {
 public:
@@ -234,7 +273,12 @@ private:
                 // Not the asset selected last at this version: read its records (a report asks
                 // for the same asset once per kind of transaction it filters on).
                 versaoDoBem_ = 0;
-                banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                if (const auto tabela = DaTabela(banco, versao)) {
+                    const auto [primeira, ultima] = tabela->DoBem(idBem);
+                    doBem_.assign(primeira, ultima);
+                } else {
+                    banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                }
                 versaoDoBem_ = versao;
                 bemDoBem_ = idBem;
             }
@@ -247,6 +291,27 @@ private:
         if (hr == S_OK && reservado)
             *reservado = 0;
         return hr;
+    }
+
+    // Once this many assets have been selected at one data version, their transactions come
+    // from the table read whole (TransacoesPorBem), shared by the process's stand-ins.
+    static constexpr std::size_t kSelecoesParaTabela = 1024;
+
+    // The table read whole for one more selection at `versao` (non-zero), or null.
+    std::shared_ptr<const TransacoesPorBem> DaTabela(const BancoSuite& banco, std::uint64_t versao)
+    {
+        if (versao == 0)
+            return nullptr;
+        if (selecoes_.first != versao)
+            selecoes_ = {versao, 0};
+        if (++selecoes_.second < kSelecoesParaTabela)
+            return nullptr;
+        try {
+            auto tabela = LeTransacoesPorBem(banco);
+            return tabela->inteira ? tabela : nullptr;
+        } catch (const std::runtime_error&) {
+            return nullptr;   // the data changed between its two reads: asset by asset
+        }
     }
 
     // Transaction `id` as the last asset selection read it, while the data is still what it
@@ -292,6 +357,7 @@ private:
     std::vector<RegTransacao> doBem_;   // the records of that selection when it was of one asset
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     DWORD bemDoBem_ = 0;                // and the asset
+    std::pair<std::uint64_t, std::size_t> selecoes_;   // assets selected at a data version
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

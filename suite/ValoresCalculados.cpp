@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,36 @@ std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD m
         // Both reads see the same rows (the key is unique): anything else is no answer.
         if (doMes.ids.size() != doMes.valores.size())
             throw std::runtime_error("RegValoresCalculados");
+        return doMes;
+    });
+}
+
+// The month records (Registro144) of one month, by asset id in increasing order: read in one
+// pass once the month has been asked for many assets (CValoresCalculados::RegistrosDoMes) and
+// kept until the data change. A report reads the calculation month of every asset it lists,
+// and most assets have no record of it: each of those was one SQLite read finding nothing.
+struct MesesDoMes {
+    std::vector<std::int64_t> ids;
+    std::vector<Registro144> registros;
+
+    const Registro144* Procura(DWORD idBem) const
+    {
+        const auto achado = std::lower_bound(ids.begin(), ids.end(), std::int64_t{idBem});
+        if (achado == ids.end() || *achado != idBem)
+            return nullptr;
+        return &registros[static_cast<std::size_t>(achado - ids.begin())];
+    }
+};
+
+std::shared_ptr<const MesesDoMes> LeMesesDoMes(const BancoSuite& banco, WORD mes)
+{
+    return banco.Memoriza<MesesDoMes>("Registro144 " + std::to_string(mes), [&] {
+        MesesDoMes doMes;
+        doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM Registro144 WHERE Mes = ? ORDER BY IdBem", mes);
+        doMes.registros = banco.LeRegistrosReservando<Registro144>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
+        // Both reads see the same rows (the key is unique): anything else is no answer.
+        if (doMes.ids.size() != doMes.registros.size())
+            throw std::runtime_error("Registro144");
         return doMes;
     });
 }
@@ -134,6 +165,30 @@ private:
 
     Pedidos pedidos_;
 
+    // The month records of the month for one more asset asked for (slot 27), or null: read
+    // asset by asset. Counted per month: a report asks two months of an asset in turn.
+    std::shared_ptr<const MesesDoMes> RegistrosDoMes(const BancoSuite& banco, WORD mes)
+    {
+        const std::uint64_t versao = banco.VersaoParaLembrar();
+        if (versao == 0)
+            return nullptr;
+        if (pedidosMeses_.versao != versao)
+            pedidosMeses_ = {versao, {}};
+        if (++pedidosMeses_.quantidades[mes] < kPedidosDoMes)
+            return nullptr;
+        try {
+            return LeMesesDoMes(banco, mes);
+        } catch (const std::runtime_error&) {
+            return nullptr;
+        }
+    }
+
+    struct PedidosMeses {
+        std::uint64_t versao = 0;
+        std::map<WORD, std::size_t> quantidades;
+    };
+    PedidosMeses pedidosMeses_;
+
 public:
     // An asset without a month record for that month answers 1, the callers' "none".
     HRESULT LeMes(DWORD idBem, WORD mes, Registro144* registro) override
@@ -141,6 +196,13 @@ public:
         return Leitura(27, [&](BancoSuite& banco) -> HRESULT {
             if (!registro)
                 return E_POINTER;
+            if (const auto doMes = RegistrosDoMes(banco, mes)) {
+                const Registro144* achado = doMes->Procura(idBem);
+                if (!achado)
+                    return kMesAusente;
+                *registro = *achado;
+                return S_OK;
+            }
             auto lido = banco.LeRegistro<Registro144>(kDoBemNoMes, idBem, mes);
             if (!lido)
                 return kMesAusente;

@@ -889,3 +889,5 @@ CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao)
 CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);
 -- The calculation file read branch by branch, in key order.
 CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);
+-- The assets of one Plano Patrimonial account, asked for account after account.
+CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);

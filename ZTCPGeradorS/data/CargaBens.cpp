@@ -15,6 +15,7 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -424,7 +425,7 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
         WORD data;
         std::uint32_t indice;
     };
-    std::vector<Chave> chaves(n);
+    std::vector<Chave, qk::platform::AlocadorGrande<Chave>> chaves(n);
     for (DWORD i = 0; i < n; ++i)
         chaves[i] = {resumos[i].IdBem, resumos[i].Sequencia, resumos[i].Data, i};
     std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
@@ -844,6 +845,11 @@ void CCargaBens::CopiaBens(int count, RegBemCompleto* out)
     }
     m_Bens.clear();
     m_Bens.shrink_to_fit();
+}
+
+CCargaBens::ArrayBens CCargaBens::EntregaBens()
+{
+    return std::exchange(m_Bens, ArrayBens{});
 }
 
 void CCargaBens::GetMensagemErro(char* out) const

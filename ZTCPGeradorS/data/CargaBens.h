@@ -20,6 +20,7 @@
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/QKCFRT.h"
 #include "platform/com/ComPtr.h"
+#include "platform/win/MemoriaGrande.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocais.h"
@@ -92,9 +93,16 @@ public:
 
     // The load. On success *count is the number of records loaded.
     bool CarregaBens(int* err, DWORD* count);
+    // An array of the loaded records: of the company's size, in huge pages (a fresh array's
+    // first touch in small pages costs more than its copy).
+    using ArrayBens = std::vector<RegBemCompleto, qk::platform::AlocadorGrande<RegBemCompleto>>;
+
     // Zeroes `count` records at `out`, copies that many loaded records (at most the loaded
     // count) into it and frees the loaded array (the loaded count becomes 0).
     void CopiaBens(int count, RegBemCompleto* out);
+    // Hands the loaded records over whole: what CopiaBens of the loaded count gives, without
+    // the copy (the loaded count becomes 0).
+    ArrayBens EntregaBens();
     // The error text (TAM_MENSAGEM characters).
     void GetMensagemErro(char* out) const;
 
@@ -201,8 +209,8 @@ private:
     std::vector<std::uint32_t> m_OrdemResumos;
     std::unordered_map<DWORD, std::pair<std::uint32_t, std::uint32_t>> m_Transacoes;
     // The records as delivered, and the accepted ones.
-    std::vector<RegBemCompleto> m_BensBrutos;
-    std::vector<RegBemCompleto> m_Bens;
+    ArrayBens m_BensBrutos;
+    ArrayBens m_Bens;
     // Current asset with its PIS/COFINS history (task memory, owned).
     RegBem m_Bem{};
     WORD m_Reservado186 = 0;

@@ -190,6 +190,38 @@ void GravaFixo(char* destino, bool negativo, std::int64_t escalado, SHORT decima
     texto.GravaComSinal(destino, negativo, zerosEsquerda, largura);
 }
 
+// The fixed notation of a non-negative double with `decimais` places (at most 8) into `texto`,
+// without the library's exact expansion, when the value times 10^decimais is an integer of
+// less than 2^52 plus a fraction away from a half: the nearest integer is then the rounded
+// one, whichever way a tie would go. The length written, or 0 (the library decides).
+std::size_t FixoSimples(char* texto, double valor, SHORT decimais)
+{
+    constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimais < 0 || decimais > 8 || !(valor >= 0))
+        return 0;
+    const double potencia = kPotencias[decimais];
+    const double alto = valor * potencia;
+    if (!(alto < 0x1p52))
+        return 0;
+    const double baixo = std::fma(valor, potencia, -alto);   // alto + baixo: the product exactly
+    const double inteiro = std::floor(alto);
+    const double fracao = (alto - inteiro) + baixo;
+    if (std::fabs(fracao - 0.5) <= 0x1p-30)
+        return 0;
+    const auto escalado = static_cast<std::uint64_t>(inteiro) + (fracao > 0.5 ? 1 : 0);
+    const std::uint64_t p = Escala(decimais);
+    char* fim = std::to_chars(texto, texto + 24, escalado / p).ptr;
+    if (decimais > 0) {
+        *fim++ = '.';
+        char casas[24];
+        const auto n = std::size_t(std::to_chars(casas, casas + sizeof casas, escalado % p).ptr - casas);
+        std::memset(fim, '0', std::size_t(decimais) - n);
+        std::memcpy(fim + (std::size_t(decimais) - n), casas, n);
+        fim += decimais;
+    }
+    return std::size_t(fim - texto);
+}
+
 }   // namespace
 
 void FormataValor(int formato, char* destino, double valor, SHORT decimais, bool zerosEsquerda,
@@ -236,9 +268,12 @@ void FormataMilhar(char* destino, double valor, SHORT decimais, bool zerosEsquer
     }
     // The C library's fixed notation rounds to the decimals asked for.
     char impresso[400];
-    const auto [fim, erro] =
-        std::to_chars(impresso, impresso + sizeof impresso, valor, std::chars_format::fixed, decimais);
-    const std::size_t comprimento = erro == std::errc() ? std::size_t(fim - impresso) : 0;
+    std::size_t comprimento = FixoSimples(impresso, valor, decimais);
+    if (comprimento == 0) {
+        const auto [fim, erro] =
+            std::to_chars(impresso, impresso + sizeof impresso, valor, std::chars_format::fixed, decimais);
+        comprimento = erro == std::errc() ? std::size_t(fim - impresso) : 0;
+    }
     const void* achado = std::memchr(impresso, '.', comprimento);
     const std::size_t ponto = achado ? std::size_t(static_cast<const char*>(achado) - impresso) : comprimento;
     const int grupos = (static_cast<int>(ponto) + 2) / 3 - 1;

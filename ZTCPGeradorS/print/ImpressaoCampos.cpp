@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 using namespace qk::impressao;
@@ -631,21 +632,22 @@ std::int32_t CImpressao::FormataTexto(const std::string& texto, std::string& sai
     const auto largura = static_cast<std::size_t>(
         std::clamp<std::int64_t>(std::int64_t{campo.nTamanho} + alargamento, 0, MAX_LARGURA_CAMPO));
     if (ajusta) {
-        const std::string peca = texto.substr(0, largura);
+        const std::string_view peca = std::string_view(texto).substr(0, largura);
         saida.assign(largura, ' ');
         saida.replace(Alinha(largura, peca.size(), campo.cAlinhamento), peca.size(), peca);
         return 1;
     }
 
     const std::int64_t inicio = std::max(campo.nInicio, 1);
-    std::string peca;
+    std::string_view peca;
     if (static_cast<std::int64_t>(texto.size()) < inicio) {
         peca = " ";
     } else {
         const std::int64_t fim = std::min<std::int64_t>(std::int64_t{campo.nFim} + alargamento,
                                                         static_cast<std::int64_t>(texto.size()));
         if (fim >= inicio)
-            peca = texto.substr(static_cast<std::size_t>(inicio - 1), static_cast<std::size_t>(fim - inicio + 1));
+            peca = std::string_view(texto).substr(static_cast<std::size_t>(inicio - 1),
+                                                  static_cast<std::size_t>(fim - inicio + 1));
     }
     if (m_contexto.lDelimitado && !m_contexto.lPosicional) {
         saida = peca;
@@ -657,7 +659,7 @@ std::int32_t CImpressao::FormataTexto(const std::string& texto, std::string& sai
         linhas = static_cast<std::int32_t>((peca.size() + largura - 1) / largura);
     const std::size_t espaco = largura * static_cast<std::size_t>(linhas);
     if (peca.size() > espaco)
-        peca.resize(espaco);
+        peca = peca.substr(0, espaco);
     saida.assign(espaco, ' ');
     saida.replace(Alinha(espaco, peca.size(), campo.cAlinhamento), peca.size(), peca);
     return linhas;

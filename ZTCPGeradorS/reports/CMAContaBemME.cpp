@@ -109,7 +109,7 @@ std::size_t CCMAContaBemME::QuantidadeMoedas() const
 
 bool CCMAContaBemME::CriaInterfaceUfir()
 {
-    m_valoresIndice.clear();
+    EsqueceConversoes();
     return SUCCEEDED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pUfir));
 }
 
@@ -117,14 +117,14 @@ bool CCMAContaBemME::CriaInterfaceMoeda(std::size_t slot)
 {
     if (slot < 1 || slot > MOEDAS)
         return false;
-    m_valoresIndice.clear();
+    EsqueceConversoes();
     return SUCCEEDED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pMoedas[slot - 1]));
 }
 
 void CCMAContaBemME::SelecionaIndiceUfir()
 {
     // The ledgers' selection: properties read, then the index selected when it exists.
-    m_valoresIndice.clear();
+    EsqueceConversoes();
     const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
     std::int32_t bruta = 0;
     razao::SelecionaIndice(m_pUfir.Get(), auxbens::Texto(dialogo.sEmpresa), dialogo.hUsuario, dialogo.nSecao, m_propriedades, bruta);
@@ -172,8 +172,12 @@ std::int64_t CCMAContaBemME::LeValorMoeda(std::size_t slot, WORD dia)
     return valor.int64;
 }
 
+// A zero operand needs no operation: the product of the doubles is a zero, which the currency
+// holds as 0, and so is a quotient of 0 or by 0 (no currency holds an infinity or a NaN).
 std::int64_t CCMAContaBemME::MultiplicaValor(std::int64_t a, std::int64_t b)
 {
+    if (a == 0 || b == 0)
+        return 0;
     CQKCurrency resultado;
     AplicaOperador(Valor(a), '*', Valor(b), resultado);
     return Contagem(resultado);
@@ -181,6 +185,8 @@ std::int64_t CCMAContaBemME::MultiplicaValor(std::int64_t a, std::int64_t b)
 
 std::int64_t CCMAContaBemME::DivideValor(std::int64_t a, std::int64_t b)
 {
+    if (a == 0 || b == 0)
+        return 0;
     CQKCurrency resultado;
     AplicaOperador(Valor(a), '/', Valor(b), resultado);
     return Contagem(resultado);
@@ -188,6 +194,8 @@ std::int64_t CCMAContaBemME::DivideValor(std::int64_t a, std::int64_t b)
 
 std::int64_t CCMAContaBemME::AplicaPercentual(std::int64_t a, std::int64_t b)
 {
+    if (a == 0 || b == 0)
+        return 0;
     CQKCurrency produto;
     AplicaOperador(Valor(a), '*', Valor(b), produto);
     CQKCurrency resultado;
@@ -195,22 +203,64 @@ std::int64_t CCMAContaBemME::AplicaPercentual(std::int64_t a, std::int64_t b)
     return Contagem(resultado);
 }
 
+void CCMAContaBemME::EsqueceConversoes()
+{
+    m_valoresIndice.clear();
+    m_indicesDoDia = {};
+    m_conversoes.clear();
+}
+
+const CCMAContaBemME::IndicesDoDia& CCMAContaBemME::IndicesDe(WORD dia)
+{
+    const std::size_t moedas = QuantidadeMoedas();
+    const WORD forca = m_propriedades.ForcaIndice;
+    IndicesDoDia& d = m_indicesDoDia;
+    if (!d.valido || d.dia != dia || d.forca != forca || d.moedas != moedas) {
+        d = {};
+        d.ufir = ValorUfir(dia);
+        for (std::size_t n = 1; n <= moedas; ++n)
+            d.moeda[n - 1] = ConverteMoeda(n, dia);
+        d.valido = true;
+        d.dia = dia;
+        d.forca = forca;
+        d.moedas = moedas;
+    }
+    return d;
+}
+
 CCMAContaBemME::Convertidos CCMAContaBemME::ConverteValores(std::int64_t x, std::int64_t y, WORD dia)
 {
+    const std::size_t moedas = QuantidadeMoedas();
+    const WORD forca = m_propriedades.ForcaIndice;
+    if (m_conversoes.empty())
+        m_conversoes.resize(CONVERSOES_GUARDADAS);
+    const std::uint64_t mistura = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15u ^
+                                  static_cast<std::uint64_t>(y) * 0xC2B2AE3D27D4EB4Fu ^
+                                  (std::uint64_t{dia} | std::uint64_t{forca} << 16 | std::uint64_t{moedas} << 32) *
+                                      0x165667B19E3779F9u;
+    ConversaoGuardada& guardada = m_conversoes[(mistura >> 32) & (CONVERSOES_GUARDADAS - 1)];
+    if (guardada.valida && guardada.x == x && guardada.y == y && guardada.dia == dia && guardada.forca == forca &&
+        guardada.moedas == moedas)
+        return guardada.valores;
+
+    const IndicesDoDia& indices = IndicesDe(dia);
     Convertidos valores{};
-    const std::int64_t u = ValorUfir(dia);
-    CQKCurrency cem;
-    AplicaOperadorInteiro(Valor(y), '*', 100, cem);
-    CQKCurrency p;
-    AplicaOperador(cem, '/', Valor(x), p);
-    const std::int64_t percentual = Contagem(p);
+    const std::int64_t u = indices.ufir;
+    std::int64_t percentual = 0;   // Y × 100 ÷ X, 0 when either is 0 (see MultiplicaValor)
+    if (x != 0 && y != 0) {
+        CQKCurrency cem;
+        AplicaOperadorInteiro(Valor(y), '*', 100, cem);
+        CQKCurrency p;
+        AplicaOperador(cem, '/', Valor(x), p);
+        percentual = Contagem(p);
+    }
     const std::int64_t e = MultiplicaValor(x, u);
-    for (std::size_t n = 1; n <= QuantidadeMoedas(); ++n) {
-        const std::int64_t indice = ConverteMoeda(n, dia);
-        const std::int64_t valor = DivideValor(e, indice);
+    for (std::size_t n = 1; n <= moedas; ++n) {
+        const std::int64_t valor = DivideValor(e, indices.moeda[n - 1]);
         valores[2 * (n - 1)] = valor;
         valores[2 * (n - 1) + 1] = AplicaPercentual(valor, percentual);
     }
+    guardada = {true, dia, forca, moedas, x, y, valores};
     return valores;
 }
 
@@ -403,6 +453,7 @@ std::int32_t CCMAContaBemME::Imprime()
     m_lidasFiliais.Limpa();
     m_lidasRequerentes.Limpa();
     m_lidasChaves.Limpa();
+    m_historicosExpandidos.clear();
     d.SetDataCalculo(m_parametros.DT_CALCULO);
 
     // 1. The data layer.
@@ -670,6 +721,19 @@ void CCMAContaBemME::ImprimeGrupo(bool fechamento)
 
 // ---- Per asset ------------------------------------------------------------------------------
 
+const char* CCMAContaBemME::ExpandeHistorico(WORD codigo, const RegHistorico& historico, const char* complemento)
+{
+    const std::string_view texto(complemento, strnlen(complemento, 186));
+    HistoricoExpandido& guardado = m_historicosExpandidos[codigo];
+    if (guardado.texto.empty() || guardado.complemento != texto) {
+        char expandido[256]{};
+        ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), std::string(texto).c_str(), expandido);
+        guardado.complemento = texto;
+        guardado.texto = expandido;
+    }
+    return guardado.texto.c_str();
+}
+
 void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
 {
     CInterfaces& d = m_interfaces;
@@ -746,9 +810,7 @@ void CCMAContaBemME::MontaRegistroBem(RegBem bem, std::int32_t /*indice*/)
     if (bem.Historico != 0) {
         RegHistorico historico{};
         hrUltimo = LeHistorico(bem.Historico, &historico);
-        char expandido[256]{};
-        ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(bem.Complemento, 186).c_str(), expandido);
-        memorias.SetTexto(&AreaTrabalho::W14, expandido);
+        memorias.SetTexto(&AreaTrabalho::W14, ExpandeHistorico(bem.Historico, historico, bem.Complemento));
         std::memcpy(memorias.Trabalho.W12, historico.TextoCurto, sizeof memorias.Trabalho.W12);
     }
 
@@ -937,9 +999,7 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
         if (t.Historico != 0) {
             RegHistorico historico{};
             hrUltimo = LeHistorico(t.Historico, &historico);
-            char expandido[256]{};
-            ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(t.Complemento, 186).c_str(), expandido);
-            memorias.SetTexto(&AreaTrabalho::W15, expandido);
+            memorias.SetTexto(&AreaTrabalho::W15, ExpandeHistorico(t.Historico, historico, t.Complemento));
             std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
             const auto filial = [&](WORD& numero) {
                 RegEmpresa empresa{};

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -173,6 +174,44 @@ private:
     std::int32_t ImprimeContas();
     // ConverteMoeda's reading of the server, without the kept values.
     std::int64_t LeValorMoeda(std::size_t slot, WORD dia);
+
+    // The conversions of a run. An asset's line and each of its movement lines convert at the
+    // asset's day, and many amounts recur, while each conversion is a dozen operations of the
+    // framework's currency: the indexes of the last day converted at and the last conversions
+    // (a fixed table by the hash of their inputs) are kept. Their inputs are the amounts, the
+    // day, the override word and the number of currencies; a new server or a new selection of
+    // the conversion index forgets them (EsqueceConversoes), as it does the index values.
+    struct IndicesDoDia {
+        bool valido = false;
+        WORD dia = 0;
+        WORD forca = 0;
+        std::size_t moedas = 0;
+        std::int64_t ufir = 0;
+        std::array<std::int64_t, MOEDAS> moeda{};
+    };
+    struct ConversaoGuardada {
+        bool valida = false;
+        WORD dia = 0;
+        WORD forca = 0;
+        std::size_t moedas = 0;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        Convertidos valores{};
+    };
+    // A history's text expanded with a complement (ExpandeTextoRelatorio) for history code
+    // `codigo`: the last complement of each code is kept with its text, as the movements of one
+    // kind share theirs. The history texts are the run's kept reads; cleared at a run's start.
+    struct HistoricoExpandido {
+        std::string complemento;
+        std::string texto;
+    };
+    const char* ExpandeHistorico(WORD codigo, const RegHistorico& historico, const char* complemento);
+    std::unordered_map<WORD, HistoricoExpandido> m_historicosExpandidos;
+    static constexpr std::size_t CONVERSOES_GUARDADAS = 4096;   // a power of two
+    const IndicesDoDia& IndicesDe(WORD dia);
+    void EsqueceConversoes();
+    IndicesDoDia m_indicesDoDia;
+    std::vector<ConversaoGuardada> m_conversoes;
     // The kept reads of the servers (the m_lidas members); E_POINTER without the server.
     HRESULT LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta);
     HRESULT LeContaContabil(DWORD id, RegContaPlano* conta);

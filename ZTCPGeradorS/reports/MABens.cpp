@@ -468,8 +468,7 @@ bool CMABens::Imprime()
 
     std::vector<DWORD> ids;
     if (n > 0) {
-        m_bens.resize(n);
-        m_pCarga->CopiaBens(static_cast<int>(n), m_bens.data());
+        m_bens = m_pCarga->EntregaBens();
         ids.reserve(n);
         for (const RegBemCompleto& registro : m_bens)
             ids.push_back(DWORD{registro.IdBem});
@@ -664,7 +663,7 @@ void CMABens::ImprimeBem(std::size_t posicao)
     m_registro494 = {};
     m_registro576 = {};
     m_contaPatrimonial = {};
-    if ((hrUltimo = m_pPlanoPatrimonial->LeConta(m_bem.ContaPatrimonial, &m_contaPatrimonial)) != S_OK)
+    if ((hrUltimo = LeContaPatrimonial(m_bem.ContaPatrimonial, &m_contaPatrimonial)) != S_OK)
         ErroBem(114, "Conta CP não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 695);
     const DWORD atributosConta = m_contaPatrimonial.Atributos;
 
@@ -673,7 +672,7 @@ void CMABens::ImprimeBem(std::size_t posicao)
         m_ultimaConta = m_bem.ContaPatrimonial;
         m_cacheConta = {};
         const DWORD id = m_contaPatrimonial.IdContaContabil;
-        if ((hrUltimo = m_pPlanoContabil->LeConta(id, &m_cacheConta)) != S_OK && id != 0)
+        if ((hrUltimo = LeContaContabil(id, &m_cacheConta)) != S_OK && id != 0)
             ErroBem(115, "Conta QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 710);
     }
     memorias.SetContaDestino(&m_cacheConta);
@@ -681,10 +680,10 @@ void CMABens::ImprimeBem(std::size_t posicao)
         m_ultimaContaInclusao = m_bem.ContaPatrimonialInclusao;
         m_cacheContaInclusao = {};
         RegContaPatrimonial inclusao{};
-        if ((hrUltimo = m_pPlanoPatrimonial->LeConta(m_bem.ContaPatrimonialInclusao, &inclusao)) != S_OK)
+        if ((hrUltimo = LeContaPatrimonial(m_bem.ContaPatrimonialInclusao, &inclusao)) != S_OK)
             ErroBem(116, "Conta CP Inclusao não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 725);
         const DWORD id = inclusao.IdContaContabil;
-        if ((hrUltimo = m_pPlanoContabil->LeConta(id, &m_cacheContaInclusao)) != S_OK && id != 0)
+        if ((hrUltimo = LeContaContabil(id, &m_cacheContaInclusao)) != S_OK && id != 0)
             ErroBem(117, "Conta QK Inclusao não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 733);
     }
     memorias.SetContaOrigem(&m_cacheContaInclusao);
@@ -693,9 +692,9 @@ void CMABens::ImprimeBem(std::size_t posicao)
         m_cacheGerencial = {};
         m_cacheParalelaGerencial = {};
         const DWORD id = m_bem.ContaGerencial;
-        if ((hrUltimo = m_pPlanoGerencial->LeConta(id, &m_cacheGerencial)) != S_OK && id != 0)
+        if ((hrUltimo = LeContaGerencial(id, &m_cacheGerencial)) != S_OK && id != 0)
             ErroBem(118, "GERENCIAL não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 746);
-        if ((hrUltimo = m_pPlanoGerencial->LeContaParalela(id, &m_cacheParalelaGerencial)) != S_OK)
+        if ((hrUltimo = LeParalelaGerencial(id, &m_cacheParalelaGerencial)) != S_OK)
             ErroBem(318, "Descrição Paralela ->GERENCIAL não cadastrada! ->CodBem: %s Adicao: %u .", 754);
     }
     memorias.SetDescricaoParalelaGerencial(&m_cacheParalelaGerencial);
@@ -704,7 +703,7 @@ void CMABens::ImprimeBem(std::size_t posicao)
         m_ultimaGerencialInclusao = m_bem.ContaGerencialInclusao;
         m_cacheGerencialInclusao = {};
         const DWORD id = m_bem.ContaGerencialInclusao;
-        if ((hrUltimo = m_pPlanoGerencial->LeConta(id, &m_cacheGerencialInclusao)) != S_OK && id != 0)
+        if ((hrUltimo = LeContaGerencial(id, &m_cacheGerencialInclusao)) != S_OK && id != 0)
             ErroBem(119, "GERENCIAL Inclusao não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 771);
     }
     memorias.SetGerencialOrigem(&m_cacheGerencialInclusao);
@@ -712,12 +711,12 @@ void CMABens::ImprimeBem(std::size_t posicao)
     // 5, 6. Plant and location.
     if (m_grupos.planta) {
         m_planta = {};
-        if ((hrUltimo = m_pPlantas->LePlanta(m_bem.Planta, &m_planta)) != S_OK)
+        if ((hrUltimo = LePlantaLida(m_bem.Planta, &m_planta)) != S_OK)
             ErroBem(120, "PLANTA não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 785);
     }
     if (m_grupos.local) {
         m_local = {};
-        if ((hrUltimo = m_pLocais->LeLocal(m_bem.Local, &m_local)) != S_OK)
+        if ((hrUltimo = LeLocalLido(m_bem.Local, &m_local)) != S_OK)
             ErroBem(121, "LOCAL não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 797);
     }
 
@@ -870,7 +869,7 @@ void CMABens::LeHistorico()
 {
     CMemorias& memorias = Memorias();
     RegHistorico historico{};
-    if ((hrUltimo = m_pHistoricos->LeHistorico(m_bem.Historico, &historico)) != S_OK) {
+    if ((hrUltimo = LeHistoricoLido(m_bem.Historico, &historico)) != S_OK) {
         historico = {};
         CopiaMABens(historico.Texto, "Histórico não cadastrado");
         CopiaMABens(historico.Var2152, "00000");
@@ -896,12 +895,16 @@ WORD CMABens::CodigoFilial(WORD filial) const
 
 bool CMABens::CalculaIndices()
 {
+    // The values are the calculation month's, the same for every asset: once read, kept for
+    // the run.
+    if (m_indicesLidos)
+        return true;
     const WORD mes = m_parametros.DT_CALCULO;
     const WORD primeiro = DiaDoMesEmDma(1, &mes);
     const WORD ultimo = DiaDoMesEmDma(31, &mes);
     RegIndiceMes periodo{};
     if (m_pIndices)
-        m_pIndices->LeIndicePeriodo(primeiro, ultimo, &periodo);
+        m_indicesLidos = m_pIndices->LeIndicePeriodo(primeiro, ultimo, &periodo) == S_OK;
     m_indiceMes = periodo.Indice;
 
     if (primeiro > kDia30Set1994)
@@ -963,7 +966,7 @@ HRESULT CMABens::ImprimeTransacao(RegTransacao& transacao, std::int32_t faixa)
 
     if (transacao.Historico != 0) {
         RegHistorico historico{};
-        const HRESULT hr = m_pHistoricos->LeHistorico(transacao.Historico, &historico);
+        const HRESULT hr = LeHistoricoLido(transacao.Historico, &historico);
         if (hr != S_OK)
             return hr;
         const std::string linhas = TextoMABens(transacao.Complemento, kComplementoHistoricoMABens);
@@ -989,10 +992,18 @@ WORD CMABens::CodigoFilialEmpresa(WORD filial)
 {
     // The branch's company record gives the code printed in place of its number; a record
     // that cannot be read keeps the number.
-    RegEmpresa empresa{};
-    if (!m_pFilial || m_pFilial->LeEmpresa(filial, &empresa, 1) < 0)
-        return filial;
-    return empresa.CodigoFilial;
+    WORD codigo = filial;
+    m_codigosFilial.Le(filial, &codigo, [&](DWORD, WORD* lido) -> HRESULT {
+        auto empresa = std::make_unique<RegEmpresa>();
+        if (!m_pFilial)
+            return E_POINTER;
+        const HRESULT hr = m_pFilial->LeEmpresa(filial, empresa.get(), 1);
+        if (hr < 0)
+            return hr;
+        *lido = empresa->CodigoFilial;
+        return S_OK;
+    });
+    return codigo;
 }
 
 HRESULT CMABens::LeTransferenciaPeriodo(const RegTransacao& t)
@@ -1079,6 +1090,46 @@ int CMABens::ImprimeTransacoesPeriodo(DWORD idBem)
     return 0;
 }
 
+HRESULT CMABens::LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta)
+{
+    return m_contasPatrimoniais.Le(id, conta, [&](DWORD i, RegContaPatrimonial* lida) {
+        return m_pPlanoPatrimonial->LeConta(i, lida);
+    });
+}
+
+HRESULT CMABens::LeContaContabil(DWORD id, RegContaPlano* conta)
+{
+    return m_contasContabeis.Le(id, conta, [&](DWORD i, RegContaPlano* lida) { return m_pPlanoContabil->LeConta(i, lida); });
+}
+
+HRESULT CMABens::LeContaGerencial(DWORD id, RegContaPlano* conta)
+{
+    return m_contasGerenciais.Le(id, conta,
+                                    [&](DWORD i, RegContaPlano* lida) { return m_pPlanoGerencial->LeConta(i, lida); });
+}
+
+HRESULT CMABens::LeParalelaGerencial(DWORD id, RegContaParalela* conta)
+{
+    return m_paralelasGerenciais.Le(
+        id, conta, [&](DWORD i, RegContaParalela* lida) { return m_pPlanoGerencial->LeContaParalela(i, lida); });
+}
+
+HRESULT CMABens::LeHistoricoLido(DWORD codigo, RegHistorico* historico)
+{
+    return m_historicos.Le(codigo, historico,
+                           [&](DWORD c, RegHistorico* lido) { return m_pHistoricos->LeHistorico(static_cast<WORD>(c), lido); });
+}
+
+HRESULT CMABens::LePlantaLida(DWORD id, ItemPlantaLocal* item)
+{
+    return m_plantasLidas.Le(id, item, [&](DWORD i, ItemPlantaLocal* lido) { return m_pPlantas->LePlanta(i, lido); });
+}
+
+HRESULT CMABens::LeLocalLido(DWORD id, ItemPlantaLocal* item)
+{
+    return m_locaisLidos.Le(id, item, [&](DWORD i, ItemPlantaLocal* lido) { return m_pLocais->LeLocal(i, lido); });
+}
+
 int CMABens::LeTransferenciaTodas(const RegTransacao& t)
 {
     CMemorias& memorias = Memorias();
@@ -1095,49 +1146,49 @@ int CMABens::LeTransferenciaTodas(const RegTransacao& t)
     RegContaPatrimonial conta{};
     RegContaPlano plano{};
     if (t.ContaPatrimonialOrigem != 0) {
-        if ((hrUltimo = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialOrigem, &conta)) != S_OK)
+        if ((hrUltimo = LeContaPatrimonial(t.ContaPatrimonialOrigem, &conta)) != S_OK)
             return falha({"TRANSAÇÕES-Conta CP da ADM Patrimonial não cadastradas ! ->CodBem: %s Adicao: %u .", 2605,
                           2908, 2605});
         if (conta.IdContaContabil != 0 &&
-            (hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &plano)) != S_OK)
+            (hrUltimo = LeContaContabil(conta.IdContaContabil, &plano)) != S_OK)
             return falha({"TRANSAÇÕES-Conta QK não cadastradas ! ->CodBem: %s Adicao: %u .", 2606, 2917, 2606});
     }
     memorias.SetContaOrigem(&plano);
     conta = {};
     plano = {};
     if (t.ContaPatrimonialDestino != 0) {
-        if ((hrUltimo = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialDestino, &conta)) != S_OK)
+        if ((hrUltimo = LeContaPatrimonial(t.ContaPatrimonialDestino, &conta)) != S_OK)
             return falha({"TRANSAÇÕES-Conta CP DESTINO da ADM Patrimonial não cadastradas ! ->CodBem: %s Adicao: %u .",
                           2607, 2929, 2607});
         if (conta.IdContaContabil != 0 &&
-            (hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &plano)) != S_OK)
+            (hrUltimo = LeContaContabil(conta.IdContaContabil, &plano)) != S_OK)
             return falha({"TRANSAÇÕES-Conta QK DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2608, 2939, 2608});
     }
     memorias.SetContaDestino(&plano);
     plano = {};
-    if (t.ContaGerencialOrigem != 0 && (hrUltimo = m_pPlanoGerencial->LeConta(t.ContaGerencialOrigem, &plano)) != S_OK)
+    if (t.ContaGerencialOrigem != 0 && (hrUltimo = LeContaGerencial(t.ContaGerencialOrigem, &plano)) != S_OK)
         return falha({"TRANSAÇÕES-Gerencial não cadastradas ! ->CodBem: %s Adicao: %u .", 2609, 2951, 2009});
     memorias.SetGerencialOrigem(&plano);
     plano = {};
     if (t.ContaGerencialDestino != 0 &&
-        (hrUltimo = m_pPlanoGerencial->LeConta(t.ContaGerencialDestino, &plano)) != S_OK)
+        (hrUltimo = LeContaGerencial(t.ContaGerencialDestino, &plano)) != S_OK)
         return falha({"TRANSAÇÕES-Gerencial DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2610, 2963, 2010});
     memorias.SetGerencialDestino(&plano);
     ItemPlantaLocal item{};
-    if (t.PlantaOrigem != 0 && (hrUltimo = m_pPlantas->LePlanta(t.PlantaOrigem, &item)) != S_OK)
+    if (t.PlantaOrigem != 0 && (hrUltimo = LePlantaLida(t.PlantaOrigem, &item)) != S_OK)
         return falha({"TRANSAÇÕES-PLANTA não cadastradas ! ->CodBem: %s Adicao: %u .", 2611, 2977, 2011});
     memorias.SetPlantaOrigem(&item);
     item = {};
-    if (t.PlantaDestino != 0 && (hrUltimo = m_pPlantas->LePlanta(t.PlantaDestino, &item)) != S_OK)
+    if (t.PlantaDestino != 0 && (hrUltimo = LePlantaLida(t.PlantaDestino, &item)) != S_OK)
         return falha({"TRANSAÇÕES-PLANTA DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2612, 2989, 2012});
     memorias.SetPlantaDestino(&item);
     item = {};
-    if (t.LocalOrigem != 0 && (hrUltimo = m_pLocais->LeLocal(t.LocalOrigem, &item)) != S_OK)
+    if (t.LocalOrigem != 0 && (hrUltimo = LeLocalLido(t.LocalOrigem, &item)) != S_OK)
         return falha({"TRANSAÇÕES-LOCAL não cadastradas ! ->CodBem: %s Adicao: %u .", 2613, 3001, 2013});
     memorias.SetLocalOrigem(&item);
     item = {};
     // The hook code 2611 of the destination location is the system's own (not 2614).
-    if (t.LocalDestino != 0 && (hrUltimo = m_pLocais->LeLocal(t.LocalDestino, &item)) != S_OK)
+    if (t.LocalDestino != 0 && (hrUltimo = LeLocalLido(t.LocalDestino, &item)) != S_OK)
         return falha({"TRANSAÇÕES-LOCAL DESTINO não cadastradas ! ->CodBem: %s Adicao: %u .", 2611, 3012, 2014});
     memorias.SetLocalDestino(&item);
     memorias.SetTexto(&AreaTrabalho::W3, vocabulario::TextoTipoTransacao(vocabulario::kTransferencia));

@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CMABens : public EntradaBens {
@@ -91,6 +92,40 @@ public:
     CY IndiceFinal() const { return m_indiceFinal; }
 
 private:
+    // Records of the run read by id once: a company's transactions name few accounts,
+    // plants, locations and branches, each of them many times. Only a successful read is
+    // kept; a failed one is asked again the next time.
+    template <class Registro>
+    class LidosPorId {
+    public:
+        // The record of `id` into *out: kept, or read by `le(id, out)` (its result).
+        template <class Leitura>
+        HRESULT Le(DWORD id, Registro* out, Leitura&& le)
+        {
+            if (const auto achado = lidos_.find(id); achado != lidos_.end()) {
+                *out = achado->second;
+                return S_OK;
+            }
+            const HRESULT hr = le(id, out);
+            if (hr == S_OK)
+                lidos_.emplace(id, *out);
+            return hr;
+        }
+
+    private:
+        std::unordered_map<DWORD, Registro> lidos_;
+    };
+
+    // The reads of the records the assets and their transactions name, once per id in the
+    // run (LidosPorId).
+    HRESULT LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta);
+    HRESULT LeContaContabil(DWORD id, RegContaPlano* conta);
+    HRESULT LeContaGerencial(DWORD id, RegContaPlano* conta);
+    HRESULT LeParalelaGerencial(DWORD id, RegContaParalela* conta);
+    HRESULT LeHistoricoLido(DWORD codigo, RegHistorico* historico);
+    HRESULT LePlantaLida(DWORD id, ItemPlantaLocal* item);
+    HRESULT LeLocalLido(DWORD id, ItemPlantaLocal* item);
+
     // The groups of report variables that the layout uses (values: always).
     struct Grupos {
         bool conta = false;          // 300-349
@@ -198,10 +233,23 @@ private:
     RegContaParalela m_cacheParalelaGerencial{};
     RegContaPlano m_cacheGerencialInclusao{};
 
+    // The records the assets and their transactions name, and the branch codes
+    // (CodigoFilialEmpresa), read once a run.
+    LidosPorId<RegContaPatrimonial> m_contasPatrimoniais;
+    LidosPorId<RegContaPlano> m_contasContabeis;
+    LidosPorId<RegContaPlano> m_contasGerenciais;
+    LidosPorId<RegContaParalela> m_paralelasGerenciais;
+    LidosPorId<RegHistorico> m_historicos;
+    LidosPorId<ItemPlantaLocal> m_plantasLidas;
+    LidosPorId<ItemPlantaLocal> m_locaisLidos;
+    LidosPorId<WORD> m_codigosFilial;
+    bool m_indicesLidos = false;   // CalculaIndices: the month's index values are read
+
     std::unique_ptr<CImprimeTextosBem> m_pTextos;
     std::unique_ptr<CCargaBens> m_pCarga;
-    std::vector<RegBemCompleto> m_bens;
-    std::vector<RegValoresCalculados> m_valores;   // with `calcul` 1: one per loaded asset
+    CCargaBens::ArrayBens m_bens;
+    // With `calcul` 1: one per loaded asset (in huge pages, as the loaded records).
+    std::vector<RegValoresCalculados, qk::platform::AlocadorGrande<RegValoresCalculados>> m_valores;
     std::unique_ptr<CQKCFRT> m_pFornecedor;
     std::vector<std::string> m_codigosMarcados;    // marked-bases mode
 

@@ -1,12 +1,22 @@
 #include "platform/com/TaskMemory.h"
 
 #include "platform/win/Guid.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <cstdlib>
+#include <new>
 
+// A block of many megabytes (a server's whole table handed to its caller) is taken in huge
+// pages: a fresh block is first written by the server's copy, and in small pages that first
+// touch costs more than the copy itself. Such a block is ordinary heap memory to free and
+// realloc.
 void* CoTaskMemAlloc(std::size_t size)
 {
-    return std::malloc(size ? size : 1);
+    try {
+        return qk::platform::AlocaGrande(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void* CoTaskMemRealloc(void* block, std::size_t size)

@@ -12,7 +12,8 @@
 namespace qk::platform {
 
 // A block of `bytes` bytes, aligned for any type; freed with LiberaGrande. Throws
-// std::bad_alloc when out of memory.
+// std::bad_alloc when out of memory. The block comes from the C heap: std::free and
+// std::realloc take it too (task memory relies on it).
 void* AlocaGrande(std::size_t bytes);
 void LiberaGrande(void* bloco) noexcept;   // null is allowed
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -111,6 +112,30 @@ HRESULT CyFromScientificText(std::string_view text, CY* pcyOut)
     return StoreCy(negative, magnitude, pcyOut);
 }
 
+// The count of ten-thousandths of a double below 2^36 in magnitude, without its text, when no
+// tie can arise. The shortest decimal that reads back as `value` lies within half a spacing of
+// the doubles at `value`; so when the exact product value × 10^4 is more than 10^4 spacings away
+// from the nearest half, that decimal's count rounds to the integer nearest the product, as the
+// text would give it. False otherwise (the text decides): near a half, or too large.
+bool CyPlainFromDouble(double value, std::int64_t& out)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p36))
+        return false;
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    const double margin = 1e4 * std::ldexp(1.0, exponent - 53) + 0x1p-30;
+    const double high = magnitude * 1e4;
+    const double low = std::fma(magnitude, 1e4, -high);   // high + low is the product exactly
+    const double whole = std::floor(high);
+    const double fraction = (high - whole) + low;          // within (-1, 1), and exact but for 2^-53
+    if (std::fabs(fraction - 0.5) <= margin)
+        return false;
+    const auto count = static_cast<std::int64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    out = value < 0 ? -count : count;
+    return true;
+}
+
 // Shortest text that reads back as the same number, in scientific form.
 template <typename Float>
 HRESULT CyFromFloating(Float value, CY* pcyOut)
@@ -119,6 +144,13 @@ HRESULT CyFromFloating(Float value, CY* pcyOut)
         return E_INVALIDARG;
     if (!std::isfinite(value))
         return DISP_E_OVERFLOW;
+    if constexpr (std::is_same_v<Float, double>) {
+        std::int64_t count = 0;
+        if (CyPlainFromDouble(value, count)) {
+            pcyOut->int64 = count;
+            return S_OK;
+        }
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
     return CyFromScientificText(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),

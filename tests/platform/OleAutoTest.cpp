@@ -4,11 +4,15 @@
 
 #include <ostream>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,75 @@ INSTANTIATE_TEST_SUITE_P(
         FromDoubleCase{-1e300, DISP_E_OVERFLOW, 0},
         FromDoubleCase{std::numeric_limits<double>::infinity(), DISP_E_OVERFLOW, 0},
         FromDoubleCase{std::numeric_limits<double>::quiet_NaN(), DISP_E_OVERFLOW, 0}));
+
+// The count of ten-thousandths of a double's shortest decimal, half to even, read from its
+// text digit by digit: the oracle of the test below.
+std::int64_t CountOfShortestText(double value)
+{
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string text(buffer, written.ptr);
+    const bool negative = text[0] == '-';
+    const std::size_t e = text.find('e');
+    u128 digits = 0;
+    int count = 0;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (text[i] != '.') {
+            digits = digits * 10 + static_cast<unsigned>(text[i] - '0');
+            ++count;
+        }
+    const int shift = std::atoi(text.c_str() + e + 1) - (count - 1) + 4;
+    u128 result = digits;
+    if (shift >= 0) {
+        result = digits * Pow10(shift);
+    } else if (-shift > 38) {
+        result = 0;
+    } else {
+        const u128 divisor = Pow10(-shift);
+        result = digits / divisor;
+        const u128 rest = digits % divisor;
+        if (2 * rest > divisor || (2 * rest == divisor && (result & 1) != 0))
+            ++result;
+    }
+    const auto magnitude = static_cast<std::int64_t>(result);
+    return negative ? -magnitude : magnitude;
+}
+
+// Many doubles as the currency operators make them (products and quotients of amounts of four
+// places), halves of the fourth place and their neighbours, and doubles of every size up to
+// 10^14: each gives the count of its shortest decimal.
+TEST(CyFromR8, AgreesWithItsShortestDecimalOverManyValues)
+{
+    std::mt19937_64 random(20261215);
+    const auto amount = [&] {
+        const auto digits = static_cast<std::int64_t>(random() % 100000000000ull);
+        return static_cast<double>((random() & 1) ? -digits : digits) / 1e4;
+    };
+    std::vector<double> values;
+    for (int i = 0; i < 50000; ++i) {
+        const double a = amount();
+        const double b = amount();
+        values.push_back(a * b);
+        values.push_back(b != 0 ? a / b : a);
+        values.push_back(a * 100 / (b != 0 ? b : 1));
+        const double half = (static_cast<double>(random() % 10000000000ull) + 0.5) / 1e4;
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+        values.push_back(std::nextafter(half, 1e300));
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 100) - 103));
+    }
+    int differ = 0;
+    for (const double value : values) {
+        if (std::fabs(value) >= 1e14)
+            continue;
+        CY cy{};
+        ASSERT_EQ(VarCyFromR8(value, &cy), S_OK) << value;
+        if (cy.int64 != CountOfShortestText(value) && ++differ <= 5)
+            ADD_FAILURE() << std::setprecision(17) << value << " gives " << cy.int64 << ", its text "
+                          << CountOfShortestText(value);
+    }
+    EXPECT_EQ(differ, 0);
+}
 
 TEST(CyFromR4, FloatReadsAsItsOwnShortestDecimal)
 {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iomanip>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +58,55 @@ TEST(FormataValor, TheFourForms)
         SCOPED_TRACE(testing::Message() << "form " << caso.formato << " value " << caso.valor << " n " << caso.decimais);
         EXPECT_EQ(Formata(caso), caso.esperado);
     }
+}
+
+// Form 0 of many values (amounts, their products and quotients, halves of the last place and
+// their neighbours, exact binary ties) against the fixed notation grouped by hand.
+TEST(FormataValor, FormZeroIsTheFixedNotationGroupedOverManyValues)
+{
+    const auto esperado = [](double valor, int decimais) {
+        char impresso[400];
+        const auto fim = std::to_chars(impresso, impresso + sizeof impresso, std::fabs(valor),
+                                       std::chars_format::fixed, decimais).ptr;
+        const std::string texto(impresso, fim);
+        const std::string inteiro = texto.substr(0, texto.find('.'));
+        std::string agrupado;
+        for (std::size_t i = 0; i < inteiro.size(); ++i) {
+            if (i > 0 && (inteiro.size() - i) % 3 == 0)
+                agrupado += '.';
+            agrupado += inteiro[i];
+        }
+        if (decimais > 0)
+            agrupado += ',' + texto.substr(texto.find('.') + 1);
+        return (valor < 0 ? "-" : "") + agrupado;
+    };
+    std::mt19937_64 aleatorio(15122026);
+    std::vector<double> valores = {0.125, 2.675, 1.005, 0.5, 1e15 + 0.5, 4503599627370495.5, 123.45678949999};
+    for (int i = 0; i < 20000; ++i) {
+        const auto quantia = [&] {
+            const auto digitos = static_cast<std::int64_t>(aleatorio() % 10000000000ull);
+            return static_cast<double>((aleatorio() & 1) ? -digitos : digitos) / 100.0;
+        };
+        const double a = quantia();
+        const double b = quantia();
+        valores.push_back(a);
+        valores.push_back(a * b / 1e4);
+        valores.push_back(b != 0 ? a / b : a);
+        const double meio = (static_cast<double>(aleatorio() % 100000000ull) + 0.5) / 1000.0;
+        valores.push_back(meio);
+        valores.push_back(std::nextafter(meio, 0.0));
+        valores.push_back(std::nextafter(meio, 1e300));
+    }
+    int diferentes = 0;
+    for (const double valor : valores)
+        for (const SHORT decimais : {SHORT{1}, SHORT{2}, SHORT{3}, SHORT{4}, SHORT{8}}) {
+            char destino[TAMANHO_TEXTO_VALOR];
+            FormataValor(0, destino, valor, decimais, false, 0);
+            if (destino != esperado(valor, decimais) && ++diferentes <= 5)
+                ADD_FAILURE() << std::setprecision(17) << valor << " with " << decimais << ": " << destino << ", not "
+                              << esperado(valor, decimais);
+        }
+    EXPECT_EQ(diferentes, 0);
 }
 
 TEST(FormataValor, ZeroFillPutsTheSignFirst)

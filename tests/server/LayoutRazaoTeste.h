@@ -3,8 +3,17 @@
 #pragma once
 
 #include "RequisicaoTeste.h"
+#include "framework/DiaMesAno.h"
+#include "platform/com/Activation.h"
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qk::test {
 
@@ -44,5 +53,69 @@ inline std::string LayoutRazaoTeste()
     }
     return texto + Marcador("I", 16, 1, 70) + demo::ItemNaLinha(863, "dados", "", 16, 1, 4, 30) + Marcador("J", 17, 1, 71);
 }
+
+namespace razaoteste {
+
+// The ledgers' requests run over March and April 2024.
+inline const WORD kMar = MaDeMesAno(3, 2024);
+inline const WORD kAbr = MaDeMesAno(4, 2024);
+
+// A day of 2024 as the number a row stores, in SQL text.
+inline std::string Dia(int dia, int mes)
+{
+    return std::to_string(DmaDeDiaMesAno(dia, mes, 2024));
+}
+
+// A text into a fixed field of a request record.
+template <std::size_t N>
+void Texto(std::uint8_t (&campo)[N], const char* texto)
+{
+    std::memcpy(campo, texto, std::min(N - 1, std::strlen(texto)));
+}
+
+// The printed lines that start with `inicio`.
+inline std::vector<std::string> Com(const std::vector<std::string>& linhas, const std::string& inicio)
+{
+    std::vector<std::string> achadas;
+    std::copy_if(linhas.begin(), linhas.end(), std::back_inserter(achadas),
+                 [&](const std::string& l) { return l.starts_with(inicio); });
+    return achadas;
+}
+
+// A ledger's request with the failures every ledger shares.
+class RequisicaoRazao : public RequisicaoTeste {
+protected:
+    // Each server in turn cannot be created: the run ends false with no report error number and
+    // prints nothing; without a failure the request prints.
+    void ServidoresQueNaoSeCriam(std::initializer_list<std::pair<const char*, const CLSID*>> servidores)
+    {
+        for (const auto& [nome, clsid] : servidores) {
+            SCOPED_TRACE(nome);
+            com::InjectCreateFailure(*clsid, 1, REGDB_E_CLASSNOTREG);
+            const ResultadoRequisicao r = Imprime();
+            EXPECT_EQ(r.lImpressaoOk, 0);
+            EXPECT_EQ(nErroRelatorio, 0);
+            EXPECT_EQ(Marcadas(r.impresso), std::vector<std::string>{});
+            com::ClearCreateFailures();
+        }
+        EXPECT_EQ(Imprime().lImpressaoOk, 1);
+    }
+
+    // A reports folder whose path leaves room for the layout's name but not for the printed
+    // report's: printing cannot start, the run ends false with report error 1.
+    void RelatorioQueNaoComeca()
+    {
+        const std::string base = relatorios_.string() + "/";
+        const std::filesystem::path longa = relatorios_ / std::string(241 - base.size() - 1, 'p');
+        std::filesystem::create_directory(longa);
+        GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", longa.string() + "/");
+        WriteFile(longa / "CPTeste.rel", LayoutRazaoTeste());
+        const ResultadoRequisicao r = Imprime();
+        EXPECT_EQ(r.lImpressaoOk, 0);
+        EXPECT_EQ(nErroRelatorio, 1);
+    }
+};
+
+}   // namespace razaoteste
 
 }   // namespace qk::test

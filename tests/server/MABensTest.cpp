@@ -8,6 +8,7 @@
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IHistoricos.h"
+#include "idl/suite/ILocais.h"
 #include "idl/suite/IPlanoPatrimonial.h"
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/IQKCN_Filial.h"
@@ -233,6 +234,78 @@ TEST_F(MABensTeste, TwoAssetsOnTheSameAccountsReadThemOnce)
     EXPECT_EQ(resultado_.lImpressaoOk, 1);
     for (const ErroVisto& e : erros_)
         ADD_FAILURE() << e.numero << " " << e.texto;
+}
+
+// Transfers print their branches by code, their account and their location. What many
+// transfers name is read once a run (later reads that would fail are not made); a read that
+// fails is asked again by the next transfer that names it.
+TEST_F(MABensTeste, TransfersReadWhatTheyNameOnceARunAndAFailedReadAgain)
+{
+    filtro_.cQuebrarBensPorFilial = 'n';
+    Sql("DELETE FROM RegTransacao");
+    Sql("INSERT INTO ItemPlantaLocal (Tipo, Numero, Codigo, Descricao) VALUES (1, 5, 'L5', 'Oficina')");
+    // Two transfers of A1 and one of A2, from branch 2 (code 42) to branch 2, from account 1
+    // (accounting 1.1) and location 5.
+    const std::string tipo = std::to_string((11 << 1) | 1);
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Historico, Complemento, FilialOrigem, "
+        "FilialDestino, ContaPatrimonialOrigem, LocalOrigem) VALUES "
+        "(1, 1, " + DiaMABens(10, 2, 2024) + ", " + tipo + ", 1, 'um', 2, 2, 1, 5), "
+        "(2, 1, " + DiaMABens(11, 2, 2024) + ", " + tipo + ", 1, 'dois', 2, 2, 1, 5), "
+        "(3, 2, " + DiaMABens(12, 2, 2024) + ", " + tipo + ", 1, 'tres', 2, 2, 1, 5)");
+    // Band 20 also prints: origin branch (col 42), destination branch (46), origin account's
+    // classification (50), origin location (55).
+    const std::string extra = demo::ItemNumero(1501, "fo", "", 20, 42, 0, 3, 0) +
+                              demo::ItemNumero(1506, "fd", "", 20, 46, 0, 3, 0) + ItemLayoutTeste(1502, 20, 50, 11, 4) +
+                              ItemLayoutTeste(1546, 20, 55, 11, 8);
+    // Each transfer line from column 42: origin, destination, account, location.
+    const auto transferencias = [&] {
+        std::vector<std::string> vistas;
+        for (const std::string& linha : Linhas(extra))
+            if (linha.starts_with("T>"))
+                vistas.push_back(linha.size() > 41 ? linha.substr(41) : "");
+        return vistas;
+    };
+    const std::string inteira = " 42  42 1.1  Oficina";
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;
+        std::vector<std::string> linhas;
+        std::size_t erros;
+    };
+    const Caso casos[] = {
+        {"no failure", [] {}, {inteira, inteira, inteira}, 0},
+        // The request reads the company record twice before the assets; the first transfer's
+        // reads succeed.
+        {"every later read fails",
+         [] {
+             suite::InjectCallFailureAfter(CLSID_Locais, 16, 1, E_FAIL);
+             suite::InjectCallFailureAfter(CLSID_QKCN_Filial, 9, 3, E_FAIL);
+         },
+         {inteira, inteira, inteira}, 0},
+        // The origin branch of the first transfer keeps its number; its destination is read.
+        {"one branch read fails", [] { suite::InjectCallFailureAt(CLSID_QKCN_Filial, 9, 2, 1, E_FAIL); },
+         {"  2  42 1.1  Oficina", inteira, inteira}, 0},
+        // A1's first transfer ends A1's transactions (its error and the asset's); A2's reads
+        // the location again.
+        {"one location read fails", [] { suite::InjectCallFailure(CLSID_Locais, 16, 1, E_FAIL); }, {inteira}, 2},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        erros_.clear();
+        suite::ClearCallFailures();
+        caso.falha();
+        const auto vistas = transferencias();
+        suite::ClearCallFailures();
+        EXPECT_EQ(resultado_.lImpressaoOk, 1);
+        std::vector<std::string> aparadas;
+        for (std::string l : vistas)
+            aparadas.push_back(l.substr(0, l.find_last_not_of(' ') + 1));
+        EXPECT_EQ(aparadas, caso.linhas);
+        ASSERT_EQ(erros_.size(), caso.erros);
+        if (!erros_.empty()) {
+            EXPECT_NE(erros_.front().texto.find("LOCAL"), std::string::npos) << erros_.front().texto;
+        }
+    }
 }
 
 TEST_F(MABensTeste, APeriodPrintsTheSelectedKindsInItInBand2)

@@ -4,7 +4,7 @@
 // stand-in for the attribute and dates records.
 #include "ZTCPGeradorS/reports/MARazao.h"
 
-#include "EmpresaTeste.h"
+#include "RazaoCalculoTeste.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IBens.h"
 
@@ -12,32 +12,26 @@
 #include <string>
 #include <vector>
 
-namespace qk::test {
+namespace qk::test::calculo_razao {
 namespace {
+
+using razaocalculo::kMar;
+using razaocalculo::Dia;
+using razaocalculo::G;
+using razaocalculo::A;
+using razaocalculo::D;
+using razaocalculo::M;
+using razaocalculo::C;
+using razaocalculo::E;
+using razaocalculo::Calculo;
+using razaocalculo::Transacao;
+using razaocalculo::Entrada;
+using razaocalculo::MesDoRazao;
 
 using razao::Tripla;
 using razao::Vetor;
 
-const WORD kMarRazaoCalculo = MaDeMesAno(3, 2024);
-
-WORD DiaRazaoCalculo(int dia)
-{
-    return DmaDeDiaMesAno(dia, 3, 2024);
-}
-
 // ---- The summary tables -----------------------------------------------------------------
-
-// Every input a value of its own: group x, field f (0 A, 1 D, 2 + i Mi); cell at offset o;
-// entry amount k.
-std::int64_t G(int x, int f)
-{
-    return (x + 1) * 1'000'000LL + (f + 1) * 1'000LL;
-}
-std::int64_t A(int x) { return G(x, 0); }
-std::int64_t D(int x) { return G(x, 1); }
-std::int64_t M(int x, int i) { return G(x, 2 + i); }
-std::int64_t C(int offset) { return 900'000'000LL + offset * 7; }
-std::int64_t E(int k) { return 50'000'000LL + k * 13; }
 
 void Preenche(CMARazao& r, int bruta)
 {
@@ -52,15 +46,6 @@ void Preenche(CMARazao& r, int bruta)
     }
     for (int k = 0; k < 4; ++k)
         r.m_entradas[k] = E(k);
-}
-
-RegCalculoMensal Calculo()
-{
-    RegCalculoMensal c{};
-    c.Mes = kMarRazaoCalculo;
-    for (int k = 0; k < 14; ++k)
-        c.Valores[k].int64 = C(58 + 8 * k);
-    return c;
 }
 
 struct CasoResumo {
@@ -186,7 +171,7 @@ TEST_P(ResumoRazao, EachSymbolFollowsItsRow)
         SCOPED_TRACE(bruta);
         CMARazao r;
         Preenche(r, bruta);
-        r.m_mes = kMarRazaoCalculo;
+        r.m_mes = kMar;
         if (caso.calculado)
             r.ResumoCalculado(Calculo());
         else
@@ -270,9 +255,9 @@ TEST(TotaisRazao, TheRunningValuesFollowDcaldeAndReachTheAccumulators)
     CMARazao r;
     r.m_contexto.pMemorias = &memorias;
     Preenche(r, 1);
-    r.m_parametros.dcalde = kMarRazaoCalculo;
-    r.m_parametros.dcalat = kMarRazaoCalculo + 1;
-    r.m_mes = kMarRazaoCalculo;
+    r.m_parametros.dcalde = kMar;
+    r.m_parametros.dcalat = kMar + 1;
+    r.m_mes = kMar;
     r.ResumoCalculado(Calculo());
     const razao::Resumo& s = r.m_resumo;
     const std::int64_t r0 = C(114) - C(130) + M(4, 5) - M(0, 5) + M(1, 5);
@@ -284,8 +269,8 @@ TEST(TotaisRazao, TheRunningValuesFollowDcaldeAndReachTheAccumulators)
 
     // A later month: R0 and R1 stay, R2 takes the month's terms only.
     RegCalculoMensal abril = Calculo();
-    abril.Mes = kMarRazaoCalculo + 1;
-    r.m_mes = kMarRazaoCalculo + 1;
+    abril.Mes = kMar + 1;
+    r.m_mes = kMar + 1;
     r.ResumoCalculado(abril);
     EXPECT_EQ(r.m_correntes[0], r0);
     EXPECT_EQ(r.m_correntes[2], r2 + M(0, 1) - M(1, 1) - s.BD[0] - M(1, 5) + M(0, 5) + s.DM[0]);
@@ -293,91 +278,45 @@ TEST(TotaisRazao, TheRunningValuesFollowDcaldeAndReachTheAccumulators)
 
 // ---- The month's movements ----------------------------------------------------------------
 
-RegTransacao TransacaoRazaoCalculo(DWORD bem, int dia, unsigned tipo, DWORD bits, WORD filialOrigem, DWORD contaOrigem,
-                       WORD filialDestino = 0, DWORD contaDestino = 0)
-{
-    RegTransacao t{};
-    t.Data = DiaRazaoCalculo(dia);
-    t.Atributos = 1 | (tipo << 1) | bits;
-    t.IdBem = bem;
-    t.FilialOrigem = filialOrigem;
-    t.ContaPatrimonialOrigem = contaOrigem;
-    t.FilialDestino = filialDestino;
-    t.ContaPatrimonialDestino = contaDestino;
-    t.Montantes[0].int64 = 3240000;      // A of transfers and splits (324)
-    t.Montantes[1].int64 = 3320000;      // D (332)
-    for (int i = 0; i < 12; ++i)
-        t.Valores[i].int64 = 10000 * (i + 1);   // M0 .. M11
-    t.Valores[12].int64 = 4600000;       // A of write-offs and sales (460)
-    return t;
-}
-
-RegEntradaBem EntradaRazaoCalculo(int dia, DWORD conta, WORD filial, unsigned base, DWORD atributos = 0)
-{
-    RegEntradaBem e{};
-    e.Data = DiaRazaoCalculo(dia);
-    e.Tipo = static_cast<WORD>(base << 8);
-    e.Filial = filial;
-    e.ContaPatrimonial = conta;
-    for (int k = 0; k < 4; ++k)
-        e.Valores[k].int64 = 10000 * (k + 1);
-    e.Atributos = atributos;
-    return e;
-}
-
-class MesRazao : public EmpresaTeste {
+// Asset 1: transfers count (bit 0), base VO. Asset 2: no bit 0. Asset 3: late-transfer
+// state. Asset 4: base 7. Asset 5: started its use in March. Asset 6: credit nature.
+class MesRazao : public MesDoRazao<CMARazao> {
 protected:
     MesRazao()
+        : MesDoRazao("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, DataInicioUso) VALUES "
+              "(1, 'B1', 1, 0, 0), (2, 'B2', 0, 0, 0), (3, 'B3', 1048577, 0, 0), (4, 'B4', 1, 1792, 0), "
+              "(5, 'B5', 1, 0, " + std::to_string(Dia(2)) + "), (6, 'B6', 1073741825, 0, 0)")
     {
-        // Asset 1: transfers count (bit 0), base VO. Asset 2: no bit 0. Asset 3: late-transfer
-        // state. Asset 4: base 7. Asset 5: started its use in March. Asset 6: credit nature.
-        Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo, DataInicioUso) VALUES "
-            "(1, 'B1', 1, 0, 0), (2, 'B2', 0, 0, 0), (3, 'B3', 1048577, 0, 0), (4, 'B4', 1, 1792, 0), "
-            "(5, 'B5', 1, 0, " + std::to_string(DiaRazaoCalculo(2)) + "), (6, 'B6', 1073741825, 0, 0)");
-        r_.m_pBens = Aberto<IBens>(CLSID_Bens);
-        r_.m_filiais.Inclui(1);
-        r_.m_filiais.Inclui(2);
-        r_.m_tiposValor = {1, 0, 0, 0, 0, 0};
-        r_.m_mes = kMarRazaoCalculo;
         r_.m_nNatureza = 2;
     }
-
-    void Calcula(DWORD conta)
-    {
-        r_.LimpaListas();
-        r_.ZeraAcumuladores();
-        r_.CalculaMes(conta);
-    }
-
-    CMARazao r_;
 };
 
 TEST_F(MesRazao, AnEntryOfAccountZeroCountsForEveryAccountAndExcludedOrOtherBaseEntriesNever)
 {
-    r_.m_movimentos.entradas = {EntradaRazaoCalculo(3, 0, 1, 0), EntradaRazaoCalculo(4, 0, 1, 0, 0x8), EntradaRazaoCalculo(5, 0, 1, 7),
-                                EntradaRazaoCalculo(6, 1, 1, 0), EntradaRazaoCalculo(7, 2, 3, 0), EntradaRazaoCalculo(8, 2, 1, 0, 0x4)};
+    r_.m_movimentos.entradas = {Entrada(3, 0, 1, 0), Entrada(4, 0, 1, 0, 0x8), Entrada(5, 0, 1, 7),
+                                Entrada(6, 1, 1, 0), Entrada(7, 2, 3, 0), Entrada(8, 2, 1, 0, 0x4)};
     r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
     Calcula(1);
     ASSERT_EQ(r_.m_listas[razao::kEntrada].size(), 2u);
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, DiaRazaoCalculo(3));
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Dia, DiaRazaoCalculo(6));
+    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, Dia(3));
+    EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Dia, Dia(6));
     EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Valores, (Tripla{10000, 20000, 40000}));
     EXPECT_EQ(r_.m_entradas, (std::array<std::int64_t, 4>{20000, 40000, 60000, 80000}));
     Calcula(2);
     ASSERT_EQ(r_.m_listas[razao::kEntrada].size(), 1u) << "branch 3 is not selected, bit 2 excludes";
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, DiaRazaoCalculo(3));
+    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, Dia(3));
     Calcula(3);
     EXPECT_EQ(r_.m_listas[razao::kEntrada].size(), 1u);
 }
 
 TEST_F(MesRazao, MovementsOfOneDayMakeOneLineWithTheSuffixesOfAnyOfThem)
 {
-    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(1, 10, 11, 0x200, 1, 1, 1, 2), TransacaoRazaoCalculo(1, 10, 11, 0x10000, 1, 1, 2, 2),
-                                      TransacaoRazaoCalculo(1, 12, 11, 0x10000, 1, 1, 2, 2)};
+    r_.m_movimentos.transferencias = {Transacao(1, 10, 11, 0x200, 1, 1, 1, 2), Transacao(1, 10, 11, 0x10000, 1, 1, 2, 2),
+                                      Transacao(1, 12, 11, 0x10000, 1, 1, 2, 2)};
     Calcula(1);
     const auto& saidas = r_.m_listas[razao::kSaidaTransf];
     ASSERT_EQ(saidas.size(), 2u);
-    EXPECT_EQ(saidas[0].Dia, DiaRazaoCalculo(10));
+    EXPECT_EQ(saidas[0].Dia, Dia(10));
     EXPECT_EQ(saidas[0].Valores, (Tripla{2 * 4600000, 2 * 3320000, 2 * 100000}));
     EXPECT_EQ(saidas[0].Marcas, (std::array<char, 2>{'s', 's'}));
     EXPECT_EQ(saidas[1].Marcas, (std::array<char, 2>{'n', 's'}));
@@ -390,10 +329,10 @@ TEST_F(MesRazao, MovementsOfOneDayMakeOneLineWithTheSuffixesOfAnyOfThem)
 
 TEST_F(MesRazao, SalesWithoutBitZeroAndTransfersOfAssetsWithoutAttributeBitZeroNeverCount)
 {
-    RegTransacao venda = TransacaoRazaoCalculo(1, 5, 7, 0, 1, 1);
+    RegTransacao venda = Transacao(1, 5, 7, 0, 1, 1);
     venda.Atributos &= ~DWORD{1};
-    r_.m_movimentos.vendas = {venda, TransacaoRazaoCalculo(1, 6, 8, 0, 1, 1)};
-    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(2, 7, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.vendas = {venda, Transacao(1, 6, 8, 0, 1, 1)};
+    r_.m_movimentos.transferencias = {Transacao(2, 7, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_TRUE(r_.m_listas[razao::kVendaTotal].empty());
     ASSERT_EQ(r_.m_listas[razao::kVendaParcial].size(), 1u);
@@ -405,33 +344,33 @@ TEST_F(MesRazao, SalesWithoutBitZeroAndTransfersOfAssetsWithoutAttributeBitZeroN
 
 TEST_F(MesRazao, ATransferBetweenBranchesInsideOneAccountCountsOutAndIn)
 {
-    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(1, 9, 11, 0x10000, 1, 1, 2, 0), TransacaoRazaoCalculo(1, 11, 11, 0x10000, 1, 1, 1, 0)};
+    r_.m_movimentos.transferencias = {Transacao(1, 9, 11, 0x10000, 1, 1, 2, 0), Transacao(1, 11, 11, 0x10000, 1, 1, 1, 0)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[1].A, 2 * 3240000) << "both go out";
     EXPECT_EQ(r_.m_grupos[0].A, 3240000) << "only the one between two branches comes in";
     EXPECT_EQ(r_.m_listas[razao::kEntradaTransf].size(), 1u);
     // Without bit 0x200 or 0x10000 a transfer counts nowhere.
-    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(1, 9, 11, 0x400, 1, 1, 2, 2)};
+    r_.m_movimentos.transferencias = {Transacao(1, 9, 11, 0x400, 1, 1, 2, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[1].A, 0);
 }
 
 TEST_F(MesRazao, AWriteOffFollowedByATransferBetweenAccountsGoesToTheLateTransferGroup)
 {
-    r_.m_movimentos.baixas = {TransacaoRazaoCalculo(3, 5, 6, 0, 1, 1), TransacaoRazaoCalculo(1, 5, 6, 0, 1, 1)};
-    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(3, 20, 11, 0x200, 1, 1, 1, 2), TransacaoRazaoCalculo(1, 2, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.baixas = {Transacao(3, 5, 6, 0, 1, 1), Transacao(1, 5, 6, 0, 1, 1)};
+    r_.m_movimentos.transferencias = {Transacao(3, 20, 11, 0x200, 1, 1, 1, 2), Transacao(1, 2, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[9].A, 4600000) << "asset 3: its transfer comes after the write-off";
     EXPECT_EQ(r_.m_grupos[4].A, 4600000) << "asset 1 has no late-transfer attribute";
     EXPECT_EQ(r_.m_listas[razao::kBaixaParcial].size(), 1u);
     EXPECT_EQ(r_.m_listas[razao::kBaixaParcial][0].Valores[0], 2 * 4600000);
-    EXPECT_TRUE(r_.ColetaTransacoes(3, kMarRazaoCalculo));
-    EXPECT_FALSE(r_.ColetaTransacoes(3, kMarRazaoCalculo + 1));
+    EXPECT_TRUE(r_.ColetaTransacoes(3, kMar));
+    EXPECT_FALSE(r_.ColetaTransacoes(3, kMar + 1));
 }
 
 TEST_F(MesRazao, AMovementOfABaseOutsideZeroToFiveCountsOnlyWithAllSixFlags)
 {
-    r_.m_movimentos.baixas = {TransacaoRazaoCalculo(4, 5, 5, 0, 1, 1)};
+    r_.m_movimentos.baixas = {Transacao(4, 5, 5, 0, 1, 1)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[2].A, 0);
     r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
@@ -442,7 +381,7 @@ TEST_F(MesRazao, AMovementOfABaseOutsideZeroToFiveCountsOnlyWithAllSixFlags)
 
 TEST_F(MesRazao, AWriteOffWhoseAttributesCannotBeReadIsSkippedAndANatureOfItsOwnIsNegated)
 {
-    r_.m_movimentos.baixas = {TransacaoRazaoCalculo(99, 5, 5, 0, 1, 1), TransacaoRazaoCalculo(6, 6, 5, 0, 1, 1)};
+    r_.m_movimentos.baixas = {Transacao(99, 5, 5, 0, 1, 1), Transacao(6, 6, 5, 0, 1, 1)};
     Calcula(1);
     ASSERT_EQ(r_.m_listas[razao::kBaixaTotal].size(), 1u);
     EXPECT_EQ(r_.m_grupos[2].A, -4600000) << "asset 6 is of credit nature in a debit account";
@@ -452,7 +391,7 @@ TEST_F(MesRazao, AWriteOffWhoseAttributesCannotBeReadIsSkippedAndANatureOfItsOwn
 TEST_F(MesRazao, AnOutTransferInItsStartMonthFillsG10AndZeroesItsDepreciationForTheDestination)
 {
     r_.bDeprecTransfBruta = 0;
-    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(5, 9, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[10].A, 4600000);
     EXPECT_EQ(r_.m_grupos[10].M[7], 80000);
@@ -467,7 +406,7 @@ TEST_F(MesRazao, AnOutTransferInItsStartMonthFillsG10AndZeroesItsDepreciationFor
 
     // Gross transfer depreciation: neither G10 nor G11.
     r_.bDeprecTransfBruta = 1;
-    r_.m_movimentos.transferencias = {TransacaoRazaoCalculo(5, 9, 11, 0x200, 1, 1, 1, 2)};
+    r_.m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[10].A, 0);
     EXPECT_EQ(r_.m_grupos[1].M[7], 80000);
@@ -475,10 +414,10 @@ TEST_F(MesRazao, AnOutTransferInItsStartMonthFillsG10AndZeroesItsDepreciationFor
 
 TEST_F(MesRazao, SplitsOfKindNineGoToG8AndMovementsOfOtherMonthsOrBranchesNever)
 {
-    r_.m_movimentos.desmembramentos = {TransacaoRazaoCalculo(1, 4, 9, 0, 1, 1), TransacaoRazaoCalculo(1, 4, 21, 0, 1, 1)};
-    RegTransacao abril = TransacaoRazaoCalculo(1, 4, 5, 0, 1, 1);
+    r_.m_movimentos.desmembramentos = {Transacao(1, 4, 9, 0, 1, 1), Transacao(1, 4, 21, 0, 1, 1)};
+    RegTransacao abril = Transacao(1, 4, 5, 0, 1, 1);
     abril.Data = DmaDeDiaMesAno(4, 4, 2024);
-    r_.m_movimentos.baixas = {abril, TransacaoRazaoCalculo(1, 4, 5, 0, 3, 1)};
+    r_.m_movimentos.baixas = {abril, Transacao(1, 4, 5, 0, 3, 1)};
     Calcula(1);
     EXPECT_EQ(r_.m_grupos[8].A, 3240000);
     EXPECT_EQ(r_.m_grupos[8].M[1], 20000);
@@ -487,4 +426,4 @@ TEST_F(MesRazao, SplitsOfKindNineGoToG8AndMovementsOfOtherMonthsOrBranchesNever)
 }
 
 }   // namespace
-}   // namespace qk::test
+}   // namespace qk::test::calculo_razao

@@ -18,29 +18,22 @@
 
 #include <algorithm>
 
-namespace qk::test {
+namespace qk::test::pedido_razao_gerencial {
 namespace {
 
-const WORD kMarRazaoGerencial = MaDeMesAno(3, 2024);
-const WORD kAbrRazaoGerencial = MaDeMesAno(4, 2024);
-
-std::string DiaRazaoGerencial(int dia, int mes)
-{
-    return std::to_string(DmaDeDiaMesAno(dia, mes, 2024));
-}
-
-template <std::size_t N>
-void Texto(std::uint8_t (&campo)[N], const char* texto)
-{
-    std::memcpy(campo, texto, std::min(N - 1, std::strlen(texto)));
-}
+using razaoteste::kMar;
+using razaoteste::kAbr;
+using razaoteste::Dia;
+using razaoteste::Texto;
+using razaoteste::Com;
+using razaoteste::RequisicaoRazao;
 
 std::string Tipo(unsigned tipo, DWORD bits)
 {
     return std::to_string(1 | (tipo << 1) | bits);
 }
 
-class RazaoGerencial : public RequisicaoTeste {
+class RazaoGerencial : public RequisicaoRazao {
 protected:
     RazaoGerencial()
     {
@@ -55,36 +48,28 @@ protected:
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo) VALUES (1, 'B1', 1, 0), (2, 'B2', 1, 0), (3, 'B3', 1, 0)");
         // Administração, branch 1, March and April.
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_7, "
-            "Valores_9) VALUES (1, 21, 1, " + std::to_string(kMarRazaoGerencial) + ", 100000000, 20000000, 1000000), "
-            "(1, 21, 1, " + std::to_string(kAbrRazaoGerencial) + ", 95000000, 21000000, 1000000)");
+            "Valores_9) VALUES (1, 21, 1, " + std::to_string(kMar) + ", 100000000, 20000000, 1000000), "
+            "(1, 21, 1, " + std::to_string(kAbr) + ", 95000000, 21000000, 1000000)");
         Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, ContaGerencial, Valores_0) "
-            "VALUES (1, " + std::to_string(kMarRazaoGerencial) + ", " + DiaRazaoGerencial(3, 3) + ", 0, 1, 1, 21, 2000000)");
+            "VALUES (1, " + std::to_string(kMar) + ", " + Dia(3, 3) + ", 0, 1, 1, 21, 2000000)");
         Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
             "ContaGerencialOrigem, FilialDestino, ContaPatrimonialDestino, ContaGerencialDestino, Montantes_0, "
             "Valores_1, Valores_12) VALUES "
             // A total write-off of Administração.
-            "(1, " + DiaRazaoGerencial(10, 3) + ", " + Tipo(5, 0) + ", 1, 1, 1, 21, 1, 1, 21, 0, 0, 5000000), "
+            "(1, " + Dia(10, 3) + ", " + Tipo(5, 0) + ", 1, 1, 1, 21, 1, 1, 21, 0, 0, 5000000), "
             // A transfer of Produção from branch 1 to branch 2 inside the account.
-            "(2, " + DiaRazaoGerencial(15, 3) + ", " + Tipo(11, 0x400) + ", 2, 1, 1, 22, 2, 1, 22, 7000000, 0, 0), "
+            "(2, " + Dia(15, 3) + ", " + Tipo(11, 0x400) + ", 2, 1, 1, 22, 2, 1, 22, 7000000, 0, 0), "
             // A transfer that changed neither the managerial account nor the branch.
-            "(3, " + DiaRazaoGerencial(16, 3) + ", " + Tipo(11, 0x200) + ", 3, 1, 1, 22, 1, 1, 21, 3000000, 0, 0), "
+            "(3, " + Dia(16, 3) + ", " + Tipo(11, 0x200) + ", 3, 1, 1, 22, 1, 1, 21, 3000000, 0, 0), "
             // A split of Administração.
-            "(4, " + DiaRazaoGerencial(20, 3) + ", " + Tipo(9, 0) + ", 1, 1, 1, 21, 1, 1, 21, 4000000, 60000, 0), "
+            "(4, " + Dia(20, 3) + ", " + Tipo(9, 0) + ", 1, 1, 1, 21, 1, 1, 21, 4000000, 60000, 0), "
             // A merge of Produção in April: its only movement there.
-            "(5, " + DiaRazaoGerencial(2, 4) + ", " + Tipo(20, 0) + ", 3, 1, 1, 22, 1, 1, 22, 0, 0, 8000000)");
+            "(5, " + Dia(2, 4) + ", " + Tipo(20, 0) + ", 3, 1, 1, 22, 1, 1, 22, 0, 0, 8000000)");
         Relatorio(23, LayoutRazaoTeste());
         std::memcpy(relatorio_.sNomeMetodo, "0023", 4);
-        filtro_.datini = kMarRazaoGerencial;
-        filtro_.datfim = kMarRazaoGerencial;
+        filtro_.datini = kMar;
+        filtro_.datfim = kMar;
         filtro_.valori = 1;
-    }
-
-    std::vector<std::string> Com(const std::vector<std::string>& linhas, const std::string& inicio)
-    {
-        std::vector<std::string> achadas;
-        std::copy_if(linhas.begin(), linhas.end(), std::back_inserter(achadas),
-                     [&](const std::string& l) { return l.starts_with(inicio); });
-        return achadas;
     }
 };
 
@@ -180,7 +165,7 @@ TEST_F(RazaoGerencial, AnEmptyChartPrintsBandFifteenAlone)
 // with zeros. Band 15 is the sum of the bands 14.
 TEST_F(RazaoGerencial, AMergeAloneMakesAMonthPrintAndTheReportTotalsAreTheSumOfTheAccounts)
 {
-    filtro_.datfim = kAbrRazaoGerencial;
+    filtro_.datfim = kAbr;
     const ResultadoRequisicao r = Imprime();
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     const std::vector<std::string> linhas = Marcadas(r.impresso);
@@ -202,32 +187,14 @@ TEST_F(RazaoGerencial, AMergeAloneMakesAMonthPrintAndTheReportTotalsAreTheSumOfT
 TEST_F(RazaoGerencial, AServerThatCannotBeCreatedEndsTheRunWithNoNumber)
 {
     // (The request itself creates the branch component and the chart server before the report.)
-    const std::pair<const char*, const CLSID*> servidores[] = {
-        {"indices", &CLSID_IndicesMoeda}, {"patrimonial", &CLSID_PlanoPatrimonial},
-        {"transacoes", &CLSID_Transacoes}, {"arquivo", &CLSID_ArquivoCalculo}};
-    for (const auto& [nome, clsid] : servidores) {
-        SCOPED_TRACE(nome);
-        com::InjectCreateFailure(*clsid, 1, REGDB_E_CLASSNOTREG);
-        const ResultadoRequisicao r = Imprime();
-        EXPECT_EQ(r.lImpressaoOk, 0);
-        EXPECT_EQ(nErroRelatorio, 0);
-        EXPECT_EQ(Marcadas(r.impresso), std::vector<std::string>{});
-        com::ClearCreateFailures();
-    }
-    EXPECT_EQ(Imprime().lImpressaoOk, 1);
+    ServidoresQueNaoSeCriam({{"indices", &CLSID_IndicesMoeda}, {"patrimonial", &CLSID_PlanoPatrimonial},
+                             {"transacoes", &CLSID_Transacoes}, {"arquivo", &CLSID_ArquivoCalculo}});
 }
 
 TEST_F(RazaoGerencial, AReportThatCannotStartPrintingFailsWithErrorNumberOne)
 {
-    const std::string base = relatorios_.string() + "/";
-    const std::filesystem::path longa = relatorios_ / std::string(241 - base.size() - 1, 'p');
-    std::filesystem::create_directory(longa);
-    GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", longa.string() + "/");
-    WriteFile(longa / "CPTeste.rel", LayoutRazaoTeste());
-    const ResultadoRequisicao r = Imprime();
-    EXPECT_EQ(r.lImpressaoOk, 0);
-    EXPECT_EQ(nErroRelatorio, 1);
+    RelatorioQueNaoComeca();
 }
 
 }   // namespace
-}   // namespace qk::test
+}   // namespace qk::test::pedido_razao_gerencial

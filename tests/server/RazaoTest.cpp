@@ -18,24 +18,16 @@
 
 #include <algorithm>
 
-namespace qk::test {
+namespace qk::test::pedido_razao {
 namespace {
 
-const WORD kMarRazao = MaDeMesAno(3, 2024);
-const WORD kAbrRazao = MaDeMesAno(4, 2024);
+using razaoteste::kMar;
+using razaoteste::kAbr;
+using razaoteste::Dia;
+using razaoteste::Texto;
+using razaoteste::RequisicaoRazao;
 
-std::string DiaRazao(int dia, int mes)
-{
-    return std::to_string(DmaDeDiaMesAno(dia, mes, 2024));
-}
-
-template <std::size_t N>
-void TextoRazao(std::uint8_t (&campo)[N], const char* texto)
-{
-    std::memcpy(campo, texto, std::min(N - 1, std::strlen(texto)));
-}
-
-class Razao : public RequisicaoTeste {
+class Razao : public RequisicaoRazao {
 protected:
     Razao()
     {
@@ -50,19 +42,19 @@ protected:
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo) VALUES (1, 'B1', 1, 0), (2, 'B2', 1, 0)");
         // Account 1, branch 1: March and April; an entry on 03/03 and a total write-off on 10/03.
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_7, "
-            "Valores_9) VALUES (1, 0, 1, " + std::to_string(kMarRazao) + ", 100000000, 20000000, 1000000), "
-            "(1, 0, 1, " + std::to_string(kAbrRazao) + ", 95000000, 21000000, 1000000)");
+            "Valores_9) VALUES (1, 0, 1, " + std::to_string(kMar) + ", 100000000, 20000000, 1000000), "
+            "(1, 0, 1, " + std::to_string(kAbr) + ", 95000000, 21000000, 1000000)");
         Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, Valores_0) VALUES "
-            "(1, " + std::to_string(kMarRazao) + ", " + DiaRazao(3, 3) + ", 0, 1, 1, 2000000)");
+            "(1, " + std::to_string(kMar) + ", " + Dia(3, 3) + ", 0, 1, 1, 2000000)");
         Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
             "FilialDestino, ContaPatrimonialDestino, Montantes_0, Valores_12) VALUES "
-            "(1, " + DiaRazao(10, 3) + ", 11, 1, 1, 1, 1, 1, 0, 5000000), "
+            "(1, " + Dia(10, 3) + ", 11, 1, 1, 1, 1, 1, 0, 5000000), "
             // Account 2: a transfer from branch 1 to branch 2 inside the account.
-            "(2, " + DiaRazao(15, 3) + ", " + std::to_string(1 | (11 << 1) | 0x10000) + ", 2, 1, 2, 2, 0, 7000000, 0)");
+            "(2, " + Dia(15, 3) + ", " + std::to_string(1 | (11 << 1) | 0x10000) + ", 2, 1, 2, 2, 0, 7000000, 0)");
         Relatorio(13, LayoutRazaoTeste());
         std::memcpy(relatorio_.sNomeMetodo, "0013", 4);
-        filtro_.datini = kMarRazao;
-        filtro_.datfim = kMarRazao;
+        filtro_.datini = kMar;
+        filtro_.datfim = kMar;
         filtro_.valori = 1;
     }
 };
@@ -147,11 +139,11 @@ TEST_F(Razao, WithoutAccountsEveryAccountOfTheAssetChartInClassificationOrderAnd
     EXPECT_EQ(contas, (std::vector<std::string>{"1> Veículos", "1> Máquinas"}));
 
     DCP_REL_REGISTRO_CONTA lista[2]{};
-    TextoRazao(lista[0].Classificacao, "1.2.02");
-    TextoRazao(lista[0].Nome, "Máquinas");
+    Texto(lista[0].Classificacao, "1.2.02");
+    Texto(lista[0].Nome, "Máquinas");
     lista[0].PosicaoCP = 1;
-    TextoRazao(lista[1].Classificacao, "1.2.01");
-    TextoRazao(lista[1].Nome, "Veículos");
+    Texto(lista[1].Classificacao, "1.2.01");
+    Texto(lista[1].Nome, "Veículos");
     lista[1].PosicaoCP = 2;
     ASSERT_EQ(gerador_->SetRegistroConta(2, lista), S_OK);
     r = Imprime();
@@ -166,7 +158,7 @@ TEST_F(Razao, WithoutAccountsEveryAccountOfTheAssetChartInClassificationOrderAnd
 // Over two months band 15 is the sum of the accounts' bands 14.
 TEST_F(Razao, OverTwoMonthsTheBranchTotalsAreTheSumOfTheAccountTotals)
 {
-    filtro_.datfim = kAbrRazao;
+    filtro_.datfim = kAbr;
     const ResultadoRequisicao r = Imprime();
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     const std::vector<std::string> linhas = Marcadas(r.impresso);
@@ -210,34 +202,14 @@ TEST_F(Razao, UnreadableBranchDataEndsThePerBranchRunAndAnUnreadableNameLetsItGo
 
 TEST_F(Razao, AServerThatCannotBeCreatedEndsTheRunWithNoNumber)
 {
-    const std::pair<const char*, const CLSID*> servidores[] = {
-        {"indices", &CLSID_IndicesMoeda}, {"patrimonial", &CLSID_PlanoPatrimonial},
-        {"transacoes", &CLSID_Transacoes}, {"arquivo", &CLSID_ArquivoCalculo}};
-    for (const auto& [nome, clsid] : servidores) {
-        SCOPED_TRACE(nome);
-        com::InjectCreateFailure(*clsid, 1, REGDB_E_CLASSNOTREG);
-        const ResultadoRequisicao r = Imprime();
-        EXPECT_EQ(r.lImpressaoOk, 0);
-        EXPECT_EQ(nErroRelatorio, 0);
-        EXPECT_EQ(Marcadas(r.impresso), std::vector<std::string>{});
-        com::ClearCreateFailures();
-    }
-    EXPECT_EQ(Imprime().lImpressaoOk, 1);
+    ServidoresQueNaoSeCriam({{"indices", &CLSID_IndicesMoeda}, {"patrimonial", &CLSID_PlanoPatrimonial},
+                             {"transacoes", &CLSID_Transacoes}, {"arquivo", &CLSID_ArquivoCalculo}});
 }
 
 TEST_F(Razao, AReportThatCannotStartPrintingFailsWithErrorNumberOne)
 {
-    // A reports folder whose path leaves room for the layout's name but not for the printed
-    // report's.
-    const std::string base = relatorios_.string() + "/";
-    const std::filesystem::path longa = relatorios_ / std::string(241 - base.size() - 1, 'p');
-    std::filesystem::create_directory(longa);
-    GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", longa.string() + "/");
-    WriteFile(longa / "CPTeste.rel", LayoutRazaoTeste());
-    const ResultadoRequisicao r = Imprime();
-    EXPECT_EQ(r.lImpressaoOk, 0);
-    EXPECT_EQ(nErroRelatorio, 1);
+    RelatorioQueNaoComeca();
 }
 
 }   // namespace
-}   // namespace qk::test
+}   // namespace qk::test::pedido_razao

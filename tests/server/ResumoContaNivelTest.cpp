@@ -11,32 +11,17 @@
 
 #include <algorithm>
 
-namespace qk::test {
+namespace qk::test::pedido_resumo_conta_nivel {
 namespace {
 
-const WORD kMarResumoContaNivel = MaDeMesAno(3, 2024);
-const WORD kAbrResumoContaNivel = MaDeMesAno(4, 2024);
+using razaoteste::kMar;
+using razaoteste::kAbr;
+using razaoteste::Dia;
+using razaoteste::Texto;
+using razaoteste::Com;
+using razaoteste::RequisicaoRazao;
 
-std::string DiaResumoContaNivel(int dia, int mes)
-{
-    return std::to_string(DmaDeDiaMesAno(dia, mes, 2024));
-}
-
-template <std::size_t N>
-void TextoResumoContaNivel(std::uint8_t (&campo)[N], const char* texto)
-{
-    std::memcpy(campo, texto, std::min(N - 1, std::strlen(texto)));
-}
-
-std::vector<std::string> Com(const std::vector<std::string>& linhas, const std::string& inicio)
-{
-    std::vector<std::string> achadas;
-    std::copy_if(linhas.begin(), linhas.end(), std::back_inserter(achadas),
-                 [&](const std::string& l) { return l.starts_with(inicio); });
-    return achadas;
-}
-
-class ResumoContaNivel : public RequisicaoTeste {
+class ResumoContaNivel : public RequisicaoRazao {
 protected:
     ResumoContaNivel()
     {
@@ -48,21 +33,21 @@ protected:
             "('C', 11, '1.2.02', 'MAQ', 'Máquinas', 'A'), ('C', 12, '1.2.01', 'VEI', 'Veículos', 'A')");
         Sql("INSERT INTO RegBem (IdBem, CodBem, Atributos, Tipo) VALUES (1, 'B1', 1, 0), (2, 'B2', 1, 0)");
         Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_7, "
-            "Valores_9) VALUES (1, 0, 1, " + std::to_string(kMarResumoContaNivel) + ", 100000000, 20000000, 0), "
-            "(1, 0, 1, " + std::to_string(kAbrResumoContaNivel) + ", 95000000, 21000000, 1000000)");
+            "Valores_9) VALUES (1, 0, 1, " + std::to_string(kMar) + ", 100000000, 20000000, 0), "
+            "(1, 0, 1, " + std::to_string(kAbr) + ", 95000000, 21000000, 1000000)");
         // An entry of account 0 with bit 3 of its flags: it counts for both accounts.
         Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes, Data, Tipo, Filial, ContaPatrimonial, Valores_0, Atributos) VALUES "
-            "(1, " + std::to_string(kMarResumoContaNivel) + ", " + DiaResumoContaNivel(3, 3) + ", 0, 1, 0, 2000000, 8)");
+            "(1, " + std::to_string(kMar) + ", " + Dia(3, 3) + ", 0, 1, 0, 2000000, 8)");
         Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
             "FilialDestino, ContaPatrimonialDestino, Montantes_0, Valores_12) VALUES "
             // A total sale.
-            "(1, " + DiaResumoContaNivel(10, 3) + ", " + std::to_string(1 | (7 << 1)) + ", 1, 1, 1, 1, 1, 0, 5000000), "
+            "(1, " + Dia(10, 3) + ", " + std::to_string(1 | (7 << 1)) + ", 1, 1, 1, 1, 1, 0, 5000000), "
             // Account 2: a transfer from branch 1 to branch 2 inside the account.
-            "(2, " + DiaResumoContaNivel(15, 3) + ", " + std::to_string(1 | (11 << 1) | 0x10000) + ", 2, 1, 2, 2, 0, 7000000, 0)");
+            "(2, " + Dia(15, 3) + ", " + std::to_string(1 | (11 << 1) | 0x10000) + ", 2, 1, 2, 2, 0, 7000000, 0)");
         Relatorio(31, LayoutRazaoTeste());
         std::memcpy(relatorio_.sNomeMetodo, "0031", 4);
-        filtro_.datini = kMarResumoContaNivel;
-        filtro_.datfim = kMarResumoContaNivel;
+        filtro_.datini = kMar;
+        filtro_.datfim = kMar;
         filtro_.valori = 1;
     }
 };
@@ -98,11 +83,11 @@ TEST_F(ResumoContaNivel, EachAccountsMonthsWithTheirTotalsAndTheReportsOnce)
 TEST_F(ResumoContaNivel, TheRequestsListKeepsTheClientsOrderAndTheBranchChoiceChangesNothing)
 {
     DCP_REL_REGISTRO_CONTA lista[2]{};
-    TextoResumoContaNivel(lista[0].Classificacao, "1.2.02");
-    TextoResumoContaNivel(lista[0].Nome, "Máquinas");
+    Texto(lista[0].Classificacao, "1.2.02");
+    Texto(lista[0].Nome, "Máquinas");
     lista[0].PosicaoCP = 1;
-    TextoResumoContaNivel(lista[1].Classificacao, "1.2.01");
-    TextoResumoContaNivel(lista[1].Nome, "Veículos");
+    Texto(lista[1].Classificacao, "1.2.01");
+    Texto(lista[1].Nome, "Veículos");
     lista[1].PosicaoCP = 2;
     ASSERT_EQ(gerador_->SetRegistroConta(2, lista), S_OK);
     filtro_.TipoFilial = 1;
@@ -120,7 +105,7 @@ TEST_F(ResumoContaNivel, TheRequestsListKeepsTheClientsOrderAndTheBranchChoiceCh
 // Over two months band 15 is the sum of the bands 14.
 TEST_F(ResumoContaNivel, OverTwoMonthsTheReportTotalsAreTheSumOfTheAccountTotals)
 {
-    filtro_.datfim = kAbrResumoContaNivel;
+    filtro_.datfim = kAbr;
     const ResultadoRequisicao r = Imprime();
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     const std::vector<std::string> linhas = Marcadas(r.impresso);
@@ -141,14 +126,7 @@ TEST_F(ResumoContaNivel, AServerThatCannotBeCreatedOrPrintingThatCannotStartEnds
     EXPECT_EQ(nErroRelatorio, 0);
     com::ClearCreateFailures();
 
-    const std::string base = relatorios_.string() + "/";
-    const std::filesystem::path longa = relatorios_ / std::string(241 - base.size() - 1, 'p');
-    std::filesystem::create_directory(longa);
-    GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", longa.string() + "/");
-    WriteFile(longa / "CPTeste.rel", LayoutRazaoTeste());
-    r = Imprime();
-    EXPECT_EQ(r.lImpressaoOk, 0);
-    EXPECT_EQ(nErroRelatorio, 1);
+    RelatorioQueNaoComeca();
 }
 
 // A month whose corrected value or month depreciation has a first amount of 0 prints no
@@ -158,8 +136,8 @@ TEST_F(ResumoContaNivel, BandsSixAndTenFollowTheirFirstAmount)
     // Account 2 in March: the corrected value's second amount (66) and the month depreciation's
     // third (162) only.
     Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_1, Valores_13) VALUES "
-        "(2, 0, 1, " + std::to_string(kMarResumoContaNivel) + ", 3000000, 4000000)");
-    filtro_.datfim = kAbrResumoContaNivel;
+        "(2, 0, 1, " + std::to_string(kMar) + ", 3000000, 4000000)");
+    filtro_.datfim = kAbr;
     const ResultadoRequisicao r = Imprime();
     EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
     const std::vector<std::string> linhas = Marcadas(r.impresso);
@@ -195,13 +173,13 @@ TEST_F(ResumoContaNivel, ConsecutiveEntriesOfOneAccountShareOneBandFourteen)
 {
     DCP_REL_REGISTRO_CONTA lista[3]{};
     for (DCP_REL_REGISTRO_CONTA& conta : lista) {
-        TextoResumoContaNivel(conta.Classificacao, "1.2.02");
-        TextoResumoContaNivel(conta.Nome, "Máquinas");
+        Texto(conta.Classificacao, "1.2.02");
+        Texto(conta.Nome, "Máquinas");
         conta.PosicaoCP = 1;
     }
-    TextoResumoContaNivel(lista[2].Classificacao, "1.2.01");
+    Texto(lista[2].Classificacao, "1.2.01");
     std::memset(lista[2].Nome, 0, sizeof lista[2].Nome);
-    TextoResumoContaNivel(lista[2].Nome, "Veículos");
+    Texto(lista[2].Nome, "Veículos");
     lista[2].PosicaoCP = 2;
     ASSERT_EQ(gerador_->SetRegistroConta(3, lista), S_OK);
     const ResultadoRequisicao r = Imprime();
@@ -237,11 +215,11 @@ TEST(ResumoContaNivelBandas, AZeroBalanceShowsItsTenThousandthAndVariable10001Ho
     CImpressao impressao;
     razao::Resumo resumo{};
     razao::Listas listas{};
-    razao::ImprimeResumo(impressao, &memorias, kMarResumoContaNivel, resumo, listas, Registro32{},
+    razao::ImprimeResumo(impressao, &memorias, kMar, resumo, listas, Registro32{},
                          razao::FormaFaixas{true, true, razao::FormaFaixas::Corrigido::NaoZeroMaisUm, false, false});
     EXPECT_EQ(resumo.SA[0], 1);
     EXPECT_DOUBLE_EQ(memorias.Acumulador10001()[0], 0.0001);
 }
 
 }   // namespace
-}   // namespace qk::test
+}   // namespace qk::test::pedido_resumo_conta_nivel

@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace qk::test {
@@ -362,7 +365,20 @@ TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)
         std::sort(ids.begin(), ids.end());
         EXPECT_EQ(ids, c.ids);
     }
+    // A change made between the query and the search is searched.
+    RegConsultaBens consulta{};
+    consulta.Selecao = 29;
     DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+    Sql("UPDATE RegBem SET Fornecedor = 55 WHERE IdBem = 2");
+    RegPesquisaBens pesquisa{};
+    pesquisa.CHAVE_PESQUISA = 1ull << 35;
+    pesquisa.CODFORNECEDOR = 55;
+    ASSERT_EQ(bens->QuantidadePesquisa(&pesquisa, &n), S_OK);
+    std::vector<DWORD> ids(n);
+    ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<DWORD>{1, 2, 3}));
     EXPECT_EQ(bens->QuantidadePesquisa(nullptr, &n), E_POINTER);
 }
 
@@ -438,6 +454,35 @@ TEST_F(Bens, TheListRecordsMirrorTheAssetRecordsAndTheirOwnFieldsStayEmpty)
     EXPECT_EQ(Em<WORD>(&r, 894), 2100);
     EXPECT_EQ(TextoEm(&r, 910, 20), "") << "the species text is the loader's";
     EXPECT_EQ(Em<DWORD>(&lista[5], 0), 0u) << "a larger array keeps its extra records zero";
+}
+
+// The list's count is kept between loads while the data is unchanged: each change is
+// counted at the next call, and so is an uncommitted one of the stand-ins' own connection.
+TEST_F(Bens, TheListCountFollowsEveryChangeOfTheTable)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const auto banco = suite::UltimoBancoAberto();
+    ASSERT_TRUE(banco);
+    const struct {
+        std::vector<const char*> sql;
+        DWORD esperado;
+    } passos[] = {
+        {{}, 5},
+        {{"INSERT INTO RegBem (IdBem, CodBem, Atributos) VALUES (90, 'N90', 1)"}, 6},
+        {{"DELETE FROM RegBem WHERE IdBem IN (1, 2)"}, 4},
+        {{"BEGIN", "INSERT INTO RegBem (IdBem, CodBem, Atributos) VALUES (91, 'N91', 1)"}, 5},
+        {{"ROLLBACK"}, 4},
+    };
+    for (const auto& passo : passos) {
+        SCOPED_TRACE(passo.esperado);
+        for (const char* sql : passo.sql)
+            banco->Executa(sql);
+        for (int vez = 0; vez < 2; ++vez) {
+            DWORD n = 0;
+            ASSERT_EQ(bens->QuantidadeLista(&n), S_OK);
+            EXPECT_EQ(n, passo.esperado);
+        }
+    }
 }
 
 TEST_F(Bens, TheFullRecordOfAListedAssetAndItsMissingCiapMark)
@@ -657,6 +702,62 @@ TEST_F(Transacoes, AReadAfterTheAssetsSelectionGivesTheDatasRecord)
     EXPECT_EQ(Em<WORD>(&t, 0), Dia(5, 1, 2023));
 }
 
+// A listing selects asset after asset (past 1024 of them at one data version the records come
+// from the table read whole): each selection is the asset's transactions in (day, id) order,
+// none of an asset whose id is another's beyond 32 bits, each record what a read of it alone
+// gives; a write, a delete and an insert are seen at the next selection.
+TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
+{
+    // Asset a (100 to 1400) has a % 4 transactions, id 10000 + 4a + k, the later k the earlier day.
+    Sql("WITH RECURSIVE n(a) AS (SELECT 100 UNION ALL SELECT a + 1 FROM n WHERE a < 1400), "
+        "j(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM j WHERE k < 2) "
+        "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento, Montantes_0) "
+        "SELECT 10000 + 4 * a + k, a, 50000 - k, 23, 'T' || a || '-' || k, a * 100 + k FROM n, j WHERE k < a % 4");
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9999, 4294967446, 50000, 23)");
+    std::map<DWORD, std::vector<DWORD>> esperados;
+    for (DWORD a = 100; a <= 1400; ++a)
+        for (DWORD k = a % 4; k-- > 0;)
+            esperados[a].push_back(10000 + 4 * a + k);
+
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    auto sozinha = Aberto<ITransacoes>(CLSID_Transacoes);   // reads each record by its id alone
+    const auto confere = [&] {
+        for (DWORD a = 95; a <= 1405; ++a) {
+            SCOPED_TRACE(a);
+            const auto e = esperados.find(a);
+            const std::vector<DWORD> ids = e == esperados.end() ? std::vector<DWORD>{} : e->second;
+            DWORD n = 99;
+            ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
+            ASSERT_EQ(n, ids.size());
+            std::vector<DWORD> lidos(n);
+            if (n > 0) {
+                ASSERT_EQ(transacoes->LeIds(n, lidos.data()), S_OK);
+            }
+            ASSERT_EQ(lidos, ids);
+            for (const DWORD id : ids) {
+                RegTransacao selecionada{};
+                RegTransacao lida{};
+                ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
+                ASSERT_EQ(sozinha->LeTransacao(id, &lida), S_OK) << id;
+                ASSERT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
+            }
+        }
+    };
+    confere();
+    confere();
+    // Asset 151's first transaction moves to its last day; one of asset 147's goes; asset 152,
+    // which had none, gets one.
+    Sql("UPDATE RegTransacao SET Data = 50001 WHERE IdTransacao = 10606");
+    Sql("DELETE FROM RegTransacao WHERE IdTransacao = 10589");
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (20000, 152, 40000, 23)");
+    ASSERT_EQ(esperados[151], (std::vector<DWORD>{10606, 10605, 10604}));
+    esperados[151] = {10605, 10604, 10606};
+    esperados[147] = {10590, 10588};
+    esperados[152] = {20000};
+    confere();
+    confere();
+}
+
 TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
 {
     struct Caso {
@@ -860,6 +961,55 @@ TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)
     EXPECT_EQ(valores->LeMes(4, 2125, &intacto), 1) << "none for that month";
     EXPECT_EQ(intacto.Var2196.int64, 99);
     EXPECT_EQ(valores->LeMes(4, 2124, nullptr), E_POINTER);
+}
+
+// Many assets' month records (a report's listing) give what the first reads give: the record
+// of that month, 1 and the buffer untouched for an asset without one, whichever month is asked
+// in turn; past 512 assets of a month they come from the month read whole, and a write, an
+// insert or a delete is seen at the next call.
+TEST_F(ValoresCalculados, ManyAssetsMonthRecordsGiveTheTablesRecordsAndSeeAWrite)
+{
+    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 700) "
+        "INSERT INTO Registro144 (IdBem, Mes, Var2196, Var2190, Var2301) "
+        "SELECT id, 2124, id * 1000, id % 500, -id FROM n UNION ALL SELECT id, 2125, 7, 7, 7 FROM n WHERE id % 2 = 0");
+    auto valores = Abre();
+    // The expected record of (id, month): its three values, or none.
+    std::map<std::pair<DWORD, WORD>, std::array<std::int64_t, 3>> esperados;
+    for (DWORD id = 100; id <= 700; ++id) {
+        esperados[{id, 2124}] = {std::int64_t{id} * 1000, id % 500, -std::int64_t{id}};
+        if (id % 2 == 0)
+            esperados[{id, 2125}] = {7, 7, 7};
+    }
+    const auto confere = [&] {
+        for (DWORD id = 95; id <= 705; ++id) {
+            for (const WORD mes : {WORD{2124}, WORD{2125}}) {
+                SCOPED_TRACE(std::to_string(id) + "/" + std::to_string(mes));
+                Registro144 r{};
+                r.Var2196.int64 = 99;
+                const HRESULT hr = valores->LeMes(id, mes, &r);
+                const auto e = esperados.find({id, mes});
+                if (e == esperados.end()) {
+                    ASSERT_EQ(hr, 1);
+                    ASSERT_EQ(r.Var2196.int64, 99);
+                    continue;
+                }
+                ASSERT_EQ(hr, S_OK);
+                ASSERT_EQ(Em<std::int64_t>(&r, 0), e->second[0]);
+                ASSERT_EQ(Em<WORD>(&r, 32), static_cast<WORD>(e->second[1]));
+                ASSERT_EQ(Em<std::int64_t>(&r, 128), e->second[2]);
+            }
+        }
+    };
+    confere();
+    confere();
+    Sql("UPDATE Registro144 SET Var2196 = 5 WHERE IdBem = 150 AND Mes = 2124");
+    Sql("DELETE FROM Registro144 WHERE IdBem = 160 AND Mes = 2124");
+    Sql("INSERT INTO Registro144 (IdBem, Mes, Var2196, Var2190, Var2301) VALUES (703, 2125, 1, 2, 3)");
+    esperados[{150, 2124}][0] = 5;
+    esperados.erase({160, 2124});
+    esperados[{703, 2125}] = {1, 2, 3};
+    confere();
+    confere();
 }
 
 // The records of a month are kept between calls while the data stay the same: a write is seen

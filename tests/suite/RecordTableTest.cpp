@@ -561,9 +561,9 @@ TEST(SchemaFile, LoadsAndCreatesEveryRecordTableAsTheDescriptorsSay)
     }
 }
 
-// A company database has the indexes of the per-asset and per-group look-ups and of the
-// calculation file read by branch, whichever way it was made: without them each look-up
-// reads the whole table.
+// A company database has the indexes of the per-asset and per-group look-ups, of the
+// calculation file read by branch and of the assets of an account, whichever way it was
+// made: without them each look-up reads the whole table.
 TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
 {
     struct Caso {
@@ -585,6 +585,7 @@ TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
         {"SELECT * FROM RegCalculoMensal WHERE Filial = 2 AND Mes BETWEEN 2100 AND 2111 "
          "ORDER BY ContaPatrimonial, ContaGerencial, Mes",
          "USING INDEX RegCalculoMensalPorFilial (Filial=?)"},
+        {"SELECT * FROM RegBem WHERE ContaPatrimonial = 5", "USING INDEX RegBemPorConta (ContaPatrimonial=?)"},
     };
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "schema.sql" : "RecordTablesSql");
