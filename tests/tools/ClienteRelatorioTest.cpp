@@ -165,7 +165,9 @@ protected:
     {
         if (const char* anterior = std::getenv("QK_GERADOR_IDLE_MS"))
             ociosoAnterior_ = anterior;
-        setenv("QK_GERADOR_IDLE_MS", "600000", 1);
+        // A minute between two requests, however slow the machine; one left behind by a
+        // test program that died ends by itself.
+        setenv("QK_GERADOR_IDLE_MS", "60000", 1);
         ambiente_ = std::make_unique<Ambiente>();
         semeado_ = ConteudoDosDados(Dados());
     }
