@@ -202,8 +202,8 @@ public:
 
     // The same into `registros`, whose earlier contents go (its room stays: a caller that
     // reads a few records per asset keeps one vector).
-    template <class Registro, class... Valores>
-    void LeRegistrosEm(std::vector<Registro>& registros, std::string_view resto, const Valores&... valores) const
+    template <class Registro, class Alocador, class... Valores>
+    void LeRegistrosEm(std::vector<Registro, Alocador>& registros, std::string_view resto, const Valores&... valores) const
     {
         registros.clear();
         Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);

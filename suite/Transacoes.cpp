@@ -4,6 +4,7 @@
 #include "suite/ServidorSuite.h"
 
 #include "framework/DiaMesAno.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,7 +39,9 @@ struct TransacoesPorBem {
 
     bool inteira = false;
     std::vector<std::int64_t> bens;           // the asset of each record
-    std::vector<RegTransacao> transacoes;
+    // Some hundred megabytes written once: in huge pages, where small pages would cost more
+    // in page faults than the reading.
+    std::vector<RegTransacao, qk::platform::AlocadorGrande<RegTransacao>> transacoes;
 
     // The records of the asset, in their selection order.
     std::pair<const RegTransacao*, const RegTransacao*> DoBem(DWORD idBem) const
@@ -56,7 +59,8 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             return lidas;
         constexpr const char* kOrdem = "ORDER BY IdBem, Data, IdTransacao";
         lidas.bens = Inteiros<std::int64_t>(banco, std::string("SELECT IdBem FROM RegTransacao ") + kOrdem);
-        lidas.transacoes = banco.LeRegistrosReservando<RegTransacao>(lidas.bens.size(), kOrdem);
+        lidas.transacoes.reserve(lidas.bens.size());
+        banco.LeRegistrosEm(lidas.transacoes, kOrdem);
         // Both reads see the same rows (the order is total): anything else is no answer.
         if (lidas.bens.size() != lidas.transacoes.size())
             throw std::runtime_error("RegTransacao");
