@@ -4,6 +4,7 @@
 // through the record tables (RecordTables.h).
 #pragma once
 
+#include "platform/win/MemoriaGrande.h"
 #include "suite/RecordTables.h"
 
 #include <cstddef>
@@ -195,6 +196,21 @@ public:
                                                 const Valores&... valores) const
     {
         std::vector<Registro> registros;
+        registros.reserve(reserva);
+        LeRegistrosEm(registros, resto, valores...);
+        return registros;
+    }
+
+    // A whole table's records, many megabytes written once, in huge pages (MemoriaGrande.h):
+    // in small pages their first writes would cost more in page faults than the reading.
+    template <class Registro>
+    using RegistrosGrandes = std::vector<Registro, qk::platform::AlocadorGrande<Registro>>;
+
+    template <class Registro, class... Valores>
+    RegistrosGrandes<Registro> LeRegistrosGrandes(std::size_t reserva, std::string_view resto,
+                                                  const Valores&... valores) const
+    {
+        RegistrosGrandes<Registro> registros;
         registros.reserve(reserva);
         LeRegistrosEm(registros, resto, valores...);
         return registros;

@@ -482,10 +482,10 @@ public:
         return Leitura(146, [&](BancoSuite& banco) -> HRESULT {
             if (!bens && quantidade > 0)
                 return E_POINTER;
-            lidos_ = banco.Memoriza<std::vector<RegBem>>(
+            lidos_ = banco.Memoriza<BancoSuite::RegistrosGrandes<RegBem>>(
                 "RegBem", [&] {
                     const auto n = static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegBem", 0));
-                    return banco.LeRegistrosReservando<RegBem>(n, "ORDER BY IdBem");
+                    return banco.LeRegistrosGrandes<RegBem>(n, "ORDER BY IdBem");
                 });
             semCiap_ = banco.Memoriza<std::vector<DWORD>>(
                 "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
@@ -768,7 +768,7 @@ private:
         return *achada;
     }
 
-    std::shared_ptr<const std::vector<RegBem>> lidos_;   // of the last slot 146, by id
+    std::shared_ptr<const BancoSuite::RegistrosGrandes<RegBem>> lidos_;   // of the last slot 146, by id
     std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};

@@ -4,7 +4,6 @@
 #include "suite/ServidorSuite.h"
 
 #include "framework/DiaMesAno.h"
-#include "platform/win/MemoriaGrande.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -39,9 +38,7 @@ struct TransacoesPorBem {
 
     bool inteira = false;
     std::vector<std::int64_t> bens;           // the asset of each record
-    // Some hundred megabytes written once: in huge pages, where small pages would cost more
-    // in page faults than the reading.
-    std::vector<RegTransacao, qk::platform::AlocadorGrande<RegTransacao>> transacoes;
+    BancoSuite::RegistrosGrandes<RegTransacao> transacoes;
 
     // The records of the asset, in their selection order.
     std::pair<const RegTransacao*, const RegTransacao*> DoBem(DWORD idBem) const
@@ -59,8 +56,7 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             return lidas;
         constexpr const char* kOrdem = "ORDER BY IdBem, Data, IdTransacao";
         lidas.bens = Inteiros<std::int64_t>(banco, std::string("SELECT IdBem FROM RegTransacao ") + kOrdem);
-        lidas.transacoes.reserve(lidas.bens.size());
-        banco.LeRegistrosEm(lidas.transacoes, kOrdem);
+        lidas.transacoes = banco.LeRegistrosGrandes<RegTransacao>(lidas.bens.size(), kOrdem);
         // Both reads see the same rows (the order is total): anything else is no answer.
         if (lidas.bens.size() != lidas.transacoes.size())
             throw std::runtime_error("RegTransacao");

@@ -26,7 +26,7 @@ constexpr HRESULT kMesAusente = 1;
 // only its own assets.
 struct ValoresDoMes {
     std::vector<std::int64_t> ids;
-    std::vector<RegValoresCalculados> valores;
+    BancoSuite::RegistrosGrandes<RegValoresCalculados> valores;
 
     const RegValoresCalculados* Procura(DWORD idBem) const
     {
@@ -42,7 +42,7 @@ std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD m
     return banco.Memoriza<ValoresDoMes>("RegValoresCalculados " + std::to_string(mes), [&] {
         ValoresDoMes doMes;
         doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM RegValoresCalculados WHERE Mes = ? ORDER BY IdBem", mes);
-        doMes.valores = banco.LeRegistrosReservando<RegValoresCalculados>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
+        doMes.valores = banco.LeRegistrosGrandes<RegValoresCalculados>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
         // Both reads see the same rows (the key is unique): anything else is no answer.
         if (doMes.ids.size() != doMes.valores.size())
             throw std::runtime_error("RegValoresCalculados");
@@ -56,7 +56,7 @@ std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD m
 // and most assets have no record of it: each of those was one SQLite read finding nothing.
 struct MesesDoMes {
     std::vector<std::int64_t> ids;
-    std::vector<Registro144> registros;
+    BancoSuite::RegistrosGrandes<Registro144> registros;
 
     const Registro144* Procura(DWORD idBem) const
     {
@@ -72,7 +72,7 @@ std::shared_ptr<const MesesDoMes> LeMesesDoMes(const BancoSuite& banco, WORD mes
     return banco.Memoriza<MesesDoMes>("Registro144 " + std::to_string(mes), [&] {
         MesesDoMes doMes;
         doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM Registro144 WHERE Mes = ? ORDER BY IdBem", mes);
-        doMes.registros = banco.LeRegistrosReservando<Registro144>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
+        doMes.registros = banco.LeRegistrosGrandes<Registro144>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
         // Both reads see the same rows (the key is unique): anything else is no answer.
         if (doMes.ids.size() != doMes.registros.size())
             throw std::runtime_error("Registro144");
