@@ -19,46 +19,19 @@ constexpr const char* kDoBemNoMes = "WHERE IdBem = ? AND Mes = ?";
 // Slot 27's answer for an asset without a month record.
 constexpr HRESULT kMesAusente = 1;
 
-// The records of one month, by asset id in increasing order: read in one pass once the month
-// has been asked for many assets (CValoresCalculados::MesInteiro), and kept until the data
-// change. The audit and the reports ask for one asset's month at a time, for every asset or
-// transaction, and each SQLite read has its cost; a short request over a large company reads
-// only its own assets.
-struct ValoresDoMes {
+// The records of one table for one month, by asset id in increasing order: read in one pass
+// once the month has been asked for many assets and kept until the data change. The audit and
+// the reports ask for one asset's month at a time, for every asset or transaction, and each
+// SQLite read has its cost (most assets have no month record of the calculation month: each
+// of those was one read finding nothing); a short request over a large company reads only its
+// own assets. Calculated values: CValoresCalculados::MesInteiro; month records (Registro144):
+// CValoresCalculados::RegistrosDoMes.
+template <class Registro>
+struct RegistrosDoMesPorBem {
     std::vector<std::int64_t> ids;
-    BancoSuite::RegistrosGrandes<RegValoresCalculados> valores;
+    BancoSuite::RegistrosGrandes<Registro> registros;
 
-    const RegValoresCalculados* Procura(DWORD idBem) const
-    {
-        const auto achado = std::lower_bound(ids.begin(), ids.end(), std::int64_t{idBem});
-        if (achado == ids.end() || *achado != idBem)
-            return nullptr;
-        return &valores[static_cast<std::size_t>(achado - ids.begin())];
-    }
-};
-
-std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD mes)
-{
-    return banco.Memoriza<ValoresDoMes>("RegValoresCalculados " + std::to_string(mes), [&] {
-        ValoresDoMes doMes;
-        doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM RegValoresCalculados WHERE Mes = ? ORDER BY IdBem", mes);
-        doMes.valores = banco.LeRegistrosGrandes<RegValoresCalculados>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
-        // Both reads see the same rows (the key is unique): anything else is no answer.
-        if (doMes.ids.size() != doMes.valores.size())
-            throw std::runtime_error("RegValoresCalculados");
-        return doMes;
-    });
-}
-
-// The month records (Registro144) of one month, by asset id in increasing order: read in one
-// pass once the month has been asked for many assets (CValoresCalculados::RegistrosDoMes) and
-// kept until the data change. A report reads the calculation month of every asset it lists,
-// and most assets have no record of it: each of those was one SQLite read finding nothing.
-struct MesesDoMes {
-    std::vector<std::int64_t> ids;
-    BancoSuite::RegistrosGrandes<Registro144> registros;
-
-    const Registro144* Procura(DWORD idBem) const
+    const Registro* Procura(DWORD idBem) const
     {
         const auto achado = std::lower_bound(ids.begin(), ids.end(), std::int64_t{idBem});
         if (achado == ids.end() || *achado != idBem)
@@ -67,17 +40,32 @@ struct MesesDoMes {
     }
 };
 
-std::shared_ptr<const MesesDoMes> LeMesesDoMes(const BancoSuite& banco, WORD mes)
+using ValoresDoMes = RegistrosDoMesPorBem<RegValoresCalculados>;
+using MesesDoMes = RegistrosDoMesPorBem<Registro144>;
+
+template <class Registro>
+std::shared_ptr<const RegistrosDoMesPorBem<Registro>> LeDoMes(const BancoSuite& banco, const std::string& tabela,
+                                                              WORD mes)
 {
-    return banco.Memoriza<MesesDoMes>("Registro144 " + std::to_string(mes), [&] {
-        MesesDoMes doMes;
-        doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM Registro144 WHERE Mes = ? ORDER BY IdBem", mes);
-        doMes.registros = banco.LeRegistrosGrandes<Registro144>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
+    return banco.Memoriza<RegistrosDoMesPorBem<Registro>>(tabela + " " + std::to_string(mes), [&] {
+        RegistrosDoMesPorBem<Registro> doMes;
+        doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM " + tabela + " WHERE Mes = ? ORDER BY IdBem", mes);
+        doMes.registros = banco.LeRegistrosGrandes<Registro>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
         // Both reads see the same rows (the key is unique): anything else is no answer.
         if (doMes.ids.size() != doMes.registros.size())
-            throw std::runtime_error("Registro144");
+            throw std::runtime_error(tabela);
         return doMes;
     });
+}
+
+std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD mes)
+{
+    return LeDoMes<RegValoresCalculados>(banco, "RegValoresCalculados", mes);
+}
+
+std::shared_ptr<const MesesDoMes> LeMesesDoMes(const BancoSuite& banco, WORD mes)
+{
+    return LeDoMes<Registro144>(banco, "Registro144", mes);
 }
 
 class CValoresCalculados final : public ServidorSuite<CValoresCalculados, IValoresCalculados> {

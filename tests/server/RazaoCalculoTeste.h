@@ -48,6 +48,23 @@ inline RegCalculoMensal Calculo()
     return c;
 }
 
+// BD, DA and the DA without a calculation record as the managerial ledger and the account
+// summary compute them.
+inline razao::Tripla BD()
+{
+    return {SM(5) + SM(7), SM(6) + SM(8), SM(10) + SM(11)};
+}
+inline razao::Tripla DA()
+{
+    const razao::Tripla bd = BD();
+    return {C(114) - bd[0] + PM(5) + PM(7), C(122) - bd[1] + PM(6) + PM(8), C(154) - bd[2] + PM(10) + PM(11)};
+}
+inline razao::Tripla DASem()
+{
+    const razao::Tripla bd = BD();
+    return {bd[0] + PM(5) + PM(7), bd[1] + PM(6) + PM(8), bd[2] + PM(10) + PM(11)};
+}
+
 // A movement of the month: kind `tipo`, attribute bits `bits`, from and to a branch and an
 // account of the asset chart (the accounting ledger and the account summary).
 inline RegTransacao Transacao(DWORD bem, int dia, unsigned tipo, DWORD bits, WORD filialOrigem, DWORD contaOrigem,

@@ -26,6 +26,9 @@ using razaocalculo::S;
 using razaocalculo::SM;
 using razaocalculo::PM;
 using razaocalculo::Calculo;
+using razaocalculo::BD;
+using razaocalculo::DA;
+using razaocalculo::DASem;
 using razaocalculo::Transacao;
 using razaocalculo::Entrada;
 using razaocalculo::MesDoRazao;
@@ -52,20 +55,6 @@ void Preenche(CMAResumoContaNivel& r)
 Tripla VC()
 {
     return {C(58) + C(74) - A(2) - A(3), C(66) - D(2) - D(3), C(146) - M(2, 9) - M(3, 9)};
-}
-Tripla BD()
-{
-    return {SM(5) + SM(7), SM(6) + SM(8), SM(10) + SM(11)};
-}
-Tripla DA()
-{
-    const Tripla bd = BD();
-    return {C(114) - bd[0] + PM(5) + PM(7), C(122) - bd[1] + PM(6) + PM(8), C(154) - bd[2] + PM(10) + PM(11)};
-}
-Tripla DASem()
-{
-    const Tripla bd = BD();
-    return {bd[0] + PM(5) + PM(7), bd[1] + PM(6) + PM(8), bd[2] + PM(10) + PM(11)};
 }
 // The movements' part of SA, alike with and without a calculation record.
 Tripla SaldoMovimentos()
