@@ -32,6 +32,23 @@ public:
         return achada->second.resultado;
     }
 
+    // The same where only a read that found the record is kept (S_OK, or `achado`, the
+    // server's other result that means found): a failed read is asked again the next time,
+    // straight into the caller's record (`le(destino)`), which keeps whatever the server
+    // leaves there. An instance is used through Le or through LeAcertos, not both.
+    template <class Leitura>
+    HRESULT LeAcertos(const Chave& chave, Registro* destino, Leitura&& le, HRESULT achado = S_OK)
+    {
+        if (const auto achada = lidas_.find(chave); achada != lidas_.end()) {
+            *destino = *achada->second.registro;
+            return achada->second.resultado;
+        }
+        const HRESULT resultado = le(destino);
+        if (resultado == S_OK || resultado == achado)
+            lidas_.emplace(chave, Resposta{resultado, *destino});
+        return resultado;
+    }
+
     void Limpa() { lidas_.clear(); }
     // The keys read so far.
     std::size_t Quantidade() const { return lidas_.size(); }

@@ -993,7 +993,7 @@ WORD CMABens::CodigoFilialEmpresa(WORD filial)
     // The branch's company record gives the code printed in place of its number; a record
     // that cannot be read keeps the number.
     WORD codigo = filial;
-    m_codigosFilial.Le(filial, &codigo, [&](DWORD, WORD* lido) -> HRESULT {
+    m_codigosFilial.LeAcertos(filial, &codigo, [&](WORD* lido) -> HRESULT {
         auto empresa = std::make_unique<RegEmpresa>();
         if (!m_pFilial)
             return E_POINTER;
@@ -1092,49 +1092,50 @@ int CMABens::ImprimeTransacoesPeriodo(DWORD idBem)
 
 HRESULT CMABens::LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta)
 {
-    return m_contasPatrimoniais.Le(id, conta, [&](DWORD i, RegContaPatrimonial* lida) {
-        return m_pPlanoPatrimonial->LeConta(i, lida);
+    return m_contasPatrimoniais.LeAcertos(id, conta, [&](RegContaPatrimonial* lida) {
+        return m_pPlanoPatrimonial->LeConta(id, lida);
     });
 }
 
 HRESULT CMABens::LeContaContabil(DWORD id, RegContaPlano* conta)
 {
-    return m_contasContabeis.Le(id, conta, [&](DWORD i, RegContaPlano* lida) { return m_pPlanoContabil->LeConta(i, lida); });
+    return m_contasContabeis.LeAcertos(id, conta, [&](RegContaPlano* lida) { return m_pPlanoContabil->LeConta(id, lida); });
 }
 
 HRESULT CMABens::LeContaGerencial(DWORD id, RegContaPlano* conta)
 {
-    return m_contasGerenciais.Le(id, conta,
-                                    [&](DWORD i, RegContaPlano* lida) { return m_pPlanoGerencial->LeConta(i, lida); });
+    return m_contasGerenciais.LeAcertos(id, conta,
+                                        [&](RegContaPlano* lida) { return m_pPlanoGerencial->LeConta(id, lida); });
 }
 
 HRESULT CMABens::LeParalelaGerencial(DWORD id, RegContaParalela* conta)
 {
-    return m_paralelasGerenciais.Le(
-        id, conta, [&](DWORD i, RegContaParalela* lida) { return m_pPlanoGerencial->LeContaParalela(i, lida); });
+    return m_paralelasGerenciais.LeAcertos(
+        id, conta, [&](RegContaParalela* lida) { return m_pPlanoGerencial->LeContaParalela(id, lida); });
 }
 
 HRESULT CMABens::LeParalelaContabil(DWORD id, RegContaParalela* conta)
 {
     // 16021 is the server's "found".
-    return m_paralelasContabeis.Le(
-        id, conta, [&](DWORD i, RegContaParalela* lida) { return m_pPlanoContabil->LeContaParalela(i, lida); }, 16021);
+    return m_paralelasContabeis.LeAcertos(
+        id, conta, [&](RegContaParalela* lida) { return m_pPlanoContabil->LeContaParalela(id, lida); }, 16021);
 }
 
 HRESULT CMABens::LeHistoricoLido(DWORD codigo, RegHistorico* historico)
 {
-    return m_historicos.Le(codigo, historico,
-                           [&](DWORD c, RegHistorico* lido) { return m_pHistoricos->LeHistorico(static_cast<WORD>(c), lido); });
+    return m_historicos.LeAcertos(codigo, historico, [&](RegHistorico* lido) {
+        return m_pHistoricos->LeHistorico(static_cast<WORD>(codigo), lido);
+    });
 }
 
 HRESULT CMABens::LePlantaLida(DWORD id, ItemPlantaLocal* item)
 {
-    return m_plantasLidas.Le(id, item, [&](DWORD i, ItemPlantaLocal* lido) { return m_pPlantas->LePlanta(i, lido); });
+    return m_plantasLidas.LeAcertos(id, item, [&](ItemPlantaLocal* lido) { return m_pPlantas->LePlanta(id, lido); });
 }
 
 HRESULT CMABens::LeLocalLido(DWORD id, ItemPlantaLocal* item)
 {
-    return m_locaisLidos.Le(id, item, [&](DWORD i, ItemPlantaLocal* lido) { return m_pLocais->LeLocal(i, lido); });
+    return m_locaisLidos.LeAcertos(id, item, [&](ItemPlantaLocal* lido) { return m_pLocais->LeLocal(id, lido); });
 }
 
 int CMABens::LeTransferenciaTodas(const RegTransacao& t)

@@ -15,6 +15,7 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/ImprimeTextosBem.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "ZTCPGeradorS/reports/LeiturasGuardadas.h"
 #include "ZTCPGeradorS/reports/RegistrosListagem.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/QKCFRT.h"
@@ -37,8 +38,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 class CMABens : public EntradaBens {
@@ -93,33 +92,9 @@ public:
     CY IndiceFinal() const { return m_indiceFinal; }
 
 private:
-    // Records of the run read by id once: a company's transactions name few accounts,
-    // plants, locations and branches, each of them many times. Only a successful read is
-    // kept; a failed one is asked again the next time.
-    template <class Registro>
-    class LidosPorId {
-    public:
-        // The record of `id` into *out with the result of its read: kept, or read by
-        // `le(id, out)`. `achado` is the server's other result that means found.
-        template <class Leitura>
-        HRESULT Le(DWORD id, Registro* out, Leitura&& le, HRESULT achado = S_OK)
-        {
-            if (const auto lido = lidos_.find(id); lido != lidos_.end()) {
-                *out = lido->second.first;
-                return lido->second.second;
-            }
-            const HRESULT hr = le(id, out);
-            if (hr == S_OK || hr == achado)
-                lidos_.emplace(id, std::make_pair(*out, hr));
-            return hr;
-        }
-
-    private:
-        std::unordered_map<DWORD, std::pair<Registro, HRESULT>> lidos_;
-    };
-
     // The reads of the records the assets and their transactions name, once per id in the
-    // run (LidosPorId).
+    // run (LeiturasGuardadas::LeAcertos): a company's transactions name few accounts, plants,
+    // locations and branches, each of them many times.
     HRESULT LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta);
     HRESULT LeContaContabil(DWORD id, RegContaPlano* conta);
     HRESULT LeContaGerencial(DWORD id, RegContaPlano* conta);
@@ -238,15 +213,15 @@ private:
 
     // The records the assets and their transactions name, and the branch codes
     // (CodigoFilialEmpresa), read once a run.
-    LidosPorId<RegContaPatrimonial> m_contasPatrimoniais;
-    LidosPorId<RegContaPlano> m_contasContabeis;
-    LidosPorId<RegContaPlano> m_contasGerenciais;
-    LidosPorId<RegContaParalela> m_paralelasGerenciais;
-    LidosPorId<RegContaParalela> m_paralelasContabeis;
-    LidosPorId<RegHistorico> m_historicos;
-    LidosPorId<ItemPlantaLocal> m_plantasLidas;
-    LidosPorId<ItemPlantaLocal> m_locaisLidos;
-    LidosPorId<WORD> m_codigosFilial;
+    LeiturasGuardadas<DWORD, RegContaPatrimonial> m_contasPatrimoniais;
+    LeiturasGuardadas<DWORD, RegContaPlano> m_contasContabeis;
+    LeiturasGuardadas<DWORD, RegContaPlano> m_contasGerenciais;
+    LeiturasGuardadas<DWORD, RegContaParalela> m_paralelasGerenciais;
+    LeiturasGuardadas<DWORD, RegContaParalela> m_paralelasContabeis;
+    LeiturasGuardadas<DWORD, RegHistorico> m_historicos;
+    LeiturasGuardadas<DWORD, ItemPlantaLocal> m_plantasLidas;
+    LeiturasGuardadas<DWORD, ItemPlantaLocal> m_locaisLidos;
+    LeiturasGuardadas<DWORD, WORD> m_codigosFilial;
     bool m_indicesLidos = false;   // CalculaIndices: the month's index values are read
 
     std::unique_ptr<CImprimeTextosBem> m_pTextos;

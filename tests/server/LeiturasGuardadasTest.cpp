@@ -66,4 +66,42 @@ TEST_F(Leituras, ClearingReadsAgain)
     EXPECT_EQ(chamadas_[4], 2);
 }
 
+// Only a read that found its record is kept: a failed one is asked again, straight into the
+// caller's record (what the server leaves there stays), and the server's other "found" is
+// kept with its own result.
+TEST(LeiturasAcertos, OnlyFoundRecordsAreKeptAndAFailedReadIsAskedAgain)
+{
+    constexpr HRESULT kAchado = 16021;
+    LeiturasGuardadas<int, Registro> guardadas;
+    std::map<int, int> chamadas;
+    const auto le = [&](int chave, Registro* destino) {
+        return guardadas.LeAcertos(
+            chave, destino,
+            [&](Registro* r) -> HRESULT {
+                ++chamadas[chave];
+                r->outro = -7;   // what a server may write even when it fails
+                if (chave == 0)
+                    return E_FAIL;
+                if (chave == 1)
+                    return 1;   // not found
+                r->valor = 10 * chave;
+                return chave == 5 ? kAchado : S_OK;
+            },
+            kAchado);
+    };
+    for (int vez = 0; vez < 3; ++vez) {
+        Registro r{};
+        EXPECT_EQ(le(0, &r), E_FAIL);
+        EXPECT_EQ(r.outro, -7) << "the server's own writes reach the caller";
+        EXPECT_EQ(le(1, &r), 1);
+        Registro a{};
+        EXPECT_EQ(le(4, &a), S_OK);
+        EXPECT_EQ(a.valor, 40);
+        Registro b{};
+        EXPECT_EQ(le(5, &b), kAchado);
+        EXPECT_EQ(b.valor, 50);
+    }
+    EXPECT_EQ(chamadas, (std::map<int, int>{{0, 3}, {1, 3}, {4, 1}, {5, 1}}));
+}
+
 }   // namespace
