@@ -191,11 +191,11 @@ public:
     }
 
     // The same with room made for `reserva` records first (a whole table read at once).
-    template <class Registro, class... Valores>
-    std::vector<Registro> LeRegistrosReservando(std::size_t reserva, std::string_view resto,
-                                                const Valores&... valores) const
+    template <class Registro, class Alocador = std::allocator<Registro>, class... Valores>
+    std::vector<Registro, Alocador> LeRegistrosReservando(std::size_t reserva, std::string_view resto,
+                                                          const Valores&... valores) const
     {
-        std::vector<Registro> registros;
+        std::vector<Registro, Alocador> registros;
         registros.reserve(reserva);
         LeRegistrosEm(registros, resto, valores...);
         return registros;
@@ -210,10 +210,7 @@ public:
     RegistrosGrandes<Registro> LeRegistrosGrandes(std::size_t reserva, std::string_view resto,
                                                   const Valores&... valores) const
     {
-        RegistrosGrandes<Registro> registros;
-        registros.reserve(reserva);
-        LeRegistrosEm(registros, resto, valores...);
-        return registros;
+        return LeRegistrosReservando<Registro, qk::platform::AlocadorGrande<Registro>>(reserva, resto, valores...);
     }
 
     // The same into `registros`, whose earlier contents go (its room stays: a caller that
