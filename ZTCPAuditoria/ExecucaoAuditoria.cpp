@@ -2,6 +2,7 @@
 
 #include "framework/DiaMesAno.h"
 #include "framework/QKRegistry.h"
+#include "platform/com/RequestScope.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Process.h"
 
@@ -179,6 +180,21 @@ void Erro(const char* texto)
     MessageBox(nullptr, texto, "ZTCPAuditoria", MB_OK | MB_ICONERROR);
 }
 
+// Why a run's reading of the company is not the company's data as it is, or empty: a fault of
+// the data that a server met (its table and the database's text), or a change committed
+// between two of the run's reads.
+std::string TextoDadosIncompletos(const qk::com::RequestScope& escopo)
+{
+    if (const auto falha = escopo.Fault())
+        return "Erro na leitura dos dados da empresa (tabela " +
+               (falha->where.empty() ? std::string("não identificada") : falha->where) + ": " + falha->text +
+               "): a auditoria não foi executada.";
+    if (escopo.DataChanged())
+        return "Os dados da empresa foram alterados durante a auditoria: a auditoria não foi executada. "
+               "Execute-a novamente.";
+    return {};
+}
+
 }   // namespace
 
 CExecucaoAuditoria::CExecucaoAuditoria(CAuditoria& auditoria)
@@ -246,6 +262,9 @@ void CExecucaoAuditoria::IndexaNaturezasVO()
 
 bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAuditoria* progresso)
 {
+    // What the servers meet while serving the run (see TextoDadosIncompletos).
+    qk::com::RequestScope escopo;
+
     // 1. The run's state.
     valores_.fill(0);
     conta_.fill(0);
@@ -335,6 +354,15 @@ bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAudito
         });
         if (progresso)
             progresso->Destroi();
+    }
+
+    // A run that read an incomplete or mixed company would read as a clean audit: its report
+    // goes, and the user is told why there is none.
+    if (const std::string recusa = TextoDadosIncompletos(escopo); !recusa.empty()) {
+        arquivo.Fecha();
+        std::remove(caminho.c_str());
+        Erro(recusa.c_str());
+        return false;
     }
 
     // 11. The file closed; a report that could not be written whole is not shown as one.

@@ -1,5 +1,6 @@
 #include "suite/BancoSuite.h"
 
+#include "platform/com/RequestScope.h"
 #include "platform/win/Hooks.h"
 
 #include <sqlite3.h>
@@ -37,12 +38,65 @@ std::string Chave(const std::string& caminho)
     return erro ? caminho : canonico.string();
 }
 
+// The table a statement reads or writes: the name after its first FROM, INTO or UPDATE
+// (quotes and brackets taken off); empty when there is none.
+std::string TabelaDoSql(std::string_view sql)
+{
+    auto palavra = [&](std::size_t i, std::string_view chave) {
+        if (i + chave.size() > sql.size())
+            return false;
+        for (std::size_t k = 0; k < chave.size(); ++k)
+            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != chave[k])
+                return false;
+        const bool antes = i == 0 || std::isspace(static_cast<unsigned char>(sql[i - 1]));
+        const std::size_t fim = i + chave.size();
+        return antes && fim < sql.size() && std::isspace(static_cast<unsigned char>(sql[fim]));
+    };
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        std::size_t j = std::string_view::npos;
+        for (std::string_view chave : {"FROM", "INTO", "UPDATE"})
+            if (palavra(i, chave))
+                j = i + chave.size();
+        if (j == std::string_view::npos)
+            continue;
+        while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j])))
+            ++j;
+        std::string nome;
+        for (; j < sql.size(); ++j) {
+            const char c = sql[j];
+            if (c == '"' || c == '[' || c == ']' || c == '`')
+                continue;
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+                break;
+            nome += c;
+        }
+        return nome;
+    }
+    return {};
+}
+
+// A statement of `sql` failed. Unless the database refused it as breaking a constraint (an
+// answer about the data, not a fault), the fault is noted for the request under way: a
+// stand-in answers it with a failure that its caller may take for "not found", and the
+// request must not pass what it read for the whole.
 [[noreturn]] void Falha(sqlite3* banco, std::string_view onde)
 {
+    const char* erro = banco ? sqlite3_errmsg(banco) : "sem banco";
+    if (!banco || (sqlite3_errcode(banco) & 0xff) != SQLITE_CONSTRAINT)
+        com::RequestScope::NoteFault(TabelaDoSql(onde), erro);
     std::string texto(onde);
     texto += ": ";
-    texto += banco ? sqlite3_errmsg(banco) : "sem banco";
+    texto += erro;
     throw ErroBanco(texto);
+}
+
+// Whether the database file behind `arquivo` is in WAL mode (read and write versions 2 at
+// +18 of its header).
+bool EmWal(int arquivo)
+{
+    unsigned char versoes[2]{};
+    return arquivo >= 0 && ::pread(arquivo, versoes, sizeof versoes, 18) == static_cast<ssize_t>(sizeof versoes) &&
+           (versoes[0] == 2 || versoes[1] == 2);
 }
 
 // The data version of the database file behind `arquivo` (see BancoSuite::Versao), 0 when
@@ -112,6 +166,10 @@ struct ComandoPreparado {
     std::vector<std::string> colunas;
     int repreparacoes = -1;
     std::optional<RecordBuilder> construtor;
+    // In a request, a statement run outside the read batch: the file's version before it ran
+    // (checked again once it has run, GuardaComandos::Devolve).
+    bool foraDoLote = false;
+    std::uint64_t versaoAntes = 0;
 };
 
 // The free prepared statements of one connection, by SQL, and the connection's read batch.
@@ -130,14 +188,26 @@ struct ComandoPreparado {
 // committed as they were without it. In rollback-journal mode (the companies' files) another
 // connection's commit waits for the batch to end, so whatever it committed before a call is
 // read by that call, as without the batch.
-class GuardaComandos {
+//
+// A client's request (com::RequestScope) reads one state of the company or learns that it
+// did not. In rollback-journal mode the batch stays short, as above, so that writers wait no
+// longer than without a request; each batch the request reads through, and each statement
+// it runs outside one, notes the file's version in the request, which then knows whether a
+// commit came between two of its reads. A WAL file (where readers do not hold writers up)
+// keeps one read transaction, a snapshot, from the request's first read to its end or to a
+// write of its own; the request notes the connection's data version at each snapshot, which
+// moves with the commits of other connections only.
+class GuardaComandos : public std::enable_shared_from_this<GuardaComandos> {
 public:
     static constexpr std::size_t kPorTexto = 4;
     static constexpr std::size_t kTextos = 512;
     static constexpr std::chrono::milliseconds kOcioso{2};
     static constexpr std::chrono::milliseconds kFatia{50};
 
-    GuardaComandos(sqlite3* banco, int arquivo) : banco_(banco), arquivo_(arquivo) {}
+    GuardaComandos(sqlite3* banco, int arquivo, std::string caminho)
+        : banco_(banco), arquivo_(arquivo), caminho_(std::move(caminho))
+    {
+    }
     ~GuardaComandos() { Fecha(); }
     GuardaComandos(const GuardaComandos&) = delete;
     GuardaComandos& operator=(const GuardaComandos&) = delete;
@@ -155,12 +225,12 @@ public:
 
     // A Consulta of `comando` starts: a query joins the read batch (opening one when the
     // connection is not in a transaction), anything else ends the batch first.
-    void Inicia(const ComandoPreparado& comando)
+    void Inicia(ComandoPreparado& comando)
     {
         std::lock_guard trava(lote_);
         const auto agora = std::chrono::steady_clock::now();
         if (comando.leitura) {
-            if (aberto_ && agora - inicio_ >= kFatia)
+            if (aberto_ && !instantaneo_ && agora - inicio_ >= kFatia)
                 TerminaLote();
             if (!aberto_ && !encerrado_ && escritas_ == 0 && sqlite3_get_autocommit(banco_))
                 AbreLote(agora);
@@ -170,6 +240,17 @@ public:
             ++escritas_;
         }
         ++consultas_;
+        comando.foraDoLote = false;
+        if (com::RequestScope::Serial() == 0)
+            return;
+        if (aberto_) {
+            NotaLote();
+        } else {
+            comando.foraDoLote = true;
+            comando.versaoAntes = LeVersao(arquivo_);
+            if (comando.leitura)
+                com::RequestScope::NoteVersion(caminho_, comando.versaoAntes);
+        }
     }
 
     // Takes back a statement whose Consulta ended: reset (which ends its read) and cleared.
@@ -178,6 +259,16 @@ public:
         sqlite3_reset(comando->comando);
         sqlite3_clear_bindings(comando->comando);
         const bool leitura = comando->leitura;
+        if (comando->foraDoLote) {
+            // Run (and, for a write, committed) outside a batch: the version now tells whether
+            // another commit came while it ran.
+            const std::uint64_t depois = LeVersao(arquivo_);
+            if (leitura)
+                com::RequestScope::NoteVersion(caminho_, depois);
+            else
+                com::RequestScope::NoteOwnWrite(caminho_, comando->versaoAntes, depois);
+            comando->foraDoLote = false;
+        }
         {
             std::lock_guard trava(mutex_);
             if (!fechada_) {
@@ -205,12 +296,17 @@ public:
     {
         std::lock_guard trava(lote_);
         const auto agora = std::chrono::steady_clock::now();
-        if (aberto_ && agora - inicio_ >= kFatia)
+        if (aberto_ && !instantaneo_ && agora - inicio_ >= kFatia)
             TerminaLote();
         if (!aberto_ && !encerrado_ && escritas_ == 0 && sqlite3_get_autocommit(banco_))
             AbreLote(agora);
-        if (!aberto_)
-            return LeVersao(arquivo_);
+        if (!aberto_) {
+            const std::uint64_t versao = LeVersao(arquivo_);
+            if (com::RequestScope::Serial() != 0)
+                com::RequestScope::NoteVersion(caminho_, versao);
+            return versao;
+        }
+        NotaLote();
         ultimoUso_ = agora;
         return versao_;
     }
@@ -252,7 +348,9 @@ private:
     {
         // A file without a version (WAL mode) is known from its header before any statement:
         // every version check would otherwise begin and roll back a transaction for nothing.
-        if (LeVersao(arquivo_) == 0)
+        // In a request, a WAL file's batch is the request's snapshot.
+        const bool requisicao = com::RequestScope::Serial() != 0;
+        if (LeVersao(arquivo_) == 0 && !(requisicao && EmWal(arquivo_)))
             return;
         if (sqlite3_exec(banco_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
             return;
@@ -260,11 +358,25 @@ private:
             sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
             return;
         }
-        // A WAL file (or one whose version cannot be read) gets no batch: there a writer does
-        // not wait for readers, and a batch would go on reading what was there before its commit.
+        // Outside a request a WAL file (or one whose version cannot be read) gets no batch:
+        // there a writer does not wait for readers, and a batch would go on reading what was
+        // there before its commit. In a request, that is what a WAL file's snapshot is for.
         versao_ = LeVersao(arquivo_);
         if (versao_ == 0) {
-            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+            std::weak_ptr<GuardaComandos> fraco = weak_from_this();
+            if (!requisicao || !EmWal(arquivo_) ||
+                !com::RequestScope::AtEnd([fraco] {
+                    if (auto guarda = fraco.lock())
+                        guarda->FimDaRequisicao();
+                })) {
+                sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+                return;
+            }
+            instantaneo_ = true;
+            versaoDados_ = VersaoDosDados();
+            aberto_ = true;
+            inicio_ = agora;
+            ultimoUso_ = agora;
             return;
         }
         aberto_ = true;
@@ -282,7 +394,45 @@ private:
         if (sqlite3_exec(banco_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
         aberto_ = false;
+        instantaneo_ = false;
         versao_ = 0;
+        versaoDados_ = 0;
+        escopoNotado_ = 0;
+    }
+
+    // Under lote_. The open batch's version, noted once per request scope: a batch opened
+    // before the request began is read by it too.
+    void NotaLote()
+    {
+        const std::uint64_t escopo = com::RequestScope::Serial();
+        if (escopo == 0 || escopo == escopoNotado_)
+            return;
+        escopoNotado_ = escopo;
+        if (instantaneo_)
+            com::RequestScope::NoteVersion(caminho_ + "\nWAL", versaoDados_);
+        else
+            com::RequestScope::NoteVersion(caminho_, versao_);
+    }
+
+    // Under lote_, in a transaction: the connection's data version (SQLite's, which other
+    // connections' commits move), plus 1 so that it is never 0.
+    std::uint64_t VersaoDosDados()
+    {
+        sqlite3_stmt* comando = nullptr;
+        std::uint64_t versao = 0;
+        if (sqlite3_prepare_v2(banco_, "PRAGMA data_version", -1, &comando, nullptr) == SQLITE_OK &&
+            sqlite3_step(comando) == SQLITE_ROW)
+            versao = static_cast<std::uint64_t>(sqlite3_column_int64(comando, 0)) + 1;
+        sqlite3_finalize(comando);
+        return versao;
+    }
+
+    // The request that opened the snapshot ended.
+    void FimDaRequisicao()
+    {
+        std::lock_guard trava(lote_);
+        if (aberto_ && instantaneo_)
+            TerminaLote();
     }
 
     // Ends an open batch once the connection has been idle for kOcioso.
@@ -290,7 +440,7 @@ private:
     {
         std::unique_lock trava(lote_);
         while (!encerrado_) {
-            if (!aberto_) {
+            if (!aberto_ || instantaneo_) {
                 vigia_.wait(trava);
                 continue;
             }
@@ -302,6 +452,7 @@ private:
 
     sqlite3* const banco_;
     const int arquivo_;
+    const std::string caminho_;   // the file, as requests know it
 
     std::mutex mutex_;
     bool fechada_ = false;
@@ -315,6 +466,9 @@ private:
     int consultas_ = 0;   // Consultas running
     int escritas_ = 0;    // of them, those not part of the batch
     std::uint64_t versao_ = 0;
+    bool instantaneo_ = false;          // the batch is a WAL file's snapshot for a request
+    std::uint64_t versaoDados_ = 0;     // of the snapshot (VersaoDosDados)
+    std::uint64_t escopoNotado_ = 0;    // the request scope the batch's version was noted in
     std::chrono::steady_clock::time_point inicio_;
     std::chrono::steady_clock::time_point ultimoUso_;
 };
@@ -506,7 +660,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
 
 BancoSuite::BancoSuite(std::string caminho, sqlite3* banco)
     : caminho_(std::move(caminho)), banco_(banco), arquivo_(::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC)),
-      guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_)), lembrancas_(std::make_unique<Lembrancas>())
+      guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_, caminho_)), lembrancas_(std::make_unique<Lembrancas>())
 {
 }
 

@@ -8,6 +8,7 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/QKString.h"
 #include "platform/com/CallContext.h"
+#include "platform/com/RequestScope.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
@@ -134,6 +135,10 @@ HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELA
         return E_POINTER;
 
     RespostaRelatorio resposta;
+    // What the suite's servers met while serving this request: a fault of the company's data
+    // or a change committed between two of its reads. Either way the report is not the
+    // company's data as it is, and it is not handed over.
+    qk::com::RequestScope escopo;
     {
         GuardaFimDeProcesso guarda;
         try {
@@ -153,6 +158,9 @@ HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELA
             MontaMensagemErro(resposta.sMsgErro, "", m_memorias.sMsgErro);
         }
     }
+
+    if (resposta.lEscreveImpressao)
+        RecusaDadosIncompletos(escopo, resposta);
 
     if (plImpressaoOk && resposta.lEscreveImpressao)
         *plImpressaoOk = resposta.lImpressaoOk;
@@ -230,6 +238,26 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
         qk::CopyFixedText(resposta.sMsgErro, "O cliente encerrou a sessão: o relatório foi interrompido.");
     }
     return resposta;
+}
+
+// A request whose servers met a fault of the company's data, or read it at two states, ends
+// as not printed whatever the report answered, with the table and the database's text (the
+// first fault: later ones tend to follow from it).
+void CZTCPGerador::RecusaDadosIncompletos(const qk::com::RequestScope& escopo, RespostaRelatorio& resposta)
+{
+    std::string texto;
+    if (const auto falha = escopo.Fault()) {
+        texto = "Erro na leitura dos dados da empresa: o relatório não foi emitido.\n\n";
+        texto += "Tabela: " + (falha->where.empty() ? std::string("(não identificada)") : falha->where) + "\n";
+        texto += "Erro do banco de dados: " + falha->text;
+    } else if (escopo.DataChanged()) {
+        texto = "Os dados da empresa foram alterados durante a emissão: o relatório não foi emitido. "
+                "Emita-o novamente.";
+    } else {
+        return;
+    }
+    resposta.lImpressaoOk = 0;
+    qk::CopyFixedText(resposta.sMsgErro, texto.c_str());
 }
 
 // The branch of the heading: the name and text of the first branch the user may see (empty

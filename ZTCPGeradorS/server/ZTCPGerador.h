@@ -25,6 +25,10 @@
 #include <string_view>
 #include <vector>
 
+namespace qk::com {
+class RequestScope;
+}
+
 // One of the client's lists as a reader sees it. The lists come in pairs that share a
 // count (account records and positions, managerial records and positions), and the
 // client may give the two of a pair different lengths; the count held is that of the
@@ -200,6 +204,7 @@ private:
 
     struct RespostaRelatorio;
     RespostaRelatorio ExecutaRoteiro(const DEF_PARAMETROS_DIALOGO& rParam, const DEF_RELATORIOS& rRelato);
+    static void RecusaDadosIncompletos(const qk::com::RequestScope& escopo, RespostaRelatorio& resposta);
     void GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPropriedadesRoteiro& propriedades);
     bool LeLayoutRelatorio(const DEF_RELATORIOS& rRelato);
 
