@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/win/Guid.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -50,6 +51,16 @@ std::map<ChaveSlot, StatusChamada>& Status()
     return status;
 }
 
+struct AcaoChamada {
+    int poupadas;   // calls still to pass before the one that runs it
+    std::function<void()> acao;
+};
+std::map<ChaveSlot, AcaoChamada>& Acoes()
+{
+    static std::map<ChaveSlot, AcaoChamada> acoes;
+    return acoes;
+}
+
 // ---- The database opened last -------------------------------------------------------------
 
 std::mutex g_ultimoMutex;
@@ -86,6 +97,7 @@ void ClearCallFailure(const CLSID& clsid, int slot)
     std::lock_guard trava(g_falhasMutex);
     Falhas().erase({clsid, slot});
     Status().erase({clsid, slot});
+    Acoes().erase({clsid, slot});
 }
 
 void ClearCallFailures()
@@ -93,6 +105,16 @@ void ClearCallFailures()
     std::lock_guard trava(g_falhasMutex);
     Falhas().clear();
     Status().clear();
+    Acoes().clear();
+}
+
+void InjectCallAction(const CLSID& clsid, int slot, int calls, std::function<void()> action)
+{
+    std::lock_guard trava(g_falhasMutex);
+    if (action)
+        Acoes()[{clsid, slot}] = {std::max(calls, 0), std::move(action)};
+    else
+        Acoes().erase({clsid, slot});
 }
 
 void InjectCallStatus(const CLSID& clsid, int slot, int count, WORD status, DWORD status2)
@@ -120,20 +142,36 @@ bool ProximoStatusInjetado(const CLSID& clsid, int slot, WORD& status, DWORD& st
 
 bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr)
 {
-    std::lock_guard trava(g_falhasMutex);
-    auto& falhas = Falhas();
-    auto it = falhas.find({clsid, slot});
-    if (it == falhas.end())
-        return false;
-    FalhaChamada& falha = it->second;
-    if (falha.poupadas > 0) {
-        --falha.poupadas;
-        return false;
+    std::function<void()> acao;
+    bool falha = false;
+    {
+        std::lock_guard trava(g_falhasMutex);
+        auto& acoes = Acoes();
+        if (auto it = acoes.find({clsid, slot}); it != acoes.end()) {
+            if (it->second.poupadas > 0) {
+                --it->second.poupadas;
+            } else {
+                acao = std::move(it->second.acao);
+                acoes.erase(it);
+            }
+        }
+        auto& falhas = Falhas();
+        if (auto it = falhas.find({clsid, slot}); it != falhas.end()) {
+            FalhaChamada& f = it->second;
+            if (f.poupadas > 0) {
+                --f.poupadas;
+            } else {
+                hr = f.hr;
+                falha = true;
+                if (f.restantes > 0 && --f.restantes == 0)
+                    falhas.erase(it);
+            }
+        }
     }
-    hr = falha.hr;
-    if (falha.restantes > 0 && --falha.restantes == 0)
-        falhas.erase(it);
-    return true;
+    // Outside the lock: the action may inject or clear what the next calls answer.
+    if (acao)
+        acao();
+    return falha;
 }
 
 // ---- Company folder and database --------------------------------------------------------

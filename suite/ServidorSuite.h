@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -66,7 +67,11 @@ void InjectCallFailureAfter(const CLSID& clsid, int slot, int calls, HRESULT hr)
 // The `count` calls that follow the next `calls` ones (count below 1 clears the pair).
 void InjectCallFailureAt(const CLSID& clsid, int slot, int calls, int count, HRESULT hr);
 void ClearCallFailure(const CLSID& clsid, int slot);
-void ClearCallFailures();   // of every class and slot
+void ClearCallFailures();   // of every class and slot (and the actions below)
+// The call of slot `slot` of the class `clsid` that follows the next `calls` ones runs
+// `action` before it is served as usual (an empty action clears the pair): what happens
+// between two reads of a request, a commit of another connection for one.
+void InjectCallAction(const CLSID& clsid, int slot, int calls, std::function<void()> action);
 
 // Consumes one call of (clsid, slot): true with `hr` when that call is to fail.
 bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr);

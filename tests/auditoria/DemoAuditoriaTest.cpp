@@ -11,6 +11,7 @@
 #include "tests/support/ProgramasServidores.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -139,6 +140,44 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
     // Pressing OK again gives the same report.
     dlg.m_btnOk->click();
     EXPECT_EQ(ReadFile(caminho), relatorio);
+}
+
+// A table the audit reads that cannot be read: the run says that the audit was not run, with
+// the table and the database's text, and leaves no report (it used to write a clean one, no
+// findings) and starts no viewer.
+TEST_F(DemoAuditoria, AnUnreadableTableIsNoCleanAuditButAMessageNamingIt)
+{
+    for (const char* tabela : {"RegBem", "RegTransacao"}) {
+        SCOPED_TRACE(tabela);
+        const fs::path pasta = pasta_.path() / tabela;
+        ASSERT_EQ(ExecutaPrograma(QK_SEED_DEMO,
+                                  {(pasta / "dados").string(), "--relatorios", (pasta / "relatorios").string()},
+                                  std::chrono::seconds(120), {{}, "/dev/null"}),
+                  0);
+        sqlite3* banco = nullptr;
+        ASSERT_EQ(sqlite3_open((pasta / "dados" / "suite.db").c_str(), &banco), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(banco, (std::string("DROP TABLE ") + tabela).c_str(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(banco);
+        suite::RegistraServidores();
+        caixas.clear();
+
+        CZTCPAuditoriaDlg dlg("DEMO", 1, 0);
+        bool visualizado = false;
+        dlg.Execucao().DefineVisualizador([&](const std::string&, const std::vector<std::string>&) { visualizado = true; });
+        dlg.show();
+        dlg.m_chkImplantacao->setChecked(true);
+        dlg.m_chkTransacoes->setChecked(true);
+        dlg.m_chkNatureza->setChecked(true);
+        dlg.m_btnOk->click();
+
+        ASSERT_EQ(caixas.size(), 1u);
+        EXPECT_EQ(caixas[0], "Erro na leitura dos dados da empresa (tabela " + std::string(tabela) +
+                                 ": no such table: " + tabela + "): a auditoria n\xE3o foi executada.");
+        EXPECT_FALSE(fs::exists(pasta / "relatorios" / "relAuditBens.txt"));
+        EXPECT_FALSE(visualizado);
+        suite::RemoveServidores();
+    }
 }
 
 }   // namespace

@@ -1,5 +1,6 @@
 // Which files the stand-ins take for a company's database.
 #include "suite/BancoSuite.h"
+#include "platform/com/RequestScope.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "tests/support/TestSupport.h"
 
@@ -257,6 +258,156 @@ TEST_F(LoteDeLeitura, AnotherConnectionsWriteGetsInWhileReadsGoOn)
     EXPECT_EQ(resultado, SQLITE_OK);
     EXPECT_NE(visto, 0);
     EXPECT_EQ(Codigo(1), 13);   // committed before this read began: this read sees it
+}
+
+
+// ---- A client's request over the database (com::RequestScope) ----------------------------
+
+using qk::com::RequestScope;
+
+// A statement that fails in a request is noted with its table and SQLite's text; a refusal
+// by a constraint is an answer about the data, not a fault.
+TEST_F(LoteDeLeitura, AFailedStatementInARequestIsNotedWithItsTableAndTheDatabasesText)
+{
+    banco_->Executa("CREATE UNIQUE INDEX FilialUnica ON RegFilial (Filial)");
+    const struct {
+        const char* sql;
+        const char* tabela;   // null: no fault
+        const char* texto;
+    } casos[] = {
+        {"SELECT * FROM RegBem WHERE IdBem = 1", "RegBem", "no such table: RegBem"},
+        {"SELECT count(*) FROM \"RegEspecie\"", "RegEspecie", "no such table: RegEspecie"},
+        {"SELECT Inexistente FROM RegFilial", "RegFilial", "no such column: Inexistente"},
+        {"UPDATE RegTransacao SET Valor = 1", "RegTransacao", "no such table: RegTransacao"},
+        {"INSERT INTO RegFilial VALUES (1, 99, 'Outra')", nullptr, nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        RequestScope escopo;
+        EXPECT_THROW(banco_->Executa(caso.sql), qk::suite::ErroBanco);
+        EXPECT_EQ(Codigo(1), 11);   // the connection goes on reading
+        const auto falha = escopo.Fault();
+        if (!caso.tabela) {
+            EXPECT_FALSE(falha.has_value());
+            continue;
+        }
+        ASSERT_TRUE(falha.has_value());
+        EXPECT_EQ(falha->where, caso.tabela);
+        EXPECT_EQ(falha->text, caso.texto);
+    }
+    // Outside a request nothing is noted anywhere; a request opened later starts clean.
+    EXPECT_THROW(banco_->Executa("SELECT * FROM RegBem"), qk::suite::ErroBanco);
+    RequestScope depois;
+    EXPECT_FALSE(depois.Fault().has_value());
+}
+
+// A record not found is an answer, not a fault.
+TEST_F(LoteDeLeitura, ARecordNotFoundIsNoFault)
+{
+    RequestScope escopo;
+    EXPECT_EQ(Codigo(9), -1);
+    EXPECT_FALSE(banco_->LeRegistro<RegFilial>("WHERE Filial = ?", 9).has_value());
+    EXPECT_FALSE(escopo.Fault().has_value());
+    EXPECT_FALSE(escopo.DataChanged());
+}
+
+// Rollback-journal mode: the reads stay in short batches, so another connection's commit gets
+// through while the request is open; the request then knows it read two states.
+TEST_F(LoteDeLeitura, ACommitBetweenTwoReadsOfARequestMarksItsDataAsChanged)
+{
+    for (const bool comCommit : {false, true}) {
+        SCOPED_TRACE(comCommit);
+        RequestScope escopo;
+        EXPECT_EQ(Codigo(1), 11);
+        // More than the longest batch: the next read is in another batch.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        if (comCommit)
+            CriaBanco(caminho_, "UPDATE RegFilial SET Codigo = Codigo + 100");   // asserts it committed
+        EXPECT_EQ(Codigo(2), comCommit ? 122 : 22);
+        EXPECT_EQ(escopo.DataChanged(), comCommit);
+    }
+}
+
+// The request's own writes are no change of somebody else's.
+TEST_F(LoteDeLeitura, ARequestsOwnWriteIsNoChangeOfItsData)
+{
+    RequestScope escopo;
+    EXPECT_EQ(Codigo(1), 11);
+    banco_->Executa("UPDATE RegFilial SET Codigo = ? WHERE Filial = ?", 12, 1);
+    EXPECT_EQ(Codigo(1), 12);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(Codigo(2), 22);
+    EXPECT_FALSE(escopo.DataChanged());
+    EXPECT_FALSE(escopo.Fault().has_value());
+}
+
+// A scope inside another hands on what it noted.
+TEST_F(LoteDeLeitura, AnInnerScopeHandsItsNotesToTheOuterOne)
+{
+    RequestScope fora;
+    EXPECT_EQ(Codigo(1), 11);
+    {
+        RequestScope dentro;
+        EXPECT_THROW(banco_->Executa("SELECT * FROM RegBem"), qk::suite::ErroBanco);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        CriaBanco(caminho_, "UPDATE RegFilial SET Codigo = 5");
+        EXPECT_EQ(Codigo(1), 5);
+        EXPECT_FALSE(dentro.DataChanged());   // it read one state only
+    }
+    EXPECT_TRUE(fora.DataChanged());
+    ASSERT_TRUE(fora.Fault().has_value());
+    EXPECT_EQ(fora.Fault()->where, "RegBem");
+}
+
+// WAL mode: the request reads one snapshot from its first read to its end, and a writer is not
+// held up by it (it commits without waiting while the request is open).
+TEST(BancoSuite, AWalRequestReadsOneSnapshotAndWritersGoOn)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "PRAGMA journal_mode = WAL; CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz'), (2, 22, 'Norte')");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    auto codigo = [&](int filial) {
+        auto consulta = banco->Prepara("SELECT Codigo FROM RegFilial WHERE Filial = ?");
+        consulta.LigaTodos(filial);
+        return consulta.Proxima() ? consulta.Inteiro(0) : -1;
+    };
+    {
+        RequestScope escopo;
+        EXPECT_EQ(codigo(1), 11);
+        sqlite3* outro = nullptr;
+        ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);   // no busy wait: it must not wait
+        EXPECT_EQ(sqlite3_exec(outro, "UPDATE RegFilial SET Codigo = Codigo + 100", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(outro);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(codigo(2), 22);   // the snapshot of the first read
+        EXPECT_EQ(codigo(1), 11);
+        EXPECT_FALSE(escopo.DataChanged());
+    }
+    EXPECT_EQ(codigo(1), 111);   // the request over, the commit is read
+    EXPECT_EQ(codigo(2), 122);
+    {
+        // A write of the request's own ends its snapshot; a commit of another connection after
+        // it is then a change of the request's data.
+        RequestScope escopo;
+        EXPECT_EQ(codigo(1), 111);
+        banco->Executa("UPDATE RegFilial SET Codigo = 1 WHERE Filial = 1");
+        CriaBanco(caminho, "UPDATE RegFilial SET Codigo = 2 WHERE Filial = 2");
+        EXPECT_EQ(codigo(1), 1);
+        EXPECT_EQ(codigo(2), 2);
+        EXPECT_TRUE(escopo.DataChanged());
+    }
+    {
+        // Its own write alone is no change.
+        RequestScope escopo;
+        EXPECT_EQ(codigo(1), 1);
+        banco->Executa("UPDATE RegFilial SET Codigo = 3 WHERE Filial = 1");
+        EXPECT_EQ(codigo(1), 3);
+        EXPECT_FALSE(escopo.DataChanged());
+    }
 }
 
 }   // namespace

@@ -649,6 +649,49 @@ TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServ
     EXPECT_EQ(Servidores(), servidores);
 }
 
+// A table of the company that cannot be read while a report runs: the report is not handed
+// over (exit status 1) and the client shows the table and the database's own text, where
+// the report used to print without its rows and exit 0.
+struct TabelaIlegivel {
+    const char* tabela;
+    const char* pedido;
+};
+void PrintTo(const TabelaIlegivel& t, std::ostream* os)
+{
+    *os << t.tabela << ' ' << t.pedido;
+}
+
+class RelatorioSemTabela : public ClienteRelatorioTest, public ::testing::WithParamInterface<TabelaIlegivel> {};
+
+TEST_P(RelatorioSemTabela, NaoEntregaORelatorioENomeiaATabelaEOErroDoBanco)
+{
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
+    const std::string drop = std::string("DROP TABLE ") + GetParam().tabela;
+    EXPECT_EQ(sqlite3_exec(banco, drop.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(banco);
+
+    const Execucao e = Cliente({(Relatorios() / GetParam().pedido).string()});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal("Erro na leitura dos dados da empresa: o relatório não foi emitido.")),
+              std::string::npos)
+        << e.erros;
+    EXPECT_NE(e.erros.find(std::string("Tabela: ") + GetParam().tabela + "\n"), std::string::npos) << e.erros;
+    EXPECT_NE(e.erros.find(std::string("Erro do banco de dados: no such table: ") + GetParam().tabela),
+              std::string::npos)
+        << e.erros;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, RelatorioSemTabela,
+                         ::testing::Values(
+                             // The simple listing printed 0 of its 38 assets.
+                             TabelaIlegivel{"RegBem", "CP0022BensSimples.pedido"},
+                             // The ledger lost its transfer lines.
+                             TabelaIlegivel{"RegTransacao", "CP0013Razao.pedido"},
+                             // The species listing printed no species.
+                             TabelaIlegivel{"RegEspecie", "CP0003Especies.pedido"}));
+
 TEST_F(ImpressaoNaDemo, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "NaoExiste.rel"});
