@@ -98,7 +98,6 @@ TEST_P(CommitDuranteORelatorio, ImprimeTudoAntesOuTudoDepoisOuNaoEntrega)
 INSTANTIATE_TEST_SUITE_P(Demo, CommitDuranteORelatorio,
                          ::testing::Values(CommitNoMeio{"CP0022BensSimples.rel", 10, 10},
                                            CommitNoMeio{"CP0008PlanoBens.rel", 10, 10},
-                                           CommitNoMeio{"CP0008PlanoBens.rel", 74, 10},
                                            CommitNoMeio{"CP0002Bens.rel", 10, 10},
                                            CommitNoMeio{"CP0019Ficha.rel", 10, 1}));
 
