@@ -242,7 +242,7 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
 
 // A request whose servers met a fault of the company's data, or read it at two states, ends
 // as not printed whatever the report answered, with the table and the database's text (the
-// first fault: later ones tend to follow from it).
+// first fault: later ones tend to follow from it), after the report's own text if it had one.
 void CZTCPGerador::RecusaDadosIncompletos(const qk::com::RequestScope& escopo, RespostaRelatorio& resposta)
 {
     std::string texto;
@@ -256,6 +256,9 @@ void CZTCPGerador::RecusaDadosIncompletos(const qk::com::RequestScope& escopo, R
     } else {
         return;
     }
+    // A report that had already ended as not printed keeps its own text first.
+    if (resposta.lImpressaoOk == 0 && resposta.sMsgErro[0])
+        texto = TextoDoCampo(resposta.sMsgErro) + "\n\n" + texto;
     resposta.lImpressaoOk = 0;
     qk::CopyFixedText(resposta.sMsgErro, texto.c_str());
 }

@@ -639,6 +639,10 @@ TEST_F(ClienteRelatorioTest, ArquivoDeCalculoIlegivelEncerraARequisicaoENaoOServ
     EXPECT_EQ(falha.codigo, 1);
     EXPECT_EQ(falha.saida, "");
     EXPECT_NE(falha.erros.find("Erro nr : 0x80004005"), std::string::npos) << falha.erros;
+    // After the report's own text, the table that could not be read.
+    EXPECT_NE(falha.erros.find("Tabela: RegCalculoMensal\nErro do banco de dados: no such table: RegCalculoMensal"),
+              std::string::npos)
+        << falha.erros;
     const std::vector<pid_t> servidores = Servidores();
     ASSERT_EQ(servidores.size(), 1u);
 
