@@ -222,8 +222,8 @@ TEST_F(Depreciacao, ADayWithoutAnIndexValueGivesTheDefault)
         const char* linha;
     };
     const Caso casos[] = {
-        {1, "1> Máquinas        1,2000       0,8287"},
-        {0, "1> Máquinas        0,8287       0,8287"},
+        {1, "1> Máquinas         1,2000       0,8287"},
+        {0, "1> Máquinas         0,8287       0,8287"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.forca);

@@ -238,12 +238,12 @@ TEST_F(MABensTeste, TheDepreciationEndOfATinyMonthlyAmountIsHeldWithinReach)
         const char* linha;
     };
     const Caso casos[] = {
-        {"1000 - 400 over 250: 3 months", 10000000, 4000000, 2500000, "B> A1   30/06/2024"},
-        {"an exact quotient: 2 months", 10000000, 5000000, 2500000, "B> A1   31/05/2024"},
-        {"no monthly amount", 10000000, 0, 0, "B> A1"},
-        {"a tiny monthly amount", 9000000000000000000, 0, 1, "B> A1   31/07/1933"},
-        {"a huge amount and a tiny one", 9000000000000000000, 0, 3, "B> A1   31/07/1933"},
-        {"a tiny amount, over depreciated", 0, 9000000000000000000, 1, "B> A1   31/03/1976"},
+        {"1000 - 400 over 250: 3 months", 10000000, 4000000, 2500000, "B> A1  30/06/24"},
+        {"an exact quotient: 2 months", 10000000, 5000000, 2500000, "B> A1  31/05/24"},
+        {"no monthly amount", 10000000, 0, 0, "B> A1  00/00/00"},
+        {"a tiny monthly amount", 9000000000000000000, 0, 1, "B> A1  31/07/33"},
+        {"a huge amount and a tiny one", 9000000000000000000, 0, 3, "B> A1  31/07/33"},
+        {"a tiny amount, over depreciated", 0, 9000000000000000000, 1, "B> A1  31/03/76"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

@@ -157,9 +157,10 @@ TEST_F(EntradasDoPeriodo, AnIndexValueTheServerDoesNotHaveStaysTheInitialOne)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         razao::IndicesPorMes meses = c.depreciacao ? razao::IndicesPorMes(razao::kIndiceFixo) : razao::IndicesPorMes();
-        const Registro32& r = meses.Le(indices.Get(), kMar, c.forca);
-        EXPECT_EQ(r.Abertura.int64, c.abertura);
-        EXPECT_EQ(r.Fechamento.int64, c.fechamento);
+        const Registro32 r = meses.Le(indices.Get(), kMar, c.forca);   // packed: read by value
+        const std::int64_t abertura = r.Abertura.int64, fechamento = r.Fechamento.int64;
+        EXPECT_EQ(abertura, c.abertura);
+        EXPECT_EQ(fechamento, c.fechamento);
     }
 }
 
