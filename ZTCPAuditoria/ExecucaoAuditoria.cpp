@@ -258,6 +258,7 @@ void CExecucaoAuditoria::IndexaNaturezasVO()
         if ((bem.Atributos & 1) && TipoValor(bem) == 0)
             naturezasVO_[Codigo(bem)] |= 1u << Natureza(bem.Atributos);
     });
+    naturezasIndexadas_ = true;
 }
 
 bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAuditoria* progresso)
@@ -270,6 +271,7 @@ bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAudito
     conta_.fill(0);
     ultimaConta_ = -1;
     contasLidas_.clear();
+    naturezasIndexadas_ = false;
     DWORD mesProcessamento = 0;
 
     // A server the run needs that was not created: no report (it would read as a clean audit).
@@ -398,7 +400,7 @@ std::string CExecucaoAuditoria::VerificaNaturezaAdicao(const RegBemCompleto& bem
 {
     if (TipoValor(bem) == 0)
         return {};
-    if (naturezasVO_.empty())
+    if (!naturezasIndexadas_)
         IndexaNaturezasVO();
     auto it = naturezasVO_.find(Codigo(bem));
     if (it == naturezasVO_.end() || (it->second & ~(1u << Natureza(bem.Atributos))) == 0)

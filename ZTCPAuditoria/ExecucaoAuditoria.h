@@ -77,6 +77,8 @@ private:
     // so the account changes at almost every asset, while a company has few accounts. Only
     // reads that answered S_OK are kept (a failed one is asked again, as without them).
     std::unordered_map<DWORD, std::array<BYTE, 82>> contasLidas_;
-    // The natures (bits 30-31) of the active VO records of each asset code, as a set of 4 bits.
+    // The natures (bits 30-31) of the active VO records of each asset code, as a set of 4 bits;
+    // built once per run (an empty index, a company without active VO records, included).
     std::unordered_map<std::string, unsigned> naturezasVO_;
+    bool naturezasIndexadas_ = false;
 };

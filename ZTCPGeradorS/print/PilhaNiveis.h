@@ -72,23 +72,23 @@ public:
     // Pushes a copy of the node on top, not printed and with zero totals.
     void Acumula(const No& no) { m_nos.push_back(Limpo(no)); }
 
-    // Adds a title node unless its key is present. Sorted: before the first node from the
-    // bottom whose classification compares greater; when there is none, directly below the
-    // top node. Unsorted: below the bottom node.
+    // Adds a title node unless its key is present. Sorted: directly below the first node from
+    // the bottom whose classification compares greater (byte order), the new bottom when that
+    // is the bottom node; when no node compares greater (an empty stack included) nothing is
+    // added. Unsorted: below the bottom node.
     void Empilha(const No& no, bool ordenada)
     {
         if (Existe(no.Chave))
             return;
-        if (!ordenada || m_nos.empty()) {
+        if (!ordenada) {
             m_nos.push_front(Limpo(no));
             return;
         }
-        auto maior = std::find_if(m_nos.begin(), m_nos.end(), [&](const No& n) {
+        const auto maior = std::find_if(m_nos.begin(), m_nos.end(), [&](const No& n) {
             return std::strcmp(n.Classificacao, no.Classificacao) > 0;
         });
-        if (maior == m_nos.end())
-            maior = std::prev(m_nos.end());
-        m_nos.insert(maior, Limpo(no));
+        if (maior != m_nos.end())
+            m_nos.insert(maior, Limpo(no));
     }
 
     // Adds the node's totals to those of the top node (plain 64-bit sums).

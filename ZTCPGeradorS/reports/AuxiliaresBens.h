@@ -3,6 +3,7 @@
 // and the Plano QK open block of a chart.
 #pragma once
 
+#include "framework/Arredonda.h"
 #include "idl/suite/IPlanoQK.h"
 #include "platform/win/WinTypes.h"
 
@@ -49,6 +50,16 @@ inline std::int64_t Moeda(const void* registro, std::size_t deslocamento)
 inline void GravaMoeda(void* registro, std::size_t deslocamento, std::int64_t valor)
 {
     std::memcpy(static_cast<std::uint8_t*>(registro) + deslocamento, &valor, sizeof valor);
+}
+
+// The months a depreciation still takes: (depreciable - depreciated) / monthly amount in
+// doubles, raised to the next whole number when it has a fraction. A quotient beyond any
+// month count (a tiny monthly amount) is held within +-1e9 months, which an int holds.
+inline double MesesAteFimDepreciacao(std::int64_t depreciavel, std::int64_t depreciado, std::int64_t cota)
+{
+    const double q = (static_cast<double>(depreciavel) - static_cast<double>(depreciado)) / static_cast<double>(cota);
+    const double inteiro = Arredonda(q, 0);
+    return std::clamp(q - inteiro > 0 ? inteiro + 1 : inteiro, -1.0e9, 1.0e9);
 }
 
 // The 32-byte open block of the Plano QK server for a chart ('C' or 'G').

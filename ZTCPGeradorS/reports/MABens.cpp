@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/VocabularioBens.h"
 #include "framework/Arredonda.h"
 #include "framework/BemPisCofins.h"
@@ -631,10 +632,9 @@ void CMABens::CalculaFimDepreciacao(std::size_t posicao)
     const std::int64_t divisor = MoedaMABens(&v, 114);
     if (divisor <= 0)
         return;
-    const double q = static_cast<double>(MoedaMABens(&v, 18) - MoedaMABens(&v, 82)) / static_cast<double>(divisor);
-    double meses = Arredonda(q, 0);
-    if (q > meses)
-        meses += 1;
+    // A tiny monthly amount gives a count far beyond any month: held within an int's reach
+    // as on the asset card, the month then wraps as a 16-bit month number.
+    const double meses = auxbens::MesesAteFimDepreciacao(MoedaMABens(&v, 18), MoedaMABens(&v, 82), divisor);
     const WORD mes = static_cast<WORD>(m_parametros.DT_CALCULO + static_cast<int>(meses));
     fim = DiaDoMesEmDma(31, &mes);
 }

@@ -82,7 +82,8 @@ private:
     RegPropriedades m_propriedades{};
     RegContaPlano m_conta{};                     // the printed account's image
     Registro32 m_indices{};
-    razao::IndicesPorMes m_indicesPorMes;   // the months read in this run
+    // The months read in this run; a day without a value of the index is 0.8287.
+    razao::IndicesPorMes m_indicesPorMes{razao::kIndiceFixo};
     std::vector<DWORD> m_idsContas;
     std::unordered_map<DWORD, std::size_t> m_posicoes;   // account id -> its place in m_contas
     std::unordered_map<DWORD, RegContaParalela> m_paralelas;   // read in this run

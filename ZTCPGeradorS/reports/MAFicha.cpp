@@ -677,12 +677,9 @@ HRESULT CMAFicha::ImprimeTransacoes(const std::vector<DWORD>& ids)
 
 std::int16_t CMAFicha::MesesRestantes(std::int64_t depreciavel, std::int64_t depreciado, std::int64_t cota)
 {
-    double q = (static_cast<double>(depreciavel) - static_cast<double>(depreciado)) / static_cast<double>(cota);
-    const double inteiro = Arredonda(q, 0);
-    q = q - inteiro > 0 ? inteiro + 1 : inteiro;
-    // Read back from its text as a number of months; a quotient beyond any month count (a
-    // tiny rate) is held within the text's and the number's reach first.
-    q = std::clamp(q, -1.0e9, 1.0e9);
+    // Read back from its text as a number of months; the count is held within the text's and
+    // the number's reach first.
+    const double q = auxbens::MesesAteFimDepreciacao(depreciavel, depreciado, cota);
     char texto[64]{};
     DoubleParaTexto(texto, q);
     return static_cast<std::int16_t>(std::strtol(texto, nullptr, 10));

@@ -68,8 +68,6 @@ constexpr WORD kDiaReal = 53600;
 constexpr WORD kDiaFixo = 54057;
 // January 1989, whose opening and closing index is 1.
 constexpr WORD kMesCruzadoNovo = 1693;
-// The value of the index after 1995 when the company does not ask the server for it.
-constexpr std::int64_t kIndiceFixo = 8287;
 constexpr std::int64_t kUm = 10000;
 // The transfers' depreciation flag of the company's properties.
 constexpr DWORD kDeprecTransfBruta = 0x10;
@@ -298,7 +296,7 @@ std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice, std
     return valor.int64;
 }
 
-Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice)
+Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice, std::int64_t inicial)
 {
     const WORD primeiro = MaParaDma(1, mes);
     const WORD ultimo = MaParaDma(31, mes);
@@ -309,17 +307,17 @@ Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice)
     r.IndiceMes = periodo.Indice;
     r.Quarto = periodo.Dias;
     if (primeiro > kDiaReal)
-        r.Abertura = Moeda(ValorIndice(indices, primeiro, forcaIndice));
+        r.Abertura = Moeda(ValorIndice(indices, primeiro, forcaIndice, inicial));
     else if (mes == kMesCruzadoNovo)
         r.Abertura = Moeda(kUm);
     else
-        r.Abertura = Moeda(ValorIndice(indices, static_cast<WORD>(primeiro - 1), forcaIndice));
+        r.Abertura = Moeda(ValorIndice(indices, static_cast<WORD>(primeiro - 1), forcaIndice, inicial));
     if (ultimo >= kDiaReal)
-        r.Fechamento = Moeda(ValorIndice(indices, static_cast<WORD>(ultimo + 1), forcaIndice));
+        r.Fechamento = Moeda(ValorIndice(indices, static_cast<WORD>(ultimo + 1), forcaIndice, inicial));
     else if (mes == kMesCruzadoNovo)
         r.Fechamento = Moeda(kUm);
     else
-        r.Fechamento = Moeda(ValorIndice(indices, ultimo, forcaIndice));
+        r.Fechamento = Moeda(ValorIndice(indices, ultimo, forcaIndice, inicial));
     if (r.IndiceMes.int64 < 0)
         r.IndiceMes = r.Fechamento;
     return r;
@@ -330,7 +328,7 @@ const Registro32& IndicesPorMes::Le(IIndicesMoeda* indices, WORD mes, WORD forca
     const auto chave = std::pair{mes, forcaIndice};
     if (const auto achado = lidos_.find(chave); achado != lidos_.end())
         return achado->second;
-    return lidos_.emplace(chave, IndicesDoMes(indices, mes, forcaIndice)).first->second;
+    return lidos_.emplace(chave, IndicesDoMes(indices, mes, forcaIndice, inicial_)).first->second;
 }
 
 void SelecionaIndice(IIndicesMoeda* indices, const std::string& empresa, WORD usuario, LONG secao,

@@ -220,20 +220,27 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
 
 // ---- Index values -------------------------------------------------------------------------
 
+// The value of the index after 1995 when the company does not ask the server for it, and the
+// depreciation report's value of a day the server has no value for: 0.8287.
+inline constexpr std::int64_t kIndiceFixo = 8287;
 // The value at a day (0.8287 without asking the server after 31/12/1995 when the override
 // word is 0). The server's answers are not tested: what it leaves unwritten stays `inicial`.
 std::int64_t ValorIndice(IIndicesMoeda* indices, WORD dia, WORD forcaIndice, std::int64_t inicial = 0);
-// The three index values of month `mes` (and the server's fourth).
-Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice);
+// The three index values of month `mes` (and the server's fourth); an opening or closing
+// value the server leaves unwritten is `inicial` (the ledgers 0, the depreciation report
+// 0.8287).
+Registro32 IndicesDoMes(IIndicesMoeda* indices, WORD mes, WORD forcaIndice, std::int64_t inicial = 0);
 // The index records of the months a run asks for, each read once: a report asks for the same
 // month once per account, and the index server's values do not change during a run. Emptied
-// when the run selects another index.
+// when the run selects another index. `inicial` as for IndicesDoMes.
 class IndicesPorMes {
 public:
+    explicit IndicesPorMes(std::int64_t inicial = 0) : inicial_(inicial) {}
     const Registro32& Le(IIndicesMoeda* indices, WORD mes, WORD forcaIndice);
     void Limpa() { lidos_.clear(); }
 
 private:
+    std::int64_t inicial_;
     std::map<std::pair<WORD, WORD>, Registro32> lidos_;
 };
 // The company's properties (the properties server, methods 3 and 44) into `propriedades` and

@@ -252,6 +252,25 @@ TEST_F(Execucao, ImplantationAndNatureChecks)
     EXPECT_EQ(saida, "Bem: A1 - Tipo de valor: AD - Adição: 3 ->Natureza Do Bem diferente da natureza da Conta \n");
 }
 
+// The index of the VO records' natures is built once per run, also when the company has no
+// active VO record (an empty index): a VO record loaded after the first check is not seen by
+// the later checks of the same run, and the next run sees it.
+TEST_F(Execucao, TheVONatureIndexIsBuiltOncePerRunEvenWhenEmpty)
+{
+    Bem(1, "A1", 10 * U, 1, 1, 3);   // an addition (AD) of a credit nature, no VO record
+    Abre();
+    EXPECT_EQ(execucao_.VerificaNaturezaAdicao(*auditoria_.MapaBens().Procura(1)), "");
+    Bem(2, "A1");                    // the VO record, of a debit nature
+    Abre();
+    EXPECT_EQ(execucao_.VerificaNaturezaAdicao(*auditoria_.MapaBens().Procura(1)), "")
+        << "the index was built again for a later record";
+
+    OpcoesAuditoria opcoes;
+    opcoes.implantacao = true;
+    ASSERT_TRUE(Executa(opcoes));
+    EXPECT_NE(Relatorio().find("     Natureza da Adição 3 diferente da Natureza do bem VO:"), std::string::npos);
+}
+
 // The account of each asset is read once per run: a failed read is asked again at the next
 // change of account, and the next run reads the accounts anew.
 TEST_F(Execucao, AccountsAreReadOncePerRunAndAFailedReadIsAskedAgain)

@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using qk::test::ReadFile;
@@ -179,7 +181,8 @@ TEST(NivelClassificacao, LimitsZeroAndNinetyNineAdmitEveryLevel)
 
 namespace {
 
-std::string Ordem(CFilaNiveis& fila)
+template <typename Fila>
+std::string Ordem(Fila& fila)
 {
     // Bottom to top, by closing the levels from the top and reading the classifications.
     std::vector<std::string> doTopo;
@@ -193,9 +196,27 @@ std::string Ordem(CFilaNiveis& fila)
     return ordem;
 }
 
+// The three level stacks place a title alike.
+template <typename Fila>
+class InsercaoTitulo : public ::testing::Test {
+protected:
+    using No = std::remove_pointer_t<decltype(std::declval<Fila&>().Topo())>;
+
+    static No Nivel(std::int32_t chave, const char* classificacao, char tipo)
+    {
+        No no{};
+        no.Chave = chave;
+        std::strcpy(no.Classificacao, classificacao);
+        no.Tipo = tipo;
+        return no;
+    }
+};
+using Filas = ::testing::Types<CFilaNiveis, CFilaNiveisCQ, CFilaNiveisPlanta>;
+TYPED_TEST_SUITE(InsercaoTitulo, Filas);
+
 }   // namespace
 
-TEST(FilaNiveisPilha, TitleInsertion)
+TYPED_TEST(InsercaoTitulo, SortedBelowTheFirstGreaterLevelFromTheBottomOrNotAtAll)
 {
     struct Caso {
         const char* nome;
@@ -208,20 +229,28 @@ TEST(FilaNiveisPilha, TitleInsertion)
     const Caso casos[] = {
         {"unsorted goes below the bottom", {"1.1", "1.1.01"}, false, "1", 9, "1 1.1 1.1.01"},
         {"unsorted on an empty stack", {}, false, "1", 9, "1"},
+        {"unsorted whatever the order", {"1", "2"}, false, "9", 9, "9 1 2"},
         {"sorted before the first greater", {"1", "1.2.01"}, true, "1.2", 9, "1 1.2 1.2.01"},
+        {"sorted before the first greater from the bottom", {"1", "1.3", "1.2"}, true, "1.1", 9, "1 1.1 1.3 1.2"},
         {"sorted greater than the bottom", {"2", "3"}, true, "1", 9, "1 2 3"},
-        {"sorted with no greater node goes below the top", {"1", "1.1"}, true, "9", 9, "1 9 1.1"},
-        {"sorted on an empty stack", {}, true, "5", 9, "5"},
+        {"sorted with no greater level: not inserted", {"1", "1.1"}, true, "9", 9, "1 1.1"},
+        {"sorted over one lower level: not inserted", {"01"}, true, "02", 9, "01"},
+        {"an equal classification is not greater", {"1", "1.1"}, true, "1.1", 9, "1 1.1"},
+        {"sorted on an empty stack: not inserted", {}, true, "5", 9, ""},
         {"a key already present changes nothing", {"1", "1.1"}, true, "0", 1, "1 1.1"},
+        {"a key already present, unsorted", {"1", "1.1"}, false, "0", 2, "1 1.1"},
     };
     for (const auto& caso : casos) {
-        CFilaNiveis fila;
+        TypeParam fila;
         std::int32_t chave = 0;
         for (const char* c : caso.inicio)
-            fila.Acumula(Conta(++chave, c, "", "", 'A'));
+            fila.Acumula(TestFixture::Nivel(++chave, c, 'A'));
         fila.lInsercaoOrdenada = caso.ordenada;
-        fila.Empilha(Conta(caso.chave, caso.titulo, "", "", 'T'));
-        EXPECT_EQ(Ordem(fila), caso.esperado) << caso.nome;
+        fila.Empilha(TestFixture::Nivel(caso.chave, caso.titulo, 'T'));
+        const std::string esperado = caso.esperado;
+        const auto niveis = esperado.empty() ? 0 : 1 + std::count(esperado.begin(), esperado.end(), ' ');
+        EXPECT_EQ(fila.Quantidade(), niveis) << caso.nome;
+        EXPECT_EQ(Ordem(fila), esperado) << caso.nome;
     }
 }
 

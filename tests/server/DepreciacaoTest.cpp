@@ -206,6 +206,35 @@ TEST_F(Depreciacao, ALaterYearReplacesTheMonthsCell)
                                                               "2>"}));
 }
 
+// The line's index values are the last month's (April): its opening value is the conversion
+// index's value of 1/4, its closing value that of 1/5. A day the index has no value for gives
+// 0,8287, as does a day after 1995 when the properties do not force the index.
+TEST_F(Depreciacao, ADayWithoutAnIndexValueGivesTheDefault)
+{
+    Relatorio(21, CabecalhoTeste() + Marcador("1", 1, 2) + demo::ItemNaLinha(302, "nome", "", 1, 1, 4, 12) +
+                      demo::ItemNaLinha(1751, "abre", "", 1, 1, 17, 10, 4) +
+                      demo::ItemNaLinha(1752, "fecha", "", 1, 1, 30, 10, 4));
+    Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', " + DiaDepreciacao(1, 3) + ", 11000), "
+        "('UFIR', " + DiaDepreciacao(1, 4) + ", 12000)");
+    EscolheFiliais({1}, 1);
+    struct Caso {
+        int forca;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {1, "1> Máquinas         1,2000       0,8287"},
+        {0, "1> Máquinas         0,8287       0,8287"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.forca);
+        Sql("DELETE FROM RegPropriedades");
+        Sql("INSERT INTO RegPropriedades (NomeIndiceUfir, ForcaIndice) VALUES ('UFIR', " + std::to_string(c.forca) + ")");
+        const ResultadoRequisicao r = Imprime();
+        EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+        EXPECT_EQ(Marcadas(r.impresso), std::vector<std::string>{c.linha});
+    }
+}
+
 // A user without any flagged branch: no section, the run ends true.
 TEST_F(Depreciacao, NoFlaggedBranchPrintsNothing)
 {

@@ -223,6 +223,41 @@ TEST_F(MABensTeste, TheListingAndValuesRecordsOfAnAsset)
     EXPECT_EQ(*a2, "B> A2  VO Não Imobilizado D Maquinas Fresa   0101-A2     20,00    20,00   20,00");
 }
 
+// Variable 66: the last day of the month that (1071 - 1075) / 1087 of the calculation month's
+// values, raised to a whole number, lands on after the calculation month (March 2024). A
+// tiny monthly amount gives a count beyond any month: it is held at 1e9 months either way,
+// then the month wraps as a 16-bit month number, as on the asset card: 2115 + 1e9 is month
+// 53827 (July, two-digit year 33) and 2115 - 1e9 is month 15939 (March, year 76).
+TEST_F(MABensTeste, TheDepreciationEndOfATinyMonthlyAmountIsHeldWithinReach)
+{
+    filtro_.cQuebrarBensPorFilial = 'n';
+    filtro_.calcul = 1;
+    struct Caso {
+        const char* nome;
+        std::int64_t depreciavel, depreciado, cota;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {"1000 - 400 over 250: 3 months", 10000000, 4000000, 2500000, "B> A1  30/06/24"},
+        {"an exact quotient: 2 months", 10000000, 5000000, 2500000, "B> A1  31/05/24"},
+        {"no monthly amount", 10000000, 0, 0, "B> A1  00/00/00"},
+        {"a tiny monthly amount", 9000000000000000000, 0, 1, "B> A1  31/07/33"},
+        {"a huge amount and a tiny one", 9000000000000000000, 0, 3, "B> A1  31/07/33"},
+        {"a tiny amount, over depreciated", 0, 9000000000000000000, 1, "B> A1  31/03/76"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Sql("DELETE FROM RegValoresCalculados");
+        Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1071, Var1075, Var1087) VALUES (1, " +
+            std::to_string(kMarco2024MABens) + ", " + std::to_string(c.depreciavel) + ", " + std::to_string(c.depreciado) +
+            ", " + std::to_string(c.cota) + "), (2, " + std::to_string(kMarco2024MABens) + ", 0, 0, 0), (3, " +
+            std::to_string(kMarco2024MABens) + ", 0, 0, 0)");
+        const auto linhas = Linhas(ItemLayoutTeste(66, 1, 8, 8, 10));
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_EQ(linhas[0], c.linha);
+    }
+}
+
 TEST_F(MABensTeste, TwoAssetsOnTheSameAccountsReadThemOnce)
 {
     filtro_.cQuebrarBensPorFilial = 'n';

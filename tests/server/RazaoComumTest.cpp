@@ -6,6 +6,7 @@
 #include "EmpresaTeste.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IBens.h"
+#include "idl/suite/IIndicesMoeda.h"
 
 #include <string>
 #include <vector>
@@ -126,6 +127,41 @@ TEST_F(EntradasDoPeriodo, AreOrderedByTheKeysAccountAndDayKeepingEqualOnesInTheS
     EXPECT_EQ(Ordem(ChaveConta::Patrimonial), (std::vector<std::int64_t>{5, 4, 1, 3, 7, 2, 6, 8}));
     EXPECT_EQ(Ordem(ChaveConta::Gerencial), (std::vector<std::int64_t>{8, 5, 7, 2, 6, 3, 4, 1}))
         << "accounts compared unsigned";
+}
+
+// ---- The index values of a month --------------------------------------------------------
+
+// March 2024's opening value is the index's value of 1/3, its closing value that of 1/4. A day
+// without a value keeps the caller's initial value: 0 for the ledgers, 0,8287 for the
+// depreciation report; without the override word a day after 1995 is 0,8287 for both.
+TEST_F(EntradasDoPeriodo, AnIndexValueTheServerDoesNotHaveStaysTheInitialOne)
+{
+    Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('UFIR', " +
+        std::to_string(DmaDeDiaMesAno(1, 3, 2024)) + ", 11000), ('UFIR', " +
+        std::to_string(DmaDeDiaMesAno(2, 4, 2024)) + ", 12000)");
+    auto bens = Aberto<IBens>(CLSID_Bens);   // the index server reads the last company opened
+    auto indices = Cria<IIndicesMoeda>(CLSID_IndicesMoeda);
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("UFIR")), S_OK);
+    struct Caso {
+        const char* nome;
+        bool depreciacao;
+        WORD forca;
+        std::int64_t abertura, fechamento;
+    };
+    const Caso casos[] = {
+        {"ledger", false, 1, 11000, 0},
+        {"depreciation", true, 1, 11000, 8287},
+        {"ledger, not forced", false, 0, 8287, 8287},
+        {"depreciation, not forced", true, 0, 8287, 8287},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        razao::IndicesPorMes meses = c.depreciacao ? razao::IndicesPorMes(razao::kIndiceFixo) : razao::IndicesPorMes();
+        const Registro32 r = meses.Le(indices.Get(), kMar, c.forca);   // packed: read by value
+        const std::int64_t abertura = r.Abertura.int64, fechamento = r.Fechamento.int64;
+        EXPECT_EQ(abertura, c.abertura);
+        EXPECT_EQ(fechamento, c.fechamento);
+    }
 }
 
 }   // namespace
