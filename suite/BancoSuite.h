@@ -239,7 +239,8 @@ public:
 
     // A value computed from the data (a whole table read for a bulk slot), kept for the
     // process under the file and `nome`, and computed again only once the file has changed
-    // (Versao). The value is shared: a stand-in may keep it after the data change.
+    // (Versao). The value is shared: a stand-in may keep it after the data change. What the
+    // process keeps over all companies has one limit (TabelasGuardadas.h).
     template <class T, class Calculo>
     std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
     {
@@ -247,8 +248,10 @@ public:
         const std::string chave = caminho_ + '\n' + nome;
         if (auto guardado = Memorizado(chave, versao))
             return std::static_pointer_cast<const T>(guardado);
+        const std::size_t antes = HeapEmUso();
         auto valor = std::make_shared<const T>(calcula());
-        Memoriza(chave, versao, valor);
+        const std::size_t depois = HeapEmUso();
+        Memoriza(chave, versao, valor, depois > antes ? depois - antes : sizeof(T));
         return valor;
     }
 
@@ -315,7 +318,9 @@ private:
     void Lembra(std::string chave, std::uint64_t versao, std::string resposta) const;
 
     static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao);
-    static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor);
+    static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor,
+                         std::size_t bytes);
+    static std::size_t HeapEmUso();
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
     static std::string SqlDaTabela(const RecordTable& tabela, std::string_view colunas, std::string_view resto);
 

@@ -790,7 +790,7 @@ TEST_P(ComLotesTest, EveryCallAnswersAsTheObjectItselfWould)
             GTEST_SKIP() << "openssl could not make the test certificates";
         ASSERT_TRUE(gerador);
         EsperaIguais(esperadas, Executa(gerador.Get(), roteiro, pasta_ / "impresso.txt"), roteiro);
-        gerador.Reset();
+        gerador.Release();
         EXPECT_EQ(fs::exists(pasta_ / "impresso.txt"), ficouEsperado) << roteiro;
     }
     // Worked out by hand for the first script: 151 chunks of the printed report, then two
@@ -874,7 +874,8 @@ TEST_P(ComLotesTest, AFailureInTheMiddleOfABatchComesInItsPlace)
     ASSERT_EQ(vistas.size(), 52u);
     EXPECT_EQ(vistas[19].hr, E_FAIL);
     EXPECT_EQ(vistas[18].hr, S_OK);
-    EXPECT_EQ(vistas[20].buffer.substr(0, 3), qk::test::CTrechosRoteiro::Conteudo(20 * kTrecho + 3).substr(19 * kTrecho));
+    // The call after the failure gives the 20th chunk: the failed one read nothing.
+    EXPECT_EQ(vistas[20].buffer.substr(0, 3), qk::test::CTrechosRoteiro::Conteudo(20 * kTrecho).substr(19 * kTrecho, 3));
     EXPECT_EQ(vistas[51].fim, 1);
 }
 

@@ -38,6 +38,7 @@ HRESULT CTrechosRoteiro::GravarArquivo(strBuffer rBuffer)
 
 HRESULT CTrechosRoteiro::LerArquivo(strBuffer* rBuffer)
 {
+    std::memset(rBuffer, 0, sizeof *rBuffer);
     std::snprintf(rBuffer->sBuffer1, sizeof rBuffer->sBuffer1, "%zu", antes_.size());
     return S_OK;
 }

@@ -1,0 +1,37 @@
+// What the stand-ins keep for the process between calls: the values computed from a whole
+// table (BancoSuite::Memoriza), for every company the process serves, under one total limit.
+//
+// The limit is the registry value "LimiteTabelasMB" (REG_DWORD, megabytes) under
+// HKEY_LOCAL_MACHINE\SOFTWARE\QK Sistemas\Suite, read at the first use; without it, a quarter
+// of the machine's memory. A value is counted by the heap it took while it was computed.
+// When a new value would go over the limit, the values of the least recently used companies
+// are given back first (all of a company's at once); the company being read keeps its values
+// as long as it alone fits, and a value that does not fit is not kept: it is used for the
+// call that computed it, and the next call computes it again, as without it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qk::suite::tabelas_guardadas {
+
+// The value kept under `chave` for `empresa` at data version `versao`, or null; a value found
+// makes its company the most recently used.
+std::shared_ptr<const void> Busca(const std::string& empresa, const std::string& chave, std::uint64_t versao);
+// Keeps the value (`bytes` its size) within the limit, as said above; version 0 forgets the key.
+void Guarda(const std::string& empresa, const std::string& chave, std::uint64_t versao,
+            std::shared_ptr<const void> valor, std::size_t bytes);
+
+// The heap in use by the process now, in bytes (for the size of a value computed).
+std::size_t HeapEmUso();
+
+// The limit in bytes, and a new one (what is over it is given back at once).
+std::size_t Limite();
+void FixaLimite(std::size_t bytes);
+// The bytes of the values kept now, and of the companies that have some.
+std::size_t BytesGuardados();
+std::size_t EmpresasGuardadas();
+
+}   // namespace qk::suite::tabelas_guardadas
