@@ -12,7 +12,8 @@
 #include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The address sanitizer's allocator keeps its own count (glibc's is not used then).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace qk::suite::tabelas_guardadas {
@@ -162,7 +163,7 @@ std::size_t Limite()
     return g.Limite();
 }
 
-void FixaLimite(std::size_t bytes)
+void FixaLimite(std::optional<std::size_t> bytes)
 {
     Guardadas& g = AsGuardadas();
     std::lock_guard trava(g.mutex);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qk::suite::tabelas_guardadas {
@@ -27,9 +28,10 @@ void Guarda(const std::string& empresa, const std::string& chave, std::uint64_t 
 // The heap in use by the process now, in bytes (for the size of a value computed).
 std::size_t HeapEmUso();
 
-// The limit in bytes, and a new one (what is over it is given back at once).
+// The limit in bytes, and a new one (what is over it is given back at once); none: the
+// registry's (or the default) read again.
 std::size_t Limite();
-void FixaLimite(std::size_t bytes);
+void FixaLimite(std::optional<std::size_t> bytes);
 // The bytes of the values kept now, and of the companies that have some.
 std::size_t BytesGuardados();
 std::size_t EmpresasGuardadas();
