@@ -40,10 +40,14 @@ struct Guardadas {
 
     std::size_t Limite()
     {
-        if (!limite)
+        if (!limite) {
             limite = LimiteDoRegistro();
+            qk::platform::FixaLimiteGuardados(*limite / 4);
+        }
         return *limite;
     }
+    // What the values may take: the limit less the quarter for the large blocks kept for reuse.
+    std::size_t LimiteDosValores() { return Limite() - Limite() / 4; }
 
     static std::size_t LimiteDoRegistro()
     {
@@ -88,7 +92,7 @@ struct Guardadas {
     // Gives back the least recently used companies but `fica` until `bytes` more fit.
     bool FazLugar(std::size_t bytes, const std::string& fica)
     {
-        const std::size_t limite = Limite();
+        const std::size_t limite = LimiteDosValores();
         while (total + bytes > limite && !uso.empty() && uso.front() != fica)
             TiraEmpresa(uso.front());
         while (total + bytes > limite && uso.size() > 1 && uso.front() == fica)
@@ -168,6 +172,8 @@ void FixaLimite(std::optional<std::size_t> bytes)
     Guardadas& g = AsGuardadas();
     std::lock_guard trava(g.mutex);
     g.limite = bytes;
+    if (bytes)
+        qk::platform::FixaLimiteGuardados(*bytes / 4);
     g.FazLugar(0, std::string());
 }
 

@@ -3,7 +3,9 @@
 //
 // The limit is the registry value "LimiteTabelasMB" (REG_DWORD, megabytes) under
 // HKEY_LOCAL_MACHINE\SOFTWARE\QK Sistemas\Suite, read at the first use; without it, a quarter
-// of the machine's memory. A value is counted by the heap it took while it was computed.
+// of the machine's memory. A quarter of it goes to the large freed blocks kept for the next
+// arrays (MemoriaGrande.h), the rest to the values. A value is counted by the heap it took
+// while it was computed.
 // When a new value would go over the limit, the values of the least recently used companies
 // are given back first (all of a company's at once); the company being read keeps its values
 // as long as it alone fits, and a value that does not fit is not kept: it is used for the

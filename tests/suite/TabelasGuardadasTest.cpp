@@ -3,6 +3,7 @@
 #include "suite/BancoSuite.h"
 #include "suite/TabelasGuardadas.h"
 #include "platform/registry/Registry.h"
+#include "platform/win/MemoriaGrande.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,37 +39,37 @@ int Lido(const std::shared_ptr<const void>& valor)
 TEST_F(TabelasGuardadas, TheLeastRecentlyUsedCompanyGoesFirst)
 {
     tg::FixaLimite(0);   // nothing of earlier tests stays
-    tg::FixaLimite(100);
-    tg::Guarda("A", "A\nx", 1, Valor(1), 30);
-    tg::Guarda("A", "A\ny", 1, Valor(2), 10);
-    tg::Guarda("B", "B\nx", 1, Valor(3), 40);
-    EXPECT_EQ(tg::BytesGuardados(), 80u);
+    tg::FixaLimite(400);   // 300 for the values, 100 for blocks kept for reuse
+    tg::Guarda("A", "A\nx", 1, Valor(1), 90);
+    tg::Guarda("A", "A\ny", 1, Valor(2), 30);
+    tg::Guarda("B", "B\nx", 1, Valor(3), 120);
+    EXPECT_EQ(tg::BytesGuardados(), 240u);
     EXPECT_EQ(Lido(tg::Busca("A", "A\nx", 1)), 1);   // A is now the most recently used
-    tg::Guarda("C", "C\nx", 1, Valor(4), 40);         // 120 > 100: B goes, whole
+    tg::Guarda("C", "C\nx", 1, Valor(4), 120);         // 360 > 300: B goes, whole
     EXPECT_EQ(Lido(tg::Busca("B", "B\nx", 1)), -1);
     EXPECT_EQ(Lido(tg::Busca("A", "A\ny", 1)), 2);
     EXPECT_EQ(Lido(tg::Busca("C", "C\nx", 1)), 4);
-    EXPECT_EQ(tg::BytesGuardados(), 80u);
+    EXPECT_EQ(tg::BytesGuardados(), 240u);
     EXPECT_EQ(tg::EmpresasGuardadas(), 2u);
 
     // Another version of the data is not the value kept; a new one replaces it.
     EXPECT_EQ(Lido(tg::Busca("C", "C\nx", 2)), -1);
-    tg::Guarda("C", "C\nx", 2, Valor(5), 20);
+    tg::Guarda("C", "C\nx", 2, Valor(5), 60);
     EXPECT_EQ(Lido(tg::Busca("C", "C\nx", 2)), 5);
-    EXPECT_EQ(tg::BytesGuardados(), 60u);
+    EXPECT_EQ(tg::BytesGuardados(), 180u);
 
     // The company being read keeps its values while it alone fits: the others go.
-    tg::Guarda("C", "C\ny", 2, Valor(6), 70);
+    tg::Guarda("C", "C\ny", 2, Valor(6), 210);
     EXPECT_EQ(Lido(tg::Busca("A", "A\nx", 1)), -1);
     EXPECT_EQ(Lido(tg::Busca("C", "C\nx", 2)), 5);
-    EXPECT_EQ(tg::BytesGuardados(), 90u);
+    EXPECT_EQ(tg::BytesGuardados(), 270u);
     // A value that does not fit is not kept, and takes nothing away.
-    tg::Guarda("C", "C\nz", 2, Valor(7), 101);
+    tg::Guarda("C", "C\nz", 2, Valor(7), 301);
     EXPECT_EQ(Lido(tg::Busca("C", "C\nz", 2)), -1);
-    EXPECT_EQ(tg::BytesGuardados(), 90u);
+    EXPECT_EQ(tg::BytesGuardados(), 270u);
     // Version 0 forgets.
     tg::Guarda("C", "C\ny", 0, nullptr, 0);
-    EXPECT_EQ(tg::BytesGuardados(), 20u);
+    EXPECT_EQ(tg::BytesGuardados(), 60u);
     // A lower limit gives back at once.
     tg::FixaLimite(10);
     EXPECT_EQ(tg::BytesGuardados(), 0u);
@@ -92,13 +93,14 @@ TEST_F(TabelasGuardadas, TheLimitIsTheRegistrysElseAQuarterOfMemory)
     EXPECT_EQ(tg::Limite(), std::size_t{3} << 20);
 }
 
-// Through the stand-ins' memo: three companies' tables of about 1.6 MB each under a limit of
-// 4 MB; the first company's is read again (computed anew) once the other two came after it,
+// Through the stand-ins' memo: three companies' tables of about 1.6 MB each with 4 MiB for the
+// values; the first company's is read again (computed anew) once the other two came after it,
 // and every read gives the table's values.
 TEST_F(TabelasGuardadas, AWholeTableOverTheLimitIsReadAgainNotKept)
 {
     tg::FixaLimite(0);
-    tg::FixaLimite(std::size_t{4} << 20);
+    tg::FixaLimite((std::size_t{16} << 20) / 3);
+    EXPECT_EQ(qk::platform::BytesGuardados() <= (std::size_t{4} << 20) / 3, true) << "a quarter for reused blocks";
     qk::test::TempDir pasta;
     std::vector<std::shared_ptr<BancoSuite>> bancos;
     for (const char* nome : {"a.db", "b.db", "c.db"}) {
