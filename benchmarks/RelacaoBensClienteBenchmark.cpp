@@ -10,10 +10,7 @@
 // report printed written with snprintf into a file. The closing table gives each ratio; the
 // report server's peak and resident memory after the warm requests are printed too.
 #include "benchmarks/Comparacao.h"
-#include "platform/com/Com.h"
-#include "tests/support/ProgramasServidores.h"
-#include "tools/cliente/ClienteRelatorio.h"
-#include "tools/cliente/PedidoRelatorio.h"
+#include "benchmarks/EmpresaDemo.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -30,10 +27,7 @@
 
 namespace {
 
-[[noreturn]] void Falha(const std::string& texto)
-{
-    throw std::runtime_error(texto);
-}
+using qk::bench::Falha;
 
 int Bens()
 {
@@ -42,67 +36,15 @@ int Bens()
     return bens >= 1 && bens <= 999999 ? bens : 100000;
 }
 
-// The generated company in a folder of the benchmark's own, with its registry and runtime
-// folder; the servers registered there. At the end every server it started is ended and the
-// folder removed.
-class Empresa {
-public:
-    Empresa()
-    {
-        std::string modelo = (std::filesystem::temp_directory_path() / "qkbench-r2-XXXXXX").string();
-        if (!::mkdtemp(modelo.data()))
-            Falha("mkdtemp");
-        pasta_ = modelo;
-        runtime_ = (pasta_ / "run").string();
-        ::setenv("QK_REGISTRY", (pasta_ / "registry.reg").c_str(), 1);
-        ::setenv("QK_RUNTIME_DIR", runtime_.c_str(), 1);
-        // A warm server stays between the requests however long they take.
-        ::setenv("QK_GERADOR_IDLE_MS", "600000", 1);
-        using qk::test::ExecutaPrograma;
-        if (ExecutaPrograma(QK_SEED_DEMO,
-                            {Dados().string(), "--relatorios", (pasta_ / "relatorios").string(), "--bens",
-                             std::to_string(Bens())},
-                            std::chrono::minutes(30), {{}, "/dev/null"}) != 0 ||
-            ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}) != 0 || ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0) {
-            Limpa();
-            Falha("a empresa gerada não pôde ser preparada");
-        }
-    }
-    ~Empresa() { Limpa(); }
-    Empresa(const Empresa&) = delete;
-    Empresa& operator=(const Empresa&) = delete;
-
-    std::filesystem::path Dados() const { return pasta_ / "dados"; }
-    std::filesystem::path Pedido() const { return pasta_ / "relatorios" / "CP0002Bens.pedido"; }
-    std::filesystem::path Saida(const char* nome) const { return pasta_ / nome; }
-    void EncerraServidor() const { qk::test::EncerraServidores(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
-    std::vector<pid_t> Servidores() const
-    {
-        return qk::test::ProcessosDe(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_);
-    }
-
-private:
-    void Limpa()
-    {
-        for (const char* programa : {QK_ZTCPGERADORS, QK_ZTCPFORMULASS})
-            qk::test::EncerraServidores(programa, "QK_RUNTIME_DIR=" + runtime_);
-        std::error_code ignorado;
-        std::filesystem::remove_all(pasta_, ignorado);
-    }
-
-    std::filesystem::path pasta_;
-    std::string runtime_;
-};
-
-Empresa* gEmpresa = nullptr;
+qk::bench::EmpresaDemo* gEmpresa = nullptr;
 std::size_t gLinhas = 0;   // the printed report's lines
 
 // One request through the server, its report written to a file; its lines counted.
 bool Pede(benchmark::State& state, std::size_t& linhas)
 {
     qk::cliente::PedidoRelatorio pedido;
-    qk::cliente::LeArquivoPedido(pedido, gEmpresa->Pedido());
-    std::FILE* arquivo = std::fopen(gEmpresa->Saida("relatorio.txt").c_str(), "wb");
+    qk::cliente::LeArquivoPedido(pedido, gEmpresa->Relatorios() / "CP0002Bens.pedido");
+    std::FILE* arquivo = std::fopen((gEmpresa->Pasta() / "relatorio.txt").c_str(), "wb");
     if (!arquivo) {
         state.SkipWithError("relatorio.txt");
         return false;
@@ -136,7 +78,7 @@ void PeloCliente(benchmark::State& state, bool frio, const char* nome)
     qk::bench::Amostras amostras(state, nome);
     for (auto _ : state) {
         if (frio)
-            gEmpresa->EncerraServidor();
+            gEmpresa->EncerraGerador();
         amostras.Inicio();
         if (!Pede(state, linhas))
             break;
@@ -181,8 +123,7 @@ void Simples(benchmark::State& state)
     for (auto _ : state) {
         amostras.Inicio();
         sqlite3* banco = nullptr;
-        if (sqlite3_open_v2(gEmpresa->Dados().append("suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_open_v2(gEmpresa->Banco().c_str(), &banco, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             Falha("suite.db");
         std::vector<Bem> bens;
         std::vector<std::size_t> posicao;   // by id
@@ -226,7 +167,7 @@ void Simples(benchmark::State& state)
         sqlite3_close(banco);
         std::sort(bens.begin(), bens.end(), [](const Bem& a, const Bem& b) { return a.codigo < b.codigo; });
 
-        std::FILE* arquivo = std::fopen(gEmpresa->Saida("simples.txt").c_str(), "wb");
+        std::FILE* arquivo = std::fopen((gEmpresa->Pasta() / "simples.txt").c_str(), "wb");
         if (!arquivo)
             Falha("simples.txt");
         char linha[160];
@@ -248,7 +189,7 @@ void Simples(benchmark::State& state)
 // The resident and peak memory of the report server now (kB), from /proc.
 std::pair<long, long> MemoriaDoServidor()
 {
-    const auto pids = gEmpresa->Servidores();
+    const auto pids = gEmpresa->Geradores();
     if (pids.empty())
         return {0, 0};
     std::ifstream status("/proc/" + std::to_string(pids.front()) + "/status");
@@ -281,7 +222,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     try {
-        Empresa empresa;
+        qk::bench::EmpresaDemo empresa([](sqlite3*) {}, {"--bens", std::to_string(Bens())});
         gEmpresa = &empresa;
         const auto registra = [](const char* nome, auto&&... args) {
             return benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond);
