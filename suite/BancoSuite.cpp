@@ -570,9 +570,9 @@ void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string res
 }
 
 // The key's company is the database file: what is before the key's first line end.
-std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t versao)
+std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t versao, bool& recusado)
 {
-    return tabelas_guardadas::Busca(chave.substr(0, chave.find('\n')), chave, versao);
+    return tabelas_guardadas::Busca(chave.substr(0, chave.find('\n')), chave, versao, &recusado);
 }
 
 void BancoSuite::Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor,

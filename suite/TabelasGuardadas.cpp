@@ -31,12 +31,16 @@ struct Empresa {
     std::size_t bytes = 0;
 };
 
+// The keys whose last value offered did not fit, with that value's data version.
+using Recusas = std::map<std::string, std::uint64_t>;
+
 struct Guardadas {
     std::mutex mutex;
     std::list<std::string> uso;   // companies, least recently used first
     std::map<std::string, std::pair<Empresa, std::list<std::string>::iterator>> empresas;
     std::size_t total = 0;
     std::optional<std::size_t> limite;
+    Recusas recusas;
 
     std::size_t Limite()
     {
@@ -109,10 +113,15 @@ Guardadas& AsGuardadas()
 
 }   // namespace
 
-std::shared_ptr<const void> Busca(const std::string& empresa, const std::string& chave, std::uint64_t versao)
+std::shared_ptr<const void> Busca(const std::string& empresa, const std::string& chave, std::uint64_t versao,
+                                  bool* recusado)
 {
     Guardadas& g = AsGuardadas();
     std::lock_guard trava(g.mutex);
+    if (recusado) {
+        const auto r = g.recusas.find(chave);
+        *recusado = versao != 0 && r != g.recusas.end() && r->second == versao;
+    }
     const auto e = g.empresas.find(empresa);
     if (versao == 0 || e == g.empresas.end())
         return nullptr;
@@ -123,11 +132,12 @@ std::shared_ptr<const void> Busca(const std::string& empresa, const std::string&
     return it->second.valor;
 }
 
-void Guarda(const std::string& empresa, const std::string& chave, std::uint64_t versao,
+bool Guarda(const std::string& empresa, const std::string& chave, std::uint64_t versao,
             std::shared_ptr<const void> valor, std::size_t bytes)
 {
     Guardadas& g = AsGuardadas();
     std::lock_guard trava(g.mutex);
+    g.recusas.erase(chave);
     auto e = g.empresas.find(empresa);
     if (e != g.empresas.end()) {
         g.Usada(e->second.second);
@@ -135,8 +145,15 @@ void Guarda(const std::string& empresa, const std::string& chave, std::uint64_t 
         if (const auto it = e->second.first.valores.find(chave); it != e->second.first.valores.end())
             g.Tira(e->second.first, it);
     }
-    if (versao == 0 || !g.FazLugar(bytes, empresa))
-        return;
+    if (versao == 0)
+        return false;
+    if (!g.FazLugar(bytes, empresa)) {
+        // Few keys: one per whole-table value a stand-in asks for.
+        if (g.recusas.size() >= 4096)
+            g.recusas.clear();
+        g.recusas[chave] = versao;
+        return false;
+    }
     e = g.empresas.find(empresa);
     if (e == g.empresas.end()) {
         g.uso.push_back(empresa);
@@ -145,6 +162,7 @@ void Guarda(const std::string& empresa, const std::string& chave, std::uint64_t 
     e->second.first.valores[chave] = Valor{versao, std::move(valor), bytes};
     e->second.first.bytes += bytes;
     g.total += bytes;
+    return true;
 }
 
 std::size_t HeapEmUso()

@@ -131,4 +131,42 @@ TEST_F(TabelasGuardadas, AWholeTableOverTheLimitIsReadAgainNotKept)
     EXPECT_EQ(calculos, 4) << "the least recently used company's was given back";
 }
 
+// A table its stand-in can do without (MemorizaSeCouber) that does not fit is computed once
+// and used for that call; the calls after it get none, and read as without the table, until
+// the data change. A table the stand-in needs is computed again for every call.
+TEST_F(TabelasGuardadas, ATableThatDoesNotFitIsReadOnceThenDoneWithout)
+{
+    tg::FixaLimite(0);
+    tg::FixaLimite(std::size_t{1} << 20);   // 768 KiB for values
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    sqlite3* conexao = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &conexao), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(conexao, "CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (3)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    int calculos = 0;
+    const auto calcula = [&] {
+        ++calculos;
+        return std::vector<std::int64_t>(150'000, banco->Escalar("SELECT N FROM T", 0));   // 1.2 MB
+    };
+    const auto primeira = banco->MemorizaSeCouber<std::vector<std::int64_t>>("grande", calcula);
+    ASSERT_NE(primeira, nullptr);
+    EXPECT_EQ(primeira->back(), 3);
+    EXPECT_EQ(banco->MemorizaSeCouber<std::vector<std::int64_t>>("grande", calcula), nullptr);
+    EXPECT_EQ(calculos, 1);
+    EXPECT_EQ(banco->Memoriza<std::vector<std::int64_t>>("necessaria", calcula)->front(), 3);
+    EXPECT_EQ(banco->Memoriza<std::vector<std::int64_t>>("necessaria", calcula)->front(), 3);
+    EXPECT_EQ(calculos, 3);
+
+    // Another version of the data: offered again, and kept now that the limit is larger.
+    ASSERT_EQ(sqlite3_exec(conexao, "UPDATE T SET N = 4", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(conexao);
+    tg::FixaLimite(std::size_t{8} << 20);
+    EXPECT_EQ(banco->MemorizaSeCouber<std::vector<std::int64_t>>("grande", calcula)->back(), 4);
+    EXPECT_EQ(banco->MemorizaSeCouber<std::vector<std::int64_t>>("grande", calcula)->back(), 4);
+    EXPECT_EQ(calculos, 4);
+}
+
 }   // namespace
