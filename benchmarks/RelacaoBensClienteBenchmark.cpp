@@ -9,8 +9,11 @@
 // through the SQLite C API, the assets sorted by code, and as many 132-column lines as the
 // report printed written with snprintf into a file. The closing table gives each ratio; the
 // report server's peak and resident memory after the warm requests are printed too.
+// QK_BENCH_LIMITE_MB sets the limit of what the server keeps (the registry's LimiteTabelasMB);
+// QK_BENCH_SAIDA names a file that keeps a copy of the last printed report.
 #include "benchmarks/Comparacao.h"
 #include "benchmarks/EmpresaDemo.h"
+#include "platform/registry/Registry.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -224,6 +227,16 @@ int main(int argc, char** argv)
     try {
         qk::bench::EmpresaDemo empresa([](sqlite3*) {}, {"--bens", std::to_string(Bens())});
         gEmpresa = &empresa;
+        if (const char* limite = std::getenv("QK_BENCH_LIMITE_MB")) {
+            HKEY chave = nullptr;
+            const DWORD megabytes = static_cast<DWORD>(std::atol(limite));
+            if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Suite", 0, nullptr, 0, KEY_WRITE, nullptr,
+                               &chave, nullptr) != ERROR_SUCCESS ||
+                RegSetValueEx(chave, "LimiteTabelasMB", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&megabytes),
+                              sizeof megabytes) != ERROR_SUCCESS)
+                Falha("LimiteTabelasMB");
+            RegCloseKey(chave);
+        }
         const auto registra = [](const char* nome, auto&&... args) {
             return benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond);
         };
@@ -246,6 +259,9 @@ int main(int argc, char** argv)
         if (gMemoria.first > 0)
             std::printf("report server after the warm requests: peak %.0f MB, resident %.0f MB\n",
                         static_cast<double>(gMemoria.second) / 1024, static_cast<double>(gMemoria.first) / 1024);
+        if (const char* saida = std::getenv("QK_BENCH_SAIDA"))
+            std::filesystem::copy_file(empresa.Pasta() / "relatorio.txt", saida,
+                                       std::filesystem::copy_options::overwrite_existing);
         gEmpresa = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_relacao_bens_cliente: %s\n", e.what());
