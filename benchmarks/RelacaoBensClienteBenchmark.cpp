@@ -240,10 +240,12 @@ int main(int argc, char** argv)
         const auto registra = [](const char* nome, auto&&... args) {
             return benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond);
         };
-        registra("Report2/Warm", PeloCliente, false, "quente")->MinTime(5.0);
+        // Medians of a few requests each (a large company's take seconds to a minute).
+        const int vezes = Bens() > 200000 ? 1 : 5;
+        registra("Report2/Warm", PeloCliente, false, "quente")->Iterations(vezes);
         benchmark::RegisterBenchmark("Report2/ServerMemoryAfterWarm", MedeMemoria)->Iterations(1);
-        registra("Report2/PlainReaderAndFormatter", Simples)->MinTime(5.0);
-        registra("Report2/Cold", PeloCliente, true, "frio")->MinTime(5.0);
+        registra("Report2/PlainReaderAndFormatter", Simples)->Iterations(vezes);
+        registra("Report2/Cold", PeloCliente, true, "frio")->Iterations(vezes);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
 

@@ -107,12 +107,17 @@ void LiberaGrande(void* bloco) noexcept
     if (!bloco)
         return;
     const std::size_t tamanho = ::malloc_usable_size(bloco);
-    Guardados& g = OsGuardados();
-    if (tamanho < kLimiar || tamanho > g.limite) {
+    if (tamanho < kLimiar) {
         std::free(bloco);
         return;
     }
-    std::lock_guard lock(g.mutex);
+    Guardados& g = OsGuardados();
+    std::unique_lock lock(g.mutex);
+    if (tamanho > g.limite) {
+        lock.unlock();
+        std::free(bloco);
+        return;
+    }
     try {
         g.blocos.push_back({bloco, tamanho, Relogio::now()});
     } catch (...) {
