@@ -22,6 +22,7 @@
 #include <string>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace qk::bench {
 
@@ -57,12 +58,14 @@ inline void SqlNoBanco(const std::filesystem::path& banco, const std::string& sq
     sqlite3_close(conexao);
 }
 
-// The demo company (qk-seed-demo) in a temporary folder with its own registry and runtime
-// folder, the report server and the formula store registered there; `prepara` changes its
-// database inside one transaction. Every server it started ends with it.
+// The demo company (qk-seed-demo, with `semente` added to its arguments) in a temporary folder
+// with its own registry and runtime folder, the report server and the formula store
+// registered there; `prepara` changes its database inside one transaction. Every server it
+// started ends with it.
 class EmpresaDemo {
 public:
-    explicit EmpresaDemo(const std::function<void(sqlite3*)>& prepara)
+    explicit EmpresaDemo(const std::function<void(sqlite3*)>& prepara, std::vector<std::string> semente = {})
+        : semente_(std::move(semente))
     {
         std::string modelo = (std::filesystem::temp_directory_path() / "qkbench-XXXXXX").string();
         if (!::mkdtemp(modelo.data()))
@@ -81,6 +84,11 @@ public:
     EmpresaDemo& operator=(const EmpresaDemo&) = delete;
 
     const std::filesystem::path& Banco() const { return banco_; }
+    std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
+    std::filesystem::path Pasta() const { return pasta_; }
+    // Ends the report server that serves this company, if one does.
+    void EncerraGerador() const { qk::test::EncerraServidores(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
+    std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
 
 private:
     void Prepara(const std::function<void(sqlite3*)>& prepara)
@@ -93,7 +101,9 @@ private:
         std::filesystem::create_directories(dados);
         std::filesystem::create_directories(relatorios);
         using qk::test::ExecutaPrograma;
-        if (ExecutaPrograma(QK_SEED_DEMO, {dados.string(), "--relatorios", relatorios.string()}) != 0 ||
+        std::vector<std::string> argumentos{dados.string(), "--relatorios", relatorios.string()};
+        argumentos.insert(argumentos.end(), semente_.begin(), semente_.end());
+        if (ExecutaPrograma(QK_SEED_DEMO, argumentos, std::chrono::minutes(30), {{}, "/dev/null"}) != 0 ||
             ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}) != 0 || ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0)
             Falha("a empresa de demonstração não pôde ser preparada");
 
@@ -122,6 +132,7 @@ private:
         std::filesystem::remove_all(pasta_, ignorado);
     }
 
+    std::vector<std::string> semente_;
     std::filesystem::path pasta_;
     std::filesystem::path banco_;
     std::string runtime_;

@@ -2,6 +2,7 @@
 
 #include "platform/com/RequestScope.h"
 #include "platform/win/Hooks.h"
+#include "suite/TabelasGuardadas.h"
 
 #include <sqlite3.h>
 
@@ -722,35 +723,21 @@ void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string res
         l.bytes += tamanho;
 }
 
-namespace {
-struct Memo {
-    std::uint64_t versao = 0;
-    std::shared_ptr<const void> valor;
-};
-std::mutex g_memosMutex;
-std::map<std::string, Memo>& Memos()
+// The key's company is the database file: what is before the key's first line end.
+std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t versao, bool& recusado)
 {
-    static std::map<std::string, Memo> memos;
-    return memos;
-}
-}   // namespace
-
-std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t versao)
-{
-    std::lock_guard trava(g_memosMutex);
-    auto it = Memos().find(chave);
-    if (versao == 0 || it == Memos().end() || it->second.versao != versao)
-        return nullptr;
-    return it->second.valor;
+    return tabelas_guardadas::Busca(chave.substr(0, chave.find('\n')), chave, versao, &recusado);
 }
 
-void BancoSuite::Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor)
+void BancoSuite::Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor,
+                          std::size_t bytes)
 {
-    std::lock_guard trava(g_memosMutex);
-    if (versao == 0)
-        Memos().erase(chave);
-    else
-        Memos()[chave] = {versao, std::move(valor)};
+    tabelas_guardadas::Guarda(chave.substr(0, chave.find('\n')), chave, versao, std::move(valor), bytes);
+}
+
+std::size_t BancoSuite::HeapEmUso()
+{
+    return tabelas_guardadas::HeapEmUso();
 }
 
 BancoSuite::~BancoSuite()

@@ -239,21 +239,41 @@ public:
 
     // A value computed from the data (a whole table read for a bulk slot), kept for the
     // process under the file and `nome`, and computed again only once the file has changed
-    // (Versao). The value is shared: a stand-in may keep it after the data change.
+    // (Versao). The value is shared: a stand-in may keep it after the data change. What the
+    // process keeps over all companies has one limit (TabelasGuardadas.h).
     template <class T, class Calculo>
     std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
     {
-        const std::uint64_t versao = Versao();
-        const std::string chave = caminho_ + '\n' + nome;
-        if (auto guardado = Memorizado(chave, versao))
-            return std::static_pointer_cast<const T>(guardado);
-        auto valor = std::make_shared<const T>(calcula());
-        Memoriza(chave, versao, valor);
-        return valor;
+        return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), false);
+    }
+
+    // The same for a value its caller can do without (it then reads row by row): null once the
+    // limit refused to keep it at this data version, so it is not computed for every call.
+    template <class T, class Calculo>
+    std::shared_ptr<const T> MemorizaSeCouber(const std::string& nome, Calculo&& calcula) const
+    {
+        return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), true);
     }
 
 private:
     BancoSuite(std::string caminho, sqlite3* banco);
+
+    template <class T, class Calculo>
+    std::shared_ptr<const T> MemorizaOuRecusa(const std::string& nome, Calculo&& calcula, bool recusavel) const
+    {
+        const std::uint64_t versao = Versao();
+        const std::string chave = caminho_ + '\n' + nome;
+        bool recusado = false;
+        if (auto guardado = Memorizado(chave, versao, recusado))
+            return std::static_pointer_cast<const T>(guardado);
+        if (recusado && recusavel)
+            return nullptr;
+        const std::size_t antes = HeapEmUso();
+        auto valor = std::make_shared<const T>(calcula());
+        const std::size_t depois = HeapEmUso();
+        Memoriza(chave, versao, valor, depois > antes ? depois - antes : sizeof(T));
+        return valor;
+    }
 
     // One-row reads are remembered with the data version they were read at, and answered
     // again from memory while the file is unchanged: a report asks for the same account,
@@ -314,8 +334,10 @@ private:
     std::shared_ptr<const std::string> Lembrado(const std::string& chave, std::uint64_t& versao) const;
     void Lembra(std::string chave, std::uint64_t versao, std::string resposta) const;
 
-    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao);
-    static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor);
+    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao, bool& recusado);
+    static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor,
+                         std::size_t bytes);
+    static std::size_t HeapEmUso();
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
     static std::string SqlDaTabela(const RecordTable& tabela, std::string_view colunas, std::string_view resto);
 

@@ -50,7 +50,7 @@ struct TransacoesPorBem {
 
 std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& banco)
 {
-    return banco.Memoriza<TransacoesPorBem>("RegTransacao por bem", [&] {
+    return banco.MemorizaSeCouber<TransacoesPorBem>("RegTransacao por bem", [&] {
         TransacoesPorBem lidas;
         if (banco.Escalar("SELECT count(*) FROM RegTransacao", 0) > TransacoesPorBem::kMaximo)
             return lidas;
@@ -308,7 +308,7 @@ private:
             return nullptr;
         try {
             auto tabela = LeTransacoesPorBem(banco);
-            return tabela->inteira ? tabela : nullptr;
+            return tabela && tabela->inteira ? tabela : nullptr;   // none: over the limit of what is kept
         } catch (const std::runtime_error&) {
             return nullptr;   // the data changed between its two reads: asset by asset
         }

@@ -47,7 +47,8 @@ template <class Registro>
 std::shared_ptr<const RegistrosDoMesPorBem<Registro>> LeDoMes(const BancoSuite& banco, const std::string& tabela,
                                                               WORD mes)
 {
-    return banco.Memoriza<RegistrosDoMesPorBem<Registro>>(tabela + " " + std::to_string(mes), [&] {
+    // None past the limit of what is kept: the callers read asset by asset.
+    return banco.MemorizaSeCouber<RegistrosDoMesPorBem<Registro>>(tabela + " " + std::to_string(mes), [&] {
         RegistrosDoMesPorBem<Registro> doMes;
         doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM " + tabela + " WHERE Mes = ? ORDER BY IdBem", mes);
         doMes.registros = banco.LeRegistrosGrandes<Registro>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);

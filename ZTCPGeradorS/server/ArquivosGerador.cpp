@@ -466,3 +466,23 @@ HRESULT CZTCPGerador::CopiaArqDeErroDoRlto(std::int16_t* retorno, std::uint32_t*
                sizeof m_memorias.sArquivoErroRelatorio, retorno, ret_erro, rBuffer, lFimDeArquivo);
     return S_OK;
 }
+
+bool CZTCPGerador::TrechoInteiroAFrente(Saida saida)
+{
+    std::FILE* fluxo = (saida == Saida::Erro ? m_arquivoErro : m_arquivoImpresso).get();
+    struct stat estado {};
+    if (!fluxo || ::fstat(::fileno(fluxo), &estado) != 0 || !S_ISREG(estado.st_mode))
+        return false;
+    const long posicao = std::ftell(fluxo);
+    return posicao >= 0 && estado.st_size - posicao >= static_cast<off_t>(TAMANHO_TRECHO);
+}
+
+void CZTCPGerador::DevolveTrechos(Saida saida, std::uint32_t chamadas)
+{
+    std::FILE* fluxo = (saida == Saida::Erro ? m_arquivoErro : m_arquivoImpresso).get();
+    const long posicao = fluxo ? std::ftell(fluxo) : -1;
+    const long volta = static_cast<long>(std::min<std::uint64_t>(chamadas * std::uint64_t{TAMANHO_TRECHO},
+                                                                 static_cast<std::uint64_t>(std::max(posicao, 0L))));
+    if (posicao >= 0)
+        std::fseek(fluxo, posicao - volta, SEEK_SET);
+}

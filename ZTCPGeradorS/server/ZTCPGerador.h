@@ -8,6 +8,7 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/print/ContextoRelatorio.h"
 #include "idl/gerador/IZTCPGerador.h"
+#include "idl/gerador/LeituraAdiante.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "ZTCPGeradorS/print/ParametrosInterno.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
@@ -51,7 +52,7 @@ enum class ContagemLista : std::uint8_t {
     Bens,        // asset positions (count B)
 };
 
-class CZTCPGerador final : public IZTCPGerador {
+class CZTCPGerador final : public IZTCPGerador, public LeituraAdiante {
 public:
     // Creates an object and hands out the interface asked for (the class factory's work).
     static HRESULT CreateInstance(REFIID riid, void** ppv);
@@ -96,6 +97,12 @@ public:
     HRESULT SetPonteiros(std::uint8_t tipoCadastro, std::uint32_t ulQtde, std::uint32_t* pPonteiros) override;
     HRESULT CopiaArqDeErroDoRlto(std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* rBuffer,
                                  std::int32_t* lFimDeArquivo) override;
+
+    // LeituraAdiante: the output streams read ahead by the stub (a whole chunk is ahead
+    // while at least 1019 bytes of the open file remain; calls given back move the open
+    // stream back 1019 bytes each).
+    bool TrechoInteiroAFrente(Saida saida) override;
+    void DevolveTrechos(Saida saida, std::uint32_t chamadas) override;
 
     // The id list that SetPonteiros stored for a register kind (ids in the client's order;
     // a list stored with no ids exists and is empty), or null when the client stored none.

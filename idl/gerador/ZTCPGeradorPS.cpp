@@ -1,9 +1,44 @@
 #include "idl/gerador/ZTCPGeradorPS.h"
 
+#include "idl/gerador/LeituraAdiante.h"
 #include "platform/com/Proxy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 namespace ztcpgerador_ps {
 namespace {
+
+using Saida = LeituraAdiante::Saida;
+
+constexpr uint32_t kSlotImpresso = Methods::SlotOf<MCopiaArquivoImpresso>();
+constexpr uint32_t kSlotErro = Methods::SlotOf<MCopiaArqDeErroDoRlto>();
+
+Saida SaidaDoSlot(uint32_t slot)
+{
+    return slot == kSlotErro ? Saida::Erro : Saida::Impresso;
+}
+
+// One call's outcome as it crosses: its HRESULT and its marshaled results.
+struct Resultado {
+    HRESULT hr = S_OK;
+    std::vector<uint8_t> bytes;
+};
+
+// Whether one call's results are a whole chunk in the middle of a file: retorno 0 and no end.
+bool TrechoDoMeio(HRESULT hr, const std::vector<uint8_t>& resultados)
+{
+    if (FAILED(hr) || resultados.size() != kResultadosTrecho)
+        return false;
+    int16_t retorno = 0;
+    int32_t fim = 0;
+    std::memcpy(&retorno, resultados.data(), sizeof retorno);
+    std::memcpy(&fim, resultados.data() + kResultadosTrecho - sizeof fim, sizeof fim);
+    return retorno == 0 && fim == 0;
+}
 
 class CZTCPGeradorProxy final : public InterfaceProxy<I, Methods> {
 public:
@@ -41,7 +76,7 @@ public:
     HRESULT CopiaArquivoImpresso(int16_t* retorno, uint32_t* ret_erro, strBuffer* rBuffer, int32_t* lFimDeArquivo,
                                  int32_t lMapeamento) override
     {
-        return Call<MCopiaArquivoImpresso>(retorno, ret_erro, rBuffer, lFimDeArquivo, lMapeamento);
+        return Trecho<MCopiaArquivoImpresso>(retorno, ret_erro, rBuffer, lFimDeArquivo, lMapeamento);
     }
     HRESULT Inicializa() override { return Call<MInicializa>(); }
     HRESULT Finaliza() override { return Call<MFinaliza>(); }
@@ -88,9 +123,165 @@ public:
     HRESULT CopiaArqDeErroDoRlto(int16_t* retorno, uint32_t* ret_erro, strBuffer* rBuffer,
                                  int32_t* lFimDeArquivo) override
     {
-        return Call<MCopiaArqDeErroDoRlto>(retorno, ret_erro, rBuffer, lFimDeArquivo);
+        return Trecho<MCopiaArqDeErroDoRlto>(retorno, ret_erro, rBuffer, lFimDeArquivo);
     }
+
+private:
+    // Every other method: the calls held are given back first.
+    template <class M, class... Args>
+    HRESULT Call(Args... args)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            DevolveGuardados();
+        }
+        return InterfaceProxy::Call<M>(args...);
+    }
+
+    // The two output methods: from the calls held, else in a batch.
+    template <class M, class... Args>
+    HRESULT Trecho(Args... args)
+    {
+        constexpr uint32_t slot = Methods::SlotOf<M>();
+        return M::Call(
+            [this](const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+                std::lock_guard lock(mutex_);
+                return Proximo(slot, in, out);
+            },
+            args...);
+    }
+
+    HRESULT Proximo(uint32_t slot, const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
+    {
+        if (!guardados_.empty() && slotGuardado_ == slot && argumentosGuardados_ == in)
+            return Entrega(out);
+        DevolveGuardados();
+        if (semLotes_)
+            return CallSlot(slot, in, out);
+        std::vector<uint8_t> pedido = in;
+        MarshalWriter(pedido).Value(kTrechosPorLote);
+        std::vector<uint8_t> resposta;
+        const HRESULT hr = CallSlot(kLote + slot, pedido, resposta);
+        if (resposta.empty()) {
+            if (hr != RPC_S_PROCNUM_OUT_OF_RANGE_HR)
+                return hr;
+            semLotes_ = true;   // a server that does not batch: one call a round trip
+            return CallSlot(slot, in, out);
+        }
+        if (!LeLote(resposta))
+            return RPC_X_BAD_STUB_DATA_HR;
+        slotGuardado_ = slot;
+        argumentosGuardados_ = in;
+        return Entrega(out);
+    }
+
+    bool LeLote(const std::vector<uint8_t>& resposta)
+    {
+        MarshalReader leitor(resposta);
+        uint32_t chamadas = 0;
+        if (!leitor.Value(chamadas) || chamadas == 0 || chamadas > kTrechosPorLote)
+            return false;
+        std::deque<Resultado> lote(chamadas);
+        for (Resultado& resultado : lote) {
+            uint32_t tamanho = 0;
+            if (!leitor.Value(resultado.hr) || !leitor.Count(tamanho, 1) || tamanho == 0)
+                return false;
+            resultado.bytes.resize(tamanho);
+            leitor.Bytes(resultado.bytes.data(), tamanho);
+        }
+        if (!leitor.AtEnd())
+            return false;
+        guardados_ = std::move(lote);
+        return true;
+    }
+
+    HRESULT Entrega(std::vector<uint8_t>& out)
+    {
+        Resultado proximo = std::move(guardados_.front());
+        guardados_.pop_front();
+        out = std::move(proximo.bytes);
+        return proximo.hr;
+    }
+
+    // The calls run ahead that the client did not take go back to the object's stream.
+    void DevolveGuardados()
+    {
+        if (guardados_.empty())
+            return;
+        std::vector<uint8_t> pedido;
+        MarshalWriter escritor(pedido);
+        escritor.Value(static_cast<uint8_t>(SaidaDoSlot(slotGuardado_)));
+        escritor.Value(static_cast<uint32_t>(guardados_.size()));
+        guardados_.clear();
+        std::vector<uint8_t> resposta;
+        CallSlot(kDevolve, pedido, resposta);
+    }
+
+    std::mutex mutex_;
+    bool semLotes_ = false;
+    // The calls the last batch ran ahead and the client has not taken: of this slot, with
+    // these arguments.
+    std::deque<Resultado> guardados_;
+    uint32_t slotGuardado_ = 0;
+    std::vector<uint8_t> argumentosGuardados_;
 };
+
+// ---- Stub ----
+
+// A batch of one output method's calls (see ZTCPGeradorPS.h).
+template <class M>
+HRESULT InvokeLote(I* object, Saida saida, MarshalReader& args, MarshalWriter& results)
+{
+    if (args.Remaining() < sizeof(uint32_t))
+        return RPC_X_BAD_STUB_DATA_HR;
+    std::vector<uint8_t> argumentos(args.Remaining() - sizeof(uint32_t));
+    uint32_t maximo = 0;
+    if (!args.Bytes(argumentos.data(), argumentos.size()) || !args.Value(maximo) || !args.AtEnd())
+        return RPC_X_BAD_STUB_DATA_HR;
+    maximo = std::clamp<uint32_t>(maximo, 1, kTrechosPorLote);
+    auto* adiante = dynamic_cast<LeituraAdiante*>(object);
+    std::vector<Resultado> lote;
+    do {
+        Resultado& resultado = lote.emplace_back();
+        MarshalReader leitor(argumentos);
+        MarshalWriter escritor(resultado.bytes);
+        resultado.hr = M::Invoke(object, leitor, escritor);
+        if (!TrechoDoMeio(resultado.hr, resultado.bytes))
+            break;
+    } while (lote.size() < maximo && adiante && adiante->TrechoInteiroAFrente(saida));
+    // A call whose arguments did not fit ran nothing: it answers as the plain call would.
+    if (lote.size() == 1 && lote.front().bytes.empty())
+        return lote.front().hr;
+    results.Count(lote.size());
+    for (const Resultado& resultado : lote) {
+        results.Value(resultado.hr);
+        results.Count(resultado.bytes.size());
+        results.Bytes(resultado.bytes.data(), resultado.bytes.size());
+    }
+    return lote.front().hr;
+}
+
+HRESULT Invoke(void* object, uint32_t slot, MarshalReader& args, MarshalWriter& results)
+{
+    auto* gerador = static_cast<I*>(object);
+    switch (slot) {
+    case kLote + kSlotImpresso:
+        return InvokeLote<MCopiaArquivoImpresso>(gerador, Saida::Impresso, args, results);
+    case kLote + kSlotErro:
+        return InvokeLote<MCopiaArqDeErroDoRlto>(gerador, Saida::Erro, args, results);
+    case kDevolve: {
+        uint8_t saida = 0;
+        uint32_t trechos = 0;
+        if (!args.Value(saida) || saida > static_cast<uint8_t>(Saida::Erro) || !args.Value(trechos) || !args.AtEnd())
+            return RPC_X_BAD_STUB_DATA_HR;
+        if (auto* adiante = dynamic_cast<LeituraAdiante*>(gerador))
+            adiante->DevolveTrechos(static_cast<Saida>(saida), trechos);
+        return S_OK;
+    }
+    default:
+        return Methods::Invoke(gerador, slot, args, results);
+    }
+}
 
 }   // namespace
 }   // namespace ztcpgerador_ps
@@ -98,6 +289,7 @@ public:
 bool RegisterIZTCPGeradorMarshaler()
 {
     using namespace ztcpgerador_ps;
-    return qk::com::RegisterInterfaceMarshaler(
-        qk::com::MakeInterfaceMarshaler<I, Methods, CZTCPGeradorProxy>());
+    qk::com::InterfaceMarshaler marshaler = qk::com::MakeInterfaceMarshaler<I, Methods, CZTCPGeradorProxy>();
+    marshaler.invoke = &Invoke;
+    return qk::com::RegisterInterfaceMarshaler(marshaler);
 }

@@ -61,4 +61,24 @@ using Methods = MethodList<MImprimirRelatorio, MAbrirArquivo, MFecharArquivo, ME
 static_assert(Methods::kSlotEnd == 29);
 static_assert(Methods::SlotOf<MSetPonteiros>() == 27);
 
+// ---- The output files in batches ----
+//
+// CopiaArquivoImpresso and CopiaArqDeErroDoRlto give a file 1019 bytes a call; they cross in
+// batches. The proxy sends the call to slot kLote + the method's slot, with its arguments
+// and then the most calls it wants (u32, at most kTrechosPorLote). The stub runs the method
+// once, then again with the same arguments while the call before gave a whole chunk (no
+// error, not the end) and the object says the next one will too (LeituraAdiante.h), up to
+// that number. Its results: the number of calls run (u32), then for each its HRESULT (i32),
+// its results' size (u32) and its results. The proxy answers the client's next calls of the
+// same method with the same arguments from the calls it holds, in order; before any other
+// call it gives the ones left back (slot kDevolve: the stream, u8 LeituraAdiante::Saida, and
+// their number, u32), so the object's stream is where the client's calls alone leave it.
+// The call that reaches a file's end (and deletes the file) is never run ahead.
+constexpr uint32_t kLote = 0x1000;
+constexpr uint32_t kDevolve = 0x2000;
+constexpr uint32_t kTrechosPorLote = 128;
+// The results of one call of either method: retorno, ret_erro, the chunk, the end flag.
+constexpr std::size_t kResultadosTrecho = sizeof(int16_t) + sizeof(uint32_t) + sizeof(strBuffer) + sizeof(int32_t);
+static_assert(kResultadosTrecho == 1030);
+
 }   // namespace ztcpgerador_ps

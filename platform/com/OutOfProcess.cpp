@@ -34,6 +34,7 @@ using transport::RequestKind;
 using Clock = std::chrono::steady_clock;
 
 std::atomic<std::chrono::milliseconds::rep> gStartTimeoutMs{30000};
+std::atomic<std::uint64_t> gRemoteCalls{0};
 
 // Between two looks for a server that is starting and did not say when it serves.
 constexpr auto kStartPoll = std::chrono::milliseconds(10);
@@ -107,6 +108,7 @@ public:
         request.iid = iid;
         request.slot = slot;
         request.args = args;
+        ++gRemoteCalls;
         Reply reply = session_->Send(request);
         results = std::move(reply.result);
         return reply.hr;
@@ -353,6 +355,11 @@ void SetServerStartTimeout(std::chrono::milliseconds timeout)
 std::chrono::milliseconds ServerStartTimeout()
 {
     return std::chrono::milliseconds(gStartTimeoutMs.load());
+}
+
+std::uint64_t RemoteCallsSent()
+{
+    return gRemoteCalls.load();
 }
 
 HRESULT ActivateOutOfProcess(REFCLSID clsid, IUnknown* outer, DWORD clsctx, const COSERVERINFO* server, REFIID riid,

@@ -5,6 +5,8 @@
 
 #include "platform/com/ComTypes.h"
 
+#include <cstdint>
+
 namespace qk::com {
 
 // One creation of the class, asked for riid. In order:
@@ -23,5 +25,9 @@ namespace qk::com {
 // Aggregation across processes: CLASS_E_NOAGGREGATION.
 HRESULT ActivateOutOfProcess(REFCLSID clsid, IUnknown* outer, DWORD clsctx, const COSERVERINFO* server, REFIID riid,
                              void** ppv);
+
+// The calls of methods this process has sent to servers so far, each one round trip, over
+// every transport and proxy.
+std::uint64_t RemoteCallsSent();
 
 }   // namespace qk::com

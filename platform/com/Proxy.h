@@ -66,9 +66,14 @@ protected:
         constexpr std::uint32_t slot = Methods::template SlotOf<M>();
         return M::Call(
             [this](const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out) {
-                return owner_.CallRemote(IidOf<I>(), slot, in, out);
+                return CallSlot(slot, in, out);
             },
             args...);
+    }
+    // Sends marshaled arguments to `slot` of the object's interface I (see ProxyOwner).
+    HRESULT CallSlot(std::uint32_t slot, const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out)
+    {
+        return owner_.CallRemote(IidOf<I>(), slot, in, out);
     }
 
 private:

@@ -32,7 +32,7 @@ void* CoTaskMemRealloc(void* block, std::size_t size)
 
 void CoTaskMemFree(void* block)
 {
-    std::free(block);
+    qk::platform::LiberaGrande(block);   // a large block is kept for the next one
 }
 
 HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text)

@@ -1,15 +1,83 @@
 #include "platform/win/MemoriaGrande.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <malloc.h>
+#include <mutex>
 #include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
 
 namespace qk::platform {
 
 namespace {
 
+using Relogio = std::chrono::steady_clock;
+
 constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
 // From this size on a block is worth its huge pages (and the rounding up to them).
 constexpr std::size_t kLimiar = std::size_t{4} << 20;
+// A block kept longer than this is given back to the system at the next allocation or free.
+constexpr auto kOcioso = std::chrono::seconds(30);
+
+std::size_t LimitePadrao()
+{
+    const long paginas = ::sysconf(_SC_PHYS_PAGES);
+    const long tamanho = ::sysconf(_SC_PAGESIZE);
+    if (paginas <= 0 || tamanho <= 0)
+        return std::size_t{256} << 20;
+    return static_cast<std::size_t>(paginas) / 16 * static_cast<std::size_t>(tamanho);
+}
+
+// The large blocks freed and kept for the next arrays: a request's arrays are taken again
+// by the next request of the same size, and a kept block is already mapped, so it costs
+// neither the page faults nor the kernel's zeroing of fresh memory.
+struct Guardados {
+    struct Bloco {
+        void* endereco;
+        std::size_t tamanho;
+        Relogio::time_point quando;
+    };
+    std::mutex mutex;
+    std::vector<Bloco> blocos;   // oldest first
+    std::size_t total = 0;
+    std::size_t limite = LimitePadrao();
+
+    // Frees the blocks that are over the limit or idle too long (the mutex held).
+    void Poda(Relogio::time_point agora)
+    {
+        while (!blocos.empty() && (total > limite || agora - blocos.front().quando > kOcioso)) {
+            total -= blocos.front().tamanho;
+            std::free(blocos.front().endereco);
+            blocos.erase(blocos.begin());
+        }
+    }
+};
+
+Guardados& OsGuardados()
+{
+    static Guardados* guardados = new Guardados;   // used from static destructors too
+    return *guardados;
+}
+
+// A kept block of at least `bytes` and not more than twice as large (the smallest), or null.
+void* TomaGuardado(std::size_t bytes)
+{
+    Guardados& g = OsGuardados();
+    std::lock_guard lock(g.mutex);
+    g.Poda(Relogio::now());
+    auto melhor = g.blocos.end();
+    for (auto it = g.blocos.begin(); it != g.blocos.end(); ++it)
+        if (it->tamanho >= bytes && it->tamanho / 2 <= bytes && (melhor == g.blocos.end() || it->tamanho < melhor->tamanho))
+            melhor = it;
+    if (melhor == g.blocos.end())
+        return nullptr;
+    void* bloco = melhor->endereco;
+    g.total -= melhor->tamanho;
+    g.blocos.erase(melhor);
+    return bloco;
+}
 
 }   // namespace
 
@@ -22,6 +90,8 @@ void* AlocaGrande(std::size_t bytes)
     }
     if (bytes > std::numeric_limits<std::size_t>::max() - kPaginaGrande)
         throw std::bad_alloc();
+    if (void* guardado = TomaGuardado(bytes))
+        return guardado;
     const std::size_t tamanho = (bytes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
     void* bloco = std::aligned_alloc(kPaginaGrande, tamanho);
     if (!bloco)
@@ -34,7 +104,43 @@ void* AlocaGrande(std::size_t bytes)
 
 void LiberaGrande(void* bloco) noexcept
 {
-    std::free(bloco);
+    if (!bloco)
+        return;
+    const std::size_t tamanho = ::malloc_usable_size(bloco);
+    if (tamanho < kLimiar) {
+        std::free(bloco);
+        return;
+    }
+    Guardados& g = OsGuardados();
+    std::unique_lock lock(g.mutex);
+    if (tamanho > g.limite) {
+        lock.unlock();
+        std::free(bloco);
+        return;
+    }
+    try {
+        g.blocos.push_back({bloco, tamanho, Relogio::now()});
+    } catch (...) {
+        std::free(bloco);
+        return;
+    }
+    g.total += tamanho;
+    g.Poda(Relogio::now());
+}
+
+void FixaLimiteGuardados(std::size_t bytes) noexcept
+{
+    Guardados& g = OsGuardados();
+    std::lock_guard lock(g.mutex);
+    g.limite = bytes;
+    g.Poda(Relogio::now());
+}
+
+std::size_t BytesGuardados() noexcept
+{
+    Guardados& g = OsGuardados();
+    std::lock_guard lock(g.mutex);
+    return g.total;
 }
 
 }   // namespace qk::platform

@@ -3,6 +3,13 @@
 // huge pages: written for the first time in small pages, a 20 MB array takes some five
 // thousand page faults, which cost more than the work done with it. Smaller blocks are
 // ordinary heap memory.
+//
+// A large block that is freed is kept for the next large array (one of at most twice its
+// size takes it), up to a total (FixaLimiteGuardados; by default a sixteenth of the
+// machine's memory), the oldest given back to the system first; a block kept unused for 30
+// seconds is given back at the next allocation or free. So the arrays of one request are
+// taken again by the next without new page faults. A block's contents are undefined when
+// it is handed out.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +22,12 @@ namespace qk::platform {
 // std::bad_alloc when out of memory. The block comes from the C heap: std::free and
 // std::realloc take it too (task memory relies on it).
 void* AlocaGrande(std::size_t bytes);
-void LiberaGrande(void* bloco) noexcept;   // null is allowed
+void LiberaGrande(void* bloco) noexcept;   // null is allowed; any block of the C heap
+
+// The most bytes of freed blocks kept for reuse (0: none is kept); what is over it is freed.
+void FixaLimiteGuardados(std::size_t bytes) noexcept;
+// The bytes of the freed blocks kept now.
+std::size_t BytesGuardados() noexcept;
 
 // The allocator of a std::vector of such an array.
 template <class T>

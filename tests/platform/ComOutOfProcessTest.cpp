@@ -2,14 +2,17 @@
 // of a LocalServer32 class on demand, IZTCPGerador's calls and records across the process,
 // the release of a vanished client's objects, the refusal of another user and of remote
 // calls without certificates, and the one-server-per-class rule.
+#include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "idl/gerador/IZTCPGerador.h"
 #include "platform/com/Com.h"
 #include "platform/com/Marshal.h"
+#include "platform/com/OutOfProcess.h"
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/comserver/ComTestServer.h"
 #include "tests/platform/comserver/EcoGerador.h"
+#include "tests/platform/comserver/TrechosRoteiro.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <pwd.h>
 #include <sstream>
@@ -572,26 +576,33 @@ void SetDword(HKEY root, const std::string& path, const char* name, DWORD value)
     RegCloseKey(key);
 }
 
-TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
+// An authority and one machine certificate for the loopback address 127.0.0.2, which is not a
+// name of this machine, so a creation there goes the remote way; the class's server listens on
+// a free port of the loopback. False when openssl could not make the certificates.
+bool ConfiguraTls(const std::filesystem::path& dir, const CLSID& clsid, const std::string& appId)
 {
-    // An authority and one machine certificate for the loopback address 127.0.0.2, which is
-    // not a name of this machine, so the creation goes the remote way.
-    const auto dir = runtime_.path();
     const std::string make = "cd '" + dir.string() + "' && printf 'subjectAltName=IP:127.0.0.2\\n' > ext.cnf && "
                              "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
                              "-subj /CN=qk-ca && "
                              "openssl req -newkey rsa:2048 -nodes -keyout m.key -out m.csr -subj /CN=127.0.0.2 && "
                              "openssl x509 -req -in m.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out m.pem "
                              "-days 2 -extfile ext.cnf";
-    if (std::system(("(" + make + ") >/dev/null 2>&1").c_str()) != 0)
-        GTEST_SKIP() << "openssl could not make the test certificates";
+    if (!std::filesystem::exists(dir / "m.pem") &&
+        std::system(("(" + make + ") >/dev/null 2>&1").c_str()) != 0)
+        return false;
     const std::string transport = "SOFTWARE\\QK Sistemas\\Transport";
     SetString(HKEY_LOCAL_MACHINE, transport, "CACertificate", (dir / "ca.pem").string());
     SetString(HKEY_LOCAL_MACHINE, transport, "Certificate", (dir / "m.pem").string());
     SetString(HKEY_LOCAL_MACHINE, transport, "PrivateKey", (dir / "m.key").string());
-    const std::string appId = "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFE}";
-    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestEco), "AppID", appId);
+    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid), "AppID", appId);
     SetDword(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
+    return true;
+}
+
+TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
+{
+    if (!ConfiguraTls(runtime_.path(), CLSID_TestEco, "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFE}"))
+        GTEST_SKIP() << "openssl could not make the test certificates";
 
     // Started locally, the server also listens for other machines.
     HRESULT hr = E_FAIL;
@@ -613,5 +624,262 @@ TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
     EXPECT_EQ(BytesOf(back), BytesOf(chunk));
     EXPECT_EQ(Count("create"), 2);
 }
+
+}   // namespace
+
+// ---- The output files in batches -------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+using qk::test::CLSID_TestSaidas;
+using qk::test::CLSID_TestTrechos;
+
+// One call as the client saw it, and whether the printed report's file was still there after it.
+struct Chamada {
+    HRESULT hr = S_OK;
+    std::int16_t retorno = 0;
+    std::uint32_t erro = 0;
+    std::string buffer;
+    std::int32_t fim = 0;
+    bool arquivo = false;
+    bool operator==(const Chamada&) const = default;
+};
+
+void PrintTo(const Chamada& c, std::ostream* os)
+{
+    *os << "{hr " << std::hex << c.hr << std::dec << ", retorno " << c.retorno << ", erro " << c.erro << ", fim "
+        << c.fim << ", arquivo " << c.arquivo << ", buffer " << c.buffer.substr(0, 12) << "...}";
+}
+
+// Runs a client's script on `gerador`: "I<n>" n calls of CopiaArquivoImpresso (lMapeamento 0),
+// "M<n>" the same with lMapeamento 1, "E<n>" n calls of CopiaArqDeErroDoRlto; "*" for n: until
+// an end flag (at most 5000 calls); "O" another method between them (LerArquivo).
+std::vector<Chamada> Executa(IZTCPGerador* gerador, const std::string& roteiro, const fs::path& impresso)
+{
+    std::vector<Chamada> chamadas;
+    std::istringstream passos(roteiro);
+    for (std::string passo; passos >> passo;) {
+        const char tipo = passo[0];
+        const bool ateOFim = passo.size() > 1 && passo[1] == '*';
+        const int vezes = tipo == 'O' ? 1 : ateOFim ? 5000 : std::stoi(passo.substr(1));
+        for (int i = 0; i < vezes; ++i) {
+            Chamada c;
+            strBuffer buffer;
+            std::memset(&buffer, 'x', sizeof buffer);
+            c.retorno = -7;
+            c.erro = 0xDEAD;
+            c.fim = -7;
+            if (tipo == 'O')
+                c.hr = gerador->LerArquivo(&buffer);
+            else if (tipo == 'E')
+                c.hr = gerador->CopiaArqDeErroDoRlto(&c.retorno, &c.erro, &buffer, &c.fim);
+            else
+                c.hr = gerador->CopiaArquivoImpresso(&c.retorno, &c.erro, &buffer, &c.fim, tipo == 'M' ? 1 : 0);
+            c.buffer = BytesOf(buffer);
+            // A failed call's [out] values say nothing (in its own process the object leaves
+            // them as they were; across the process they come back zeroed, batched or not).
+            if (FAILED(c.hr)) {
+                c.retorno = 0;
+                c.erro = 0;
+                c.fim = 0;
+                c.buffer.clear();
+            }
+            c.arquivo = fs::exists(impresso);
+            chamadas.push_back(c);
+            if (ateOFim && c.fim != 0)
+                break;
+        }
+    }
+    return chamadas;
+}
+
+void EsperaIguais(const std::vector<Chamada>& esperadas, const std::vector<Chamada>& vistas, const std::string& roteiro)
+{
+    ASSERT_EQ(vistas.size(), esperadas.size()) << roteiro;
+    for (std::size_t i = 0; i < esperadas.size(); ++i)
+        ASSERT_EQ(vistas[i], esperadas[i]) << roteiro << ", call " << i + 1;
+}
+
+constexpr std::size_t kTrecho = 1019;
+
+// The files of the last report as CLSID_TestSaidas reads them: printed report of 150 whole
+// chunks and 500 bytes, map file of exactly 3 chunks (its end is an empty fourth), error
+// report of 40 chunks and 7 bytes.
+void EscreveSaidas(const fs::path& pasta)
+{
+    qk::test::WriteFile(pasta / "impresso.txt", qk::test::CTrechosRoteiro::Conteudo(150 * kTrecho + 500));
+    std::string mapa = qk::test::CTrechosRoteiro::Conteudo(3 * kTrecho + 11).substr(11);
+    qk::test::WriteFile(pasta / "mapa.txt", mapa);
+    qk::test::WriteFile(pasta / "erros.err", std::string(40 * kTrecho + 7, 'e'));
+}
+
+class ComLotesTest : public ComOutOfProcessTest, public ::testing::WithParamInterface<bool> {
+protected:
+    ComLotesTest()
+    {
+        fs::create_directories(pasta_);
+        setenv("QK_TEST_SAIDAS", pasta_.c_str(), 1);
+        RegisterLocalServer(CLSID_TestSaidas, kServer);
+        RegisterLocalServer(CLSID_TestTrechos, kServer);
+    }
+    ~ComLotesTest() override { unsetenv("QK_TEST_SAIDAS"); }
+
+    bool Remoto() const { return GetParam(); }
+
+    // The object through the transport of the test: the local socket, or TLS on the loopback
+    // (the server started locally first, as a client of this machine would).
+    ComPtr<IZTCPGerador> Cria(const CLSID& clsid)
+    {
+        HRESULT hr = E_FAIL;
+        if (!Remoto()) {
+            auto objeto = Create(clsid, hr);
+            EXPECT_EQ(hr, S_OK);
+            return objeto;
+        }
+        if (!tls_) {
+            tls_ = ConfiguraTls(runtime_.path(), CLSID_TestSaidas, "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EF0}") &&
+                   ConfiguraTls(runtime_.path(), CLSID_TestTrechos, "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EF1}");
+            if (!tls_)
+                return nullptr;
+            local_ = Create(clsid, hr);
+            EXPECT_EQ(hr, S_OK);
+        }
+        std::u16string nome = u"127.0.0.2";
+        COSERVERINFO servidor{0, nome.data(), nullptr, 0};
+        auto objeto = Create(clsid, hr, &servidor);
+        EXPECT_EQ(hr, S_OK);
+        return objeto;
+    }
+
+    fs::path pasta_ = runtime_.path() / "saidas";
+    bool tls_ = false;
+    ComPtr<IZTCPGerador> local_;
+};
+
+// The client sees, call by call, what it sees of the object in its own process: every chunk,
+// end flag, retorno, the calls after the end, the file deleted by the call that ends it and
+// not before, whatever the client does between the calls.
+TEST_P(ComLotesTest, EveryCallAnswersAsTheObjectItselfWould)
+{
+    const std::vector<std::string> roteiros = {
+        "I* I2 M* M1 E* E1",    // every file to its end, and the calls after the ends
+        "I40 O I* I1",          // another call in the middle gives the chunks read ahead back
+        "I10 M5 I3 M*",         // the two mappings share one stream
+        "I130 E3 I5 E* I*",     // the two streams interleaved
+        "I149 O I1 O I1 I1",    // stopping just before the end, then the end
+        "I60",                  // a client that stops halfway: the file stays
+    };
+    for (const auto& roteiro : roteiros) {
+        EscreveSaidas(pasta_);
+        std::vector<Chamada> esperadas;
+        bool ficouEsperado = false;
+        {
+            void* itf = nullptr;
+            ASSERT_EQ(CZTCPGerador::CreateInstance(IID_IZTCPGerador, &itf), S_OK);
+            ComPtr<IZTCPGerador> direto;
+            direto.Attach(static_cast<IZTCPGerador*>(itf));
+            qk::test::NomeiaSaidas(*static_cast<CZTCPGerador*>(direto.Get()), pasta_.string());
+            esperadas = Executa(direto.Get(), roteiro, pasta_ / "impresso.txt");
+        }
+        ficouEsperado = fs::exists(pasta_ / "impresso.txt");
+
+        EscreveSaidas(pasta_);
+        ComPtr<IZTCPGerador> gerador = Cria(CLSID_TestSaidas);
+        if (Remoto() && !tls_)
+            GTEST_SKIP() << "openssl could not make the test certificates";
+        ASSERT_TRUE(gerador);
+        EsperaIguais(esperadas, Executa(gerador.Get(), roteiro, pasta_ / "impresso.txt"), roteiro);
+        gerador.Release();
+        EXPECT_EQ(fs::exists(pasta_ / "impresso.txt"), ficouEsperado) << roteiro;
+    }
+    // Worked out by hand for the first script: 151 chunks of the printed report, then two
+    // calls that cannot open it (retorno 2, ERROR_FILE_NOT_FOUND).
+    EscreveSaidas(pasta_);
+    ComPtr<IZTCPGerador> gerador = Cria(CLSID_TestSaidas);
+    ASSERT_TRUE(gerador);
+    const auto vistas = Executa(gerador.Get(), "I* I1", pasta_ / "impresso.txt");
+    ASSERT_EQ(vistas.size(), 152u);
+    EXPECT_EQ(vistas[0].buffer.substr(0, 5), "abcde");
+    EXPECT_EQ(vistas[149].fim, 0);
+    EXPECT_TRUE(vistas[149].arquivo);
+    EXPECT_EQ(vistas[150].fim, 1);
+    EXPECT_FALSE(vistas[150].arquivo);
+    EXPECT_EQ(vistas[150].buffer[499], qk::test::CTrechosRoteiro::Conteudo(150 * kTrecho + 500).back());
+    EXPECT_EQ(vistas[150].buffer[500], '\0');
+    EXPECT_EQ(vistas[151].retorno, 2);
+    EXPECT_EQ(vistas[151].erro, 2u);
+}
+
+// A report of N chunks reaches the client in at most N/32 round trips (rounded up).
+TEST_P(ComLotesTest, AReportOfNChunksTakesAtMostNOver32RoundTrips)
+{
+    EscreveSaidas(pasta_);
+    ComPtr<IZTCPGerador> gerador = Cria(CLSID_TestSaidas);
+    if (Remoto() && !tls_)
+        GTEST_SKIP() << "openssl could not make the test certificates";
+    ASSERT_TRUE(gerador);
+    for (const auto& [roteiro, trechos] : std::vector<std::pair<std::string, std::uint64_t>>{
+             {"I*", 151}, {"E*", 41}}) {
+        const std::uint64_t antes = qk::com::RemoteCallsSent();
+        const auto vistas = Executa(gerador.Get(), roteiro, pasta_ / "impresso.txt");
+        const std::uint64_t idas = qk::com::RemoteCallsSent() - antes;
+        EXPECT_EQ(vistas.size(), trechos) << roteiro;
+        EXPECT_LE(idas, (trechos + 31) / 32) << roteiro;
+        EXPECT_GE(idas, 2u) << roteiro << ": the call that ends the file goes alone";
+    }
+}
+
+// A call that fails in the middle of a batch reaches the client in its place; the calls after
+// it are the object's own again, and no call is run ahead past it.
+TEST_P(ComLotesTest, AFailureInTheMiddleOfABatchComesInItsPlace)
+{
+    struct Caso {
+        std::uint32_t falha;   // the call that fails
+        const char* roteiro;
+    };
+    for (const Caso caso : {Caso{20, "I* I1"}, Caso{1, "I3 O I*"}, Caso{129, "I* I1"}, Caso{30, "I25 O I*"}}) {
+        strBuffer configuracao{};
+        std::snprintf(configuracao.sBuffer1, sizeof configuracao.sBuffer1, "%zu %u %08X", 50 * kTrecho + 10,
+                      caso.falha, static_cast<unsigned>(E_FAIL));
+        const std::string nome = std::string(caso.roteiro) + " failing at " + std::to_string(caso.falha);
+        // The object's calls, less those given back: the same as the client's own.
+        const auto executadas = [](IZTCPGerador* g) {
+            strBuffer b{};
+            EXPECT_EQ(g->LerArquivo(&b), S_OK);
+            return std::string(b.sBuffer1);
+        };
+
+        auto direto = qk::com::MakeComObject<qk::test::CTrechosRoteiro>();
+        ASSERT_EQ(direto->GravarArquivo(configuracao), S_OK);
+        const auto esperadas = Executa(direto.Get(), caso.roteiro, pasta_ / "nenhum");
+        const std::string esperadasExecutadas = executadas(direto.Get());
+
+        ComPtr<IZTCPGerador> gerador = Cria(CLSID_TestTrechos);
+        if (Remoto() && !tls_)
+            GTEST_SKIP() << "openssl could not make the test certificates";
+        ASSERT_TRUE(gerador);
+        ASSERT_EQ(gerador->GravarArquivo(configuracao), S_OK);
+        EsperaIguais(esperadas, Executa(gerador.Get(), caso.roteiro, pasta_ / "nenhum"), nome);
+        EXPECT_EQ(executadas(gerador.Get()), esperadasExecutadas) << nome;
+    }
+    // By hand: 50 whole chunks and 10 bytes, the 20th call failing: 51 chunks and the failure.
+    auto direto = qk::com::MakeComObject<qk::test::CTrechosRoteiro>();
+    strBuffer configuracao{};
+    std::snprintf(configuracao.sBuffer1, sizeof configuracao.sBuffer1, "%zu 20 80004005", 50 * kTrecho + 10);
+    ComPtr<IZTCPGerador> gerador = Cria(CLSID_TestTrechos);
+    ASSERT_TRUE(gerador);
+    ASSERT_EQ(gerador->GravarArquivo(configuracao), S_OK);
+    const auto vistas = Executa(gerador.Get(), "I*", pasta_ / "nenhum");
+    ASSERT_EQ(vistas.size(), 52u);
+    EXPECT_EQ(vistas[19].hr, E_FAIL);
+    EXPECT_EQ(vistas[18].hr, S_OK);
+    // The call after the failure gives the 20th chunk: the failed one read nothing.
+    EXPECT_EQ(vistas[20].buffer.substr(0, 3), qk::test::CTrechosRoteiro::Conteudo(20 * kTrecho).substr(19 * kTrecho, 3));
+    EXPECT_EQ(vistas[51].fim, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transportes, ComLotesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "GrpcTls" : "SocketLocal"; });
 
 }   // namespace

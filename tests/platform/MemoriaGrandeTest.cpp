@@ -40,4 +40,55 @@ TEST(MemoriaGrande, ACountBeyondMemoryIsRefusedNotAllocated)
     qk::platform::LiberaGrande(nullptr);
 }
 
+// A freed large block is taken again by the next large array that fits it (at most twice as
+// large), up to the limit; a small block, an oversized one and what is over the limit are
+// not kept.
+TEST(MemoriaGrande, AFreedLargeBlockIsTakenAgainWithinTheLimit)
+{
+    using qk::platform::AlocaGrande;
+    using qk::platform::BytesGuardados;
+    using qk::platform::FixaLimiteGuardados;
+    using qk::platform::LiberaGrande;
+    constexpr std::size_t MB = std::size_t{1} << 20;
+    FixaLimiteGuardados(0);
+    FixaLimiteGuardados(64 * MB);
+    ASSERT_EQ(BytesGuardados(), 0u);
+
+    void* a = AlocaGrande(20 * MB);
+    LiberaGrande(a);
+    EXPECT_GE(BytesGuardados(), 20 * MB);
+    void* maior = AlocaGrande(41 * MB);
+    EXPECT_NE(maior, a) << "a block smaller than the request does not serve it";
+    LiberaGrande(maior);   // kept too: some 62 MB
+    void* b = AlocaGrande(19 * MB);   // the 20 MB block serves it; the 42 MB one is over twice
+    EXPECT_EQ(b, a);
+    EXPECT_LT(BytesGuardados(), 44 * MB);
+    static_cast<char*>(b)[19 * MB - 1] = 7;   // the whole request is usable
+    LiberaGrande(b);
+    EXPECT_GE(BytesGuardados(), 62 * MB);
+
+    void* pequeno = AlocaGrande(MB);
+    LiberaGrande(pequeno);
+    void* grande = AlocaGrande(80 * MB);
+    LiberaGrande(grande);
+    EXPECT_LE(BytesGuardados(), 64 * MB) << "a block over the limit is not kept";
+    EXPECT_GE(BytesGuardados(), 62 * MB);
+
+    // Three blocks of 30 MB: the oldest goes, to stay within 64 MB.
+    FixaLimiteGuardados(0);
+    EXPECT_EQ(BytesGuardados(), 0u);
+    FixaLimiteGuardados(64 * MB);
+    void* c[3] = {AlocaGrande(30 * MB), AlocaGrande(30 * MB), AlocaGrande(30 * MB)};
+    for (void* bloco : c)
+        LiberaGrande(bloco);
+    EXPECT_LE(BytesGuardados(), 64 * MB);
+    EXPECT_GE(BytesGuardados(), 60 * MB);
+    void* d = AlocaGrande(30 * MB);
+    EXPECT_TRUE(d == c[1] || d == c[2]) << "the newest two are kept";
+    LiberaGrande(d);
+    FixaLimiteGuardados(0);
+    EXPECT_EQ(BytesGuardados(), 0u);
+    FixaLimiteGuardados(256 * MB);
+}
+
 }   // namespace

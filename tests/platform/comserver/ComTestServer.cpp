@@ -5,8 +5,10 @@
 #include "platform/com/Com.h"
 #include "platform/win/MessageQueue.h"
 #include "tests/platform/comserver/EcoGerador.h"
+#include "tests/platform/comserver/TrechosRoteiro.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -44,6 +46,25 @@ HRESULT MakeEco(REFIID riid, void** ppv)
     return qk::com::CreateInstanceOf<qk::test::CEcoGerador>(nullptr, riid, ppv);
 }
 
+HRESULT MakeTrechos(REFIID riid, void** ppv)
+{
+    return qk::com::CreateInstanceOf<qk::test::CTrechosRoteiro>(nullptr, riid, ppv);
+}
+
+HRESULT MakeSaidas(REFIID riid, void** ppv)
+{
+    void* itf = nullptr;
+    const HRESULT hr = CZTCPGerador::CreateInstance(IID_IZTCPGerador, &itf);
+    if (FAILED(hr))
+        return hr;
+    auto* gerador = static_cast<CZTCPGerador*>(static_cast<IZTCPGerador*>(itf));
+    const char* pasta = std::getenv("QK_TEST_SAIDAS");
+    qk::test::NomeiaSaidas(*gerador, pasta ? pasta : ".");
+    const HRESULT resultado = gerador->QueryInterface(riid, ppv);
+    gerador->Release();
+    return resultado;
+}
+
 std::string Hex(HRESULT hr)
 {
     char text[16];
@@ -64,6 +85,15 @@ int Serve()
     const HRESULT ecoHr =
         CoRegisterClassObject(qk::test::CLSID_TestEco, eco.Get(), CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &ecoCookie);
     RecordServerEvent("register " + Hex(geradorHr) + " " + Hex(ecoHr));
+    // Classes of the batch tests, not in the event of the first two.
+    const auto saidas = qk::com::MakeComObject<CFabrica>(&MakeSaidas);
+    const auto trechos = qk::com::MakeComObject<CFabrica>(&MakeTrechos);
+    DWORD saidasCookie = 0;
+    DWORD trechosCookie = 0;
+    const bool saidasOk = SUCCEEDED(CoRegisterClassObject(qk::test::CLSID_TestSaidas, saidas.Get(),
+                                                          CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &saidasCookie));
+    const bool trechosOk = SUCCEEDED(CoRegisterClassObject(qk::test::CLSID_TestTrechos, trechos.Get(),
+                                                           CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &trechosCookie));
 
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0) {
@@ -74,6 +104,10 @@ int Serve()
         CoRevokeClassObject(geradorCookie);
     if (SUCCEEDED(ecoHr))
         CoRevokeClassObject(ecoCookie);
+    if (saidasOk)
+        CoRevokeClassObject(saidasCookie);
+    if (trechosOk)
+        CoRevokeClassObject(trechosCookie);
     CoUninitialize();
     RecordServerEvent("exit");
     return 0;

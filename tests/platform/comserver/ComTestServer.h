@@ -4,6 +4,10 @@
 // - CLSID_TestGerador: a CZTCPGerador, the report server's real object;
 // - CLSID_TestEco: a CEcoGerador, which takes a lock on the process while it lives; the
 //   program ends when the last one is released.
+// - CLSID_TestSaidas: a CZTCPGerador whose last report's output files are, in the folder
+//   $QK_TEST_SAIDAS (as the program found it at its start), "impresso.txt" (printed report),
+//   "mapa.txt" (map file) and "erros.err" (error report);
+// - CLSID_TestTrechos: a CTrechosRoteiro (TrechosRoteiro.h).
 // Started with "--abandon" it is a client instead: it creates a CEcoGerador, calls it once
 // and ends at once with _exit, releasing nothing.
 //
@@ -17,10 +21,17 @@
 
 #include <string>
 
+class CZTCPGerador;
+
 namespace qk::test {
 
 inline constexpr CLSID CLSID_TestGerador = qk::MakeGuid("{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4E01}");
 inline constexpr CLSID CLSID_TestEco = qk::MakeGuid("{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4E02}");
+inline constexpr CLSID CLSID_TestSaidas = qk::MakeGuid("{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4E03}");
+inline constexpr CLSID CLSID_TestTrechos = qk::MakeGuid("{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4E04}");
+
+// The names of the output files a CLSID_TestSaidas object reads, in `pasta`.
+void NomeiaSaidas(CZTCPGerador& gerador, const std::string& pasta);
 
 void RecordServerEvent(const std::string& line);
 

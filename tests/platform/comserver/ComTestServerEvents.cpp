@@ -1,5 +1,8 @@
 #include "tests/platform/comserver/ComTestServer.h"
 
+#include "ZTCPGeradorS/server/ZTCPGerador.h"
+#include "platform/win/Records.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +20,15 @@ void RecordServerEvent(const std::string& line)
     const std::string text = line + "\n";
     [[maybe_unused]] const auto written = ::write(fd, text.data(), text.size());
     ::close(fd);
+}
+
+void NomeiaSaidas(CZTCPGerador& gerador, const std::string& pasta)
+{
+    auto& memorias = gerador.Memorias();
+    qk::CopyFixedText(memorias.sArquivoImpresso, sizeof memorias.sArquivoImpresso, (pasta + "/impresso.txt").c_str());
+    qk::CopyFixedText(memorias.sArquivoMapa, sizeof memorias.sArquivoMapa, (pasta + "/mapa.txt").c_str());
+    qk::CopyFixedText(memorias.sArquivoErroRelatorio, sizeof memorias.sArquivoErroRelatorio,
+                      (pasta + "/erros.err").c_str());
 }
 
 }   // namespace qk::test
