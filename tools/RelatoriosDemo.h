@@ -1060,7 +1060,7 @@ inline constexpr char kPedidoMoedasLocal[] = QK_PEDIDO_MOEDAS_DEMO "ordem_quebra
     "bemagl=1\n"
 inline constexpr char kPedidoMoedasEspecies[] =
     QK_PEDIDO_MOEDAS_DEMO "iQtdMoedas=2\nmoeda1=EURO\nmoeda2=DOLAR\nordem_quebra=1\nmParam_Sort=17,1,3,4\n"
-                          "SetPosicoesEspecies=1,3\n";
+                          "SetPosicoesEspecies=101,103\n";
 inline constexpr char kPedidoMoedasSemGrupo[] =
     QK_PEDIDO_MOEDAS_DEMO "iQtdMoedas=1\nmoeda1=EURO\nordem_quebra=0\nmParam_Sort=1,3,4\n";
 #undef QK_PEDIDO_MOEDAS_DEMO

@@ -299,7 +299,8 @@ private:
         // The temporary file is created and registered with the signals held back: an
         // interruption never leaves it behind.
         qk::cliente::SinaisBloqueados bloqueio;
-        std::string modelo = destino_ + ".parcial.XXXXXX";
+        const std::string padrao = destino_ + ".parcial.XXXXXX";
+        std::string modelo = padrao;
         const int descritor = ::mkstemp(modelo.data());
         if (descritor < 0) {
             // The file that failed is the temporary one beside the target, not the target.

@@ -586,11 +586,16 @@ INSTANTIATE_TEST_SUITE_P(PlanoBemNivel, RelatorioDoPedido,
 
 // The assets by account in foreign currency: report 14 by species, 15 by branch, 16 by
 // location, each asset's depreciation in the dollar and the euro, its movements converted at
-// its acquisition day, the movement, group and level totals.
+// its acquisition day, the movement, group and level totals; 17 only the species 01.01 and
+// 01.03 (the forklift 000009 alone has movements in the period), the euro first, so that its
+// two columns are report 14's swapped; 18 without groups in the euro alone (report 14's
+// second column).
 INSTANTIATE_TEST_SUITE_P(Moedas, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0014Moedas.rel", "Moedas.txt"},
                                            Listagem{"CP0014MoedasFilial.rel", "MoedasFilial.txt"},
-                                           Listagem{"CP0014MoedasLocal.rel", "MoedasLocal.txt"}));
+                                           Listagem{"CP0014MoedasLocal.rel", "MoedasLocal.txt"},
+                                           Listagem{"CP0014MoedasEspecies.rel", "MoedasEspecies.txt"},
+                                           Listagem{"CP0014MoedasSemGrupo.rel", "MoedasSemGrupo.txt"}));
 
 // The register lists: report 33 with the two numbers of each managerial account, 34 with the
 // accounting account of each, 35 the links of each Plano Patrimonial account (two for the
