@@ -304,7 +304,7 @@ private:
         const int descritor = ::mkstemp(modelo.data());
         if (descritor < 0) {
             // The file that failed is the temporary one beside the target, not the target.
-            falha_ = ": o relatório é gravado primeiro no arquivo temporário " + modelo +
+            falha_ = ": o relatório é gravado primeiro no arquivo temporário " + padrao +
                      " (na mesma pasta), que não pôde ser criado" + Motivo(errno);
             return;
         }
