@@ -309,16 +309,26 @@ bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAudito
         return false;
     }
 
-    // 4. The title; 5. the records.
+    // 4. The title; 5. the records. With something to check, the progress window shows from
+    // here: the loads are long on a large company, and the window stays live through them.
     arquivo.Escreve(kTitulo);
-    auditoria_.CarregaTransacoes();
-    auditoria_.CarregaBens();
+    const bool verifica = opcoes.implantacao || opcoes.transacoes || opcoes.natureza;
+    IProgressoAuditoria* janela = verifica ? progresso : nullptr;
+    if (janela) {
+        janela->Cria();
+        janela->Etapa("Carregando as transações...", true);
+    }
+    ExecutaBombeando(janela, [this] { auditoria_.CarregaTransacoes(); });
+    if (janela)
+        janela->Etapa("Carregando os bens...", true);
+    ExecutaBombeando(janela, [this] { auditoria_.CarregaBens(); });
 
     // 6., 7. Nothing checked: the title alone.
-    if (opcoes.implantacao || opcoes.transacoes || opcoes.natureza) {
+    bool gravado = true;
+    if (verifica) {
         // 8. The progress window, 1 to the asset record count.
         if (progresso) {
-            progresso->Cria();
+            progresso->Etapa("Verificando os bens...", false);
             progresso->SetRange(1, static_cast<std::int32_t>(std::min<DWORD>(auditoria_.QuantidadeBens(), INT32_MAX)));
             progresso->SetStep(1);
         }
@@ -354,8 +364,14 @@ bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAudito
                 arquivo.Escreve(linha);
             }
         });
+        // The end of the report goes to the disk with the window still live.
+        if (progresso)
+            progresso->Etapa("Gravando o relatório...", true);
+        ExecutaBombeando(progresso, [&] { gravado = arquivo.Fecha(); });
         if (progresso)
             progresso->Destroi();
+    } else {
+        gravado = arquivo.Fecha();
     }
 
     // A run that read an incomplete or mixed company would read as a clean audit: its report
@@ -368,7 +384,7 @@ bool CExecucaoAuditoria::Executa(const OpcoesAuditoria& opcoes, IProgressoAudito
     }
 
     // 11. The file closed; a report that could not be written whole is not shown as one.
-    if (!arquivo.Fecha()) {
+    if (!gravado) {
         Erro("Erro ao gravar o arquivo da auditoria");
         return false;
     }

@@ -1043,7 +1043,9 @@ inline std::string LayoutMoedas()
 }
 
 // The requests: the values of December 2024 calculated, the movements of 2022 to 2024 of every
-// kind, in the dollar and the euro; report 14 by species, 15 by branch, 16 by location.
+// kind, in the dollar and the euro; report 14 by species, 15 by branch, 16 by location; 17 by
+// species too, only the species chosen (01.01 and 01.03), in the euro and then the dollar; 18
+// without groups, in the euro alone.
 #define QK_PEDIDO_MOEDAS_DEMO                                                                                  \
     "CRED_PIS_COFINS=9\nDT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\n"    \
     "datinit=01/01/2022\ndatfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\n"  \
@@ -1051,6 +1053,16 @@ inline std::string LayoutMoedas()
 inline constexpr char kPedidoMoedas[] = QK_PEDIDO_MOEDAS_DEMO "ordem_quebra=1\nmParam_Sort=17,1,3,4\n";
 inline constexpr char kPedidoMoedasFilial[] = QK_PEDIDO_MOEDAS_DEMO "ordem_quebra=2\nmParam_Sort=5,1,3,4\n";
 inline constexpr char kPedidoMoedasLocal[] = QK_PEDIDO_MOEDAS_DEMO "ordem_quebra=4\nmParam_Sort=9,1,3,4\n";
+#undef QK_PEDIDO_MOEDAS_DEMO
+#define QK_PEDIDO_MOEDAS_DEMO                                                                                  \
+    "CRED_PIS_COFINS=9\nDT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nNivel=99\n"    \
+    "datinit=01/01/2022\ndatfimt=31/12/2024\nbemvto=1\nbemvpa=1\nbembto=1\nbembpa=1\nbemtra=1\nbemdes=1\n"  \
+    "bemagl=1\n"
+inline constexpr char kPedidoMoedasEspecies[] =
+    QK_PEDIDO_MOEDAS_DEMO "iQtdMoedas=2\nmoeda1=EURO\nmoeda2=DOLAR\nordem_quebra=1\nmParam_Sort=17,1,3,4\n"
+                          "SetPosicoesEspecies=101,103\n";
+inline constexpr char kPedidoMoedasSemGrupo[] =
+    QK_PEDIDO_MOEDAS_DEMO "iQtdMoedas=1\nmoeda1=EURO\nordem_quebra=0\nmParam_Sort=1,3,4\n";
 #undef QK_PEDIDO_MOEDAS_DEMO
 
 // ---- Asset listings by chart account and by managerial account -------------------------------
@@ -1212,6 +1224,8 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0014Moedas.rel", &LayoutMoedas, 14, kPedidoMoedas},
     {"CP0014MoedasFilial.rel", &LayoutMoedas, 15, kPedidoMoedasFilial},
     {"CP0014MoedasLocal.rel", &LayoutMoedas, 16, kPedidoMoedasLocal},
+    {"CP0014MoedasEspecies.rel", &LayoutMoedas, 17, kPedidoMoedasEspecies},
+    {"CP0014MoedasSemGrupo.rel", &LayoutMoedas, 18, kPedidoMoedasSemGrupo},
 };
 
 // ---- Request files -------------------------------------------------------------------------

@@ -6,12 +6,15 @@
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
+#include "tools/cliente/Andamento.h"
 #include "tools/cliente/ClienteRelatorio.h"
+#include "tools/cliente/Interrupcao.h"
 #include "tools/cliente/PedidoRelatorio.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +38,7 @@ constexpr int kNaoImpresso = 1;      // the server did not print the report
 constexpr int kPedidoInvalido = 2;   // bad command line or request
 constexpr int kFalhaServidor = 3;    // the report server could not be created, called or read
 constexpr int kFalhaSaida = 4;       // the output file could not be written
+constexpr int kLeitorFoiEmbora = 128 + SIGPIPE;   // standard output's reader stopped reading
 
 constexpr const char* kAjuda = R"(Uso: qk-relatorio [opções] [ARQUIVO_PEDIDO]
 
@@ -92,7 +96,12 @@ Saída: 0 relatório impresso (ou executado sem nada a imprimir: o servidor não
 impresso, o que é dito na saída de erros); 1 o servidor não imprimiu o relatório (a mensagem dele vai
 para a saída de erros) ou a empresa não é conhecida; 2 pedido inválido; 3 falha ao criar
 ou chamar o servidor de relatórios ou ao receber os arquivos dele; 4 o arquivo de saída
-não pôde ser gravado.
+não pôde ser gravado; 128 + o número do sinal quando interrompido (130 por Ctrl-C, SIGINT;
+143 SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando quem lê a
+saída padrão deixou de ler (SIGPIPE, como com | head), sem mensagem.
+
+Na saída de erros, quando ela é um terminal, uma linha mostra o andamento: o servidor
+ocupado com outro pedido ou gerando o relatório, e as páginas recebidas.
 )";
 
 // Texts of the program are Latin-1; the terminal reads UTF-8.
@@ -222,6 +231,7 @@ public:
             std::fclose(arquivo_);
         if (!concluido_ && !temporario_.empty())
             ::unlink(temporario_.c_str());
+        interrompivel_.Libera();
     }
     ArquivoSaida(const ArquivoSaida&) = delete;
     ArquivoSaida& operator=(const ArquivoSaida&) = delete;
@@ -251,10 +261,12 @@ public:
             return false;
         }
         if (regular_ && std::rename(temporario_.c_str(), destino_.c_str()) != 0) {
-            falha_ = Motivo(errno);
+            falha_ = ": o arquivo temporário " + temporario_ + ", já gravado, não pôde tomar o lugar dele" +
+                     Motivo(errno);
             return false;
         }
         concluido_ = true;
+        interrompivel_.Libera();
         return true;
     }
 
@@ -284,13 +296,20 @@ private:
             falha_ = Motivo(errno);
             return;
         }
-        std::string modelo = destino_ + ".parcial.XXXXXX";
+        // The temporary file is created and registered with the signals held back: an
+        // interruption never leaves it behind.
+        qk::cliente::SinaisBloqueados bloqueio;
+        const std::string padrao = destino_ + ".parcial.XXXXXX";
+        std::string modelo = padrao;
         const int descritor = ::mkstemp(modelo.data());
         if (descritor < 0) {
-            falha_ = Motivo(errno);
+            // The file that failed is the temporary one beside the target, not the target.
+            falha_ = ": o relatório é gravado primeiro no arquivo temporário " + padrao +
+                     " (na mesma pasta), que não pôde ser criado" + Motivo(errno);
             return;
         }
         temporario_ = modelo;
+        interrompivel_.Registra(temporario_);
         // The file keeps the mode it had; a new one gets what the umask leaves of 0666.
         mode_t modo = 0;
         if (estado.st_mode != 0) {
@@ -317,6 +336,7 @@ private:
     FILE* arquivo_ = nullptr;
     bool regular_ = false;
     bool concluido_ = false;
+    qk::cliente::TemporarioInterrompivel interrompivel_;
 };
 
 int Executa(const Opcoes& opcoes)
@@ -342,8 +362,17 @@ int Executa(const Opcoes& opcoes)
         }
     }
 
+    // The line of progress: on a terminal only; the transfer shows in it unless the report
+    // itself goes to the same terminal.
+    const bool relatorioNoTerminal = !saida && ::isatty(STDOUT_FILENO);
+    qk::cliente::Andamento andamento(::isatty(STDERR_FILENO) != 0, !relatorioNoTerminal);
+    andamento.Entra(qk::cliente::Etapa::Preparacao);
+
     qk::com::ComPtr<IZTCPGerador> gerador;
-    if (const HRESULT hr = qk::cliente::CriaGerador(opcoes.maquina, gerador); FAILED(hr)) {
+    const HRESULT hrCriacao = qk::cliente::CriaGerador(opcoes.maquina, gerador);
+    if (FAILED(hrCriacao))
+        andamento.Encerra();
+    if (const HRESULT hr = hrCriacao; FAILED(hr)) {
         Erro("Não foi possível criar o objeto ZTCPGerador do servidor de relatórios (" +
              qk::cliente::TextoResultado(hr) + ").");
         if (opcoes.maquina.empty()) {
@@ -360,7 +389,11 @@ int Executa(const Opcoes& opcoes)
     }
 
     std::string falhaGravacao;
+    // The reader of standard output stopped reading (SIGPIPE ignored where the client was
+    // started): the client ends as quietly as on SIGPIPE.
+    bool leitorFoiEmbora = false;
     const qk::cliente::Destino relatorio = [&](std::string_view trecho) {
+        andamento.Recebe(trecho);
         if (saida) {
             if (!saida->Grava(trecho))
                 falhaGravacao = saida->Nome() + saida->Falha();
@@ -368,8 +401,10 @@ int Executa(const Opcoes& opcoes)
         }
         const std::string texto = opcoes.latin1 ? std::string(trecho) : qk::platform::Latin1ToUtf8(std::string(trecho));
         errno = 0;
-        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size())
+        if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size()) {
+            leitorFoiEmbora = errno == EPIPE;
             falhaGravacao = "a saída padrão" + Motivo(errno ? errno : EIO);
+        }
         return falhaGravacao.empty();
     };
     const qk::cliente::Destino destinoMapa = [&](std::string_view trecho) {
@@ -377,9 +412,13 @@ int Executa(const Opcoes& opcoes)
             falhaGravacao = mapa->Nome() + mapa->Falha();
         return falhaGravacao.empty();
     };
+    const qk::cliente::AvisoEtapa etapa = [&andamento](qk::cliente::Etapa e) { andamento.Entra(e); };
     const qk::cliente::ResultadoPedido resultado =
-        qk::cliente::ExecutaPedido(*gerador, pedido, relatorio, mapa ? &destinoMapa : nullptr);
+        qk::cliente::ExecutaPedido(*gerador, pedido, relatorio, mapa ? &destinoMapa : nullptr, &etapa);
     gerador = nullptr;
+    andamento.Encerra();
+    if (leitorFoiEmbora)
+        return kLeitorFoiEmbora;
 
     if (!resultado.relatorioErros.empty()) {
         if (opcoes.erros) {
@@ -403,6 +442,8 @@ int Executa(const Opcoes& opcoes)
                 return kFalhaSaida;
             }
         if (std::fflush(stdout) != 0) {
+            if (errno == EPIPE)
+                return kLeitorFoiEmbora;
             Erro("Não foi possível escrever na saída padrão" + Motivo(errno));
             return kFalhaSaida;
         }
@@ -452,7 +493,11 @@ int Executa(const Opcoes& opcoes)
 
 int main(int argc, char** argv)
 {
+    qk::cliente::InstalaInterrupcao("qk-relatorio");
     try {
+        if (argc < 2)
+            throw ErroPedido("Nenhum pedido foi dado: qk-relatorio ARQUIVO_PEDIDO, ou as opções do pedido "
+                             "(veja qk-relatorio --help).");
         const Opcoes opcoes = LeOpcoes(argc, argv);
         if (opcoes.ajuda) {
             Mostra(stdout, kAjuda);

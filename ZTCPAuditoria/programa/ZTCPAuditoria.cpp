@@ -15,5 +15,5 @@ int main(int argc, char** argv)
     InstalaCaixasMensagemQt();
     CZTCPAuditoriaApp app;
     app.InitInstance(argc, argv);
-    return 0;
+    return app.m_codigoSaida;
 }

@@ -8,13 +8,15 @@
 
 CProgressDlg::CProgressDlg(QWidget* dono)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dono_(dono),
-      barra_(new QProgressBar(this)), percentual_(new QLabel(QStringLiteral(" 0 %"), this))
+      barra_(new QProgressBar(this)), etapa_(new QLabel(this)), percentual_(new QLabel(QStringLiteral(" 0 %"), this))
 {
     setWindowTitle(QString::fromLatin1("Percentual da tarefa executada"));
     setModal(false);
     barra_->setTextVisible(false);
     percentual_->setAlignment(Qt::AlignCenter);
+    etapa_->setObjectName(QStringLiteral("etapa"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(etapa_);
     layout->addWidget(percentual_);
     layout->addWidget(barra_);
     const int unidade = fontMetrics().averageCharWidth();
@@ -93,6 +95,21 @@ void CProgressDlg::BombeiaMensagens()
         return;
     QCoreApplication::processEvents();
     bombeado_.start();
+}
+
+void CProgressDlg::Etapa(const std::string& texto, bool indeterminado)
+{
+    etapa_->setText(QString::fromLatin1(texto));
+    if (indeterminado) {
+        barra_->setRange(0, 0);
+        percentual_->setText(QString());
+    }
+    BombeiaMensagens();
+}
+
+QString CProgressDlg::TextoEtapa() const
+{
+    return etapa_->text();
 }
 
 QString CProgressDlg::Percentual() const

@@ -1,4 +1,5 @@
-// The small window that shows how far an audit run has come: a bar and a percentage. While
+// The small window that shows how far an audit run has come: what it is doing, a bar and a
+// percentage (a moving bar without percentage while a step of unknown length lasts). While
 // it lives it disables its owner (only when the owner was enabled), and enables it again when
 // it ends. It has no parent of its own, so that disabling the owner leaves it enabled.
 #pragma once
@@ -26,15 +27,18 @@ public:
     void SetPos(std::int32_t posicao) override;
     void AtualizaPercentual(std::int32_t posicao) override;
     void BombeiaMensagens() override;
+    void Etapa(const std::string& texto, bool indeterminado) override;
     void Destroi() override { DestroyWindow(); }
 
     QProgressBar* Barra() const { return barra_; }
     QString Percentual() const;
+    QString TextoEtapa() const;
     bool Existe() const { return existe_; }
 
 private:
     QPointer<QWidget> dono_;
     QProgressBar* barra_;
+    QLabel* etapa_;
     QLabel* percentual_;
     std::int32_t inferior_ = 0;
     std::int32_t superior_ = 100;

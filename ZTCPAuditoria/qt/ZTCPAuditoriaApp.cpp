@@ -2,10 +2,29 @@
 
 #include "ZTCPAuditoria/ZTParametros.h"
 #include "ZTCPAuditoria/qt/ZTCPAuditoriaDlg.h"
+#include "framework/PastasRegistro.h"
+#include "framework/QKProduct.h"
 #include "platform/com/Activation.h"
+#include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 
 #include <cstring>
+#include <filesystem>
+
+std::string CZTCPAuditoriaApp::ProblemaDaEmpresa(const std::string& empresa)
+{
+    const std::string chave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\" + empresa;
+    const std::string registro = " do registro " + qk::registry::RegistryPath() + " (variável QK_REGISTRY)";
+    const std::string pasta = PastaEmpresa(kProdutoPatrimonial, empresa.c_str());
+    if (pasta.empty())
+        return "A empresa " + empresa + " não foi encontrada: ela é procurada no valor CP da chave " + chave +
+               registro + ". A auditoria não foi executada.";
+    std::error_code erro;
+    if (!std::filesystem::is_directory(pasta, erro))
+        return "A pasta de dados da empresa " + empresa + ", " + pasta + " (valor CP da chave " + chave + registro +
+               "), não existe. A auditoria não foi executada.";
+    return {};
+}
 
 BOOL CZTCPAuditoriaApp::InitInstance(int argc, const char* const* argv)
 {
@@ -17,6 +36,13 @@ BOOL CZTCPAuditoriaApp::InitInstance(int argc, const char* const* argv)
     m_lSecao = parametros.m_lSecao;
     if (m_sEmpresa.empty()) {
         AfxMessageBox("Execute a auditoria via ZTPatrimonial", MB_OK);
+        return FALSE;
+    }
+    // A company that is not there is told before the window opens, and the program ends
+    // with a failure.
+    if (const std::string problema = ProblemaDaEmpresa(m_sEmpresa); !problema.empty()) {
+        AfxMessageBox(problema.c_str(), MB_OK | MB_ICONERROR);
+        m_codigoSaida = 1;
         return FALSE;
     }
     CZTCPAuditoriaDlg dialogo(m_sEmpresa, m_hUsuario, m_lSecao);

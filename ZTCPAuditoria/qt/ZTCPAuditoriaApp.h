@@ -1,5 +1,7 @@
 // The audit tool's application: the command line read, the audit window run modally; without
-// a company only the message that the audit is started from the suite.
+// a company only the message that the audit is started from the suite; with a company that
+// is not in the registry (or whose data folder is missing), the message that says where it
+// was looked for, and the exit status 1.
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -10,6 +12,12 @@ class CZTCPAuditoriaApp {
 public:
     // Always FALSE: the program ends when it returns.
     BOOL InitInstance(int argc, const char* const* argv);
+
+    // What is wrong with the company (Latin-1), or empty when its data folder is there.
+    static std::string ProblemaDaEmpresa(const std::string& empresa);
+
+    // The program's exit status once InitInstance returned.
+    int m_codigoSaida = 0;
 
     std::string m_sEmpresa;
     WORD m_hUsuario = 0;

@@ -3,6 +3,7 @@
 #include "ZTCPAuditoria/qt/AboutDlg.h"
 #include "ZTCPAuditoria/qt/ProgressDlg.h"
 #include "ZTCPAuditoria/qt/Valor.h"
+#include "platform/win/Hooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -83,7 +84,7 @@ CZTCPAuditoriaDlg::CZTCPAuditoriaDlg(const std::string& empresa, WORD usuario, L
     connect(m_btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     // The About box, from the window's context menu.
-    auto* sobre = new QAction(Texto("&About ZTCPAuditoria..."), this);
+    auto* sobre = new QAction(Texto("&Sobre o ZTCPAuditoria..."), this);
     connect(sobre, &QAction::triggered, this, [this] { MostraSobre(); });
     addAction(sobre);
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -113,6 +114,11 @@ void CZTCPAuditoriaDlg::OnBnClickedOk()
     opcoes.implantacao = m_chkImplantacao->isChecked();
     opcoes.transacoes = m_chkTransacoes->isChecked();
     opcoes.natureza = m_chkNatureza->isChecked();
+    // Nothing to check would write a report of its title alone: the user is told instead.
+    if (!opcoes.implantacao && !opcoes.transacoes && !opcoes.natureza) {
+        AfxMessageBox(kNadaSelecionado, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     opcoes.tolerancia = m_edtTolerancia->GetValorComoCurrency();
     // The progress window disables this one while the run lasts, so no second run starts.
     CProgressDlg progresso(this);

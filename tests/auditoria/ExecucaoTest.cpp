@@ -6,10 +6,14 @@
 #include "framework/DiaMesAno.h"
 #include "platform/win/Hooks.h"
 #include "suite/ServidorSuite.h"
+#include "tests/support/ProgramasServidores.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -366,6 +370,70 @@ TEST_F(Execucao, AmountsInTheReportIgnoreTheLocale)
     EXPECT_EQ(CExecucaoAuditoria::TextoValor(valor), "-1234.567800");
     valor.int64 = 1;
     EXPECT_EQ(CExecucaoAuditoria::TextoValor(valor), "0.000100");
+}
+
+// A progress window that records what the run told it.
+class ProgressoGravado : public IProgressoAuditoria {
+public:
+    bool Cria() override
+    {
+        passos.push_back("Cria");
+        return true;
+    }
+    void SetRange(std::int32_t inferior, std::int32_t superior) override
+    {
+        passos.push_back("SetRange " + std::to_string(inferior) + " " + std::to_string(superior));
+    }
+    void SetStep(std::int32_t) override {}
+    void SetPos(std::int32_t) override {}
+    void AtualizaPercentual(std::int32_t) override {}
+    void BombeiaMensagens() override { ++bombeios; }
+    void Etapa(const std::string& texto, bool indeterminado) override
+    {
+        passos.push_back(texto + (indeterminado ? " (sem posição)" : ""));
+    }
+    void Destroi() override { passos.push_back("Destroi"); }
+
+    std::vector<std::string> passos;
+    std::atomic<int> bombeios{0};
+};
+
+// The window shows from the loads on, says each step, and ends after the report was written.
+TEST_F(Execucao, ProgressShowsTheLoadsTheChecksAndTheWritingOfTheReport)
+{
+    Bem(1, "A1");
+    Bem(2, "A2");
+    Abre();
+    ProgressoGravado progresso;
+    OpcoesAuditoria opcoes;
+    opcoes.implantacao = true;
+    execucao_.DefineVisualizador([](const std::string&, const std::vector<std::string>&) {});
+    ASSERT_TRUE(execucao_.Executa(opcoes, &progresso));
+    EXPECT_EQ(progresso.passos, (std::vector<std::string>{
+                                    "Cria", "Carregando as transa\xE7\xF5" "es... (sem posi\xE7\xE3o)",
+                                    "Carregando os bens... (sem posi\xE7\xE3o)", "Verificando os bens...",
+                                    "SetRange 1 2", "Gravando o relat\xF3rio... (sem posi\xE7\xE3o)", "Destroi"}));
+    EXPECT_TRUE(caixas.empty());
+}
+
+// A long step runs on a thread of its own while this one pumps the window's events: the work
+// below ends only after it saw the pump turn, which it could not if it ran here. An exception
+// of the work comes back to the caller.
+TEST(ExecutaBombeando, TheWorkRunsWhileTheEventsArePumped)
+{
+    ProgressoGravado progresso;
+    bool viuBombear = false;
+    ExecutaBombeando(&progresso, [&] {
+        viuBombear = EsperaAte([&] { return progresso.bombeios.load() >= 3; }, std::chrono::seconds(20));
+    });
+    EXPECT_TRUE(viuBombear);
+    EXPECT_THROW(ExecutaBombeando(&progresso, [] { throw std::runtime_error("falha"); }), std::runtime_error);
+
+    int bombeiosAntes = progresso.bombeios.load();
+    bool executou = false;
+    ExecutaBombeando(nullptr, [&] { executou = true; });
+    EXPECT_TRUE(executou) << "without a window, on this thread";
+    EXPECT_EQ(progresso.bombeios.load(), bombeiosAntes);
 }
 
 }   // namespace

@@ -11,6 +11,7 @@
 #include "AplicacaoQt.h"
 #include "EmpresaTeste.h"
 #include "platform/com/Activation.h"
+#include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 #include "suite/ServidorSuite.h"
 
@@ -112,7 +113,7 @@ TEST_F(Janelas, DialogTextsTabOrderAndInitialStates)
 
     // The About action of the context menu.
     ASSERT_EQ(dlg.actions().size(), 1);
-    EXPECT_EQ(dlg.actions()[0]->text(), L1("&About ZTCPAuditoria..."));
+    EXPECT_EQ(dlg.actions()[0]->text(), L1("&Sobre o ZTCPAuditoria..."));
     EXPECT_EQ(dlg.contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
@@ -150,8 +151,9 @@ TEST_F(Janelas, TheAboutBox)
             texto = rotulo->text();
     });
     dlg.actions()[0]->trigger();
-    EXPECT_EQ(titulo, L1("About ZTCPAuditoria"));
-    EXPECT_EQ(texto, L1("ZTCPAuditoria, Version 1.0"));
+    // In the tool's language.
+    EXPECT_EQ(titulo, L1("Sobre o ZTCPAuditoria"));
+    EXPECT_EQ(texto, L1("ZTCPAuditoria, vers\xE3o 1.0\nAuditoria dos bens do patrim\xF4nio"));
 }
 
 TEST_F(Janelas, EachServerFailingLeavesTheDialogUsable)
@@ -288,6 +290,57 @@ TEST_F(Janelas, WithACompanyTheDialogRunsUntilItIsClosed)
     EXPECT_EQ(app.InitInstance(3, argv), FALSE);
     EXPECT_EQ(titulo, L1("ZTCPAuditoria"));
     EXPECT_TRUE(caixas.empty());
+}
+
+// A company the registry does not know, or whose data folder is gone: the message names it and
+// where it was looked for, no window opens, and the program's exit status is 1.
+TEST_F(Janelas, UnknownCompanyIsToldBeforeAnyWindowWithExitStatusOne)
+{
+    const std::string registro = platform::Latin1ToUtf8(qk::registry::RegistryPath());
+    struct Caso {
+        const char* empresa;
+        std::string esperado;
+    };
+    const Caso casos[] = {
+        {"NOPE", "A empresa NOPE n\xE3o foi encontrada: ela \xE9 procurada no valor CP da chave "
+                 "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\NOPE do registro " + registro +
+                     " (vari\xE1vel QK_REGISTRY). A auditoria n\xE3o foi executada."},
+        {"SUMIDA", "A pasta de dados da empresa SUMIDA, /nao/existe/ (valor CP da chave "
+                   "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\SUMIDA do registro " + registro +
+                       " (vari\xE1vel QK_REGISTRY)), n\xE3o existe. A auditoria n\xE3o foi executada."},
+    };
+    GravaRegistro("SOFTWARE\\QK Sistemas\\Empresas\\SUMIDA", "CP", "/nao/existe");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.empresa);
+        caixas.clear();
+        estilos.clear();
+        CZTCPAuditoriaApp app;
+        const std::string chave = std::string("-E") + caso.empresa;
+        const char* argv[] = {"ZTCPAuditoria", chave.c_str(), "-U1", "-L0"};
+        EXPECT_EQ(app.InitInstance(4, argv), FALSE);
+        EXPECT_EQ(app.m_codigoSaida, 1);
+        ASSERT_EQ(caixas.size(), 1u);
+        EXPECT_EQ(caixas[0], caso.esperado);
+        EXPECT_EQ(estilos[0] & 0xF0, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()) << "no dialog";
+    }
+}
+
+// OK with no box checked says so and writes no report.
+TEST_F(Janelas, OkWithNothingCheckedSaysSoAndWritesNoReport)
+{
+    const auto relatorios = Pasta() / "relatorios";
+    std::filesystem::create_directory(relatorios);
+    GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", relatorios.string());
+    CZTCPAuditoriaDlg dlg(kEmpresa, 1, 0);
+    dlg.Execucao().DefineVisualizador([](const std::string&, const std::vector<std::string>&) {
+        ADD_FAILURE() << "no viewer";
+    });
+    dlg.show();
+    dlg.m_btnOk->click();
+    EXPECT_EQ(caixas, std::vector<std::string>{CZTCPAuditoriaDlg::kNadaSelecionado});
+    EXPECT_FALSE(std::filesystem::exists(relatorios / "relAuditBens.txt"));
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 }   // namespace

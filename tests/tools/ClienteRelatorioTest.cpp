@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -280,10 +282,14 @@ std::vector<std::string> ArquivosDaDemonstracao()
             "CP0013RazaoFiliais.rel",
             "CP0014Moedas.pedido",
             "CP0014Moedas.rel",
+            "CP0014MoedasEspecies.pedido",
+            "CP0014MoedasEspecies.rel",
             "CP0014MoedasFilial.pedido",
             "CP0014MoedasFilial.rel",
             "CP0014MoedasLocal.pedido",
             "CP0014MoedasLocal.rel",
+            "CP0014MoedasSemGrupo.pedido",
+            "CP0014MoedasSemGrupo.rel",
             "CP0019Ficha.pedido",
             "CP0019Ficha.rel",
             "CP0020Depreciacao.pedido",
@@ -580,11 +586,16 @@ INSTANTIATE_TEST_SUITE_P(PlanoBemNivel, RelatorioDoPedido,
 
 // The assets by account in foreign currency: report 14 by species, 15 by branch, 16 by
 // location, each asset's depreciation in the dollar and the euro, its movements converted at
-// its acquisition day, the movement, group and level totals.
+// its acquisition day, the movement, group and level totals; 17 only the species 01.01 and
+// 01.03 (the forklift 000009 alone has movements in the period), the euro first, so that its
+// two columns are report 14's swapped; 18 without groups in the euro alone (report 14's
+// second column).
 INSTANTIATE_TEST_SUITE_P(Moedas, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0014Moedas.rel", "Moedas.txt"},
                                            Listagem{"CP0014MoedasFilial.rel", "MoedasFilial.txt"},
-                                           Listagem{"CP0014MoedasLocal.rel", "MoedasLocal.txt"}));
+                                           Listagem{"CP0014MoedasLocal.rel", "MoedasLocal.txt"},
+                                           Listagem{"CP0014MoedasEspecies.rel", "MoedasEspecies.txt"},
+                                           Listagem{"CP0014MoedasSemGrupo.rel", "MoedasSemGrupo.txt"}));
 
 // The register lists: report 33 with the two numbers of each managerial account, 34 with the
 // accounting account of each, 35 the links of each Plano Patrimonial account (two for the
@@ -820,6 +831,181 @@ TEST_F(AmbienteCliente, AjudaExplicaOUso)
     EXPECT_EQ(e.codigo, 0);
     EXPECT_NE(e.saida.find("Uso: qk-relatorio"), std::string::npos);
     EXPECT_NE(e.saida.find("--layout"), std::string::npos);
+    EXPECT_TRUE(Servidores().empty());
+}
+
+// ---- Interruption, a reader that goes away, a client that waits ------------------------------
+
+// The client started as a child with its standard output and error on the descriptors given
+// (-1: /dev/null); its pid.
+pid_t IniciaCliente(const std::vector<std::string>& argumentos, int saida, int erros)
+{
+    std::vector<char*> argv{const_cast<char*>(kCliente.c_str())};
+    for (const auto& a : argumentos)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        const int nulo = ::open("/dev/null", O_RDWR);
+        ::dup2(nulo, 0);
+        ::dup2(saida >= 0 ? saida : nulo, 1);
+        ::dup2(erros >= 0 ? erros : nulo, 2);
+        ::execv(kCliente.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return filho;
+}
+
+// The child's exit status (-1 when killed by a signal or not ended within 60 s).
+int EsperaCliente(pid_t filho)
+{
+    int estado = 0;
+    if (!EsperaAte([&] { return ::waitpid(filho, &estado, WNOHANG) == filho; }, 60s)) {
+        ::kill(filho, SIGKILL);
+        ::waitpid(filho, &estado, 0);
+        return -1;
+    }
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+// The names in `pasta` that start with `prefixo`.
+std::vector<std::string> ComecamCom(const std::filesystem::path& pasta, const std::string& prefixo)
+{
+    std::vector<std::string> nomes;
+    for (const std::string& nome : Arquivos(pasta))
+        if (nome.starts_with(prefixo))
+            nomes.push_back(nome);
+    return nomes;
+}
+
+// A terminal for the client's standard error: the master side, read without blocking.
+class Pseudoterminal {
+public:
+    Pseudoterminal()
+    {
+        mestre_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (mestre_ >= 0 && ::grantpt(mestre_) == 0 && ::unlockpt(mestre_) == 0)
+            escravo_ = ::open(::ptsname(mestre_), O_RDWR | O_NOCTTY);
+        if (mestre_ >= 0)
+            ::fcntl(mestre_, F_SETFL, ::fcntl(mestre_, F_GETFL) | O_NONBLOCK);
+    }
+    ~Pseudoterminal()
+    {
+        if (escravo_ >= 0)
+            ::close(escravo_);
+        if (mestre_ >= 0)
+            ::close(mestre_);
+    }
+    int Escravo() const { return escravo_; }
+    // What the terminal showed so far.
+    const std::string& Le()
+    {
+        char bloco[4096];
+        ssize_t lido = 0;
+        while (mestre_ >= 0 && (lido = ::read(mestre_, bloco, sizeof bloco)) > 0)
+            texto_.append(bloco, static_cast<std::size_t>(lido));
+        return texto_;
+    }
+
+private:
+    int mestre_ = -1;
+    int escravo_ = -1;
+    std::string texto_;
+};
+
+// A server that does not answer (stopped here, as one busy with another long report would be)
+// keeps the client waiting with its output file open. On SIGINT, SIGTERM and SIGHUP the
+// client removes its temporary file, says the report was interrupted and exits with 128 + the
+// signal; on a terminal it first said that the server is busy, and erased that line.
+TEST_F(ClienteRelatorioTest, SinalDuranteOPedidoApagaOTemporarioESaiComOSinal)
+{
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    struct Restaura {
+        ~Restaura() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } restaura;
+    const std::string pedido = (Relatorios() / "CP0003Especies.pedido").string();
+    ASSERT_EQ(Cliente({pedido}).codigo, 0);
+    const std::vector<pid_t> servidores = Servidores();
+    ASSERT_EQ(servidores.size(), 1u);
+    ASSERT_EQ(::kill(servidores[0], SIGSTOP), 0);
+    struct Continua {
+        pid_t pid;
+        ~Continua() { ::kill(pid, SIGCONT); }
+    } continua{servidores[0]};
+
+    const struct {
+        int sinal;
+        const char* nome;
+        bool terminal;
+    } casos[] = {{SIGINT, "SIGINT", true}, {SIGTERM, "SIGTERM", false}, {SIGHUP, "SIGHUP", false}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::string nome = std::string("interrompido-") + caso.nome + ".txt";
+        const auto errosArquivo = pasta_ / (std::string("erros-") + caso.nome);
+        Pseudoterminal terminal;
+        const int erros = caso.terminal ? terminal.Escravo()
+                                        : ::open(errosArquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(erros, 0);
+        const pid_t cliente = IniciaCliente({pedido, "-o", (pasta_ / nome).string()}, -1, erros);
+        if (!caso.terminal)
+            ::close(erros);
+        // The temporary file beside the target is there before the server is asked.
+        EXPECT_TRUE(EsperaAte([&] { return !ComecamCom(pasta_.path(), nome + ".parcial.").empty(); }));
+        if (caso.terminal) {
+            EXPECT_TRUE(EsperaAte([&] {
+                return terminal.Le().find(Terminal("ocupado com outro pedido")) != std::string::npos;
+            })) << terminal.Le();
+        }
+        ASSERT_EQ(::kill(cliente, caso.sinal), 0);
+        EXPECT_EQ(EsperaCliente(cliente), 128 + caso.sinal);
+        EXPECT_EQ(ComecamCom(pasta_.path(), nome), std::vector<std::string>{}) << "no temporary file, no report";
+        const std::string mensagem = Terminal(std::string("qk-relatorio: relatório interrompido (") + caso.nome + ").\n");
+        if (caso.terminal) {
+            // The line of progress erased, then the message.
+            const std::string& texto = terminal.Le();
+            const std::size_t apagada = texto.rfind("\r\033[K");
+            ASSERT_NE(apagada, std::string::npos) << texto;
+            EXPECT_EQ(texto.substr(apagada + 4), std::regex_replace(mensagem, std::regex("\n"), "\r\n"));
+        } else {
+            EXPECT_EQ(qk::test::ReadFile(errosArquivo), mensagem);
+        }
+    }
+}
+
+// A reader that stops reading (`qk-relatorio ... | head`) ends the client quietly, with the
+// status of SIGPIPE.
+TEST_F(ImpressaoNaDemo, LeitorQueVaiEmboraEncerraEmSilencio)
+{
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    ::close(tubo[0]);
+    qk::test::TempDir pasta;
+    const auto errosArquivo = pasta / "erros-tubo.txt";
+    const int erros = ::open(errosArquivo.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t cliente = IniciaCliente({(Relatorios() / "CP0013Razao.pedido").string()}, tubo[1], erros);
+    ::close(tubo[1]);
+    ::close(erros);
+    EXPECT_EQ(EsperaCliente(cliente), 128 + SIGPIPE);
+    EXPECT_EQ(qk::test::ReadFile(errosArquivo), "");
+}
+
+// The client's own messages: with nothing to do it points to --help; an output file whose
+// temporary file cannot be made is named with the temporary file and the system's reason.
+TEST_F(AmbienteCliente, MensagensSemArgumentosESaidaSemTemporario)
+{
+    const Execucao vazio = Cliente({});
+    EXPECT_EQ(vazio.codigo, 2);
+    EXPECT_EQ(vazio.erros, Terminal("qk-relatorio: Nenhum pedido foi dado: qk-relatorio ARQUIVO_PEDIDO, ou as "
+                                    "opções do pedido (veja qk-relatorio --help).\n"));
+
+    // /proc/version exists, and nothing can be created beside it.
+    const Execucao proc = Cliente({"-e", "DEMO", "-r", "3", "-l", "CP0003Especies.rel", "-o", "/proc/version"});
+    EXPECT_EQ(proc.codigo, 4);
+    EXPECT_NE(proc.erros.find(Terminal("Não foi possível criar o arquivo /proc/version: o relatório é gravado "
+                                       "primeiro no arquivo temporário /proc/version.parcial.XXXXXX (na mesma "
+                                       "pasta), que não pôde ser criado (")),
+              std::string::npos)
+        << proc.erros;
     EXPECT_TRUE(Servidores().empty());
 }
 

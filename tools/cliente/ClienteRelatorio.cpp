@@ -104,8 +104,12 @@ HRESULT CriaGerador(const std::string& maquina, qk::com::ComPtr<IZTCPGerador>& g
 }
 
 ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedido, const Destino& relatorio,
-                              const Destino* mapa)
+                              const Destino* mapa, const AvisoEtapa* etapa)
 {
+    const auto avisa = [etapa](Etapa e) {
+        if (etapa && *etapa)
+            (*etapa)(e);
+    };
     ResultadoPedido resultado;
     // After a failed call nothing more is asked: the release of the object ends the request
     // on the server as Finaliza would.
@@ -120,6 +124,7 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
 
     // The records go by pointer into the interface; the request itself stays as it is.
     PedidoRelatorio copia = pedido;
+    avisa(Etapa::Preparacao);
     if (falhou(gerador.Inicializa()) || falhou(gerador.PassaFiliais(&copia.filiais)) ||
         falhou(gerador.PassaListaDeCampoSolicitados(0, nullptr)) ||
         falhou(gerador.PassaDadosInformados(&copia.dadosInformados)) ||
@@ -142,7 +147,9 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
 
     std::int32_t impresso = 0;
     char mensagem[256] = {};
+    avisa(Etapa::Geracao);
     const HRESULT hr = gerador.ImprimirRelatorio(&copia.parametros, &copia.relatorio, &impresso, mensagem);
+    avisa(Etapa::Recebimento);
     if (falhou(hr))
         return resultado;
     if (hr == kEmpresaInacessivel) {

@@ -42,12 +42,18 @@ struct ResultadoPedido {
     std::string relatorioErros;   // the error report the run left (Latin-1), maybe empty
 };
 
+// The stages of a request, as ExecutaPedido enters them: the calls that pass the request
+// (answered at once by a server that is free), ImprimirRelatorio (the server makes the report),
+// the transfer of the files.
+enum class Etapa { Preparacao, Geracao, Recebimento };
+using AvisoEtapa = std::function<void(Etapa)>;
+
 // Runs one request on the object: the parameter methods, ImprimirRelatorio, the printed
 // report into `relatorio`, the map file into `mapa` when given, the error report, Finaliza.
 // Every call of the request is made even when the report was not printed, so that the
-// server deletes the files the run left.
+// server deletes the files the run left. `etapa`, when given, is told each stage as it starts.
 ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedido, const Destino& relatorio,
-                              const Destino* mapa = nullptr);
+                              const Destino* mapa = nullptr, const AvisoEtapa* etapa = nullptr);
 
 // The client's text for a result code: "0x80070002" followed by the system's text when it
 // has one.
