@@ -26,13 +26,12 @@ QIcon IconeAuditoria()
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QString::fromLatin1("Sobre o ZTCPAuditoria"));
+    setWindowTitle(QString::fromLatin1("About ZTCPAuditoria"));
     auto* icone = new QLabel(this);
     icone->setPixmap(IconeAuditoria().pixmap(32, 32));
-    auto* texto = new QLabel(QString::fromLatin1("ZTCPAuditoria, versão 1.0\nAuditoria dos bens do patrimônio"), this);
+    auto* texto = new QLabel(QString::fromLatin1("ZTCPAuditoria, Version 1.0"), this);
     texto->setObjectName(QStringLiteral("texto"));
-    auto* botoes = new QDialogButtonBox(this);
-    botoes->addButton(QString::fromLatin1("OK"), QDialogButtonBox::AcceptRole);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* linha = new QHBoxLayout;
     linha->addWidget(icone);

@@ -84,7 +84,7 @@ CZTCPAuditoriaDlg::CZTCPAuditoriaDlg(const std::string& empresa, WORD usuario, L
     connect(m_btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     // The About box, from the window's context menu.
-    auto* sobre = new QAction(Texto("&Sobre o ZTCPAuditoria..."), this);
+    auto* sobre = new QAction(Texto("&About ZTCPAuditoria..."), this);
     connect(sobre, &QAction::triggered, this, [this] { MostraSobre(); });
     addAction(sobre);
     setContextMenuPolicy(Qt::ActionsContextMenu);

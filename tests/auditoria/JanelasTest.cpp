@@ -113,7 +113,7 @@ TEST_F(Janelas, DialogTextsTabOrderAndInitialStates)
 
     // The About action of the context menu.
     ASSERT_EQ(dlg.actions().size(), 1);
-    EXPECT_EQ(dlg.actions()[0]->text(), L1("&Sobre o ZTCPAuditoria..."));
+    EXPECT_EQ(dlg.actions()[0]->text(), L1("&About ZTCPAuditoria..."));
     EXPECT_EQ(dlg.contextMenuPolicy(), Qt::ActionsContextMenu);
 }
 
@@ -152,8 +152,8 @@ TEST_F(Janelas, TheAboutBox)
     });
     dlg.actions()[0]->trigger();
     // In the tool's language.
-    EXPECT_EQ(titulo, L1("Sobre o ZTCPAuditoria"));
-    EXPECT_EQ(texto, L1("ZTCPAuditoria, vers\xE3o 1.0\nAuditoria dos bens do patrim\xF4nio"));
+    EXPECT_EQ(titulo, L1("About ZTCPAuditoria"));
+    EXPECT_EQ(texto, L1("ZTCPAuditoria, Version 1.0"));
 }
 
 TEST_F(Janelas, EachServerFailingLeavesTheDialogUsable)
