@@ -3,8 +3,6 @@
 
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
 #include "ZTCPGeradorS/print/ErrosGerador.h"
-#include "framework/PastasRegistro.h"
-#include "platform/win/Hooks.h"
 
 #include <unistd.h>
 
