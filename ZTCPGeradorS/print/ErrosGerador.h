@@ -28,6 +28,7 @@ inline std::int16_t nErroRelatorio = 0;
 inline constexpr std::int16_t ERRO_GRAVACAO_RELATORIO = 201;   // an output file could not be written or closed
 inline constexpr std::int16_t ERRO_FORMULA_RELATORIO = 202;    // a formula failed (its text is the request's)
 inline constexpr std::int16_t ERRO_CLIENTE_AUSENTE = 203;      // the client went away while it printed
+inline constexpr std::int16_t ERRO_LIMITE_RELATORIO = 204;     // the request's output passed its size limit
 
 // The operating system's error code that goes with nErroRelatorio.
 inline DWORD nErroSO = 0;

@@ -3,8 +3,6 @@
 
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
 #include "ZTCPGeradorS/print/ErrosGerador.h"
-#include "framework/PastasRegistro.h"
-#include "platform/win/Hooks.h"
 
 #include <unistd.h>
 
@@ -35,7 +33,14 @@ private:
 
 CImpressao::CImpressao() = default;
 
-CImpressao::~CImpressao() = default;
+// An engine dropped without Finaliza after its report was cut short leaves no part of it.
+CImpressao::~CImpressao()
+{
+    if (!lErroGravacao && !lClienteAusente)
+        return;
+    FechaArquivos();
+    DescartaInterrompido();
+}
 
 // ---- Start and end ----
 
@@ -103,10 +108,7 @@ void CImpressao::Finaliza()
     pTamanhoLinha.shrink_to_fit();
     nLinhasBuffer = 0;
     FechaArquivos();
-    // A report cut short by a failed write, or by its client's going, is no report: the part
-    // written is not kept for anyone to take as one.
-    if ((lErroGravacao || lClienteAusente) && m_contexto.pMemorias && m_contexto.pMemorias->sArquivoImpresso[0])
-        ::unlink(m_contexto.pMemorias->sArquivoImpresso);
+    DescartaInterrompido();
 }
 
 void CImpressao::Termina()
@@ -568,15 +570,11 @@ void CImpressao::GravaPagina()
                static_cast<std::size_t>(m_contexto.nLinhasPagina) * static_cast<std::size_t>(nLarguraLinha));
 }
 
-// A delimited page: its used lines, each only up to its last written character.
+// A delimited page: its used lines, each only up to its last written character. The
+// "Excel2000" mode's pages (a sheet each) go to the printed report as well: the client opens
+// them in its spreadsheet, and no spreadsheet program runs beside this server.
 void CImpressao::GravaPaginaDelimitada()
 {
-    if (ModoExcel(m_contexto)) {
-        // The spreadsheet takes the page itself; the printed report gets none of it.
-        if (VersaoExcel() != 9)
-            AfxMessageBox("Você precisa ter o Excel 2000 instalado para utilizar este recurso.", MB_OK);
-        return;
-    }
     std::string texto;
     const std::int32_t linhas = std::min(nLinhasPaginaAnterior, nLinhasBuffer);
     for (std::int32_t n = 1; n <= linhas; ++n) {

@@ -96,7 +96,8 @@ public:
 
     // A formula failed: no band prints any more.
     bool ErroFormula() const { return lErroFormula != 0; }
-    // A write or close of an output file failed (nErroRelatorio and nErroSO say which and why).
+    // A write or close of an output file failed, or the request's output reached its limit
+    // (nErroRelatorio and nErroSO say which and why).
     bool ErroGravacao() const { return lErroGravacao != 0; }
     // The request's client went away while the report printed: nothing prints any more.
     bool Interrompida() const { return lClienteAusente != 0; }
@@ -202,6 +203,10 @@ private:
 
     // ---- Files, vertical lines, map (ImpressaoArquivos.cpp) ----
     bool AbreArquivos();
+    bool AbreArquivosRelatorio();
+    // A report cut short (a failed write, its output past the limit, its client gone) is no
+    // report: its printed report and map are deleted.
+    void DescartaInterrompido();
     void FechaArquivos();
     bool MontaNomeArquivos(char (&nome)[260], const char* codigo, std::chrono::system_clock::time_point agora);
     bool CriaArquivosNovos(bool mapa);
@@ -254,6 +259,9 @@ private:
     std::uint8_t lErroFormula = 0;
     std::uint8_t lErroGravacao = 0;   // a write of an output file failed: nothing prints any more
     std::uint8_t lClienteAusente = 0;   // the request's client went away: nothing prints any more
+    std::uint8_t lImpressoAberto = 0;   // this engine opened the printed report (and the map)
+    std::uint8_t lMapaAberto = 0;
+    std::uint8_t lDescartado = 0;       // the files of a report cut short were deleted
     std::chrono::steady_clock::time_point m_proximaConsultaCliente{};
     char sErroFormula[TAMANHO_MENSAGEM_FORMULA]{};
     std::uint8_t lTitulosEspremidos = 0;    // caption lines without a caption are left out

@@ -6,12 +6,14 @@
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
 #include "ZTCPGeradorS/print/ErrosGerador.h"
 #include "framework/PastasRegistro.h"
+#include "framework/QKRegistry.h"
 #include "platform/win/Errors.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +31,27 @@ namespace {
 
 constexpr int ERRO_ABERTURA_IMPRESSO = 200;   // nErroRelatorio: the printed report did not open
 constexpr int TENTATIVAS_NOME = 10000;        // milliseconds' names tried for a new report's files
+
+// The most a request may write to its output files. The value "TamanhoMaximoRelatorioKB"
+// (kilobytes, REG_DWORD) of HKLM "Software\QK Sistemas\" sets it; without it (or with 0) it
+// is 2 GiB, or half the space left on the report's file system when the request starts if
+// that is less. No real report comes near 2 GiB (a listing of 100,000 assets takes some
+// 15 MB), while a broken layout writes megabytes per record; half the free space keeps one
+// runaway request from filling the disk that the other reports and the companies' data share.
+constexpr const char* VALOR_LIMITE_SAIDA = "TamanhoMaximoRelatorioKB";
+constexpr std::uint64_t LIMITE_SAIDA_PADRAO = std::uint64_t{2} << 30;
+
+std::uint64_t LimiteSaida(int descritor)
+{
+    const DWORD definido =
+        QKReadRegistryDWORD(HKEY_LOCAL_MACHINE, "Software\\QK Sistemas\\", VALOR_LIMITE_SAIDA, 0, nullptr);
+    if (definido != 0)
+        return std::uint64_t{definido} * 1024;
+    struct statvfs disco {};
+    if (::fstatvfs(descritor, &disco) != 0)
+        return LIMITE_SAIDA_PADRAO;
+    return std::min(LIMITE_SAIDA_PADRAO, std::uint64_t{disco.f_bavail} * disco.f_frsize / 2);
+}
 
 // The numbers of a list such as "1-5-80", in order, until an entry that is not a number
 // (an empty one included). False when the list ended at such an entry.
@@ -186,6 +209,17 @@ bool CImpressao::CriaArquivosNovos(bool mapa)
 
 bool CImpressao::AbreArquivos()
 {
+    lDescartado = 0;
+    if (!AbreArquivosRelatorio())
+        return false;
+    lImpressoAberto = 1;
+    lMapaAberto = m_arquivoMapa ? 1 : 0;
+    m_contexto.pMemorias->nLimiteSaida = LimiteSaida(::fileno(m_arquivoImpresso.get()));
+    return true;
+}
+
+bool CImpressao::AbreArquivosRelatorio()
+{
     CMemorias& memorias = *m_contexto.pMemorias;
     const bool mapa = m_contexto.lMapa != 0;
     lErroGravacao = 0;
@@ -213,13 +247,25 @@ bool CImpressao::AbreArquivos()
 
 // Every write of an output file is checked: the first that fails (a full disk, a file grown
 // past its limit) stops the report, which then ends as not printed with the system's reason.
+// So does the first that would take the request's output past its limit: nothing of it is
+// written.
 void CImpressao::GravaSaida(std::FILE* arquivo, const void* dados, std::size_t tamanho)
 {
     if (!arquivo || lErroGravacao || tamanho == 0)
         return;
+    CMemorias* memorias = m_contexto.pMemorias;
+    if (memorias && memorias->nLimiteSaida > 0 &&
+        (memorias->nBytesSaida > memorias->nLimiteSaida || tamanho > memorias->nLimiteSaida - memorias->nBytesSaida)) {
+        lErroGravacao = 1;
+        nErroRelatorio = ERRO_LIMITE_RELATORIO;
+        nErroSO = 0;
+        return;
+    }
     errno = 0;
     if (std::fwrite(dados, 1, tamanho, arquivo) != tamanho)
         FalhaGravacao(errno ? errno : EIO);
+    else if (memorias)
+        memorias->nBytesSaida += tamanho;
 }
 
 void CImpressao::FalhaGravacao(int numero)
@@ -250,6 +296,21 @@ bool CImpressao::ClienteAusente()
     nErroRelatorio = ERRO_CLIENTE_AUSENTE;
     nErroSO = 0;
     return true;
+}
+
+// A report cut short by a failed write, by its output's limit or by its client's going is no
+// report: the part written is not kept for anyone to take as one (once, and only the files
+// this engine wrote).
+void CImpressao::DescartaInterrompido()
+{
+    CMemorias* memorias = m_contexto.pMemorias;
+    if ((!lErroGravacao && !lClienteAusente) || lDescartado || !memorias)
+        return;
+    lDescartado = 1;
+    if (lImpressoAberto && memorias->sArquivoImpresso[0])
+        ::unlink(memorias->sArquivoImpresso);
+    if (lMapaAberto && memorias->sArquivoMapa[0])
+        ::unlink(memorias->sArquivoMapa);
 }
 
 void CImpressao::FechaArquivos()

@@ -30,7 +30,7 @@ constexpr std::int32_t MAX_LARGURA_CAMPO = 65536;       // widest field the engi
 constexpr std::int32_t LINHAS_PAGINA_DELIMITADA = 200;  // page of delimited output
 constexpr std::int32_t LINHAS_PAGINA_EXCEL = 65536;     // page of the "Excel2000" mode
 
-// The delimited "Excel2000" mode: pages go to the spreadsheet, not to the printed report.
+// The delimited "Excel2000" mode: pages of a sheet's 65,536 lines.
 inline bool ModoExcel(const DEF_CONTEXTO_RELATORIO& contexto)
 {
     return contexto.sModoExportacao && std::strcmp(contexto.sModoExportacao, "Excel2000") == 0;

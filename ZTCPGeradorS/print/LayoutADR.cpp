@@ -635,7 +635,8 @@ bool CLayoutADR::LeSecoes()
 
 // ---- Header lines ----
 
-// *e|fixed|[sep]|[delim]|length|mode[|x]
+// *e|fixed|[sep]|[delim]|length|mode[|x]. A line length of 0 leaves no room for any value:
+// such a layout could print nothing but empty lines, and is refused at its line.
 bool CLayoutADR::LeLinhaDelimitado()
 {
     ProximoToken();
@@ -651,7 +652,7 @@ bool CLayoutADR::LeLinhaDelimitado()
     if (!Separador() || !Flag(true, posicional) || !Separador() ||
         !Valor(false, primeiroCaracter(m_contexto.cSeparador)) || !Separador() ||
         !Valor(false, primeiroCaracter(m_contexto.cDelimitador)) || !Separador() ||
-        !NumeroLimitado(true, m_contexto.nTamanhoLinha, 0, MAX_COLUNAS_PAGINA) || !Separador() ||
+        !NumeroLimitado(true, m_contexto.nTamanhoLinha, 1, MAX_COLUNAS_PAGINA) || !Separador() ||
         !Valor(true, [&](const std::string& valor) {
             // The spreadsheet mode keeps pages of 65,536 lines: its lines are held narrower.
             if (valor.empty() || (valor == "Excel2000" && m_contexto.nTamanhoLinha > MAX_COLUNAS_EXCEL)) {
@@ -686,7 +687,9 @@ bool CLayoutADR::LeLinhaTitulo()
     return true;
 }
 
-// *p|lines|columns|orientation|label[|first[|x|x|lines2|columns2]]
+// *p|lines|columns|orientation|label[|first[|x|x|lines2|columns2]]. A page of no lines or
+// no columns can hold nothing: refused at its line (lines2 and columns2 of 0 are the ones
+// left out).
 bool CLayoutADR::LeLinhaPagina()
 {
     ProximoToken();
@@ -701,8 +704,8 @@ bool CLayoutADR::LeLinhaPagina()
             return true;
         };
     };
-    if (!Separador() || !NumeroLimitado(true, linhas, 0, MAX_LINHAS_PAGINA) || !Separador() ||
-        !NumeroLimitado(true, colunas, 0, MAX_COLUNAS_PAGINA) || !Separador() ||
+    if (!Separador() || !NumeroLimitado(true, linhas, 1, MAX_LINHAS_PAGINA) || !Separador() ||
+        !NumeroLimitado(true, colunas, 1, MAX_COLUNAS_PAGINA) || !Separador() ||
         !Valor(true, letra([&](char c) {
             orientacao = c == 'r' ? 1 : 0;
             return c == 'r' || c == 'p';

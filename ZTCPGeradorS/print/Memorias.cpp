@@ -948,12 +948,11 @@ void CMemorias::SetItemMovimento(const void* item108)
 
 void CMemorias::RegistraArquivoCriado(const char* caminho, int descritor)
 {
-    struct stat estado {};
-    if (!caminho || !*caminho || ::fstat(descritor, &estado) != 0)
+    const auto identidade = DiarioArquivos::IdentidadeDe(descritor);
+    if (!caminho || !*caminho || !identidade)
         return;
-    ArquivoCriado arquivo{caminho, static_cast<std::uint64_t>(estado.st_dev), static_cast<std::uint64_t>(estado.st_ino),
-                          static_cast<std::int64_t>(estado.st_ctim.tv_sec) * 1'000'000'000 + estado.st_ctim.tv_nsec};
-    DiarioArquivos::Anota(arquivo.caminho, {arquivo.dispositivo, arquivo.inode, arquivo.mudanca});
+    ArquivoCriado arquivo{caminho, *identidade};
+    DiarioArquivos::Anota(arquivo.caminho, arquivo.identidade);
     for (auto& registrado : m_arquivosCriados)
         if (registrado.caminho == arquivo.caminho) {
             registrado = std::move(arquivo);
@@ -965,7 +964,7 @@ void CMemorias::RegistraArquivoCriado(const char* caminho, int descritor)
 void CMemorias::ExcluiArquivosCriados()
 {
     for (const auto& arquivo : m_arquivosCriados)
-        if (DiarioArquivos::MesmoArquivo(arquivo.caminho, {arquivo.dispositivo, arquivo.inode, arquivo.mudanca}))
+        if (DiarioArquivos::MesmoArquivo(arquivo.caminho, arquivo.identidade))
             ::unlink(arquivo.caminho.c_str());
     m_arquivosCriados.clear();
 }

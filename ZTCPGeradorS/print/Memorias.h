@@ -11,6 +11,7 @@
 // memcpy.
 #pragma once
 
+#include "ZTCPGeradorS/print/DiarioArquivos.h"
 #include "platform/win/WinTypes.h"
 
 #include <array>
@@ -263,6 +264,11 @@ public:
     char sArquivoErroRelatorio[260]{};
     char sArquivoMapa[260]{};
     char sMsgErro[256]{};
+    // Bytes the print engines wrote to the output files for the current request (the report
+    // road sets it to 0 when a request starts), and the limit the last engine started held
+    // them to (CImpressao::Inicia).
+    std::uint64_t nBytesSaida = 0;
+    std::uint64_t nLimiteSaida = 0;
 
     // The output files the print engine created for this object, by name and identity (kept
     // again after each report's last write). The client's fetch of a file deletes it; what no
@@ -274,10 +280,9 @@ public:
 private:
     struct ArquivoCriado {
         std::string caminho;
-        std::uint64_t dispositivo = 0;
-        std::uint64_t inode = 0;
-        std::int64_t mudanca = 0;   // status change time (ns) after the engine's last write:
-                                    // a file made later under the name (a freed inode reused) differs
+        // Device, inode and birth time (or, where the file system keeps none, the change
+        // time after the engine's last write): a file made later under the name differs.
+        DiarioArquivos::Identidade identidade;
     };
     std::vector<ArquivoCriado> m_arquivosCriados;
 

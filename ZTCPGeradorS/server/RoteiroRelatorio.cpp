@@ -177,6 +177,8 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
     ReiniciaLeitor();
     // The error text of an earlier request of this object never reaches this one.
     std::memset(m_memorias.sMsgErro, 0, sizeof m_memorias.sMsgErro);
+    // The output limit holds each request on its own.
+    m_memorias.nBytesSaida = 0;
     DefineFlagsLeitor(true, false, false);   // standard header on, delimited output off, map file off
 
     m_contexto.rParametros = rParam;
@@ -233,6 +235,13 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
         resposta.lImpressaoOk = 0;
         const std::string prefixo = "Não foi possível gravar o relatório\n" + std::string(m_memorias.sArquivoImpresso) + "\n\n";
         MontaMensagemErro(resposta.sMsgErro, prefixo.c_str(), "");
+    } else if (nErroRelatorio == ERRO_LIMITE_RELATORIO) {
+        resposta.lImpressaoOk = 0;
+        qk::CopyFixedText(resposta.sMsgErro,
+                          CQKString::FormatText("O relatório ultrapassou o tamanho máximo de saída (%llu KB) e foi "
+                                                "interrompido; o arquivo parcial foi excluído.",
+                                                static_cast<unsigned long long>(m_memorias.nLimiteSaida / 1024))
+                              .c_str());
     } else if (nErroRelatorio == ERRO_CLIENTE_AUSENTE) {
         resposta.lImpressaoOk = 0;
         qk::CopyFixedText(resposta.sMsgErro, "O cliente encerrou a sessão: o relatório foi interrompido.");

@@ -7,6 +7,7 @@
 #include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Records.h"
+#include "tests/server/TestesServidor.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,70 @@ TEST_F(Impressao, AReportWhoseClientWentAwayStopsAndLeavesNoFile)
     EXPECT_EQ(nErroRelatorio, ERRO_CLIENTE_AUSENTE);
     impressao.Finaliza();
     EXPECT_FALSE(fs::exists(arquivo));
+}
+
+// The request's output is held to the limit the registry sets (in KB): the write that would
+// pass it is not made, the report stops with its own error and leaves no partial file. The
+// limit holds the request whole: a second engine of the same request has only what is left.
+TEST_F(Impressao, TheRequestsOutputStopsAtItsLimitAndLeavesNoPartialFile)
+{
+    qk::test::GravaDword("SOFTWARE\\QK Sistemas", "TamanhoMaximoRelatorioKB", 1);
+    // Pages of 10 lines of 99 columns: 1,000 bytes each; the second passes 1,024.
+    LeLayoutTexto("*p|10|99|r|p\n" + TextoImpressao(10, 1, 1, "x"));
+    CImpressao impressao;
+    Inicia(impressao);
+    EXPECT_EQ(Memorias().nLimiteSaida, 1024u);
+    const std::string arquivo = Memorias().sArquivoImpresso;
+    int impressas = 0;
+    while (impressas < 100 && impressao.ImprimeFaixa(10))
+        ++impressas;
+    EXPECT_EQ(impressas, 21);   // the 21st band closed the second page, which was not written
+    EXPECT_TRUE(impressao.ErroGravacao());
+    EXPECT_EQ(nErroRelatorio, ERRO_LIMITE_RELATORIO);
+    EXPECT_EQ(Memorias().nBytesSaida, 1000u);   // the first page only
+    impressao.Finaliza();
+    EXPECT_FALSE(fs::exists(arquivo));
+
+    // Another engine of the same request: 24 bytes left, no page fits.
+    ZeraErrosRequisicao();
+    CImpressao segunda;
+    Inicia(segunda);
+    for (int i = 0; i < 11; ++i)
+        segunda.ImprimeFaixa(10);
+    EXPECT_EQ(nErroRelatorio, ERRO_LIMITE_RELATORIO);
+    const std::string segundoArquivo = Memorias().sArquivoImpresso;
+    segunda.Finaliza();
+    EXPECT_FALSE(fs::exists(segundoArquivo));
+
+    // The next request starts from nothing written.
+    ZeraErrosRequisicao();
+    Memorias().nBytesSaida = 0;
+    CImpressao terceira;
+    Inicia(terceira);
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(terceira.ImprimeFaixa(10));
+    terceira.Finaliza();
+    EXPECT_EQ(nErroRelatorio, 0);
+    EXPECT_EQ(fs::file_size(Memorias().sArquivoImpresso), 1000u);
+}
+
+// Without the setting (or with 0) a request may write up to 2 GiB, less when the disk has
+// less than twice that free.
+TEST_F(Impressao, WithoutTheSettingTheOutputLimitIsAtMostTwoGigabytes)
+{
+    constexpr std::uint64_t dois = std::uint64_t{2} << 30;
+    LeLayoutTexto("*p|10|99|r|p\n" + TextoImpressao(10, 1, 1, "x"));
+    for (const bool comZero : {false, true}) {
+        if (comZero)
+            qk::test::GravaDword("SOFTWARE\\QK Sistemas", "TamanhoMaximoRelatorioKB", 0);
+        CImpressao impressao;
+        Inicia(impressao);
+        EXPECT_GT(Memorias().nLimiteSaida, 0u);
+        EXPECT_LE(Memorias().nLimiteSaida, dois);
+        if (fs::space(pasta_.path()).available > 3 * dois)
+            EXPECT_EQ(Memorias().nLimiteSaida, dois);
+        impressao.Finaliza();
+    }
 }
 
 TEST_F(Impressao, ABandRunningPastTheBodyIsSplitAndItsRestFollowsUnderTheNextHeader)
@@ -1013,22 +1078,24 @@ TEST_F(Impressao, PositionalDelimitedLinesKeepTheirColumns)
     EXPECT_EQ(Impresso(), "  abc       12,50\n");
 }
 
-TEST_F(Impressao, Excel2000WithoutExcelShowsTheMessageAndWritesNoPage)
+// The spreadsheet mode's sheet goes to the printed report as delimited lines, as the other
+// delimited modes' pages do: no report of it is left empty, and nothing asks for a program
+// that is not there.
+TEST_F(Impressao, Excel2000WritesItsSheetToThePrintedReport)
 {
     std::vector<std::string> mensagens;
-    qk::platform::SetMessageBoxHook([&](const std::string&, const std::string& texto, UINT estilo) {
+    qk::platform::SetMessageBoxHook([&](const std::string&, const std::string& texto, UINT) {
         mensagens.push_back(texto);
-        EXPECT_EQ(estilo, static_cast<UINT>(MB_OK));
         return IDOK;
     });
     LeLayout("excel.rel");
     CImpressao impressao;
     Inicia(impressao);
     ASSERT_TRUE(impressao.ImprimeFaixa(1));
+    ASSERT_TRUE(impressao.ImprimeFaixa(1));
     impressao.Finaliza();
-    ASSERT_EQ(mensagens.size(), 1u);
-    EXPECT_EQ(mensagens[0], "Você precisa ter o Excel 2000 instalado para utilizar este recurso.");
-    EXPECT_EQ(Impresso(), "");
+    EXPECT_EQ(mensagens, std::vector<std::string>{});
+    EXPECT_EQ(Impresso(), "abc\nabc\n");
 }
 
 }   // namespace

@@ -714,6 +714,35 @@ TEST_F(LayoutADR, FaultsEndTheReadWithTheFileAndLine)
     }
 }
 
+// A page of no lines or no columns, or delimited lines of no length, could print nothing
+// (or only empty lines), whatever the report: the layout is refused at that line, as for
+// its other faults. The smallest sizes still make a layout.
+TEST_F(LayoutADR, ALayoutThatCanPrintNothingIsAFaultAtItsLine)
+{
+    struct Caso {
+        std::string layout;
+        int linha;   // 0: read
+    };
+    const Caso casos[] = {
+        {"*p|0|132|r|p\n" + LinhaC(), 1},
+        {"*p|66|0|r|p\n" + LinhaC(), 1},
+        {"*p|0|0|r|p\n" + LinhaC(), 1},
+        {"*p|abc|132|r|p\n" + LinhaC(), 1},   // no number: 0
+        {"*p|66|x|r|p\n" + LinhaC(), 1},
+        {"*t|Bens\n*p|0|80|r|p|1\n*d|d|h\n*r|fim\n" + LinhaC(), 2},
+        {"*e|0|;||0|Texto\n" + LinhaC(), 1},
+        {"*e|1|||0|Excel2000\n" + LinhaC(), 1},
+        {"*p|1|1|r|p\n" + LinhaC(), 0},
+        {"*e|0|;||1|Texto\n" + LinhaC(), 0},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.layout.substr(0, 40));
+        g_->Memorias().sMsgErro[0] = '\0';
+        EXPECT_EQ(Le(caso.layout), caso.linha == 0);
+        EXPECT_EQ(Mensagem(), caso.linha == 0 ? std::string() : ErroNaLinha(caso.linha));
+    }
+}
+
 // Numbers no page can hold would overflow the page arithmetic or make pages of hundreds of
 // megabytes: they are faults of the layout at their line.
 TEST_F(LayoutADR, NumbersPastWhatAPageCanHoldAreFaults)
@@ -764,7 +793,6 @@ TEST_F(LayoutADR, BadValuesAreRecordedAndTheReadGoesOn)
         int linha;
     };
     const Caso casos[] = {
-        {"*p|abc|132|r|p\n", 1},
         {"*p|66|132|x|p\n", 1},
         {"*t|T\n*p|66|132|r|z\n*d||\n*r|\n", 2},
         {PAGINA + LinhaC({{8, "z"}}), 2},
@@ -781,9 +809,9 @@ TEST_F(LayoutADR, BadValuesAreRecordedAndTheReadGoesOn)
         EXPECT_TRUE(Le(caso.layout));
         EXPECT_EQ(Mensagem(), ErroNaLinha(caso.linha));
     }
-    // the values count as 0, landscape, "Folha", left
-    ASSERT_TRUE(Le("*t|T\n*p|x|132|q|z\n*d||\n*r|\n" + LinhaC({{8, "z"}, {14, "7"}, {26, "1"}})));
-    EXPECT_EQ(Ctx().nLinhasPagina, 0);
+    // the values count as 0, landscape, "Folha", left (a page length that is no number counts
+    // as 0 too, which no page can be: ALayoutThatCanPrintNothingIsAFaultAtItsLine)
+    ASSERT_TRUE(Le("*t|T\n*p|66|132|q|z\n*d||\n*r|\n" + LinhaC({{8, "z"}, {14, "7"}, {26, "1"}})));
     EXPECT_EQ(Ctx().cOrientacao, 0);
     EXPECT_STREQ(Campos()[3].sTexto, "Folha");
     const auto& c = Campos().back();

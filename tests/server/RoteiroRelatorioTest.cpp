@@ -1,4 +1,5 @@
 #include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using qk::test::GravaDword;
 using qk::test::GravaValor;
 using qk::test::LinhaC;
 using qk::test::TempDir;
@@ -400,6 +402,7 @@ TEST_F(RoteiroRelatorio, ALayoutThatCannotBeInterpretedGivesTheReadersText)
         {PAGINARoteiroRelatorio + "*x|1\n", "Erro no arquivo\n" + CaminhoLayout() + "\nLinha: 2"},
         {PAGINARoteiroRelatorio + LinhaC({{1, "9999"}}), "Código de variável não encontrada\n9999"},
         {PAGINARoteiroRelatorio + LinhaC() + LinhaC({{25, "Q"}}), "Erro no arquivo\n" + CaminhoLayout() + "\nLinha: 3"},
+        {"*p|0|132|r|p\n" + LinhaC(), "Erro no arquivo\n" + CaminhoLayout() + "\nLinha: 1"},   // a page of no lines
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.layout);
@@ -485,6 +488,42 @@ TEST_F(RoteiroRelatorio, LayoutTablesAreFreedAfterTheRun)
 }
 
 // ---- Across requests ----
+
+// A report whose output passes the limit the registry sets ends not printed, with the limit
+// in the client's text and no partial file; the next request of the object has the whole
+// limit again.
+TEST_F(RoteiroRelatorio, AReportPastTheOutputLimitIsNotPrintedAndLeavesNoFile)
+{
+    GravaDword("SOFTWARE\\QK Sistemas", "TamanhoMaximoRelatorioKB", 9);
+    relatorio_.lCriarArquivo = 1;
+    std::string arquivo;
+    int paginas = 0;
+    comportamento_.executa = [&](CZTCPGerador& g) {
+        // Pages of 66 lines of 132 columns: 8,778 bytes; the second passes 9,216.
+        CImpressao impressao;
+        impressao.SetContexto(g.Contexto());
+        if (!impressao.Inicia(true))
+            return 0;
+        arquivo = g.Memorias().sArquivoImpresso;
+        for (int i = 0; i < 66 * paginas; ++i)
+            impressao.ImprimeFaixa(1);
+        impressao.Finaliza();
+        return 1;
+    };
+    paginas = 2;
+    Resposta r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(r.sMsgErro, "O relatório ultrapassou o tamanho máximo de saída (9 KB) e foi interrompido; o arquivo "
+                          "parcial foi excluído.");
+    ASSERT_FALSE(arquivo.empty());
+    EXPECT_FALSE(std::filesystem::exists(arquivo));
+
+    paginas = 1;
+    r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1);
+    EXPECT_EQ(r.sMsgErro, "");
+    EXPECT_EQ(std::filesystem::file_size(arquivo), 66u * 133u);
+}
 
 TEST_F(RoteiroRelatorio, AnErrorTextOfAnEarlierRequestNeverReachesALaterOne)
 {

@@ -25,6 +25,19 @@ inline void GravaValor(const std::string& chave, const std::string& valor, const
     RegCloseKey(hChave);
 }
 
+// A REG_DWORD value under HKEY_LOCAL_MACHINE, the key created when missing.
+inline void GravaDword(const std::string& chave, const std::string& valor, DWORD numero)
+{
+    HKEY hChave = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, chave.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                             nullptr, &hChave, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(hChave, valor.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&numero),
+                            sizeof numero),
+              ERROR_SUCCESS);
+    RegCloseKey(hChave);
+}
+
 // A layout's "C" line: values 1 to 28 with these defaults (a literal text item), some replaced.
 inline std::string LinhaC(const std::map<int, std::string>& valores = {})
 {
