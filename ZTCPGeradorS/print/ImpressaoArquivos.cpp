@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -107,6 +108,13 @@ bool CImpressao::MontaNomeArquivos(char (&nome)[260], const char* codigo, std::c
     const auto desdeEpoca = std::chrono::duration_cast<std::chrono::milliseconds>(agora.time_since_epoch()).count();
     const auto milissegundos = ((desdeEpoca % 1000) + 1000) % 1000;
 
+    // The code comes from the client: one that names a folder would put the report outside
+    // the reports folder, so it is refused as a name that cannot be opened.
+    if (std::strchr(codigo, '/')) {
+        nErroRelatorio = ERRO_ABERTURA_IMPRESSO;
+        nErroSO = ERROR_INVALID_NAME;
+        return false;
+    }
     const std::string completo =
         std::string(pasta) + "CPRel" + codigo + hora + std::to_string(milissegundos) + ".txt";
     // A name cut to the field would name another file: it is refused instead.

@@ -987,6 +987,36 @@ TEST_F(Impressao, FileNamesFromTheReportCodeAndTheLocalTime)
     EXPECT_TRUE(fs::exists(Memorias().sArquivoMapa));
 }
 
+// The report code comes from the client: a code that names a folder ("../x", "a/b") would
+// put the files outside the reports folder, so no file is made anywhere.
+TEST_F(Impressao, AReportCodeWithASlashMakesNoFile)
+{
+    LeLayout("verticais.rel");
+    // Folders under which such names would open.
+    fs::create_directories(pasta_.path() / "CPRel..");
+    fs::create_directories(pasta_.path() / "CPRel");
+    const auto arquivos = [&] {
+        std::size_t n = 0;
+        for (const auto& entrada : fs::recursive_directory_iterator(pasta_.path()))
+            n += entrada.is_regular_file();
+        return n;
+    };
+    const std::size_t antes = arquivos();
+    for (const char* codigo : {"../x", "/../", "/tmp"}) {
+        SCOPED_TRACE(codigo);
+        nErroRelatorio = 0;
+        CImpressao impressao;
+        DEF_CONTEXTO_RELATORIO contexto = Contexto();
+        std::memcpy(contexto.rRelatorio.sNomeMetodo, codigo, 4);
+        impressao.SetContexto(contexto);
+        EXPECT_FALSE(impressao.Inicia(true));
+        EXPECT_EQ(nErroRelatorio, 200);
+        EXPECT_EQ(nErroSO, 123u);
+        impressao.Finaliza();
+    }
+    EXPECT_EQ(arquivos(), antes);
+}
+
 TEST_F(Impressao, ASecondReportWithoutNewFilesAppendsToTheFirst)
 {
     LeLayout("verticais.rel");
