@@ -5,6 +5,7 @@
 #include "idl/gerador/IZTCPGerador.h"
 #include "platform/com/Com.h"
 #include "platform/com/Marshal.h"
+#include "platform/com/ServerRegistry.h"
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 #include "platform/registry/Registry.h"
@@ -593,13 +594,23 @@ TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
     SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestEco), "AppID", appId);
     SetDword(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
 
-    // Started locally, the server also listens for other machines.
+    // A server that a local client started for itself does not listen for other machines.
     HRESULT hr = E_FAIL;
+    std::u16string name = u"127.0.0.2";
+    COSERVERINFO server{0, name.data(), nullptr, 0};
+    {
+        ComPtr<IZTCPGerador> local = Create(CLSID_TestEco, hr);
+        ASSERT_EQ(hr, S_OK);
+        Create(CLSID_TestEco, hr, &server);
+        EXPECT_EQ(hr, RPC_S_SERVER_UNAVAILABLE_HR);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Count("exit") == 1; }));
+
+    // Started for remote use (its command line says -Remote), it listens for them as well.
+    RegisterLocalServer(CLSID_TestEco, std::string(kServer) + " -Remote");
     ComPtr<IZTCPGerador> local = Create(CLSID_TestEco, hr);
     ASSERT_EQ(hr, S_OK);
 
-    std::u16string name = u"127.0.0.2";
-    COSERVERINFO server{0, name.data(), nullptr, 0};
     ComPtr<IZTCPGerador> remote = Create(CLSID_TestEco, hr, &server);
     ASSERT_EQ(hr, S_OK);
     // The proxy and stub carry the same bytes over TLS as over the local socket.
@@ -611,7 +622,74 @@ TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
     strBuffer back{};
     ASSERT_EQ(remote->LerArquivo(&back), S_OK);
     EXPECT_EQ(BytesOf(back), BytesOf(chunk));
-    EXPECT_EQ(Count("create"), 2);
+    EXPECT_EQ(Count("create"), 3);
+}
+
+// A machine's name splits into host and port: an IPv6 address only within brackets.
+TEST(NomeDeMaquina, SeparaHostEPorta)
+{
+    struct Caso {
+        const char* nome;
+        const char* host;
+        int porta;   // 0: none
+    };
+    const Caso casos[] = {
+        {"servidor", "servidor", 0},
+        {"servidor:45123", "servidor", 45123},
+        {"127.0.0.2:1", "127.0.0.2", 1},
+        {"[::1]:45123", "::1", 45123},
+        {"[fe80::2]", "fe80::2", 0},
+        {"::1", "::1", 0},
+        {"2001:db8::5:80", "2001:db8::5:80", 0},
+        {"servidor:65535", "servidor", 65535},
+        // Not a port: the name stays whole.
+        {"servidor:65536", "servidor:65536", 0},
+        {"servidor:0", "servidor:0", 0},
+        {"servidor:", "servidor:", 0},
+        {"servidor:80x", "servidor:80x", 0},
+        {"servidor:+80", "servidor:+80", 0},
+        {"[::1]:", "[::1]:", 0},
+        {"[::1]x80", "[::1]x80", 0},
+        {"[::1", "[::1", 0},
+        {"[::1]:99999999999999999999", "[::1]:99999999999999999999", 0},
+        {"", "", 0},
+    };
+    for (const Caso& caso : casos) {
+        std::string host;
+        std::optional<std::uint16_t> porta = 7;
+        qk::com::SplitMachineName(caso.nome, host, porta);
+        EXPECT_EQ(host, caso.host) << caso.nome;
+        EXPECT_EQ(porta.value_or(0), caso.porta) << caso.nome;
+    }
+}
+
+// Any text: no crash, and a port is split off only when the name is host:port again (the
+// host within brackets when it has a colon, or when the name had them).
+TEST(NomeDeMaquina, TextoQualquerSoSeparaONomeQueSeRefaz)
+{
+    std::uint32_t estado = 12345;
+    const auto proximo = [&estado] {
+        estado = estado * 1103515245u + 12345u;
+        return estado >> 16;
+    };
+    const std::string alfabeto = "[]:0123456789ab.\\ ";
+    for (int vez = 0; vez < 20000; ++vez) {
+        std::string nome;
+        for (std::uint32_t n = proximo() % 14; n > 0; --n)
+            nome += alfabeto[proximo() % alfabeto.size()];
+        std::string host;
+        std::optional<std::uint16_t> porta;
+        qk::com::SplitMachineName(nome, host, porta);
+        if (!porta) {
+            EXPECT_TRUE(host == nome || (nome.size() >= 2 && host == nome.substr(1, nome.size() - 2))) << nome;
+            continue;
+        }
+        EXPECT_GT(*porta, 0) << nome;
+        const std::string refeito = (nome.starts_with('[') ? "[" + host + "]" : host) + ":" + std::to_string(*porta);
+        // Leading zeros of the port are the only difference allowed.
+        EXPECT_EQ(nome.substr(0, nome.rfind(':')), refeito.substr(0, refeito.rfind(':'))) << nome;
+        EXPECT_EQ(std::stoul(nome.substr(nome.rfind(':') + 1)), *porta) << nome;
+    }
 }
 
 }   // namespace

@@ -3,7 +3,8 @@
 // The program serves, on its main thread's message loop:
 // - CLSID_TestGerador: a CZTCPGerador, the report server's real object;
 // - CLSID_TestEco: a CEcoGerador, which takes a lock on the process while it lives; the
-//   program ends when the last one is released.
+//   program ends when the last one is released. With "-Remote" on its command line it is
+//   registered for other machines too (it listens on TCP as the registry sets up).
 // Started with "--abandon" it is a client instead: it creates a CEcoGerador, calls it once
 // and ends at once with _exit, releasing nothing.
 //
