@@ -2,6 +2,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/win/Guid.h"
+#include "platform/win/Hooks.h"
 
 #include <cctype>
 #include <cerrno>
@@ -77,10 +78,11 @@ void WarnOfOpenKey(const std::string& path)
     std::lock_guard lock(mutex);
     if (!warned.insert(path).second)
         return;
-    std::fprintf(stderr,
-                 "aviso: a chave privada %s pode ser lida por outros usuários (modo %04o); "
-                 "deixe-a só para o dono: chmod 600 %s\n",
-                 path.c_str(), static_cast<unsigned>(info.st_mode & 07777), path.c_str());
+    char modo[8];
+    std::snprintf(modo, sizeof modo, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    const std::string aviso = "aviso: a chave privada " + path + " pode ser lida por outros usuários (modo " + modo +
+                              "); deixe-a só para o dono: chmod 600 " + path + "\n";
+    std::fputs(qk::platform::Latin1ToUtf8(aviso).c_str(), stderr);
 }
 
 std::string Lower(std::string text)

@@ -171,7 +171,13 @@ void DefineNumero(HKEY raiz, const std::string& chave, const char* nome, DWORD v
     RegCloseKey(aberta);
 }
 
-struct Execucao {
+// A text of the programs (Latin-1 here) as they show it: UTF-8.
+std::string NaTela(const std::string& latin1)
+{
+    return qk::platform::Latin1ToUtf8(latin1);
+}
+
+struct ExecucaoRemota {
     int codigo = -1;
     std::string saida;
     std::string erros;
@@ -243,10 +249,10 @@ protected:
     }
 
     // The client on the client machine with `argumentos`, waited for.
-    Execucao Cliente(const std::vector<std::string>& argumentos, std::chrono::milliseconds limite = 60s)
+    ExecucaoRemota Cliente(const std::vector<std::string>& argumentos, std::chrono::milliseconds limite = 60s)
     {
         Processo cliente(kRelatorio, argumentos, AmbienteDoCliente(), pasta_ / "cliente.out", pasta_ / "cliente.err");
-        Execucao execucao;
+        ExecucaoRemota execucao;
         execucao.codigo = cliente.Espera(limite);
         execucao.saida = ReadFile(pasta_ / "cliente.out");
         execucao.erros = ReadFile(pasta_ / "cliente.err");
@@ -303,12 +309,12 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
     std::this_thread::sleep_for(2500ms);
     ASSERT_TRUE(servidor->Vivo()) << "ended by itself";
 
-    const Execucao remota = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+    const ExecucaoRemota remota = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
     ASSERT_EQ(remota.codigo, 0) << remota.erros;
     EXPECT_NE(remota.saida.find("Esp"), std::string::npos);
     // The same request on the server machine, from a client there.
-    const Execucao local = [&] {
-        Execucao e;
+    const ExecucaoRemota local = [&] {
+        ExecucaoRemota e;
         e.codigo = ExecutaPrograma(kRelatorio, kEspecies, 60s, {pasta_ / "local.out", pasta_ / "local.err"});
         e.saida = ReadFile(pasta_ / "local.out");
         return e;
@@ -329,25 +335,25 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
 }
 
 // Each refusal of the setup, and each name that is this machine's, as the client tells it.
-struct Recusa {
+struct RecusaRemota {
     const char* nome;
     const char* certificadoDoServidor;   // "servidor" or "errado"; null: no server runs
     const char* ca;                      // the client's files; ca "" : none configured
     const char* certificado;
     const char* chave;
     const char* maquina;                 // %P: the server's port
-    const char* causa;                   // what the message must name (UTF-8, as shown)
+    const char* causa;                   // what the message must name
 };
-void PrintTo(const Recusa& r, std::ostream* os)
+void PrintTo(const RecusaRemota& r, std::ostream* os)
 {
     *os << r.nome;
 }
 
-class RecusasDoUsoRemoto : public UsoRemoto, public ::testing::WithParamInterface<Recusa> {};
+class RecusasDoUsoRemoto : public UsoRemoto, public ::testing::WithParamInterface<RecusaRemota> {};
 
 TEST_P(RecusasDoUsoRemoto, AMensagemDoClienteDizACausa)
 {
-    const Recusa& caso = GetParam();
+    const RecusaRemota& caso = GetParam();
     RegistroDoCliente(caso.ca, caso.certificado, caso.chave);
     std::unique_ptr<Processo> servidor;
     if (caso.certificadoDoServidor) {
@@ -355,37 +361,37 @@ TEST_P(RecusasDoUsoRemoto, AMensagemDoClienteDizACausa)
         servidor = IniciaServidor();
     }
     const std::string maquina = std::regex_replace(caso.maquina, std::regex("%P"), std::to_string(porta_));
-    const Execucao execucao = Cliente(Com(kEspecies, {"--maquina", maquina}), 30s);
+    const ExecucaoRemota execucao = Cliente(Com(kEspecies, {"--maquina", maquina}), 30s);
     EXPECT_EQ(execucao.codigo, 3);
-    EXPECT_NE(execucao.erros.find(caso.causa), std::string::npos) << execucao.erros;
+    EXPECT_NE(execucao.erros.find(NaTela(caso.causa)), std::string::npos) << execucao.erros;
     EXPECT_EQ(execucao.erros.find("O servidor RPC"), std::string::npos) << execucao.erros;
     // The server refused the client and serves the next one (which asks for a company the
     // server machine does not have: its answer came from the server).
-    if (servidor) {
+    if (servidor && std::string(caso.certificadoDoServidor) == "servidor") {
         RegistroDoCliente("ca.pem", "cliente.pem", "cliente.key");
-        const Execucao proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
+        const ExecucaoRemota proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
         EXPECT_EQ(proxima.codigo, 1) << proxima.erros;
-        EXPECT_NE(proxima.erros.find("A empresa DEMO não é conhecida"), std::string::npos) << proxima.erros;
+        EXPECT_NE(proxima.erros.find(NaTela("A empresa DEMO não é conhecida")), std::string::npos) << proxima.erros;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusasDoUsoRemoto,
     ::testing::Values(
-        Recusa{"SemCertificado", "servidor", "", "", "", "127.0.0.2:%P", "nenhum certificado configurado"},
-        Recusa{"CertificadoDoClienteRecusado", "servidor", "ca.pem", "intruso.pem", "intruso.key", "127.0.0.2:%P",
+        RecusaRemota{"SemCertificado", "servidor", "", "", "", "127.0.0.2:%P", "nenhum certificado configurado"},
+        RecusaRemota{"CertificadoDoClienteRecusado", "servidor", "ca.pem", "intruso.pem", "intruso.key", "127.0.0.2:%P",
                "o servidor não aceitou o certificado deste cliente"},
-        Recusa{"NomeForaDoCertificadoDoServidor", "errado", "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
+        RecusaRemota{"NomeForaDoCertificadoDoServidor", "errado", "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
                "o nome \"127.0.0.2\" não está no certificado do servidor"},
-        Recusa{"CertificadoDoServidorDeOutraAutoridade", "servidor", "outra-ca.pem", "cliente.pem", "cliente.key",
+        RecusaRemota{"CertificadoDoServidorDeOutraAutoridade", "servidor", "outra-ca.pem", "cliente.pem", "cliente.key",
                "127.0.0.2:%P", "o certificado do servidor não foi aceito por este cliente"},
-        Recusa{"ServidorInalcancavel", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
+        RecusaRemota{"ServidorInalcancavel", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
                "o servidor não pôde ser alcançado"},
-        Recusa{"LoopbackIPv4", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.1:%P",
+        RecusaRemota{"LoopbackIPv4", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.1:%P",
                "são sempre servidos localmente"},
-        Recusa{"LoopbackIPv6ComPorta", nullptr, "ca.pem", "cliente.pem", "cliente.key", "[::1]:%P",
+        RecusaRemota{"LoopbackIPv6ComPorta", nullptr, "ca.pem", "cliente.pem", "cliente.key", "[::1]:%P",
                "são sempre servidos localmente"}),
-    [](const ::testing::TestParamInfo<Recusa>& info) { return std::string(info.param.nome); });
+    [](const ::testing::TestParamInfo<RecusaRemota>& info) { return std::string(info.param.nome); });
 
 // A private key that others may read is used, with a warning that says so.
 TEST_F(UsoRemoto, ChavePrivadaQueOutrosLeemDaUmAviso)
@@ -398,14 +404,14 @@ TEST_F(UsoRemoto, ChavePrivadaQueOutrosLeemDaUmAviso)
                         "\"\n\"PrivateKey\"=\"" + chave.string() + "\"\n";
     WriteFile(pasta_ / "cliente.reg", texto);
     auto servidor = IniciaServidor();
-    const Execucao execucao = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
-    EXPECT_NE(execucao.erros.find("aviso: a chave privada " + chave.string() +
-                                  " pode ser lida por outros usuários (modo 0644)"),
+    const ExecucaoRemota execucao = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
+    EXPECT_NE(execucao.erros.find(NaTela("aviso: a chave privada " + chave.string() +
+                                           " pode ser lida por outros usuários (modo 0644)")),
               std::string::npos)
         << execucao.erros;
     // With the key kept to its owner, not a word.
     ::chmod(chave.c_str(), 0600);
-    const Execucao calada = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
+    const ExecucaoRemota calada = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
     EXPECT_EQ(calada.erros.find("aviso: a chave privada"), std::string::npos) << calada.erros;
 }
 
@@ -433,7 +439,7 @@ TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
     const auto morte = std::chrono::steady_clock::now();
 
     EXPECT_TRUE(EsperaAte([&] { return ArquivosImpressos().empty(); }, 10s)) << "the report ran on";
-    const Execucao proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s);
+    const ExecucaoRemota proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s);
     EXPECT_EQ(proxima.codigo, 0) << proxima.erros;
     EXPECT_LT(std::chrono::steady_clock::now() - morte, 15s);
     EXPECT_TRUE(ArquivosImpressos().empty());

@@ -126,8 +126,9 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
         return inicio + "o módulo do transporte remoto (gRPC) não pôde ser carregado.";
     }
     case SEC_E_CERT_UNKNOWN_HR:
-        return inicio + "o servidor não aceitou o certificado deste cliente (valor Certificate): ele precisa ter "
-                        "sido assinado pela autoridade que o servidor usa (CACertificate dele) e estar na validade.";
+        return inicio + "o servidor não aceitou o certificado deste cliente (valor Certificate) e fechou a conexão "
+                        "no acordo TLS: o certificado precisa ter sido assinado pela autoridade que o servidor usa "
+                        "(CACertificate dele) e estar na validade.";
     case SEC_E_WRONG_PRINCIPAL_HR:
         return inicio + "o nome \"" + host + "\" não está no certificado do servidor: os nomes alternativos "
                         "(subjectAltName) do certificado do servidor precisam conter o nome ou o endereço que o "

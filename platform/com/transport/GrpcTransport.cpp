@@ -78,9 +78,11 @@ HRESULT FailureOf(const grpc::Status& status)
         return SEC_E_WRONG_PRINCIPAL_HR;
     if (says("CERTIFICATE_VERIFY_FAILED") || says("certificate verify failed"))
         return SEC_E_UNTRUSTED_ROOT_HR;
-    // The server's alert after it refused this machine's certificate (unknown authority,
-    // bad, expired or missing certificate).
-    if (says("alert") && (says("certificate") || says("unknown ca") || says("UNKNOWN_CA") || says("CERTIFICATE")))
+    // The server refused this machine's certificate (unknown authority, bad or out of
+    // date): with TLS 1.3 it closes the connection right after the handshake, and gRPC
+    // tells of no more than that; with TLS 1.2 its alert comes.
+    if ((says("alert") && (says("certificate") || says("unknown ca") || says("UNKNOWN_CA") || says("CERTIFICATE"))) ||
+        (says("failed to connect") && says("Socket closed")))
         return SEC_E_CERT_UNKNOWN_HR;
     return RPC_S_SERVER_UNAVAILABLE_HR;
 }
@@ -124,9 +126,13 @@ public:
             // The call is over: its status tells why (a first call that never reached the
             // server, a TLS refusal, the server's end).
             finished_ = true;
-            failure_ = FailureOf(stream_->Finish());
+            const grpc::Status status = stream_->Finish();
+            // A session that was answered before broke: its server ended or the network
+            // failed, whatever the words.
+            failure_ = answered_ ? RPC_S_SERVER_UNAVAILABLE_HR : FailureOf(status);
             return Reply{failure_, 0, {}};
         }
+        answered_ = true;
         return Reply{answer.hr(), answer.object(), ToBytes(answer.result())};
     }
 
@@ -144,6 +150,7 @@ private:
     mutable std::mutex mutex_;
     bool broken_ = false;
     bool finished_ = false;
+    bool answered_ = false;
     HRESULT failure_ = RPC_S_SERVER_UNAVAILABLE_HR;
 };
 
