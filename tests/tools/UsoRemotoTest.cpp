@@ -45,6 +45,8 @@ const std::string kAppIdGerador = "{D1B148E5-DA56-11D3-B0FA-00D0092E5740}";
 const std::string kTransporte = "SOFTWARE\\QK Sistemas\\Transport";
 // Assets enough for the general listing to print for far longer than the test waits.
 const char* const kBensLongo = "30000";
+// What their listing prints whole: about 17 MB.
+constexpr std::uintmax_t kTamanhoListagem = 17000000;
 
 // A port of 127.0.0.2 that nothing listens on now.
 std::uint16_t PortaLivre()
@@ -270,12 +272,12 @@ protected:
         ASSERT_EQ(ExecutaPrograma(kFormulasS, {"-RegServer"}), 0);
     }
 
-    // The printed files the report server has in the reports folder.
+    // The printed reports the report server has in the reports folder.
     std::vector<fs::path> ArquivosImpressos() const
     {
         std::vector<fs::path> arquivos;
         for (const auto& entrada : fs::directory_iterator(pasta_ / "relatorios"))
-            if (entrada.path().filename().string().starts_with("CPRel"))
+            if (entrada.path().filename().string().starts_with("CPRel") && entrada.path().extension() == ".txt")
                 arquivos.push_back(entrada.path());
         return arquivos;
     }
@@ -415,6 +417,17 @@ TEST_F(UsoRemoto, ChavePrivadaQueOutrosLeemDaUmAviso)
     EXPECT_EQ(calada.erros.find("aviso: a chave privada"), std::string::npos) << calada.erros;
 }
 
+// The names and sizes of a folder's files, for a failure's message.
+std::string Listagem(const fs::path& pasta)
+{
+    std::string texto;
+    for (const auto& entrada : fs::directory_iterator(pasta)) {
+        std::error_code erro;
+        texto += entrada.path().filename().string() + " " + std::to_string(fs::file_size(entrada.path(), erro)) + "\n";
+    }
+    return texto;
+}
+
 // A remote client that dies while its report runs: the report stops at its next band as
 // for a local client, its file goes, and the next client is served at once.
 TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
@@ -433,12 +446,24 @@ TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
             return arquivos.size() == 1 && fs::file_size(arquivos[0], erro) > 100000;
         },
         120s))
-        << ReadFile(pasta_ / "longo.err");
+        << ReadFile(pasta_ / "longo.err") << Listagem(pasta_ / "relatorios");
     ASSERT_TRUE(longo.Vivo());
     longo.Mata();
     const auto morte = std::chrono::steady_clock::now();
 
-    EXPECT_TRUE(EsperaAte([&] { return ArquivosImpressos().empty(); }, 10s)) << "the report ran on";
+    // The file goes long before the listing could have printed whole.
+    std::uintmax_t maior = 0;
+    EXPECT_TRUE(EsperaAte(
+        [&] {
+            const auto arquivos = ArquivosImpressos();
+            std::error_code erro;
+            if (!arquivos.empty())
+                maior = std::max<std::uintmax_t>(maior, fs::file_size(arquivos[0], erro));
+            return arquivos.empty();
+        },
+        10s))
+        << "the report ran on";
+    EXPECT_LT(maior, kTamanhoListagem / 3);
     const ExecucaoRemota proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s);
     EXPECT_EQ(proxima.codigo, 0) << proxima.erros;
     EXPECT_LT(std::chrono::steady_clock::now() - morte, 15s);
