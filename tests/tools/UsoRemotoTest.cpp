@@ -538,7 +538,7 @@ TEST(ReadmeUsoRemoto, OsComandosFuncionamComoEscritos)
     const auto executa = [&](const std::string& programa, const std::vector<std::string>& argumentos,
                              const std::string& nome) {
         Processo processo(programa, argumentos, ambiente, pasta / (nome + ".out"), pasta / (nome + ".err"));
-        return processo.Espera(300s);
+        return processo.Espera(180s);
     };
     ASSERT_EQ(executa(kSemente,
                       {(pasta / "demo" / "dados").string(), "--relatorios", (pasta / "demo" / "relatorios").string()},
@@ -546,11 +546,13 @@ TEST(ReadmeUsoRemoto, OsComandosFuncionamComoEscritos)
               0);
     ASSERT_EQ(executa(kServidor, {"-RegServer"}, "registro1"), 0);
     ASSERT_EQ(executa(kFormulasS, {"-RegServer"}, "registro2"), 0);
-    ASSERT_EQ(executa(kRelatorio, {(pasta / "demo" / "relatorios" / "CP0003Especies.pedido").string()}, "local"), 0);
 
     WriteFile(pasta / "readme.sh", "cd '" + pasta.str() + "'\n" + comandos);
     ASSERT_EQ(executa("/bin/bash", {"-e", (pasta / "readme.sh").string()}, "readme"), 0)
         << ReadFile(pasta / "readme.err");
+    // What a client on the server machine gets (after the README's server ended: it would
+    // not start while a server that a local client started serves the class).
+    ASSERT_EQ(executa(kRelatorio, {(pasta / "demo" / "relatorios" / "CP0003Especies.pedido").string()}, "local"), 0);
     const std::string impresso = ReadFile(pasta / "readme.out");
     EXPECT_NE(impresso.find("Esp"), std::string::npos);
     EXPECT_EQ(impresso, ReadFile(pasta / "local.out"));
