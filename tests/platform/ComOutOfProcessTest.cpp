@@ -10,6 +10,7 @@
 #include "platform/com/transport/Transport.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/comserver/ComTestServer.h"
+#include "tests/support/RegistroTeste.h"
 #include "tests/platform/comserver/EcoGerador.h"
 #include "TestSupport.h"
 
@@ -40,19 +41,12 @@ using qk::test::CLSID_TestGerador;
 
 constexpr const char* kServer = QK_COM_TEST_SERVER;
 
-void SetString(HKEY root, const std::string& path, const char* name, const std::string& value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                            static_cast<DWORD>(value.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
+using qk::test::GravaNumero;
+using qk::test::GravaTexto;
 
 void RegisterLocalServer(const CLSID& clsid, const std::string& command)
 {
-    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid) + "\\LocalServer32", "", command);
+    GravaTexto(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid) + "\\LocalServer32", "", command);
 }
 
 bool Alive(pid_t pid)
@@ -484,15 +478,15 @@ TEST_F(ComOutOfProcessTest, RemoteCreationWithoutCertificatesIsRefused)
 
     // The same through the class's AppID.
     const std::string appId = "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFF}";
-    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestGerador), "AppID", appId);
-    SetString(HKEY_CLASSES_ROOT, "AppID\\" + appId, "RemoteServerName", "outra-maquina");
+    GravaTexto(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestGerador), "AppID", appId);
+    GravaTexto(HKEY_CLASSES_ROOT, "AppID\\" + appId, "RemoteServerName", "outra-maquina");
     Create(CLSID_TestGerador, hr);
     EXPECT_EQ(hr, RPC_E_REMOTE_DISABLED);
 
     // Certificate values that name no readable file are no certificates.
-    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "CACertificate", "/nonexistent/ca.pem");
-    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "Certificate", "/nonexistent/a.pem");
-    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "PrivateKey", "/nonexistent/a.key");
+    GravaTexto(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "CACertificate", "/nonexistent/ca.pem");
+    GravaTexto(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "Certificate", "/nonexistent/a.pem");
+    GravaTexto(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "PrivateKey", "/nonexistent/a.key");
     Create(CLSID_TestGerador, hr, &server);
     EXPECT_EQ(hr, RPC_E_REMOTE_DISABLED);
     EXPECT_TRUE(ServerPids().empty());
@@ -564,15 +558,6 @@ std::uint16_t FreePort()
     return ntohs(address.sin_port);
 }
 
-void SetDword(HKEY root, const std::string& path, const char* name, DWORD value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
 TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
 {
     // An authority and one machine certificate for the loopback address 127.0.0.2, which is
@@ -587,12 +572,12 @@ TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
     if (std::system(("(" + make + ") >/dev/null 2>&1").c_str()) != 0)
         GTEST_SKIP() << "openssl could not make the test certificates";
     const std::string transport = "SOFTWARE\\QK Sistemas\\Transport";
-    SetString(HKEY_LOCAL_MACHINE, transport, "CACertificate", (dir / "ca.pem").string());
-    SetString(HKEY_LOCAL_MACHINE, transport, "Certificate", (dir / "m.pem").string());
-    SetString(HKEY_LOCAL_MACHINE, transport, "PrivateKey", (dir / "m.key").string());
+    GravaTexto(HKEY_LOCAL_MACHINE, transport, "CACertificate", (dir / "ca.pem").string());
+    GravaTexto(HKEY_LOCAL_MACHINE, transport, "Certificate", (dir / "m.pem").string());
+    GravaTexto(HKEY_LOCAL_MACHINE, transport, "PrivateKey", (dir / "m.key").string());
     const std::string appId = "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFE}";
-    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestEco), "AppID", appId);
-    SetDword(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
+    GravaTexto(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestEco), "AppID", appId);
+    GravaNumero(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
 
     // A server that a local client started for itself does not listen for other machines.
     HRESULT hr = E_FAIL;

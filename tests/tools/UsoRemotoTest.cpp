@@ -6,6 +6,7 @@
 #include "platform/com/Com.h"
 #include "platform/registry/Registry.h"
 #include "tests/support/ProgramasServidores.h"
+#include "tests/support/RegistroTeste.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -154,25 +155,6 @@ private:
     bool feitos_ = false;
 };
 
-void DefineTexto(HKEY raiz, const std::string& chave, const char* nome, const std::string& valor)
-{
-    HKEY aberta = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(raiz, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &aberta, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(aberta, nome, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
-                            static_cast<DWORD>(valor.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(aberta);
-}
-
-void DefineNumero(HKEY raiz, const std::string& chave, const char* nome, DWORD valor)
-{
-    HKEY aberta = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(raiz, chave.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &aberta, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(aberta, nome, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&valor), sizeof(valor)),
-              ERROR_SUCCESS);
-    RegCloseKey(aberta);
-}
-
 // A text of the programs (Latin-1 here) as they show it: UTF-8.
 std::string NaTela(const std::string& latin1)
 {
@@ -204,10 +186,10 @@ protected:
             GTEST_SKIP() << "openssl could not make the test certificates";
         ASSERT_EQ(ExecutaPrograma(kServidor, {"-RegServer"}), 0);
         porta_ = PortaLivre();
-        DefineNumero(HKEY_CLASSES_ROOT, "AppID\\" + kAppIdGerador, "TcpPort", porta_);
+        qk::test::GravaNumero(HKEY_CLASSES_ROOT, "AppID\\" + kAppIdGerador, "TcpPort", porta_);
         CertificadoDoServidor("servidor");
-        DefineTexto(HKEY_LOCAL_MACHINE, kTransporte, "CACertificate", Cert("ca.pem"));
-        DefineTexto(HKEY_LOCAL_MACHINE, kTransporte, "ListenAddress", "127.0.0.2");
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "CACertificate", Cert("ca.pem"));
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "ListenAddress", "127.0.0.2");
         RegistroDoCliente("ca.pem", "cliente.pem", "cliente.key");
     }
     ~UsoRemoto() override { qk::test::EncerraServidores(kFormulasS, "QK_RUNTIME_DIR=" + servidores_.runtime()); }
@@ -216,8 +198,8 @@ protected:
 
     void CertificadoDoServidor(const std::string& nome)
     {
-        DefineTexto(HKEY_LOCAL_MACHINE, kTransporte, "Certificate", Cert(nome + ".pem"));
-        DefineTexto(HKEY_LOCAL_MACHINE, kTransporte, "PrivateKey", Cert(nome + ".key"));
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "Certificate", Cert(nome + ".pem"));
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "PrivateKey", Cert(nome + ".key"));
     }
 
     // The client's registry: its three certificate files (none when `ca` is empty).
@@ -329,7 +311,7 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
     ::kill(servidor->pid(), SIGTERM);
     EXPECT_EQ(servidor->Espera(15s), 0);
 
-    DefineNumero(HKEY_CLASSES_ROOT, "AppID\\" + kAppIdGerador, "IdleTime", 1);
+    qk::test::GravaNumero(HKEY_CLASSES_ROOT, "AppID\\" + kAppIdGerador, "IdleTime", 1);
     const auto inicio = std::chrono::steady_clock::now();
     auto ocioso = IniciaServidor();
     EXPECT_EQ(ocioso->Espera(20s), 0) << "still serving 20 s after an idle time of 1 s";
