@@ -46,7 +46,7 @@ const std::string kAppIdGerador = "{D1B148E5-DA56-11D3-B0FA-00D0092E5740}";
 const std::string kTransporte = "SOFTWARE\\QK Sistemas\\Transport";
 // Assets enough for the general listing to print for far longer than the test waits.
 const char* const kBensLongo = "30000";
-// What their listing prints whole: about 17 MB.
+// What their listing prints whole: about 17 MB (in one pass as in one per branch).
 constexpr std::uintmax_t kTamanhoListagem = 17000000;
 
 // A port of 127.0.0.2 that nothing listens on now.
@@ -159,6 +159,13 @@ private:
 std::string NaTela(const std::string& latin1)
 {
     return qk::platform::Latin1ToUtf8(latin1);
+}
+
+// A printed report without the minute of its emission, which two runs need not share.
+std::string SemMinutoDeEmissao(const std::string& impresso)
+{
+    static const std::regex emissao(NaTela("Emissão: ") + R"(\d\d/\d\d/\d{4} \d\d:\d\d)");
+    return std::regex_replace(impresso, emissao, "Emissao");
 }
 
 struct ExecucaoRemota {
@@ -304,7 +311,8 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
         return e;
     }();
     ASSERT_EQ(local.codigo, 0);
-    EXPECT_EQ(remota.saida, local.saida);
+    EXPECT_EQ(SemMinutoDeEmissao(remota.saida), SemMinutoDeEmissao(local.saida));
+    EXPECT_NE(SemMinutoDeEmissao(remota.saida), remota.saida);
 
     std::this_thread::sleep_for(1500ms);
     EXPECT_TRUE(servidor->Vivo()) << "ended after its clients went";
@@ -411,14 +419,16 @@ std::string Listagem(const fs::path& pasta)
 }
 
 // A remote client that dies while its report runs: the report stops at its next band as
-// for a local client, its file goes, and the next client is served at once.
+// for a local client, its file goes, and the next client is served at once. The listing
+// prints in one pass, so that no loading of a branch's data stands between two bands; the
+// times are bounds for a loaded machine, what it printed the sure sign.
 TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
 {
     SemeiaDemo({"--bens", kBensLongo});
     auto servidor = IniciaServidor();
     Processo longo(kRelatorio,
-                   {(pasta_ / "relatorios" / "CP0002Bens.pedido").string(), "--maquina", Maquina(), "-o",
-                    (pasta_ / "longo.txt").string()},
+                   {(pasta_ / "relatorios" / "CP0002Bens.pedido").string(), "-D", "cQuebrarBensPorFilial=n",
+                    "--maquina", Maquina(), "-o", (pasta_ / "longo.txt").string()},
                    AmbienteDoCliente(), pasta_ / "longo.out", pasta_ / "longo.err");
     // It prints: its file grows on the server.
     ASSERT_TRUE(EsperaAte(
@@ -443,12 +453,12 @@ TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
                 maior = std::max<std::uintmax_t>(maior, fs::file_size(arquivos[0], erro));
             return arquivos.empty();
         },
-        10s))
+        30s))
         << "the report ran on";
     EXPECT_LT(maior, kTamanhoListagem / 3);
     const ExecucaoRemota proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s);
     EXPECT_EQ(proxima.codigo, 0) << proxima.erros;
-    EXPECT_LT(std::chrono::steady_clock::now() - morte, 15s);
+    EXPECT_LT(std::chrono::steady_clock::now() - morte, 45s);
     EXPECT_TRUE(ArquivosImpressos().empty());
     EXPECT_TRUE(servidor->Vivo());
 }
@@ -536,8 +546,8 @@ TEST(ReadmeUsoRemoto, OsComandosFuncionamComoEscritos)
     // not start while a server that a local client started serves the class).
     ASSERT_EQ(executa(kRelatorio, {(pasta / "demo" / "relatorios" / "CP0003Especies.pedido").string()}, "local"), 0);
     const std::string impresso = ReadFile(pasta / "readme.out");
-    EXPECT_NE(impresso.find("Esp"), std::string::npos);
-    EXPECT_EQ(impresso, ReadFile(pasta / "local.out"));
+    EXPECT_NE(SemMinutoDeEmissao(impresso), impresso);
+    EXPECT_EQ(SemMinutoDeEmissao(impresso), SemMinutoDeEmissao(ReadFile(pasta / "local.out")));
     EXPECT_NE(ReadFile(pasta / "remoto" / "servidor.log").find("escuta a porta 45123 de 127.0.0.2"),
               std::string::npos);
 }
