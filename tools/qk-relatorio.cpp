@@ -79,7 +79,9 @@ Opções:
                            para a saída de erros quando não está vazio)
       --latin1             escreve o relatório na saída padrão em Latin-1, sem converter
                            para UTF-8
-      --maquina NOME       cria o objeto no servidor de outra máquina (NOME[:porta])
+      --maquina NOME       cria o objeto no servidor de outra máquina (NOME[:porta],
+                           [IPv6][:porta]); localhost, 127.0.0.1, ::1 e o nome desta
+                           máquina são sempre servidos localmente
       --campos             lista os campos que o pedido aceita
   -h, --help               mostra esta ajuda
 
@@ -373,6 +375,11 @@ int Executa(const Opcoes& opcoes)
     if (FAILED(hrCriacao))
         andamento.Encerra();
     if (const HRESULT hr = hrCriacao; FAILED(hr)) {
+        // Another machine's server, or a name of this machine's: what failed, in words.
+        if (const std::string remota = qk::cliente::ExplicaFalhaRemota(hr, opcoes.maquina); !remota.empty()) {
+            Erro(remota);
+            return kFalhaServidor;
+        }
         Erro("Não foi possível criar o objeto ZTCPGerador do servidor de relatórios (" +
              qk::cliente::TextoResultado(hr) + ").");
         if (opcoes.maquina.empty()) {

@@ -30,12 +30,17 @@ public:
 
     void Handle(Request request, std::function<void(Reply)> done) override
     {
-        // A local call is read on the apartment's own thread: it runs there and then.
+        // A local call is read on the apartment's own thread: it runs there and then. A
+        // remote caller's end is told by the request itself, wherever the call runs.
         if (runAtOnce_ || GetCurrentThreadId() == threadId_) {
+            const transport::CallerScope caller(request.callerGone);
             done(Run(request));
             return;
         }
-        auto task = [self = shared_from_this(), request = std::move(request), done]() { done(self->Run(request)); };
+        auto task = [self = shared_from_this(), request = std::move(request), done]() {
+            const transport::CallerScope caller(request.callerGone);
+            done(self->Run(request));
+        };
         if (!qk::platform::PostThreadTask(threadId_, std::move(task)))
             done(Reply{RPC_E_DISCONNECTED, 0, {}});
     }
@@ -278,10 +283,11 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsct
     if (!registration->runAtOnce)
         qk::platform::EnsureMessageQueue();
     registration->listens = (clsctx & (CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER)) != 0;
-    if (registration->listens) {
+    // Only a class registered for other machines listens on TCP, as the registry sets it up.
+    if (clsctx & CLSCTX_REMOTE_SERVER) {
         const ClassServerInfo info = ReadClassServerInfo(clsid);
         if (auto tls = ReadTlsSettings(); tls && info.tcpPort)
-            registration->remote = transport::RemoteListen{*info.tcpPort, std::move(*tls)};
+            registration->remote = transport::RemoteListen{*info.tcpPort, std::move(*tls), ReadListenAddress()};
     }
 
     // Announced once this registration is done, whatever its outcome: a client that started

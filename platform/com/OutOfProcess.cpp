@@ -329,22 +329,6 @@ HRESULT CreateOn(const std::shared_ptr<transport::Session>& session, const CLSID
     return object->QueryInterface(riid, ppv);
 }
 
-// "host" or "host:port" (one colon only, so an IPv6 address stays whole).
-void SplitMachine(const std::string& name, std::string& host, std::optional<std::uint16_t>& port)
-{
-    host = name;
-    const std::size_t colon = name.find(':');
-    if (colon == std::string::npos || name.find(':', colon + 1) != std::string::npos)
-        return;
-    const std::string digits = name.substr(colon + 1);
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(digits.c_str(), &end, 10);
-    if (!digits.empty() && *end == '\0' && value > 0 && value < 65536) {
-        host = name.substr(0, colon);
-        port = static_cast<std::uint16_t>(value);
-    }
-}
-
 }   // namespace
 
 void SetServerStartTimeout(std::chrono::milliseconds timeout)
@@ -375,7 +359,7 @@ HRESULT ActivateOutOfProcess(REFCLSID clsid, IUnknown* outer, DWORD clsctx, cons
         server && server->pwszName ? qk::WideToLatin1(server->pwszName) : info.remoteServerName;
     std::string host;
     std::optional<std::uint16_t> port;
-    SplitMachine(machine, host, port);
+    SplitMachineName(machine, host, port);
     const bool remote = !IsLocalMachine(host);
     if (!remote && (info.localServer.empty() || !(clsctx & CLSCTX_LOCAL_SERVER)))
         return REGDB_E_CLASSNOTREG;

@@ -70,10 +70,20 @@ HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_vi
     return serve();
 }
 
-HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica)
+bool AsksForRemoteUse(const char* linha)
+{
+    for (const char* resto = ProcuraSeparador(linha, "-/"); resto; resto = ProcuraSeparador(resto, "-/")) {
+        const std::size_t tamanho = std::strcspn(resto, " ");
+        if (tamanho == 6 && ::strncasecmp(resto, "Remote", 6) == 0 && (resto == linha + 1 || resto[-2] == ' '))
+            return true;
+    }
+    return false;
+}
+
+HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica, DWORD contexto)
 {
     DWORD cookie = 0;
-    const HRESULT hr = CoRegisterClassObject(clsid, fabrica, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+    const HRESULT hr = CoRegisterClassObject(clsid, fabrica, contexto, REGCLS_MULTIPLEUSE, &cookie);
     if (FAILED(hr))
         return hr;
     MSG msg;

@@ -38,10 +38,15 @@ HRESULT UpdateServerRegistry(std::initializer_list<std::string_view> scripts, bo
 HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_view> scripts,
                          const std::function<HRESULT()>& serve);
 
-// Serves one class from the calling thread: registers `fabrica` for local-server use by many
-// clients, runs the thread's message loop until WM_QUIT and revokes the class object. The
-// registration's failure (then no loop runs), else S_OK.
-HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica);
+// True when the command line holds the word "-Remote" or "/Remote" (any case): the server
+// is started to serve other machines as well (it listens on TCP as the registry sets up).
+bool AsksForRemoteUse(const char* linha);
+
+// Serves one class from the calling thread: registers `fabrica` for use by many clients in
+// `contexto` (CLSCTX_LOCAL_SERVER; with CLSCTX_REMOTE_SERVER other machines too), runs the
+// thread's message loop until WM_QUIT and revokes the class object. The registration's
+// failure (then no loop runs), else S_OK.
+HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica, DWORD contexto = CLSCTX_LOCAL_SERVER);
 
 // A program's exit status carries one byte: 0 for success, else the failure's low byte (1
 // when that byte is 0), so that a failed registration never looks like a success.

@@ -2,17 +2,21 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/win/Guid.h"
+#include "platform/win/Hooks.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace qk::com {
 namespace {
-
-constexpr const char* kTransportKey = "SOFTWARE\\QK Sistemas\\Transport";
 
 // A string value (expanded when REG_EXPAND_SZ), or none.
 std::optional<std::string> ReadString(HKEY root, const std::string& path, const char* name)
@@ -63,6 +67,24 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     return text.str();
 }
 
+// Warns once per file, as ssh does, when others than its owner may read a private key.
+void WarnOfOpenKey(const std::string& path)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & 077) == 0)
+        return;
+    static std::mutex mutex;
+    static std::set<std::string> warned;
+    std::lock_guard lock(mutex);
+    if (!warned.insert(path).second)
+        return;
+    char modo[8];
+    std::snprintf(modo, sizeof modo, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    const std::string aviso = "aviso: a chave privada " + path + " pode ser lida por outros usuários (modo " + modo +
+                              "); deixe-a só para o dono: chmod 600 " + path + "\n";
+    std::fputs(qk::platform::Latin1ToUtf8(aviso).c_str(), stderr);
+}
+
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -83,6 +105,7 @@ ClassServerInfo ReadClassServerInfo(const CLSID& clsid)
         info.remoteServerName = ReadString(HKEY_CLASSES_ROOT, appKey, "RemoteServerName").value_or("");
         if (const auto port = ReadDword(HKEY_CLASSES_ROOT, appKey, "TcpPort"); port && *port > 0 && *port < 65536)
             info.tcpPort = static_cast<std::uint16_t>(*port);
+        info.idleSeconds = ReadDword(HKEY_CLASSES_ROOT, appKey, "IdleTime");
     }
     return info;
 }
@@ -94,6 +117,7 @@ std::optional<transport::TlsSettings> ReadTlsSettings()
     const auto key = ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "PrivateKey");
     if (!ca || !certificate || !key)
         return std::nullopt;
+    WarnOfOpenKey(*key);
     transport::TlsSettings tls;
     auto caText = ReadWholeFile(*ca);
     auto certificateText = ReadWholeFile(*certificate);
@@ -104,6 +128,28 @@ std::optional<transport::TlsSettings> ReadTlsSettings()
     tls.certificate = std::move(*certificateText);
     tls.privateKey = std::move(*keyText);
     return tls;
+}
+
+std::string TlsSettingsProblem()
+{
+    static constexpr const char* kValues[] = {"CACertificate", "Certificate", "PrivateKey"};
+    for (const char* name : kValues) {
+        const auto path = ReadString(HKEY_LOCAL_MACHINE, kTransportKey, name);
+        if (!path || path->empty())
+            return std::string("falta o valor ") + name + " em HKEY_LOCAL_MACHINE\\" + kTransportKey +
+                   " (nenhum certificado configurado)";
+        std::ifstream in(*path, std::ios::binary);
+        if (!in)
+            return std::string("o arquivo ") + *path + " (" + name + ") não pôde ser lido: " + std::strerror(errno);
+        if (in.peek() == std::ifstream::traits_type::eof())
+            return std::string("o arquivo ") + *path + " (" + name + ") está vazio";
+    }
+    return {};
+}
+
+std::string ReadListenAddress()
+{
+    return ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress").value_or("");
 }
 
 std::vector<std::string> SplitServerCommand(const std::string& command)
@@ -144,6 +190,40 @@ bool IsLocalMachine(const std::string& name)
         return true;
     char host[256] = {};
     return ::gethostname(host, sizeof(host) - 1) == 0 && bare == Lower(host);
+}
+
+void SplitMachineName(const std::string& name, std::string& host, std::optional<std::uint16_t>& port)
+{
+    host = name;
+    port.reset();
+    std::string bare;
+    std::string rest;
+    if (name.starts_with('[')) {
+        const std::size_t close = name.find(']');
+        if (close == std::string::npos)
+            return;
+        bare = name.substr(1, close - 1);
+        rest = name.substr(close + 1);
+        if (rest.empty()) {
+            host = bare;
+            return;
+        }
+    } else {
+        const std::size_t colon = name.find(':');
+        // None, or more than one: an IPv6 address.
+        if (colon == std::string::npos || name.find(':', colon + 1) != std::string::npos)
+            return;
+        bare = name.substr(0, colon);
+        rest = name.substr(colon);
+    }
+    if (rest.size() < 2 || rest.size() > 6 || rest[0] != ':' ||
+        rest.find_first_not_of("0123456789", 1) != std::string::npos)
+        return;
+    const unsigned long value = std::stoul(rest.substr(1));
+    if (value == 0 || value > 65535)
+        return;
+    host = bare;
+    port = static_cast<std::uint16_t>(value);
 }
 
 }   // namespace qk::com

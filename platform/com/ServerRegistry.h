@@ -7,14 +7,19 @@
 // HKEY_CLASSES_ROOT\AppID\{appid}
 //     "RemoteServerName"             the machine the class is created on, when not this one
 //     "TcpPort" (REG_DWORD)          the TCP port its server listens on for other machines
+//     "IdleTime" (REG_DWORD)         seconds a server started for other machines ("-Remote")
+//                                    waits with no object before it ends; 0 or none: never
 // HKEY_LOCAL_MACHINE\SOFTWARE\QK Sistemas\Transport
 //     "CACertificate"                PEM file of the authority that signs every machine's
 //                                    certificate (clients and servers alike)
 //     "Certificate"                  PEM file of this machine's certificate
-//     "PrivateKey"                   PEM file of its private key
+//     "PrivateKey"                   PEM file of its private key (a warning on standard error
+//                                    when others than its owner may read it)
+//     "ListenAddress"                the address a server for other machines listens on;
+//                                    none or empty: every interface ("::", IPv6 and IPv4)
 // Calls between machines are made only when all three files are configured and readable,
-// and a port is known; otherwise a remote creation fails with RPC_E_REMOTE_DISABLED and a
-// server listens only locally.
+// and a port is known; otherwise a remote creation fails with RPC_E_REMOTE_DISABLED. Only a
+// server that registers its class for remote use (CLSCTX_REMOTE_SERVER) listens on TCP.
 #pragma once
 
 #include "platform/com/transport/Transport.h"
@@ -30,6 +35,7 @@ struct ClassServerInfo {
     std::string localServer;        // LocalServer32, empty when none
     std::string remoteServerName;   // from the class's AppID, empty when none
     std::optional<std::uint16_t> tcpPort;
+    std::optional<DWORD> idleSeconds;   // IdleTime
 };
 
 ClassServerInfo ReadClassServerInfo(const CLSID& clsid);
@@ -37,13 +43,29 @@ ClassServerInfo ReadClassServerInfo(const CLSID& clsid);
 // The three PEM texts, or none when one is not configured or cannot be read.
 std::optional<transport::TlsSettings> ReadTlsSettings();
 
+// Why ReadTlsSettings gives none, in the user's words (Latin-1): the value that is missing
+// or the file that cannot be read, and why; empty when the three files can be read.
+std::string TlsSettingsProblem();
+
+// ListenAddress, empty when none.
+std::string ReadListenAddress();
+
+// Where the transport's values are: HKEY_LOCAL_MACHINE\ + this.
+constexpr const char* kTransportKey = "SOFTWARE\\QK Sistemas\\Transport";
+
 // LocalServer32 as a program and its arguments: a quoted program is the text within the
 // quotes; an unquoted one is the whole value when that names a file, else the value up to
 // the first space. Arguments are separated by spaces.
 std::vector<std::string> SplitServerCommand(const std::string& command);
 
-// True when `name` names this machine ("", ".", "localhost", the loopback addresses, this
-// host's name).
+// True when `name` (a host, without a port) names this machine: "", ".", "localhost",
+// "127.0.0.1", "::1" or this host's name (as gethostname gives it), in any case. Such a
+// machine is always served by the local server, never over TCP.
 bool IsLocalMachine(const std::string& name);
+
+// A machine's name as a client gives it: "host", "host:port", "[IPv6 address]" or
+// "[IPv6 address]:port" (the port 1 to 65535). An IPv6 address without brackets stays
+// whole, its colons being no port; a name whose port is not such a number stays whole.
+void SplitMachineName(const std::string& name, std::string& host, std::optional<std::uint16_t>& port);
 
 }   // namespace qk::com

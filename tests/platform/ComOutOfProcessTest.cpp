@@ -7,10 +7,12 @@
 #include "platform/com/Com.h"
 #include "platform/com/Marshal.h"
 #include "platform/com/OutOfProcess.h"
+#include "platform/com/ServerRegistry.h"
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 #include "platform/registry/Registry.h"
 #include "tests/platform/comserver/ComTestServer.h"
+#include "tests/support/RegistroTeste.h"
 #include "tests/platform/comserver/EcoGerador.h"
 #include "tests/platform/comserver/TrechosRoteiro.h"
 #include "TestSupport.h"
@@ -43,19 +45,12 @@ using qk::test::CLSID_TestGerador;
 
 constexpr const char* kServer = QK_COM_TEST_SERVER;
 
-void SetString(HKEY root, const std::string& path, const char* name, const std::string& value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                            static_cast<DWORD>(value.size() + 1)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
+using qk::test::GravaNumero;
+using qk::test::GravaTexto;
 
 void RegisterLocalServer(const CLSID& clsid, const std::string& command)
 {
-    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid) + "\\LocalServer32", "", command);
+    GravaTexto(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid) + "\\LocalServer32", "", command);
 }
 
 bool Alive(pid_t pid)
@@ -487,15 +482,15 @@ TEST_F(ComOutOfProcessTest, RemoteCreationWithoutCertificatesIsRefused)
 
     // The same through the class's AppID.
     const std::string appId = "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFF}";
-    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestGerador), "AppID", appId);
-    SetString(HKEY_CLASSES_ROOT, "AppID\\" + appId, "RemoteServerName", "outra-maquina");
+    GravaTexto(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(CLSID_TestGerador), "AppID", appId);
+    GravaTexto(HKEY_CLASSES_ROOT, "AppID\\" + appId, "RemoteServerName", "outra-maquina");
     Create(CLSID_TestGerador, hr);
     EXPECT_EQ(hr, RPC_E_REMOTE_DISABLED);
 
     // Certificate values that name no readable file are no certificates.
-    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "CACertificate", "/nonexistent/ca.pem");
-    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "Certificate", "/nonexistent/a.pem");
-    SetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "PrivateKey", "/nonexistent/a.key");
+    GravaTexto(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "CACertificate", "/nonexistent/ca.pem");
+    GravaTexto(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "Certificate", "/nonexistent/a.pem");
+    GravaTexto(HKEY_LOCAL_MACHINE, "SOFTWARE\\QK Sistemas\\Transport", "PrivateKey", "/nonexistent/a.key");
     Create(CLSID_TestGerador, hr, &server);
     EXPECT_EQ(hr, RPC_E_REMOTE_DISABLED);
     EXPECT_TRUE(ServerPids().empty());
@@ -567,15 +562,6 @@ std::uint16_t FreePort()
     return ntohs(address.sin_port);
 }
 
-void SetDword(HKEY root, const std::string& path, const char* name, DWORD value)
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(root, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
 // An authority and one machine certificate for the loopback address 127.0.0.2, which is not a
 // name of this machine, so a creation there goes the remote way; the class's server listens on
 // a free port of the loopback. False when openssl could not make the certificates.
@@ -591,11 +577,11 @@ bool ConfiguraTls(const std::filesystem::path& dir, const CLSID& clsid, const st
         std::system(("(" + make + ") >/dev/null 2>&1").c_str()) != 0)
         return false;
     const std::string transport = "SOFTWARE\\QK Sistemas\\Transport";
-    SetString(HKEY_LOCAL_MACHINE, transport, "CACertificate", (dir / "ca.pem").string());
-    SetString(HKEY_LOCAL_MACHINE, transport, "Certificate", (dir / "m.pem").string());
-    SetString(HKEY_LOCAL_MACHINE, transport, "PrivateKey", (dir / "m.key").string());
-    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid), "AppID", appId);
-    SetDword(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
+    GravaTexto(HKEY_LOCAL_MACHINE, transport, "CACertificate", (dir / "ca.pem").string());
+    GravaTexto(HKEY_LOCAL_MACHINE, transport, "Certificate", (dir / "m.pem").string());
+    GravaTexto(HKEY_LOCAL_MACHINE, transport, "PrivateKey", (dir / "m.key").string());
+    GravaTexto(HKEY_CLASSES_ROOT, "CLSID\\" + qk::GuidToString(clsid), "AppID", appId);
+    GravaNumero(HKEY_CLASSES_ROOT, "AppID\\" + appId, "TcpPort", FreePort());
     return true;
 }
 
@@ -604,13 +590,23 @@ TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
     if (!ConfiguraTls(runtime_.path(), CLSID_TestEco, "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EFE}"))
         GTEST_SKIP() << "openssl could not make the test certificates";
 
-    // Started locally, the server also listens for other machines.
+    // A server that a local client started for itself does not listen for other machines.
     HRESULT hr = E_FAIL;
+    std::u16string name = u"127.0.0.2";
+    COSERVERINFO server{0, name.data(), nullptr, 0};
+    {
+        ComPtr<IZTCPGerador> local = Create(CLSID_TestEco, hr);
+        ASSERT_EQ(hr, S_OK);
+        Create(CLSID_TestEco, hr, &server);
+        EXPECT_EQ(hr, RPC_S_SERVER_UNAVAILABLE_HR);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Count("exit") == 1; }));
+
+    // Started for remote use (its command line says -Remote), it listens for them as well.
+    RegisterLocalServer(CLSID_TestEco, std::string(kServer) + " -Remote");
     ComPtr<IZTCPGerador> local = Create(CLSID_TestEco, hr);
     ASSERT_EQ(hr, S_OK);
 
-    std::u16string name = u"127.0.0.2";
-    COSERVERINFO server{0, name.data(), nullptr, 0};
     ComPtr<IZTCPGerador> remote = Create(CLSID_TestEco, hr, &server);
     ASSERT_EQ(hr, S_OK);
     // The proxy and stub carry the same bytes over TLS as over the local socket.
@@ -622,7 +618,74 @@ TEST_F(ComOutOfProcessTest, WithCertificatesAnotherMachineCallsOverTls)
     strBuffer back{};
     ASSERT_EQ(remote->LerArquivo(&back), S_OK);
     EXPECT_EQ(BytesOf(back), BytesOf(chunk));
-    EXPECT_EQ(Count("create"), 2);
+    EXPECT_EQ(Count("create"), 3);
+}
+
+// A machine's name splits into host and port: an IPv6 address only within brackets.
+TEST(NomeDeMaquina, SeparaHostEPorta)
+{
+    struct Caso {
+        const char* nome;
+        const char* host;
+        int porta;   // 0: none
+    };
+    const Caso casos[] = {
+        {"servidor", "servidor", 0},
+        {"servidor:45123", "servidor", 45123},
+        {"127.0.0.2:1", "127.0.0.2", 1},
+        {"[::1]:45123", "::1", 45123},
+        {"[fe80::2]", "fe80::2", 0},
+        {"::1", "::1", 0},
+        {"2001:db8::5:80", "2001:db8::5:80", 0},
+        {"servidor:65535", "servidor", 65535},
+        // Not a port: the name stays whole.
+        {"servidor:65536", "servidor:65536", 0},
+        {"servidor:0", "servidor:0", 0},
+        {"servidor:", "servidor:", 0},
+        {"servidor:80x", "servidor:80x", 0},
+        {"servidor:+80", "servidor:+80", 0},
+        {"[::1]:", "[::1]:", 0},
+        {"[::1]x80", "[::1]x80", 0},
+        {"[::1", "[::1", 0},
+        {"[::1]:99999999999999999999", "[::1]:99999999999999999999", 0},
+        {"", "", 0},
+    };
+    for (const Caso& caso : casos) {
+        std::string host;
+        std::optional<std::uint16_t> porta = 7;
+        qk::com::SplitMachineName(caso.nome, host, porta);
+        EXPECT_EQ(host, caso.host) << caso.nome;
+        EXPECT_EQ(porta.value_or(0), caso.porta) << caso.nome;
+    }
+}
+
+// Any text: no crash, and a port is split off only when the name is host:port again (the
+// host within brackets when it has a colon, or when the name had them).
+TEST(NomeDeMaquina, TextoQualquerSoSeparaONomeQueSeRefaz)
+{
+    std::uint32_t estado = 12345;
+    const auto proximo = [&estado] {
+        estado = estado * 1103515245u + 12345u;
+        return estado >> 16;
+    };
+    const std::string alfabeto = "[]:0123456789ab.\\ ";
+    for (int vez = 0; vez < 20000; ++vez) {
+        std::string nome;
+        for (std::uint32_t n = proximo() % 14; n > 0; --n)
+            nome += alfabeto[proximo() % alfabeto.size()];
+        std::string host;
+        std::optional<std::uint16_t> porta;
+        qk::com::SplitMachineName(nome, host, porta);
+        if (!porta) {
+            EXPECT_TRUE(host == nome || (nome.size() >= 2 && host == nome.substr(1, nome.size() - 2))) << nome;
+            continue;
+        }
+        EXPECT_GT(*porta, 0) << nome;
+        const std::string refeito = (nome.starts_with('[') ? "[" + host + "]" : host) + ":" + std::to_string(*porta);
+        // Leading zeros of the port are the only difference allowed.
+        EXPECT_EQ(nome.substr(0, nome.rfind(':')), refeito.substr(0, refeito.rfind(':'))) << nome;
+        EXPECT_EQ(std::stoul(nome.substr(nome.rfind(':') + 1)), *porta) << nome;
+    }
 }
 
 }   // namespace
@@ -742,6 +805,9 @@ protected:
                    ConfiguraTls(runtime_.path(), CLSID_TestTrechos, "{5C0E7A10-3B21-4F6A-9D11-0A1B2C3D4EF1}");
             if (!tls_)
                 return nullptr;
+            // Only a server started for remote use listens for other machines.
+            RegisterLocalServer(CLSID_TestSaidas, std::string(kServer) + " -Remote");
+            RegisterLocalServer(CLSID_TestTrechos, std::string(kServer) + " -Remote");
             local_ = Create(clsid, hr);
             EXPECT_EQ(hr, S_OK);
         }

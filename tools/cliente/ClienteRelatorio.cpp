@@ -1,11 +1,14 @@
 #include "tools/cliente/ClienteRelatorio.h"
 
 #include "platform/com/Com.h"
+#include "platform/com/ServerRegistry.h"
+#include "platform/registry/Registry.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/ErrorText.h"
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace qk::cliente {
@@ -82,6 +85,66 @@ std::string TextoResultado(HRESULT hr)
     return texto;
 }
 
+std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
+{
+    const qk::com::ClassServerInfo classe = qk::com::ReadClassServerInfo(CLSID_ZTCPGerador);
+    const std::string nome = maquina.empty() ? classe.remoteServerName : maquina;
+    if (nome.empty())
+        return {};
+    std::string host;
+    std::optional<std::uint16_t> porta;
+    qk::com::SplitMachineName(nome, host, porta);
+    if (qk::com::IsLocalMachine(host)) {
+        if (hr != REGDB_E_CLASSNOTREG)
+            return {};
+        return "\"" + nome +
+               "\" é esta máquina: os nomes de loopback (localhost, 127.0.0.1, ::1) e o nome desta máquina são "
+               "sempre servidos localmente, pelo ZTCPGeradorS registrado no registro desta máquina (" +
+               qk::registry::RegistryPath() +
+               "), que não o tem. Para o servidor de outra máquina, dê o nome ou o endereço dela (nesta mesma "
+               "máquina, para experimentar: 127.0.0.2).";
+    }
+    if (!porta)
+        porta = classe.tcpPort;
+    const std::string onde = porta ? (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+                                         std::to_string(*porta)
+                                   : host;
+    const std::string codigo = Formata("0x%08X", static_cast<unsigned>(hr));
+    const std::string inicio = "Não foi possível criar o objeto ZTCPGerador no servidor de relatórios de " + onde +
+                               " (" + codigo + "): ";
+    switch (hr) {
+    case RPC_E_REMOTE_DISABLED: {
+        if (!porta)
+            return inicio + "falta a porta: dê NOME:porta em --maquina, ou o valor TcpPort (REG_DWORD) na AppID da "
+                            "classe ZTCPGerador no registro deste cliente.";
+        const std::string problema = qk::com::TlsSettingsProblem();
+        if (!problema.empty())
+            return inicio + "o uso remoto não está configurado neste cliente: " + problema +
+                   ". O cliente precisa do certificado da autoridade, do seu próprio certificado e da sua chave "
+                   "privada (CACertificate, Certificate e PrivateKey em HKEY_LOCAL_MACHINE\\" +
+                   qk::com::kTransportKey + ").";
+        return inicio + "o módulo do transporte remoto (gRPC) não pôde ser carregado.";
+    }
+    case SEC_E_CERT_UNKNOWN_HR:
+        return inicio + "o servidor não aceitou o certificado deste cliente (valor Certificate) e fechou a conexão "
+                        "no acordo TLS: o certificado precisa ter sido assinado pela autoridade que o servidor usa "
+                        "(CACertificate dele) e estar na validade.";
+    case SEC_E_WRONG_PRINCIPAL_HR:
+        return inicio + "o nome \"" + host + "\" não está no certificado do servidor: os nomes alternativos "
+                        "(subjectAltName) do certificado do servidor precisam conter o nome ou o endereço que o "
+                        "cliente usa.";
+    case SEC_E_UNTRUSTED_ROOT_HR:
+        return inicio + "o certificado do servidor não foi aceito por este cliente: não foi assinado pela "
+                        "autoridade deste cliente (valor CACertificate) ou está fora da validade.";
+    case RPC_S_SERVER_UNAVAILABLE_HR:
+        return inicio + "o servidor não pôde ser alcançado: nenhum servidor de relatórios escuta nesse endereço e "
+                        "porta (ZTCPGeradorS -Remote, lá), o nome não é conhecido, a rede o impede, ou o que "
+                        "escuta lá não fala TLS.";
+    default:
+        return {};
+    }
+}
+
 HRESULT CriaGerador(const std::string& maquina, qk::com::ComPtr<IZTCPGerador>& gerador)
 {
     std::u16string nome = Latin1ToWide(maquina);
@@ -89,7 +152,7 @@ HRESULT CriaGerador(const std::string& maquina, qk::com::ComPtr<IZTCPGerador>& g
     servidor.pwszName = nome.data();
     MULTI_QI interface{&IID_IZTCPGerador, nullptr, S_OK};
     const HRESULT hr =
-        CoCreateInstanceEx(CLSID_ZTCPGerador, nullptr, maquina.empty() ? CLSCTX_LOCAL_SERVER : CLSCTX_REMOTE_SERVER,
+        CoCreateInstanceEx(CLSID_ZTCPGerador, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
                            maquina.empty() ? nullptr : &servidor, 1, &interface);
     gerador = nullptr;
     if (FAILED(hr))

@@ -19,7 +19,8 @@ namespace qk::cliente {
 constexpr HRESULT kEmpresaInacessivel = 19899;
 
 // Creates a ZTCPGerador object out of process: in the local server program, or on the
-// machine named (empty: as the class's registration says). The creation's result.
+// machine named (empty: as the class's registration says; a name of this machine: the local
+// server program). The creation's result.
 HRESULT CriaGerador(const std::string& maquina, qk::com::ComPtr<IZTCPGerador>& gerador);
 
 // Receives the text of a streamed file, chunk by chunk (Latin-1 bytes as the server sent
@@ -58,5 +59,12 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
 // The client's text for a result code: "0x80070002" followed by the system's text when it
 // has one.
 std::string TextoResultado(HRESULT hr);
+
+// What a failed creation on another machine means, in the client's words (Latin-1): no
+// certificate configured, this machine's certificate refused by the server, the server's
+// certificate not naming the host or not accepted here, the server not reached; and a
+// `maquina` that names this machine (served locally only). `maquina` is the name given
+// (empty: the class's RemoteServerName). Empty when the creation was not a remote one.
+std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina);
 
 }   // namespace qk::cliente

@@ -15,7 +15,7 @@ CExeModule::~CExeModule()
 LONG CExeModule::Unlock()
 {
     const LONG restantes = CComModule::Unlock();
-    if (restantes == 0) {
+    if (restantes == 0 && tempoOcioso_ != kNunca) {
         bool comMonitor = false;
         {
             std::lock_guard trava(mutex_);
@@ -33,7 +33,7 @@ LONG CExeModule::Unlock()
 bool CExeModule::IniciaMonitor()
 {
     std::lock_guard trava(mutex_);
-    if (monitorAtivo_)
+    if (monitorAtivo_ || tempoOcioso_ == kNunca)
         return true;
     // The idle clock runs from the start as it does from a last release: a server whose
     // client gave up before creating any object ends after the same idle time.

@@ -13,6 +13,10 @@
 
 class CExeModule final : public qk::com::CComModule {
 public:
+    // An idle time of kNunca: the server never ends by itself (a server for other machines
+    // that a service manager runs and ends).
+    static constexpr std::chrono::milliseconds kNunca = std::chrono::milliseconds::max();
+
     explicit CExeModule(std::chrono::milliseconds tempoOcioso = std::chrono::milliseconds(5000));
     ~CExeModule() override;
 

@@ -12,9 +12,11 @@
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace qk::com::transport {
@@ -26,6 +28,8 @@ constexpr int kMaxMessage = static_cast<int>(kMaxMessageBytes);
 // A remote peer that stopped answering is noticed within about a minute and a half.
 constexpr int kKeepaliveMs = 60000;
 constexpr int kKeepaliveTimeoutMs = 20000;
+// How often a call's wait looks whether its caller is gone.
+constexpr int kCallerLookMs = 20;
 
 std::string GuidBytes(const GUID& guid)
 {
@@ -62,6 +66,27 @@ grpc::ChannelArguments ClientArguments()
 
 // ---- Client ------------------------------------------------------------------------------
 
+// What a failed call's status says about the connection: the server's certificate not
+// naming the host called, not signed by the authority (or out of date), this machine's
+// certificate refused by the server, or no server reached at all. gRPC tells the TLS
+// failure only in its text, in BoringSSL's or OpenSSL's words.
+HRESULT FailureOf(const grpc::Status& status)
+{
+    const std::string& text = status.error_message();
+    const auto says = [&text](const char* words) { return text.find(words) != std::string::npos; };
+    if (says("Peer name") || says("not in peer certificate") || says("hostname mismatch"))
+        return SEC_E_WRONG_PRINCIPAL_HR;
+    if (says("CERTIFICATE_VERIFY_FAILED") || says("certificate verify failed"))
+        return SEC_E_UNTRUSTED_ROOT_HR;
+    // The server refused this machine's certificate (unknown authority, bad or out of
+    // date): with TLS 1.3 it closes the connection right after the handshake, and gRPC
+    // tells of no more than that; with TLS 1.2 its alert comes.
+    if ((says("alert") && (says("certificate") || says("unknown ca") || says("UNKNOWN_CA") || says("CERTIFICATE"))) ||
+        (says("failed to connect") && says("Socket closed")))
+        return SEC_E_CERT_UNKNOWN_HR;
+    return RPC_S_SERVER_UNAVAILABLE_HR;
+}
+
 class GrpcSession final : public Session {
 public:
     explicit GrpcSession(std::shared_ptr<grpc::Channel> channel)
@@ -73,6 +98,8 @@ public:
     ~GrpcSession() override
     {
         std::lock_guard lock(mutex_);
+        if (finished_)
+            return;
         if (!broken_)
             stream_->WritesDone();
         else
@@ -92,10 +119,20 @@ public:
 
         std::lock_guard lock(mutex_);
         pb::Reply answer;
-        if (broken_ || !stream_->Write(message) || !stream_->Read(&answer)) {
+        if (broken_)
+            return Reply{failure_, 0, {}};
+        if (!stream_->Write(message) || !stream_->Read(&answer)) {
             broken_ = true;
-            return Reply{RPC_S_SERVER_UNAVAILABLE_HR, 0, {}};
+            // The call is over: its status tells why (a first call that never reached the
+            // server, a TLS refusal, the server's end).
+            finished_ = true;
+            const grpc::Status status = stream_->Finish();
+            // A session that was answered before broke: its server ended or the network
+            // failed, whatever the words.
+            failure_ = answered_ ? RPC_S_SERVER_UNAVAILABLE_HR : FailureOf(status);
+            return Reply{failure_, 0, {}};
         }
+        answered_ = true;
         return Reply{answer.hr(), answer.object(), ToBytes(answer.result())};
     }
 
@@ -112,7 +149,17 @@ private:
     std::unique_ptr<grpc::ClientReaderWriter<pb::Request, pb::Reply>> stream_;
     mutable std::mutex mutex_;
     bool broken_ = false;
+    bool finished_ = false;
+    bool answered_ = false;
+    HRESULT failure_ = RPC_S_SERVER_UNAVAILABLE_HR;
 };
+
+// "host:port" as gRPC takes it: an IPv6 address within brackets.
+std::string Target(const std::string& host, std::uint16_t port)
+{
+    const bool ipv6 = host.find(':') != std::string::npos && host.front() != '[';
+    return (ipv6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
 
 // ---- Server ------------------------------------------------------------------------------
 
@@ -130,7 +177,7 @@ public:
     {
     }
 
-    grpc::Status Session(grpc::ServerContext* /*context*/,
+    grpc::Status Session(grpc::ServerContext* context,
                          grpc::ServerReaderWriter<pb::Reply, pb::Request>* stream) override
     {
         const std::shared_ptr<SessionHandler> handler = factory_();
@@ -146,7 +193,7 @@ public:
                 (message.kind() != pb::Request::RELEASE && message.kind() != pb::Request::CREATE &&
                  !BytesToGuid(message.iid(), request.iid))) {
                 reply.hr = E_INVALIDARG;
-            } else if (!Run(*handler, std::move(request), reply)) {
+            } else if (!Run(*context, *handler, std::move(request), reply)) {
                 break;   // the listener is stopping
             }
             pb::Reply answer;
@@ -162,14 +209,17 @@ public:
 
 private:
     // Hands the request to the handler and waits for its reply; false when the listener
-    // stops first.
-    bool Run(SessionHandler& handler, Request request, Reply& reply)
+    // stops first. While it waits, it looks every kCallerLookMs whether the caller is gone
+    // (the call cancelled, its connection ended): what CallerHungUp answers the call.
+    bool Run(grpc::ServerContext& context, SessionHandler& handler, Request request, Reply& reply)
     {
         struct Pending {
             bool done = false;
             Reply reply;
         };
         auto pending = std::make_shared<Pending>();
+        auto gone = std::make_shared<std::atomic<bool>>(false);
+        request.callerGone = [gone] { return gone->load(std::memory_order_relaxed); };
         handler.Handle(std::move(request), [pending, waits = waits_](Reply answer) {
             {
                 std::lock_guard lock(waits->mutex);
@@ -179,7 +229,15 @@ private:
             waits->changed.notify_all();
         });
         std::unique_lock lock(waits_->mutex);
-        waits_->changed.wait(lock, [&] { return pending->done || waits_->stopping; });
+        const auto over = [&] { return pending->done || waits_->stopping; };
+        while (!waits_->changed.wait_for(lock, std::chrono::milliseconds(kCallerLookMs), over)) {
+            if (gone->load())
+                continue;
+            lock.unlock();
+            if (context.IsCancelled())
+                gone->store(true);
+            lock.lock();
+        }
         if (!pending->done)
             return false;
         reply = std::move(pending->reply);
@@ -209,8 +267,8 @@ public:
         grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
         options.pem_root_certs = remote.tls.caCertificate;
         options.pem_key_cert_pairs.push_back({remote.tls.privateKey, remote.tls.certificate});
-        builder.AddListeningPort("[::]:" + std::to_string(remote.port), grpc::SslServerCredentials(options),
-                                 &boundPort);
+        const std::string address = remote.address.empty() ? "::" : remote.address;
+        builder.AddListeningPort(Target(address, remote.port), grpc::SslServerCredentials(options), &boundPort);
         server_ = builder.BuildAndStart();
         if (!server_ || boundPort == 0)
             return RPC_S_DUPLICATE_ENDPOINT_HR;
@@ -248,7 +306,7 @@ HRESULT GrpcConnectRemote(const std::string& host, std::uint16_t port, const Tls
     options.pem_root_certs = tls.caCertificate;
     options.pem_private_key = tls.privateKey;
     options.pem_cert_chain = tls.certificate;
-    auto channel = grpc::CreateCustomChannel(host + ":" + std::to_string(port), grpc::SslCredentials(options),
+    auto channel = grpc::CreateCustomChannel(Target(host, port), grpc::SslCredentials(options),
                                              ClientArguments());
     session = std::make_unique<GrpcSession>(std::move(channel));
     return S_OK;

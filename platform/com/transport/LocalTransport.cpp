@@ -43,13 +43,17 @@ namespace qk::com::transport {
 
 namespace {
 
-// The socket of the client whose call this thread is running (-1: none).
+// The socket of the local client whose call this thread is running (-1: none).
 thread_local int tCallerFd = -1;
+// What tells the end of the call's caller when another transport runs it (null: none).
+thread_local const std::function<bool()>* tCallerGone = nullptr;
 
 }   // namespace
 
 bool CallerHungUp()
 {
+    if (tCallerGone)
+        return (*tCallerGone)();
     if (tCallerFd < 0)
         return false;
     // A client sends nothing while it waits for its reply: the only news its socket can
@@ -60,7 +64,19 @@ bool CallerHungUp()
 
 bool InCall()
 {
-    return tCallerFd >= 0;
+    return tCallerFd >= 0 || tCallerGone != nullptr;
+}
+
+CallerScope::CallerScope(const std::function<bool()>& gone) : before_(tCallerGone), set_(static_cast<bool>(gone))
+{
+    if (set_)
+        tCallerGone = &gone;
+}
+
+CallerScope::~CallerScope()
+{
+    if (set_)
+        tCallerGone = before_;
 }
 
 namespace {
@@ -423,8 +439,10 @@ private:
         } else {
             request.kind = static_cast<RequestKind>(kind);
             const int before = std::exchange(tCallerFd, connection.fd.Get());
+            const auto* goneBefore = std::exchange(tCallerGone, nullptr);
             reply = Run(*connection.handler, std::move(request));
             tCallerFd = before;
+            tCallerGone = goneBefore;
         }
         if (reply.result.size() > kMaxMessageBytes - kReplyHead) {
             reply.result.clear();

@@ -31,6 +31,10 @@ constexpr HRESULT RPC_E_REMOTE_DISABLED = MAKE_HRESULT_CODE(0x8001011Cu);   // r
 constexpr HRESULT RPC_E_SERVERFAULT = MAKE_HRESULT_CODE(0x80010105u);       // the server's method failed hard
 constexpr HRESULT RPC_E_INVALID_OBJECT = MAKE_HRESULT_CODE(0x80010084u);    // no such object in the server
 constexpr HRESULT RPC_S_DUPLICATE_ENDPOINT_HR = MAKE_HRESULT_CODE(0x800706CCu);   // the TCP port is taken
+// Why a connection to another machine failed over TLS.
+constexpr HRESULT SEC_E_WRONG_PRINCIPAL_HR = MAKE_HRESULT_CODE(0x80090322u);   // the server's certificate names another host
+constexpr HRESULT SEC_E_UNTRUSTED_ROOT_HR = MAKE_HRESULT_CODE(0x80090325u);    // the server's certificate was not accepted here
+constexpr HRESULT SEC_E_CERT_UNKNOWN_HR = MAKE_HRESULT_CODE(0x80090327u);      // the server did not accept this machine's
 
 namespace qk::com::transport {
 
@@ -46,6 +50,10 @@ struct Request {
     std::uint64_t object = 0;
     std::uint32_t slot = 0;
     std::vector<std::uint8_t> args;
+    // In the server: whether the caller has gone meanwhile (the remote transport sets it;
+    // the handler runs the request inside a CallerScope of it). Empty for local callers,
+    // whose socket the transport watches itself.
+    std::function<bool()> callerGone;
 };
 
 struct Reply {
@@ -66,7 +74,8 @@ struct TlsSettings {
 
 // One client process's session with one server. Requests of several threads are sent one
 // at a time. Once broken (the server ended, the connection failed) every request answers
-// RPC_S_SERVER_UNAVAILABLE (0x800706BA) and the session stays broken. Destroying it ends the
+// RPC_S_SERVER_UNAVAILABLE (0x800706BA), or for a remote server that TLS refused, the
+// SEC_E_ code of the refusal, and the session stays broken. Destroying it ends the
 // session: the server releases every object the session still holds.
 class Session {
 public:
@@ -103,6 +112,9 @@ using SessionFactory = std::function<std::shared_ptr<SessionHandler>()>;
 struct RemoteListen {
     std::uint16_t port = 0;
     TlsSettings tls;
+    // The address to listen on: an IPv4 or IPv6 address (with or without brackets) or a host
+    // name; empty: every interface, IPv6 and IPv4 ("[::]").
+    std::string address;
 };
 
 // A class's endpoint while its server serves it. Destroying it stops listening and ends
@@ -133,12 +145,28 @@ HRESULT ListenLocal(const CLSID& clsid, const SessionFactory& factory, DWORD ser
 // RPC_E_REMOTE_DISABLED when the remote transport's module cannot be loaded.
 HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener);
 
-// Within a call that this thread runs for a local client: true once that client's session
-// has ended meanwhile (its process exited or closed the connection), so the reply will go
-// to no one. False outside such a call, and for remote callers.
+// Within a call that this thread runs for a client: true once that client's session has
+// ended meanwhile (its process exited or closed the connection, or a remote caller's call
+// was cancelled or its connection ended), so the reply will go to no one. False outside
+// such a call.
 bool CallerHungUp();
-// Whether this thread is running a call of a local client.
+// Whether this thread is running a call of a client.
 bool InCall();
+
+// While it lives, the thread runs a call whose caller's end `gone` tells (a request's
+// callerGone, when the call runs on another thread than the transport's); an empty `gone`
+// changes nothing.
+class CallerScope {
+public:
+    explicit CallerScope(const std::function<bool()>& gone);
+    ~CallerScope();
+    CallerScope(const CallerScope&) = delete;
+    CallerScope& operator=(const CallerScope&) = delete;
+
+private:
+    const std::function<bool()>* before_;
+    bool set_;
+};
 
 // ---- Server start ----------------------------------------------------------------------
 

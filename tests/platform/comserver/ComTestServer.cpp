@@ -3,6 +3,7 @@
 
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/com/Com.h"
+#include "platform/com/ServerCommandLine.h"
 #include "platform/win/MessageQueue.h"
 #include "tests/platform/comserver/EcoGerador.h"
 #include "tests/platform/comserver/TrechosRoteiro.h"
@@ -72,7 +73,7 @@ std::string Hex(HRESULT hr)
     return text;
 }
 
-int Serve()
+int Serve(DWORD contexto)
 {
     RecordServerEvent("start " + std::to_string(::getpid()));
     CoInitialize(nullptr);
@@ -83,7 +84,7 @@ int Serve()
     const HRESULT geradorHr = CoRegisterClassObject(qk::test::CLSID_TestGerador, gerador.Get(), CLSCTX_LOCAL_SERVER,
                                                     REGCLS_MULTIPLEUSE, &geradorCookie);
     const HRESULT ecoHr =
-        CoRegisterClassObject(qk::test::CLSID_TestEco, eco.Get(), CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &ecoCookie);
+        CoRegisterClassObject(qk::test::CLSID_TestEco, eco.Get(), contexto, REGCLS_MULTIPLEUSE, &ecoCookie);
     RecordServerEvent("register " + Hex(geradorHr) + " " + Hex(ecoHr));
     // Classes of the batch tests, not in the event of the first two.
     const auto saidas = qk::com::MakeComObject<CFabrica>(&MakeSaidas);
@@ -131,5 +132,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--abandon") == 0)
         return Abandon();
-    return Serve();
+    const std::string linha = qk::com::JoinCommandLine(argc, argv);
+    return Serve(qk::com::AsksForRemoteUse(linha.c_str()) ? CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER
+                                                          : CLSCTX_LOCAL_SERVER);
 }

@@ -3,7 +3,8 @@
 // The program serves, on its main thread's message loop:
 // - CLSID_TestGerador: a CZTCPGerador, the report server's real object;
 // - CLSID_TestEco: a CEcoGerador, which takes a lock on the process while it lives; the
-//   program ends when the last one is released.
+//   program ends when the last one is released. With "-Remote" on its command line it is
+//   registered for other machines too (it listens on TCP as the registry sets up).
 // - CLSID_TestSaidas: a CZTCPGerador whose last report's output files are, in the folder
 //   $QK_TEST_SAIDAS (as the program found it at its start), "impresso.txt" (printed report),
 //   "mapa.txt" (map file) and "erros.err" (error report);

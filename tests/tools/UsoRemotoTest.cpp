@@ -1,0 +1,555 @@
+// The report server used from another machine, as a user sets it up: a server started with
+// -Remote that listens on TCP with TLS (on the loopback address 127.0.0.2, which is not a
+// name of this machine, so the client goes the remote way), clients with their own registry
+// and certificates, and what the client says when the setup is wrong. Certificates are made
+// with openssl in a folder of the test.
+#include "platform/com/Com.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/ProgramasServidores.h"
+#include "tests/support/RegistroTeste.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <netinet/in.h>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using qk::test::EsperaAte;
+using qk::test::ExecutaPrograma;
+using qk::test::ReadFile;
+using qk::test::WriteFile;
+
+const std::string kRelatorio = QK_RELATORIO;
+const std::string kSemente = QK_SEED_DEMO;
+const std::string kServidor = QK_ZTCPGERADORS;
+const std::string kFormulasS = QK_ZTCPFORMULASS;
+const std::string kAppIdGerador = "{D1B148E5-DA56-11D3-B0FA-00D0092E5740}";
+const std::string kTransporte = "SOFTWARE\\QK Sistemas\\Transport";
+// Assets enough for the general listing to print for far longer than the test waits.
+const char* const kBensLongo = "30000";
+// What their listing prints whole: about 17 MB (in one pass as in one per branch).
+constexpr std::uintmax_t kTamanhoListagem = 17000000;
+
+// A port of 127.0.0.2 that nothing listens on now.
+std::uint16_t PortaLivre()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(0x7F000002);
+    socklen_t tamanho = sizeof(endereco);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco));
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    ::close(fd);
+    return ntohs(endereco.sin_port);
+}
+
+// A program started by the test with some variables of its own; killed at the end if alive.
+class Processo {
+public:
+    Processo(const std::string& programa, const std::vector<std::string>& argumentos,
+             const std::vector<std::pair<std::string, std::string>>& ambiente, const fs::path& saida,
+             const fs::path& erros)
+    {
+        std::vector<char*> argv{const_cast<char*>(programa.c_str())};
+        for (const auto& a : argumentos)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            for (const auto& [nome, valor] : ambiente)
+                ::setenv(nome.c_str(), valor.c_str(), 1);
+            const int out = ::open(saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(erros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+                ::_exit(126);
+            ::execv(programa.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Processo()
+    {
+        if (pid_ > 0 && !fim_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    Processo(const Processo&) = delete;
+    Processo& operator=(const Processo&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Its exit status once it ended within `limite`; -1 when it did not (it goes on) or was killed.
+    int Espera(std::chrono::milliseconds limite)
+    {
+        int estado = 0;
+        if (!fim_ && !EsperaAte([&] { return ::waitpid(pid_, &estado, WNOHANG) == pid_; }, limite))
+            return -1;
+        if (!fim_)
+            codigo_ = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+        fim_ = true;
+        return codigo_;
+    }
+    bool Vivo() { return Espera(0ms) == -1 && !fim_; }
+    void Mata()
+    {
+        ::kill(pid_, SIGKILL);
+        Espera(10s);
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool fim_ = false;
+    int codigo_ = -1;
+};
+
+// The certificates of the tests, made once: an authority; the server's certificate for
+// 127.0.0.2 and another for 127.0.0.9 only; a client's certificate; an intruder's, signed by
+// no one; and another authority.
+class Certificados {
+public:
+    Certificados()
+    {
+        const std::string cria =
+            "cd '" + pasta_.str() +
+            "' && "
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=qk-teste-ca && "
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout outra-ca.key -out outra-ca.pem -days 2 "
+            "-subj /CN=outra-ca && "
+            "for nome in servidor errado cliente; do "
+            "openssl req -newkey rsa:2048 -nodes -keyout $nome.key -out $nome.csr -subj /CN=$nome || exit 1; done && "
+            "printf 'subjectAltName=IP:127.0.0.2\\n' > servidor.ext && "
+            "printf 'subjectAltName=IP:127.0.0.9\\n' > errado.ext && "
+            "openssl x509 -req -in servidor.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
+            "-extfile servidor.ext -out servidor.pem && "
+            "openssl x509 -req -in errado.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
+            "-extfile errado.ext -out errado.pem && "
+            "openssl x509 -req -in cliente.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out cliente.pem && "
+            "openssl req -x509 -newkey rsa:2048 -nodes -keyout intruso.key -out intruso.pem -days 2 "
+            "-subj /CN=intruso && chmod 600 *.key";
+        feitos_ = std::system(("(" + cria + ") >/dev/null 2>&1").c_str()) == 0;
+    }
+    bool Feitos() const { return feitos_; }
+    std::string operator()(const std::string& arquivo) const { return (pasta_ / arquivo).string(); }
+
+private:
+    qk::test::TempDir pasta_;
+    bool feitos_ = false;
+};
+
+// A text of the programs (Latin-1 here) as they show it: UTF-8.
+std::string NaTela(const std::string& latin1)
+{
+    return qk::platform::Latin1ToUtf8(latin1);
+}
+
+// A printed report without the minute of its emission, which two runs need not share.
+std::string SemMinutoDeEmissao(const std::string& impresso)
+{
+    static const std::regex emissao(NaTela("Emissão: ") + R"(\d\d/\d\d/\d{4} \d\d:\d\d)");
+    return std::regex_replace(impresso, emissao, "Emissao");
+}
+
+struct ExecucaoRemota {
+    int codigo = -1;
+    std::string saida;
+    std::string erros;
+};
+
+// The server machine: the test's registry (QK_REGISTRY of this process) with the report
+// server registered, its port, its certificate and the loopback address 127.0.0.2 to listen
+// on; every report server of the test's runtime folder ends with the test. The client
+// machine: a registry file of its own and a runtime folder of its own.
+class UsoRemoto : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { certificados_ = new Certificados; }
+    static void TearDownTestSuite()
+    {
+        delete certificados_;
+        certificados_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!certificados_->Feitos())
+            GTEST_SKIP() << "openssl could not make the test certificates";
+        ASSERT_EQ(ExecutaPrograma(kServidor, {"-RegServer"}), 0);
+        porta_ = PortaLivre();
+        qk::test::GravaNumero(HKEY_CLASSES_ROOT, "AppID\\" + kAppIdGerador, "TcpPort", porta_);
+        CertificadoDoServidor("servidor");
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "CACertificate", Cert("ca.pem"));
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "ListenAddress", "127.0.0.2");
+        RegistroDoCliente("ca.pem", "cliente.pem", "cliente.key");
+    }
+    ~UsoRemoto() override { qk::test::EncerraServidores(kFormulasS, "QK_RUNTIME_DIR=" + servidores_.runtime()); }
+
+    static std::string Cert(const std::string& arquivo) { return (*certificados_)(arquivo); }
+
+    void CertificadoDoServidor(const std::string& nome)
+    {
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "Certificate", Cert(nome + ".pem"));
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "PrivateKey", Cert(nome + ".key"));
+    }
+
+    // The client's registry: its three certificate files (none when `ca` is empty).
+    void RegistroDoCliente(const std::string& ca, const std::string& certificado, const std::string& chave)
+    {
+        std::string texto = "Windows Registry Editor Version 5.00\n\n";
+        if (!ca.empty())
+            texto += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Transport]\n\"CACertificate\"=\"" + Cert(ca) +
+                     "\"\n\"Certificate\"=\"" + Cert(certificado) + "\"\n\"PrivateKey\"=\"" + Cert(chave) + "\"\n";
+        WriteFile(pasta_ / "cliente.reg", texto);
+    }
+
+    std::string Maquina() const { return "127.0.0.2:" + std::to_string(porta_); }
+
+    // The report server for other machines, started as a user would; it has said that it
+    // listens when this returns true.
+    std::unique_ptr<Processo> IniciaServidor(std::vector<std::pair<std::string, std::string>> ambiente = {})
+    {
+        const fs::path log = pasta_ / ("servidor" + std::to_string(++servidoresIniciados_) + ".log");
+        auto servidor = std::make_unique<Processo>(kServidor, std::vector<std::string>{"-Remote"}, ambiente,
+                                                   pasta_ / "servidor.out", log);
+        const bool escuta = EsperaAte([&] { return ReadFile(log).find("escuta") != std::string::npos || !servidor->Vivo(); },
+                                      30s);
+        EXPECT_TRUE(escuta && servidor->Vivo()) << ReadFile(log);
+        return servidor;
+    }
+
+    std::vector<std::pair<std::string, std::string>> AmbienteDoCliente() const
+    {
+        return {{"QK_REGISTRY", (pasta_ / "cliente.reg").string()}, {"QK_RUNTIME_DIR", (pasta_ / "cliente-run").string()}};
+    }
+
+    // The client on the client machine with `argumentos`, waited for.
+    ExecucaoRemota Cliente(const std::vector<std::string>& argumentos, std::chrono::milliseconds limite = 60s)
+    {
+        Processo cliente(kRelatorio, argumentos, AmbienteDoCliente(), pasta_ / "cliente.out", pasta_ / "cliente.err");
+        ExecucaoRemota execucao;
+        execucao.codigo = cliente.Espera(limite);
+        execucao.saida = ReadFile(pasta_ / "cliente.out");
+        execucao.erros = ReadFile(pasta_ / "cliente.err");
+        return execucao;
+    }
+
+    // The demo company in the server machine's registry and folders.
+    void SemeiaDemo(const std::vector<std::string>& opcoes = {})
+    {
+        fs::create_directories(pasta_ / "dados");
+        fs::create_directories(pasta_ / "relatorios");
+        std::vector<std::string> argumentos{(pasta_ / "dados").string(), "--relatorios", (pasta_ / "relatorios").string()};
+        argumentos.insert(argumentos.end(), opcoes.begin(), opcoes.end());
+        ASSERT_EQ(ExecutaPrograma(kSemente, argumentos, 300s), 0);
+        ASSERT_EQ(ExecutaPrograma(kFormulasS, {"-RegServer"}), 0);
+    }
+
+    // The printed reports the report server has in the reports folder.
+    std::vector<fs::path> ArquivosImpressos() const
+    {
+        std::vector<fs::path> arquivos;
+        for (const auto& entrada : fs::directory_iterator(pasta_ / "relatorios"))
+            if (entrada.path().filename().string().starts_with("CPRel") && entrada.path().extension() == ".txt")
+                arquivos.push_back(entrada.path());
+        return arquivos;
+    }
+
+    static Certificados* certificados_;
+    qk::test::AmbienteServidor servidores_{kServidor};
+    qk::test::TempDir pasta_;
+    std::uint16_t porta_ = 0;
+    int servidoresIniciados_ = 0;
+};
+
+Certificados* UsoRemoto::certificados_ = nullptr;
+
+const std::vector<std::string> kEspecies = {"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l",
+                                            "CP0003Especies.rel"};
+
+std::vector<std::string> Com(std::vector<std::string> argumentos, const std::vector<std::string>& mais)
+{
+    argumentos.insert(argumentos.end(), mais.begin(), mais.end());
+    return argumentos;
+}
+
+// A server for other machines does not end when idle (IdleTime none: never), whatever the
+// variable that shortens the idle time of servers started by COM says; a client reaches it
+// over TLS and gets the bytes a local client gets. With IdleTime 1 it ends a second after
+// its start with no client; SIGTERM ends it as its idle end does, with status 0.
+TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
+{
+    SemeiaDemo();
+    auto servidor = IniciaServidor({{"QK_GERADOR_IDLE_MS", "200"}});
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(servidor->Vivo()) << "ended by itself";
+
+    const ExecucaoRemota remota = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+    ASSERT_EQ(remota.codigo, 0) << remota.erros;
+    EXPECT_NE(remota.saida.find("Esp"), std::string::npos);
+    // The same request on the server machine, from a client there.
+    const ExecucaoRemota local = [&] {
+        ExecucaoRemota e;
+        e.codigo = ExecutaPrograma(kRelatorio, kEspecies, 60s, {pasta_ / "local.out", pasta_ / "local.err"});
+        e.saida = ReadFile(pasta_ / "local.out");
+        return e;
+    }();
+    ASSERT_EQ(local.codigo, 0);
+    EXPECT_EQ(SemMinutoDeEmissao(remota.saida), SemMinutoDeEmissao(local.saida));
+    EXPECT_NE(SemMinutoDeEmissao(remota.saida), remota.saida);
+
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(servidor->Vivo()) << "ended after its clients went";
+    ::kill(servidor->pid(), SIGTERM);
+    EXPECT_EQ(servidor->Espera(15s), 0);
+
+    qk::test::GravaNumero(HKEY_CLASSES_ROOT, "AppID\\" + kAppIdGerador, "IdleTime", 1);
+    const auto inicio = std::chrono::steady_clock::now();
+    auto ocioso = IniciaServidor();
+    EXPECT_EQ(ocioso->Espera(20s), 0) << "still serving 20 s after an idle time of 1 s";
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, 1s);
+}
+
+// Each refusal of the setup, and each name that is this machine's, as the client tells it.
+struct RecusaRemota {
+    const char* nome;
+    const char* certificadoDoServidor;   // "servidor" or "errado"; null: no server runs
+    const char* ca;                      // the client's files; ca "" : none configured
+    const char* certificado;
+    const char* chave;
+    const char* maquina;                 // %P: the server's port
+    const char* causa;                   // what the message must name
+};
+void PrintTo(const RecusaRemota& r, std::ostream* os)
+{
+    *os << r.nome;
+}
+
+class RecusasDoUsoRemoto : public UsoRemoto, public ::testing::WithParamInterface<RecusaRemota> {};
+
+TEST_P(RecusasDoUsoRemoto, AMensagemDoClienteDizACausa)
+{
+    const RecusaRemota& caso = GetParam();
+    RegistroDoCliente(caso.ca, caso.certificado, caso.chave);
+    std::unique_ptr<Processo> servidor;
+    if (caso.certificadoDoServidor) {
+        CertificadoDoServidor(caso.certificadoDoServidor);
+        servidor = IniciaServidor();
+    }
+    const std::string maquina = std::regex_replace(caso.maquina, std::regex("%P"), std::to_string(porta_));
+    const ExecucaoRemota execucao = Cliente(Com(kEspecies, {"--maquina", maquina}), 30s);
+    EXPECT_EQ(execucao.codigo, 3);
+    EXPECT_NE(execucao.erros.find(NaTela(caso.causa)), std::string::npos) << execucao.erros;
+    EXPECT_EQ(execucao.erros.find("O servidor RPC"), std::string::npos) << execucao.erros;
+    // The server refused the client and serves the next one (which asks for a company the
+    // server machine does not have: its answer came from the server).
+    if (servidor && std::string(caso.certificadoDoServidor) == "servidor") {
+        RegistroDoCliente("ca.pem", "cliente.pem", "cliente.key");
+        const ExecucaoRemota proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
+        EXPECT_EQ(proxima.codigo, 1) << proxima.erros;
+        EXPECT_NE(proxima.erros.find(NaTela("A empresa DEMO não é conhecida")), std::string::npos) << proxima.erros;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RecusasDoUsoRemoto,
+    ::testing::Values(
+        RecusaRemota{"SemCertificado", "servidor", "", "", "", "127.0.0.2:%P", "nenhum certificado configurado"},
+        RecusaRemota{"CertificadoDoClienteRecusado", "servidor", "ca.pem", "intruso.pem", "intruso.key", "127.0.0.2:%P",
+               "o servidor não aceitou o certificado deste cliente"},
+        RecusaRemota{"NomeForaDoCertificadoDoServidor", "errado", "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
+               "o nome \"127.0.0.2\" não está no certificado do servidor"},
+        RecusaRemota{"CertificadoDoServidorDeOutraAutoridade", "servidor", "outra-ca.pem", "cliente.pem", "cliente.key",
+               "127.0.0.2:%P", "o certificado do servidor não foi aceito por este cliente"},
+        RecusaRemota{"ServidorInalcancavel", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
+               "o servidor não pôde ser alcançado"},
+        RecusaRemota{"LoopbackIPv4", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.1:%P",
+               "são sempre servidos localmente"},
+        RecusaRemota{"LoopbackIPv6ComPorta", nullptr, "ca.pem", "cliente.pem", "cliente.key", "[::1]:%P",
+               "são sempre servidos localmente"}),
+    [](const ::testing::TestParamInfo<RecusaRemota>& info) { return std::string(info.param.nome); });
+
+// A private key that others may read is used, with a warning that says so.
+TEST_F(UsoRemoto, ChavePrivadaQueOutrosLeemDaUmAviso)
+{
+    const fs::path chave = pasta_ / "cliente.key";
+    fs::copy_file(Cert("cliente.key"), chave);
+    ::chmod(chave.c_str(), 0644);
+    std::string texto = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Transport]\n"
+                        "\"CACertificate\"=\"" + Cert("ca.pem") + "\"\n\"Certificate\"=\"" + Cert("cliente.pem") +
+                        "\"\n\"PrivateKey\"=\"" + chave.string() + "\"\n";
+    WriteFile(pasta_ / "cliente.reg", texto);
+    auto servidor = IniciaServidor();
+    const ExecucaoRemota execucao = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
+    EXPECT_NE(execucao.erros.find(NaTela("aviso: a chave privada " + chave.string() +
+                                           " pode ser lida por outros usuários (modo 0644)")),
+              std::string::npos)
+        << execucao.erros;
+    // With the key kept to its owner, not a word.
+    ::chmod(chave.c_str(), 0600);
+    const ExecucaoRemota calada = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
+    EXPECT_EQ(calada.erros.find("aviso: a chave privada"), std::string::npos) << calada.erros;
+}
+
+// The names and sizes of a folder's files, for a failure's message.
+std::string Listagem(const fs::path& pasta)
+{
+    std::string texto;
+    for (const auto& entrada : fs::directory_iterator(pasta)) {
+        std::error_code erro;
+        texto += entrada.path().filename().string() + " " + std::to_string(fs::file_size(entrada.path(), erro)) + "\n";
+    }
+    return texto;
+}
+
+// A remote client that dies while its report runs: the report stops at its next band as
+// for a local client, its file goes, and the next client is served at once. The listing
+// prints in one pass, so that no loading of a branch's data stands between two bands; the
+// times are bounds for a loaded machine, what it printed the sure sign.
+TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
+{
+    SemeiaDemo({"--bens", kBensLongo});
+    auto servidor = IniciaServidor();
+    Processo longo(kRelatorio,
+                   {(pasta_ / "relatorios" / "CP0002Bens.pedido").string(), "-D", "cQuebrarBensPorFilial=n",
+                    "--maquina", Maquina(), "-o", (pasta_ / "longo.txt").string()},
+                   AmbienteDoCliente(), pasta_ / "longo.out", pasta_ / "longo.err");
+    // It prints: its file grows on the server.
+    ASSERT_TRUE(EsperaAte(
+        [&] {
+            const auto arquivos = ArquivosImpressos();
+            std::error_code erro;
+            return arquivos.size() == 1 && fs::file_size(arquivos[0], erro) > 100000;
+        },
+        120s))
+        << ReadFile(pasta_ / "longo.err") << Listagem(pasta_ / "relatorios");
+    ASSERT_TRUE(longo.Vivo());
+    longo.Mata();
+    const auto morte = std::chrono::steady_clock::now();
+
+    // The file goes long before the listing could have printed whole.
+    std::uintmax_t maior = 0;
+    EXPECT_TRUE(EsperaAte(
+        [&] {
+            const auto arquivos = ArquivosImpressos();
+            std::error_code erro;
+            if (!arquivos.empty())
+                maior = std::max<std::uintmax_t>(maior, fs::file_size(arquivos[0], erro));
+            return arquivos.empty();
+        },
+        30s))
+        << "the report ran on";
+    EXPECT_LT(maior, kTamanhoListagem / 3);
+    const ExecucaoRemota proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s);
+    EXPECT_EQ(proxima.codigo, 0) << proxima.erros;
+    EXPECT_LT(std::chrono::steady_clock::now() - morte, 45s);
+    EXPECT_TRUE(ArquivosImpressos().empty());
+    EXPECT_TRUE(servidor->Vivo());
+}
+
+// The commands of README.md's "Trying it on one machine": the indented blocks of that part,
+// in order (blank lines within a block kept).
+std::string ComandosDoReadme()
+{
+    std::istringstream readme(ReadFile(fs::path(QK_FONTES) / "README.md"));
+    std::string comandos;
+    std::string brancas;
+    bool naParte = false;
+    bool noBloco = false;
+    for (std::string linha; std::getline(readme, linha);) {
+        if (linha.starts_with("#")) {
+            naParte = linha == "### Trying it on one machine";
+            noBloco = false;
+            continue;
+        }
+        if (!naParte)
+            continue;
+        if (linha.starts_with("    ")) {
+            comandos += brancas + linha.substr(4) + "\n";
+            brancas.clear();
+            noBloco = true;
+        } else if (linha.empty() && noBloco) {
+            brancas += "\n";
+        } else {
+            brancas.clear();
+            noBloco = false;
+        }
+    }
+    return comandos;
+}
+
+// Those commands work as written in a folder that holds what scripts/run leaves (the build,
+// the demo company registered in demo/registry.reg): the species listing comes through the
+// server for other machines, the bytes a local client gets.
+TEST(ReadmeUsoRemoto, OsComandosFuncionamComoEscritos)
+{
+    const std::string comandos = ComandosDoReadme();
+    ASSERT_NE(comandos.find("ZTCPGeradorS -Remote"), std::string::npos) << comandos;
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(0x7F000002);
+        endereco.sin_port = htons(45123);
+        const bool livre = ::bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof(endereco)) == 0;
+        ::close(fd);
+        if (!livre)
+            GTEST_SKIP() << "127.0.0.2:45123, the README's port, is taken";
+    }
+    qk::test::TempDir pasta;
+    fs::create_symlink(QK_BINARIOS, pasta / "build");
+    fs::create_directories(pasta / "demo" / "dados");
+    fs::create_directories(pasta / "demo" / "relatorios");
+    const std::string runtime = (pasta / "run").string();
+    const std::vector<std::pair<std::string, std::string>> ambiente{
+        {"QK_REGISTRY", (pasta / "demo" / "registry.reg").string()}, {"QK_RUNTIME_DIR", runtime}};
+    struct Encerra {
+        std::string runtime;
+        ~Encerra()
+        {
+            qk::test::EncerraServidores(kServidor, "QK_RUNTIME_DIR=" + runtime);
+            qk::test::EncerraServidores(kFormulasS, "QK_RUNTIME_DIR=" + runtime);
+        }
+    } encerra{runtime};
+    const auto executa = [&](const std::string& programa, const std::vector<std::string>& argumentos,
+                             const std::string& nome) {
+        Processo processo(programa, argumentos, ambiente, pasta / (nome + ".out"), pasta / (nome + ".err"));
+        return processo.Espera(180s);
+    };
+    ASSERT_EQ(executa(kSemente,
+                      {(pasta / "demo" / "dados").string(), "--relatorios", (pasta / "demo" / "relatorios").string()},
+                      "semente"),
+              0);
+    ASSERT_EQ(executa(kServidor, {"-RegServer"}, "registro1"), 0);
+    ASSERT_EQ(executa(kFormulasS, {"-RegServer"}, "registro2"), 0);
+
+    WriteFile(pasta / "readme.sh", "cd '" + pasta.str() + "'\n" + comandos);
+    ASSERT_EQ(executa("/bin/bash", {"-e", (pasta / "readme.sh").string()}, "readme"), 0)
+        << ReadFile(pasta / "readme.err");
+    // What a client on the server machine gets (after the README's server ended: it would
+    // not start while a server that a local client started serves the class).
+    ASSERT_EQ(executa(kRelatorio, {(pasta / "demo" / "relatorios" / "CP0003Especies.pedido").string()}, "local"), 0);
+    const std::string impresso = ReadFile(pasta / "readme.out");
+    EXPECT_NE(SemMinutoDeEmissao(impresso), impresso);
+    EXPECT_EQ(SemMinutoDeEmissao(impresso), SemMinutoDeEmissao(ReadFile(pasta / "local.out")));
+    EXPECT_NE(ReadFile(pasta / "remoto" / "servidor.log").find("escuta a porta 45123 de 127.0.0.2"),
+              std::string::npos);
+}
+
+}   // namespace
