@@ -1,3 +1,19 @@
+// The asset listings' family (this folder, reports/bens). The shared units: this one (the asset
+// line and its transactions section), RegistrosListagem.h (the listings' records),
+// VocabularioBens (the short texts of types, encumbrances, value bases, transaction kinds and
+// natures), AuxiliaresBens.h (record builders) and ListagemPlantaLocal.h (the run of the
+// plant and location listings). What each member supplies:
+//   MABens      reports 2 and 22: the general and the simple listing, its own filters and sort;
+//   MAAgr       report 6: the assets with their agregados, principal first;
+//   MACompGerencial  report 10: the two-level managerial composition;
+//   MAEspecie   report 3: the species listing;
+//   MAFicha     report 19: the asset card and its month-by-month section;
+//   MAMovBensLocal   report 37: the movement items of the period grouped by location;
+//   MAPlanoBem, MAGerencialBem  (no report number) the listings by asset-chart and by managerial
+//               account: their account walk and transaction tests over this unit;
+//   MAPlantaBem, MALocalBem     (no report number) the listings by plant and by location: the
+//               members ListagemPlantaLocal.h's template reads (T::kPorLocal and the groups).
+//
 // What the asset listings (by chart account, by managerial account, by plant, by location)
 // share of one asset: the date and transaction filters, the asset texts record, the values
 // record, the branch numbers of the line, the asset's history and the transactions section

@@ -1,3 +1,12 @@
+// The chart-level, currency and depreciation family (this folder, reports/niveis); this is its
+// shared unit. What each member supplies: MAPPlanoBemNivel (reports 8 and 9) the assets under
+// the accounting or managerial chart's levels, grouped or not, and the PIS/COFINS listing;
+// CMAContaBemME (reports 14 to 18) the assets per account in up to five currencies; MAPlanoCP
+// (report 7) the asset-chart accounts with their posting links; MADepreciacao (reports 20 and
+// 21) twelve monthly cells per account, over the ledgers' razao/RazaoComum. Beside them, no
+// report number selects: ListaMovimentos (the movement lister that MAPPlanoBemNivel holds),
+// PegaResidualDoMes and Totalizacao (loaders of the same design).
+//
 // What the reports that list assets under the accounts of the asset chart (by chart level,
 // in foreign currency) share: the level feed of an account (closing the levels it does not
 // lie under, opening the account and walking its titles), the texts of variables 500 to 505

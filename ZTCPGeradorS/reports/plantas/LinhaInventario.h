@@ -1,3 +1,11 @@
+// The plant, location and inventory family (this folder, reports/plantas): this unit, and
+// ListaCadastro.h for the three register listings. What each member supplies:
+// MAInventarioGer (report 24) the reconciliation by account; MAInventarioPlanta (reports 25
+// and 26) the reconciliation grouped by plant or location; MAPlantaBemNivel (reports 11 and 12)
+// the assets under the levels of the plants or locations, with this unit's record builders for
+// its secondary asset block; MALocal (report 4), MAPlanta (report 5) and MALocalizacao (report
+// 29) the records of their register, over ListaCadastro.h.
+//
 // The asset line of the two inventory reconciliations (by account, CMAInventarioGer; by plant
 // or location, CMAInventarioPlanta): for one collected record of the inventory file, its
 // status texts, the registered asset and, as far as the layout asks for them, its accounts,
