@@ -9,7 +9,7 @@
 // so the addresses that pValor and the total pointers hold stay good while a table grows.
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "platform/win/WinTypes.h"

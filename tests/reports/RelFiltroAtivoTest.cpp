@@ -2,7 +2,7 @@
 
 #include "EmpresaTeste.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 
 #include <gtest/gtest.h>
 

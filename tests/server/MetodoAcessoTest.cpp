@@ -36,7 +36,7 @@
 #include "ZTCPGeradorS/reports/razao/MARazaoGerencial.h"
 #include "ZTCPGeradorS/reports/razao/MAResumoContaNivel.h"
 #include "ZTCPGeradorS/reports/contas/MARltoBensContabilizadoPorConta.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/Activation.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "EmpresaTeste.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"

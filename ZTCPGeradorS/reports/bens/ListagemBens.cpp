@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"

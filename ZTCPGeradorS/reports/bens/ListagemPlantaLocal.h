@@ -12,7 +12,7 @@
 // Included only by the two listings' sources.
 #pragma once
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/bens/MABens.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/Arredonda.h"

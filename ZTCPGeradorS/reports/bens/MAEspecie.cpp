@@ -2,7 +2,7 @@
 
 #include "idl/suite/RegistrosCadastro.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"
 #include "platform/com/ComPtr.h"

@@ -2,7 +2,7 @@
 // species whose ids the client chose, one band 1 per species.
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/DCOMEspecie.h"
 

@@ -7,7 +7,7 @@
 // it.
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "framework/DCOMEspecie.h"

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/bens/MAMovBensLocal.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "platform/com/CreateServer.h"

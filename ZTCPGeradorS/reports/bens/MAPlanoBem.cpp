@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/bens/MAPlanoBem.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "framework/DiaMesAno.h"

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"

@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/contas/LancamentosContabeis.h"
 
 #include "ZTCPGeradorS/data/Interfaces.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"

@@ -9,7 +9,7 @@
 #include "idl/suite/ILancamentos.h"
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/RegistrosContabeis.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "platform/com/ComPtr.h"
 
 #include <cstdint>

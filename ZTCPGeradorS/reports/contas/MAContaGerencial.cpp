@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/contas/MAContaGerencial.h"
 
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/contas/MAContabil.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "framework/DiaMesAno.h"
 

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/contas/MAContabilDebito.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/contas/MARltoBensContabilizadoPorConta.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
 #include "framework/DiaMesAno.h"

@@ -11,7 +11,7 @@
 // register server (prepare, count, ids).
 #pragma once
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "platform/win/WinTypes.h"
 
 #include <algorithm>

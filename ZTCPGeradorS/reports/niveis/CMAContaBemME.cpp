@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/niveis/CMAContaBemME.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"

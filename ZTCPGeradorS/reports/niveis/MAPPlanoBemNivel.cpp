@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/niveis/MAPPlanoBemNivel.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"

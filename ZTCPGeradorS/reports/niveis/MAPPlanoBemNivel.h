@@ -14,7 +14,7 @@
 // set-up, level feeds, line, values and transactions serve it.
 #pragma once
 
-#include "ZTCPGeradorS/data/CPSpedPisCofins.h"
+#include "ZTCPGeradorS/reports/niveis/CPSpedPisCofins.h"
 #include "ZTCPGeradorS/data/CargaBens.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/data/TrataTxEspecial.h"

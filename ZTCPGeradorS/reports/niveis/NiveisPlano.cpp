@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "platform/win/WinTypes.h"
 

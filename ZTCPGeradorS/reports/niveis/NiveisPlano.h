@@ -13,7 +13,7 @@
 // and the movement kinds' totals.
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/FilaNiveis.h"
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/RegistrosConta.h"

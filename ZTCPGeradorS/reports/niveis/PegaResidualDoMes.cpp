@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/niveis/PegaResidualDoMes.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>

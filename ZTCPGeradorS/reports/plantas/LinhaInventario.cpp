@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/plantas/LinhaInventario.h"
 
 #include "framework/BemPisCofins.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"

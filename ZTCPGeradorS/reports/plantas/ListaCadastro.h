@@ -4,8 +4,8 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "platform/win/WinTypes.h"
 

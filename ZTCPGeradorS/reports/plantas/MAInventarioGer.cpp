@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/plantas/MAInventarioGer.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/plantas/MAInventarioPlanta.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"

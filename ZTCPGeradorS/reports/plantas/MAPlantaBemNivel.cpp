@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/plantas/MAPlantaBemNivel.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/plantas/LinhaInventario.h"
 #include "framework/BemPisCofins.h"

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/razao/MARazaoGerencial.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/CreateServer.h"

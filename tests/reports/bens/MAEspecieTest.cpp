@@ -5,7 +5,7 @@
 
 #include "EmpresaTeste.h"
 #include "ZTCPFormulasS/ZTCPFormulas.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/com/Activation.h"
 #include "platform/win/Hooks.h"

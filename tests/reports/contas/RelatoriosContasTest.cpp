@@ -4,7 +4,7 @@
 #include "ZTCPGeradorS/reports/contas/MAComposicao.h"
 
 #include "EmpresaTeste.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/Activation.h"

@@ -1,7 +1,7 @@
 // The assets posted to accounting by account (report 39): the items the run builds, seen
 // through the report object over a company database made for each test.
 #include "EmpresaTeste.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/contas/MARltoBensContabilizadoPorConta.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IIntegracaoContabil.h"

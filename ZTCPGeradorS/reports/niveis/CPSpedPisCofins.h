@@ -11,7 +11,7 @@
 
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosConta.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "platform/com/ComPtr.h"
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/ISpedPisCofins.h"

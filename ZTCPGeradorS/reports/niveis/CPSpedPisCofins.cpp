@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/data/CPSpedPisCofins.h"
+#include "ZTCPGeradorS/reports/niveis/CPSpedPisCofins.h"
 
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/print/Impressao.h"
