@@ -22,13 +22,18 @@ function(qk_unity target)
   endif()
 endfunction()
 
-# qk_module(<target> [DEPS <targets>...])
+# qk_module(<target> [RECURSE] [DEPS <targets>...])
 # Builds a static library from every .cpp of the calling folder (tests live under tests/),
 # with the repository root on the include path, so sources include
-# "platform/win/WinTypes.h", "framework/Dma.h" and so on.
+# "platform/win/WinTypes.h", "framework/Dma.h" and so on. RECURSE takes the sources of its
+# sub-folders too (a module whose sources are grouped in folders, as the reports by family).
 function(qk_module target)
-  cmake_parse_arguments(QK "" "" "DEPS" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(QK "RECURSE" "" "DEPS" ${ARGN})
+  if(QK_RECURSE)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(_srcs)
     add_library(${target} STATIC ${_srcs})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -50,14 +55,19 @@ endfunction()
 # qk_tests) and used by every test program instead of once per program.
 set(QK_PCH_TESTES ${QK_PCH_COMUNS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
 
-# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...] [OWN_PCH])
-# One test program per folder of tests/: every .cpp of the calling folder; ENVIRONMENT is set
+# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...] [OWN_PCH] [RECURSE])
+# One test program per folder of tests/: every .cpp of the calling folder (RECURSE: and of its
+# sub-folders, which mirror a module's sub-folders); ENVIRONMENT is set
 # for each of its tests under ctest. OWN_PCH compiles the program's own precompiled header, for
 # a program whose dependencies change the compile flags (Qt's -fPIC), which GCC would not load
 # the shared one with.
 function(qk_tests name)
-  cmake_parse_arguments(QK "OWN_PCH" "" "DEPS;ENVIRONMENT" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(QK "OWN_PCH;RECURSE" "" "DEPS;ENVIRONMENT" ${ARGN})
+  if(QK_RECURSE)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT _srcs)
     return()
   endif()

@@ -491,12 +491,6 @@ std::unique_ptr<ComandoPreparado> PreparaComando(sqlite3* banco, std::string_vie
 
 }   // namespace
 
-Consulta::Consulta(sqlite3* banco, std::string_view sql)
-    : banco_(banco), preparado_(PreparaComando(banco, sql))
-{
-    comando_ = preparado_->comando;
-}
-
 Consulta::Consulta(std::unique_ptr<ComandoPreparado> preparado, std::shared_ptr<GuardaComandos> guarda)
     : banco_(sqlite3_db_handle(preparado->comando)), comando_(preparado->comando), preparado_(std::move(preparado)),
       guarda_(std::move(guarda))

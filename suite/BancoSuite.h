@@ -43,7 +43,6 @@ struct ComandoPreparado;
 // one shared lock for a run of consecutive queries instead of one per query.
 class Consulta {
 public:
-    Consulta(sqlite3* banco, std::string_view sql);   // throws ErroBanco; never kept
     ~Consulta();
     Consulta(const Consulta&) = delete;
     Consulta& operator=(const Consulta&) = delete;
@@ -75,8 +74,6 @@ public:
     double Real(int coluna) const;
     std::string Texto(int coluna) const;
     bool Nulo(int coluna) const;
-
-    sqlite3_stmt* Handle() const { return comando_; }
 
     // How the rows of this statement fill records of `tabela`: worked out once per prepared
     // statement and table, and again only when the statement's columns change.
@@ -115,7 +112,6 @@ public:
     BancoSuite& operator=(const BancoSuite&) = delete;
 
     const std::string& Caminho() const { return caminho_; }
-    sqlite3* Handle() const { return banco_; }
 
     // A statement of `sql`, taken from those this database keeps prepared when one is free.
     Consulta Prepara(std::string_view sql) const;   // throws ErroBanco

@@ -2,7 +2,7 @@
 // the release of everything. The lookup tables are in InterfacesTabelas.cpp.
 #include "ZTCPGeradorS/data/Interfaces.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/com/Activation.h"

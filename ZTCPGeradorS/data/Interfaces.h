@@ -22,7 +22,7 @@
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/QKCFRT.h"

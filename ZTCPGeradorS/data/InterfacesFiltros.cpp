@@ -1,7 +1,7 @@
 // CInterfaces: the asset filters by date and by the transactions of the request's period.
 #include "ZTCPGeradorS/data/Interfaces.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // A loader whose servers are not held returns false before any call.
 #include "ZTCPGeradorS/data/Interfaces.h"
 
-#include "ZTCPGeradorS/print/LayoutADR.h"
+#include "ZTCPGeradorS/base/ItensLayout.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Records.h"
 

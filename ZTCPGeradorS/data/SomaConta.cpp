@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/data/SomaConta.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/PilhaNiveis.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 
 #include <cstdint>
 

@@ -2,7 +2,9 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "framework/PastasRegistro.h"
+#include "platform/win/Hooks.h"
 
 #include <unistd.h>
 

@@ -19,7 +19,7 @@
 
 #include "ZTCPGeradorS/print/Formula.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "platform/win/WinTypes.h"
 #include "platform/win/ArquivoC.h"

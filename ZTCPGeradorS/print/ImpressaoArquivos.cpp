@@ -4,7 +4,7 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/PastasRegistro.h"
 #include "framework/QKRegistry.h"
 #include "platform/win/Errors.h"

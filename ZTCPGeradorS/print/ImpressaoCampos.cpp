@@ -5,7 +5,7 @@
 
 #include "ZTCPGeradorS/print/FormataValor.h"
 #include "ZTCPGeradorS/print/ImpressaoInterno.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/ValorPorExtenso.h"
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"

@@ -3,7 +3,7 @@
 // operands with them too).
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/LimitesPagina.h"
 #include "framework/DiaMesAno.h"
 

@@ -2,7 +2,7 @@
 
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "platform/com/CreateServer.h"
 #include "platform/com/Com.h"
 

@@ -9,7 +9,7 @@
 // records the same text and counts as 0, and the read goes on.
 #include "ZTCPGeradorS/print/LayoutADR.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/LeituraTexto.h"
 #include "ZTCPGeradorS/print/LimitesPagina.h"
 #include "framework/DiaMesAno.h"

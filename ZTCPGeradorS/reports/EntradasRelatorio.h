@@ -5,7 +5,7 @@
 #pragma once
 
 #include "idl/suite/RegistrosBem.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/ParametrosInterno.h"
 #include "idl/gerador/RegistrosGerador.h"
 

@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/RelFiltroAtivo.h"
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/Arredonda.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/DiaMesAno.h"

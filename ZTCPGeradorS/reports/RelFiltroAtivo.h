@@ -8,7 +8,7 @@
 // that would pass that is left out whole.
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "platform/com/ComPtr.h"
 #include "idl/suite/IBens.h"

@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // request's error text.
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 
 #include <cstdint>
 

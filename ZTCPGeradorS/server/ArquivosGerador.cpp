@@ -11,7 +11,7 @@
 // Result codes in `retorno`: 0 success, 2 a file could not be opened (or a generic file is
 // already open), 4 a streamed file could not be deleted, 14 the folder value is missing,
 // 15 the folder key is missing. `ret_erro` carries the Win32 error code that goes with them.
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/LeituraTexto.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/win/Errors.h"

@@ -4,7 +4,7 @@
 // branch texts into CMemorias, reads the layout file, hands the request to the dispatcher
 // and frees what it built. The printed report stays in the files that the client fetches
 // afterwards with the file methods.
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "framework/QKString.h"
 #include "platform/com/CallContext.h"

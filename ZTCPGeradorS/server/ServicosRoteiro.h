@@ -4,10 +4,10 @@
 // request object can run against the real classes or against a stand-in.
 #pragma once
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "idl/suite/IQKCN_Filial.h"
 
 #include <cstdint>

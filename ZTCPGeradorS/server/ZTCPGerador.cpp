@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "platform/com/ComModule.h"
 
 #include <new>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "idl/gerador/IZTCPGerador.h"
 #include "idl/gerador/LeituraAdiante.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"

@@ -2,9 +2,9 @@
 // and account selections, the rates, every error code and the retries of the chart reads.
 #include "tests/data/CargaBensDados.h"
 
-#include "ZTCPGeradorS/data/CPSpedPisCofins.h"
+#include "ZTCPGeradorS/reports/niveis/CPSpedPisCofins.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/com/Activation.h"
 #include "platform/win/Hooks.h"

@@ -4,7 +4,7 @@
 // records what it receives.
 #pragma once
 
-#include "tests/suite/EmpresaTeste.h"
+#include "tests/support/EmpresaTeste.h"
 
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/print/Memorias.h"

@@ -2,7 +2,7 @@
 // request's period, with and without an error sink.
 #include "tests/data/CargaBensDados.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "idl/suite/ITransacoes.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,7 +1,7 @@
 // The data layer's lookup tables, layout data groups and selection tests.
 #include "tests/data/EmpresaDados.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "suite/ServidorSuite.h"
 

@@ -1,7 +1,7 @@
 // The data layer's connections, the branch texts of the report header and the release.
 #include "tests/data/EmpresaDados.h"
 
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "platform/com/Activation.h"
 #include "idl/suite/IZEZU.h"
 #include "suite/ServidorSuite.h"

@@ -1,7 +1,7 @@
 // The special depreciation rates of a run over the stand-ins: the rate in effect at a month,
 // the dated list up to a month, the account's defaults and rates, and the failures of the
 // initialisation.
-#include "tests/suite/EmpresaTeste.h"
+#include "tests/support/EmpresaTeste.h"
 
 #include "ZTCPGeradorS/data/TrataTxEspecial.h"
 #include "platform/com/Activation.h"

@@ -2,7 +2,7 @@
 #include "ZTCPGeradorS/print/LimitesPagina.h"
 
 #include "TestSupport.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "LayoutTeste.h"
 #include "framework/DiaMesAno.h"
 #include "platform/registry/Registry.h"

@@ -3,7 +3,7 @@
 // road publishes them.
 #pragma once
 
-#include "ZTCPGeradorS/print/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "tests/server/TestesServidor.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Records.h"

@@ -2,7 +2,7 @@
 
 #include "EmpresaTeste.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/com/Activation.h"
 

@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/win/Hooks.h"

@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/print/ErrosGerador.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "platform/win/Records.h"
 

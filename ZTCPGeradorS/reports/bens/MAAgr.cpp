@@ -1,0 +1,569 @@
+#include "ZTCPGeradorS/reports/bens/MAAgr.h"
+
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "framework/BemPisCofins.h"
+#include "framework/DiaMesAno.h"
+#include "framework/QKCFRT.h"
+#include "framework/TextoRelatorio.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/Hooks.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+
+namespace {
+
+constexpr const char* kFonteMAAgr = "MAAgr";
+
+constexpr std::int32_t kFaixaPrincipal = 1;
+constexpr std::int32_t kFaixaBem = 2;
+constexpr std::int32_t kFaixaTotal = 3;
+constexpr std::int32_t kFaixaFinal = 99;
+constexpr std::int32_t kFaixasTitulo = 2;
+
+constexpr std::size_t kMaximoFiliais = 500;
+// At most this many ids are read: a count beyond any company's (a server's garbage) must not
+// make the run allocate without bound.
+constexpr DWORD kMaximoIds = 1'000'000;
+constexpr std::size_t kComplementoHistorico = 186;
+// The agregados report asks the asset server for the assets that take part in an aggregation.
+constexpr DWORD kFiltroAgregados = 0x8000;
+
+// The values of Registro576 in order: from the calculated values, or from the asset record
+// (SIZE_MAX: zero).
+constexpr std::size_t kZero = SIZE_MAX;
+constexpr std::size_t kCalculados[13] = {10, 18, 50, 58, 66, kZero, 82, 122, 130, 90, 98, 106, 138};
+constexpr std::size_t kProprios[13] = {794, 802, 810, 818, 826, kZero, 834, 842, 850, kZero, kZero, kZero, kZero};
+
+}   // namespace
+
+CMAAgr::CMAAgr() = default;
+
+// Servers still held after a run that ended early go with the object (ComPtr).
+CMAAgr::~CMAAgr() = default;
+
+CMemorias& CMAAgr::Memorias() const
+{
+    return *m_contexto.pMemorias;
+}
+
+// ---- Servers ---------------------------------------------------------------------------------
+
+bool CMAAgr::ConectaServidores(const std::string& empresa, WORD usuario, LONG secao)
+{
+    using qk::com::CreateServer;
+    const auto falha = [this] {
+        DesconectaServidores();
+        return false;
+    };
+    if (FAILED(CreateServer(CLSID_Bens, m_pBens)))
+        return falha();
+    // A species server that cannot be created does not stop the run: its reads give empty
+    // records. A fatal species error goes to the company's log file.
+    m_especie.Conecta(TRUE);
+    m_especie.VerificaErro(kFonteMAAgr, 332);
+    if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
+        FAILED(CreateServer(CLSID_Transacoes, m_pTransacoes)) || FAILED(CreateServer(CLSID_Plantas, m_pPlantas)) ||
+        FAILED(CreateServer(CLSID_Locais, m_pLocais)) ||
+        FAILED(CreateServer(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial)) ||
+        FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoContabil)) || FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoGerencial)))
+        return falha();
+    if (FAILED(CreateServer(CLSID_QKCN_Filial, m_pFilial))) {
+        AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+        qk::platform::EndProcess(1);
+    }
+    if (FAILED(CreateServer(CLSID_Historicos, m_pHistoricos)) || FAILED(CreateServer(CLSID_Requerentes, m_pRequerentes)))
+        return falha();
+
+    const qk::Bstr nome{std::string_view(empresa)};
+    hrUltimo = m_pBens->Abre(nome, usuario, secao);
+    m_especie.Inicializa(empresa.c_str(), usuario, secao);
+    m_especie.VerificaErro(kFonteMAAgr, 462);
+    hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
+    hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
+    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
+    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
+    hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
+    hrUltimo = m_pLocais->Abre(nome, usuario, secao);
+    hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
+    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
+    BlocoAberturaRequerente requerente{};
+    requerente.Usuario = usuario;
+    requerente.Secao = secao;
+    std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
+    hrUltimo = m_pRequerentes->Abre(requerente);
+    CarregaFiliais(empresa, usuario);
+    hrUltimo = m_pHistoricos->Abre(nome, usuario, secao);
+    hrUltimo = m_pHistoricos->AbreLeitura();
+    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
+    hrUltimo = m_pPlantas->AbreLeitura();
+    hrUltimo = m_pLocais->AbreLeitura();
+    return true;
+}
+
+bool CMAAgr::CarregaFiliais(const std::string& empresa, WORD usuario)
+{
+    qk::com::ComPtr<IAcessoFiliais> acesso;
+    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso))) {
+        AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+        qk::platform::EndProcess(1);
+    }
+    BlocoAberturaFiliais bloco{};
+    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
+    bloco.Usuario = usuario;
+    bloco.Secao = m_secao;
+    hrUltimo = acesso->Abre(bloco);
+    DEF_FILIAIS_ATIVAS ativas{};
+    hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
+    m_filiaisPermitidas.clear();
+    for (std::size_t i = 0; i < kMaximoFiliais; ++i)
+        if (ativas.FiliaisAtivas[i] != 0)
+            m_filiaisPermitidas.push_back(static_cast<WORD>(i));
+    acesso.Release();
+
+    WORD quantidade = 0;
+    hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
+    m_tabelaFiliais.assign(quantidade, RegFilial{});
+    if (quantidade != 0)
+        hrUltimo = m_pFilial->LeFiliais(quantidade, m_tabelaFiliais.data());
+    return true;
+}
+
+void CMAAgr::DesconectaServidores()
+{
+    if (m_pBens) {
+        const RegFiltroBens zeros{};
+        hrUltimo = m_pBens->DefineFiltro(&zeros);
+    }
+    if (m_pHistoricos) {
+        hrUltimo = m_pHistoricos->Fecha();
+        m_pHistoricos.Release();
+    }
+    m_pPlanoGerencial.Release();
+    m_pFilial.Release();
+    if (m_pBens) {
+        hrUltimo = m_pBens->Fecha();
+        m_pBens.Release();
+    }
+    m_especie.Desconecta();
+    m_pValores.Release();
+    m_pTransacoes.Release();
+    if (m_pLocais) {
+        hrUltimo = m_pLocais->FechaLeitura();
+        m_pLocais.Release();
+    }
+    if (m_pPlantas) {
+        hrUltimo = m_pPlantas->FechaLeitura();
+        m_pPlantas.Release();
+    }
+    m_pPlanoContabil.Release();
+    if (m_pPlanoPatrimonial) {
+        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
+        m_pPlanoPatrimonial.Release();
+    }
+    m_pRequerentes.Release();
+}
+
+// ---- Selections ------------------------------------------------------------------------------
+
+void CMAAgr::MarcaGrupos()
+{
+    m_grupos = {};
+    for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
+        const std::int32_t c = m_contexto.pCampos[i].nCodigo;
+        // The first range that holds the code, in this order.
+        const struct {
+            std::int32_t de, ate;
+            bool Grupos::*grupo;
+        } faixas[] = {
+            {300, 349, &Grupos::conta},     {350, 400, &Grupos::gerencial},   {500, 599, &Grupos::registro494},
+            {621, 650, &Grupos::fornecedor}, {1000, 1069, &Grupos::bem},       {1070, 1099, &Grupos::valores},
+            {1100, 1199, &Grupos::especie}, {1350, 1399, &Grupos::local},     {1300, 1349, &Grupos::planta},
+            {1600, 1699, &Grupos::atributos}, {861, 898, &Grupos::empresa},
+        };
+        for (const auto& f : faixas)
+            if (c >= f.de && c <= f.ate) {
+                m_grupos.*(f.grupo) = true;
+                break;
+            }
+    }
+}
+
+bool CMAAgr::EspecieSelecionada(WORD codigo) const
+{
+    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
+        if (m_pPosicoesEspecies[i].nPosicao == codigo)
+            return true;
+    return false;
+}
+
+bool CMAAgr::BemSelecionado(DWORD id) const
+{
+    for (std::uint32_t i = 0; m_pPosicoesBens && i < m_nPosicoesBens; ++i)
+        if (m_pPosicoesBens[i].nPosicao == id)
+            return true;
+    return false;
+}
+
+bool CMAAgr::FiltraPeriodo(const RegBem& registro) const
+{
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    const auto entre = [&](WORD data) {
+        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
+    };
+    switch (p.reldat) {
+    case 1:
+    case 5:
+    case 6:
+        return entre(registro.DataAquisicao);
+    case 2:
+        return entre(registro.DataInicioUso);
+    case 3:
+        return entre(registro.DataGarantia);
+    case 4:
+        return entre(registro.DataManutencao);
+    case 0: {
+        const WORD baixa = registro.DataBaixa;
+        return p.calcul != 1 || !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
+    }
+    default:
+        return false;
+    }
+}
+
+WORD CMAAgr::CodigoFilial(WORD filial) const
+{
+    if (filial >= 1 && filial <= m_tabelaFiliais.size())
+        return m_tabelaFiliais[filial - 1].Codigo;
+    return filial;
+}
+
+// ---- Filling a record ------------------------------------------------------------------------
+
+// The current and inclusion accounts into the transfer variables, whatever the layout asks;
+// `conta` keeps the current account (its attribute word gives the nature).
+void CMAAgr::LeContasTransferencia(const RegBem& registro, RegContaPatrimonial& conta)
+{
+    CMemorias& memorias = Memorias();
+    conta = {};
+    hrUltimo = m_pPlanoPatrimonial->LeConta(registro.ContaPatrimonial, &conta);
+    hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
+    memorias.SetContaDestino(&m_contaContabil);
+    RegContaPatrimonial inclusao{};
+    hrUltimo = m_pPlanoPatrimonial->LeConta(registro.ContaPatrimonialInclusao, &inclusao);
+    hrUltimo = m_pPlanoContabil->LeConta(inclusao.IdContaContabil, &m_contaContabil);
+    memorias.SetContaOrigem(&m_contaContabil);
+    hrUltimo = m_pPlanoGerencial->LeConta(registro.ContaGerencial, &m_contaGerencial);
+    memorias.SetGerencialDestino(&m_contaGerencial);
+    hrUltimo = m_pPlanoGerencial->LeConta(registro.ContaGerencialInclusao, &m_contaGerencial);
+    memorias.SetGerencialOrigem(&m_contaGerencial);
+}
+
+void CMAAgr::LeFornecedor(CQKCFRT* cliente, const RegBem& registro)
+{
+    if (!m_grupos.fornecedor)
+        return;
+    m_parceiro = {};
+    m_parceiro.Registro.Codigo = registro.Fornecedor;
+    if (cliente)
+        cliente->Le(&m_parceiro, 0);
+}
+
+// Plant, location, account, managerial, listing and values groups, and the branch codes.
+void CMAAgr::LeGrupos(RegBem& registro, const RegContaPatrimonial& conta, const RegValoresCalculados& valores,
+                      const char* textoCredito)
+{
+    if (m_grupos.planta)
+        hrUltimo = m_pPlantas->LePlanta(registro.Planta, &m_planta);
+    if (m_grupos.local)
+        hrUltimo = m_pLocais->LeLocal(registro.Local, &m_local);
+    if (m_grupos.conta) {
+        RegContaPatrimonial atual{};
+        hrUltimo = m_pPlanoPatrimonial->LeConta(registro.ContaPatrimonial, &atual);
+        hrUltimo = m_pPlanoContabil->LeConta(atual.IdContaContabil, &m_contaContabil);
+    }
+    if (m_grupos.gerencial)
+        hrUltimo = m_pPlanoGerencial->LeConta(registro.ContaGerencial, &m_contaGerencial);
+    if (m_grupos.registro494) {
+        m_registro494 = {};
+        auxbens::Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(registro.Tipo)));
+        auxbens::Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(registro.Tipo)),
+              vocabulario::kLarguraTexto);
+        auxbens::Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(registro.Vinculo)),
+              vocabulario::kLarguraTexto);
+        auxbens::Copia(m_registro494.Natureza,
+              vocabulario::TextoNatureza2(vocabulario::NaturezaBem(registro.Atributos, conta.Atributos)));
+        std::string especie = auxbens::Texto(m_registroEspecie.Descricao);
+        if (especie.size() > 50)
+            especie.resize(50);
+        auxbens::Copia(m_registro494.Descricao, auxbens::SemBrancosFinais(especie) + " " + auxbens::Texto(registro.Descricao));
+        auxbens::Copia(m_registro494.Codigo, auxbens::SemBrancosFinais(auxbens::Texto(m_registroEspecie.Codigo)) + "-" + auxbens::Texto(registro.CodBem));
+        auxbens::Copia(m_registro494.PisCofins, textoCredito ? textoCredito : "");
+    }
+    if (m_grupos.valores) {
+        m_registro576 = {};
+        const bool calculado = m_parametros.calcul == 1;
+        for (std::size_t i = 0; i < std::size(kCalculados); ++i) {
+            const std::size_t origem = calculado ? kCalculados[i] : kProprios[i];
+            if (origem != kZero)
+                m_registro576.Valores[i].int64 = calculado ? auxbens::Moeda(&valores, origem) : auxbens::Moeda(&registro, origem);
+        }
+        Registro576& r = m_registro576;
+        r.Valores[13].int64 = r.Valores[0].int64 + r.Valores[2].int64;
+        r.Valores[14].int64 = r.Valores[0].int64 + r.Valores[2].int64 - r.Valores[3].int64;
+    }
+    registro.Filial = CodigoFilial(registro.Filial);
+    registro.SegundaFilial = CodigoFilial(registro.SegundaFilial);
+}
+
+void CMAAgr::LeHistorico(const RegBem& registro)
+{
+    CMemorias& memorias = Memorias();
+    RegHistorico historico{};
+    hrUltimo = m_pHistoricos->LeHistorico(registro.Historico, &historico);
+    const std::string linhas = auxbens::Texto(registro.Complemento, kComplementoHistorico);
+    char expandido[512]{};
+    ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+    memorias.SetTexto(&AreaTrabalho::W14, auxbens::Texto(expandido, 255).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, auxbens::Texto(historico.TextoCurto).c_str());
+}
+
+void CMAAgr::CopiaGrupos(const RegBem& registro)
+{
+    CMemorias& memorias = Memorias();
+    if (m_grupos.bem)
+        memorias.SetBem(&registro);
+    if (m_grupos.planta)
+        memorias.SetPlanta(&m_planta);
+    if (m_grupos.local) {
+        memorias.SetLocal(&m_local);
+        RegRequerente requerente{};
+        hrUltimo = m_pRequerentes->LeRequerente(m_local.IdRequerente, &requerente);
+        memorias.SetRequerente(&requerente);
+    }
+    if (m_grupos.conta)
+        memorias.SetConta(&m_contaContabil);
+    if (m_grupos.gerencial)
+        memorias.SetContaGerencial(&m_contaGerencial);
+    if (m_grupos.especie)
+        memorias.SetEspecie(&m_registroEspecie);
+    if (m_grupos.registro494)
+        memorias.SetRegistro494(&m_registro494);
+    if (m_grupos.fornecedor)
+        memorias.SetFornecedor(&m_parceiro);
+}
+
+bool CMAAgr::PreencheBem(RegBem registro, const RegValoresCalculados& valores)
+{
+    CMemorias& memorias = Memorias();
+    // Its own business-party client for the one record; its servers go with it.
+    CQKCFRT cliente;
+    cliente.Abre(m_empresa.c_str(), m_usuario, static_cast<DWORD>(m_secao));
+
+    if (m_nPosicoesEspecies != 0 && !EspecieSelecionada(registro.Especie))
+        return false;
+    m_registroEspecie = {};
+    if (registro.Especie != 0) {
+        m_especie.LeEspecie(registro.Especie, &m_registroEspecie);
+        m_especie.VerificaErro(kFonteMAAgr, 1308);
+    }
+    if (!FiltraPeriodo(registro))
+        return false;
+    const WORD calculo = memorias.Trabalho.W9;
+    const WORD aquisicao = registro.DataAquisicao;
+    memorias.nMesesBem = static_cast<WORD>(DiaParaCompetencia(&calculo) - DiaParaCompetencia(&aquisicao));
+    LeFornecedor(&cliente, registro);
+    RegContaPatrimonial conta{};
+    LeContasTransferencia(registro, conta);
+    LeGrupos(registro, conta, valores, nullptr);
+
+    if (m_grupos.empresa) {
+        RegEmpresa empresa{};
+        if ((hrUltimo = m_pFilial->LeEmpresa(registro.Filial, &empresa, 1)) < 0) {
+            nErroRelatorio = static_cast<std::int16_t>(35015);
+            return false;
+        }
+        memorias.SetEmpresa(&empresa);
+        BSTR nome = nullptr;
+        if ((hrUltimo = m_pFilial->LeTextoFilial(registro.Filial, &nome, 0)) < 0) {
+            nErroRelatorio = static_cast<std::int16_t>(36081);
+            return false;
+        }
+        memorias.SetTextoFilial(qk::BstrToLatin1(nome).c_str());
+        SysFreeString(nome);
+    }
+    if (m_grupos.valores)
+        memorias.SetRegistro576(&m_registro576);
+    LeHistorico(registro);
+    CopiaGrupos(registro);
+    return true;
+}
+
+bool CMAAgr::ImprimeAgregados(RegEspecie& especie, const RegBem& registro)
+{
+    CMemorias& memorias = Memorias();
+    m_agregadosImpressos = 0;
+    DWORD n = 0;
+    hrUltimo = m_pBens->QuantidadeAgregados(registro.IdBem, &n);
+    std::vector<DWORD> ids(std::min(n, kMaximoIds));
+    if (!ids.empty())
+        hrUltimo = m_pBens->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+    std::vector<RegValoresCalculados> valores(ids.size());
+    if (m_parametros.calcul == 1 && !ids.empty()) {
+        const WORD mes = m_parametros.DT_CALCULO;
+        std::vector<DWORD> copia = ids;
+        hrUltimo = m_pValores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, valores.data(), 4, copia.data(),
+                                              copia.front(), copia.back());
+    }
+    std::unique_ptr<CQKCFRT> cliente;
+    if (m_grupos.fornecedor) {
+        cliente = std::make_unique<CQKCFRT>();
+        cliente->Abre(m_empresa.c_str(), m_usuario, static_cast<DWORD>(m_secao));
+    }
+
+    // The agregados print from the one whose id is the request's first asset on.
+    bool desdeInicial = false;
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        if (!desdeInicial && ids[j] != m_parametros.BEM_INI)
+            continue;
+        desdeInicial = true;
+        RegBem agregado{};
+        hrUltimo = m_pBens->LeBem(ids[j], &agregado);
+        RegContaPatrimonial conta{};
+        LeContasTransferencia(agregado, conta);
+        ChaveBem principal{};
+        if (agregado.IdPrincipal != 0)
+            hrUltimo = m_pBens->LeChave(agregado.IdPrincipal, &principal);
+        m_especie.LeEspecie(agregado.Especie, &especie);
+        m_especie.VerificaErro(kFonteMAAgr, 672);
+        if (!FiltraPeriodo(agregado))
+            continue;
+        m_registroEspecie = especie;
+        LeFornecedor(cliente.get(), agregado);
+        LeGrupos(agregado, conta, valores[j], CBemPisCofins::TextoIndicadorCredito(&agregado));
+        if (m_grupos.valores)
+            memorias.SetRegistro576(&m_registro576);
+        LeHistorico(agregado);
+        memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(principal.CodBem).c_str());
+        CopiaGrupos(agregado);
+        m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
+        ++m_agregadosImpressos;
+    }
+    if (cliente)
+        cliente->LiberaServidores();
+    return true;
+}
+
+// ---- The run ---------------------------------------------------------------------------------
+
+bool CMAAgr::Imprime()
+{
+    m_contexto.nFaixasTitulo = kFaixasTitulo;
+    m_impressao.SetContexto(m_contexto);
+    if (!m_impressao.Inicia(true)) {
+        nErroRelatorio = 1;
+        return false;
+    }
+    const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
+    m_empresa = auxbens::Texto(dialogo.sEmpresa);
+    m_usuario = dialogo.hUsuario;
+    m_secao = dialogo.nSecao;
+    if (!ConectaServidores(m_empresa, m_usuario, m_secao))
+        return false;
+    MarcaGrupos();
+
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    hrUltimo = m_pBens->IniciaSelecao();
+    RegFiltroBens filtro{};
+    filtro.BasesValor = kFiltroAgregados | (p.valori ? 0x10000000u : 0) | (p.adicao ? 0x20000000u : 0) |
+                        (p.lautec ? 0x40000000u : 0) | (p.decret ? 0x80000000u : 0);
+    filtro.Situacao = (p.coresp ? 0x1u : 0) | (p.debito ? 0x2u : 0) | (p.credito ? 0x4u : 0) |
+                      (p.BensAtivos != 0 ? 0x40u : 0);
+    filtro.Opcoes = p.vlrsoc ? 1u : 0;
+    hrUltimo = m_pBens->DefineFiltro(&filtro);
+    BlocoOrdemBens ordem{};
+    std::memcpy(ordem.Chaves, p.mParam_Sort, 14 * sizeof(WORD));
+    hrUltimo = m_pBens->DefineOrdem(ordem);
+    RegConsultaBens consulta{};
+    consulta.TipoConsulta = 35;
+    consulta.Selecao = 30;
+    consulta.Campo228 = 1;
+    consulta.BemInicial = p.BEM_INI;
+    consulta.BemFinal = p.BEM_FIM;
+    consulta.EspecieInicial = p.ESP_INI;
+    consulta.EspecieFinal = p.ESP_FIM;
+    consulta.TipoPessoa = m_pesquisa.TIPO_PESSOA;
+    consulta.CredPisCofins = m_pesquisa.CRED_PIS_COFINS;
+    consulta.Responsavel = m_responsavel;
+    DWORD n = 0;
+    hrUltimo = m_pBens->QuantidadeConsulta(&consulta, &n);
+
+    if (n != 0) {
+        m_pesquisa.ATIVARFILIAIS = 1;
+        if (p.pesquisa)
+            hrUltimo = m_pBens->QuantidadePesquisa(&m_pesquisa, &n);
+        std::vector<DWORD> ids(std::min(n, kMaximoIds));
+        if (!ids.empty())
+            hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
+        std::vector<RegValoresCalculados> valores(ids.size());
+        const bool calculados = p.calcul == 1 && !ids.empty();
+        if (calculados) {
+            const WORD mes = p.DT_CALCULO;
+            std::vector<DWORD> copia = ids;
+            hrUltimo = m_pValores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, valores.data(), 4,
+                                                  copia.data(), copia.front(), copia.back());
+        }
+
+        DWORD anterior = 0;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (m_nPosicoesBens != 0 && !BemSelecionado(ids[i]))
+                continue;
+            RegBem bem{};
+            hrUltimo = m_pBens->LeBem(ids[i], &bem);
+            if (p.bensdrep == 1 && calculados) {
+                const std::int64_t soma = valores[i].Var1070.int64 + valores[i].Var1072.int64;
+                if (soma > 0 && valores[i].Var1073.int64 < soma)
+                    continue;
+            }
+            // A principal that differs from the previous asset's prints first; an asset
+            // without principal leaves the previous one as it was.
+            if (bem.IdPrincipal != 0 && bem.IdPrincipal != anterior) {
+                anterior = bem.IdPrincipal;
+                RegBem principal{};
+                hrUltimo = m_pBens->LeBem(bem.IdPrincipal, &principal);
+                RegValoresCalculados valoresPrincipal{};
+                const WORD mes = p.DT_CALCULO;
+                hrUltimo = m_pValores->LeValores(&anterior, &mes, &valoresPrincipal, 4);
+                if (PreencheBem(principal, valoresPrincipal))
+                    m_impressao.ImprimeFaixa(kFaixaPrincipal, true, false, false, 0);
+            }
+            const WORD aquisicao = bem.DataAquisicao;
+            if (p.calcul != 0 && DiaParaCompetencia(&aquisicao) > p.DT_CALCULO)
+                continue;
+            if ((p.reldat == 1 && (bem.Atributos & 0xC) != 0) || (p.reldat == 5 && (bem.Atributos & 0x4) == 0) ||
+                (p.reldat == 6 && (bem.Atributos & 0x8) == 0))
+                continue;
+            const bool preenchido = PreencheBem(bem, valores[i]);
+            RegEspecie especie{};
+            ImprimeAgregados(especie, bem);
+            // The agregado lines left their own values: the asset's line shows its own again.
+            const bool imprime = preenchido && (m_agregadosImpressos == 0 || PreencheBem(bem, valores[i]));
+            if (imprime)
+                m_impressao.ImprimeFaixa(kFaixaBem, true, false, false, 0);
+        }
+    }
+
+    m_impressao.ImprimeFaixa(kFaixaTotal, true, false, false, 0);
+    m_impressao.ImprimeFaixa(kFaixaFinal, true, false, false, 0);
+    DesconectaServidores();
+    m_impressao.Finaliza();
+    return true;
+}

@@ -1,0 +1,236 @@
+// The asset listing: the general listing (report method 2, Imprime) and the simple listing
+// (report method 22, ImprimeSimples). The dispatcher fills the input fields after
+// construction and calls one run.
+//
+// The general listing loads every asset-list record through the shared asset loader, reads
+// each surviving asset whole, applies its own filters, looks up the asset's accounts, species,
+// plant, location, supplier, history and special rates as far as the layout asks for them, and
+// prints per asset band 1, its extra texts (band 22), its dated special rates (band 21) and
+// its transactions (band 2 for a transaction period, band 20 otherwise); per branch pass
+// band 3, at the end bands 4 and 99.
+#pragma once
+
+#include "ZTCPGeradorS/data/CargaBens.h"
+#include "ZTCPGeradorS/data/TrataTxEspecial.h"
+#include "ZTCPGeradorS/print/Impressao.h"
+#include "ZTCPGeradorS/print/ImprimeTextosBem.h"
+#include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "ZTCPGeradorS/reports/LeiturasGuardadas.h"
+#include "ZTCPGeradorS/reports/bens/RegistrosListagem.h"
+#include "framework/DCOMEspecie.h"
+#include "framework/QKCFRT.h"
+#include "idl/suite/IBens.h"
+#include "idl/suite/IHistoricos.h"
+#include "idl/suite/IIndicesMoeda.h"
+#include "idl/suite/ILocais.h"
+#include "idl/suite/IPlanoPatrimonial.h"
+#include "idl/suite/IPlanoQK.h"
+#include "idl/suite/IPlantas.h"
+#include "idl/suite/IQKCN_Filial.h"
+#include "idl/suite/IRequerentes.h"
+#include "idl/suite/ITransacoes.h"
+#include "idl/suite/IValoresCalculados.h"
+#include "idl/suite/RegistrosCadastro.h"
+#include "idl/suite/RegistrosConta.h"
+#include "platform/com/ComPtr.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMABens : public EntradaBens {
+public:
+    CMABens();
+    virtual ~CMABens();
+    CMABens(const CMABens&) = delete;
+    CMABens& operator=(const CMABens&) = delete;
+
+    // The general asset listing; true when printed and every full asset record was read.
+    bool Imprime();
+    // The simple asset listing; true when printed.
+    bool ImprimeSimples();
+
+    // Creates and opens the servers of the run and builds the branch list and table; false
+    // at the first creation that fails (the servers created so far stay held until
+    // Desconecta or the destructor).
+    bool Conecta(const std::string& empresa, WORD usuario, LONG secao);
+    // Closes and releases every server Conecta created.
+    void Desconecta();
+    // The branches the user may see (at most 500, ascending) and the company's branch table.
+    int CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao);
+
+    // The asset date filter by `reldat`.
+    bool FiltraPeriodoBem(const RegBem& bem) const;
+    // Whether the asset has a transaction of a selected kind in [datinit, datfimt]; 0 or the
+    // failing server result (`encontrou` keeps what was found before the failure).
+    int TemTransacaoSelecionada(DWORD idBem, bool& encontrou);
+    // Membership in the lent species and asset lists; an empty asset list selects every asset.
+    bool EspecieSelecionada(DWORD codigo) const;
+    bool BemSelecionado(DWORD id) const;
+
+    // The transaction lines of the current asset: band 2 for the selected kinds in the
+    // period, band 20 for every transaction. 0 or a non-zero failure code.
+    int ImprimeTransacoesPeriodo(DWORD idBem);
+    int ImprimeTodasTransacoes(DWORD idBem);
+
+    // The three index values of the calculation month (always true).
+    bool CalculaIndices();
+    // The index value at a day: 0,8287 after 31/12/1995, otherwise the default series'.
+    CY ValorIndice(WORD dia);
+    // The month record of the calculation month into the report variables; true when copied.
+    bool LeRegistro144(const RegBem& bem);
+
+    // Tests only: told of each error text the run hands to the print engine's (empty) error
+    // hook, with the report error number (or the hook code where none is set) and the line.
+    static inline std::function<void(std::int32_t, const char*, std::int32_t)> observadorErros;
+
+    // The three index values of the last printed asset (month, start, end of the month).
+    CY IndiceMes() const { return m_indiceMes; }
+    CY IndiceInicial() const { return m_indiceInicial; }
+    CY IndiceFinal() const { return m_indiceFinal; }
+
+private:
+    // The reads of the records the assets and their transactions name, once per id in the
+    // run (LeiturasGuardadas::LeAcertos): a company's transactions name few accounts, plants,
+    // locations and branches, each of them many times.
+    HRESULT LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta);
+    HRESULT LeContaContabil(DWORD id, RegContaPlano* conta);
+    HRESULT LeContaGerencial(DWORD id, RegContaPlano* conta);
+    HRESULT LeParalelaGerencial(DWORD id, RegContaParalela* conta);
+    HRESULT LeParalelaContabil(DWORD id, RegContaParalela* conta);
+    HRESULT LeHistoricoLido(DWORD codigo, RegHistorico* historico);
+    HRESULT LePlantaLida(DWORD id, ItemPlantaLocal* item);
+    HRESULT LeLocalLido(DWORD id, ItemPlantaLocal* item);
+
+    // The groups of report variables that the layout uses (values: always).
+    struct Grupos {
+        bool conta = false;          // 300-349
+        bool gerencial = false;      // 350-400
+        bool registro494 = false;    // 500-599
+        bool fornecedor = false;     // 621-650
+        bool bem = false;            // 1000-1069
+        bool especie = false;        // 1100-1199
+        bool planta = false;         // 1300-1349
+        bool local = false;          // 1350-1399
+        bool atributos = false;      // 1600-1699
+        bool mes = false;            // 2187-2203
+        bool textos = false;         // 2350-2400
+        bool empresa = false;        // 861-898 (simple listing only)
+    };
+    void MarcaGrupos();
+
+    // The asset loop of one branch pass; false when a full record could not be read.
+    bool PassaBens(WORD filial);
+    // The marked-bases mode of a pass: the code list and the changed selection flags.
+    void PreparaBasesMarcadas();
+    bool NaListaMarcada(const RegBemCompleto& registro) const;
+    // Composition, band 1, extra texts, special rates and transactions of one asset.
+    void ImprimeBem(std::size_t posicao);
+    void ComoeValores(std::size_t posicao);
+    void ComoeRegistro494();
+    void LeHistorico();
+    void CalculaFimDepreciacao(std::size_t posicao);
+    // The transfer lookups of one transaction of a period listing (0 or the first failure).
+    HRESULT LeTransferenciaPeriodo(const RegTransacao& transacao);
+    // Those of the full listing: 0 or the code of the first failure.
+    int LeTransferenciaTodas(const RegTransacao& transacao);
+    // The common steps of a printed transaction: derived amounts, history, band; the history
+    // server's failure is returned before the band.
+    HRESULT ImprimeTransacao(RegTransacao& transacao, std::int32_t faixa);
+    // The code of a transaction's branch from its company record; the number when unread.
+    WORD CodigoFilialEmpresa(WORD filial);
+    // The simple listing: one VO record's lookups and copies (false: the run ends), and the
+    // addition of a record's values to its code's accumulator.
+    bool ComoeSimples();
+    void Acumula(Registro576& acumulador, std::size_t posicao) const;
+    // Replaces a branch number by its code when the number names a branch of the table.
+    WORD CodigoFilial(WORD filial) const;
+
+    // A per-asset error: formats the text with the asset's code and addition into the 200-byte
+    // error text and hands it to the hook; sets the report error number when it is not 0.
+    void ErroBem(std::int16_t numero, const char* formato, std::int32_t linha, std::int32_t codigo = 0);
+    void Erro(std::int16_t numero, const char* texto, std::int32_t linha);
+    CMemorias& Memorias() const;
+
+    CImpressao m_impressao;
+    CDCOMEspecie m_especie;
+    CTrataTxEspecial m_taxas;
+    ListaTaxasEspeciais m_listaTaxas;
+
+    qk::com::ComPtr<IHistoricos> m_pHistoricos;
+    qk::com::ComPtr<IPlantas> m_pPlantas;
+    qk::com::ComPtr<ILocais> m_pLocais;
+    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;    // opened on 'C'
+    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;   // opened on 'G'
+    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
+    qk::com::ComPtr<IBens> m_pBens;
+    qk::com::ComPtr<IValoresCalculados> m_pValores;
+    qk::com::ComPtr<ITransacoes> m_pTransacoes;
+    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
+    qk::com::ComPtr<IRequerentes> m_pRequerentes;
+    qk::com::ComPtr<IIndicesMoeda> m_pIndices;
+
+    CY m_indiceMes{};
+    CY m_indiceInicial{};
+    CY m_indiceFinal{};
+
+    std::vector<WORD> m_filiais;            // the branch passes
+    std::vector<RegFilial> m_tabelaFiliais; // every branch of the company, by position
+
+    Grupos m_grupos;
+    std::string m_empresa;
+    WORD m_usuario = 0;
+    LONG m_secao = 0;
+
+    // Work records of the current asset.
+    RegBem m_bem{};
+    RegContaPatrimonial m_contaPatrimonial{};
+    RegContaPlano m_contaContabil{};
+    RegContaPlano m_contaGerencial{};
+    RegContaParalela m_paralelaContabil{};
+    RegContaParalela m_paralelaGerencial{};
+    ItemPlantaLocal m_planta{};
+    ItemPlantaLocal m_local{};
+    RegRequerente m_requerente{};
+    RegEspecie m_registroEspecie{};
+    ChaveBem m_agregado{};
+    RegistroZEZUCompleto m_parceiro{};
+    Registro494 m_registro494{};
+    Registro576 m_registro576{};
+
+    // The four cached lookups: last ids (-1 at first) and their records.
+    DWORD m_ultimaConta = 0xFFFFFFFF;
+    DWORD m_ultimaContaInclusao = 0xFFFFFFFF;
+    DWORD m_ultimaGerencial = 0xFFFFFFFF;
+    DWORD m_ultimaGerencialInclusao = 0xFFFFFFFF;
+    RegContaPlano m_cacheConta{};
+    RegContaPlano m_cacheContaInclusao{};
+    RegContaPlano m_cacheGerencial{};
+    RegContaParalela m_cacheParalelaGerencial{};
+    RegContaPlano m_cacheGerencialInclusao{};
+
+    // The records the assets and their transactions name, and the branch codes
+    // (CodigoFilialEmpresa), read once a run.
+    LeiturasGuardadas<DWORD, RegContaPatrimonial> m_contasPatrimoniais;
+    LeiturasGuardadas<DWORD, RegContaPlano> m_contasContabeis;
+    LeiturasGuardadas<DWORD, RegContaPlano> m_contasGerenciais;
+    LeiturasGuardadas<DWORD, RegContaParalela> m_paralelasGerenciais;
+    LeiturasGuardadas<DWORD, RegContaParalela> m_paralelasContabeis;
+    LeiturasGuardadas<DWORD, RegHistorico> m_historicos;
+    LeiturasGuardadas<DWORD, ItemPlantaLocal> m_plantasLidas;
+    LeiturasGuardadas<DWORD, ItemPlantaLocal> m_locaisLidos;
+    LeiturasGuardadas<DWORD, WORD> m_codigosFilial;
+    bool m_indicesLidos = false;   // CalculaIndices: the month's index values are read
+
+    std::unique_ptr<CImprimeTextosBem> m_pTextos;
+    std::unique_ptr<CCargaBens> m_pCarga;
+    CCargaBens::ArrayBens m_bens;
+    // With `calcul` 1: one per loaded asset (in huge pages, as the loaded records).
+    std::vector<RegValoresCalculados, qk::platform::AlocadorGrande<RegValoresCalculados>> m_valores;
+    std::unique_ptr<CQKCFRT> m_pFornecedor;
+    std::vector<std::string> m_codigosMarcados;    // marked-bases mode
+
+    char m_sErro[200]{};
+};

@@ -1,0 +1,795 @@
+#include "ZTCPGeradorS/reports/bens/MAFicha.h"
+
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "framework/Arredonda.h"
+#include "framework/BemPisCofins.h"
+#include "framework/DiaMesAno.h"
+#include "framework/QKCFRT.h"
+#include "framework/TextoRelatorio.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IServidorPropriedades.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/Hooks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kFonteMAFicha = "MAFicha";
+
+// Bands of the card.
+constexpr std::int32_t kFaixaFicha = 1;
+constexpr std::int32_t kFaixaMes = 2;
+constexpr std::int32_t kFaixaTipoMes = 3;
+constexpr std::int32_t kFaixaFimEstimado = 4;
+constexpr std::int32_t kFaixaMesFinal = 5;
+constexpr std::int32_t kFaixaTipoMesFinal = 6;
+constexpr std::int32_t kFaixaFechamento = 7;
+constexpr std::int32_t kFaixaFinalMAFicha = 8;
+constexpr std::int32_t kFaixaTransacaoMAFicha = 9;
+constexpr std::int32_t kFaixasTituloMAFicha = 2;
+
+constexpr WORD kDia31Dez1995MAFicha = 54057;         // after it the UFIR value is fixed
+constexpr std::int64_t kUfirFixaMAFicha = 8287;      // 0,8287
+
+// At most this many branches and ids are read: a count beyond any company's (a server's
+// garbage) must not make the run allocate without bound.
+constexpr std::size_t kMaximoFiliaisMAFicha = 500;
+constexpr DWORD kMaximoIdsMAFicha = 1'000'000;
+// The complement's characters that make the history's line list.
+constexpr std::size_t kComplementoHistoricoMAFicha = 186;
+// The asset's flags of a total sale, a total write-off, a partial write-off, a partial sale.
+constexpr DWORD kBitsBaixaVenda = 0x20000 | 0x40000 | 0x100000 | 0x200000;
+
+// The kinds of the month section and their lines, in the order they print.
+struct TipoMes {
+    unsigned tipo;
+    const char* texto;
+    bool venda;                   // the sales have a tenth cell
+};
+constexpr TipoMes kTiposMes[TotaisMesFicha::kTipos] = {
+    {5, "Baixa Total", false},
+    {6, "Baixa Parc.", false},
+    {7, "Venda Total", true},
+    {8, "Venda Parc.", true},
+};
+
+// The RegTransacao amount that each cell of a kind sums, by byte offset.
+constexpr std::size_t kCampoCelula[TotaisMesFicha::kCelulas] = {332, 324, 372, 364, 428, 412, 420, 404, 388, 468};
+
+
+// The month record of the section from one month's calculated values: 1070 to 1081 and 1087
+// as read, 1082 = 1070 + 1072, 1083 = 1082 - 1073, 1084 to 1086 the values at +210 to +226.
+Registro576 RegistroMes(const RegValoresCalculados& c)
+{
+    alignas(8) Registro576 r{};
+    constexpr std::size_t kOrigens[] = {10, 18, 50, 58, 66, 114, 82, 122, 130, 90, 98, 106, 138};
+    for (std::size_t i = 0; i < std::size(kOrigens); ++i)
+        r.Valores[i].int64 = auxbens::Moeda(&c, kOrigens[i]);
+    r.Valores[13].int64 = r.Valores[0].int64 + r.Valores[2].int64;
+    r.Valores[14].int64 = r.Valores[13].int64 - r.Valores[3].int64;
+    r.IndiceFinal.int64 = auxbens::Moeda(&c, 210);
+    r.IndiceInicial.int64 = auxbens::Moeda(&c, 218);
+    r.IndiceMes.int64 = auxbens::Moeda(&c, 226);
+    return r;
+}
+
+}   // namespace
+
+CMAFicha::CMAFicha() = default;
+
+// The destructor releases every server still held (ComPtr) after a run that ended early.
+CMAFicha::~CMAFicha() = default;
+
+CMemorias& CMAFicha::Memorias() const
+{
+    return *m_contexto.pMemorias;
+}
+
+// ---- Servers ---------------------------------------------------------------------------------
+
+bool CMAFicha::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
+{
+    using qk::com::CreateServer;
+    if (FAILED(CreateServer(CLSID_IndicesMoeda, m_pIndices)) || FAILED(CreateServer(CLSID_Bens, m_pBens)))
+        return false;
+    // A fatal species error goes to the company's log file; a species server that cannot be
+    // created leaves the client unconnected, and its reads give empty records.
+    m_especie.Conecta(TRUE);
+    m_especie.VerificaErro(kFonteMAFicha, 678);
+    if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
+        FAILED(CreateServer(CLSID_Transacoes, m_pTransacoes)) || FAILED(CreateServer(CLSID_Plantas, m_pPlantas)) ||
+        FAILED(CreateServer(CLSID_Locais, m_pLocais)) ||
+        FAILED(CreateServer(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial)) ||
+        FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoContabil)) || FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoGerencial)))
+        return false;
+    // Without the company/branch component no card can be printed: the request ends here.
+    if (FAILED(CreateServer(CLSID_QKCN_Filial, m_pFilial)))
+        qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
+    if (FAILED(CreateServer(CLSID_Historicos, m_pHistoricos)) || FAILED(CreateServer(CLSID_Requerentes, m_pRequerentes)))
+        return false;
+
+    const qk::Bstr nome{std::string_view(empresa)};
+    hrUltimo = m_pBens->Abre(nome, usuario, secao);
+    m_especie.Inicializa(empresa.c_str(), usuario, secao);
+    hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
+    hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
+    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
+    hrUltimo = m_pPlanoContabil->Prepara(0, 0);
+    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
+    hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
+    hrUltimo = m_pLocais->Abre(nome, usuario, secao);
+    hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
+    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
+    BlocoAberturaRequerente requerente{};
+    requerente.Usuario = usuario;
+    requerente.Secao = secao;
+    std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
+    hrUltimo = m_pRequerentes->Abre(requerente);
+
+    CarregaFiliais(empresa, usuario, secao);
+
+    hrUltimo = m_pHistoricos->Abre(nome, usuario, secao);
+    hrUltimo = m_pHistoricos->AbreLeitura();
+
+    qk::com::ComPtr<IServidorPropriedades> propriedades;
+    if (FAILED(CreateServer(CLSID_ServidorPropriedades, propriedades)))
+        return false;
+    hrUltimo = propriedades->Abre(nome, usuario, secao);
+    m_propriedades = {};
+    hrUltimo = propriedades->LePropriedades(&m_propriedades);
+    propriedades.Release();
+
+    // The UFIR values come from the index the properties name; without it there is no card.
+    const qk::Bstr indice{std::string_view(auxbens::Texto(m_propriedades.NomeIndiceUfir))};
+    DWORD encontrado = 0;
+    hrUltimo = m_pIndices->ExisteIndice(indice, &encontrado);
+    if (encontrado == 0)
+        return false;
+    hrUltimo = m_pIndices->SelecionaIndice(indice);
+
+    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
+    hrUltimo = m_pPlantas->AbreLeitura();
+    hrUltimo = m_pLocais->AbreLeitura();
+    return true;
+}
+
+bool CMAFicha::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao)
+{
+    qk::com::ComPtr<IAcessoFiliais> acesso;
+    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso))) {
+        AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+        qk::platform::EndProcess(1);
+    }
+    BlocoAberturaFiliais bloco{};
+    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
+    bloco.Usuario = usuario;
+    bloco.Secao = secao;
+    hrUltimo = acesso->Abre(bloco);
+    m_filiaisAtivas = {};
+    hrUltimo = acesso->LeFiliaisAtivas(usuario, &m_filiaisAtivas);
+    acesso.Release();
+
+    WORD quantidade = 0;
+    hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
+    m_tabelaFiliais.assign(std::min<std::size_t>(quantidade, 2 * kMaximoFiliaisMAFicha), RegFilial{});
+    if (!m_tabelaFiliais.empty())
+        hrUltimo = m_pFilial->LeFiliais(static_cast<WORD>(m_tabelaFiliais.size()), m_tabelaFiliais.data());
+    return true;
+}
+
+void CMAFicha::LiberaServidores()
+{
+    if (m_pBens) {
+        const RegFiltroBens zeros{};
+        hrUltimo = m_pBens->DefineFiltro(&zeros);
+    }
+    if (m_pHistoricos)
+        hrUltimo = m_pHistoricos->Fecha();
+    m_pIndices.Release();
+    m_pHistoricos.Release();
+    m_pPlanoGerencial.Release();
+    m_pFilial.Release();
+    if (m_pBens) {
+        hrUltimo = m_pBens->Fecha();
+        m_pBens.Release();
+    }
+    m_especie.Desconecta();
+    m_pValores.Release();
+    m_pTransacoes.Release();
+    if (m_pPlantas) {
+        hrUltimo = m_pPlantas->FechaLeitura();
+        m_pPlantas.Release();
+    }
+    if (m_pLocais) {
+        hrUltimo = m_pLocais->FechaLeitura();
+        m_pLocais.Release();
+    }
+    m_pPlanoContabil.Release();
+    if (m_pPlanoPatrimonial) {
+        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
+        m_pPlanoPatrimonial.Release();
+    }
+    m_pRequerentes.Release();
+}
+
+// ---- Selection tests -------------------------------------------------------------------------
+
+void CMAFicha::MarcaGrupos()
+{
+    m_grupos = {};
+    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) {
+        return codigo >= de && codigo <= ate;
+    };
+    // Codes 1070-1099 (the section sets the values) and 1600-1699 (the account attributes are
+    // always set) change nothing.
+    for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
+        const std::int32_t codigo = m_contexto.pCampos[i].nCodigo;
+        m_grupos.conta = m_grupos.conta || entre(codigo, 300, 349);
+        m_grupos.gerencial = m_grupos.gerencial || entre(codigo, 350, 400);
+        m_grupos.registro494 = m_grupos.registro494 || entre(codigo, 500, 599);
+        m_grupos.fornecedor = m_grupos.fornecedor || entre(codigo, 621, 650);
+        m_grupos.empresa = m_grupos.empresa || entre(codigo, 861, 898);
+        m_grupos.bem = m_grupos.bem || entre(codigo, 1000, 1069);
+        m_grupos.especie = m_grupos.especie || entre(codigo, 1100, 1199);
+        m_grupos.planta = m_grupos.planta || entre(codigo, 1300, 1349);
+        m_grupos.local = m_grupos.local || entre(codigo, 1350, 1399);
+    }
+}
+
+// Selecting one record of an asset selects every record of its code (its additions and
+// value bases): the candidate and each listed id are read again for every candidate.
+bool CMAFicha::BemSelecionado(DWORD id)
+{
+    m_bemCandidato = {};
+    hrUltimo = m_pBens->LeBem(id, &m_bemCandidato);
+    const std::string codigo = auxbens::Texto(m_bemCandidato.CodBem);
+    for (std::uint32_t i = 0; m_pPosicoesBens && i < m_nPosicoesBens; ++i) {
+        m_bemLista = {};
+        hrUltimo = m_pBens->LeBem(m_pPosicoesBens[i].nPosicao, &m_bemLista);
+        if (auxbens::Texto(m_bemLista.CodBem) == codigo)
+            return true;
+    }
+    return false;
+}
+
+bool CMAFicha::EspecieSelecionada(DWORD codigo) const
+{
+    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
+        if (m_pPosicoesEspecies[i].nPosicao == codigo)
+            return true;
+    return false;
+}
+
+// Fully depreciated within the section: what is left (1070 + 1072 - 1073) was not negative at
+// its first month, with a positive 1079, and is exactly 0 at its last.
+bool CMAFicha::BemDepreciado(DWORD id)
+{
+    const auto resto = [&](const WORD* mes, RegValoresCalculados& v) {
+        v = {};
+        hrUltimo = m_pValores->LeValores(&id, mes, &v, 4);
+        return v.Var1070.int64 + v.Var1072.int64 - v.Var1073.int64;
+    };
+    RegValoresCalculados v{};
+    const std::int64_t inicio = resto(&m_pesquisa.PERIODOINI, v);
+    if (inicio < 0 || v.Var1079.int64 <= 0)
+        return false;
+    return resto(&m_pesquisa.PERIODOFIM, v) == 0;
+}
+
+bool CMAFicha::FiltraData(const RegBem& bem, const RegEspecie&) const
+{
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    const auto entre = [&](WORD data) {
+        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
+    };
+    switch (p.reldat) {
+    case 1:
+    case 5:
+    case 6:
+        return entre(bem.DataAquisicao);
+    case 2:
+        return entre(bem.DataInicioUso);
+    case 3:
+        return entre(bem.DataGarantia);
+    case 4:
+        return entre(bem.DataManutencao);
+    case 0: {
+        const WORD baixa = bem.DataBaixa;
+        return !(p.calcul == 1 && baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
+    }
+    default:
+        return false;
+    }
+}
+
+std::vector<DWORD> CMAFicha::TransacoesDoBem(DWORD idBem)
+{
+    DWORD quantidade = 0;
+    DWORD reservado = 0;
+    hrUltimo = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoIdsMAFicha));
+    if (!ids.empty())
+        hrUltimo = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+    return ids;
+}
+
+bool CMAFicha::TemMovimentoNoPeriodo(DWORD id)
+{
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    for (const DWORD idTransacao : TransacoesDoBem(id)) {
+        RegTransacao t{};
+        hrUltimo = m_pTransacoes->LeTransacao(idTransacao, &t);
+        if (t.Data < p.datinit || t.Data > p.datfimt)
+            continue;
+        bool conta = false;
+        switch (vocabulario::TipoTransacao(t.Atributos)) {
+        case 5: conta = p.bembto != 0; break;
+        case 6: conta = p.bembpa != 0; break;
+        case 7: conta = p.bemvto != 0; break;
+        case 8: conta = p.bemvpa != 0; break;
+        case 9:
+        case 21:
+        case 22: conta = p.bemdes != 0; break;
+        case 10:
+        case 20: conta = p.bemagl != 0; break;
+        case 11: conta = p.bemtra != 0; break;
+        default: break;
+        }
+        if (conta)
+            return true;
+    }
+    return false;
+}
+
+CY CMAFicha::IndiceUfir(WORD dia)
+{
+    CY valor{};
+    if (m_propriedades.ForcaIndice == 0 && dia > kDia31Dez1995MAFicha) {
+        valor.int64 = kUfirFixaMAFicha;
+        return valor;
+    }
+    WORD primeiro = 0;
+    hrUltimo = m_pIndices->PrimeiroDia(&primeiro);
+    DWORD encontrado = 0;
+    hrUltimo = m_pIndices->Posiciona(static_cast<LONG>(dia) - static_cast<LONG>(primeiro) + 1, &encontrado);
+    hrUltimo = m_pIndices->LeValor(&valor);
+    return valor;
+}
+
+WORD CMAFicha::CodigoFilial(WORD filial) const
+{
+    if (filial >= 1 && filial <= m_tabelaFiliais.size())
+        return m_tabelaFiliais[filial - 1].Codigo;
+    return filial;
+}
+
+// ---- The run ---------------------------------------------------------------------------------
+
+bool CMAFicha::Imprime()
+{
+    m_contexto.nFaixasTitulo = kFaixasTituloMAFicha;
+    m_impressao.SetContexto(m_contexto);
+    if (!m_impressao.Inicia(true)) {
+        nErroRelatorio = 1;
+        return false;
+    }
+    const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
+    const std::string empresa = auxbens::Texto(dialogo.sEmpresa);
+    if (!AbreServidores(empresa, dialogo.hUsuario, dialogo.nSecao)) {
+        LiberaServidores();
+        return false;
+    }
+    MarcaGrupos();
+
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    hrUltimo = m_pBens->IniciaSelecao();
+    RegFiltroBens filtro{};
+    filtro.BasesValor = (p.valori ? 0x10000000u : 0) | (p.lautec ? 0x40000000u : 0) | (p.decret ? 0x80000000u : 0) |
+                        (p.adicao ? 0x20000000u : 0);
+    filtro.Situacao = (p.coresp ? 0x1u : 0) | (p.credito ? 0x4u : 0) | (p.debito ? 0x2u : 0) |
+                      (p.BensAtivos != 0 ? 0x40u : 0);
+    filtro.Opcoes = p.vlrsoc ? 1u : 0;
+    hrUltimo = m_pBens->DefineFiltro(&filtro);
+    BlocoOrdemBens ordem{};
+    std::memcpy(ordem.Chaves, p.mParam_Sort, 14 * sizeof(WORD));
+    hrUltimo = m_pBens->DefineOrdem(ordem);
+    hrUltimo = m_pBens->Prepara(1);
+    RegConsultaBens consulta{};
+    consulta.TipoConsulta = 33;
+    consulta.Selecao = 30;
+    consulta.Campo228 = 1;
+    consulta.BemInicial = p.BEM_INI;
+    consulta.BemFinal = p.BEM_FIM;
+    consulta.EspecieInicial = p.ESP_INI;
+    consulta.EspecieFinal = p.ESP_FIM;
+    consulta.DataCalculo = p.dcalat;
+    consulta.TipoPessoa = m_pesquisa.TIPO_PESSOA;
+    consulta.CredPisCofins = m_pesquisa.CRED_PIS_COFINS;
+    consulta.Campo274 = 19;
+    DWORD n = 0;
+    hrUltimo = m_pBens->QuantidadeConsulta(&consulta, &n);
+
+    if (n != 0) {
+        m_pesquisa.ATIVARFILIAIS = 1;
+        if (p.pesquisa)
+            hrUltimo = m_pBens->QuantidadePesquisa(&m_pesquisa, &n);
+        std::vector<DWORD> ids(std::min(n, kMaximoIdsMAFicha));
+        if (!ids.empty())
+            hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
+
+        CQKCFRT fornecedores;
+        if (m_grupos.fornecedor)
+            fornecedores.Abre(empresa.c_str(), dialogo.hUsuario, static_cast<DWORD>(dialogo.nSecao));
+        CMemorias& memorias = Memorias();
+        bool primeiro = true;
+        for (const DWORD id : ids) {
+            if (m_nPosicoesBens != 0 && !BemSelecionado(id))
+                continue;
+            if (p.bensdrep == 1 && !BemDepreciado(id))
+                continue;
+            RegBem bem{};
+            hrUltimo = m_pBens->LeBem(id, &bem);
+            const std::vector<DWORD> transacoes = TransacoesDoBem(bem.IdBem);
+
+            // The last total write-off, total sale or partial write-off up to the section's end.
+            memorias.Trabalho.W26 = 0;
+            if ((bem.Atributos & kBitsBaixaVenda) != 0) {
+                for (const DWORD idTransacao : transacoes) {
+                    RegTransacao t{};
+                    hrUltimo = m_pTransacoes->LeTransacao(idTransacao, &t);
+                    const unsigned tipo = vocabulario::TipoTransacao(t.Atributos);
+                    const WORD data = t.Data;
+                    if ((tipo == 5 || tipo == 6 || tipo == 7) && DiaParaCompetencia(&data) <= p.dcalat &&
+                        data >= memorias.Trabalho.W26)
+                        memorias.Trabalho.W26 = data;
+                }
+            }
+            ChaveBem principal{};
+            if (bem.IdPrincipal != 0)
+                hrUltimo = m_pBens->LeChave(bem.IdPrincipal, &principal);
+            const WORD calculo = memorias.Trabalho.W9;
+            const WORD aquisicao = bem.DataAquisicao;
+            memorias.nMesesBem = static_cast<WORD>(DiaParaCompetencia(&calculo) - DiaParaCompetencia(&aquisicao));
+            // Only the UFIR value of the asset's date is known to the card.
+            CY indices[4]{};
+            indices[2] = IndiceUfir(bem.DataAquisicao);
+            memorias.SetRegistro32(indices);
+
+            if ((p.reldat == 1 && (bem.Atributos & 0xC) != 0) || (p.reldat == 5 && (bem.Atributos & 0x4) == 0) ||
+                (p.reldat == 6 && (bem.Atributos & 0x8) == 0))
+                continue;
+            if (m_nPosicoesEspecies != 0 && !EspecieSelecionada(bem.Especie))
+                continue;
+            RegEspecie especie{};
+            if (bem.Especie != 0) {
+                m_especie.LeEspecie(bem.Especie, &especie);
+                m_especie.VerificaErro(kFonteMAFicha, 329);
+            }
+            if (!FiltraData(bem, especie))
+                continue;
+            if ((p.datinit != 0 || p.datfimt != 0) && !TemMovimentoNoPeriodo(bem.IdBem))
+                continue;
+
+            if (m_grupos.fornecedor) {
+                m_parceiro = {};
+                m_parceiro.Registro.Codigo = bem.Fornecedor;
+                fornecedores.Le(&m_parceiro, 0);
+            }
+            if (!ImprimeFicha(bem, especie, principal, transacoes, primeiro)) {
+                LiberaServidores();
+                return false;
+            }
+            primeiro = false;
+        }
+        fornecedores.LiberaServidores();
+        m_impressao.PulaLinha();
+        m_impressao.ImprimeFaixa(kFaixaFinalMAFicha, true, false, false, 0);
+    }
+
+    LiberaServidores();
+    m_impressao.Finaliza();
+    return true;
+}
+
+// ---- One card ----------------------------------------------------------------------------------
+
+void CMAFicha::ComoeRegistro494(const RegBem& bem, const RegEspecie& especie)
+{
+    m_registro494 = {};
+    auxbens::Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(bem.Tipo)));
+    auxbens::Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(bem.Tipo)), vocabulario::kLarguraTexto);
+    auxbens::Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(bem.Vinculo)),
+          vocabulario::kLarguraTexto);
+    // The card shows the asset's own nature only.
+    auxbens::Copia(m_registro494.Natureza, vocabulario::TextoNatureza2(vocabulario::Natureza(bem.Atributos)));
+    std::string descricao = auxbens::Texto(especie.Descricao);
+    if (descricao.size() > 50)
+        descricao.resize(50);
+    auxbens::Copia(m_registro494.Descricao, auxbens::SemBrancosFinais(descricao) + " " + auxbens::Texto(bem.Descricao));
+    auxbens::Copia(m_registro494.Codigo, auxbens::SemBrancosFinais(auxbens::Texto(especie.Codigo)) + "-" + auxbens::Texto(bem.CodBem));
+    auxbens::Copia(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&bem));
+}
+
+bool CMAFicha::ImprimeFicha(RegBem& bem, const RegEspecie& especie, const ChaveBem& principal,
+                            const std::vector<DWORD>& transacoes, bool primeiro)
+{
+    CMemorias& memorias = Memorias();
+
+    // The current and inclusion accounts go into the transfer variables whatever the layout.
+    RegContaPatrimonial conta{};
+    hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
+    memorias.SetAtributosConta(&conta);
+    hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
+    memorias.SetContaDestino(&m_contaContabil);
+    RegContaPatrimonial inclusao{};
+    hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
+    hrUltimo = m_pPlanoContabil->LeConta(inclusao.IdContaContabil, &m_contaContabil);
+    memorias.SetContaOrigem(&m_contaContabil);
+    hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencial, &m_contaGerencial);
+    memorias.SetGerencialDestino(&m_contaGerencial);
+    hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencialInclusao, &m_contaGerencial);
+    memorias.SetGerencialOrigem(&m_contaGerencial);
+
+    if (m_grupos.planta)
+        hrUltimo = m_pPlantas->LePlanta(bem.Planta, &m_planta);
+    if (m_grupos.local)
+        hrUltimo = m_pLocais->LeLocal(bem.Local, &m_local);
+    if (m_grupos.conta) {
+        conta = {};
+        hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
+        memorias.SetAtributosConta(&conta);
+        hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
+        // An asset with a rate of its own shows it in place of its account's.
+        memorias.Trabalho.W19 = bem.Taxa > 0 ? bem.Taxa : conta.Taxa1;
+    }
+    if (m_grupos.gerencial)
+        hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencial, &m_contaGerencial);
+    if (m_grupos.registro494)
+        ComoeRegistro494(bem, especie);
+
+    m_impressao.SetGravaPaginas(true);
+    bem.Filial = CodigoFilial(bem.Filial);
+    bem.SegundaFilial = CodigoFilial(bem.SegundaFilial);
+
+    memorias.SetTexto(&AreaTrabalho::W14, "");
+    memorias.SetTexto(&AreaTrabalho::W12, "");
+    RegHistorico historico{};
+    hrUltimo = m_pHistoricos->LeHistorico(bem.Historico, &historico);
+    const std::string linhas = auxbens::Texto(bem.Complemento, kComplementoHistoricoMAFicha);
+    char expandido[sizeof memorias.Trabalho.W14]{};
+    ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+    memorias.SetTexto(&AreaTrabalho::W14, expandido);
+    memorias.SetTexto(&AreaTrabalho::W12, auxbens::Texto(historico.TextoCurto).c_str());
+
+    if (m_grupos.bem) {
+        memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(principal.CodBem).c_str());
+        memorias.SetBem(&bem);
+    }
+    if (m_grupos.planta)
+        memorias.SetPlanta(&m_planta);
+    if (m_grupos.local) {
+        memorias.SetLocal(&m_local);
+        RegRequerente requerente{};
+        hrUltimo = m_pRequerentes->LeRequerente(m_local.IdRequerente, &requerente);
+        memorias.SetRequerente(&requerente);
+    }
+    if (m_grupos.conta) {
+        memorias.SetConta(&m_contaContabil);
+        RegContaParalela paralela{};
+        hrUltimo = m_pPlanoContabil->LeContaParalela(conta.IdContaContabil, &paralela);
+        memorias.SetContaParalela(&paralela);
+    }
+    if (m_grupos.gerencial)
+        memorias.SetContaGerencial(&m_contaGerencial);
+    if (m_grupos.especie)
+        memorias.SetEspecie(&especie);
+    if (m_grupos.registro494)
+        memorias.SetRegistro494(&m_registro494);
+    if (m_grupos.fornecedor)
+        memorias.SetFornecedor(&m_parceiro);
+    if (m_grupos.empresa) {
+        RegEmpresa registroEmpresa{};
+        if ((hrUltimo = m_pFilial->LeEmpresa(bem.Filial, &registroEmpresa, 1)) < 0) {
+            nErroRelatorio = static_cast<std::int16_t>(35015);
+            return false;
+        }
+        memorias.SetEmpresa(&registroEmpresa);
+        BSTR nome = nullptr;
+        if ((hrUltimo = m_pFilial->LeTextoFilial(bem.Filial, &nome, 0)) < 0) {
+            nErroRelatorio = static_cast<std::int16_t>(36081);
+            return false;
+        }
+        memorias.SetTextoFilial(qk::BstrToLatin1(nome).c_str());
+        SysFreeString(nome);
+    }
+
+    // Each card on a page of its own, unless the layout asks for continuous printing.
+    if (!primeiro && m_flagsA[0] == 0)
+        m_impressao.NovaPagina(0, 0);
+    ImprimeMeses(bem.IdBem, false);
+    m_impressao.ImprimeFaixa(kFaixaFicha, true, false, false, 0);
+    ImprimeMeses(bem.IdBem, true);
+
+    memorias.SetTexto(&AreaTrabalho::W32, "");
+    memorias.SetTexto(&AreaTrabalho::W33, "");
+    if (!transacoes.empty() && ImprimeTransacoes(transacoes) != 0)
+        return false;
+    return true;
+}
+
+HRESULT CMAFicha::ImprimeTransacoes(const std::vector<DWORD>& ids)
+{
+    CMemorias& memorias = Memorias();
+    RegEmpresa empresa{};
+    RegContaPatrimonial conta{};
+    // The first failure's number becomes the report error number and ends the lines.
+    const auto falhou = [&](HRESULT hr, std::int32_t numero) {
+        hrUltimo = hr;
+        if (hr >= 0)
+            return false;
+        nErroRelatorio = static_cast<std::int16_t>(numero);
+        return true;
+    };
+    for (const DWORD id : ids) {
+        RegTransacao t{};
+        HRESULT hr = m_pTransacoes->LeTransacao(id, &t);
+        if (falhou(hr, 35016))
+            return hr;
+        memorias.SetTransacao(&t);
+        if (falhou(hr = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialDestino, &conta), 35017))
+            return hr;
+        memorias.SetAtributosConta(&conta);
+        if (falhou(hr = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil), 35018))
+            return hr;
+        memorias.SetContaDestino(&m_contaContabil);
+        if (falhou(hr = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialOrigem, &conta), 35019))
+            return hr;
+        if (falhou(hr = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil), 35020))
+            return hr;
+        memorias.SetContaOrigem(&m_contaContabil);
+        if (falhou(hr = m_pPlanoGerencial->LeConta(t.ContaGerencialDestino, &m_contaGerencial), 35021))
+            return hr;
+        memorias.SetGerencialDestino(&m_contaGerencial);
+        if (falhou(hr = m_pPlanoGerencial->LeConta(t.ContaGerencialOrigem, &m_contaGerencial), 35022))
+            return hr;
+        memorias.SetGerencialOrigem(&m_contaGerencial);
+        if (falhou(hr = m_pFilial->LeEmpresa(t.FilialOrigem, &empresa, 1), 35023))
+            return hr;
+        memorias.SetTexto(&AreaTrabalho::W32, auxbens::Texto(empresa.TextoFilial, 39).c_str());
+        if (falhou(hr = m_pFilial->LeEmpresa(t.FilialDestino, &empresa, 1), 35024))
+            return hr;
+        memorias.SetTexto(&AreaTrabalho::W33, auxbens::Texto(empresa.TextoFilial, 39).c_str());
+        m_impressao.ImprimeFaixa(kFaixaTransacaoMAFicha, true, false, false, 0);
+    }
+    return 0;
+}
+
+// ---- The month section -------------------------------------------------------------------------
+
+std::int16_t CMAFicha::MesesRestantes(std::int64_t depreciavel, std::int64_t depreciado, std::int64_t cota)
+{
+    // Read back from its text as a number of months; the count is held within the text's and
+    // the number's reach first.
+    const double q = auxbens::MesesAteFimDepreciacao(depreciavel, depreciado, cota);
+    char texto[64]{};
+    DoubleParaTexto(texto, q);
+    return static_cast<std::int16_t>(std::strtol(texto, nullptr, 10));
+}
+
+void CMAFicha::SomaMovimentosMes(DWORD idBem, TotaisMesFicha* totais)
+{
+    *totais = TotaisMesFicha{};
+    for (const DWORD id : TransacoesDoBem(idBem)) {
+        RegTransacao t{};
+        hrUltimo = m_pTransacoes->LeTransacao(id, &t);
+        const WORD data = t.Data;
+        if (DiaParaCompetencia(&data) != m_mesCorrente)
+            continue;
+        const unsigned tipo = vocabulario::TipoTransacao(t.Atributos);
+        if (tipo < 5 || tipo > 8)
+            continue;
+        const std::size_t k = tipo - 5;
+        const std::size_t celulas = kTiposMes[k].venda ? TotaisMesFicha::kCelulas : TotaisMesFicha::kCelulas - 1;
+        for (std::size_t c = 0; c < celulas; ++c)
+            totais->celulas[k][c] += auxbens::Moeda(&t, kCampoCelula[c]);
+        totais->marcas[k] = 1;
+        if (tipo == 5)
+            totais->dataBaixaTotal = t.Data;
+    }
+}
+
+void CMAFicha::ImprimeTipos(const TotaisMesFicha& totais, std::int32_t faixa, bool imprime, bool comData)
+{
+    CMemorias& memorias = Memorias();
+    for (std::size_t k = 0; k < TotaisMesFicha::kTipos; ++k) {
+        if (totais.marcas[k] == 0)
+            continue;
+        RegTransacao linha{};
+        memorias.SetTexto(&AreaTrabalho::W3, kTiposMes[k].texto);
+        const auto& c = totais.celulas[k];
+        auxbens::GravaMoeda(&linha, 332, c[0]);
+        auxbens::GravaMoeda(&linha, 324, c[1]);
+        auxbens::GravaMoeda(&linha, 372, c[2]);
+        auxbens::GravaMoeda(&linha, 364, c[3]);
+        auxbens::GravaMoeda(&linha, 428, c[4]);
+        auxbens::GravaMoeda(&linha, 412, c[5] + c[4]);
+        auxbens::GravaMoeda(&linha, 420, c[6]);
+        auxbens::GravaMoeda(&linha, 404, c[7] + c[6]);
+        auxbens::GravaMoeda(&linha, 388, c[8]);
+        if (kTiposMes[k].venda)
+            auxbens::GravaMoeda(&linha, 468, c[9]);
+        if (comData && kTiposMes[k].tipo == 5)
+            linha.Data = totais.dataBaixaTotal;
+        memorias.SetTexto(&AreaTrabalho::W13, "");
+        memorias.SetTexto(&AreaTrabalho::W15, "");
+        memorias.SetTransacao(&linha);
+        if (imprime)
+            m_impressao.ImprimeFaixa(faixa, true, false, false, 0);
+        memorias.SetTexto(&AreaTrabalho::W13, "");
+        memorias.SetTexto(&AreaTrabalho::W15, "");
+    }
+}
+
+void CMAFicha::ImprimeMeses(DWORD idBem, bool imprime)
+{
+    CMemorias& memorias = Memorias();
+    const WORD de = m_pesquisa.PERIODOINI;
+    const WORD ate = m_pesquisa.PERIODOFIM;
+    // A period that ends before it starts has no month lines; the estimated end and the
+    // closing band still print, over a zero closing record.
+    const std::size_t n = ate >= de ? static_cast<std::size_t>(ate - de) + 1 : 0;
+    std::vector<RegValoresCalculados> valores(n);
+    std::vector<TotaisMesFicha> totais(n);
+    m_mesCorrente = de;
+    for (std::size_t i = 0; i < n; ++i) {
+        hrUltimo = m_pValores->LeValores(&idBem, &m_mesCorrente, &valores[i], 4);
+        SomaMovimentosMes(idBem, &totais[i]);
+        ++m_mesCorrente;
+    }
+
+    const auto lista = [&](std::int32_t faixaMes, std::int32_t faixaTipo, bool segunda, Registro576* fechamento) {
+        m_mesCorrente = de;
+        for (std::size_t i = 0; i < n; ++i) {
+            char mes[16]{};
+            TextoMa(&m_mesCorrente, mes);
+            mes[5] = '\0';
+            memorias.SetTexto(&AreaTrabalho::W4, mes);
+            ++m_mesCorrente;
+            alignas(8) const Registro576 registro = RegistroMes(valores[i]);
+            memorias.SetRegistro576(&registro);
+            if (fechamento)
+                *fechamento = registro;
+            if (imprime)
+                m_impressao.ImprimeFaixa(faixaMes, true, false, false, 0);
+            ImprimeTipos(totais[i], faixaTipo, imprime, segunda);
+        }
+    };
+    lista(kFaixaMes, kFaixaTipoMes, false, nullptr);
+
+    memorias.Trabalho.W25 = 0;
+    if (n > 0 && valores[n - 1].Var1087.int64 > 0) {
+        const RegValoresCalculados& ultimo = valores[n - 1];
+        const std::int16_t k = MesesRestantes(ultimo.Var1071.int64, ultimo.Var1075.int64, ultimo.Var1087.int64);
+        const WORD mes = static_cast<WORD>(m_parametros.DT_CALCULO + k);
+        memorias.Trabalho.W25 = DiaDoMesEmDma(31, &mes);
+    }
+    if (imprime)
+        m_impressao.ImprimeFaixa(kFaixaFimEstimado, true, false, false, 0);
+
+    alignas(8) Registro576 fechamento{};
+    lista(kFaixaMesFinal, kFaixaTipoMesFinal, true, &fechamento);
+    const RegTransacao zero{};
+    memorias.SetTransacao(&zero);
+    memorias.SetRegistro576(&fechamento);
+    if (imprime)
+        m_impressao.ImprimeFaixa(kFaixaFechamento, true, false, false, 0);
+}

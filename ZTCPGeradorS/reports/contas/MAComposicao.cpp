@@ -1,0 +1,370 @@
+#include "ZTCPGeradorS/reports/contas/MAComposicao.h"
+
+#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "framework/QKTrace.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/Hooks.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t kFaixasTituloMAComposicao = 2;
+constexpr std::int32_t kFaixaConta = 1;
+constexpr std::int32_t kFaixaLinha = 2;
+constexpr std::int32_t kFaixaTotalGrupo = 3;
+constexpr std::int32_t kFaixaTotalGeral = 4;
+
+constexpr char kFalhaFiliais[] = "Erro na inicialização do componete de FILIAIS";
+
+std::int64_t& V(ValoresComposicao& v, int k) { return v.Valor[k].int64; }
+
+}   // namespace
+
+CMAComposicao::CMAComposicao() = default;
+
+CMAComposicao::~CMAComposicao() = default;
+
+ValoresComposicao CMAComposicao::Compoe(const RegCalculoMensal& registro, WORD primeiro, WORD ultimo,
+                                        const SomasDoMes& somas)
+{
+    std::int64_t c[NUM_VALORES_CALCULO];
+    std::int64_t somaC = 0;
+    for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k) {
+        c[k] = registro.Valores[k].int64;
+        somaC += c[k];
+    }
+    ValoresComposicao m{};
+    std::int64_t z = 0;
+    bool contado = false;
+    for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
+        ResultadoSoma r1{};
+        ResultadoSoma r2{};
+        somas(static_cast<WORD>(mes), r1, r2);
+        if (contas::Soma66(r2) == 0 && contas::Soma66(r1) == 0 && somaC == 0)
+            continue;
+        contado = true;
+        const std::int64_t t2 = (r2.D[0].int64 + r2.D[2].int64) - (r2.P[0].int64 + r2.P[2].int64);
+        const std::int64_t t1 = (r1.D[0].int64 + r1.D[2].int64) - (r1.P[0].int64 + r1.P[2].int64);
+        V(m, 7) = t1 == t2 ? c[0] + c[2] - t2 : c[0] + c[2] - (t2 + t1);
+        V(m, 1) += r2.T[0].int64 + r2.T[2].int64;
+        if (r2.E[0].int64 > 0 && r1.E[0].int64 + r1.T[2].int64 > 0)
+            V(m, 2) += r1.E[0].int64 + r1.E[2].int64;
+        else
+            V(m, 2) += r2.E[0].int64 + r2.E[2].int64 + r1.E[0].int64 + r1.E[2].int64;
+        V(m, 5) += r2.D[0].int64 + r2.D[2].int64;
+        V(m, 6) += r2.S[0].int64 + r2.S[2].int64 + r1.S[0].int64 + r1.S[2].int64;
+        z = r2.D[9].int64 + r2.D[7].int64 - r2.P[9].int64 - r2.P[7].int64;
+        c[9] += r2.P[9].int64;
+        V(m, 10) += r2.E[7].int64 + r1.E[7].int64 + r2.E[9].int64 + r1.E[9].int64;
+        V(m, 11) += r2.D[9].int64 + r2.D[7].int64;
+        V(m, 12) += r2.S[7].int64 + r1.S[7].int64 + r2.S[9].int64 + r1.S[9].int64;
+        if (mes == 0xFFFF)
+            break;
+    }
+    if (!contado)
+        return ValoresComposicao{};
+    V(m, 13) = c[7] - z;
+    V(m, 3) = c[3];
+    V(m, 4) = c[9];
+    V(m, 0) = V(m, 7) + V(m, 5) + V(m, 6) - V(m, 1) - V(m, 2) - V(m, 3);
+    V(m, 9) = V(m, 13) + V(m, 11) + V(m, 12) - V(m, 10) - V(m, 4) - c[5];
+    V(m, 8) = V(m, 7) - V(m, 13);
+    return m;
+}
+
+ValoresComposicao CMAComposicao::CalculaComposicao(const RegCalculoMensal& c)
+{
+    const DWORD conta = c.ContaPatrimonial;
+    const DWORD gerencial = c.ContaGerencial;
+    const bool porGerencial = m_parametros.composicao_conta != 0;
+    m_soma.SetPeriodoCarga(m_parametros.datini, m_parametros.datfim);
+    return Compoe(c, m_parametros.datini, m_parametros.datfim, [&](WORD mes, ResultadoSoma& r1, ResultadoSoma& r2) {
+        m_mes = mes;
+        FiltroSoma a{mes, mes, -1, -1, &conta, 1, static_cast<LONG>(gerencial)};
+        FiltroSoma b{mes, mes, -1, -1, &gerencial, 1, static_cast<LONG>(conta)};
+        const DWORD faixa = CSomaConta::Faixa(mes, mes);
+        m_soma.SomaContasGerenciais(faixa, b.Moeda, b.Terceiro, b.Contas, b.Quantidade, b.Filtro, &r1);
+        m_soma.SomaContas(faixa, a.Moeda, a.Terceiro, a.Contas, a.Quantidade, a.Filtro, &r2);
+        if (porGerencial)
+            m_soma.SomaCalculosPorId(faixa, b.Moeda, b.Terceiro, b.Contas, b.Quantidade, b.Filtro, &r1);
+        else
+            m_soma.SomaCalculosContas(faixa, a.Moeda, a.Terceiro, a.Contas, a.Quantidade, a.Filtro, &r2);
+        m_r1 = r1;
+        m_r2 = r2;
+    });
+}
+
+bool CMAComposicao::Imprime()
+{
+    m_interfaces.SetContexto(m_contextoDados);
+    m_interfaces.SetParametros(m_parametrosDados);
+    if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||
+        !m_interfaces.ConectaPlanoGerencial() || !m_interfaces.ConectaFilial() || !m_interfaces.ConectaPermissoes() ||
+        !m_interfaces.ConectaPlanoPatrimonial() || !m_interfaces.ConectaBens() || !m_interfaces.ConectaCalculos() ||
+        !m_interfaces.CarregaFiliais())
+        return false;
+
+    m_contexto.nFaixasTitulo = kFaixasTituloMAComposicao;
+    m_impressao.SetContexto(m_contexto);
+    if (!m_impressao.Inicia(true)) {
+        nErroRelatorio = 1;
+        return false;
+    }
+    m_interfaces.SetImpressao(&m_impressao);
+
+    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
+    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
+    if (!AbreServidores(m_empresa, p.hUsuario, p.nSecao)) {
+        LiberaProprios();
+        return false;
+    }
+    if (m_parametros.composicao_conta == 0)
+        ImprimeContabil();
+    else
+        ImprimeGerencial();
+    m_impressao.Finaliza();
+    LiberaServidores();
+    return true;
+}
+
+bool CMAComposicao::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
+{
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
+        return false;
+    const HRESULT hrFilial = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
+    Trace("QKCN_Filial", "MAComposicao", 1260);
+    if (FAILED(hrFilial)) {
+        AfxMessageBox(kFalhaFiliais, MB_OK);
+        qk::platform::EndProcess(1);
+    }
+    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
+        return false;
+
+    const qk::Bstr nome{std::string_view(empresa)};
+    hrUltimo = m_pPlano->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'));
+    hrUltimo = m_pPlano->Prepara(0, 0);
+    hrUltimo = m_pPatrimonial->Abre(nome, usuario, secao);
+    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
+    CarregaFiliaisPermitidas(usuario);
+    hrUltimo = m_pPatrimonial->AbreLeitura();
+    m_arquivo.Conecta();
+    m_arquivo.Abre(empresa);
+    m_soma.Inicializa(empresa, usuario, secao);
+    return true;
+}
+
+void CMAComposicao::CarregaFiliaisPermitidas(WORD usuario)
+{
+    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
+    m_filiais = contas::FiliaisPermitidas(m_empresa, usuario, p.nSecao);
+}
+
+void CMAComposicao::CarregaContasPatrimoniais()
+{
+    m_registrosConta = contas::ContasPatrimoniais(*m_pPatrimonial, *m_pPlano);
+}
+
+void CMAComposicao::CarregaContasGerenciais()
+{
+    qk::com::ComPtr<IPlanoQK> gerencial;
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, gerencial)))
+        return;
+    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
+    gerencial->Abre(contas::BlocoPlano(m_empresa, p.hUsuario, p.nSecao, 'G'));
+    m_registrosGerencial = contas::ContasGerenciais(*gerencial, false);
+}
+
+void CMAComposicao::PreparaPares(WORD variante)
+{
+    m_arquivo.PegaSituacao();
+    m_soma.CarregaCalculos(m_parametros.datini, m_parametros.datfim);
+    if (m_registrosConta.empty())
+        CarregaContasPatrimoniais();
+    if (m_registrosGerencial.empty())
+        CarregaContasGerenciais();
+
+    m_ids1 = contas::Ids(m_registrosConta);
+    m_ids2 = contas::Ids(m_registrosGerencial);
+    m_consulta = ConsultaCalculo{};
+    m_consulta.MesInicial = m_parametros.datini;
+    m_consulta.MesFinal = m_parametros.datfim;
+    m_consulta.Moeda = -1;
+    const std::uint8_t tipos[6] = {m_parametros.valori, m_parametros.adicao, m_parametros.lautec,
+                                   m_parametros.decret, m_parametros.coresp, m_parametros.vlrsoc};
+    for (std::size_t k = 0; k < 6; ++k)
+        m_consulta.TiposValor[k] = tipos[k] == 1 ? 1 : 0;
+    m_consulta.Variante = variante;
+    m_arquivo.Pesquisa(m_consulta, m_ids1, m_ids2, m_filiais);
+
+    m_impressao.SetGravaPaginas(true);
+
+    // Each pair's image: the last record returned for it, or zeros with its two ids.
+    std::map<std::pair<DWORD, DWORD>, const RegCalculoMensal*> ultimo;
+    for (const RegCalculoMensal& r : m_arquivo.Registros())
+        ultimo[{DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}] = &r;
+    m_pares.clear();
+    m_pares.reserve(m_ids1.size() * m_ids2.size());
+    for (DWORD id1 : m_ids1) {
+        for (DWORD id2 : m_ids2) {
+            RegCalculoMensal& par = m_pares.emplace_back();
+            if (const auto achado = ultimo.find({id1, id2}); achado != ultimo.end())
+                par = *achado->second;
+            par.ContaPatrimonial = id1;
+            par.ContaGerencial = id2;
+        }
+    }
+}
+
+void CMAComposicao::MostraContaPatrimonial(const DCP_REL_REGISTRO_CONTA* entrada, DWORD id)
+{
+    RegContaPatrimonial patrimonial{};
+    m_pPatrimonial->AbreLeitura();
+    m_pPatrimonial->LeConta(id, &patrimonial);
+    m_pPatrimonial->FechaLeitura();
+    const RegContaPlano imagem = entrada ? contas::ImagemConta(*entrada) : RegContaPlano{};
+    RegContaParalela paralela{};
+    hrUltimo = m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
+    if (CMemorias* memorias = Memorias()) {
+        memorias->SetConta(&imagem);
+        memorias->SetContaParalela(&paralela);
+    }
+}
+
+void CMAComposicao::FechaGrupo(const char* rotulo, bool pulaLinha)
+{
+    // Every group close moves the group into the grand total; its total prints only when its
+    // values are not all zero.
+    if (contas::SomaSemOito(m_grupo) != 0) {
+        const RegContaPlano imagem = contas::ImagemRotulo(rotulo);
+        const RegContaParalela paralela{};
+        if (CMemorias* memorias = Memorias()) {
+            memorias->SetConta(&imagem);
+            memorias->SetContaParalela(&paralela);
+        }
+        m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+        if (CMemorias* memorias = Memorias())
+            memorias->SetRegistro112_2(&m_grupo);
+        m_impressao.ImprimeFaixa(kFaixaTotalGrupo, true, false, false, 0);
+        if (pulaLinha)
+            m_impressao.PulaLinha();
+    }
+    contas::Acumula(m_geral, m_grupo);
+    m_grupo = ValoresComposicao{};
+}
+
+void CMAComposicao::ImprimeTotalGeral()
+{
+    m_filiais.clear();
+    m_ids1.clear();
+    m_ids2.clear();
+    m_pares.clear();
+    const RegContaPlano imagem = contas::ImagemRotulo("Total Geral:");
+    if (CMemorias* memorias = Memorias())
+        memorias->SetConta(&imagem);
+    m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+    if (CMemorias* memorias = Memorias())
+        memorias->SetRegistro112_3(&m_geral);
+    m_impressao.ImprimeFaixa(kFaixaTotalGeral, true, false, false, 0);
+}
+
+void CMAComposicao::ImprimeContabil()
+{
+    PreparaPares(0);
+    m_grupo = ValoresComposicao{};
+    m_geral = ValoresComposicao{};
+    DWORD p = 0;
+    const std::size_t n = m_pares.size();
+    for (std::size_t i = 0; i <= n; ++i) {
+        const bool continua = i < n && p == m_pares[i].ContaPatrimonial;
+        if (!continua && p != 0)
+            FechaGrupo("Total Contabil:", true);
+        if (i == n)
+            break;
+        const ValoresComposicao linha = CalculaComposicao(m_pares[i]);
+        if (contas::SomaSemOito(linha) == 0)
+            continue;
+        p = m_pares[i].ContaPatrimonial;
+        contas::Acumula(m_grupo, linha);
+        const DCP_REL_REGISTRO_CONTA* conta = contas::Busca(m_registrosConta, p);
+        const DCP_REL_REGISTRO_CONTA* gerencial = contas::Busca(m_registrosGerencial, m_pares[i].ContaGerencial);
+        if (!continua) {
+            MostraContaPatrimonial(conta, p);
+            m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+        }
+        const RegContaPlano imagem = gerencial ? contas::ImagemConta(*gerencial) : RegContaPlano{};
+        if (CMemorias* memorias = Memorias()) {
+            memorias->SetConta(&imagem);
+            memorias->SetRegistro112_1(&linha);
+        }
+        m_impressao.ImprimeFaixa(kFaixaLinha, true, false, false, 0);
+    }
+    m_registrosGerencial.clear();
+    ImprimeTotalGeral();
+}
+
+void CMAComposicao::ImprimeGerencial()
+{
+    PreparaPares(1);
+    m_grupo = ValoresComposicao{};
+    m_geral = ValoresComposicao{};
+    DWORD p = 0;
+    const std::size_t n = m_pares.size();
+    for (std::size_t i = 0; i <= n; ++i) {
+        const bool continua = i < n && p == m_pares[i].ContaGerencial;
+        if (!continua && p != 0)
+            FechaGrupo("Total Gerencial:", false);
+        if (i == n)
+            break;
+        // The group changes with the pair, whether its line prints or not.
+        p = m_pares[i].ContaGerencial;
+        const ValoresComposicao linha = CalculaComposicao(m_pares[i]);
+        if (contas::SomaSemOito(linha) == 0)
+            continue;
+        contas::Acumula(m_grupo, linha);
+        const DWORD id1 = m_pares[i].ContaPatrimonial;
+        const DCP_REL_REGISTRO_CONTA* conta = contas::Busca(m_registrosConta, id1);
+        const DCP_REL_REGISTRO_CONTA* gerencial = contas::Busca(m_registrosGerencial, p);
+        if (!continua) {
+            const RegContaPlano imagem = gerencial ? contas::ImagemConta(*gerencial) : RegContaPlano{};
+            if (CMemorias* memorias = Memorias())
+                memorias->SetConta(&imagem);
+            m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
+        }
+        MostraContaPatrimonial(conta, id1);
+        if (CMemorias* memorias = Memorias())
+            memorias->SetRegistro112_1(&linha);
+        m_impressao.ImprimeFaixa(kFaixaLinha, true, false, false, 0);
+    }
+    m_registrosConta.clear();
+    m_registrosGerencial.clear();
+    ImprimeTotalGeral();
+}
+
+void CMAComposicao::LiberaProprios()
+{
+    if (m_pFilial) {
+        m_pFilial.Release();
+        Trace("~QKCN_Filial", "MAComposicao", 1357);
+    }
+    m_pPlano.Release();
+    if (m_pPatrimonial) {
+        m_pPatrimonial->FechaLeitura();
+        m_pPatrimonial.Release();
+    }
+    m_pAcesso.Release();
+    m_pIndices.Release();
+}
+
+void CMAComposicao::LiberaServidores()
+{
+    LiberaProprios();
+    m_arquivo.Fecha();
+    m_arquivo.Desconecta();
+}

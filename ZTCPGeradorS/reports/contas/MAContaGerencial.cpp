@@ -1,0 +1,376 @@
+#include "ZTCPGeradorS/reports/contas/MAContaGerencial.h"
+
+#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "framework/DiaMesAno.h"
+#include "framework/QKTrace.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+#include "platform/win/Hooks.h"
+#include "idl/suite/IServidorPropriedades.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <strings.h>
+#include <tuple>
+
+namespace {
+
+constexpr std::int32_t kFaixasTituloMAContaGerencial = 2;
+constexpr std::int32_t kFaixaContaMAContaGerencial = 1;
+constexpr std::int32_t kFaixaLinhaMAContaGerencial = 2;
+constexpr std::int32_t kFaixaTotalGrupoMAContaGerencial = 3;
+constexpr std::int32_t kFaixaTotalGeralMAContaGerencial = 4;
+constexpr std::int32_t kFaixaFinalMAContaGerencial = 99;
+
+// Transfer flags.
+constexpr DWORD kContaMudou = 0x200;
+constexpr DWORD kGerencialMudou = 0x400;
+constexpr DWORD kFilialMudou = 0x10000;
+
+// Cells of a monthly record that hold balances: a line takes them from its last month only.
+constexpr bool kSaldo[NUM_VALORES_CALCULO] = {true,  true,  true,  false, false, false, false,
+                                              true,  true,  false, false, true,  true,  true};
+
+std::int64_t& VMAContaGerencial(ValoresComposicao& v, int k) { return v.Valor[k].int64; }
+
+}   // namespace
+
+CMAContaGerencial::CMAContaGerencial() = default;
+
+CMAContaGerencial::~CMAContaGerencial() = default;
+
+std::string CMAContaGerencial::ClassificacaoNivel(std::string_view classificacao, std::int32_t nivel)
+{
+    return contas::ClassificacaoNoNivel(classificacao, nivel);
+}
+
+void CMAContaGerencial::AcumulaCalculo(RegCalculoMensal& a, const RegCalculoMensal& r, WORD ultimoMes)
+{
+    for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
+        if (!kSaldo[k] || r.Mes == ultimoMes)
+            a.Valores[k].int64 += r.Valores[k].int64;
+    a.Filial = r.Filial;
+    a.Campo2 = r.Campo2;
+    a.ContaPatrimonial = r.ContaPatrimonial;
+    a.ContaGerencial = r.ContaGerencial;
+    std::memcpy(a.Texto12, r.Texto12, sizeof a.Texto12);
+    std::memcpy(a.Texto44, r.Texto44, sizeof a.Texto44);
+    a.Mes = r.Mes;
+}
+
+ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD primeiro, WORD ultimo,
+                                            const SomasDoMes& somas)
+{
+    std::int64_t c[NUM_VALORES_CALCULO];
+    std::int64_t somaC = 0;
+    for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k) {
+        c[k] = a.Valores[k].int64;
+        somaC += c[k];
+    }
+    ValoresComposicao m{};
+    std::int64_t z = 0;
+    std::int64_t saldo = 0;
+    bool contado = false;
+    ResultadoSoma rc{};
+    for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
+        ResultadoSoma ra{};
+        ResultadoSoma rd{};
+        rc = ResultadoSoma{};
+        somas(static_cast<WORD>(mes), ra, rc, rd);
+        if (contas::Soma66(ra) == 0 && contas::Soma66(rd) == 0 && somaC == 0)
+            continue;
+        contado = true;
+        if (mes == primeiro)
+            saldo = c[0] + c[2];
+        const std::int64_t ta = (ra.D[0].int64 + ra.D[2].int64) - (ra.P[0].int64 + ra.P[2].int64);
+        const std::int64_t td = (rd.D[0].int64 + rd.D[2].int64) - (rd.P[0].int64 + rd.P[2].int64);
+        saldo -= ta == td ? ta : ta + td;
+        VMAContaGerencial(m, 1) += ra.T[0].int64 + ra.T[2].int64 + rd.T[0].int64 + rd.T[2].int64;
+        VMAContaGerencial(m, 2) += ra.E[0].int64 + ra.E[2].int64 + rd.E[0].int64 + rd.E[2].int64;
+        VMAContaGerencial(m, 5) += rd.D[0].int64 + rd.D[2].int64 + ra.D[0].int64 + ra.D[2].int64;
+        VMAContaGerencial(m, 6) += rd.S[0].int64 + rd.S[2].int64 + ra.S[0].int64 + ra.S[2].int64;
+        VMAContaGerencial(m, 7) = saldo;
+        VMAContaGerencial(m, 10) += ra.E[7].int64 + rd.E[7].int64 + ra.E[9].int64 + rd.E[9].int64;
+        z += rd.P[7].int64;
+        VMAContaGerencial(m, 11) += rd.D[9].int64 + rd.D[7].int64;
+        VMAContaGerencial(m, 12) += ra.S[7].int64 - rc.S[7].int64 + rd.S[7].int64 + ra.S[9].int64 + rd.S[9].int64;
+        VMAContaGerencial(m, 4) += rd.P[9].int64;
+        if (mes == 0xFFFF)
+            break;
+    }
+    if (!contado)
+        return ValoresComposicao{};
+    VMAContaGerencial(m, 13) = c[7] - VMAContaGerencial(m, 11);
+    VMAContaGerencial(m, 3) = c[3];
+    VMAContaGerencial(m, 4) += c[9];
+    VMAContaGerencial(m, 0) = VMAContaGerencial(m, 7) + VMAContaGerencial(m, 5) + VMAContaGerencial(m, 6) - VMAContaGerencial(m, 1) - VMAContaGerencial(m, 2) + VMAContaGerencial(m, 3);
+    VMAContaGerencial(m, 9) = VMAContaGerencial(m, 13) + VMAContaGerencial(m, 12) - VMAContaGerencial(m, 10) - VMAContaGerencial(m, 4) - c[5] + VMAContaGerencial(m, 11) + z + rc.S[7].int64;
+    VMAContaGerencial(m, 8) = VMAContaGerencial(m, 7) - VMAContaGerencial(m, 13);
+    return m;
+}
+
+bool CMAContaGerencial::Precede(const ItemContaGerencial& a, const ItemContaGerencial& b)
+{
+    if (const int r = contas::ComparaSemCaixa(contas::Texto(a.Contabil.Classificacao), contas::Texto(b.Contabil.Classificacao)); r != 0)
+        return r < 0;
+    if (const int r = contas::ComparaSemCaixa(contas::Texto(a.Gerencial.Classificacao), contas::Texto(b.Gerencial.Classificacao)); r != 0)
+        return r < 0;
+    // Packed fields: compared as values.
+    const auto chave = [](const ItemContaGerencial& i) {
+        return std::tuple<DWORD, DWORD, WORD, WORD>{DWORD{i.Registro.ContaPatrimonial},
+                                                    DWORD{i.Registro.ContaGerencial}, WORD{i.Filial},
+                                                    WORD{i.Registro.Mes}};
+    };
+    return chave(a) < chave(b);
+}
+
+bool CMAContaGerencial::Imprime()
+{
+    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
+    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
+    // The properties record is read and not used.
+    if (!contas::LePropriedades(m_empresa, p.hUsuario, p.nSecao, m_propriedades))
+        return false;
+
+    m_interfaces.SetContexto(m_contextoDados);
+    m_interfaces.SetParametros(m_parametrosDados);
+    if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||
+        !m_interfaces.ConectaPlanoGerencial() || !m_interfaces.ConectaFilial() || !m_interfaces.ConectaPermissoes() ||
+        !m_interfaces.ConectaPlanoPatrimonial() || !m_interfaces.ConectaBens() || !m_interfaces.ConectaCalculos() ||
+        !m_interfaces.CarregaFiliais())
+        return false;
+    m_interfaces.Bens()->IniciaSelecao();
+
+    m_contexto.nFaixasTitulo = kFaixasTituloMAContaGerencial;
+    m_impressao.SetContexto(m_contexto);
+    if (!m_impressao.Inicia(true)) {
+        nErroRelatorio = 1;
+        return false;
+    }
+    m_interfaces.SetImpressao(&m_impressao);
+
+    if (!m_servidores.Abre(m_empresa, p.hUsuario, p.nSecao, "MAContaGerencial", m_filiais, m_arquivo, m_soma)) {
+        m_servidores.Libera("MAContaGerencial");
+        return false;
+    }
+    if (m_registrosConta.empty())
+        m_registrosConta = contas::ContasPatrimoniais(*m_servidores.pPatrimonial, *m_servidores.pPlano);
+    if (m_registrosGerencial.empty())
+        m_registrosGerencial = contas::ContasGerenciais(*m_servidores.pPlanoG, true);
+    ImprimeContas();
+    m_impressao.ImprimeFaixa(kFaixaFinalMAContaGerencial, true, false, false, 0);
+    m_impressao.Finaliza();
+    LiberaServidores();
+    return true;
+}
+
+void CMAContaGerencial::MarcaTiposValor()
+{
+    const std::uint8_t tipos[6] = {m_parametros.valori, m_parametros.adicao, m_parametros.lautec,
+                                   m_parametros.decret, m_parametros.coresp, m_parametros.vlrsoc};
+    for (std::size_t k = 0; k < 6; ++k)
+        m_consulta.TiposValor[k] = tipos[k] == 1 ? 1 : 0;
+}
+
+void CMAContaGerencial::ImprimeContas()
+{
+    const WORD primeiro = m_parametros.datini;
+    const WORD ultimo = m_parametros.datfim;
+    m_arquivo.PegaSituacao();
+    m_soma.CarregaCalculos(primeiro, ultimo);
+    m_ids1 = contas::Ids(m_registrosConta);
+    m_ids2 = contas::Ids(m_registrosGerencial);
+    m_consulta = ConsultaCalculo{};
+    MarcaTiposValor();
+    m_consulta.MesInicial = primeiro;
+    m_consulta.MesFinal = ultimo;
+    m_consulta.Moeda = -1;
+    m_consulta.Variante = 0;
+    m_arquivo.Pesquisa(m_consulta, m_ids1, m_ids2, m_filiais);
+
+    m_impressao.SetGravaPaginas(true);
+    m_transferencias = contas::Transferencias(*m_servidores.pTransacoes, primeiro, ultimo, m_contagens);
+
+    // The work array: per permitted branch, managerial entry and asset-chart entry, the
+    // records of the three in the server's order.
+    const auto porChave = contas::IndiceCalculos(m_arquivo.Registros());
+    contas::ContasPorClassificacao contabeis(*m_servidores.pPlano);
+    contas::ContasPorClassificacao gerenciais(*m_servidores.pPlanoG);
+    std::vector<ItemContaGerencial> itens;
+    for (WORD filial : m_filiais) {
+        for (const DCP_REL_REGISTRO_CONTA& g : m_registrosGerencial) {
+            for (const DCP_REL_REGISTRO_CONTA& a : m_registrosConta) {
+                const auto achados = porChave.find({filial, a.PosicaoCP, g.PosicaoCP});
+                if (achados == porChave.end())
+                    continue;
+                for (const RegCalculoMensal* r : achados->second) {
+                    ItemContaGerencial& item = itens.emplace_back();
+                    item = ItemContaGerencial{};
+                    item.Contabil = contabeis.NoNivel(contas::Texto(a.Classificacao), m_nivel);
+                    item.Gerencial = gerenciais.NoNivel(contas::Texto(g.Classificacao), m_nivelG);
+                    item.Filial = r->Filial;
+                    item.Registro = *r;
+                }
+            }
+        }
+    }
+    std::sort(itens.begin(), itens.end(), Precede);
+
+    ValoresComposicao grupo{};
+    ValoresComposicao geral{};
+    const RegContaPlano contaVazia{};
+    const RegContaParalela paralelaVazia{};
+    CMemorias* memorias = Memorias();
+    const std::size_t n = itens.size();
+    std::size_t i = 0;
+    DWORD k1 = n ? itens[0].Registro.ContaPatrimonial : 0;
+    while (i < n) {
+        RegContaParalela paralela{};
+        m_servidores.pPlano->LeContaParalela(itens[i].Contabil.Id, &paralela);
+        if (memorias) {
+            memorias->SetConta(&itens[i].Contabil);
+            memorias->SetContaParalela(&paralela);
+            memorias->SetContaGerencial(&itens[i].Gerencial);
+        }
+        m_impressao.ImprimeFaixa(kFaixaContaMAContaGerencial, true, false, false, 0);
+
+        bool fim = false;
+        while (!fim && itens[i].Registro.ContaPatrimonial == k1) {
+            const DWORD k2 = itens[i].Registro.ContaGerencial;
+            RegCalculoMensal acumulado{};
+            RegContaParalela paralelaG{};
+            m_servidores.pPlanoG->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);
+            if (memorias) {
+                memorias->SetContaGerencial(&itens[i].Gerencial);
+                memorias->SetContaParalela(&paralelaG);
+            }
+            while (itens[i].Registro.ContaPatrimonial == k1 && itens[i].Registro.ContaGerencial == k2) {
+                AcumulaCalculo(acumulado, itens[i].Registro, ultimo);
+                if (i + 1 == n) {
+                    fim = true;
+                    break;
+                }
+                ++i;
+            }
+            const ValoresComposicao linha = CalculaValores(acumulado);
+            if (memorias)
+                memorias->SetRegistro112_1(&linha);
+            m_impressao.ImprimeFaixa(kFaixaLinhaMAContaGerencial, true, false, false, 0);
+            contas::Acumula(grupo, linha);
+            if (fim)
+                i = n;
+        }
+
+        // Group close: every group prints its total.
+        if (memorias) {
+            memorias->SetConta(&contaVazia);
+            memorias->SetContaParalela(&paralelaVazia);
+        }
+        m_impressao.ImprimeFaixa(kFaixaContaMAContaGerencial, true, false, false, 0);
+        if (memorias)
+            memorias->SetRegistro112_2(&grupo);
+        m_impressao.ImprimeFaixa(kFaixaTotalGrupoMAContaGerencial, true, false, false, 0);
+        contas::Acumula(geral, grupo);
+        grupo = ValoresComposicao{};
+        if (i < n)
+            k1 = itens[i].Registro.ContaPatrimonial;
+    }
+
+    m_filiais.clear();
+    m_ids1.clear();
+    m_ids2.clear();
+    m_registrosConta.clear();
+    m_registrosGerencial.clear();
+    if (memorias) {
+        memorias->SetConta(&contaVazia);
+        memorias->SetContaParalela(&paralelaVazia);
+    }
+    m_impressao.ImprimeFaixa(kFaixaContaMAContaGerencial, true, false, false, 0);
+    if (memorias)
+        memorias->SetRegistro112_3(&geral);
+    m_impressao.ImprimeFaixa(kFaixaTotalGeralMAContaGerencial, true, false, false, 0);
+}
+
+ValoresComposicao CMAContaGerencial::CalculaValores(const RegCalculoMensal& a)
+{
+    const WORD primeiro = m_parametros.datini;
+    const WORD ultimo = m_parametros.datfim;
+    const DWORD gerencial = a.ContaGerencial;
+    m_soma.SetPeriodoCarga(primeiro, ultimo);
+    m_soma.CarregaMovimentos();
+    return Compoe(a, primeiro, ultimo, [&](WORD mes, ResultadoSoma& ra, ResultadoSoma& rc, ResultadoSoma& rd) {
+        m_mes = mes;
+        const FiltroSoma b{mes, mes, -1, -1, &gerencial, 1, static_cast<LONG>(a.ContaPatrimonial)};
+        SomaTransfGerenciais(rd, a, mes);
+        SomaTransfContas(ra, a, mes, rc);
+        SomaTransfFiliais(rd, a, mes);
+        m_soma.SomaCalculosGerenciais(CSomaConta::Faixa(b.MesInicial, b.MesFinal), b.Moeda, b.Terceiro, b.Contas,
+                                      b.Quantidade, b.Filtro, &rd, mes);
+        m_ra = ra;
+        m_rc = rc;
+        m_rd = rd;
+    });
+}
+
+void CMAContaGerencial::SomaTransfGerenciais(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes)
+{
+    if (!m_soma.FilialSelecionada(a.Filial))
+        return;
+    for (const RegTransacao& t : m_transferencias) {
+        if (!(t.Atributos & 1) || DmaParaMa(t.Data) != mes || !(t.Atributos & kGerencialMudou) ||
+            !m_soma.FilialSelecionada(t.FilialOrigem))
+            continue;
+        if (t.ContaPatrimonialOrigem == a.ContaPatrimonial && t.ContaGerencialOrigem == a.ContaGerencial)
+            CSomaConta::AcumulaTransacao(t, 'S', r);
+        else if (t.ContaPatrimonialOrigem == a.ContaPatrimonial && t.ContaGerencialDestino == a.ContaGerencial)
+            CSomaConta::AcumulaTransacao(t, 'E', r);
+    }
+}
+
+void CMAContaGerencial::SomaTransfContas(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes, ResultadoSoma& r2)
+{
+    if (!m_soma.FilialSelecionada(a.Filial))
+        return;
+    for (const RegTransacao& t : m_transferencias) {
+        if (!(t.Atributos & 1) || DmaParaMa(t.Data) != mes || !(t.Atributos & kContaMudou) ||
+            !m_soma.FilialSelecionada(t.FilialOrigem))
+            continue;
+        char secao = 0;
+        if (t.ContaPatrimonialOrigem == a.ContaPatrimonial && t.ContaGerencialOrigem == a.ContaGerencial)
+            secao = 'S';
+        else if (t.ContaPatrimonialDestino == a.ContaPatrimonial && t.ContaGerencialOrigem == a.ContaGerencial)
+            secao = 'E';
+        if (!secao)
+            continue;
+        CSomaConta::AcumulaTransacao(t, secao, r);
+        m_bem = RegBem{};
+        if (IBens* bens = m_interfaces.Bens())
+            bens->LeBem(t.IdBem, &m_bem);
+        if (DmaParaMa(m_bem.DataInicioUso) == DmaParaMa(t.Data))
+            CSomaConta::AcumulaTransacao(t, secao, r2);
+    }
+}
+
+void CMAContaGerencial::SomaTransfFiliais(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes)
+{
+    if (!m_soma.FilialSelecionada(a.Filial))
+        return;
+    for (const RegTransacao& t : m_transferencias) {
+        if (!(t.Atributos & 1) || DmaParaMa(t.Data) != mes || !(t.Atributos & kFilialMudou) ||
+            t.ContaPatrimonialOrigem != a.ContaPatrimonial || t.ContaGerencialOrigem != a.ContaGerencial)
+            continue;
+        if (m_soma.FilialSelecionada(t.FilialOrigem))
+            CSomaConta::AcumulaTransacao(t, 'S', r);
+        if (m_soma.FilialSelecionada(t.FilialDestino))
+            CSomaConta::AcumulaTransacao(t, 'E', r);
+    }
+}
+
+void CMAContaGerencial::LiberaServidores()
+{
+    m_servidores.Libera("MAContaGerencial");
+    m_arquivo.Fecha();
+    m_arquivo.Desconecta();
+}

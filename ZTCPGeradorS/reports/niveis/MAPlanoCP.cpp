@@ -1,0 +1,151 @@
+#include "ZTCPGeradorS/reports/niveis/MAPlanoCP.h"
+
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/print/Impressao.h"
+#include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+const char* TextoBasesPlanoCP(std::uint8_t bases)
+{
+    if (bases & 0x01)
+        return "** ";
+    // Each base that is on replaces the text: the last one in this order decides.
+    static constexpr std::pair<std::uint8_t, const char*> kBases[] = {
+        {0x02, "VO "}, {0x04, "LT "}, {0x08, "DE "}, {0x10, "CE "}, {0x20, "VS "},
+    };
+    const char* texto = "";
+    for (const auto& [bit, nome] : kBases)
+        if (bases & bit)
+            texto = nome;
+    return texto;
+}
+
+const char* TextoTipoValorPlanoCP(std::uint8_t tipo)
+{
+    static constexpr const char* kTipos[] = {
+        "Valor Original ", "Valor Original 96 ", "Valor do Mês ", "Baixas ", "Vendas ", "Entrada por Transferência ",
+        "Saída por Transferência ",
+    };
+    return tipo >= 1 && tipo <= std::size(kTipos) ? kTipos[tipo - 1] : "";
+}
+
+CMAPlanoCP::CMAPlanoCP() = default;
+
+CMAPlanoCP::~CMAPlanoCP() = default;
+
+void CMAPlanoCP::ImprimeConta(CImpressao& impressao, IPlanoQK& plano, IPlanoPatrimonial& patrimonial,
+                              IVinculosContabeis& vinculos, DWORD idConta)
+{
+    CMemorias& memorias = *m_contexto.pMemorias;
+    // Every record is cleared before it is read: a read that fails shows empty fields, never
+    // those of the account before.
+    RegContaPatrimonial conta{};
+    hrUltimo = patrimonial.LeConta(idConta, &conta);
+    memorias.SetAtributosConta(&conta);
+    RegContaPlano contabil{};
+    RegContaParalela paralela{};
+    hrUltimo = plano.LeConta(conta.IdContaContabil, &contabil);
+    hrUltimo = plano.LeContaParalela(conta.IdContaContabil, &paralela);
+    memorias.SetConta(&contabil);
+    memorias.SetContaParalela(&paralela);
+    impressao.ImprimeFaixa(1, true, false, false, 0);
+
+    DWORD quantidade = 0;
+    hrUltimo = vinculos.QuantidadeDaConta(idConta, &quantidade);
+    if (quantidade == 0)
+        return;
+    std::vector<DWORD> ids(std::min(quantidade, listas::kMaximoRegistros), 0);
+    hrUltimo = vinculos.LeIds(static_cast<DWORD>(ids.size()), ids.data());
+    // Each code is read again for every occurrence: the chart may change between two links.
+    const auto codigo = [&plano](DWORD id) {
+        RegContaPlano lida{};
+        hrUltimo = plano.LeConta(id, &lida);
+        return std::string(lida.Codigo, strnlen(lida.Codigo, sizeof lida.Codigo));
+    };
+    for (const DWORD id : ids) {
+        // A failure while one link is handled costs that link's line only.
+        try {
+            RegVinculoContabil vinculo{};
+            hrUltimo = vinculos.LeVinculo(id, &vinculo);
+            const std::array<std::string, 15> linha = LinhaPlanoCP(vinculo, codigo);
+            std::array<const char*, 15> textos{};
+            for (std::size_t i = 0; i < linha.size(); ++i)
+                textos[i] = linha[i].c_str();
+            memorias.SetMovimentoTextos(&vinculo);
+            memorias.SetTextos(textos);
+            impressao.ImprimeFaixa(2, true, false, false, 0);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+bool CMAPlanoCP::Imprime()
+{
+    if (!m_contexto.pMemorias)
+        return false;
+    m_contexto.nFaixasTitulo = 2;
+    CImpressao impressao;
+    impressao.SetContexto(m_contexto);
+    if (!impressao.Inicia(true)) {
+        nErroRelatorio = 1;
+        return false;
+    }
+
+    const auto cria = [](const CLSID& clsid, auto& destino) {
+        hrUltimo = qk::com::CreateServer(clsid, destino);
+        return hrUltimo >= 0 && destino != nullptr;
+    };
+    qk::com::ComPtr<IPlanoQK> plano;
+    qk::com::ComPtr<IPlanoPatrimonial> patrimonial;
+    qk::com::ComPtr<IVinculosContabeis> vinculos;
+    if (!cria(CLSID_PlanoQK, plano) || !cria(CLSID_PlanoPatrimonial, patrimonial) ||
+        !cria(CLSID_VinculosContabeis, vinculos))
+        return false;
+
+    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
+    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
+    {
+        const qk::Bstr nome{std::string_view(empresa)};
+        hrUltimo = vinculos->Abre(nome, parametros.hUsuario, parametros.nSecao);
+        hrUltimo = vinculos->AbreLeitura();
+        hrUltimo = plano->Abre(contas::BlocoPlano(empresa, parametros.hUsuario, parametros.nSecao, 'C'));
+        hrUltimo = plano->Prepara(0, 0);
+        hrUltimo = patrimonial->Abre(nome, parametros.hUsuario, parametros.nSecao);
+        hrUltimo = patrimonial->AbreLeitura();
+    }
+
+    // The request's accounts in the client's order; none (or a count without its array):
+    // every account of the chart, in the server's order.
+    std::vector<DWORD> contas;
+    if (m_nPosicoesConta != 0 && m_pPosicoesConta) {
+        contas.reserve(m_nPosicoesConta);
+        for (std::uint32_t i = 0; i < m_nPosicoesConta; ++i)
+            contas.push_back(m_pPosicoesConta[i].nPosicao);
+    } else {
+        DWORD quantidade = 0;
+        hrUltimo = patrimonial->Quantidade(&quantidade);
+        contas.assign(std::min(quantidade, listas::kMaximoRegistros), 0);
+        if (!contas.empty()) {
+            hrUltimo = patrimonial->LeIds(static_cast<DWORD>(contas.size()), contas.data());
+            if (hrUltimo < 0)
+                contas.clear();
+        }
+    }
+
+    for (const DWORD id : contas)
+        ImprimeConta(impressao, *plano, *patrimonial, *vinculos, id);
+
+    hrUltimo = patrimonial->FechaLeitura();
+    patrimonial.Release();
+    plano.Release();
+    impressao.Finaliza();
+    vinculos.Release();
+    return true;
+}

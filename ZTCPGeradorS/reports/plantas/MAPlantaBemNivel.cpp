@@ -1,0 +1,1338 @@
+#include "ZTCPGeradorS/reports/plantas/MAPlantaBemNivel.h"
+
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/plantas/LinhaInventario.h"
+#include "framework/BemPisCofins.h"
+#include "framework/DiaMesAno.h"
+#include "framework/TextoRelatorio.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <type_traits>
+
+namespace {
+
+// Source name and lines of the fatal-error reports after the species client's reads.
+constexpr const char* kFonteMAPlantaBemNivel = "MAPlantaBemNivel";
+constexpr int kLinhaQuebraEspecie = 526;
+constexpr int kLinhaUltimaQuebraEspecie = 981;
+constexpr int kLinhaLinhaEspecie = 2311;
+
+constexpr std::int32_t kFaixasTituloMAPlantaBemNivel = 2;
+constexpr WORD kOrdemCarga = 33;
+constexpr DWORD kSelecaoPlanta = 21;
+constexpr DWORD kSelecaoLocal = 22;
+// Loader keys: the asset's location (RegBemCompleto +106) and plant (+104).
+constexpr BYTE kChaveLocal = 7;
+constexpr BYTE kChavePlanta = 8;
+constexpr BYTE kListaContas = 1;
+constexpr BYTE kListaGerenciais = 3;
+constexpr BYTE kListaEspecies = 6;
+constexpr BYTE kListaLocais = 7;
+// Properties: with no species chosen, every species is.
+constexpr DWORD kTodasEspecies = 0x20000;
+// The characters of the asset's complement that make the history's line list.
+constexpr std::size_t kComplementoHistoricoMAPlantaBemNivel = 186;
+// Transaction kinds and the transfer bits that make a transfer count.
+constexpr int kTransferencia = 11;
+constexpr DWORD kBitsTransferencia = 0x40000 | 0x20000;
+// The level limit values that print every level and every asset line.
+constexpr WORD kTodosNiveis = 99;
+
+// Currency positions (byte offset / 8) of the 576-byte values record.
+constexpr std::size_t V(std::size_t offset)
+{
+    return offset / 8;
+}
+
+template <std::size_t N>
+std::string_view TextoMAPlantaBemNivel(const char (&campo)[N], std::size_t limite = N)
+{
+    return {campo, strnlen(campo, std::min(N, limite))};
+}
+
+// A text into a fixed field, cut to `limite` and to the field less its terminator.
+template <std::size_t N>
+void Copia(char (&destino)[N], std::string_view texto, std::size_t limite = N - 1)
+{
+    std::memset(destino, 0, N);
+    const std::size_t n = std::min({texto.size(), limite, N - 1});
+    std::memcpy(destino, texto.data(), n);
+}
+
+std::int64_t SomaMAPlantaBemNivel(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+std::int64_t Produto(std::int64_t a, int sinal)
+{
+    return sinal < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a)) : a;
+}
+
+std::string SemBrancosFinais(std::string_view texto)
+{
+    const auto fim = texto.find_last_not_of(' ');
+    return std::string(fim == std::string_view::npos ? std::string_view() : texto.substr(0, fim + 1));
+}
+
+// What the history of an asset or a transaction expands to: its template with the
+// complement's lines.
+template <std::size_t N>
+void ExpandeHistorico(const RegHistorico& historico, const char* complemento, std::size_t largura, char (&saida)[N])
+{
+    const std::string modelo(TextoMAPlantaBemNivel(historico.Texto));
+    const std::string linhas(complemento, strnlen(complemento, std::min(largura, kComplementoHistoricoMAPlantaBemNivel)));
+    std::memset(saida, 0, N);
+    ExpandeTextoRelatorio(modelo.c_str(), linhas.c_str(), saida);
+}
+
+// The labels of the movement totals and of the transactions, by kind.
+constexpr const char* kRotulosMovimentoMAPlantaBemNivel[] = {
+    "*** Total de Venda total ",   "*** Total de Venda parcial ",  "*** Total de Baixa total ",
+    "*** Total de Baixa parcial ", "*** Total de transf. saidas ", "*** Total de transf. entradas ",
+};
+
+}   // namespace
+
+CMAPlantaBemNivel::CMAPlantaBemNivel() = default;
+
+CMAPlantaBemNivel::~CMAPlantaBemNivel()
+{
+    m_pCargaBens.reset();
+    m_pServidor.Release();
+    m_interfaces.Finaliza();
+}
+
+int CMAPlantaBemNivel::ComparaIndice(const IndiceBem& a, const IndiceBem& b)
+{
+    if (const int c = std::strncmp(a.CodBem, b.CodBem, sizeof a.CodBem); c != 0)
+        return c;
+    if ((a.Tipo >> 8) != (b.Tipo >> 8))
+        return (a.Tipo >> 8) < (b.Tipo >> 8) ? -1 : 1;
+    if (a.Adicao != b.Adicao)
+        return a.Adicao < b.Adicao ? -1 : 1;
+    return 0;
+}
+
+int CMAPlantaBemNivel::ComparaDependente(const DependenteBem& a, const DependenteBem& b)
+{
+    if (const int c = std::strncmp(a.CodBem, b.CodBem, sizeof a.CodBem); c != 0)
+        return c;
+    if ((a.Tipo >> 8) != (b.Tipo >> 8))
+        return (a.Tipo >> 8) < (b.Tipo >> 8) ? -1 : 1;
+    if (a.Adicao != b.Adicao)
+        return a.Adicao < b.Adicao ? -1 : 1;
+    return 0;
+}
+
+IServidorPropriedades* CMAPlantaBemNivel::Propriedades() const
+{
+    // The run creates it with that interface.
+    return static_cast<IServidorPropriedades*>(m_pServidor.Get());
+}
+
+std::string CMAPlantaBemNivel::Empresa() const
+{
+    return std::string(TextoMAPlantaBemNivel(Contexto().rParametros.sEmpresa));
+}
+
+// ---- The run -------------------------------------------------------------------------------
+
+bool CMAPlantaBemNivel::Conecta()
+{
+    CInterfaces& d = m_interfaces;
+    bool (CInterfaces::*const conexoes[])() = {
+        &CInterfaces::ConectaHistorico,    &CInterfaces::ConectaPlanoContabil, &CInterfaces::ConectaPlanoGerencial,
+        &CInterfaces::ConectaFilial,       &CInterfaces::ConectaPermissoes,    &CInterfaces::ConectaPlantas,
+        &CInterfaces::ConectaLocais,       &CInterfaces::ConectaPlanoPatrimonial, &CInterfaces::ConectaBens,
+        &CInterfaces::ConectaEspecie,      &CInterfaces::ConectaCalculos,      &CInterfaces::ConectaTransacoes,
+        &CInterfaces::ConectaFornecedor,   &CInterfaces::ConectaRequerentes,   &CInterfaces::ConectaLocalizacoes,
+        &CInterfaces::ConectaMunicipios,
+    };
+    for (auto conecta : conexoes)
+        if (!(d.*conecta)())
+            return false;
+    if (!d.CarregaFiliais())
+        return false;
+    qk::com::ComPtr<IServidorPropriedades> propriedades;
+    if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)) || !propriedades)
+        return false;
+    m_pServidor = qk::com::ComPtr<IUnknown>(static_cast<IUnknown*>(propriedades.Get()));
+    return true;
+}
+
+std::int32_t CMAPlantaBemNivel::Imprime()
+{
+    // 1. The caches of the asset line start empty.
+    m_chaveNatureza = m_chaveContaAtual = m_chaveContaInclusao = -1;
+    m_chaveGerencialAtual = m_chaveGerencialInclusao = m_chavePlanta = m_chaveLocal = m_chaveEspecie = -1;
+    m_ultimoLocalLido = -1;
+    m_especieEmCache = -1;
+
+    // What the data layer reads of the request.
+    m_interfaces.SetParametros(m_parametros);
+    m_interfaces.Pesquisa() = m_pesquisa;
+    m_interfaces.SetDataCalculo(m_dataCalculo);
+    m_especies.clear();
+    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
+        m_especies.push_back(static_cast<LONG>(m_pPosicoesEspecies[i].nPosicao));
+
+    // 2. The servers.
+    if (!Conecta())
+        return 0;
+
+    // 3. The print engine, with the captions of bands 1 and 2 on every page.
+    m_somaDependentes = CY{};
+    m_interfaces.SetSelecaoContas(m_pRegistrosConta, m_nRegistrosConta);
+    m_impressao.SetFaixasTitulo(kFaixasTituloMAPlantaBemNivel);
+    if (!m_impressao.Inicia(true))
+        return 0;
+
+    // 4. Error sink, mode and "*a" flags.
+    m_interfaces.SetImpressao(&m_impressao);
+    m_interfaces.SetModoPlantaLocal(m_modo);
+    m_filaNiveisPlanta.nTipo = m_modo;
+    m_filaNiveisPlanta.nOpcaoLayout1 = m_flagsA[0];
+    m_filaNiveisPlanta.nOpcaoLayout2 = m_flagsA[1];
+
+    // 5. The company's properties.
+    const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
+    hrUltimo = Propriedades()->Abre(qk::Bstr(std::string_view(Empresa())), dialogo.hUsuario, dialogo.nSecao);
+    m_propriedades = {};
+    hrUltimo = Propriedades()->LePropriedades(&m_propriedades);
+    m_erro = 0;
+
+    // 6. The items and the asset server's selection.
+    PreparaSelecao();
+
+    // 7. The readings of the asset chart and of the assets.
+    if (FAILED(hrUltimo = m_interfaces.PlanoPatrimonial()->AbreLeitura()))
+        return 0;
+    if ((hrUltimo = m_interfaces.Bens()->IniciaSelecao()) != S_OK)
+        return 0;
+
+    // 8. The height of the level totals, for the crossing-out of a page.
+    m_filaNiveisPlanta.nLinhasTotal = m_impressao.UltimaLinhaFaixa(FAIXA_NIVEL);
+
+    // 9. Grouped: the records of one code follow each other.
+    if (m_agrupa) {
+        BlocoOrdemBens ordem{};
+        ordem.Chaves[0] = 1;
+        if (FAILED(hrUltimo = m_interfaces.Bens()->DefineOrdem(ordem)))
+            return 0;
+    }
+
+    // 10. No species chosen: every species, when the company says so.
+    if (m_especies.empty() && (m_propriedades.Atributos & kTodasEspecies) != 0) {
+        DWORD quantidade = 0;
+        if (SUCCEEDED(m_interfaces.Especie().QuantidadeCodigos(&quantidade)) && quantidade > 0) {
+            std::vector<LONG> codigos(quantidade);
+            if (SUCCEEDED(m_interfaces.Especie().LeCodigos(quantidade, codigos.data())))
+                m_especies = std::move(codigos);
+        }
+    }
+
+    // 11, 12. The loader.
+    m_dependentes.clear();
+    m_dependentes.reserve(20);
+    PreparaCarga();
+    if (m_erro != 0)
+        return 0;
+
+    // 13. The load.
+    int erro = 0;
+    DWORD carregados = 0;
+    m_pCargaBens->CarregaBens(&erro, &carregados);
+    if (erro != 0) {
+        char mensagem[CCargaBens::TAM_MENSAGEM]{};
+        m_pCargaBens->GetMensagemErro(mensagem);
+        std::memset(Memorias().sMsgErro, 0, sizeof Memorias().sMsgErro);
+        std::memcpy(Memorias().sMsgErro, mensagem,
+                    std::min(strnlen(mensagem, sizeof mensagem), sizeof Memorias().sMsgErro - 1));
+        nErroRelatorio = static_cast<std::int16_t>(erro);
+        return 0;
+    }
+
+    // 14, 15. The full list and its index.
+    if (!CarregaLista())
+        return 0;
+
+    // 16. The items.
+    const std::size_t itens = m_interfaces.TabelaPlantasLocais().size();
+    for (std::size_t p = 0; p < itens; ++p)
+        if (!ProcessaItem(p))
+            return 0;
+
+    // 17-19. The end of the items and of the levels.
+    m_lista.clear();
+    m_indice.clear();
+    m_impressao.ImprimeFaixa(FAIXA_FIM_ITENS, true, false, false, 0);
+    while (m_filaNiveisPlanta.Quantidade() > 0)
+        FechaNivel();
+    m_impressao.ImprimeFaixa(FAIXA_FIM_NIVEIS, true, false, false, 0);
+
+    // 20. The asset server's selection ends.
+    if (FAILED(hrUltimo = m_interfaces.Bens()->Fecha()))
+        return 0;
+
+    // 21.
+    m_dependentes.clear();
+    m_impressao.ImprimeFaixa(FAIXA_FIM, true, false, false, 0);
+    m_impressao.Finaliza();
+    return IMPRESSO;
+}
+
+void CMAPlantaBemNivel::FechaNivel()
+{
+    m_filaNiveisPlanta.ImprimeTotais(m_impressao, Contexto(), FAIXA_NIVEL, m_parametros.Nivel != 0 ? 1 : 0);
+}
+
+void CMAPlantaBemNivel::PreparaSelecao()
+{
+    // 1, 2. The data groups of the layout and the items, sorted by their code.
+    m_interfaces.MarcaGruposDeCampos();
+    m_interfaces.CarregaPlantasOuLocais(m_pRegistrosConta ? m_nRegistrosConta : 0);
+
+    // 3. The value bases and the status of the selection.
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    RegFiltroBens filtro{};
+    if (p.valori)
+        filtro.BasesValor |= 0x10000000;
+    if (p.lautec)
+        filtro.BasesValor |= 0x40000000;
+    if (p.decret)
+        filtro.BasesValor |= 0x80000000;
+    if (p.adicao)
+        filtro.BasesValor |= 0x20000000;
+    if (p.coresp)
+        filtro.Situacao |= 1;
+    filtro.Situacao |= 4 | 2;
+    if (p.BensAtivos != 0)
+        filtro.Situacao |= 0x40;
+    if (p.vlrsoc)
+        filtro.Opcoes |= 1;
+    m_mascaras[0] = filtro.BasesValor | (static_cast<std::uint64_t>(filtro.Situacao) << 32);
+    m_mascaras[1] = filtro.Opcoes;
+    hrUltimo = m_interfaces.Bens()->DefineFiltro(&filtro);
+
+    // 4, 5.
+    m_interfaces.Pesquisa().ATIVARFILIAIS = 1;
+    m_selecao = {};
+    m_selecao.TipoConsulta = kOrdemCarga;
+    m_selecao.Selecao = m_modo == MODO_PLANTA ? kSelecaoPlanta : kSelecaoLocal;
+    m_selecao.Qualificador = 0;
+
+    // 6. The client's sort keys, the transfer options as one word and the level limit.
+    BlocoOrdemBens ordem{};
+    std::copy(std::begin(p.mParam_Sort), std::end(p.mParam_Sort), ordem.Chaves);
+    ordem.Chaves[12] = static_cast<WORD>(p.trans_saida | (p.trans_entrada << 8));
+    ordem.Chaves[13] = p.Nivel;
+    hrUltimo = m_interfaces.Bens()->DefineOrdem(ordem);
+}
+
+void CMAPlantaBemNivel::PreparaCarga()
+{
+    // 1, 2.
+    m_pCargaBens = std::make_unique<CCargaBens>();
+    m_interfaces.Pesquisa().CHAVE_SORT = m_selecao.TipoConsulta;
+    const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
+    m_pCargaBens->Conecta(&m_erro, Empresa().c_str(), dialogo.hUsuario, dialogo.nSecao, m_parametros,
+                          &m_interfaces.Pesquisa(), m_mascaras);
+    m_pCargaBens->SetInterfacePlanta(m_interfaces.Plantas());
+    m_pCargaBens->SetInterfaceLocal(m_interfaces.Locais());
+    m_pCargaBens->SetInterfacePlanoPatrimonial(m_interfaces.PlanoPatrimonial());
+    m_pCargaBens->SetInterfacePlanoContabil(m_interfaces.PlanoContabil());
+    m_pCargaBens->SetInterfacePlanoGerencial(m_interfaces.PlanoGerencial());
+
+    // 3. The calculation month.
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    WORD mes = 0;
+    if (p.calcul != 0) {
+        if (p.DT_CALCULO != 0) {
+            mes = p.DT_CALCULO;
+        } else if (p.datfimt != 0) {
+            const WORD dia = p.datfimt;
+            mes = DiaParaMes(&dia);
+        } else {
+            mes = m_propriedades.MesReferencia;
+        }
+    }
+    m_pCargaBens->SetDataCalculo(mes);
+
+    // 4.
+    m_pCargaBens->SetOpcao(p.BensAtivos == 0 ? 1 : 0);
+
+    // 5. The id lists. The plant report files its assets by their plant and lists no
+    // location: a location list would keep only the assets whose location id equals a plant's.
+    std::vector<DWORD> ids;
+    for (const ItemConta& conta : m_interfaces.TabelaContas())
+        ids.push_back(conta.Id);
+    m_pCargaBens->SetPonteiros(kListaContas, static_cast<DWORD>(ids.size()), ids.data());
+    ids.clear();
+    for (const ItemConta& conta : m_interfaces.TabelaGerenciais())
+        ids.push_back(conta.Id);
+    m_pCargaBens->SetPonteiros(kListaGerenciais, static_cast<DWORD>(ids.size()), ids.data());
+    ids.assign(m_especies.begin(), m_especies.end());
+    m_pCargaBens->SetPonteiros(kListaEspecies, static_cast<DWORD>(ids.size()), ids.data());
+    if (m_modo != MODO_PLANTA) {
+        ids.clear();
+        for (const ItemPlantaLocal& item : m_interfaces.TabelaPlantasLocais())
+            ids.push_back(DWORD{item.Id});
+        m_pCargaBens->SetPonteiros(kListaLocais, static_cast<DWORD>(ids.size()), ids.data());
+    }
+}
+
+bool CMAPlantaBemNivel::CarregaLista()
+{
+    DWORD quantidade = 0;
+    if (FAILED(hrUltimo = m_interfaces.Bens()->QuantidadeLista(&quantidade)))
+        return false;
+    m_lista.assign(quantidade, RegBemCompleto{});
+    if (quantidade > 0 && FAILED(hrUltimo = m_interfaces.Bens()->LeLista(quantidade, m_lista.data())))
+        return false;
+    m_indice.resize(m_lista.size());
+    for (std::size_t i = 0; i < m_lista.size(); ++i) {
+        const RegBemCompleto& r = m_lista[i];
+        IndiceBem& e = m_indice[i];
+        e.Atributos = r.Atributos;
+        std::memcpy(e.CodBem, r.CodBem, sizeof e.CodBem);
+        e.Tipo = r.Tipo;
+        e.Adicao = r.Adicao;
+        e.Posicao = r.IdBem;
+    }
+    std::stable_sort(m_indice.begin(), m_indice.end(),
+                     [](const IndiceBem& a, const IndiceBem& b) { return ComparaIndice(a, b) < 0; });
+    return true;
+}
+
+// ---- One plant or location -------------------------------------------------------------------
+
+bool CMAPlantaBemNivel::ProcessaItem(std::size_t p)
+{
+    // 1, 2.
+    const std::size_t n = CarregaGrupo(m_modo == MODO_PLANTA ? kChavePlanta : kChaveLocal, p);
+    if (n == 0)
+        return true;
+    ConverteGrupo();
+    m_valoresQuebra = {};
+    m_movimentos = {};
+    m_pendente = false;
+    m_codigoPendente.clear();
+
+    // 3. Each item on a page of its own, unless the layout asks otherwise.
+    if (m_flagsA[0] == 0 && m_totaisImpressos)
+        m_impressao.NovaPagina(false, 0);
+
+    // 4, 5. The account's nature is cleared with its key, so that it is read again: a nature
+    // cleared alone would turn the assets of an account already read round.
+    m_grupoImpresso = false;
+    m_naturezaConta = 0;
+    m_chaveNatureza = -1;
+    RegBem primeiro{};
+    if (FAILED(hrUltimo = m_interfaces.Bens()->LeBemPorPosicao(m_posicoes.front(), &primeiro)))
+        return false;
+    const auto chaveQuebra = [this](const RegBem& bem) -> std::uint32_t {
+        switch (m_parametros.ordem_quebra) {
+        case 1: return bem.Especie;
+        case 2: return bem.Filial;
+        case 3: return bem.ContaPatrimonial;
+        default: return 0;
+        }
+    };
+    m_quebraAnterior = chaveQuebra(primeiro);
+    const bool quebra = m_parametros.ordem_quebra >= 1 && m_parametros.ordem_quebra <= 3;
+    const bool porEspecie = m_parametros.ordem_quebra == 1;
+
+    // 6. The assets.
+    for (std::size_t j = 0; j < m_bensGrupo.size(); ++j) {
+        const RegBem bem = m_bensGrupo[j];
+
+        // 6.1 The localization of a location not read yet.
+        if (bem.Local != 0 && bem.Local != m_ultimoLocalLido) {
+            m_ultimoLocalLido = bem.Local;
+            ItemPlantaLocal local{};
+            hrUltimo = m_interfaces.Locais()->LeLocal(bem.Local, &local);
+            Memorias().SetLocal(&local);
+            RegLocalizacao localizacao{};
+            if (local.IdLocalizacao != 0) {
+                hrUltimo = m_interfaces.Localizacoes()->LeLocalizacao(static_cast<DWORD>(local.IdLocalizacao),
+                                                                       &localizacao);
+                Memorias().SetLocalizacao(&localizacao);
+            }
+            RegMunicipio municipio{};
+            hrUltimo = m_interfaces.Municipios()->LeMunicipio(localizacao.Municipio, &municipio);
+            const std::string nome(TextoMAPlantaBemNivel(municipio.Nome));
+            const std::string uf(TextoMAPlantaBemNivel(municipio.Uf));
+            Memorias().SetTexto(&AreaTrabalho::W16, nome.c_str());
+            Memorias().SetTexto(&AreaTrabalho::W17, uf.c_str());
+            Memorias().Trabalho.W18 = static_cast<std::int32_t>(municipio.Numero);
+        }
+
+        // 6.2, 6.3 Species not chosen; acquired after the calculation month (a month of 0
+        // is no calculation month: nothing is left out).
+        if (porEspecie && !m_especies.empty() && !EspecieSelecionada(bem.Especie))
+            continue;
+        if (m_dataCalculo != 0 && DmaParaMa(bem.DataAquisicao) > m_dataCalculo)
+            continue;
+
+        // 6.4 The break.
+        if (quebra) {
+            if (porEspecie && !EspecieDaQuebra(static_cast<LONG>(m_quebraAnterior)))
+                m_quebraAnterior = bem.Especie;
+            if (chaveQuebra(bem) != m_quebraAnterior) {
+                // A grouped line still pending belongs to the group that ends: it prints, and
+                // adds to the totals, before that group's total.
+                if (m_agrupa && m_pendente) {
+                    ImprimeBem(m_agrupado, m_indicePrincipal, p);
+                    m_pendente = false;
+                }
+                if (!ImprimeQuebra(m_quebraAnterior, kLinhaQuebraEspecie))
+                    return false;
+                m_quebraAnterior = chaveQuebra(bem);
+                m_impressao.PulaLinha();
+            }
+        }
+
+        // 6.5, 6.6
+        Memorias().SetBem(&bem);
+        if (!LeContaNatureza(bem.ContaPatrimonial))
+            return false;
+
+        // 6.7
+        if (m_agrupa) {
+            if (!PassoAgrupado(j, p))
+                return false;
+        } else {
+            const WORD aquisicao = bem.DataAquisicao;
+            const WORD calculo = Memorias().Trabalho.W9;
+            Memorias().nMesesBem =
+                static_cast<WORD>(DiaParaCompetencia(&calculo) - DiaParaCompetencia(&aquisicao));
+            ImprimeBem(bem, j, p);
+        }
+    }
+
+    // 7. The last grouped line.
+    if (m_agrupa && m_pendente) {
+        ImprimeBem(m_agrupado, m_indicePrincipal, p);
+        m_pendente = false;
+    }
+
+    // 8. The movement totals.
+    if (!ImprimeMovimentos())
+        return false;
+
+    // 9. The last break total; a species not chosen ends the item here.
+    if (quebra) {
+        if (porEspecie && !EspecieDaQuebra(static_cast<LONG>(m_quebraAnterior)))
+            return true;
+        if (!ImprimeQuebra(m_quebraAnterior, kLinhaUltimaQuebraEspecie))
+            return false;
+    }
+
+    // 10. The item's own level total.
+    Memorias().SetBem(&m_bensGrupo.back());
+    if (m_grupoImpresso) {
+        m_filaNiveisPlanta.ImprimeTotais(m_impressao, Contexto(), FAIXA_NIVEL, 1);
+        m_totaisImpressos = true;
+    }
+
+    // 11.
+    m_bensGrupo.clear();
+    return true;
+}
+
+bool CMAPlantaBemNivel::ImprimeMovimentos()
+{
+    for (std::size_t k = 0; k < m_movimentos.size(); ++k) {
+        Movimento& movimento = m_movimentos[k];
+        if (!movimento.ativo)
+            continue;
+        RegTransacao& acumulado = movimento.acumulado;
+        if (acumulado.Historico != 0) {
+            RegHistorico historico{};
+            if (FAILED(hrUltimo = m_interfaces.Historicos()->LeHistorico(acumulado.Historico, &historico)))
+                return false;
+            ExpandeHistorico(historico, acumulado.Complemento, sizeof acumulado.Complemento, Memorias().Trabalho.W15);
+        }
+        Memorias().SetTransacao(&acumulado);
+        Memorias().SetTexto(&AreaTrabalho::W4, kRotulosMovimentoMAPlantaBemNivel[k]);
+        m_impressao.ImprimeFaixa(FAIXA_MOVIMENTO, true, false, false, 0);
+        acumulado = {};
+    }
+    for (Movimento& movimento : m_movimentos)
+        movimento.ativo = false;
+    return true;
+}
+
+bool CMAPlantaBemNivel::ImprimeQuebra(std::uint32_t chave, int linhaEspecie)
+{
+    CMemorias& memorias = Memorias();
+
+    // 1. The break's values.
+    RegBem branco{};
+    for (std::size_t i = 0; i < 8; ++i)
+        branco.ValoresProprios[i].int64 = m_valoresQuebra[V(120) + i];
+    memorias.SetBem(&branco);
+    memorias.SetRegistro576(m_valoresQuebra.data());
+    m_valoresQuebra = {};
+
+    // 2. The label, in a location record.
+    ItemPlantaLocal rotulo{};
+    const char* texto = "";
+    switch (m_parametros.ordem_quebra) {
+    case 1: {
+        RegEspecie especie{};
+        const HRESULT hr = m_interfaces.Especie().LeEspecie(static_cast<LONG>(chave), &especie);
+        m_interfaces.Especie().VerificaErro(kFonteMAPlantaBemNivel, linhaEspecie);
+        if (FAILED(hr))
+            return false;
+        Copia(rotulo.CodigoProprio, TextoMAPlantaBemNivel(especie.Codigo), 10);
+        Copia(rotulo.Codigo, TextoMAPlantaBemNivel(especie.CodigoFormatado), 12);
+        Copia(rotulo.Descricao, TextoMAPlantaBemNivel(especie.Descricao), 50);
+        texto = "*** Total da Espécie ";
+        break;
+    }
+    case 2: {
+        // The branch number in decimal as short code and code text, its name as description; a
+        // position outside the branch table shows as read, without a name.
+        const auto filiais = m_interfaces.TabelaFiliais();
+        const bool valida = chave >= 1 && chave <= filiais.size();
+        const std::string numero = std::to_string(valida ? filiais[chave - 1].Codigo : chave);
+        Copia(rotulo.CodigoProprio, numero, 10);
+        Copia(rotulo.Codigo, numero, 12);
+        Copia(rotulo.Descricao, valida ? TextoMAPlantaBemNivel(filiais[chave - 1].Nome) : std::string_view(), 50);
+        texto = "*** Total da Filial ";
+        break;
+    }
+    default: {
+        RegContaPatrimonial patrimonial{};
+        if (FAILED(hrUltimo = m_interfaces.PlanoPatrimonial()->LeConta(chave, &patrimonial)))
+            return false;
+        RegContaPlano conta{};
+        if (FAILED(hrUltimo = m_interfaces.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)))
+            return false;
+        Copia(rotulo.CodigoProprio, TextoMAPlantaBemNivel(conta.Codigo), 10);
+        Copia(rotulo.Codigo, TextoMAPlantaBemNivel(conta.Classificacao), 12);
+        Copia(rotulo.Descricao, TextoMAPlantaBemNivel(conta.Descricao), 50);
+        texto = "*** Total da Conta ";
+        break;
+    }
+    }
+    memorias.SetLocal(&rotulo);
+
+    // 3.
+    memorias.SetTexto(&AreaTrabalho::W4, texto);
+    m_impressao.ImprimeFaixa(FAIXA_QUEBRA, true, false, false, 0);
+    if (m_parametros.ordem_quebra == 3) {
+        const ItemPlantaLocal local{};
+        memorias.SetLocal(&local);
+        const RegBem vazio{};
+        memorias.SetBem(&vazio);
+        memorias.SetRegistro576(m_valoresQuebra.data());
+    }
+    return true;
+}
+
+// ---- Group loading -------------------------------------------------------------------------
+
+std::size_t CMAPlantaBemNivel::CarregaGrupo(BYTE tipoChave, std::size_t p)
+{
+    m_completosGrupo.clear();
+    m_posicoes.clear();
+    m_valoresGrupo.clear();
+    const ItemPlantaLocal& item = m_interfaces.TabelaPlantasLocais()[p];
+
+    // 1-3.
+    const DWORD quantidade = m_pCargaBens->ContaPorChave(tipoChave, item.Id);
+    if (quantidade == 0)
+        return 0;
+    m_completosGrupo.assign(quantidade, RegBemCompleto{});
+    if (!m_pCargaBens->BuscaPorChave(tipoChave, item.Id, static_cast<int>(quantidade), m_completosGrupo.data())) {
+        m_completosGrupo.clear();
+        return 0;
+    }
+    for (const RegBemCompleto& r : m_completosGrupo)
+        m_posicoes.push_back(DWORD{r.IdBem});
+    m_valoresGrupo.assign(quantidade, RegValoresCalculados{});
+
+    // 4. The calculated values with the dependent sums.
+    if (m_parametros.calcul == 1 && m_interfaces.Grupos().lGrupo1070) {
+        DCP_REL_PARAMETROS& parametros = m_interfaces.Parametros();
+        parametros.BEM_INI = m_posicoes.front();
+        parametros.BEM_FIM = m_posicoes.back();
+        const WORD mes = m_dataCalculo;
+        hrUltimo = m_interfaces.Calculos()->LeValoresLista(quantidade, &mes, m_valoresGrupo.data(), 4, m_posicoes.data(),
+                                                           parametros.BEM_INI, parametros.BEM_FIM);
+        for (std::size_t j = 0; j < m_posicoes.size(); ++j)
+            m_valoresGrupo[j].Campo246 = SomaDependentes(m_posicoes[j]);
+
+        // Only the fully depreciated assets, with a depreciable total above zero.
+        if (m_parametros.bensdrep == 1) {
+            std::size_t mantidos = 0;
+            for (std::size_t j = 0; j < m_posicoes.size(); ++j) {
+                const RegValoresCalculados& v = m_valoresGrupo[j];
+                const std::int64_t total = SomaMAPlantaBemNivel(v.Var1070.int64, v.Var1072.int64);
+                if (total > 0 && v.Var1073.int64 != 0 && v.Var1073.int64 == total) {
+                    m_posicoes[mantidos] = m_posicoes[j];
+                    m_valoresGrupo[mantidos] = m_valoresGrupo[j];
+                    m_completosGrupo[mantidos] = m_completosGrupo[j];
+                    ++mantidos;
+                }
+            }
+            m_posicoes.resize(mantidos);
+            m_valoresGrupo.resize(mantidos);
+            m_completosGrupo.resize(mantidos);
+        }
+    }
+    return m_posicoes.size();
+}
+
+void CMAPlantaBemNivel::ConverteGrupo()
+{
+    m_bensGrupo.assign(m_posicoes.size(), RegBem{});
+    for (std::size_t j = 0; j < m_posicoes.size(); ++j) {
+        // The record of the full list at that position; the loader's copy when the list has
+        // no such record.
+        const DWORD posicao = m_posicoes[j];
+        const bool naLista = posicao >= 1 && posicao <= m_lista.size() && m_lista[posicao - 1].IdBem == posicao;
+        m_pCargaBens->VerificaCiap(naLista ? m_lista[posicao - 1] : m_completosGrupo[j], &m_bensGrupo[j]);
+    }
+}
+
+CY CMAPlantaBemNivel::SomaDependentes(DWORD posicao)
+{
+    // 1. A dependent record has no dependents of its own.
+    CY soma{};
+    m_dependentes.clear();
+    if (posicao < 1 || posicao > m_lista.size())
+        return soma;
+    const RegBemCompleto& registro = m_lista[posicao - 1];
+    if ((registro.Tipo >> 8) != 0)
+        return soma;
+
+    // 2, 3. The active records of the code with another value base, from the code's first
+    // entry in the index.
+    IndiceBem chave{};
+    std::memcpy(chave.CodBem, registro.CodBem, sizeof chave.CodBem);
+    auto it = std::lower_bound(m_indice.begin(), m_indice.end(), chave, [](const IndiceBem& a, const IndiceBem& b) {
+        return std::strncmp(a.CodBem, b.CodBem, sizeof a.CodBem) < 0;
+    });
+    for (; it != m_indice.end() && std::strncmp(it->CodBem, registro.CodBem, sizeof it->CodBem) == 0; ++it) {
+        if ((it->Atributos & 1) == 0 || (it->Tipo >> 8) == 0)
+            continue;
+        DependenteBem& d = m_dependentes.emplace_back();
+        d = {};
+        d.Posicao = it->Posicao;
+        std::memcpy(d.CodBem, it->CodBem, sizeof it->CodBem);
+        if (it->Posicao >= 1 && it->Posicao <= m_lista.size()) {
+            const RegBemCompleto& dependente = m_lista[it->Posicao - 1];
+            d.Especie = dependente.Especie;
+            d.Tipo = dependente.Tipo;
+            d.Adicao = dependente.Adicao;
+        }
+    }
+
+    // 4. Their original values, as the asset server reads them.
+    std::stable_sort(m_dependentes.begin(), m_dependentes.end(),
+                     [](const DependenteBem& a, const DependenteBem& b) { return ComparaDependente(a, b) < 0; });
+    for (const DependenteBem& d : m_dependentes) {
+        RegBem bem{};
+        if (SUCCEEDED(hrUltimo = m_interfaces.Bens()->LeBemPorPosicao(d.Posicao, &bem)))
+            soma.int64 = SomaMAPlantaBemNivel(soma.int64, bem.ValoresProprios[0].int64);
+    }
+    m_somaDependentes = soma;
+    return soma;
+}
+
+std::size_t CMAPlantaBemNivel::BuscaPrincipal(const char* codigo, RegBem& principal) const
+{
+    std::size_t primeiro = m_bensGrupo.size();
+    for (std::size_t j = 0; j < m_bensGrupo.size(); ++j) {
+        if (std::strncmp(m_bensGrupo[j].CodBem, codigo, sizeof m_bensGrupo[j].CodBem) != 0)
+            continue;
+        if ((m_bensGrupo[j].Tipo >> 8) == 0) {
+            principal = m_bensGrupo[j];
+            return j;
+        }
+        if (primeiro == m_bensGrupo.size())
+            primeiro = j;
+    }
+    if (primeiro < m_bensGrupo.size())
+        principal = m_bensGrupo[primeiro];
+    return primeiro;
+}
+
+bool CMAPlantaBemNivel::PassoAgrupado(std::size_t j, std::size_t p)
+{
+    const RegBem& bem = m_bensGrupo[j];
+    const std::string codigo(TextoMAPlantaBemNivel(bem.CodBem));
+
+    // 1, 2. A new code prints the pending one's line and becomes the pending code.
+    bool inicio = false;
+    if (!m_pendente) {
+        m_pendente = true;
+        m_codigoPendente = codigo;
+        inicio = true;
+    } else if (codigo != m_codigoPendente) {
+        ImprimeBem(m_agrupado, m_indicePrincipal, p);
+        m_codigoPendente = codigo;
+        inicio = true;
+    }
+    if (inicio)
+        m_indicePrincipal = BuscaPrincipal(bem.CodBem, m_agrupado);
+
+    // 3. The main record must be readable.
+    RegBem principal{};
+    if (m_indicePrincipal >= m_posicoes.size() ||
+        FAILED(hrUltimo = m_interfaces.Bens()->LeBemPorPosicao(m_posicoes[m_indicePrincipal], &principal)))
+        return false;
+
+    // 4. A dependent record's values go into the grouped line.
+    if (m_interfaces.Grupos().lGrupo1070 && (bem.Tipo >> 8) != 0 && j != m_indicePrincipal) {
+        if (m_parametros.calcul == 1) {
+            // The calculated values a grouped line shows, and the dependent sum at 246.
+            constexpr std::size_t kCampos[] = {10, 18, 50, 58, 66, 82, 90, 98, 106, 122, 130, 138, 246};
+            auto* destino = reinterpret_cast<std::uint8_t*>(&m_valoresGrupo[m_indicePrincipal]);
+            const auto* origem = reinterpret_cast<const std::uint8_t*>(&m_valoresGrupo[j]);
+            for (const std::size_t campo : kCampos) {
+                std::int64_t a = 0;
+                std::int64_t b = 0;
+                std::memcpy(&a, destino + campo, sizeof a);
+                std::memcpy(&b, origem + campo, sizeof b);
+                a = SomaMAPlantaBemNivel(a, b);
+                std::memcpy(destino + campo, &a, sizeof a);
+            }
+        } else {
+            for (std::size_t i = 0; i < 8; ++i)
+                m_agrupado.ValoresProprios[i].int64 =
+                    SomaMAPlantaBemNivel(m_agrupado.ValoresProprios[i].int64, bem.ValoresProprios[i].int64);
+        }
+    }
+    return true;
+}
+
+// ---- One asset ---------------------------------------------------------------------------
+
+bool CMAPlantaBemNivel::LeContaNatureza(DWORD id)
+{
+    if (static_cast<std::int64_t>(id) == m_chaveNatureza)
+        return true;
+    m_contaNatureza = {};
+    if (FAILED(hrUltimo = m_interfaces.PlanoPatrimonial()->LeConta(id, &m_contaNatureza)))
+        return false;
+    m_chaveNatureza = id;
+    m_naturezaConta = inventario::Natureza(m_contaNatureza.Atributos);
+    return true;
+}
+
+unsigned CMAPlantaBemNivel::NaturezaBem(const RegBem& bem) const
+{
+    const unsigned propria = inventario::Natureza(bem.Atributos);
+    return propria != 0 ? propria : m_naturezaConta;
+}
+
+bool CMAPlantaBemNivel::EspecieSelecionada(LONG especie)
+{
+    if (m_especieEmCache != -1 && especie == m_especieEmCache)
+        return true;
+    if (std::find(m_especies.begin(), m_especies.end(), especie) != m_especies.end()) {
+        m_especieEmCache = especie;
+        return true;
+    }
+    m_especieEmCache = -1;
+    return false;
+}
+
+bool CMAPlantaBemNivel::EspecieDaQuebra(LONG especie)
+{
+    return m_especies.empty() || EspecieSelecionada(especie);
+}
+
+void CMAPlantaBemNivel::ImprimeBem(RegBem bem, std::size_t j, std::size_t p)
+{
+    const DCP_REL_PARAMETROS& parametros = m_parametros;
+
+    // 1. The date modes of the asset's first word.
+    if (parametros.reldat == 5 && (bem.Atributos & 0x4) == 0)
+        return;
+    if (parametros.reldat == 6 && (bem.Atributos & 0x8) == 0)
+        return;
+
+    // 2.
+    if (!m_especies.empty() && bem.Especie != 0 && !EspecieSelecionada(bem.Especie))
+        return;
+
+    // 3. The natures; a differing one turns the asset's amounts round.
+    LeContaNatureza(bem.ContaPatrimonial);
+    const unsigned naturezaConta = m_naturezaConta;
+    const unsigned naturezaBem = NaturezaBem(bem);
+    const int sinal = naturezaConta == naturezaBem ? 1 : -1;
+
+    // 4.
+    m_interfaces.SetBem(bem);
+    if (!m_interfaces.FiltraDataBem(bem) || !m_interfaces.FiltraTransacoesMarcadas(bem, nullptr))
+        return;
+
+    // 5. The headers before the item's first asset.
+    if (!m_grupoImpresso) {
+        m_grupoImpresso = true;
+        MontaNiveis(p);
+    }
+
+    // 6-8.
+    PreparaLinha(bem, p);
+    PreparaValores(bem, j, naturezaConta, naturezaBem, 0);
+    if (parametros.Nivel == kTodosNiveis || parametros.Nivel == 0) {
+        m_impressao.ImprimeFaixa(FAIXA_BEM, true, false, false, 0);
+        PreparaValores(bem, j, naturezaConta, naturezaBem, 1);
+        const ItemPlantaLocal& item = m_interfaces.TabelaPlantasLocais()[p];
+        ImprimeTransacoes(bem, sinal, static_cast<WORD>(item.Id & 0xFFFF));
+    }
+}
+
+void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
+{
+    (void)p;
+    CMemorias& memorias = Memorias();
+    const GruposDeCampos& grupos = m_interfaces.Grupos();
+
+    // 1.
+    RegistroZEZUCompleto fornecedor{};
+    RegRequerente requerente{};
+    inventario::RegTextos494 textos{};
+
+    // 2. The supplier.
+    if (grupos.lFornecedor) {
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&fornecedor) + 96, &bem.Fornecedor, sizeof bem.Fornecedor);
+        hrUltimo = m_interfaces.Fornecedor().Le(&fornecedor, 0);
+    }
+
+    // 3. The current account and its accounting account.
+    if (static_cast<std::int64_t>(bem.ContaPatrimonial) != m_chaveContaAtual) {
+        m_chaveContaAtual = bem.ContaPatrimonial;
+        m_contaAtual = {};
+        m_contabilAtual = {};
+        hrUltimo = m_interfaces.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &m_contaAtual);
+        hrUltimo = m_interfaces.PlanoContabil()->LeConta(m_contaAtual.IdContaContabil, &m_contabilAtual);
+    }
+    memorias.SetContaDestino(&m_contabilAtual);
+
+    // 4. The inclusion account.
+    if (bem.ContaPatrimonialInclusao != 0) {
+        if (static_cast<std::int64_t>(bem.ContaPatrimonialInclusao) != m_chaveContaInclusao) {
+            m_chaveContaInclusao = bem.ContaPatrimonialInclusao;
+            m_contaInclusao = {};
+            m_contabilInclusao = {};
+            hrUltimo = m_interfaces.PlanoPatrimonial()->LeConta(bem.ContaPatrimonialInclusao, &m_contaInclusao);
+            hrUltimo = m_interfaces.PlanoContabil()->LeConta(m_contaInclusao.IdContaContabil, &m_contabilInclusao);
+        }
+        memorias.SetContaOrigem(&m_contabilInclusao);
+    } else {
+        m_chaveContaInclusao = -1;
+        const RegContaPlano branco{};
+        memorias.SetContaOrigem(&branco);
+    }
+
+    // 5, 6. The managerial accounts.
+    const auto gerencial = [&](DWORD id, std::int64_t& chave, RegContaPlano& conta, void (CMemorias::*passa)(const void*)) {
+        if (id == 0) {
+            chave = -1;
+            conta = {};
+        } else if (static_cast<std::int64_t>(id) != chave) {
+            chave = id;
+            conta = {};
+            hrUltimo = m_interfaces.PlanoGerencial()->LeConta(id, &conta);
+        }
+        (memorias.*passa)(&conta);
+    };
+    gerencial(bem.ContaGerencial, m_chaveGerencialAtual, m_gerencialAtual, &CMemorias::SetGerencialDestino);
+    gerencial(bem.ContaGerencialInclusao, m_chaveGerencialInclusao, m_gerencialInclusao,
+              &CMemorias::SetGerencialOrigem);
+
+    // 7, 8. The asset's plant and location.
+    if (grupos.lPlanta && static_cast<std::int64_t>(bem.Planta) != m_chavePlanta) {
+        m_chavePlanta = bem.Planta;
+        m_planta = {};
+        if (bem.Planta != 0)
+            hrUltimo = m_interfaces.Plantas()->LePlanta(bem.Planta, &m_planta);
+    }
+    if (grupos.lLocal && static_cast<std::int64_t>(bem.Local) != m_chaveLocal) {
+        m_chaveLocal = bem.Local;
+        m_local = {};
+        if (bem.Local != 0)
+            hrUltimo = m_interfaces.Locais()->LeLocal(bem.Local, &m_local);
+    }
+
+    // 9 was read with 5.
+
+    // 10. The species and the texts record.
+    if (grupos.lGrupo500 || grupos.lEspecie) {
+        if (static_cast<std::int64_t>(bem.Especie) != m_chaveEspecie) {
+            m_chaveEspecie = bem.Especie;
+            m_especie = {};
+            m_interfaces.Especie().LeEspecie(bem.Especie, &m_especie);
+            m_interfaces.Especie().VerificaErro(kFonteMAPlantaBemNivel, kLinhaLinhaEspecie);
+        }
+    }
+    if (grupos.lGrupo500) {
+        inventario::CLinhaInventario::TextosComuns(textos, bem, NaturezaBem(bem));
+        const std::string especie = SemBrancosFinais(TextoMAPlantaBemNivel(m_especie.Descricao, 50));
+        Copia(textos.Descricao, especie + " " + std::string(TextoMAPlantaBemNivel(bem.Descricao)), 349);
+        Copia(textos.Codigo,
+              SemBrancosFinais(TextoMAPlantaBemNivel(m_especie.Codigo)) + "-" + std::string(TextoMAPlantaBemNivel(bem.CodBem)), 34);
+        Copia(textos.PisCofins, CBemPisCofins::TextoIndicadorCredito(&bem));
+    }
+
+    // 11.
+    LeRegistroCalculo(bem);
+
+    // 12. The asset's history.
+    memorias.SetTexto(&AreaTrabalho::W12, "");
+    memorias.SetTexto(&AreaTrabalho::W14, "");
+    if (bem.Historico != 0) {
+        RegHistorico historico{};
+        hrUltimo = m_interfaces.Historicos()->LeHistorico(bem.Historico, &historico);
+        ExpandeHistorico(historico, bem.Complemento, sizeof bem.Complemento, memorias.Trabalho.W14);
+        const std::string curto(TextoMAPlantaBemNivel(historico.TextoCurto));
+        memorias.SetTexto(&AreaTrabalho::W12, curto.c_str());
+    }
+
+    // 13. Branch positions become branch numbers.
+    const auto filiais = m_interfaces.TabelaFiliais();
+    const auto numero = [&](WORD& filial) {
+        if (filial >= 1 && filial <= filiais.size())
+            filial = filiais[filial - 1].Codigo;
+    };
+    numero(bem.Filial);
+    numero(bem.SegundaFilial);
+
+    // 14. The related asset's code; the line shows the branch numbers.
+    if (bem.IdPrincipal != 0) {
+        ChaveBem chave{};
+        hrUltimo = m_interfaces.Bens()->LeChave(bem.IdPrincipal, &chave);
+        const std::string codigo(TextoMAPlantaBemNivel(chave.CodBem));
+        memorias.SetTextoW1(codigo.c_str());
+    }
+    memorias.SetBem(&bem);
+
+    // 15.
+    if (grupos.lPlanta)
+        memorias.SetPlanta(&m_planta);
+    if (grupos.lLocal) {
+        memorias.SetLocal(&m_local);
+        if (m_local.IdRequerente != 0)
+            hrUltimo = m_interfaces.ServidorRequerentes()->LeRequerente(m_local.IdRequerente, &requerente);
+        memorias.SetRequerente(&requerente);
+    }
+
+    // 16.
+    memorias.SetConta(&m_contabilAtual);
+    if (grupos.lContaGerencial)
+        memorias.SetContaGerencial(&m_gerencialAtual);
+    if (grupos.lEspecie)
+        memorias.SetEspecie(&m_especie);
+    if (grupos.lGrupo500)
+        memorias.SetRegistro494(&textos);
+    if (grupos.lFornecedor)
+        memorias.SetFornecedor(&fornecedor);
+}
+
+void CMAPlantaBemNivel::LeRegistroCalculo(const RegBem& bem)
+{
+    Registro144 registro{};
+    const HRESULT hr = m_interfaces.Calculos()->LeMes(bem.IdBem, m_dataCalculo, &registro);
+    hrUltimo = hr;
+    if (FAILED(hr) || hr == 1)
+        return;
+    Memorias().SetRegistro144(&registro);
+}
+
+void CMAPlantaBemNivel::PreparaValores(const RegBem& bem, std::size_t j, unsigned naturezaConta,
+                                       unsigned naturezaBem, int segunda)
+{
+    // 1.
+    if (!m_interfaces.Grupos().lGrupo1070)
+        return;
+
+    // 2.
+    Valores576 v{};
+    if (m_parametros.calcul == 1 && j < m_valoresGrupo.size()) {
+        const RegValoresCalculados& c = m_valoresGrupo[j];
+        v[V(0)] = c.Var1070.int64;
+        v[V(8)] = c.Var1071.int64;
+        v[V(16)] = c.Var1072.int64;
+        v[V(24)] = c.Var1073.int64;
+        v[V(32)] = c.Var1074.int64;
+        v[V(40)] = c.Var1087.int64;
+        v[V(48)] = c.Var1075.int64;
+        v[V(56)] = c.Var1076.int64;
+        v[V(64)] = c.Var1077.int64;
+        v[V(72)] = c.Var1078.int64;
+        v[V(80)] = c.Var1079.int64;
+        v[V(88)] = c.Var1080.int64;
+        v[V(96)] = c.Var1081.int64;
+        v[V(392)] = c.Campo246.int64;
+    } else {
+        const std::size_t destinos[] = {V(0), V(8), V(16), V(24), V(32), V(48), V(56), V(64)};
+        for (std::size_t i = 0; i < 8; ++i)
+            v[destinos[i]] = bem.ValoresProprios[i].int64;
+    }
+
+    // 3. A nature other than the account's turns the values round.
+    if (naturezaBem != naturezaConta) {
+        for (std::size_t offset = 0; offset <= 96; offset += 8)
+            if (offset != 40)
+                v[V(offset)] = Produto(v[V(offset)], -1);
+    }
+
+    // 4.
+    v[V(104)] = SomaMAPlantaBemNivel(v[V(0)], v[V(16)]);
+    v[V(112)] = SomaMAPlantaBemNivel(v[V(104)], Produto(v[V(24)], -1));
+
+    if (segunda == 0) {
+        // 5. The break and the level totals.
+        for (std::size_t offset = 0; offset <= 112; offset += 8)
+            if (offset != 40)
+                m_valoresQuebra[V(offset)] = SomaMAPlantaBemNivel(m_valoresQuebra[V(offset)], v[V(offset)]);
+        for (std::size_t i = 0; i < 8; ++i)
+            m_valoresQuebra[V(120) + i] = SomaMAPlantaBemNivel(m_valoresQuebra[V(120) + i], bem.ValoresProprios[i].int64);
+        for (std::size_t offset = 184; offset <= 224; offset += 8)
+            m_valoresQuebra[V(offset)] = 0;
+
+        NoNivelPlanta nivel{};
+        std::size_t k = 0;
+        for (std::size_t offset = 0; offset <= 32; offset += 8)
+            nivel.Totais[k++] = v[V(offset)];
+        for (std::size_t offset = 48; offset <= 112; offset += 8)
+            nivel.Totais[k++] = v[V(offset)];
+        for (std::size_t i = 0; i < 8; ++i)
+            nivel.Totais[k++] = bem.ValoresProprios[i].int64;
+        m_filaNiveisPlanta.SomaTopo(nivel);
+    } else {
+        // 6.
+        v[V(392)] = 0;
+    }
+
+    // 7.
+    Memorias().SetRegistro576(v.data());
+}
+
+void CMAPlantaBemNivel::ImprimeTransacoes(const RegBem& bem, int sinal, WORD idItem)
+{
+    ListaTransacoes(bem.IdBem, m_parametros.datinit, m_parametros.datfimt, kTransferencia, sinal, idItem);
+}
+
+void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int /*tipo*/, int sinal, WORD idItem)
+{
+    CMemorias& memorias = Memorias();
+    const DCP_REL_PARAMETROS& p = m_parametros;
+
+    // 1.
+    DWORD quantidade = 0;
+    DWORD reservado = 0;
+    if (FAILED(hrUltimo = m_interfaces.Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado)) ||
+        quantidade == 0)
+        return;
+    std::vector<DWORD> ids(quantidade);
+    if (FAILED(hrUltimo = m_interfaces.Transacoes()->LeIds(quantidade, ids.data())))
+        return;
+
+    for (DWORD id : ids) {
+        // 2.
+        RegTransacao t{};
+        if (FAILED(hrUltimo = m_interfaces.Transacoes()->LeTransacao(id, &t)))
+            return;
+        const int tipo = static_cast<int>((t.Atributos >> 1) & 0xFF);
+        if (t.Data < inicio || t.Data > fim)
+            continue;
+
+        // 3. The kind's label and total.
+        const char* rotulo = nullptr;
+        int movimento = -1;
+        switch (tipo) {
+        case 5: if (p.bembto) { rotulo = "Baixa Total"; movimento = kBaixaTotal; } break;
+        case 6: if (p.bembpa) { rotulo = "Baixa Parcial"; movimento = kBaixaParcial; } break;
+        case 7: if (p.bemvto) { rotulo = "Venda Total"; movimento = kVendaTotal; } break;
+        case 8: if (p.bemvpa) { rotulo = "Venda Parcial"; movimento = kVendaParcial; } break;
+        case 9:
+        case 21:
+        case 22: if (p.bemdes) rotulo = "Desmembramento"; break;
+        case 10:
+        case 20: if (p.bemagl) rotulo = "Aglutinação"; break;
+        case kTransferencia:
+            if (p.bemtra) {
+                // 4. The places of the transfer; out of the item that it leaves.
+                ItemPlantaLocal item{};
+                if (FAILED(hrUltimo = m_interfaces.Plantas()->LePlanta(t.PlantaOrigem, &item)))
+                    return;
+                memorias.SetPlantaOrigem(&item);
+                item = {};
+                if (FAILED(hrUltimo = m_interfaces.Plantas()->LePlanta(t.PlantaDestino, &item)))
+                    return;
+                memorias.SetPlantaDestino(&item);
+                item = {};
+                if (FAILED(hrUltimo = m_interfaces.Locais()->LeLocal(t.LocalOrigem, &item)))
+                    return;
+                memorias.SetLocalOrigem(&item);
+                item = {};
+                if (FAILED(hrUltimo = m_interfaces.Locais()->LeLocal(t.LocalDestino, &item)))
+                    return;
+                memorias.SetLocalDestino(&item);
+                const WORD origem = m_modo == MODO_PLANTA ? t.PlantaOrigem : t.LocalOrigem;
+                const bool saida = idItem == origem;
+                if ((t.Atributos & kBitsTransferencia) != 0) {
+                    rotulo = saida ? "Saída Transf." : "Entrada Transf.";
+                    movimento = saida ? kSaida : kEntrada;
+                }
+            }
+            break;
+        default: break;
+        }
+        if (!rotulo)
+            continue;
+
+        // 5. The amounts, signed by the natures; the kinds with a total add into it.
+        t.Valores[5].int64 = SomaMAPlantaBemNivel(t.Valores[5].int64, t.Valores[7].int64);
+        std::int64_t valor1535 = SomaMAPlantaBemNivel(t.Montantes[0].int64, t.Valores[0].int64);
+        std::int64_t valor1536 = SomaMAPlantaBemNivel(valor1535, Produto(t.Valores[5].int64, -1));
+        memorias.cyValoresTransacao[4].int64 = Produto(valor1535, sinal);
+        memorias.cyValoresTransacao[5].int64 = Produto(valor1536, sinal);
+        t.Montantes[0].int64 = Produto(t.Montantes[0].int64, sinal);
+        t.Montantes[1].int64 = Produto(t.Montantes[1].int64, sinal);
+        for (std::size_t i = 0; i < std::extent_v<decltype(RegTransacao::Valores)>; ++i)
+            t.Valores[i].int64 = Produto(t.Valores[i].int64, sinal);
+        if (movimento >= 0) {
+            Movimento& total = m_movimentos[static_cast<std::size_t>(movimento)];
+            RegTransacao& a = total.acumulado;
+            a.Montantes[0].int64 = SomaMAPlantaBemNivel(a.Montantes[0].int64, t.Montantes[0].int64);
+            a.Montantes[1].int64 = SomaMAPlantaBemNivel(a.Montantes[1].int64, t.Montantes[1].int64);
+            for (std::size_t i = 0; i < std::extent_v<decltype(RegTransacao::Valores)>; ++i)
+                a.Valores[i].int64 = SomaMAPlantaBemNivel(a.Valores[i].int64, t.Valores[i].int64);
+            total.ativo = true;
+        }
+
+        // 6. The line.
+        if (t.Historico != 0) {
+            RegHistorico historico{};
+            if (FAILED(hrUltimo = m_interfaces.Historicos()->LeHistorico(t.Historico, &historico)))
+                return;
+            ExpandeHistorico(historico, t.Complemento, sizeof t.Complemento, memorias.Trabalho.W15);
+            const std::string curto(TextoMAPlantaBemNivel(historico.TextoCurto));
+            memorias.SetTexto(&AreaTrabalho::W13, curto.c_str());
+            const auto numero = [&](WORD& filial) {
+                RegEmpresa empresa{};
+                hrUltimo = m_interfaces.Filial()->LeEmpresa(filial, &empresa, 1);
+                filial = empresa.CodigoFilial;
+            };
+            numero(t.FilialOrigem);
+            numero(t.FilialDestino);
+        } else {
+            const std::string complemento(TextoMAPlantaBemNivel(t.Complemento, kComplementoHistoricoMAPlantaBemNivel));
+            memorias.SetTexto(&AreaTrabalho::W15, complemento.c_str());
+        }
+        memorias.SetTexto(&AreaTrabalho::W3, rotulo);
+        memorias.SetTransacao(&t);
+        m_impressao.ImprimeFaixa(FAIXA_TRANSACAO, true, false, false, 0);
+        memorias.SetTexto(&AreaTrabalho::W13, "");
+        memorias.SetTexto(&AreaTrabalho::W15, "");
+    }
+
+    // 7.
+    hrUltimo = m_interfaces.Bens()->Fecha();
+}
+
+// ---- The hierarchy ---------------------------------------------------------------------------
+
+HRESULT CMAPlantaBemNivel::BuscaPai(const char* codigo, DWORD* pai)
+{
+    *pai = 0;
+    const qk::Bstr texto(std::string_view(codigo, strnlen(codigo, sizeof ItemPlantaLocal::Codigo)));
+    return m_modo == MODO_PLANTA ? m_interfaces.Plantas()->BuscaPai(texto, pai)
+                                 : m_interfaces.Locais()->BuscaPai(texto, pai);
+}
+
+HRESULT CMAPlantaBemNivel::LeItem(DWORD id, ItemPlantaLocal* item)
+{
+    return m_modo == MODO_PLANTA ? m_interfaces.Plantas()->LePlanta(id, item)
+                                 : m_interfaces.Locais()->LeLocal(id, item);
+}
+
+NoNivelPlanta CMAPlantaBemNivel::No(const ItemPlantaLocal& item, const RegRequerente& requerente, char tipo) const
+{
+    NoNivelPlanta no;
+    no.Numero = item.Numero;
+    niveis::CopiaCampo(no.Codigo, item.CodigoProprio, sizeof item.CodigoProprio);
+    niveis::CopiaCampo(no.Classificacao, item.Codigo, sizeof item.Codigo);
+    no.Tipo = tipo;
+    niveis::CopiaCampo(no.Descricao, item.Descricao, sizeof item.Descricao);
+    niveis::CopiaCampo(no.TextoPessoa1, requerente.Var1353, sizeof requerente.Var1353);
+    niveis::CopiaCampo(no.TextoPessoa2, requerente.Var1357, sizeof requerente.Var1357);
+    niveis::CopiaCampo(no.TextoPessoa3, requerente.Var1354, sizeof requerente.Var1354);
+    no.Valor = item.IdLocalizacao;
+    no.Chave = static_cast<std::int32_t>(item.Id);
+    return no;
+}
+
+void CMAPlantaBemNivel::MontaNiveis(std::size_t p)
+{
+    CFilaNiveisPlanta& fila = m_filaNiveisPlanta;
+    const ItemPlantaLocal& item = m_interfaces.TabelaPlantasLocais()[p];
+    const auto requerentes = m_interfaces.TabelaRequerentes();
+    const RegRequerente requerente = p < requerentes.size() ? requerentes[p] : RegRequerente{};
+    const std::string codigo(TextoMAPlantaBemNivel(item.Codigo));
+
+    // 1. Another parent: levels close down to an ancestor of the item.
+    if (fila.nUltimoPai > 0) {
+        DWORD pai = 0;
+        hrUltimo = BuscaPai(item.Codigo, &pai);
+        if (static_cast<WORD>(pai) != static_cast<WORD>(fila.nUltimoPai)) {
+            for (;;) {
+                FechaNivel();
+                if (fila.Quantidade() == 0) {
+                    fila.Esvazia();
+                    fila.lInsercaoOrdenada = 0;
+                    break;
+                }
+                const std::string_view topo(TextoMAPlantaBemNivel(fila.Topo()->Classificacao));
+                if (codigo.compare(0, topo.size(), topo) == 0) {
+                    fila.lInsercaoOrdenada = 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    // 2, 3.
+    fila.Acumula(No(item, requerente, 'A'));
+    DWORD pai = 0;
+    hrUltimo = BuscaPai(item.Codigo, &pai);
+    fila.nUltimoPai = static_cast<std::int32_t>(pai);
+
+    // 4. The ancestors, up to a root, a self-parent or an id seen before.
+    if (pai != 0) {
+        fila.nNivelLimite = m_parametros.Nivel;
+        std::set<DWORD> vistos{item.Id, pai};
+        DWORD atual = pai;
+        for (;;) {
+            ItemPlantaLocal ancestral{};
+            hrUltimo = LeItem(atual, &ancestral);
+            RegRequerente seu{};
+            hrUltimo = m_interfaces.ServidorRequerentes()->LeRequerente(ancestral.IdRequerente, &seu);
+            fila.Empilha(No(ancestral, seu, 'T'));
+            DWORD proximo = 0;
+            hrUltimo = BuscaPai(ancestral.Codigo, &proximo);
+            if (proximo == 0 || proximo == ancestral.Id || !vistos.insert(proximo).second)
+                break;
+            atual = proximo;
+        }
+    }
+
+    // 5.
+    fila.ImprimeCabecalhos(m_impressao, Contexto(), FAIXA_CABECALHO);
+}

@@ -1,0 +1,783 @@
+#include "ZTCPGeradorS/reports/razao/MARazao.h"
+
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "framework/DiaMesAno.h"
+#include "idl/suite/IQKCN_Filial.h"
+#include "idl/suite/IServidorPropriedades.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+
+#include <algorithm>
+#include <cstring>
+
+using razao::MontanteA;
+using razao::Vetor;
+using razao::VetorDe;
+
+namespace {
+
+constexpr std::int32_t kFaixasTituloMARazao = 2;
+constexpr std::int32_t kFaixaContaMARazao = 1;
+constexpr std::int32_t kFaixaTotaisConta = 14;
+constexpr std::int32_t kFaixaTotaisFilial = 15;
+constexpr std::int32_t kFaixaAbreFilial = 16;
+constexpr std::int32_t kFaixaFechaFilial = 17;
+
+// Report errors of the branch modes.
+constexpr std::int16_t kErroDadosFilial = 5009;
+// The report error word is 16 bits: 36081 is kept as its bit pattern.
+constexpr std::int16_t kErroNomeFilial = static_cast<std::int16_t>(std::uint16_t{36081});
+
+// Transfer flags of a movement, and the attribute bits of an asset.
+constexpr DWORD kEntreContas = 0x200;
+constexpr DWORD kEntreFiliais = 0x10000;
+constexpr DWORD kTransferenciaTardia = 0x100000;
+constexpr DWORD kTransfereConta = 0x1;
+// Entries with bit 2 or 3 of their flags are left out.
+constexpr DWORD kEntradaExcluida = 0x4 | 0x8;
+
+// Kinds of the movements.
+constexpr unsigned kBaixaTotalMARazao = 5;
+constexpr unsigned kVendaTotalMARazao = 7;
+constexpr unsigned kDesmembramento = 9;
+
+// The groups of the computation.
+using enum razao::Grupo;
+
+// The ledger's bands 2 to 13.
+constexpr razao::FormaFaixas kForma{};
+
+WORD MesDe(WORD dia)
+{
+    return DiaParaCompetencia(&dia);
+}
+
+char Marca(DWORD atributos, DWORD bit)
+{
+    return (atributos & bit) ? 's' : 'n';
+}
+
+// Sets the flag characters `primeira` and `primeira + 1` of a group from a transfer's bits.
+void MarcaTransferencia(razao::GrupoMovimento& g, std::size_t primeira, DWORD atributos)
+{
+    if (atributos & kEntreContas)
+        g.Marcas[primeira] = 's';
+    if (atributos & kEntreFiliais)
+        g.Marcas[primeira + 1] = 's';
+}
+
+
+}   // namespace
+
+CMARazao::CMARazao()
+{
+    ZeraTotaisConta();
+    m_totaisFilial.Marcas = {'n', 'n', 'n', 'n'};
+}
+
+CMARazao::~CMARazao()
+{
+    LiberaServidores();
+}
+
+// ---- The run ------------------------------------------------------------------------------
+
+bool CMARazao::Imprime()
+{
+    m_correntes = {};
+    if (!AbreServidores()) {
+        LiberaServidores();
+        return false;
+    }
+    const std::uint8_t tipoFilial = m_parametros.TipoFilial;
+    const std::uint8_t tipoEmissao = m_parametros.TipoEmissao;
+    const WORD filial = m_parametros.Filial;
+    if (tipoFilial == 0 && tipoEmissao == 0) {
+        CarregaFiliais(0);
+        SelecionaIndice();
+        ImprimeFilial();
+        LiberaFilial();
+    } else if (tipoFilial == 0 && tipoEmissao == 1) {
+        // The loop runs over its own copy of the user's flags: loading one branch clears the
+        // others from the report's block.
+        DEF_FILIAIS_ATIVAS flags{};
+        m_pAcesso->LeFiliaisAtivas(m_usuario, &flags);
+        for (WORD b : razao::Filiais::Visiveis(flags, 1)) {
+            if (!ImprimeFilialEmolurada(b)) {
+                LiberaServidores();
+                return false;
+            }
+        }
+    } else if (tipoFilial == 1 && filial > 0) {
+        if (!ImprimeFilialEmolurada(filial)) {
+            LiberaServidores();
+            return false;
+        }
+    }
+    m_impressao.Finaliza();
+    LiberaServidores();
+    return true;
+}
+
+// One branch between bands 16 and 17.
+bool CMARazao::ImprimeFilialEmolurada(WORD filial)
+{
+    CarregaFiliais(filial);
+    DadosComplementaresFilial dados{};
+    IQKCN_Filial* componente = m_interfaces.Filial();
+    hrUltimo = componente ? componente->LeDadosComplementares(filial, &dados) : E_POINTER;
+    if (FAILED(hrUltimo)) {
+        nErroRelatorio = kErroDadosFilial;
+        return false;
+    }
+    if (CMemorias* memorias = Memorias())
+        memorias->SetDadosComplementaresFilial(&dados);
+    if (!m_impressao.ImprimeFaixa(kFaixaAbreFilial, true, false, false, 0))
+        return false;
+    SelecionaIndice();
+    ImprimeFilial();
+    if (!m_impressao.ImprimeFaixa(kFaixaFechaFilial, true, false, false, 0))
+        return false;
+    LiberaFilial();
+    return true;
+}
+
+bool CMARazao::AbreServidores()
+{
+    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, m_pAcesso)))
+        return false;
+    m_interfaces.SetContexto(m_contexto);
+    m_interfaces.SetParametros(m_parametros);
+    m_interfaces.ConectaFilial();
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)))
+        return false;
+    if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
+        return false;
+
+    m_contexto.nFaixasTitulo = kFaixasTituloMARazao;
+    m_impressao.SetContexto(m_contexto);
+    if (!m_impressao.Inicia(true)) {
+        nErroRelatorio = 1;
+        return false;
+    }
+
+    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
+    m_usuario = p.hUsuario;
+    m_secao = p.nSecao;
+    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
+    const qk::Bstr empresa{std::string_view(m_empresa)};
+
+    BlocoAberturaFiliais bloco{};
+    std::memcpy(bloco.Empresa, m_empresa.data(), std::min<std::size_t>(m_empresa.size(), 24));
+    bloco.Usuario = m_usuario;
+    bloco.Secao = m_secao;
+    m_pAcesso->Abre(bloco);
+    m_pPlano->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'C'));
+    m_pPlano->Prepara(0, 0);
+    m_pPatrimonial->Abre(empresa, m_usuario, m_secao);
+    m_pBens->Abre(empresa, m_usuario, m_secao);
+    m_pTransacoes->Abre(empresa, m_usuario, m_secao);
+    m_filtro = FiltroCalculo{};
+    return true;
+}
+
+void CMARazao::SelecionaIndice()
+{
+    razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, bDeprecTransfBruta);
+    m_indicesPorMes.Limpa();
+}
+
+void CMARazao::CarregaFiliais(WORD filial)
+{
+    m_todasFiliais.clear();
+    m_filiais.Limpa();
+    m_filtro.QuantidadeFiliais = 0;
+    IQKCN_Filial* componente = m_interfaces.Filial();
+    if (filial == 0) {
+        m_flags = DEF_FILIAIS_ATIVAS{};
+        m_pAcesso->LeFiliaisAtivas(m_usuario, &m_flags);
+        WORD quantidade = 0;
+        if (componente)
+            componente->QuantidadeFiliais(&quantidade);
+        std::vector<RegFilial> filiais(quantidade);
+        if (componente && quantidade)
+            componente->LeFiliais(quantidade, filiais.data());
+        for (const RegFilial& f : filiais)
+            m_todasFiliais.push_back(f.Codigo);
+    } else {
+        RegEmpresa empresa{};
+        if (componente)
+            componente->LeEmpresa(filial, &empresa, 1);
+        if (CMemorias* memorias = Memorias())
+            memorias->SetEmpresa(&empresa);
+        m_todasFiliais.push_back(filial);
+        qk::Bstr nome;
+        hrUltimo = componente ? componente->LeTextoFilial(filial, &nome, 1) : E_POINTER;
+        if (FAILED(hrUltimo)) {
+            // The branch is printed without selected branches.
+            nErroRelatorio = kErroNomeFilial;
+            return;
+        }
+        if (CMemorias* memorias = Memorias())
+            memorias->SetTextoFilial(nome.ToLatin1().c_str());
+        m_flags = DEF_FILIAIS_ATIVAS{};
+        if (filial < razao::Filiais::kMaximo)
+            m_flags.FiliaisAtivas[filial] = 1;
+    }
+    for (WORD b : razao::Filiais::Visiveis(m_flags))
+        m_filiais.Inclui(b);
+    m_filtro.QuantidadeFiliais = static_cast<WORD>(m_filiais.Numeros().size());
+}
+
+void CMARazao::CarregaContas()
+{
+    m_contasProprias = razao::ContasDoPlano(m_pPatrimonial.Get(), m_pPlano.Get());
+}
+
+void CMARazao::MarcaTiposValor()
+{
+    m_tiposValor = razao::TiposValor(m_parametros);
+}
+
+bool CMARazao::ImprimeFilial()
+{
+    CMemorias* memorias = Memorias();
+    char nome[TAM_NOME_FILIAL]{};
+    if (m_interfaces.BuscaNomeFilial(nome) && memorias)
+        memorias->SetNomeFilial(nome);
+    char texto[TAM_NOME_FILIAL]{};
+    if (m_interfaces.BuscaDadosFilial(texto) && memorias) {
+        memorias->SetTextoFilial(texto);
+        memorias->SetDadosComplementaresFilial(&m_interfaces.DadosFilial());
+    }
+
+    m_itemConta = RegContaPlano{};
+    if (m_pRegistrosConta && m_nRegistrosConta > 0) {
+        m_contas = std::span(m_pRegistrosConta, m_nRegistrosConta);
+    } else {
+        CarregaContas();
+        m_contas = m_contasProprias;
+    }
+    razao::OrdenaContas(m_contas);
+    MarcaTiposValor();
+
+    std::vector<DWORD> ids;
+    ids.reserve(m_contas.size());
+    for (const DCP_REL_REGISTRO_CONTA& c : m_contas)
+        ids.push_back(c.PosicaoCP);
+    const WORD primeiro = m_parametros.datini;
+    const WORD ultimo = m_parametros.datfim;
+    m_filtro.QuantidadeLista1 = static_cast<DWORD>(ids.size());
+    m_filtro.MesInicial = primeiro;
+    m_filtro.MesFinal = ultimo;
+    std::copy(m_tiposValor.begin(), m_tiposValor.end(), m_filtro.TiposValor);
+
+    m_calculos = razao::CarregaCalculos(m_pArquivo.Get(), m_empresa, m_filtro, ids, m_filiais.Numeros(),
+                                        razao::ChaveConta::Patrimonial);
+    m_movimentos.Libera();
+    m_movimentos = razao::CarregaMovimentos(m_pBens.Get(), m_pTransacoes.Get(), primeiro, ultimo,
+                                            razao::ChaveConta::Patrimonial);
+    const razao::TransferenciasPorConta transferencias(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
+    ZeraTotaisConta();
+
+    for (std::size_t i = 0; i < m_contas.size(); ++i) {
+        const DCP_REL_REGISTRO_CONTA& conta = m_contas[i];
+        const DWORD id = conta.PosicaoCP;
+        RegContaPatrimonial patrimonial{};
+        m_pPatrimonial->AbreLeitura();
+        m_pPatrimonial->LeConta(id, &patrimonial);
+        m_pPatrimonial->FechaLeitura();
+        m_nNatureza = patrimonial.Atributos >> 30;
+        m_correntes = {};
+        bool cabecalho = false;
+        bool impresso = false;
+        for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
+            m_mes = static_cast<WORD>(mes);
+            const int calculo = razao::BuscaCalculo(m_calculos, id, m_mes, razao::ChaveConta::Patrimonial);
+            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
+            LimpaListas();
+            ZeraAcumuladores();
+            ZeraResumo();
+            CalculaMes(id, transferencias.Da(id, m_mes));
+            if (calculo < 0 && !razao::TemLinhas(m_listas))
+                continue;
+            if (!cabecalho) {
+                ImprimeCabecalho(conta, patrimonial);
+                cabecalho = true;
+            }
+            if (calculo >= 0)
+                ResumoCalculado(m_calculos[static_cast<std::size_t>(calculo)]);
+            else
+                ResumoSemCalculo();
+            ImprimeResumo();
+            impresso = true;
+        }
+        const bool ultimaDoId = i + 1 == m_contas.size() || m_contas[i + 1].PosicaoCP != id;
+        if (ultimaDoId && impresso) {
+            ImprimeTotaisConta();
+            ZeraTotaisConta();
+        }
+    }
+    ImprimeTotaisFilial();
+    return true;
+}
+
+void CMARazao::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta, const RegContaPatrimonial& patrimonial)
+{
+    m_impressao.SetGravaPaginas(true);
+    m_itemConta = RegContaPlano{};
+    m_itemConta.Id = conta.PosicaoCP;
+    razao::CopiaCampo(m_itemConta.Classificacao, conta.Classificacao, 32);
+    razao::CopiaCampo(m_itemConta.Codigo, conta.Codigo, 12);
+    razao::CopiaCampo(m_itemConta.Descricao, conta.Nome, 52);
+    RegContaParalela paralela{};
+    m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
+    if (CMemorias* memorias = Memorias()) {
+        memorias->SetConta(&m_itemConta);
+        memorias->SetContaParalela(&paralela);
+        memorias->Trabalho.W19 = conta.taxa;
+        memorias->Trabalho.W20 = patrimonial.Taxa2;
+    }
+    m_impressao.ImprimeFaixa(kFaixaContaMARazao, true, false, false, 0);
+}
+
+void CMARazao::ImprimeResumo()
+{
+    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kForma);
+    AcumulaTotais();
+}
+
+void CMARazao::ImprimeTotaisConta()
+{
+    const Registro720 registro = razao::RegistroTotais(m_totaisConta, true);
+    if (CMemorias* memorias = Memorias())
+        memorias->SetRegistro720(&registro);
+    m_impressao.ImprimeFaixa(kFaixaTotaisConta, true, false, false, 0);
+}
+
+void CMARazao::ImprimeTotaisFilial()
+{
+    const Registro720 registro = razao::RegistroTotais(m_totaisFilial, true);
+    if (CMemorias* memorias = Memorias())
+        memorias->SetRegistro720(&registro);
+    m_impressao.ImprimeFaixa(kFaixaTotaisFilial, true, false, false, 0);
+    // The whole record is cleared: its flag characters become zero bytes.
+    m_totaisFilial = razao::Totais{};
+    m_totaisFilial.Marcas = {};
+}
+
+void CMARazao::ZeraTotaisConta()
+{
+    m_totaisConta.ZeraValores();
+    m_totaisConta.Marcas = {'n', 'n', 'n', 'n'};
+}
+
+void CMARazao::LiberaFilial()
+{
+    m_todasFiliais.clear();
+    m_filiais.Limpa();
+    LimpaListas();
+    m_calculos.clear();
+    m_movimentos.Libera();
+}
+
+void CMARazao::LiberaServidores()
+{
+    m_pIndices.Release();
+    if (m_pArquivo)
+        m_pArquivo.Release();
+    m_pAcesso.Release();
+    m_pPlano.Release();
+    m_pPatrimonial.Release();
+    m_pBens.Release();
+    m_pTransacoes.Release();
+    m_interfaces.Finaliza();
+}
+
+// ---- One account and month ------------------------------------------------------------------
+
+void CMARazao::LimpaListas()
+{
+    for (auto& lista : m_listas)
+        lista.clear();
+}
+
+void CMARazao::ZeraAcumuladores()
+{
+    m_entradas = {};
+    m_grupos = {};
+}
+
+void CMARazao::ZeraResumo()
+{
+    m_resumo = razao::Resumo{};
+}
+
+HRESULT CMARazao::LeChave(DWORD idBem, ChaveBem& chave)
+{
+    chave = ChaveBem{};
+    if (!m_pBens)
+        return E_POINTER;
+    return m_pBens->LeChave(idBem, &chave);
+}
+
+Vetor CMARazao::ComNatureza(Vetor v, DWORD atributos) const
+{
+    const DWORD natureza = atributos >> 30;
+    return natureza != 0 && natureza != m_nNatureza ? -v : v;
+}
+
+void CMARazao::CalculaMes(DWORD conta)
+{
+    CalculaMes(conta, razao::TransferenciasDoMes(m_movimentos.transferencias, conta, m_mes,
+                                                 razao::ChaveConta::Patrimonial));
+}
+
+void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferencias)
+{
+    const auto chave = razao::ChaveConta::Patrimonial;
+    auto qualifica = [&](const RegTransacao& t) {
+        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDe(t.Data) == m_mes;
+    };
+
+    // 1. Entries: those of account 0 (first in the list) count for every account.
+    auto conta_entrada = [&](const RegEntradaBem& e) {
+        if (!FilialSelecionada(e.Filial) || MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8) ||
+            (e.Atributos & kEntradaExcluida))
+            return;
+        std::array<std::int64_t, 4> v{};
+        for (std::size_t k = 0; k < 4; ++k)
+            v[k] = e.Valores[k].int64;
+        const DWORD natureza = DWORD{e.Atributos} >> 30;
+        if (natureza != 0 && natureza != m_nNatureza)
+            for (auto& x : v)
+                x = -x;
+        for (std::size_t k = 0; k < 4; ++k)
+            m_entradas[k] += v[k];
+        AcumulaEntrada(e.Data, v[0], v[1], v[3]);
+    };
+    const auto& entradas = m_movimentos.entradas;
+    for (std::size_t i = 0; i < entradas.size() && razao::ContaDe(entradas[i], chave) == 0; ++i)
+        conta_entrada(entradas[i]);
+    if (conta != 0)
+        for (std::size_t i = razao::Inicio(entradas, conta, chave);
+             i < entradas.size() && razao::ContaDe(entradas[i], chave) == conta; ++i)
+            conta_entrada(entradas[i]);
+
+    // 2.
+    if (m_pBens) {
+        m_pBens->Fecha();
+        m_pBens->Marca73();
+        m_pBens->Marca79();
+    }
+
+    // 3, 4. Write-offs: only this read of an attribute record is tested.
+    bool tardia = false;
+    const auto& baixas = m_movimentos.baixas;
+    for (std::size_t i = razao::Inicio(baixas, conta, chave); i < baixas.size() && baixas[i].ContaPatrimonialOrigem == conta;
+         ++i) {
+        const RegTransacao& t = baixas[i];
+        if (!qualifica(t))
+            continue;
+        ChaveBem atributos{};
+        if (LeChave(t.IdBem, atributos) != S_OK)
+            continue;
+        tardia = (atributos.Atributos & kTransferenciaTardia) ? ColetaTransacoes(t.IdBem, m_mes) : false;
+        if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8))
+            continue;
+        const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
+        if (razao::Tipo(t) == kBaixaTotalMARazao) {
+            m_grupos[G2] += v;
+            AcumulaBaixaTotal(t.Data, v.A, v.D, v.M[9]);
+        } else {
+            m_grupos[tardia ? G9 : G4] += v;
+            AcumulaBaixaParcial(t.Data, v.A, v.D, v.M[9]);
+        }
+    }
+
+    // 5. Sales: only those with bit 0 of their flags.
+    const auto& vendas = m_movimentos.vendas;
+    for (std::size_t i = razao::Inicio(vendas, conta, chave); i < vendas.size() && vendas[i].ContaPatrimonialOrigem == conta;
+         ++i) {
+        const RegTransacao& t = vendas[i];
+        if (!qualifica(t))
+            continue;
+        ChaveBem atributos{};
+        LeChave(t.IdBem, atributos);
+        if (!(t.Atributos & 1) || !razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8))
+            continue;
+        const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
+        if (razao::Tipo(t) == kVendaTotalMARazao) {
+            m_grupos[G3] += v;
+            AcumulaVendaTotal(t.Data, v.A, v.D, v.M[9]);
+        } else {
+            m_grupos[G5] += v;
+            AcumulaVendaParcial(t.Data, v.A, v.D, v.M[9]);
+        }
+    }
+
+    // 6. Transfers: the records of the month, in the list's order. A record that cannot touch
+    // this account is not read (its reads would change nothing).
+    for (const std::uint32_t posicao : transferencias) {
+        if (posicao >= m_movimentos.transferencias.size())
+            continue;
+        RegTransacao& t = m_movimentos.transferencias[posicao];
+        if (MesDe(t.Data) != m_mes)
+            continue;
+        const DWORD origem = t.ContaPatrimonialOrigem;
+        const DWORD destino = t.ContaPatrimonialDestino;
+        if (origem != conta && destino != conta)
+            continue;
+        ChaveBem atributos{};
+        LeChave(t.IdBem, atributos);
+        RegDatasBem datas{};
+        if (m_pBens)
+            m_pBens->LeDatas(t.IdBem, &datas);
+        if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8) || !(atributos.Atributos & kTransfereConta))
+            continue;
+        const DWORD bits = t.Atributos;
+        const bool transfere = (bits & (kEntreContas | kEntreFiliais)) != 0;
+        const bool mesmoMes = MesDe(datas.DataInicioUso) == MesDe(t.Data) && bDeprecTransfBruta == 0;
+        if (origem == conta && FilialSelecionada(t.FilialOrigem) && transfere) {
+            if (mesmoMes) {
+                m_grupos[G10] += ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
+                MarcaTransferencia(m_grupos[G10], 2, bits);
+                // For this and every later use of the record in the branch.
+                for (std::size_t k : {1, 7, 8, 11})
+                    t.Valores[k].int64 = 0;
+            }
+            const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em324), atributos.Atributos);
+            m_grupos[G1] += v;
+            MarcaTransferencia(m_grupos[G1], 2, bits);
+            const Vetor linha = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
+            AcumulaSaidaTransf(t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas), Marca(bits, kEntreFiliais));
+        }
+        const bool entra = destino == conta ||
+                           (destino == 0 && origem == conta && WORD{t.FilialOrigem} != WORD{t.FilialDestino});
+        if (entra && FilialSelecionada(t.FilialDestino) && transfere) {
+            if (mesmoMes) {
+                m_grupos[G11] += ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
+                MarcaTransferencia(m_grupos[G11], 0, bits);
+            }
+            const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em324), atributos.Atributos);
+            m_grupos[G0] += v;
+            MarcaTransferencia(m_grupos[G0], 0, bits);
+            const Vetor linha = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
+            AcumulaEntradaTransf(t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas),
+                                 Marca(bits, kEntreFiliais));
+        }
+    }
+
+    // 7. The fourth list takes no part. 8. Splits.
+    const auto& desmembramentos = m_movimentos.desmembramentos;
+    for (std::size_t i = razao::Inicio(desmembramentos, conta, chave);
+         i < desmembramentos.size() && desmembramentos[i].ContaPatrimonialOrigem == conta; ++i) {
+        const RegTransacao& t = desmembramentos[i];
+        if (!qualifica(t) || razao::Tipo(t) != kDesmembramento)
+            continue;
+        ChaveBem atributos{};
+        LeChave(t.IdBem, atributos);
+        if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8))
+            continue;
+        m_grupos[G8] += ComNatureza(VetorDe(t, MontanteA::Em324), atributos.Atributos);
+    }
+}
+
+bool CMARazao::ColetaTransacoes(DWORD idBem, WORD mes) const
+{
+    WORD ultimaBaixa = 0;
+    for (const RegTransacao& t : m_movimentos.baixas)
+        if (t.IdBem == idBem && MesDe(t.Data) == mes)
+            ultimaBaixa = std::max(ultimaBaixa, WORD{t.Data});
+    return std::any_of(m_movimentos.transferencias.begin(), m_movimentos.transferencias.end(), [&](const RegTransacao& t) {
+        return t.IdBem == idBem && MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
+    });
+}
+
+void CMARazao::AcumulaEntrada(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
+{
+    razao::AcumulaLinha(m_listas[razao::kEntrada], dia, v1, v2, v3);
+}
+
+void CMARazao::AcumulaEntradaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial)
+{
+    razao::AcumulaLinha(m_listas[razao::kEntradaTransf], dia, v1, v2, v3, conta, filial);
+}
+
+void CMARazao::AcumulaSaidaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial)
+{
+    razao::AcumulaLinha(m_listas[razao::kSaidaTransf], dia, v1, v2, v3, conta, filial);
+}
+
+void CMARazao::AcumulaBaixaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
+{
+    razao::AcumulaLinha(m_listas[razao::kBaixaTotal], dia, v1, v2, v3);
+}
+
+void CMARazao::AcumulaBaixaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
+{
+    razao::AcumulaLinha(m_listas[razao::kBaixaParcial], dia, v1, v2, v3);
+}
+
+void CMARazao::AcumulaVendaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
+{
+    razao::AcumulaLinha(m_listas[razao::kVendaTotal], dia, v1, v2, v3);
+}
+
+void CMARazao::AcumulaVendaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
+{
+    razao::AcumulaLinha(m_listas[razao::kVendaParcial], dia, v1, v2, v3);
+}
+
+// ---- The summary block --------------------------------------------------------------------
+
+void CMARazao::ResumoCalculado(const RegCalculoMensal& registro)
+{
+    const razao::Celulas c(registro);
+    const auto& g = m_grupos;
+    const auto& e = m_entradas;
+    razao::Resumo& r = m_resumo;
+    // S: the write-offs and sales; P: the partial ones.
+    const auto soma = [&](std::initializer_list<std::size_t> grupos, auto campo) {
+        std::int64_t total = 0;
+        for (std::size_t i : grupos)
+            total += campo(g[i]);
+        return total;
+    };
+    const auto A = [](const Vetor& v) { return v.A; };
+    const auto D = [](const Vetor& v) { return v.D; };
+    const auto M = [](std::size_t k) { return [k](const Vetor& v) { return v.M[k]; }; };
+
+    r.VC = {c.C58 + c.C74 - g[G2].A - g[G3].A, c.C66 - g[G2].D - g[G3].D, c.C146 - g[G2].M[9] - g[G3].M[9]};
+    r.SA = {r.VC[0] - c.C82 - g[G8].M[1] + soma({G2, G3, G4, G5, G9}, A) + g[G1].A + g[G1].M[0] + g[G1].M[1] -
+                g[G0].A - g[G0].M[0] - e[0],
+            r.VC[1] + soma({G2, G3, G4, G5, G9}, D) + g[G1].D - g[G0].D - e[1],
+            r.VC[2] + soma({G2, G3, G4, G5}, M(9)) + g[G1].M[9] - g[G0].M[9] - e[3]};
+    r.CM = c.C82 + g[G8].M[1];
+    r.BD = {soma({G2, G3, G4, G5}, M(5)) + soma({G2, G3, G4, G5}, M(7)),
+            soma({G2, G3, G4, G5}, M(6)) + soma({G2, G3, G4, G5}, M(8)),
+            soma({G2, G3, G4, G5}, M(10)) + soma({G2, G3, G4, G5}, M(11))};
+    r.DA = {c.C114 - r.BD[0] + soma({G4, G5}, M(5)) + soma({G4, G5}, M(7)),
+            c.C122 - r.BD[1] + soma({G4, G5}, M(6)) + soma({G4, G5}, M(8)),
+            c.C154 - r.BD[2] + soma({G4, G5}, M(10)) + soma({G4, G5}, M(11))};
+    r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
+    r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
+    if (bDeprecTransfBruta == 0) {
+        r.DE[0] -= g[G11].M[7];
+        r.DE[1] -= g[G11].M[8];
+        r.DE[2] -= g[G11].M[11];
+    }
+    r.DM = {c.C130 + soma({G4, G5}, M(7)), c.C138 + soma({G4, G5}, M(8)) - g[G10].M[8], c.C162 + soma({G4, G5}, M(11))};
+    r.CDA = c.C90;
+    r.CDM = 0;
+    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+
+    // The running values of the account.
+    auto& R = m_correntes;
+    if (registro.Mes == m_parametros.dcalde || m_parametros.dcalde == m_parametros.dcalat) {
+        R[0] += c.C114 - c.C130 + g[G4].M[5] - g[G0].M[5] + g[G1].M[5];
+        R[1] += c.C122 - c.C138;
+    }
+    if (m_mes == m_parametros.dcalde)
+        R[2] += R[0];
+    R[2] += g[G0].M[1] - g[G1].M[1] - r.BD[0] - g[G1].M[5] + g[G0].M[5] + r.DM[0];
+    if (CMemorias* memorias = Memorias(); memorias && memorias->Acumulador10001()) {
+        // 11001 to 11003: positions 1000 to 1002 of the accumulators from 10001.
+        for (std::size_t k = 0; k < 3; ++k)
+            memorias->Acumulador10001()[1000 + k] = razao::EmDouble(R[k]);
+    }
+}
+
+void CMARazao::ResumoSemCalculo()
+{
+    const auto& g = m_grupos;
+    const auto& e = m_entradas;
+    razao::Resumo& r = m_resumo;
+    const auto soma = [&](std::initializer_list<std::size_t> grupos, auto campo) {
+        std::int64_t total = 0;
+        for (std::size_t i : grupos)
+            total += campo(g[i]);
+        return total;
+    };
+    const auto A = [](const Vetor& v) { return v.A; };
+    const auto D = [](const Vetor& v) { return v.D; };
+    const auto M = [](std::size_t k) { return [k](const Vetor& v) { return v.M[k]; }; };
+
+    r.VC = {0, 0, 0};
+    r.SA = {soma({G2, G3, G4, G5, G9}, A) + g[G1].A + g[G1].M[0] + g[G1].M[1] - g[G0].A - g[G0].M[0] - g[G0].M[1] -
+                e[0] - e[2],
+            soma({G2, G3, G4, G5, G9}, D) + g[G1].D - g[G0].D - e[1],
+            soma({G2, G3, G4, G5}, M(9)) + g[G1].M[9] - g[G0].M[9]};
+    r.CM = 0;
+    r.BD = {soma({G2, G3, G4, G5}, M(5)) + soma({G2, G3, G4, G5}, M(7)),
+            soma({G2, G3, G4, G5}, M(6)) + soma({G2, G3, G4, G5}, M(8)),
+            soma({G2, G3, G4, G5}, M(10)) + soma({G2, G3, G4, G5}, M(11))};
+    r.DA = {soma({G2, G3}, M(5)) + soma({G2, G3}, M(7)) - g[G10].M[7],
+            r.BD[1] + soma({G4, G5}, M(6)) + soma({G4, G5}, M(8)) - g[G10].M[8],
+            r.BD[2] + soma({G4, G5}, M(10)) + soma({G4, G5}, M(11))};
+    r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
+    r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
+    if (bDeprecTransfBruta == 0) {
+        r.DE[0] -= g[G11].M[7];
+        r.DE[1] -= g[G11].M[8];
+        r.DE[2] -= g[G11].M[11];
+    }
+    r.DM = {soma({G4, G5}, M(7)) - g[G10].M[7], soma({G4, G5}, M(8)) - g[G10].M[8], soma({G4, G5}, M(11))};
+    r.CDA = 0;
+    r.CDM = 0;
+    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+}
+
+razao::Incrementos CMARazao::IncrementosMes() const
+{
+    const auto& g = m_grupos;
+    const auto& r = m_resumo;
+    const auto S = [&](auto campo) { return campo(g[G2]) + campo(g[G3]) + campo(g[G4]) + campo(g[G5]); };
+    return {m_entradas[0],
+            g[G0].A + g[G0].M[0] + g[G0].M[1],
+            r.DE[0],
+            g[G1].A + g[G1].M[0] + g[G1].M[1],
+            r.DS[0],
+            r.CM,
+            r.DM[0],
+            r.DM[1],
+            S([](const Vetor& v) { return v.A; }),
+            r.BD[0],
+            r.CDA,
+            r.CDM,
+            m_entradas[3],
+            g[G0].M[9],
+            r.DE[2],
+            g[G1].M[9],
+            r.DS[2],
+            r.DM[2],
+            S([](const Vetor& v) { return v.M[9]; }),
+            r.BD[2]};
+}
+
+void CMARazao::AcumulaTotais()
+{
+    const razao::Incrementos incrementos = IncrementosMes();
+    const auto& g = m_grupos;
+    const std::array<bool, 4> marcas = {g[G0].Marca(0) || g[G11].Marca(0), g[G0].Marca(1),
+                                        g[G1].Marca(2) || g[G10].Marca(2), g[G1].Marca(3) || g[G10].Marca(3)};
+    m_totaisConta.Soma(incrementos);
+    // The branch receives the month's increment: the account's running totals would count
+    // every month again in each later month of a longer period.
+    m_totaisFilial.Soma(incrementos);
+    for (std::size_t i = 0; i < marcas.size(); ++i) {
+        if (!marcas[i])
+            continue;
+        m_totaisConta.Marcas[i] = 's';
+        m_totaisFilial.Marcas[i] = 's';
+    }
+}
