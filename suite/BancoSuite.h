@@ -1,7 +1,7 @@
 // The suite's database of one company (suite.db in its data folder) as the stand-ins use
 // it: one connection per database file as it is, shared by every stand-in of the process that
-// opened that company while the file stays unchanged, prepared statements with their parameters, and records read from rows
-// through the record tables (RecordTables.h).
+// opened that company while the file stays unchanged, prepared statements with their
+// parameters, and records read from rows through the record tables (RecordTables.h).
 #pragma once
 
 #include "platform/win/MemoriaGrande.h"
