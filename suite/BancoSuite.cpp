@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -119,6 +120,40 @@ std::uint64_t LeVersao(int arquivo)
     const std::uint64_t contador = (std::uint64_t{cabecalho[6]} << 24) | (std::uint64_t{cabecalho[7]} << 16) |
                                    (std::uint64_t{cabecalho[8]} << 8) | cabecalho[9];
     return (contador << 1) | 1u;
+}
+
+// The version a header gives (see LeVersao).
+std::uint64_t VersaoDoCabecalho(const std::array<unsigned char, 100>& cabecalho)
+{
+    if (cabecalho[18] == 2 || cabecalho[19] == 2)
+        return 0;
+    const std::uint64_t contador = (std::uint64_t{cabecalho[24]} << 24) | (std::uint64_t{cabecalho[25]} << 16) |
+                                   (std::uint64_t{cabecalho[26]} << 8) | cabecalho[27];
+    return (contador << 1) | 1u;
+}
+
+std::int64_t Nanossegundos(const timespec& tempo)
+{
+    return std::int64_t{tempo.tv_sec} * 1'000'000'000 + tempo.tv_nsec;
+}
+
+// The identity of the regular file behind `arquivo` now; false when there is none (the
+// identity is then left zeroed). Read without SQLite's locks, as LeVersao.
+bool LeIdentidade(int arquivo, IdentidadeArquivo& id)
+{
+    id = {};
+    struct stat estado {};
+    if (arquivo < 0 || ::fstat(arquivo, &estado) != 0 || !S_ISREG(estado.st_mode))
+        return false;
+    id.dispositivo = estado.st_dev;
+    id.inode = estado.st_ino;
+    id.tamanho = estado.st_size;
+    id.modificacao = Nanossegundos(estado.st_mtim);
+    id.mudanca = Nanossegundos(estado.st_ctim);
+    // A shorter file (an empty one) keeps zeros past its end.
+    if (::pread(arquivo, id.cabecalho.data(), id.cabecalho.size(), 0) < 0)
+        id.cabecalho.fill(0);
+    return true;
 }
 
 // Whether a statement only reads and may run inside the connection's read batch: a query
@@ -293,7 +328,9 @@ public:
     // checks the version of what it keeps, and runs no query while its answers are kept, opens
     // a batch here too (it ends as any other: idle for kOcioso, or after kFatia). 0 when the
     // file has none (WAL mode, unreadable).
-    std::uint64_t Versao()
+    // With `estado`, the file's identity at that version too (read with the version when the
+    // batch opened).
+    std::uint64_t Versao(IdentidadeArquivo* estado = nullptr)
     {
         std::lock_guard trava(lote_);
         const auto agora = std::chrono::steady_clock::now();
@@ -302,13 +339,19 @@ public:
         if (!aberto_ && !encerrado_ && escritas_ == 0 && sqlite3_get_autocommit(banco_))
             AbreLote(agora);
         if (!aberto_) {
-            const std::uint64_t versao = LeVersao(arquivo_);
+            std::uint64_t versao = 0;
+            if (!estado)
+                versao = LeVersao(arquivo_);
+            else
+                versao = LeIdentidade(arquivo_, *estado) ? VersaoDoCabecalho(estado->cabecalho) : 0;
             if (com::RequestScope::Serial() != 0)
                 com::RequestScope::NoteVersion(caminho_, versao);
             return versao;
         }
         NotaLote();
         ultimoUso_ = agora;
+        if (estado)
+            *estado = estado_;
         return versao_;
     }
 
@@ -362,7 +405,7 @@ private:
         // Outside a request a WAL file (or one whose version cannot be read) gets no batch:
         // there a writer does not wait for readers, and a batch would go on reading what was
         // there before its commit. In a request, that is what a WAL file's snapshot is for.
-        versao_ = LeVersao(arquivo_);
+        versao_ = LeIdentidade(arquivo_, estado_) ? VersaoDoCabecalho(estado_.cabecalho) : 0;
         if (versao_ == 0) {
             std::weak_ptr<GuardaComandos> fraco = weak_from_this();
             if (!requisicao || !EmWal(arquivo_) ||
@@ -470,6 +513,7 @@ private:
     bool instantaneo_ = false;          // the batch is a WAL file's snapshot for a request
     std::uint64_t versaoDados_ = 0;     // of the snapshot (VersaoDosDados)
     std::uint64_t escopoNotado_ = 0;    // the request scope the batch's version was noted in
+    IdentidadeArquivo estado_;          // the file at that version
     std::chrono::steady_clock::time_point inicio_;
     std::chrono::steady_clock::time_point ultimoUso_;
 };
@@ -614,47 +658,113 @@ bool Consulta::Nulo(int coluna) const
 
 // ---- BancoSuite -------------------------------------------------------------------------
 
-std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho)
+namespace {
+
+// A descriptor of the database file opened for reading, with the file's identity then.
+struct ArquivoBanco {
+    int descritor = -1;
+    IdentidadeArquivo identidade;
+
+    ArquivoBanco() = default;
+    ArquivoBanco(const ArquivoBanco&) = delete;
+    ArquivoBanco& operator=(const ArquivoBanco&) = delete;
+    ~ArquivoBanco()
+    {
+        if (descritor >= 0)
+            ::close(descritor);
+    }
+    int Solta() { return std::exchange(descritor, -1); }
+};
+
+// The regular file at `caminho` and its identity; no descriptor when there is none.
+void AbreArquivoBanco(const std::string& caminho, ArquivoBanco& arquivo)
 {
+    arquivo.descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (arquivo.descritor >= 0 && !LeIdentidade(arquivo.descritor, arquivo.identidade))
+        ::close(arquivo.Solta());
+}
+
+// Whether the path names the file behind `descritor` (and not one put in its place since).
+bool CaminhoDoArquivo(const std::string& caminho, int descritor)
+{
+    struct stat doCaminho {};
+    struct stat doDescritor {};
+    return ::stat(caminho.c_str(), &doCaminho) == 0 && ::fstat(descritor, &doDescritor) == 0 &&
+           doCaminho.st_dev == doDescritor.st_dev && doCaminho.st_ino == doDescritor.st_ino;
+}
+
+bool Bloqueado(int resultado)
+{
+    return (resultado & 0xff) == SQLITE_BUSY || (resultado & 0xff) == SQLITE_LOCKED;
+}
+
+}   // namespace
+
+std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertura* abertura)
+{
+    Abertura ignorada = Abertura::Indisponivel;
+    Abertura& resultado = abertura ? *abertura : ignorada;
+    resultado = Abertura::Indisponivel;
+
     const std::string chave = Chave(caminho);
     std::lock_guard trava(g_bancosMutex);
     auto& bancos = Bancos();
-    if (auto aberto = bancos[chave].lock())
-        return aberto;
+    // A file put in place between the look at the path and SQLite's open is looked at again.
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        // An existing file only: a company without its database is not created empty here.
+        ArquivoBanco arquivo;
+        AbreArquivoBanco(chave, arquivo);
+        if (arquivo.descritor < 0)
+            return nullptr;
+        if (auto aberto = bancos[chave].lock(); aberto && aberto->identidade_ == arquivo.identidade) {
+            resultado = Abertura::Aberto;
+            return aberto;
+        }
 
-    // An existing file only: a company without its database is not created empty here.
-    sqlite3* banco = nullptr;
-    if (sqlite3_open_v2(chave.c_str(), &banco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(banco);
-        return nullptr;
+        sqlite3* banco = nullptr;
+        if (sqlite3_open_v2(chave.c_str(), &banco, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
+            SQLITE_OK) {
+            sqlite3_close(banco);
+            return nullptr;
+        }
+        sqlite3_busy_timeout(banco, 5000);
+        // A file that is not a database opens without complaint; its first read fails. An empty
+        // file (or a database without tables) reads as a database with nothing in it: a company
+        // without its tables is as unreadable as one whose file is damaged. A lock held by
+        // another connection past the wait is no damage: the company is busy.
+        sqlite3_stmt* prova = nullptr;
+        int rc = sqlite3_prepare_v2(banco, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'", -1, &prova,
+                                    nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(prova);
+        const bool legivel = rc == SQLITE_ROW && sqlite3_column_int64(prova, 0) > 0;
+        sqlite3_finalize(prova);
+        if (!legivel) {
+            sqlite3_close(banco);
+            if (Bloqueado(rc))
+                resultado = Abertura::Ocupado;
+            return nullptr;
+        }
+        if (!CaminhoDoArquivo(chave, arquivo.descritor)) {
+            sqlite3_close(banco);
+            continue;
+        }
+        // Pages stay cached between the read batches while the file is unchanged: room for the
+        // records a report over a large company goes back to, its assets and their transactions
+        // with their indexes (about 70 MB for 100,000 assets), which an account after another
+        // reads again. The room is taken only as pages are read. (After the first read: the
+        // pragma reads the schema, and a locked file would make it wait once more.)
+        sqlite3_exec(banco, "PRAGMA cache_size = -98304", nullptr, nullptr, nullptr);
+        std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, arquivo.Solta(), arquivo.identidade));
+        bancos[chave] = novo;
+        resultado = Abertura::Aberto;
+        return novo;
     }
-    sqlite3_busy_timeout(banco, 5000);
-    // Pages stay cached between the read batches while the file is unchanged: room for the
-    // records a report over a large company goes back to, its assets and their transactions
-    // with their indexes (about 70 MB for 100,000 assets), which an account after another
-    // reads again. The room is taken only as pages are read.
-    sqlite3_exec(banco, "PRAGMA cache_size = -98304", nullptr, nullptr, nullptr);
-    // A file that is not a database opens without complaint; its first read fails. An empty
-    // file (or a database without tables) reads as a database with nothing in it: a company
-    // without its tables is as unreadable as one whose file is damaged.
-    sqlite3_stmt* prova = nullptr;
-    const bool legivel =
-        sqlite3_prepare_v2(banco, "SELECT count(*) FROM sqlite_schema WHERE type = 'table'", -1, &prova, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(prova) == SQLITE_ROW && sqlite3_column_int64(prova, 0) > 0;
-    sqlite3_finalize(prova);
-    if (!legivel) {
-        sqlite3_close(banco);
-        return nullptr;
-    }
-    std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco));
-    bancos[chave] = novo;
-    return novo;
+    return nullptr;
 }
 
-BancoSuite::BancoSuite(std::string caminho, sqlite3* banco)
-    : caminho_(std::move(caminho)), banco_(banco), arquivo_(::open(caminho_.c_str(), O_RDONLY | O_CLOEXEC)),
+BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade)
+    : caminho_(std::move(caminho)), banco_(banco), arquivo_(arquivo), identidade_(identidade),
       guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_, caminho_)), lembrancas_(std::make_unique<Lembrancas>())
 {
 }
@@ -671,6 +781,11 @@ Consulta BancoSuite::Prepara(std::string_view sql) const
 std::uint64_t BancoSuite::Versao() const
 {
     return guarda_->Versao();
+}
+
+std::uint64_t BancoSuite::Versao(IdentidadeArquivo& estado) const
+{
+    return guarda_->Versao(&estado);
 }
 
 struct BancoSuite::Lembrancas {
@@ -718,20 +833,39 @@ void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string res
 }
 
 // The key's company is the database file: what is before the key's first line end.
-std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t versao, bool& recusado)
+std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t marca, bool& recusado)
 {
-    return tabelas_guardadas::Busca(chave.substr(0, chave.find('\n')), chave, versao, &recusado);
+    return tabelas_guardadas::Busca(chave.substr(0, chave.find('\n')), chave, marca, &recusado);
 }
 
-void BancoSuite::Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor,
+void BancoSuite::Memoriza(const std::string& chave, std::uint64_t marca, std::shared_ptr<const void> valor,
                           std::size_t bytes)
 {
-    tabelas_guardadas::Guarda(chave.substr(0, chave.find('\n')), chave, versao, std::move(valor), bytes);
+    tabelas_guardadas::Guarda(chave.substr(0, chave.find('\n')), chave, marca, std::move(valor), bytes);
 }
 
-std::size_t BancoSuite::HeapEmUso()
+// The state of the file a kept value was read from, as one number: its identity (the file, its
+// times, its header) and data version hashed together (FNV-1a), so that another file put at
+// the path or copied over it, even with the same change counter, never finds it. 0 (nothing
+// kept) when the file has no version.
+std::uint64_t BancoSuite::MarcaDoEstado(const IdentidadeArquivo& arquivo, std::uint64_t versao)
 {
-    return tabelas_guardadas::HeapEmUso();
+    if (versao == 0)
+        return 0;
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mistura = [&hash](const void* dados, std::size_t tamanho) {
+        const auto* bytes = static_cast<const unsigned char*>(dados);
+        for (std::size_t i = 0; i < tamanho; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    mistura(&arquivo.dispositivo, sizeof arquivo.dispositivo);
+    mistura(&arquivo.inode, sizeof arquivo.inode);
+    mistura(&arquivo.tamanho, sizeof arquivo.tamanho);
+    mistura(&arquivo.modificacao, sizeof arquivo.modificacao);
+    mistura(&arquivo.mudanca, sizeof arquivo.mudanca);
+    mistura(arquivo.cabecalho.data(), arquivo.cabecalho.size());
+    mistura(&versao, sizeof versao);
+    return hash == 0 ? 1 : hash;
 }
 
 BancoSuite::~BancoSuite()

@@ -1,12 +1,13 @@
 // The suite's database of one company (suite.db in its data folder) as the stand-ins use
-// it: one connection per database file, shared by every stand-in of the process that opened
-// that company, prepared statements with their parameters, and records read from rows
-// through the record tables (RecordTables.h).
+// it: one connection per database file as it is, shared by every stand-in of the process that
+// opened that company while the file stays unchanged, prepared statements with their
+// parameters, and records read from rows through the record tables (RecordTables.h).
 #pragma once
 
 #include "platform/win/MemoriaGrande.h"
 #include "suite/RecordTables.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -100,12 +101,39 @@ private:
     std::shared_ptr<GuardaComandos> guarda_;   // null: finalized at the end
 };
 
+// What tells one state of a database file from another without reading its data: the file
+// (device and inode), its size, its times of modification and status change, and its
+// 100-byte header (change counter, page count, schema cookie...). A commit changes it; so does
+// a file put in its place (rename, re-seeding) or copied over it, even one whose header is the
+// same, since its times are new.
+struct IdentidadeArquivo {
+    std::uint64_t dispositivo = 0;
+    std::uint64_t inode = 0;
+    std::int64_t tamanho = 0;
+    std::int64_t modificacao = 0;   // nanoseconds
+    std::int64_t mudanca = 0;       // nanoseconds
+    std::array<unsigned char, 100> cabecalho{};
+
+    bool operator==(const IdentidadeArquivo&) const = default;
+};
+
 class BancoSuite {
 public:
-    // The database of the file at `caminho`, which must exist and be a database; the
-    // connection of a file that the process already holds open is shared. Null when the
-    // file cannot be opened as a database.
-    static std::shared_ptr<BancoSuite> Abre(const std::string& caminho);
+    // How an open of a company's database ended.
+    enum class Abertura {
+        Aberto,
+        Indisponivel,   // no such file, or not a database with tables
+        Ocupado,        // another connection holds a lock that the wait did not outlast
+    };
+
+    // The database of the file at `caminho`, which must exist and be a database. The
+    // connection of a file that the process already holds open is shared while the file is
+    // as it was when that connection was opened; once it has changed in any way (a commit,
+    // another file put in its place or copied over it) a new connection is opened for it, so
+    // that what is opened now reads the file as it is now, never pages or tables kept from
+    // another file. Null when the file cannot be opened as a database, with the reason in
+    // `abertura` when given.
+    static std::shared_ptr<BancoSuite> Abre(const std::string& caminho, Abertura* abertura = nullptr);
 
     ~BancoSuite();
     BancoSuite(const BancoSuite&) = delete;
@@ -234,9 +262,12 @@ public:
     std::uint64_t VersaoParaLembrar() const { return PodeLembrar() ? Versao() : 0; }
 
     // A value computed from the data (a whole table read for a bulk slot), kept for the
-    // process under the file and `nome`, and computed again only once the file has changed
-    // (Versao). The value is shared: a stand-in may keep it after the data change. What the
-    // process keeps over all companies has one limit (TabelasGuardadas.h).
+    // process under the path and `nome`, and computed again once the file has changed: it is
+    // kept with the identity of the file at the version it was read at (the file, its times
+    // and its header), so that a commit, or another file put at the path or copied over it,
+    // is never answered from it, while every connection to the file as it was shares it. The
+    // value is shared: a stand-in may keep it after the data change. What the process keeps
+    // over all companies has one limit (TabelasGuardadas.h).
     template <class T, class Calculo>
     std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
     {
@@ -252,22 +283,23 @@ public:
     }
 
 private:
-    BancoSuite(std::string caminho, sqlite3* banco);
+    BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade);
 
     template <class T, class Calculo>
     std::shared_ptr<const T> MemorizaOuRecusa(const std::string& nome, Calculo&& calcula, bool recusavel) const
     {
-        const std::uint64_t versao = Versao();
+        IdentidadeArquivo estado;
+        const std::uint64_t marca = MarcaDoEstado(estado, Versao(estado));
         const std::string chave = caminho_ + '\n' + nome;
         bool recusado = false;
-        if (auto guardado = Memorizado(chave, versao, recusado))
+        if (auto guardado = Memorizado(chave, marca, recusado))
             return std::static_pointer_cast<const T>(guardado);
         if (recusado && recusavel)
             return nullptr;
         const std::size_t antes = HeapEmUso();
         auto valor = std::make_shared<const T>(calcula());
         const std::size_t depois = HeapEmUso();
-        Memoriza(chave, versao, valor, depois > antes ? depois - antes : sizeof(T));
+        Memoriza(chave, marca, valor, depois > antes ? depois - antes : sizeof(T));
         return valor;
     }
 
@@ -326,13 +358,17 @@ private:
         std::shared_ptr<const std::string> achado_;
     };
 
+    // The version with the file's identity at it.
+    std::uint64_t Versao(IdentidadeArquivo& estado) const;
+
     bool PodeLembrar() const;
     std::shared_ptr<const std::string> Lembrado(const std::string& chave, std::uint64_t& versao) const;
     void Lembra(std::string chave, std::uint64_t versao, std::string resposta) const;
 
-    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t versao, bool& recusado);
-    static void Memoriza(const std::string& chave, std::uint64_t versao, std::shared_ptr<const void> valor,
+    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t marca, bool& recusado);
+    static void Memoriza(const std::string& chave, std::uint64_t marca, std::shared_ptr<const void> valor,
                          std::size_t bytes);
+    static std::uint64_t MarcaDoEstado(const IdentidadeArquivo& arquivo, std::uint64_t versao);
     static std::size_t HeapEmUso();
     Consulta PreparaTabela(const RecordTable& tabela, std::string_view resto) const;
     static std::string SqlDaTabela(const RecordTable& tabela, std::string_view colunas, std::string_view resto);
@@ -340,6 +376,7 @@ private:
     std::string caminho_;
     sqlite3* banco_ = nullptr;
     int arquivo_ = -1;   // the file itself, for its version
+    IdentidadeArquivo identidade_;   // the file when the connection was opened
     std::shared_ptr<GuardaComandos> guarda_;   // statements kept and the read batch
 
     struct Lembrancas;

@@ -190,9 +190,10 @@ std::shared_ptr<BancoSuite> AbreBancoEmpresa(std::string_view empresa, HRESULT& 
         hr = kEmpresaNaoCadastrada;
         return nullptr;
     }
-    auto banco = BancoSuite::Abre(pasta + kArquivoBanco);
+    BancoSuite::Abertura abertura = BancoSuite::Abertura::Indisponivel;
+    auto banco = BancoSuite::Abre(pasta + kArquivoBanco, &abertura);
     if (!banco) {
-        hr = kBancoIndisponivel;
+        hr = abertura == BancoSuite::Abertura::Ocupado ? kBancoOcupado : kBancoIndisponivel;
         return nullptr;
     }
     {

@@ -35,6 +35,8 @@ namespace qk::suite {
 constexpr HRESULT kEmpresaNaoCadastrada = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);   // 0x80070002
 // The company's folder has no suite.db, or the file is not a database.
 constexpr HRESULT kBancoIndisponivel = HRESULT_FROM_WIN32(ERROR_CANTOPEN);            // 0x800703F3
+// The company's database is locked by another connection for longer than the open waits.
+constexpr HRESULT kBancoOcupado = RESULTADO_DADOS_OCUPADOS;
 // A read before any successful open call.
 constexpr HRESULT kServidorNaoAberto = E_UNEXPECTED;
 

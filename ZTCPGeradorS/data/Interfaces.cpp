@@ -130,10 +130,12 @@ bool CInterfaces::ConectaFilial()
         m_pFilial.Release();
         Trace(kTraceFimFilial, kFonte, __LINE__);
     }
+    m_hrAberturaFilial = S_OK;
     if (!Cria(m_pFilial, CLSID_QKCN_Filial))
         return false;
     Trace(kTraceFilial, kFonte, __LINE__);
-    return SUCCEEDED(AbrePadrao(*m_pFilial, &IQKCN_Filial::Abre));
+    m_hrAberturaFilial = AbrePadrao(*m_pFilial, &IQKCN_Filial::Abre);
+    return SUCCEEDED(m_hrAberturaFilial);
 }
 
 bool CInterfaces::ConectaPermissoes()

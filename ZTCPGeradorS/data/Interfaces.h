@@ -147,6 +147,9 @@ public:
     bool ConectaPlanoContabil();        // Plano QK server for chart 'C'
     bool ConectaPlanoGerencial();       // Plano QK server for chart 'G'
     bool ConectaFilial();               // company/branch component QKCN_Filial
+    // The result of the component's open call in the last ConectaFilial (S_OK when the
+    // component could not be created, or there was none yet).
+    HRESULT ResultadoAberturaFilial() const { return m_hrAberturaFilial; }
     bool ConectaPermissoes();           // branch access server: true once created
     bool ConectaPlantas();
     bool ConectaLocais();
@@ -329,6 +332,7 @@ private:
     qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;
     qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;
     qk::com::ComPtr<IQKCN_Filial> m_pFilial;
+    HRESULT m_hrAberturaFilial = S_OK;
     qk::com::ComPtr<IAcessoFiliais> m_pPermissoes;
     qk::com::ComPtr<IRequerentes> m_pRequerentes;
     qk::com::ComPtr<IMunicipios> m_pMunicipios;

@@ -203,6 +203,16 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
 
     auto interfaces = m_servicos->CriaInterfaces(m_contexto);
     if (!interfaces || !interfaces->ConectaFilial()) {
+        // A company whose data another process holds locked is known: the report is not
+        // printed now, and the text says why.
+        if (interfaces && interfaces->DadosOcupados()) {
+            resposta.lImpressaoOk = 0;
+            const std::string texto = "Os dados da empresa " + TextoDoCampo(rParam.sEmpresa) +
+                                      " estão ocupados (bloqueados por outro programa). Tente imprimir o "
+                                      "relatório novamente em instantes.";
+            qk::CopyFixedText(resposta.sMsgErro, texto.c_str());
+            return resposta;
+        }
         resposta.hr = RESULTADO_FILIAL_INACESSIVEL;
         resposta.lEscreveImpressao = false;
         return resposta;

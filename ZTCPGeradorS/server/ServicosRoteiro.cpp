@@ -13,6 +13,10 @@ class InterfacesDaFilial final : public IInterfacesRoteiro {
 public:
     explicit InterfacesDaFilial(const DEF_CONTEXTO_RELATORIO& contexto) { m_interfaces.SetContexto(contexto); }
     bool ConectaFilial() override { return m_interfaces.ConectaFilial(); }
+    bool DadosOcupados() const override
+    {
+        return m_interfaces.ResultadoAberturaFilial() == RESULTADO_DADOS_OCUPADOS;
+    }
     bool BuscaNomeFilial(TextoFilial& sNome) override { return m_interfaces.BuscaNomeFilial(sNome, sizeof sNome); }
     bool BuscaDadosFilial(TextoFilial& sTexto, DadosComplementaresFilial& dados) override
     {

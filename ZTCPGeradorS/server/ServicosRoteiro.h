@@ -29,6 +29,9 @@ public:
     // Creates the company/branch component QKCN_Filial and opens it with the company, user
     // and section of the context the object was given. False when it cannot be reached.
     virtual bool ConectaFilial() = 0;
+    // After a ConectaFilial that failed: whether the component was there but the company's
+    // data were locked by another process (its open answered RESULTADO_DADOS_OCUPADOS).
+    virtual bool DadosOcupados() const = 0;
     // The name of the first branch the user may see; false leaves the text untouched.
     virtual bool BuscaNomeFilial(TextoFilial& sNome) = 0;
     // The second text of that branch and its complementary data (which the road stores into

@@ -8,6 +8,10 @@
 #include "platform/win/Guid.h"
 #include "platform/win/WinTypes.h"
 
+// The result of a server's open call while the company's data are locked by another
+// process for longer than the server waits (0x80070021): the data are there, but busy.
+inline constexpr HRESULT RESULTADO_DADOS_OCUPADOS = HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION);
+
 // A slot that no caller of this system uses.
 #define QK_SLOT_LIVRE(n) \
     virtual HRESULT Livre##n() { return E_NOTIMPL; }

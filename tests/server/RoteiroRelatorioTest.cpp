@@ -40,6 +40,7 @@ const std::string LAYOUT_COMPLETO = "*e|0|;||80|Excel2000\n" + LinhaC() +
 // How the stand-ins behave.
 struct Comportamento {
     bool lConecta = true;
+    bool lOcupado = false;   // a failed ConectaFilial met the company's data locked
     bool lCriaPropriedades = true;
     bool lAbreEmpresa = true;
     std::string sNomeFilial = "Matriz";
@@ -73,6 +74,7 @@ public:
             c_.aoConectar();
         return c_.lConecta;
     }
+    bool DadosOcupados() const override { return c_.lOcupado; }
     bool BuscaNomeFilial(TextoFilial& sNome) override
     {
         d_.chamadas.push_back("BuscaNomeFilial");
@@ -248,6 +250,24 @@ TEST_F(RoteiroRelatorio, AnUnreachableComponentAnswers19899AndNothingElseRuns)
     EXPECT_EQ(r.hr, 19899);
     EXPECT_EQ(r.lImpressaoOk, NAO_ESCRITO);
     EXPECT_EQ(r.sMsgErro, "");
+    EXPECT_EQ(diario_.chamadas, (std::vector<std::string>{"CriaInterfaces", "ConectaFilial", "~Interfaces"}));
+    EXPECT_EQ(g_->Memorias().Acumulador5001(), nullptr);
+    EXPECT_EQ(g_->Memorias().Acumulador10001(), nullptr);
+}
+
+// A company whose data another process holds locked is not an unknown one: the request ends
+// as not printed, with a text that names the company and says why.
+TEST_F(RoteiroRelatorio, BusyCompanyDataEndTheRequestNotPrintedWithTheirOwnText)
+{
+    comportamento_.lConecta = false;
+    comportamento_.lOcupado = true;
+
+    const Resposta r = Imprime();
+
+    EXPECT_EQ(r.hr, S_OK);
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(r.sMsgErro, "Os dados da empresa EMPRESA01 estão ocupados (bloqueados por outro programa). Tente "
+                          "imprimir o relatório novamente em instantes.");
     EXPECT_EQ(diario_.chamadas, (std::vector<std::string>{"CriaInterfaces", "ConectaFilial", "~Interfaces"}));
     EXPECT_EQ(g_->Memorias().Acumulador5001(), nullptr);
     EXPECT_EQ(g_->Memorias().Acumulador10001(), nullptr);

@@ -10,8 +10,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -408,6 +416,201 @@ TEST(BancoSuite, AWalRequestReadsOneSnapshotAndWritersGoOn)
         EXPECT_EQ(codigo(1), 3);
         EXPECT_FALSE(escopo.DataChanged());
     }
+}
+
+// ---- The file at the path replaced or rewritten ------------------------------------------
+
+// A company file as a running process keeps finding it: its modification an hour ago, as
+// any file a while in place (so that a change now shows in its times however fine or coarse
+// the clock).
+void EnvelheceArquivo(const std::string& caminho)
+{
+    const timespec horaAtras[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, caminho.c_str(), horaAtras, 0), 0);
+}
+
+// The change counter of a database file (header +24, big-endian).
+std::uint32_t ContadorDeMudancas(const std::string& caminho)
+{
+    const std::string bytes = qk::test::ReadFile(caminho);
+    if (bytes.size() < 28)
+        return 0;
+    const auto b = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    return (b(24) << 24) | (b(25) << 16) | (b(26) << 8) | b(27);
+}
+
+// The bytes of `origem` written over `destino` in place, as cp does: same inode, new contents.
+void CopiaPorCima(const std::string& origem, const std::string& destino)
+{
+    const std::string bytes = qk::test::ReadFile(origem);
+    const int descritor = ::open(destino.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(descritor, 0);
+    ASSERT_EQ(::write(descritor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(descritor);
+}
+
+void Renomeia(const std::string& origem, const std::string& destino)
+{
+    std::filesystem::rename(origem, destino);
+}
+
+// The company the process reads first: three commits (change counter 3), two pages.
+const char* const kEmpresa = "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                             "INSERT INTO RegFilial VALUES (1, 11, 'Matriz');"
+                             "UPDATE RegFilial SET Codigo = 12";
+// Another company made the same way: the same counter and size, other data.
+const char* const kOutra = "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                           "INSERT INTO RegFilial VALUES (1, 21, 'Filial');"
+                           "UPDATE RegFilial SET Codigo = 22";
+// A copy of the first from before its last commit; one edit brings its counter back to 3.
+const char* const kAnterior = "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                              "INSERT INTO RegFilial VALUES (1, 11, 'Matriz')";
+const char* const kEdicao = "UPDATE RegFilial SET Nome = 'Filial', Codigo = 22";
+
+struct Substituicao {
+    const char* nome;
+    void (*substitui)(const std::string& nova, const std::string& caminho);   // puts `nova` at `caminho`
+    const char* sqlNova;   // makes the file put in place
+    const char* edicao;    // run on the file in place afterwards, or null
+    bool mantemConexao;    // the connection to the first file is still held (a stand-in alive)
+};
+void PrintTo(const Substituicao& s, std::ostream* os)
+{
+    *os << s.nome << (s.mantemConexao ? " (conexão mantida)" : "");
+}
+
+// Each way of putting another company file at the path, where the change counter and the
+// size alone cannot tell it from the one the process read.
+const Substituicao kSubstituicoes[] = {
+    {"renomeada", Renomeia, kOutra, nullptr, false},
+    {"renomeada", Renomeia, kOutra, nullptr, true},
+    {"copiada por cima", CopiaPorCima, kOutra, nullptr, false},
+    {"copiada por cima", CopiaPorCima, kOutra, nullptr, true},
+    // A backup restored and edited once: the old data but for the edit, at the counter read.
+    {"cópia anterior copiada por cima e editada", CopiaPorCima, kAnterior, kEdicao, true},
+    {"cópia anterior renomeada e editada", Renomeia, kAnterior, kEdicao, false},
+};
+
+class ArquivoSubstituido : public ::testing::TestWithParam<Substituicao> {};
+
+// What a request reads of the company: a whole table kept for the process, and one record
+// through the one-row memory. Counts the times the table was read from the file.
+struct Leitura {
+    std::vector<std::int64_t> codigos;
+    std::string nome;
+};
+Leitura Le(const BancoSuite& banco, int& leiturasDaTabela)
+{
+    Leitura leitura;
+    leitura.codigos = *banco.Memoriza<std::vector<std::int64_t>>("RegFilial Codigo", [&] {
+        ++leiturasDaTabela;
+        std::vector<std::int64_t> codigos;
+        auto consulta = banco.Prepara("SELECT Codigo FROM RegFilial ORDER BY Filial");
+        while (consulta.Proxima())
+            codigos.push_back(consulta.Inteiro(0));
+        return codigos;
+    });
+    const auto filial = banco.LeRegistro<RegFilial>("WHERE Filial = ?", 1);
+    leitura.nome = filial ? std::string(filial->Nome) : std::string("(nenhuma)");
+    return leitura;
+}
+
+TEST_P(ArquivoSubstituido, TheNextOpenReadsTheNewFileNeverWhatWasKeptOfTheOld)
+{
+    const Substituicao& caso = GetParam();
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    const std::string nova = (pasta / "nova.db").string();
+    CriaBanco(caminho, kEmpresa);
+    CriaBanco(nova, caso.sqlNova);
+    EnvelheceArquivo(caminho);
+
+    int leituras = 0;
+    auto antiga = BancoSuite::Abre(caminho);
+    ASSERT_NE(antiga, nullptr);
+    const Leitura antes = Le(*antiga, leituras);
+    EXPECT_EQ(antes.codigos, std::vector<std::int64_t>{12});
+    EXPECT_EQ(antes.nome, "Matriz");
+    EXPECT_EQ(leituras, 1);
+    if (!caso.mantemConexao)
+        antiga.reset();
+
+    caso.substitui(nova, caminho);
+    if (caso.edicao)
+        CriaBanco(caminho, caso.edicao);
+    // What makes this case hard: the counter and the size are those the process read.
+    EXPECT_EQ(ContadorDeMudancas(caminho), 3u);
+    EXPECT_EQ(std::filesystem::file_size(caminho), 8192u);
+
+    auto aberta = BancoSuite::Abre(caminho);
+    ASSERT_NE(aberta, nullptr);
+    if (antiga) {
+        EXPECT_NE(aberta, antiga) << "a new connection for the new file";
+    }
+    const Leitura depois = Le(*aberta, leituras);
+    EXPECT_EQ(depois.codigos, std::vector<std::int64_t>{22});
+    EXPECT_EQ(depois.nome, "Filial");
+    EXPECT_EQ(leituras, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BancoSuite, ArquivoSubstituido, ::testing::ValuesIn(kSubstituicoes));
+
+// While the file stays as it is, what was kept serves every open of it, through the same
+// connection or a new one (the stand-ins of a request come and go): a request does not read
+// whole tables again because another one ran before it. A commit ends that.
+TEST(BancoSuite, AnUnchangedFileKeepsItsConnectionAndTablesAcrossOpens)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, kEmpresa);
+    EnvelheceArquivo(caminho);
+    int leituras = 0;
+
+    auto primeira = BancoSuite::Abre(caminho);
+    ASSERT_NE(primeira, nullptr);
+    EXPECT_EQ(Le(*primeira, leituras).codigos, std::vector<std::int64_t>{12});
+    auto mesma = BancoSuite::Abre(caminho);
+    EXPECT_EQ(mesma, primeira);
+    mesma.reset();
+    primeira.reset();
+
+    auto outra = BancoSuite::Abre(caminho);
+    ASSERT_NE(outra, nullptr);
+    EXPECT_EQ(Le(*outra, leituras).codigos, std::vector<std::int64_t>{12});
+    EXPECT_EQ(leituras, 1);
+
+    CriaBanco(caminho, "UPDATE RegFilial SET Codigo = 13");
+    auto depois = BancoSuite::Abre(caminho);
+    ASSERT_NE(depois, nullptr);
+    EXPECT_NE(depois, outra);
+    EXPECT_EQ(Le(*depois, leituras).codigos, std::vector<std::int64_t>{13});
+    EXPECT_EQ(Le(*outra, leituras).codigos, std::vector<std::int64_t>{13}) << "an open connection sees commits";
+    EXPECT_EQ(leituras, 2);
+}
+
+// A company whose file another connection holds locked is busy, not missing nor damaged;
+// once the lock is gone it opens.
+TEST(BancoSuite, ALockedFileIsBusyNotUnavailable)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, kEmpresa);
+    sqlite3* outra = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    BancoSuite::Abertura abertura = BancoSuite::Abertura::Aberto;
+    EXPECT_EQ(BancoSuite::Abre(caminho, &abertura), nullptr);
+    EXPECT_EQ(abertura, BancoSuite::Abertura::Ocupado);
+    // Missing and damaged files are still told apart from it.
+    EXPECT_EQ(BancoSuite::Abre((pasta / "nao-existe.db").string(), &abertura), nullptr);
+    EXPECT_EQ(abertura, BancoSuite::Abertura::Indisponivel);
+
+    ASSERT_EQ(sqlite3_exec(outra, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(outra);
+    auto banco = BancoSuite::Abre(caminho, &abertura);
+    ASSERT_NE(banco, nullptr);
+    EXPECT_EQ(abertura, BancoSuite::Abertura::Aberto);
 }
 
 }   // namespace

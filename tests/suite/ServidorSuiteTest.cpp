@@ -29,6 +29,8 @@
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <string>
 
@@ -340,6 +342,21 @@ TEST_F(AberturaServidores, ACompanyFolderWithoutItsDatabaseFailsTheOpenCall)
         EXPECT_EQ(servidor.abre(objeto.Get(), "SEMPASTA"), kEmpresaNaoCadastrada);
     }
     EXPECT_FALSE(std::filesystem::exists(vazia / suite::kArquivoBanco)) << "no empty database is created";
+}
+
+// A lock held by another connection past the open's wait: the company is there but busy, a
+// result of its own; the open succeeds once the lock is gone.
+TEST_F(AberturaServidores, ACompanyLockedByAnotherConnectionIsBusy)
+{
+    sqlite3* outra = nullptr;
+    ASSERT_EQ(sqlite3_open((Pasta() / suite::kArquivoBanco).c_str(), &outra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto filial = EmpresaTeste::Cria<IQKCN_Filial>(CLSID_QKCN_Filial);
+    EXPECT_EQ(filial->Abre(Bstr(kEmpresa), 1, 0), suite::kBancoOcupado);
+    EXPECT_EQ(suite::kBancoOcupado, static_cast<HRESULT>(0x80070021));
+    ASSERT_EQ(sqlite3_exec(outra, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(outra);
+    EXPECT_EQ(filial->Abre(Bstr(kEmpresa), 1, 0), S_OK);
 }
 
 TEST_F(AberturaServidores, AFailedOpenAfterAGoodOneLeavesTheCompanyOpen)

@@ -447,6 +447,89 @@ TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
     EXPECT_FALSE(std::filesystem::exists(pasta_ / "especies.rel.txt.parcial"));
 }
 
+// The company's file replaced while the server waits for its next client: re-seeded (a new
+// file renamed into place), copied over (the same file, other contents) or renamed back. The
+// seeds leave the same change counter whatever they hold, so only the file itself tells them
+// apart; each request prints what the file holds when it starts, as a fresh server does.
+TEST_F(ClienteRelatorioTest, ODadoSubstituidoEhLidoDeNovoPeloServidorQueContinua)
+{
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    struct Restaura {
+        ~Restaura() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } restaura;
+    const auto banco = Dados() / "suite.db";
+    const std::string pedido = (Relatorios() / "CP0008PlanoBens.pedido").string();
+    const auto imprime = [&] {
+        const Execucao e = Cliente({pedido});
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        return SemEmissao(e.saida);
+    };
+    const auto semeia = [&](std::vector<std::string> opcoes) {
+        std::vector<std::string> argumentos{Dados().string(), "--relatorios", Relatorios().string()};
+        argumentos.insert(argumentos.end(), opcoes.begin(), opcoes.end());
+        EXPECT_EQ(ExecutaPrograma(kSemeia, argumentos), 0);
+    };
+    const auto inode = [](const std::filesystem::path& arquivo) {
+        struct stat estado {};
+        EXPECT_EQ(::stat(arquivo.c_str(), &estado), 0);
+        return estado.st_ino;
+    };
+
+    const std::string demo = imprime();
+    const std::vector<pid_t> servidores = Servidores();
+    ASSERT_EQ(servidores.size(), 1u);
+    std::filesystem::copy_file(banco, pasta_ / "demo.db");
+
+    semeia({"--bens", "300"});
+    const std::string grande = imprime();
+    EXPECT_NE(grande, demo);
+    std::filesystem::copy_file(banco, pasta_ / "grande.db");
+
+    semeia({});
+    EXPECT_EQ(imprime(), demo) << "re-seeded";
+
+    const auto antes = inode(banco);
+    std::filesystem::copy_file(pasta_ / "grande.db", banco, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(inode(banco), antes);
+    EXPECT_EQ(imprime(), grande) << "copied over";
+
+    std::filesystem::rename(pasta_ / "demo.db", banco);
+    EXPECT_EQ(imprime(), demo) << "renamed";
+    EXPECT_EQ(Servidores(), servidores);
+
+    // What the running server printed of the larger company is what a fresh server prints.
+    qk::test::EncerraServidores(kGerador, "QK_RUNTIME_DIR=" + gerador_.runtime());
+    std::filesystem::copy_file(pasta_ / "grande.db", banco, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(imprime(), grande) << "fresh server";
+}
+
+// The company's data locked by another connection when the request starts: the client says
+// they are busy, not that the company is unknown, and ends with 1; once the lock is gone the
+// same request prints.
+TEST_F(ClienteRelatorioTest, EmpresaBloqueadaDizQueOsDadosEstaoOcupadosESaidaUm)
+{
+    sqlite3* outra = nullptr;
+    ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &outra), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outra, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::vector<std::string> pedido{"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l",
+                                          "CP0003Especies.rel"};
+    const Execucao bloqueada = Cliente(pedido);
+    ASSERT_EQ(sqlite3_exec(outra, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(outra);
+
+    EXPECT_EQ(bloqueada.codigo, 1);
+    EXPECT_EQ(bloqueada.saida, "");
+    EXPECT_NE(bloqueada.erros.find(Terminal("Os dados da empresa DEMO estão ocupados (bloqueados por outro "
+                                            "programa). Tente imprimir o relatório novamente em instantes.")),
+              std::string::npos)
+        << bloqueada.erros;
+    EXPECT_EQ(bloqueada.erros.find(Terminal("não é conhecida")), std::string::npos) << bloqueada.erros;
+
+    const Execucao livre = Cliente(pedido);
+    EXPECT_EQ(livre.codigo, 0) << livre.erros;
+    EXPECT_EQ(SemEmissao(livre.saida), Esperado("ListagemEspecies.txt"));
+}
+
 // Beside each demo layout, the request file named after it prints it: `qk-relatorio FILE`.
 TEST_F(ImpressaoNaDemo, CadaLayoutDaDemoImprimePeloPedidoAoLado)
 {
