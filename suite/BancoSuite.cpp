@@ -868,6 +868,11 @@ std::uint64_t BancoSuite::MarcaDoEstado(const IdentidadeArquivo& arquivo, std::u
     return hash == 0 ? 1 : hash;
 }
 
+std::size_t BancoSuite::HeapEmUso()
+{
+    return tabelas_guardadas::HeapEmUso();
+}
+
 BancoSuite::~BancoSuite()
 {
     // A Consulta still running keeps its statement, and close_v2 keeps the connection until
