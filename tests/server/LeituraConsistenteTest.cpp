@@ -4,6 +4,7 @@
 #include "ListagemDemo.h"
 
 #include "idl/suite/IBens.h"
+#include "idl/suite/ILancamentos.h"
 #include "platform/com/RequestScope.h"
 #include "suite/ServidorSuite.h"
 #include "tools/cliente/ClienteRelatorio.h"
@@ -66,10 +67,11 @@ protected:
 
     // From the call of `slot` of the asset server after the next `chamada` ones, every call of
     // that slot runs `acao` first; each run of a request (a scope of its own) it met is counted.
-    void EmCadaChamada(int slot, int chamada, std::function<void()> acao)
+    void EmCadaChamada(int slot, int chamada, std::function<void()> acao, const CLSID& classe = CLSID_Bens)
     {
         acao_ = std::move(acao);
-        suite::InjectCallAction(CLSID_Bens, slot, chamada, [this, slot] { Reinjeta(slot); });
+        classe_ = classe;
+        suite::InjectCallAction(classe_, slot, chamada, [this, slot] { Reinjeta(slot); });
     }
     std::size_t Execucoes() const { return execucoes_.size(); }
 
@@ -78,9 +80,10 @@ private:
     {
         execucoes_.insert(com::RequestScope::Serial());
         acao_();
-        suite::InjectCallAction(CLSID_Bens, slot, 0, [this, slot] { Reinjeta(slot); });
+        suite::InjectCallAction(classe_, slot, 0, [this, slot] { Reinjeta(slot); });
     }
 
+    CLSID classe_{};
     std::function<void()> acao_;
     std::set<std::uint64_t> execucoes_;
 };
@@ -150,6 +153,53 @@ INSTANTIATE_TEST_SUITE_P(Demo, CommitDuranteORelatorio,
                                            CommitNoMeio{"CP0008PlanoBens.rel", 10, 10},
                                            CommitNoMeio{"CP0002Bens.rel", 10, 10},
                                            CommitNoMeio{"CP0019Ficha.rel", 10, 1}));
+
+// A posting that met a commit made halfway has written its entries: it is not run again, and
+// ends as not printed; the same report without posting is printed again.
+struct Contabilizacao {
+    const char* layout;
+    bool escreve;   // the request posts its entries
+};
+void PrintTo(const Contabilizacao& c, std::ostream* os)
+{
+    *os << c.layout;
+}
+
+class CommitDuranteAContabilizacao : public LeituraConsistente,
+                                     public ::testing::WithParamInterface<Contabilizacao> {};
+
+TEST_P(CommitDuranteAContabilizacao, SoImprimeDeNovoQuemNaoEscreveu)
+{
+    int commits = 0;
+    EmCadaChamada(
+        10, 1,
+        [&] {
+            if (commits++ == 0) {
+                EXPECT_EQ(Commit(), SQLITE_OK);
+            }
+        },
+        CLSID_Lancamentos);
+    std::string durante;
+    const cliente::ResultadoPedido r = Imprime(GetParam().layout, durante);
+    suite::ClearCallFailures();
+    ASSERT_GE(commits, 1) << "the injected commit did not run";
+    if (GetParam().escreve) {
+        EXPECT_EQ(Execucoes(), 1u);
+        EXPECT_EQ(r.situacao, cliente::Situacao::NaoImpresso);
+        EXPECT_EQ(r.mensagem, "Os dados da empresa foram alterados durante a emiss\xE3o: o relat\xF3rio n\xE3o foi "
+                              "emitido. Emita-o novamente.");
+    } else {
+        EXPECT_EQ(Execucoes(), 2u);
+        EXPECT_EQ(r.situacao, cliente::Situacao::Impresso) << r.mensagem;
+        std::string depois;
+        ASSERT_EQ(Imprime(GetParam().layout, depois).situacao, cliente::Situacao::Impresso);
+        EXPECT_EQ(durante, depois);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, CommitDuranteAContabilizacao,
+                         ::testing::Values(Contabilizacao{"CP0032Contabilizacao.rel", true},
+                                           Contabilizacao{"CP0032ContabilizacaoSemPostar.rel", false}));
 
 // A report appended to the files of the request before (lCriarArquivo 0) and printed again:
 // what was in the file before the request is in it once, followed by the report as it prints
