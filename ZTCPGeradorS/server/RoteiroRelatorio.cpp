@@ -139,7 +139,7 @@ struct CZTCPGerador::RespostaRelatorio {
 // before the run: Restaura puts it all back, so that the request can run again as if the
 // first run had not been (a change of the company's data met halfway).
 struct CZTCPGerador::EstadoRequisicao {
-    explicit EstadoRequisicao(const CZTCPGerador& gerador)
+    EstadoRequisicao(const CZTCPGerador& gerador, bool acrescenta)
         : memorias(gerador.m_memorias.GuardaEstado()), contexto(gerador.m_contexto),
           contagens{gerador.m_nContas, gerador.m_nBens, gerador.m_nGerencial, gerador.m_nEspecies},
           registrosConta(gerador.m_registrosConta), registroBem(gerador.m_registroBem),
@@ -148,8 +148,10 @@ struct CZTCPGerador::EstadoRequisicao {
           localErro(nLocalErro)
     {
         const CMemorias& m = gerador.m_memorias;
+        // A report added to the files of the one before (lCriarArquivo 0) truncates the error
+        // report: its text is kept.
         for (const char* nome : {m.sArquivoImpresso, m.sArquivoMapa, m.sArquivoErroRelatorio})
-            saidas.push_back(SaidaAntes::De(nome, nome == m.sArquivoErroRelatorio));
+            saidas.push_back(SaidaAntes::De(nome, acrescenta && nome == m.sArquivoErroRelatorio));
     }
 
     void Restaura(CZTCPGerador& gerador) const
@@ -222,13 +224,14 @@ struct CZTCPGerador::EstadoRequisicao {
             struct stat estado {};
             const bool mesmo = ::fstat(descritor, &estado) == 0 && S_ISREG(estado.st_mode) &&
                                estado.st_dev == dispositivo && estado.st_ino == inode;
-            if (mesmo) {
+            if (mesmo && (conteudo || estado.st_size != tamanho)) {
                 if (conteudo) {
                     if (::ftruncate(descritor, 0) == 0)
                         (void)!::pwrite(descritor, conteudo->data(), conteudo->size(), 0);
                 } else {
                     (void)!::ftruncate(descritor, tamanho);
                 }
+                // The run had written to it: the object knows it as it is now.
                 memorias.RegistraArquivoCriado(caminho.c_str(), descritor);
             }
             ::close(descritor);
@@ -260,7 +263,7 @@ HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELA
 
     RespostaRelatorio resposta;
     for (int tentativa = 1;; ++tentativa) {
-        EstadoRequisicao antes(*this);
+        const EstadoRequisicao antes(*this, rRelato->lCriarArquivo == 0);
         bool repete = false;
         {
             // What the suite's servers meet while serving this attempt: a fault of the
