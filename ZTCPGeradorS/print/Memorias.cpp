@@ -18,6 +18,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -967,4 +968,127 @@ void CMemorias::ExcluiArquivosCriados()
         if (DiarioArquivos::MesmoArquivo(arquivo.caminho, arquivo.identidade))
             ::unlink(arquivo.caminho.c_str());
     m_arquivosCriados.clear();
+}
+
+void CMemorias::ExcluiArquivoCriado(const char* caminho)
+{
+    for (auto it = m_arquivosCriados.begin(); it != m_arquivosCriados.end(); ++it) {
+        if (it->caminho != caminho)
+            continue;
+        if (DiarioArquivos::MesmoArquivo(it->caminho, {it->dispositivo, it->inode, it->mudanca}))
+            ::unlink(it->caminho.c_str());
+        m_arquivosCriados.erase(it);
+        return;
+    }
+}
+
+// ---- State of a request ----
+
+template <typename Memorias, typename F>
+void CMemorias::CadaParteDoEstado(Memorias& memorias, F&& f)
+{
+    const auto parte = [&](auto& membro) {
+        static_assert(std::is_trivially_copyable_v<std::remove_cvref_t<decltype(membro)>>);
+        f(&membro, sizeof membro);
+    };
+    parte(memorias.sArquivoImpresso);
+    parte(memorias.sArquivoErroRelatorio);
+    parte(memorias.sArquivoMapa);
+    parte(memorias.sMsgErro);
+    parte(memorias.m_ItemMovimento);
+    parte(memorias.m_TextoBem);
+    parte(memorias.m_Bem);
+    parte(memorias.m_Especie);
+    parte(memorias.m_Registro576);
+    parte(memorias.m_Registro494);
+    parte(memorias.cyValoresTransacao);
+    parte(memorias.m_Fornecedor);
+    parte(memorias.m_Conta);
+    parte(memorias.m_ContaReserva1);
+    parte(memorias.m_ContaReserva2);
+    parte(memorias.m_ContaDestino);
+    parte(memorias.m_ContaOrigem);
+    parte(memorias.m_GerencialDestino);
+    parte(memorias.m_GerencialOrigem);
+    parte(memorias.m_ContaGerencial);
+    parte(memorias.m_Localizacao);
+    parte(memorias.m_Planta);
+    parte(memorias.m_Local);
+    parte(memorias.m_PlantaDestino);
+    parte(memorias.m_LocalDestino);
+    parte(memorias.m_PlantaOrigem);
+    parte(memorias.m_LocalOrigem);
+    parte(memorias.m_Vinculo);
+    parte(memorias.m_Requerente);
+    parte(memorias.m_Registro144);
+    parte(memorias.m_Transacao);
+    parte(memorias.m_AtributosConta);
+    parte(memorias.m_Empresa);
+    parte(memorias.m_ErroVariavel);
+    parte(memorias.Trabalho);
+    parte(memorias.m_Registro80);
+    parte(memorias.m_Registro24);
+    parte(memorias.m_Registro32);
+    parte(memorias.m_Registro720);
+    parte(memorias.m_Valores);
+    parte(memorias.m_Textos);
+    parte(memorias.m_Registro96);
+    parte(memorias.m_Registro40);
+    parte(memorias.m_TextosPisCofins);
+    parte(memorias.m_QuantidadeInteira);
+    parte(memorias.m_Registro112_1);
+    parte(memorias.m_Registro112_2);
+    parte(memorias.m_Registro112_3);
+    parte(memorias.m_Registro224_1);
+    parte(memorias.m_Registro224_2);
+    parte(memorias.m_Registro308);
+    parte(memorias.m_Registro92);
+    parte(memorias.m_ContaParalela);
+    parte(memorias.m_DescricaoParalelaGerencial);
+    parte(memorias.m_DadosComplementaresFilial);
+    parte(memorias.sFiltroAtivo);
+    parte(memorias.m_RegistroLista);
+    parte(memorias.m_Hoje);
+    parte(memorias.m_Hora);
+    parte(memorias.m_Pagina);
+    parte(memorias.m_ContadoresUsados);
+    parte(memorias.m_ErroBusca);
+    parte(memorias.m_Registro18);
+    parte(memorias.m_TextoFilial);
+    parte(memorias.m_NomeFilial);
+    parte(memorias.m_PisCofins1);
+    parte(memorias.m_PisCofins2);
+    parte(memorias.m_Valor);
+    parte(memorias.nMesesBem);
+    parte(memorias.nIdContaAtual);
+    f(memorias.m_Contadores.get(), MAX_CONTADORES * sizeof(double));
+}
+
+std::vector<unsigned char> CMemorias::GuardaEstado() const
+{
+    std::vector<unsigned char> estado;
+    estado.reserve(TamanhoEstado());
+    CadaParteDoEstado(*this, [&](const void* endereco, std::size_t tamanho) {
+        const auto* bytes = static_cast<const unsigned char*>(endereco);
+        estado.insert(estado.end(), bytes, bytes + tamanho);
+    });
+    return estado;
+}
+
+void CMemorias::RestauraEstado(const std::vector<unsigned char>& estado)
+{
+    if (estado.size() != TamanhoEstado())
+        return;
+    std::size_t posicao = 0;
+    CadaParteDoEstado(*this, [&](void* endereco, std::size_t tamanho) {
+        std::memcpy(endereco, estado.data() + posicao, tamanho);
+        posicao += tamanho;
+    });
+}
+
+std::size_t CMemorias::TamanhoEstado() const
+{
+    std::size_t soma = 0;
+    CadaParteDoEstado(*this, [&](const void*, std::size_t tamanho) { soma += tamanho; });
+    return soma;
 }

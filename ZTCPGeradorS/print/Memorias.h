@@ -276,8 +276,23 @@ public:
     // the name is still the same file.
     void RegistraArquivoCriado(const char* caminho, int descritor);
     void ExcluiArquivosCriados();
+    // Deletes one of those files, while the name is still the same file, and forgets it.
+    void ExcluiArquivoCriado(const char* caminho);
+
+    // A copy of everything a report can leave in the object but the accumulators (each
+    // request gets fresh ones) and the created files: the images, texts, output file names,
+    // counters and flags. Put back, the object is as it was when the copy was taken (a report
+    // run again from the start sees nothing of the run before).
+    std::vector<unsigned char> GuardaEstado() const;
+    void RestauraEstado(const std::vector<unsigned char>& estado);
+    // The bytes of that copy.
+    std::size_t TamanhoEstado() const;
 
 private:
+    // Calls f(address, size) for every part of GuardaEstado's copy, always in the same order.
+    template <typename Memorias, typename F>
+    static void CadaParteDoEstado(Memorias& memorias, F&& f);
+
     struct ArquivoCriado {
         std::string caminho;
         // Device, inode and birth time (or, where the file system keeps none, the change

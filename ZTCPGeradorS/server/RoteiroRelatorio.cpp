@@ -13,8 +13,14 @@
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,6 +28,9 @@ namespace {
 
 // Opens the message of a layout that could not be read.
 constexpr char PREFIXO_LAYOUT[] = "Problemas na interpretação do relatório.\n\n";
+
+// Runs of one request, in all, when each meets a change of the company's data made meanwhile.
+constexpr int TENTATIVAS_LEITURA = 3;
 
 // Offset of the company text in the company record that CPropriedades reads.
 constexpr std::size_t OFFSET_TEXTO_EMPRESA = 442;
@@ -126,6 +135,124 @@ struct CZTCPGerador::RespostaRelatorio {
     char sMsgErro[TAM_MSG_ERRO]{};
 };
 
+// What a run of a request changes in the object, the process and the output files, taken
+// before the run: Restaura puts it all back, so that the request can run again as if the
+// first run had not been (a change of the company's data met halfway).
+struct CZTCPGerador::EstadoRequisicao {
+    EstadoRequisicao(const CZTCPGerador& gerador, bool acrescenta)
+        : memorias(gerador.m_memorias.GuardaEstado()), contexto(gerador.m_contexto),
+          contagens{gerador.m_nContas, gerador.m_nBens, gerador.m_nGerencial, gerador.m_nEspecies},
+          registrosConta(gerador.m_registrosConta), registroBem(gerador.m_registroBem),
+          registroEspecie(gerador.m_registroEspecie), registroPlanta(gerador.m_registroPlanta),
+          registroLocal(gerador.m_registroLocal), registroContaPlano(gerador.m_registroContaPlano),
+          localErro(nLocalErro)
+    {
+        const CMemorias& m = gerador.m_memorias;
+        // A report added to the files of the one before (lCriarArquivo 0) truncates the error
+        // report: its text is kept.
+        for (const char* nome : {m.sArquivoImpresso, m.sArquivoMapa, m.sArquivoErroRelatorio})
+            saidas.push_back(SaidaAntes::De(nome, acrescenta && nome == m.sArquivoErroRelatorio));
+    }
+
+    void Restaura(CZTCPGerador& gerador) const
+    {
+        // The files are those the run named: each goes back to what it was before the run
+        // under its name, or, when the run made it, goes.
+        CMemorias& m = gerador.m_memorias;
+        for (const char* nome : {m.sArquivoImpresso, m.sArquivoMapa, m.sArquivoErroRelatorio}) {
+            if (!*nome)
+                continue;
+            bool reposto = false;
+            for (const SaidaAntes& saida : saidas)
+                if (!reposto && saida.existia && saida.caminho == nome)
+                    reposto = saida.Repoe(m);
+            if (!reposto)
+                m.ExcluiArquivoCriado(nome);
+        }
+        m.RestauraEstado(memorias);
+        gerador.m_contexto = contexto;
+        gerador.m_nContas = contagens[0];
+        gerador.m_nBens = contagens[1];
+        gerador.m_nGerencial = contagens[2];
+        gerador.m_nEspecies = contagens[3];
+        gerador.m_registrosConta = registrosConta;   // the ledgers sort it in place
+        gerador.m_registroBem = registroBem;
+        gerador.m_registroEspecie = registroEspecie;
+        gerador.m_registroPlanta = registroPlanta;
+        gerador.m_registroLocal = registroLocal;
+        gerador.m_registroContaPlano = registroContaPlano;
+        nLocalErro = localErro;
+    }
+
+    // An output file as it was before the run.
+    struct SaidaAntes {
+        std::string caminho;
+        bool existia = false;   // a regular file, then of this identity and size
+        dev_t dispositivo = 0;
+        ino_t inode = 0;
+        off_t tamanho = 0;
+        // The error report's text: the next report on the same files truncates that file.
+        std::optional<std::string> conteudo;
+
+        static SaidaAntes De(const char* caminho, bool guardaConteudo)
+        {
+            SaidaAntes saida;
+            saida.caminho = caminho;
+            struct stat estado {};
+            if (!*caminho || ::lstat(caminho, &estado) != 0 || !S_ISREG(estado.st_mode))
+                return saida;
+            saida.existia = true;
+            saida.dispositivo = estado.st_dev;
+            saida.inode = estado.st_ino;
+            saida.tamanho = estado.st_size;
+            if (guardaConteudo && estado.st_size <= MAX_CONTEUDO_GUARDADO) {
+                std::ifstream arquivo(caminho, std::ios::binary);
+                std::string texto((std::istreambuf_iterator<char>(arquivo)), std::istreambuf_iterator<char>());
+                if (arquivo.good() || arquivo.eof())
+                    saida.conteudo = std::move(texto);
+            }
+            return saida;
+        }
+
+        // Puts the file back to its size (and text) of before when its name is still that
+        // file; false when it is not.
+        bool Repoe(CMemorias& memorias) const
+        {
+            const int descritor = ::open(caminho.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (descritor < 0)
+                return false;
+            struct stat estado {};
+            const bool mesmo = ::fstat(descritor, &estado) == 0 && S_ISREG(estado.st_mode) &&
+                               estado.st_dev == dispositivo && estado.st_ino == inode;
+            if (mesmo && (conteudo || estado.st_size != tamanho)) {
+                if (conteudo) {
+                    if (::ftruncate(descritor, 0) == 0)
+                        (void)!::pwrite(descritor, conteudo->data(), conteudo->size(), 0);
+                } else {
+                    (void)!::ftruncate(descritor, tamanho);
+                }
+                // The run had written to it: the object knows it as it is now.
+                memorias.RegistraArquivoCriado(caminho.c_str(), descritor);
+            }
+            ::close(descritor);
+            return mesmo;
+        }
+    };
+    static constexpr off_t MAX_CONTEUDO_GUARDADO = off_t{1} << 20;
+
+    std::vector<unsigned char> memorias;
+    DEF_CONTEXTO_RELATORIO contexto;
+    std::array<std::uint32_t, 4> contagens;
+    std::vector<DCP_REL_REGISTRO_CONTA> registrosConta;
+    std::array<std::uint8_t, 1436> registroBem;
+    std::array<std::uint8_t, 98> registroEspecie;
+    std::array<std::uint8_t, 164> registroPlanta;
+    std::array<std::uint8_t, 164> registroLocal;
+    std::array<std::uint8_t, 82> registroContaPlano;
+    std::uint16_t localErro;
+    std::vector<SaidaAntes> saidas;
+};
+
 HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELATORIOS* rRelato,
                                         std::int32_t* plImpressaoOk, char* sMsgErro)
 {
@@ -135,38 +262,62 @@ HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELA
         return E_POINTER;
 
     RespostaRelatorio resposta;
-    // What the suite's servers met while serving this request: a fault of the company's data
-    // or a change committed between two of its reads. Either way the report is not the
-    // company's data as it is, and it is not handed over.
-    qk::com::RequestScope escopo;
-    {
-        GuardaFimDeProcesso guarda;
-        try {
-            resposta = ExecutaRoteiro(*rParam, *rRelato);
-        } catch (const qk::platform::ProcessEnded& fim) {
-            // The request is over, not the server: the client learns why from the text that
-            // was logged or shown.
-            resposta = RespostaRelatorio{};
-            const std::string& texto = fim.reason.empty() ? guarda.UltimaMensagem() : fim.reason;
-            if (!texto.empty())
-                qk::CopyFixedText(resposta.sMsgErro, texto.c_str());
-            else
-                MontaMensagemErro(resposta.sMsgErro, "", m_memorias.sMsgErro);
-        } catch (...) {
-            // Nothing a report raises may take the server down with it.
-            resposta = RespostaRelatorio{};
-            MontaMensagemErro(resposta.sMsgErro, "", m_memorias.sMsgErro);
+    for (int tentativa = 1;; ++tentativa) {
+        const EstadoRequisicao antes(*this, rRelato->lCriarArquivo == 0);
+        bool repete = false;
+        {
+            // What the suite's servers meet while serving this attempt: a fault of the
+            // company's data or a change committed between two of its reads. Either way the
+            // report is not the company's data as it is, and it is not handed over. Its end
+            // lets go of what the servers held for it (a snapshot of the company).
+            qk::com::RequestScope escopo;
+            resposta = Tentativa(*rParam, *rRelato);
+            if (resposta.lEscreveImpressao) {
+                // A report that printed but read a change made meanwhile is printed again
+                // from the start on the company as it is now, unless the request wrote to the
+                // company itself (a posting): what it wrote stays written.
+                repete = tentativa < TENTATIVAS_LEITURA && resposta.lImpressaoOk != 0 && !escopo.Fault() &&
+                         escopo.DataChanged() && !escopo.Wrote();
+                if (!repete)
+                    RecusaDadosIncompletos(escopo, resposta);
+            }
         }
+        if (!repete)
+            break;
+        antes.Restaura(*this);
     }
-
-    if (resposta.lEscreveImpressao)
-        RecusaDadosIncompletos(escopo, resposta);
 
     if (plImpressaoOk && resposta.lEscreveImpressao)
         *plImpressaoOk = resposta.lImpressaoOk;
     if (sMsgErro)
         qk::CopyFixedText(sMsgErro, TAM_MSG_ERRO, resposta.sMsgErro);
     return resposta.hr;
+}
+
+// One run of the request, from its start to its answer: nothing the report does or raises
+// goes further.
+CZTCPGerador::RespostaRelatorio CZTCPGerador::Tentativa(const DEF_PARAMETROS_DIALOGO& rParam,
+                                                        const DEF_RELATORIOS& rRelato)
+{
+    RespostaRelatorio resposta;
+    GuardaFimDeProcesso guarda;
+    try {
+        resposta = ExecutaRoteiro(rParam, rRelato);
+    } catch (const qk::platform::ProcessEnded& fim) {
+        // The request is over, not the server: the client learns why from the text that
+        // was logged or shown.
+        resposta = RespostaRelatorio{};
+        const std::string& texto = fim.reason.empty() ? guarda.UltimaMensagem() : fim.reason;
+        if (!texto.empty())
+            qk::CopyFixedText(resposta.sMsgErro, texto.c_str());
+        else
+            MontaMensagemErro(resposta.sMsgErro, "", m_memorias.sMsgErro);
+    } catch (...) {
+        // Nothing a report raises may take the server down with it.
+        resposta = RespostaRelatorio{};
+        MontaMensagemErro(resposta.sMsgErro, "", m_memorias.sMsgErro);
+    }
+    return resposta;
 }
 
 CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETROS_DIALOGO& rParam,

@@ -210,6 +210,8 @@ private:
     using ArquivoC = qk::ArquivoC;
 
     struct RespostaRelatorio;
+    struct EstadoRequisicao;
+    RespostaRelatorio Tentativa(const DEF_PARAMETROS_DIALOGO& rParam, const DEF_RELATORIOS& rRelato);
     RespostaRelatorio ExecutaRoteiro(const DEF_PARAMETROS_DIALOGO& rParam, const DEF_RELATORIOS& rRelato);
     static void RecusaDadosIncompletos(const qk::com::RequestScope& escopo, RespostaRelatorio& resposta);
     void GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPropriedadesRoteiro& propriedades);

@@ -11,6 +11,7 @@ namespace qk::com {
 struct RequestScope::State {
     std::optional<DataFault> fault;
     bool changed = false;
+    bool wrote = false;
     std::map<std::string, std::uint64_t> versions;
     std::vector<std::function<void()>> ends;   // the outermost scope's only
 };
@@ -50,6 +51,7 @@ RequestScope::~RequestScope()
             if (!outer.fault)
                 outer.fault = std::move(state_->fault);
             outer.changed = outer.changed || state_->changed;
+            outer.wrote = outer.wrote || state_->wrote;
             for (const auto& [source, version] : state_->versions) {
                 const auto [it, first] = outer.versions.emplace(source, version);
                 if (!first && it->second != version)
@@ -74,6 +76,12 @@ bool RequestScope::DataChanged() const
 {
     std::lock_guard lock(g_mutex);
     return state_->changed;
+}
+
+bool RequestScope::Wrote() const
+{
+    std::lock_guard lock(g_mutex);
+    return state_->wrote;
 }
 
 std::uint64_t RequestScope::Serial()
@@ -113,6 +121,7 @@ void RequestScope::NoteOwnWrite(const std::string& source, std::uint64_t before,
     if (!g_current)
         return;
     State& state = *g_current->state_;
+    state.wrote = true;
     auto it = state.versions.find(source);
     if (it == state.versions.end()) {
         if (after != 0)

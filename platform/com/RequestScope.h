@@ -42,6 +42,9 @@ public:
     std::optional<DataFault> Fault() const;
     // Whether a data source was read at two versions in this scope.
     bool DataChanged() const;
+    // Whether a server wrote to a data source for this scope (a write it attempted counts: the
+    // request is not one that can be run again as if it had not run).
+    bool Wrote() const;
 
     // ---- For the servers ----------------------------------------------------------------
     // Whether a scope is open.
@@ -55,7 +58,8 @@ public:
     // is kept, any other marks the data as changed.
     static void NoteVersion(const std::string& source, std::uint64_t version);
     // The request's own write took `source` from `before` to `after`: when the scope expected
-    // `before`, it expects `after` from now on; otherwise the data is marked as changed.
+    // `before`, it expects `after` from now on; otherwise the data is marked as changed. Either
+    // way the scope has written (Wrote).
     static void NoteOwnWrite(const std::string& source, std::uint64_t before, std::uint64_t after);
     // Runs `end` once when the outermost scope open now ends (a server's snapshot held for
     // the request). False, and `end` dropped, when no scope is open.

@@ -712,4 +712,57 @@ TEST_F(MemoriasTest, FillingTheFillTextStopsBeforeItsEnd)
     EXPECT_EQ(Texto(Busca(888)), "Filial");
 }
 
+// ---- State of a request ----
+
+// Every value a code resolves to inside the object, and the output file names, go back to
+// what they were when the copy was taken, whatever was written over them since.
+TEST_F(MemoriasTest, RestoredStateUndoesEveryWriteToTheValuesOfTheCodes)
+{
+    std::vector<unsigned char*> enderecos;
+    for (int codigo = 1; codigo <= 20000; ++codigo) {
+        ReferenciaVariavel r;
+        if (codigo == 8 || !mem->BuscaVariavel(static_cast<CodigoVariavel>(codigo), r) || !r.endereco ||
+            !DentroDoObjeto(r.endereco, 1))
+            continue;
+        enderecos.push_back(static_cast<unsigned char*>(r.endereco));
+    }
+    ASSERT_GT(enderecos.size(), 500u);
+    for (std::size_t i = 0; i < enderecos.size(); ++i)
+        *enderecos[i] = static_cast<unsigned char>(i * 7 + 1);
+    std::strcpy(mem->sArquivoImpresso, "/r/CPRel0022.txt");
+    std::strcpy(mem->sMsgErro, "antes");
+    mem->nIdContaAtual = 12;
+    std::vector<unsigned char> esperados;
+    for (unsigned char* endereco : enderecos)
+        esperados.push_back(*endereco);   // codes sharing a byte keep the last write
+    const std::vector<unsigned char> estado = mem->GuardaEstado();
+    EXPECT_EQ(estado.size(), mem->TamanhoEstado());
+
+    for (unsigned char* endereco : enderecos)
+        *endereco = 0xEE;
+    std::strcpy(mem->sArquivoImpresso, "/r/CPRel0022b.txt");
+    std::strcpy(mem->sMsgErro, "depois");
+    mem->nIdContaAtual = 99;
+    mem->RestauraEstado(estado);
+
+    for (std::size_t i = 0; i < enderecos.size(); ++i)
+        ASSERT_EQ(*enderecos[i], esperados[i]) << "value " << i;
+    EXPECT_STREQ(mem->sArquivoImpresso, "/r/CPRel0022.txt");
+    EXPECT_STREQ(mem->sMsgErro, "antes");
+    EXPECT_EQ(mem->nIdContaAtual, 12u);
+}
+
+// The copy holds the whole object but its few members that are no values (the created files,
+// the pointers to the accumulators and counters) and the alignment gaps (17 bytes in today's
+// layout): a member added to the class and left out of the copy makes the difference grow.
+TEST_F(MemoriasTest, StateCopyCoversEveryValueMember)
+{
+    const std::size_t contadores = CMemorias::MAX_CONTADORES * sizeof(double);   // on the heap
+    const std::size_t naoValores = sizeof(void*) /* vtable */ + sizeof(std::vector<int>) +
+                                   3 * sizeof(std::unique_ptr<double[]>);
+    const std::size_t dentro = mem->TamanhoEstado() - contadores;
+    ASSERT_LE(dentro + naoValores, sizeof(CMemorias));
+    EXPECT_LE(sizeof(CMemorias) - dentro - naoValores, 24u);
+}
+
 }   // namespace

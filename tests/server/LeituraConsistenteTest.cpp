@@ -4,12 +4,16 @@
 #include "ListagemDemo.h"
 
 #include "idl/suite/IBens.h"
+#include "idl/suite/ILancamentos.h"
+#include "platform/com/RequestScope.h"
 #include "suite/ServidorSuite.h"
 #include "tools/cliente/ClienteRelatorio.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -20,8 +24,10 @@ class LeituraConsistente : public ListagemDemo {
 protected:
     ~LeituraConsistente() override { suite::ClearCallFailures(); }
 
-    // The demo's layout `nome` printed in the process as the client prints it.
-    cliente::ResultadoPedido Imprime(const std::string& nome, std::string& impresso)
+    // The demo's layout `nome` printed in the process as the client prints it, by `gerador`
+    // (the fixture's by default), with that lCriarArquivo.
+    cliente::ResultadoPedido Imprime(CZTCPGerador& gerador, const std::string& nome, std::string& impresso,
+                                     std::int32_t criarArquivo)
     {
         const demo::LayoutDemo* layout = nullptr;
         for (const auto& l : demo::kLayoutsDemo)
@@ -34,26 +40,52 @@ protected:
         cliente::PedidoRelatorio pedido;
         std::istringstream texto(demo::TextoPedido(*layout));
         cliente::LePedido(pedido, texto, nome);
+        pedido.relatorio.lCriarArquivo = criarArquivo;
         impresso.clear();
-        return cliente::ExecutaPedido(*gerador_, pedido, [&](std::string_view trecho) {
+        return cliente::ExecutaPedido(gerador, pedido, [&](std::string_view trecho) {
             impresso += trecho;
             return true;
         });
     }
+    cliente::ResultadoPedido Imprime(const std::string& nome, std::string& impresso)
+    {
+        return Imprime(*gerador_, nome, impresso, 1);
+    }
 
-    // A commit of another connection, as another process makes it: every description changes.
-    int Commit() const
+    // A commit of another connection, as another process makes it: `sql` over the company.
+    int Commit(const char* sql = "UPDATE RegBem SET Descricao = Descricao || ' NOVO'") const
     {
         sqlite3* banco = nullptr;
         int resultado = sqlite3_open((demo_.path() / "suite.db").c_str(), &banco);
         if (resultado == SQLITE_OK) {
             sqlite3_busy_timeout(banco, 10000);
-            resultado = sqlite3_exec(banco, "UPDATE RegBem SET Descricao = Descricao || ' NOVO'", nullptr, nullptr,
-                                     nullptr);
+            resultado = sqlite3_exec(banco, sql, nullptr, nullptr, nullptr);
         }
         sqlite3_close(banco);
         return resultado;
     }
+
+    // From the call of `slot` of the asset server after the next `chamada` ones, every call of
+    // that slot runs `acao` first; each run of a request (a scope of its own) it met is counted.
+    void EmCadaChamada(int slot, int chamada, std::function<void()> acao, const CLSID& classe = CLSID_Bens)
+    {
+        acao_ = std::move(acao);
+        classe_ = classe;
+        suite::InjectCallAction(classe_, slot, chamada, [this, slot] { Reinjeta(slot); });
+    }
+    std::size_t Execucoes() const { return execucoes_.size(); }
+
+private:
+    void Reinjeta(int slot)
+    {
+        execucoes_.insert(com::RequestScope::Serial());
+        acao_();
+        suite::InjectCallAction(classe_, slot, 0, [this, slot] { Reinjeta(slot); });
+    }
+
+    CLSID classe_{};
+    std::function<void()> acao_;
+    std::set<std::uint64_t> execucoes_;
 };
 
 struct CommitNoMeio {
@@ -68,31 +100,52 @@ void PrintTo(const CommitNoMeio& c, std::ostream* os)
 
 class CommitDuranteORelatorio : public LeituraConsistente, public ::testing::WithParamInterface<CommitNoMeio> {};
 
-TEST_P(CommitDuranteORelatorio, ImprimeTudoAntesOuTudoDepoisOuNaoEntrega)
+// A report that read a commit made halfway is printed again, whole, on the new data: the
+// request ends printed with the very report a request after the commit prints.
+TEST_P(CommitDuranteORelatorio, ImprimeDeNovoSobreOsDadosNovos)
 {
     std::string antes;
     ASSERT_EQ(Imprime(GetParam().layout, antes).situacao, cliente::Situacao::Impresso);
     ASSERT_EQ(antes.find(" NOVO"), std::string::npos);
 
     int commit = -1;
-    suite::InjectCallAction(CLSID_Bens, GetParam().slot, GetParam().chamada, [&] { commit = Commit(); });
+    int commits = 0;
+    EmCadaChamada(GetParam().slot, GetParam().chamada, [&] {
+        if (commits++ == 0)
+            commit = Commit();
+    });
     std::string durante;
     const cliente::ResultadoPedido r = Imprime(GetParam().layout, durante);
+    suite::ClearCallFailures();
     // The writer got in while the report was open: its commit ran inside a call of the report.
     ASSERT_EQ(commit, SQLITE_OK) << "the injected commit did not run or failed";
+    // The first run met the commit; the second ran from the start.
+    EXPECT_EQ(Execucoes(), 2u);
 
     std::string depois;
     ASSERT_EQ(Imprime(GetParam().layout, depois).situacao, cliente::Situacao::Impresso);
     ASSERT_NE(depois, antes);
+    ASSERT_NE(depois.find(" NOVO"), std::string::npos);
 
-    if (r.situacao == cliente::Situacao::NaoImpresso) {
-        EXPECT_EQ(r.mensagem, "Os dados da empresa foram alterados durante a emiss\xE3o: o relat\xF3rio n\xE3o foi "
-                              "emitido. Emita-o novamente.");
-        return;
-    }
     ASSERT_EQ(r.situacao, cliente::Situacao::Impresso) << r.mensagem;
     // The emission time is the same fixed clock in every print.
-    EXPECT_TRUE(durante == antes || durante == depois) << "a mix of the two states:\n" << durante;
+    EXPECT_EQ(durante, depois);
+}
+
+// A commit in every run of the request: after the third, the request ends as not printed,
+// saying why.
+TEST_P(CommitDuranteORelatorio, RecusaQuandoCadaExecucaoEncontraUmaMudanca)
+{
+    int falhas = 0;
+    EmCadaChamada(GetParam().slot, GetParam().chamada, [&] { falhas += Commit() != SQLITE_OK; });
+    std::string durante;
+    const cliente::ResultadoPedido r = Imprime(GetParam().layout, durante);
+    suite::ClearCallFailures();
+    EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(Execucoes(), 3u);
+    EXPECT_EQ(r.situacao, cliente::Situacao::NaoImpresso);
+    EXPECT_EQ(r.mensagem, "Os dados da empresa foram alterados durante a emiss\xE3o: o relat\xF3rio n\xE3o foi "
+                          "emitido. Emita-o novamente.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, CommitDuranteORelatorio,
@@ -100,6 +153,103 @@ INSTANTIATE_TEST_SUITE_P(Demo, CommitDuranteORelatorio,
                                            CommitNoMeio{"CP0008PlanoBens.rel", 10, 10},
                                            CommitNoMeio{"CP0002Bens.rel", 10, 10},
                                            CommitNoMeio{"CP0019Ficha.rel", 10, 1}));
+
+// A posting that met a commit made halfway has written its entries: it is not run again, and
+// ends as not printed; the same report without posting is printed again.
+struct Contabilizacao {
+    const char* layout;
+    bool escreve;   // the request posts its entries
+};
+void PrintTo(const Contabilizacao& c, std::ostream* os)
+{
+    *os << c.layout;
+}
+
+class CommitDuranteAContabilizacao : public LeituraConsistente,
+                                     public ::testing::WithParamInterface<Contabilizacao> {};
+
+TEST_P(CommitDuranteAContabilizacao, SoImprimeDeNovoQuemNaoEscreveu)
+{
+    int commits = 0;
+    EmCadaChamada(
+        10, 1,
+        [&] {
+            if (commits++ == 0) {
+                EXPECT_EQ(Commit(), SQLITE_OK);
+            }
+        },
+        CLSID_Lancamentos);
+    std::string durante;
+    const cliente::ResultadoPedido r = Imprime(GetParam().layout, durante);
+    suite::ClearCallFailures();
+    ASSERT_GE(commits, 1) << "the injected commit did not run";
+    if (GetParam().escreve) {
+        EXPECT_EQ(Execucoes(), 1u);
+        EXPECT_EQ(r.situacao, cliente::Situacao::NaoImpresso);
+        EXPECT_EQ(r.mensagem, "Os dados da empresa foram alterados durante a emiss\xE3o: o relat\xF3rio n\xE3o foi "
+                              "emitido. Emita-o novamente.");
+    } else {
+        EXPECT_EQ(Execucoes(), 2u);
+        EXPECT_EQ(r.situacao, cliente::Situacao::Impresso) << r.mensagem;
+        std::string depois;
+        ASSERT_EQ(Imprime(GetParam().layout, depois).situacao, cliente::Situacao::Impresso);
+        EXPECT_EQ(durante, depois);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, CommitDuranteAContabilizacao,
+                         ::testing::Values(Contabilizacao{"CP0032Contabilizacao.rel", true},
+                                           Contabilizacao{"CP0032ContabilizacaoSemPostar.rel", false}));
+
+// A report appended to the files of the request before (lCriarArquivo 0) and printed again:
+// what was in the file before the request is in it once, followed by the report as it prints
+// on the new data.
+TEST_F(LeituraConsistente, ORelatorioAcrescentadoGuardaOAnteriorUmaVez)
+{
+    const char* layout = "CP0022BensSimples.rel";
+    const std::string anterior = "Relat\xF3rio anterior\r\n";
+    // The report of a request with lCriarArquivo 0 after the one of `gerador`, whose
+    // printed file still holds `anterior` (its client did not fetch it).
+    const auto acrescenta = [&](CZTCPGerador& gerador, std::string& impresso) {
+        const std::string nome = gerador.Memorias().sArquivoImpresso;
+        EXPECT_FALSE(nome.empty());
+        WriteFile(nome, anterior);
+        return Imprime(gerador, layout, impresso, 0);
+    };
+
+    std::string primeiro;
+    ASSERT_EQ(Imprime(*gerador_, layout, primeiro, 1).situacao, cliente::Situacao::Impresso);
+    int commits = 0;
+    EmCadaChamada(10, 10, [&] {
+        if (commits++ == 0) {
+            EXPECT_EQ(Commit(), SQLITE_OK);
+        }
+    });
+    std::string durante;
+    const cliente::ResultadoPedido r = acrescenta(*gerador_, durante);
+    suite::ClearCallFailures();
+    ASSERT_EQ(r.situacao, cliente::Situacao::Impresso) << r.mensagem;
+    EXPECT_EQ(Execucoes(), 2u);
+
+    // The same two requests of another object, both on the new data.
+    void* interface = nullptr;
+    ASSERT_EQ(CZTCPGerador::CreateInstance(IID_IZTCPGerador, &interface), S_OK);
+    auto* outro = static_cast<CZTCPGerador*>(static_cast<IZTCPGerador*>(interface));
+    std::string novo;
+    std::string esperado;
+    const auto primeiroNovo = Imprime(*outro, layout, novo, 1).situacao;
+    const auto segundoNovo = acrescenta(*outro, esperado).situacao;
+    outro->Release();
+    ASSERT_EQ(primeiroNovo, cliente::Situacao::Impresso);
+    ASSERT_EQ(segundoNovo, cliente::Situacao::Impresso);
+
+    ASSERT_TRUE(durante.starts_with(anterior));
+    EXPECT_EQ(durante.find(anterior, 1), std::string::npos);
+    EXPECT_NE(durante.find(" NOVO"), std::string::npos);
+    EXPECT_EQ(durante, esperado);
+    // The appended report is the one a new file gets on the new data.
+    EXPECT_EQ(durante.substr(anterior.size()), novo);
+}
 
 }   // namespace
 }   // namespace qk::test
