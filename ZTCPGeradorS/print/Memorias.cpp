@@ -975,7 +975,7 @@ void CMemorias::ExcluiArquivoCriado(const char* caminho)
     for (auto it = m_arquivosCriados.begin(); it != m_arquivosCriados.end(); ++it) {
         if (it->caminho != caminho)
             continue;
-        if (DiarioArquivos::MesmoArquivo(it->caminho, {it->dispositivo, it->inode, it->mudanca}))
+        if (DiarioArquivos::MesmoArquivo(it->caminho, it->identidade))
             ::unlink(it->caminho.c_str());
         m_arquivosCriados.erase(it);
         return;
