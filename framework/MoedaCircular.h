@@ -1,6 +1,7 @@
 // Sums of raw currency counts (signed 64-bit ten-thousandths) as the reports add them: plain
 // two's complement additions without an overflow test. Amounts read from a damaged company
 // file can be anywhere in the 64-bit range; their sums then wrap instead of being undefined.
+// Values, not references: the amounts mostly live in packed records.
 #pragma once
 
 #include <cstdint>
@@ -33,13 +34,6 @@ constexpr std::int64_t Subtrai(std::int64_t a, std::int64_t b)
 constexpr std::int64_t ComSinal(std::int64_t a, int sinal)
 {
     return sinal < 0 ? Oposto(a) : a;
-}
-
-// destino += the amounts.
-template <class... Parcelas>
-constexpr void Acumula(std::int64_t& destino, Parcelas... parcelas)
-{
-    destino = Soma(destino, static_cast<std::int64_t>(parcelas)...);
 }
 
 }   // namespace moeda

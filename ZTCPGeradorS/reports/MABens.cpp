@@ -960,7 +960,7 @@ HRESULT CMABens::ImprimeTransacao(RegTransacao& transacao, std::int32_t faixa)
 {
     CMemorias& memorias = Memorias();
     // The derived amounts: +404 takes +420 first.
-    moeda::Acumula(transacao.Valores[kValor404].int64, transacao.Valores[kValor420].int64);
+    transacao.Valores[kValor404].int64 = moeda::Soma(transacao.Valores[kValor404].int64, transacao.Valores[kValor420].int64);
     const std::int64_t base = moeda::Soma(transacao.Montantes[0].int64, transacao.Valores[0].int64);
     memorias.cyValoresTransacao[4].int64 = base;
     memorias.cyValoresTransacao[5].int64 = moeda::Subtrai(base, transacao.Valores[kValor404].int64);
@@ -1399,12 +1399,12 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
     auto& valores = acumulador.Valores;
     for (const OrigemValor& o : kOrigens) {
         if (v)
-            moeda::Acumula(valores[ValorEm(o.destino)].int64, MoedaMABens(v, o.calculado));
+            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, MoedaMABens(v, o.calculado));
         else if (o.proprio != kZeroMABens)
-            moeda::Acumula(valores[ValorEm(o.destino)].int64, MoedaMABens(&m_bem, o.proprio));
+            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, MoedaMABens(&m_bem, o.proprio));
     }
     if (v)
-        moeda::Acumula(acumulador.Valor568.int64, MoedaMABens(v, 422));
+        acumulador.Valor568.int64 = moeda::Soma(acumulador.Valor568.int64, MoedaMABens(v, 422));
     valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
     valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
 }

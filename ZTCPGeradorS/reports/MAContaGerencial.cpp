@@ -51,7 +51,7 @@ void CMAContaGerencial::AcumulaCalculo(RegCalculoMensal& a, const RegCalculoMens
 {
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
         if (!kSaldo[k] || r.Mes == ultimoMes)
-            moeda::Acumula(a.Valores[k].int64, r.Valores[k].int64);
+            a.Valores[k].int64 = moeda::Soma(a.Valores[k].int64, r.Valores[k].int64);
     a.Filial = r.Filial;
     a.Campo2 = r.Campo2;
     a.ContaPatrimonial = r.ContaPatrimonial;
@@ -68,7 +68,7 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
     std::int64_t somaC = 0;
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k) {
         c[k] = a.Valores[k].int64;
-        moeda::Acumula(somaC, c[k]);
+        somaC = moeda::Soma(somaC, c[k]);
     }
     ValoresComposicao m{};
     std::int64_t z = 0;
@@ -85,21 +85,20 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
         contado = true;
         if (mes == primeiro)
             saldo = moeda::Soma(c[0], c[2]);
-        using moeda::Acumula, moeda::Oposto, moeda::Soma;
+        using moeda::Oposto, moeda::Soma;
         const std::int64_t ta = moeda::Subtrai(Soma(ra.D[0].int64, ra.D[2].int64), Soma(ra.P[0].int64, ra.P[2].int64));
         const std::int64_t td = moeda::Subtrai(Soma(rd.D[0].int64, rd.D[2].int64), Soma(rd.P[0].int64, rd.P[2].int64));
         saldo = moeda::Subtrai(saldo, ta == td ? ta : Soma(ta, td));
-        Acumula(VMAContaGerencial(m, 1), ra.T[0].int64, ra.T[2].int64, rd.T[0].int64, rd.T[2].int64);
-        Acumula(VMAContaGerencial(m, 2), ra.E[0].int64, ra.E[2].int64, rd.E[0].int64, rd.E[2].int64);
-        Acumula(VMAContaGerencial(m, 5), rd.D[0].int64, rd.D[2].int64, ra.D[0].int64, ra.D[2].int64);
-        Acumula(VMAContaGerencial(m, 6), rd.S[0].int64, rd.S[2].int64, ra.S[0].int64, ra.S[2].int64);
+        VMAContaGerencial(m, 1) = moeda::Soma(VMAContaGerencial(m, 1), ra.T[0].int64, ra.T[2].int64, rd.T[0].int64, rd.T[2].int64);
+        VMAContaGerencial(m, 2) = moeda::Soma(VMAContaGerencial(m, 2), ra.E[0].int64, ra.E[2].int64, rd.E[0].int64, rd.E[2].int64);
+        VMAContaGerencial(m, 5) = moeda::Soma(VMAContaGerencial(m, 5), rd.D[0].int64, rd.D[2].int64, ra.D[0].int64, ra.D[2].int64);
+        VMAContaGerencial(m, 6) = moeda::Soma(VMAContaGerencial(m, 6), rd.S[0].int64, rd.S[2].int64, ra.S[0].int64, ra.S[2].int64);
         VMAContaGerencial(m, 7) = saldo;
-        Acumula(VMAContaGerencial(m, 10), ra.E[7].int64, rd.E[7].int64, ra.E[9].int64, rd.E[9].int64);
-        Acumula(z, rd.P[7].int64);
-        Acumula(VMAContaGerencial(m, 11), rd.D[9].int64, rd.D[7].int64);
-        Acumula(VMAContaGerencial(m, 12), ra.S[7].int64, Oposto(rc.S[7].int64), rd.S[7].int64, ra.S[9].int64,
-                rd.S[9].int64);
-        Acumula(VMAContaGerencial(m, 4), rd.P[9].int64);
+        VMAContaGerencial(m, 10) = moeda::Soma(VMAContaGerencial(m, 10), ra.E[7].int64, rd.E[7].int64, ra.E[9].int64, rd.E[9].int64);
+        z = moeda::Soma(z, rd.P[7].int64);
+        VMAContaGerencial(m, 11) = moeda::Soma(VMAContaGerencial(m, 11), rd.D[9].int64, rd.D[7].int64);
+        VMAContaGerencial(m, 12) = moeda::Soma(VMAContaGerencial(m, 12), ra.S[7].int64, Oposto(rc.S[7].int64), rd.S[7].int64, ra.S[9].int64, rd.S[9].int64);
+        VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), rd.P[9].int64);
         if (mes == 0xFFFF)
             break;
     }
@@ -108,7 +107,7 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
     using moeda::Oposto;
     VMAContaGerencial(m, 13) = moeda::Subtrai(c[7], VMAContaGerencial(m, 11));
     VMAContaGerencial(m, 3) = c[3];
-    moeda::Acumula(VMAContaGerencial(m, 4), c[9]);
+    VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), c[9]);
     VMAContaGerencial(m, 0) = moeda::Soma(VMAContaGerencial(m, 7), VMAContaGerencial(m, 5), VMAContaGerencial(m, 6),
                                           Oposto(VMAContaGerencial(m, 1)), Oposto(VMAContaGerencial(m, 2)),
                                           VMAContaGerencial(m, 3));

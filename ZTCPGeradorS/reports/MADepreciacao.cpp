@@ -488,7 +488,7 @@ void CMADepreciacao::AcumulaValores(DWORD conta)
                 continue;
             if (razao::Tipo(t) == total)
                 continue;
-            moeda::Acumula(parcial, t.Valores[kMontante420].int64);
+            parcial = moeda::Soma(parcial, t.Valores[kMontante420].int64);
         }
     };
     soma(m_baixas, kBaixaTotal, m_baixasParciais);

@@ -701,7 +701,7 @@ void CMAFicha::SomaMovimentosMes(DWORD idBem, TotaisMesFicha* totais)
         const std::size_t k = tipo - 5;
         const std::size_t celulas = kTiposMes[k].venda ? TotaisMesFicha::kCelulas : TotaisMesFicha::kCelulas - 1;
         for (std::size_t c = 0; c < celulas; ++c)
-            moeda::Acumula(totais->celulas[k][c], auxbens::Moeda(&t, kCampoCelula[c]));
+            totais->celulas[k][c] = moeda::Soma(totais->celulas[k][c], auxbens::Moeda(&t, kCampoCelula[c]));
         totais->marcas[k] = 1;
         if (tipo == 5)
             totais->dataBaixaTotal = t.Data;

@@ -41,7 +41,7 @@ CMAGerencialConta::~CMAGerencialConta() = default;
 void CMAGerencialConta::SomaCalculo(RegCalculoMensal& a, const RegCalculoMensal& r)
 {
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
-        moeda::Acumula(a.Valores[k].int64, r.Valores[k].int64);
+        a.Valores[k].int64 = moeda::Soma(a.Valores[k].int64, r.Valores[k].int64);
     a.Campo170 += r.Campo170;
     a.Campo174 += r.Campo174;
     a.Campo178 += r.Campo178;
@@ -58,7 +58,7 @@ bool CMAGerencialConta::TemValoresCalculo(const RegCalculoMensal& a)
 {
     std::int64_t soma = 0;
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
-        moeda::Acumula(soma, a.Valores[k].int64);
+        soma = moeda::Soma(soma, a.Valores[k].int64);
     return soma != 0;
 }
 
@@ -80,16 +80,16 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
         contado = true;
         if (mes == primeiro)
             saldo = moeda::Soma(c(0), c(2));
-        using moeda::Acumula, moeda::Oposto;
-        Acumula(saldo, Oposto(G.D[0].int64), Oposto(G.D[2].int64), G.P[0].int64, G.P[2].int64);
-        Acumula(VMAGerencialConta(m, 1), G.T[0].int64, G.T[2].int64);
-        Acumula(VMAGerencialConta(m, 2), A.E[0].int64, A.E[2].int64, G.E[0].int64, G.E[2].int64);
-        Acumula(VMAGerencialConta(m, 5), G.D[0].int64, G.D[2].int64);
-        Acumula(VMAGerencialConta(m, 6), A.S[0].int64, A.S[2].int64, G.S[0].int64, G.S[2].int64);
+        using moeda::Oposto;
+        saldo = moeda::Soma(saldo, Oposto(G.D[0].int64), Oposto(G.D[2].int64), G.P[0].int64, G.P[2].int64);
+        VMAGerencialConta(m, 1) = moeda::Soma(VMAGerencialConta(m, 1), G.T[0].int64, G.T[2].int64);
+        VMAGerencialConta(m, 2) = moeda::Soma(VMAGerencialConta(m, 2), A.E[0].int64, A.E[2].int64, G.E[0].int64, G.E[2].int64);
+        VMAGerencialConta(m, 5) = moeda::Soma(VMAGerencialConta(m, 5), G.D[0].int64, G.D[2].int64);
+        VMAGerencialConta(m, 6) = moeda::Soma(VMAGerencialConta(m, 6), A.S[0].int64, A.S[2].int64, G.S[0].int64, G.S[2].int64);
         VMAGerencialConta(m, 7) = saldo;
-        Acumula(VMAGerencialConta(m, 10), A.E[7].int64, A.E[9].int64, G.E[7].int64, G.E[9].int64);
-        Acumula(VMAGerencialConta(m, 11), G.D[7].int64, G.D[9].int64);
-        Acumula(VMAGerencialConta(m, 12), A.S[7].int64, A.S[9].int64, G.S[7].int64, G.S[9].int64);
+        VMAGerencialConta(m, 10) = moeda::Soma(VMAGerencialConta(m, 10), A.E[7].int64, A.E[9].int64, G.E[7].int64, G.E[9].int64);
+        VMAGerencialConta(m, 11) = moeda::Soma(VMAGerencialConta(m, 11), G.D[7].int64, G.D[9].int64);
+        VMAGerencialConta(m, 12) = moeda::Soma(VMAGerencialConta(m, 12), A.S[7].int64, A.S[9].int64, G.S[7].int64, G.S[9].int64);
     }
     if (!contado)
         return ValoresGerencialConta{};

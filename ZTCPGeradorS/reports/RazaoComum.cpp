@@ -109,10 +109,10 @@ void Preenche(Registro80& linha, const std::string& rotulo, std::int64_t v1, std
 
 Vetor& Vetor::operator+=(const Vetor& v)
 {
-    moeda::Acumula(A, v.A);
-    moeda::Acumula(D, v.D);
+    A = moeda::Soma(A, v.A);
+    D = moeda::Soma(D, v.D);
     for (std::size_t i = 0; i < M.size(); ++i)
-        moeda::Acumula(M[i], v.M[i]);
+        M[i] = moeda::Soma(M[i], v.M[i]);
     return *this;
 }
 
