@@ -118,7 +118,16 @@ bool CMarcaArquivo::Trava(std::int16_t& retorno, DWORD& ret_erro, const std::str
 
     travado_ = true;
     ret_erro = 0;
-    // The mark only informs: the lock is held even if it cannot be written.
+    // A file shorter than its 512 bytes (one that a creator had made but not yet filled when
+    // this open took it) is completed with zero bytes, keeping the words it has. Like the
+    // mark, this only informs: the lock is held even if it cannot be written.
+    ULONGLONG tamanho = 0;
+    if (arquivo_.Size(tamanho) == 0 && tamanho < TAMANHO_ARQUIVO &&
+        arquivo_.Seek(static_cast<LONGLONG>(tamanho), FileOrigin::Begin) == 0) {
+        const std::array<char, TAMANHO_ARQUIVO> zeros{};
+        DWORD gravados = 0;
+        arquivo_.Write(zeros.data(), static_cast<DWORD>(TAMANHO_ARQUIVO - tamanho), gravados);
+    }
     MarcaSlot(usuario);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "suite/ServidorSuite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -100,11 +101,17 @@ public:
             indice.Final = *final;
             indice.Dias.int64 = dias;
             // The closing value over the one before the period, in four decimals (rounded
-            // half away from zero); 1 without a value before, or before a zero.
+            // half away from zero); 1 without a value before, or before a zero. A quotient
+            // beyond the currency range (a tiny value before a huge one) is an overflow, as in
+            // the currency arithmetic: nothing is written.
             indice.Indice.int64 = 10000;
             if (anterior && anterior->int64 != 0) {
                 const long double razao = static_cast<long double>(final->int64) * 10000.0L / anterior->int64;
-                indice.Indice.int64 = static_cast<std::int64_t>(razao < 0 ? razao - 0.5L : razao + 0.5L);
+                const long double arredondada = std::trunc(razao < 0 ? razao - 0.5L : razao + 0.5L);
+                constexpr long double kLimite = 0x1p63L;
+                if (!(arredondada >= -kLimite && arredondada < kLimite))
+                    return DISP_E_OVERFLOW;
+                indice.Indice.int64 = static_cast<std::int64_t>(arredondada);
             }
             *registro = indice;
             return S_OK;

@@ -35,7 +35,7 @@ struct IIndicesMoeda : IUnknown {
     // 11: the index of the days first..last: +0 the last value of the period over the last
     // value before it (1 when there is none before), +8/+16 the first and last values in the
     // period, +24 the number of days with a value; E_FAIL (nothing written) when no day of the
-    // period has a value.
+    // period has a value, DISP_E_OVERFLOW (nothing written) when the quotient does not fit.
     virtual HRESULT LeIndicePeriodo(WORD primeiroDia, WORD ultimoDia, RegIndiceMes* registro) = 0;
     QK_SLOT_LIVRE(12)
     // 13: whether the index exists.

@@ -164,6 +164,33 @@ TEST_F(MarcaArquivoTest, ShortFileIsRecreatedWhole)
     EXPECT_EQ(ReadFile(dir / "CPMarca.dat"), std::string(512, '\0'));
 }
 
+// A writer that opens the file between another's creation and its filling finds it short
+// (two writers taking the lock of a new company at once left 20 bytes): the lock completes it
+// to 512 bytes, keeping the words it has.
+TEST_F(MarcaArquivoTest, AShortFileIsCompletedByTheLock)
+{
+    struct Caso {
+        std::string antes;
+        std::string depois;   // after Destrava of slot 9
+    };
+    const Caso casos[] = {
+        {"", std::string(512, '\0')},
+        {std::string("\0\0\0\0\0\0\x05\0", 8), std::string("\0\0\0\0\0\0\x05\0", 8) + std::string(504, '\0')},
+        {std::string(20, '\0'), std::string(512, '\0')},
+        {std::string(512, 'x'), std::string(18, 'x') + std::string(2, '\0') + std::string(492, 'x')},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.antes.size());
+        qk::test::WriteFile(dir / "CPMarca.dat", c.antes);
+        CMarcaArquivo marca;
+        ASSERT_TRUE(marca.Trava(retorno, ret_erro, pasta, 9, 7));
+        EXPECT_EQ(Slot(9), std::string("\x07\0", 2));
+        EXPECT_EQ(ReadFile(dir / "CPMarca.dat").size(), 512u);
+        ASSERT_TRUE(marca.Destrava(retorno, ret_erro));
+        EXPECT_EQ(ReadFile(dir / "CPMarca.dat"), c.depois);
+    }
+}
+
 // Another process holds the lock: the exclusion crosses processes.
 TEST_F(MarcaArquivoTest, LockHeldByAnotherProcess)
 {

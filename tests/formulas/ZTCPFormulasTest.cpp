@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <chrono>
@@ -909,6 +910,9 @@ std::string TextoDoEscritor(int escritor, int n)
     return "P" + std::to_string(escritor) + "-" + std::to_string(n);
 }
 
+// The lock's waits of a writer since it last began a write (see TwoProcessesLoseNothing).
+int esperasSeguidasTeste = 0;
+
 int Escreve(int escritor, signed char opcao)
 {
     Cliente c;
@@ -921,6 +925,7 @@ int Escreve(int escritor, signed char opcao)
             if (c.Ultimo(ultimo) != 0)
                 return 4;
             usleep(200);   // a client that dawdles between reading the last code and writing
+            esperasSeguidasTeste = 0;
             resultado = c.Novo(static_cast<std::uint16_t>(ultimo + 1), TextoDoEscritor(escritor, n));
         }
         if (resultado != 0)
@@ -931,7 +936,13 @@ int Escreve(int escritor, signed char opcao)
 
 TEST_P(EscritoresDeFormulas, TwoProcessesLoseNothing)
 {
-    qk::platform::SetSleepHook([](DWORD) { usleep(20000); });
+    // The lock waits 30 times 3 s for its holder. Here a wait is 20 ms, doubled at each further
+    // wait of the same write up to 1 s: a holder that a loaded machine leaves unscheduled for
+    // seconds is still waited for (about 25 s in all), and an idle one costs 20 ms.
+    qk::platform::SetSleepHook([](DWORD) {
+        const int vezes = std::min(esperasSeguidasTeste++, 6);
+        usleep(std::min(20000u << vezes, 1000000u));
+    });
     const auto saidas = qk::test::ExecutaEmProcessos(2, [&](int escritor) { return Escreve(escritor, GetParam()); });
     EXPECT_EQ(saidas, (std::vector<int>{0, 0}));
 

@@ -491,6 +491,45 @@ TEST_F(IndicesMoeda, ThePeriodIndexIsTheClosingValueOverTheLastOneBefore)
     EXPECT_EQ(intacto.Indice.int64, -7);
 }
 
+// A quotient beyond the currency range is an overflow and writes nothing; up to the range's
+// ends it is the rounded quotient. Series "H" holds the value before the period on day 100 and
+// the closing value on day 101.
+TEST_F(IndicesMoeda, APeriodIndexBeyondTheCurrencyRangeIsAnOverflow)
+{
+    struct Caso {
+        std::int64_t anterior, final;
+        HRESULT hr;
+        std::int64_t indice;   // -7 where nothing is written
+    };
+    constexpr std::int64_t kMaximo = INT64_MAX;
+    constexpr std::int64_t kMinimo = INT64_MIN;
+    const Caso casos[] = {
+        {1, 922337203685477, S_OK, 9223372036854770000},        // 922337203685477 x 10000
+        {1, 922337203685478, DISP_E_OVERFLOW, -7},              // 9223372036854780000 > 2^63 - 1
+        {-1, 922337203685477, S_OK, -9223372036854770000},
+        {1, -922337203685478, DISP_E_OVERFLOW, -7},             // below -2^63
+        {1, kMaximo, DISP_E_OVERFLOW, -7},
+        {-1, kMinimo, DISP_E_OVERFLOW, -7},
+        {3, kMaximo, DISP_E_OVERFLOW, -7},
+        {kMaximo, kMaximo, S_OK, 10000},
+        {kMinimo, kMaximo, S_OK, -10000},                       // -0.99999999... rounds to -1
+        {20000, 3, S_OK, 2},                                    // 1.5 away from zero
+        {-20000, 3, S_OK, -2},
+    };
+    auto indices = Indices();
+    ASSERT_EQ(indices->SelecionaIndice(Bstr("H")), S_OK);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.anterior) + " " + std::to_string(c.final));
+        Sql("DELETE FROM ValorIndiceMoeda WHERE Indice = 'H'");
+        Sql("INSERT INTO ValorIndiceMoeda (Indice, Dia, Valor) VALUES ('H', 100, " + std::to_string(c.anterior) +
+            "), ('H', 101, " + std::to_string(c.final) + ")");
+        RegIndiceMes mes{};
+        mes.Indice.int64 = -7;
+        EXPECT_EQ(indices->LeIndicePeriodo(101, 101, &mes), c.hr);
+        EXPECT_EQ(mes.Indice.int64, c.indice);
+    }
+}
+
 // A selection takes the series as the data are then: a value added later is found once the
 // index is selected again, and a lookup sees a new index.
 TEST_F(IndicesMoeda, ASelectionTakesTheSeriesAsTheyAre)

@@ -6,6 +6,7 @@
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKCFRT.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/IAcessoFiliais.h"
@@ -317,8 +318,8 @@ void CMAAgr::LeGrupos(RegBem& registro, const RegContaPatrimonial& conta, const 
                 m_registro576.Valores[i].int64 = calculado ? auxbens::Moeda(&valores, origem) : auxbens::Moeda(&registro, origem);
         }
         Registro576& r = m_registro576;
-        r.Valores[13].int64 = r.Valores[0].int64 + r.Valores[2].int64;
-        r.Valores[14].int64 = r.Valores[0].int64 + r.Valores[2].int64 - r.Valores[3].int64;
+        r.Valores[13].int64 = moeda::Soma(r.Valores[0].int64, r.Valores[2].int64);
+        r.Valores[14].int64 = moeda::Subtrai(r.Valores[13].int64, r.Valores[3].int64);
     }
     registro.Filial = CodigoFilial(registro.Filial);
     registro.SegundaFilial = CodigoFilial(registro.SegundaFilial);
@@ -529,7 +530,7 @@ bool CMAAgr::Imprime()
             RegBem bem{};
             hrUltimo = m_pBens->LeBem(ids[i], &bem);
             if (p.bensdrep == 1 && calculados) {
-                const std::int64_t soma = valores[i].Var1070.int64 + valores[i].Var1072.int64;
+                const std::int64_t soma = moeda::Soma(valores[i].Var1070.int64, valores[i].Var1072.int64);
                 if (soma > 0 && valores[i].Var1073.int64 < soma)
                     continue;
             }

@@ -7,6 +7,7 @@
 #include "framework/Arredonda.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/IAcessoFiliais.h"
 #include "platform/com/CreateServer.h"
@@ -613,7 +614,7 @@ bool CMABens::PassaBens(WORD filial)
         }
         if (p.bensdrep == 1 && !m_valores.empty()) {
             const RegValoresCalculados& v = m_valores[posicao];
-            const std::int64_t soma = MoedaMABens(&v, 10) + MoedaMABens(&v, 50);
+            const std::int64_t soma = moeda::Soma(MoedaMABens(&v, 10), MoedaMABens(&v, 50));
             if (soma > 0 && soma > MoedaMABens(&v, 58))
                 continue;
         }
@@ -857,8 +858,8 @@ void CMABens::ComoeValores(std::size_t posicao)
         m_registro576.Valores[ValorEm(o.destino)].int64 = valor;
     }
     auto& valores = m_registro576.Valores;
-    valores[ValorEm(104)].int64 = valores[0].int64 + valores[ValorEm(16)].int64;
-    valores[ValorEm(112)].int64 = valores[0].int64 + valores[ValorEm(16)].int64 - valores[ValorEm(24)].int64;
+    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
+    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
     m_registro576.IndiceFinal = m_indiceFinal;
     m_registro576.IndiceInicial = m_indiceInicial;
     m_registro576.IndiceMes = m_indiceMes;
@@ -959,10 +960,10 @@ HRESULT CMABens::ImprimeTransacao(RegTransacao& transacao, std::int32_t faixa)
 {
     CMemorias& memorias = Memorias();
     // The derived amounts: +404 takes +420 first.
-    transacao.Valores[kValor404].int64 += transacao.Valores[kValor420].int64;
-    const std::int64_t base = transacao.Montantes[0].int64 + transacao.Valores[0].int64;
+    transacao.Valores[kValor404].int64 = moeda::Soma(transacao.Valores[kValor404].int64, transacao.Valores[kValor420].int64);
+    const std::int64_t base = moeda::Soma(transacao.Montantes[0].int64, transacao.Valores[0].int64);
     memorias.cyValoresTransacao[4].int64 = base;
-    memorias.cyValoresTransacao[5].int64 = base - transacao.Valores[kValor404].int64;
+    memorias.cyValoresTransacao[5].int64 = moeda::Subtrai(base, transacao.Valores[kValor404].int64);
 
     if (transacao.Historico != 0) {
         RegHistorico historico{};
@@ -1338,7 +1339,7 @@ bool CMABens::ImprimeSimples()
             // As in the general listing, only with the calculated values read.
             if (p.bensdrep == 1 && p.calcul == 1 && i < m_valores.size()) {
                 const RegValoresCalculados& v = m_valores[i];
-                const std::int64_t soma = MoedaMABens(&v, 10) + MoedaMABens(&v, 50);
+                const std::int64_t soma = moeda::Soma(MoedaMABens(&v, 10), MoedaMABens(&v, 50));
                 if (soma > 0 && soma > MoedaMABens(&v, 58))
                     continue;
             }
@@ -1398,14 +1399,14 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
     auto& valores = acumulador.Valores;
     for (const OrigemValor& o : kOrigens) {
         if (v)
-            valores[ValorEm(o.destino)].int64 += MoedaMABens(v, o.calculado);
+            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, MoedaMABens(v, o.calculado));
         else if (o.proprio != kZeroMABens)
-            valores[ValorEm(o.destino)].int64 += MoedaMABens(&m_bem, o.proprio);
+            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, MoedaMABens(&m_bem, o.proprio));
     }
     if (v)
-        acumulador.Valor568.int64 += MoedaMABens(v, 422);
-    valores[ValorEm(104)].int64 = valores[0].int64 + valores[ValorEm(16)].int64;
-    valores[ValorEm(112)].int64 = valores[0].int64 + valores[ValorEm(16)].int64 - valores[ValorEm(24)].int64;
+        acumulador.Valor568.int64 = moeda::Soma(acumulador.Valor568.int64, MoedaMABens(v, 422));
+    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
+    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
 }
 
 bool CMABens::ComoeSimples()

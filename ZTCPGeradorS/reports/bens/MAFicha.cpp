@@ -7,6 +7,7 @@
 #include "framework/Arredonda.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKCFRT.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/IAcessoFiliais.h"
@@ -74,8 +75,8 @@ Registro576 RegistroMes(const RegValoresCalculados& c)
     constexpr std::size_t kOrigens[] = {10, 18, 50, 58, 66, 114, 82, 122, 130, 90, 98, 106, 138};
     for (std::size_t i = 0; i < std::size(kOrigens); ++i)
         r.Valores[i].int64 = auxbens::Moeda(&c, kOrigens[i]);
-    r.Valores[13].int64 = r.Valores[0].int64 + r.Valores[2].int64;
-    r.Valores[14].int64 = r.Valores[13].int64 - r.Valores[3].int64;
+    r.Valores[13].int64 = moeda::Soma(r.Valores[0].int64, r.Valores[2].int64);
+    r.Valores[14].int64 = moeda::Subtrai(r.Valores[13].int64, r.Valores[3].int64);
     r.IndiceFinal.int64 = auxbens::Moeda(&c, 210);
     r.IndiceInicial.int64 = auxbens::Moeda(&c, 218);
     r.IndiceMes.int64 = auxbens::Moeda(&c, 226);
@@ -276,7 +277,7 @@ bool CMAFicha::BemDepreciado(DWORD id)
     const auto resto = [&](const WORD* mes, RegValoresCalculados& v) {
         v = {};
         hrUltimo = m_pValores->LeValores(&id, mes, &v, 4);
-        return v.Var1070.int64 + v.Var1072.int64 - v.Var1073.int64;
+        return moeda::Subtrai(moeda::Soma(v.Var1070.int64, v.Var1072.int64), v.Var1073.int64);
     };
     RegValoresCalculados v{};
     const std::int64_t inicio = resto(&m_pesquisa.PERIODOINI, v);
@@ -700,7 +701,7 @@ void CMAFicha::SomaMovimentosMes(DWORD idBem, TotaisMesFicha* totais)
         const std::size_t k = tipo - 5;
         const std::size_t celulas = kTiposMes[k].venda ? TotaisMesFicha::kCelulas : TotaisMesFicha::kCelulas - 1;
         for (std::size_t c = 0; c < celulas; ++c)
-            totais->celulas[k][c] += auxbens::Moeda(&t, kCampoCelula[c]);
+            totais->celulas[k][c] = moeda::Soma(totais->celulas[k][c], auxbens::Moeda(&t, kCampoCelula[c]));
         totais->marcas[k] = 1;
         if (tipo == 5)
             totais->dataBaixaTotal = t.Data;

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
@@ -277,7 +278,7 @@ std::int64_t SomaSemOito(const ValoresComposicao& v)
     std::int64_t soma = 0;
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
         if (k != 8)
-            soma += v.Valor[k].int64;
+            soma = moeda::Soma(soma, v.Valor[k].int64);
     return soma;
 }
 
@@ -285,8 +286,8 @@ void Acumula(ValoresComposicao& total, const ValoresComposicao& parcela)
 {
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
         if (k != 8)
-            total.Valor[k].int64 += parcela.Valor[k].int64;
-    total.Valor[8].int64 = total.Valor[7].int64 - total.Valor[13].int64;
+            total.Valor[k].int64 = moeda::Soma(total.Valor[k].int64, parcela.Valor[k].int64);
+    total.Valor[8].int64 = moeda::Subtrai(total.Valor[7].int64, total.Valor[13].int64);
 }
 
 std::int64_t Soma66(const ResultadoSoma& r)
@@ -297,7 +298,7 @@ std::int64_t Soma66(const ResultadoSoma& r)
     for (std::size_t k = 0; k < 66; ++k) {
         CY valor;
         std::memcpy(&valor, valores + k * sizeof(CY), sizeof valor);
-        soma += valor.int64;
+        soma = moeda::Soma(soma, valor.int64);
     }
     return soma;
 }

@@ -3,6 +3,7 @@
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
@@ -50,7 +51,7 @@ void CMAContaGerencial::AcumulaCalculo(RegCalculoMensal& a, const RegCalculoMens
 {
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
         if (!kSaldo[k] || r.Mes == ultimoMes)
-            a.Valores[k].int64 += r.Valores[k].int64;
+            a.Valores[k].int64 = moeda::Soma(a.Valores[k].int64, r.Valores[k].int64);
     a.Filial = r.Filial;
     a.Campo2 = r.Campo2;
     a.ContaPatrimonial = r.ContaPatrimonial;
@@ -67,7 +68,7 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
     std::int64_t somaC = 0;
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k) {
         c[k] = a.Valores[k].int64;
-        somaC += c[k];
+        somaC = moeda::Soma(somaC, c[k]);
     }
     ValoresComposicao m{};
     std::int64_t z = 0;
@@ -83,31 +84,37 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
             continue;
         contado = true;
         if (mes == primeiro)
-            saldo = c[0] + c[2];
-        const std::int64_t ta = (ra.D[0].int64 + ra.D[2].int64) - (ra.P[0].int64 + ra.P[2].int64);
-        const std::int64_t td = (rd.D[0].int64 + rd.D[2].int64) - (rd.P[0].int64 + rd.P[2].int64);
-        saldo -= ta == td ? ta : ta + td;
-        VMAContaGerencial(m, 1) += ra.T[0].int64 + ra.T[2].int64 + rd.T[0].int64 + rd.T[2].int64;
-        VMAContaGerencial(m, 2) += ra.E[0].int64 + ra.E[2].int64 + rd.E[0].int64 + rd.E[2].int64;
-        VMAContaGerencial(m, 5) += rd.D[0].int64 + rd.D[2].int64 + ra.D[0].int64 + ra.D[2].int64;
-        VMAContaGerencial(m, 6) += rd.S[0].int64 + rd.S[2].int64 + ra.S[0].int64 + ra.S[2].int64;
+            saldo = moeda::Soma(c[0], c[2]);
+        using moeda::Oposto, moeda::Soma;
+        const std::int64_t ta = moeda::Subtrai(Soma(ra.D[0].int64, ra.D[2].int64), Soma(ra.P[0].int64, ra.P[2].int64));
+        const std::int64_t td = moeda::Subtrai(Soma(rd.D[0].int64, rd.D[2].int64), Soma(rd.P[0].int64, rd.P[2].int64));
+        saldo = moeda::Subtrai(saldo, ta == td ? ta : Soma(ta, td));
+        VMAContaGerencial(m, 1) = moeda::Soma(VMAContaGerencial(m, 1), ra.T[0].int64, ra.T[2].int64, rd.T[0].int64, rd.T[2].int64);
+        VMAContaGerencial(m, 2) = moeda::Soma(VMAContaGerencial(m, 2), ra.E[0].int64, ra.E[2].int64, rd.E[0].int64, rd.E[2].int64);
+        VMAContaGerencial(m, 5) = moeda::Soma(VMAContaGerencial(m, 5), rd.D[0].int64, rd.D[2].int64, ra.D[0].int64, ra.D[2].int64);
+        VMAContaGerencial(m, 6) = moeda::Soma(VMAContaGerencial(m, 6), rd.S[0].int64, rd.S[2].int64, ra.S[0].int64, ra.S[2].int64);
         VMAContaGerencial(m, 7) = saldo;
-        VMAContaGerencial(m, 10) += ra.E[7].int64 + rd.E[7].int64 + ra.E[9].int64 + rd.E[9].int64;
-        z += rd.P[7].int64;
-        VMAContaGerencial(m, 11) += rd.D[9].int64 + rd.D[7].int64;
-        VMAContaGerencial(m, 12) += ra.S[7].int64 - rc.S[7].int64 + rd.S[7].int64 + ra.S[9].int64 + rd.S[9].int64;
-        VMAContaGerencial(m, 4) += rd.P[9].int64;
+        VMAContaGerencial(m, 10) = moeda::Soma(VMAContaGerencial(m, 10), ra.E[7].int64, rd.E[7].int64, ra.E[9].int64, rd.E[9].int64);
+        z = moeda::Soma(z, rd.P[7].int64);
+        VMAContaGerencial(m, 11) = moeda::Soma(VMAContaGerencial(m, 11), rd.D[9].int64, rd.D[7].int64);
+        VMAContaGerencial(m, 12) = moeda::Soma(VMAContaGerencial(m, 12), ra.S[7].int64, Oposto(rc.S[7].int64), rd.S[7].int64, ra.S[9].int64, rd.S[9].int64);
+        VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), rd.P[9].int64);
         if (mes == 0xFFFF)
             break;
     }
     if (!contado)
         return ValoresComposicao{};
-    VMAContaGerencial(m, 13) = c[7] - VMAContaGerencial(m, 11);
+    using moeda::Oposto;
+    VMAContaGerencial(m, 13) = moeda::Subtrai(c[7], VMAContaGerencial(m, 11));
     VMAContaGerencial(m, 3) = c[3];
-    VMAContaGerencial(m, 4) += c[9];
-    VMAContaGerencial(m, 0) = VMAContaGerencial(m, 7) + VMAContaGerencial(m, 5) + VMAContaGerencial(m, 6) - VMAContaGerencial(m, 1) - VMAContaGerencial(m, 2) + VMAContaGerencial(m, 3);
-    VMAContaGerencial(m, 9) = VMAContaGerencial(m, 13) + VMAContaGerencial(m, 12) - VMAContaGerencial(m, 10) - VMAContaGerencial(m, 4) - c[5] + VMAContaGerencial(m, 11) + z + rc.S[7].int64;
-    VMAContaGerencial(m, 8) = VMAContaGerencial(m, 7) - VMAContaGerencial(m, 13);
+    VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), c[9]);
+    VMAContaGerencial(m, 0) = moeda::Soma(VMAContaGerencial(m, 7), VMAContaGerencial(m, 5), VMAContaGerencial(m, 6),
+                                          Oposto(VMAContaGerencial(m, 1)), Oposto(VMAContaGerencial(m, 2)),
+                                          VMAContaGerencial(m, 3));
+    VMAContaGerencial(m, 9) = moeda::Soma(VMAContaGerencial(m, 13), VMAContaGerencial(m, 12),
+                                          Oposto(VMAContaGerencial(m, 10)), Oposto(VMAContaGerencial(m, 4)),
+                                          Oposto(c[5]), VMAContaGerencial(m, 11), z, rc.S[7].int64);
+    VMAContaGerencial(m, 8) = moeda::Subtrai(VMAContaGerencial(m, 7), VMAContaGerencial(m, 13));
     return m;
 }
 

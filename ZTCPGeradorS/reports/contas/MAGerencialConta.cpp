@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +41,7 @@ CMAGerencialConta::~CMAGerencialConta() = default;
 void CMAGerencialConta::SomaCalculo(RegCalculoMensal& a, const RegCalculoMensal& r)
 {
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
-        a.Valores[k].int64 += r.Valores[k].int64;
+        a.Valores[k].int64 = moeda::Soma(a.Valores[k].int64, r.Valores[k].int64);
     a.Campo170 += r.Campo170;
     a.Campo174 += r.Campo174;
     a.Campo178 += r.Campo178;
@@ -57,7 +58,7 @@ bool CMAGerencialConta::TemValoresCalculo(const RegCalculoMensal& a)
 {
     std::int64_t soma = 0;
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
-        soma += a.Valores[k].int64;
+        soma = moeda::Soma(soma, a.Valores[k].int64);
     return soma != 0;
 }
 
@@ -78,25 +79,30 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
             continue;
         contado = true;
         if (mes == primeiro)
-            saldo = c(0) + c(2);
-        saldo -= (G.D[0].int64 + G.D[2].int64) - (G.P[0].int64 + G.P[2].int64);
-        VMAGerencialConta(m, 1) += G.T[0].int64 + G.T[2].int64;
-        VMAGerencialConta(m, 2) += A.E[0].int64 + A.E[2].int64 + G.E[0].int64 + G.E[2].int64;
-        VMAGerencialConta(m, 5) += G.D[0].int64 + G.D[2].int64;
-        VMAGerencialConta(m, 6) += A.S[0].int64 + A.S[2].int64 + G.S[0].int64 + G.S[2].int64;
+            saldo = moeda::Soma(c(0), c(2));
+        using moeda::Oposto;
+        saldo = moeda::Soma(saldo, Oposto(G.D[0].int64), Oposto(G.D[2].int64), G.P[0].int64, G.P[2].int64);
+        VMAGerencialConta(m, 1) = moeda::Soma(VMAGerencialConta(m, 1), G.T[0].int64, G.T[2].int64);
+        VMAGerencialConta(m, 2) = moeda::Soma(VMAGerencialConta(m, 2), A.E[0].int64, A.E[2].int64, G.E[0].int64, G.E[2].int64);
+        VMAGerencialConta(m, 5) = moeda::Soma(VMAGerencialConta(m, 5), G.D[0].int64, G.D[2].int64);
+        VMAGerencialConta(m, 6) = moeda::Soma(VMAGerencialConta(m, 6), A.S[0].int64, A.S[2].int64, G.S[0].int64, G.S[2].int64);
         VMAGerencialConta(m, 7) = saldo;
-        VMAGerencialConta(m, 10) += A.E[7].int64 + A.E[9].int64 + G.E[7].int64 + G.E[9].int64;
-        VMAGerencialConta(m, 11) += G.D[7].int64 + G.D[9].int64;
-        VMAGerencialConta(m, 12) += A.S[7].int64 + A.S[9].int64 + G.S[7].int64 + G.S[9].int64;
+        VMAGerencialConta(m, 10) = moeda::Soma(VMAGerencialConta(m, 10), A.E[7].int64, A.E[9].int64, G.E[7].int64, G.E[9].int64);
+        VMAGerencialConta(m, 11) = moeda::Soma(VMAGerencialConta(m, 11), G.D[7].int64, G.D[9].int64);
+        VMAGerencialConta(m, 12) = moeda::Soma(VMAGerencialConta(m, 12), A.S[7].int64, A.S[9].int64, G.S[7].int64, G.S[9].int64);
     }
     if (!contado)
         return ValoresGerencialConta{};
     VMAGerencialConta(m, 13) = c(7);
     VMAGerencialConta(m, 3) = c(3);
     VMAGerencialConta(m, 4) = c(9);
-    VMAGerencialConta(m, 0) = VMAGerencialConta(m, 7) + VMAGerencialConta(m, 5) + VMAGerencialConta(m, 6) - VMAGerencialConta(m, 1) - VMAGerencialConta(m, 2) + VMAGerencialConta(m, 3);
-    VMAGerencialConta(m, 9) = VMAGerencialConta(m, 13) + VMAGerencialConta(m, 11) + VMAGerencialConta(m, 12) - VMAGerencialConta(m, 10) - VMAGerencialConta(m, 4) - c(5);
-    VMAGerencialConta(m, 8) = VMAGerencialConta(m, 7) - VMAGerencialConta(m, 13);
+    using moeda::Oposto;
+    VMAGerencialConta(m, 0) = moeda::Soma(VMAGerencialConta(m, 7), VMAGerencialConta(m, 5), VMAGerencialConta(m, 6),
+                                          Oposto(VMAGerencialConta(m, 1)), Oposto(VMAGerencialConta(m, 2)),
+                                          VMAGerencialConta(m, 3));
+    VMAGerencialConta(m, 9) = moeda::Soma(VMAGerencialConta(m, 13), VMAGerencialConta(m, 11), VMAGerencialConta(m, 12),
+                                          Oposto(VMAGerencialConta(m, 10)), Oposto(VMAGerencialConta(m, 4)), Oposto(c(5)));
+    VMAGerencialConta(m, 8) = moeda::Subtrai(VMAGerencialConta(m, 7), VMAGerencialConta(m, 13));
     return m;
 }
 

@@ -3,6 +3,7 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "platform/com/CreateServer.h"
@@ -303,7 +304,7 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
             if (calendario >= 1 && calendario <= 12) {
                 const std::int64_t valor = hMetodoAcesso == 20 ? m_valor20 : m_valor21;
                 CY& celula = celulas.Meses[calendario - 1];
-                celula.int64 = mesDaCelula[calendario - 1] == mes ? celula.int64 + valor : valor;
+                celula.int64 = mesDaCelula[calendario - 1] == mes ? moeda::Soma(celula.int64, valor) : valor;
                 mesDaCelula[calendario - 1] = mes;
             }
             noPeriodo = true;
@@ -487,7 +488,7 @@ void CMADepreciacao::AcumulaValores(DWORD conta)
                 continue;
             if (razao::Tipo(t) == total)
                 continue;
-            parcial += t.Valores[kMontante420].int64;
+            parcial = moeda::Soma(parcial, t.Valores[kMontante420].int64);
         }
     };
     soma(m_baixas, kBaixaTotal, m_baixasParciais);
@@ -497,5 +498,5 @@ void CMADepreciacao::AcumulaValores(DWORD conta)
 void CMADepreciacao::CalculaMes(const RegCalculoMensal& registro)
 {
     m_valor21 = registro.Valores[kValor21].int64;
-    m_valor20 = registro.Valores[kValor20].int64 + m_baixasParciais + m_vendasParciais;
+    m_valor20 = moeda::Soma(registro.Valores[kValor20].int64, m_baixasParciais, m_vendasParciais);
 }

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/razao/RazaoComum.h"
 
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
@@ -108,20 +109,20 @@ void Preenche(Registro80& linha, const std::string& rotulo, std::int64_t v1, std
 
 Vetor& Vetor::operator+=(const Vetor& v)
 {
-    A += v.A;
-    D += v.D;
+    A = moeda::Soma(A, v.A);
+    D = moeda::Soma(D, v.D);
     for (std::size_t i = 0; i < M.size(); ++i)
-        M[i] += v.M[i];
+        M[i] = moeda::Soma(M[i], v.M[i]);
     return *this;
 }
 
 Vetor Vetor::operator-() const
 {
     Vetor v;
-    v.A = -A;
-    v.D = -D;
+    v.A = moeda::Oposto(A);
+    v.D = moeda::Oposto(D);
     for (std::size_t i = 0; i < M.size(); ++i)
-        v.M[i] = -M[i];
+        v.M[i] = moeda::Oposto(M[i]);
     return v;
 }
 

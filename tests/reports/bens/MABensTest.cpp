@@ -258,6 +258,46 @@ TEST_F(MABensTeste, TheDepreciationEndOfATinyMonthlyAmountIsHeldWithinReach)
     }
 }
 
+// With bensdrep 1 an asset is left out when 1070 + 1072 of its calculated values is above 0
+// and above 1073. The sum is the currency records' two's complement sum: amounts from a
+// damaged company that overflow wrap (2^63 - 1 plus 1 is -2^63, not above 0).
+TEST_F(MABensTeste, TheFullyDepreciatedFilterSumsAsTheRecordsDo)
+{
+    filtro_.cQuebrarBensPorFilial = 'n';
+    filtro_.calcul = 1;
+    filtro_.bensdrep = 1;
+    constexpr std::int64_t kMaximo = INT64_MAX;
+    constexpr std::int64_t kMinimo = INT64_MIN;
+    constexpr std::int64_t k2a62 = std::int64_t{1} << 62;
+    struct Caso {
+        std::int64_t v1070, v1072, v1073;
+        bool impresso;
+    };
+    const Caso casos[] = {
+        {1000000, 500000, 1000000, false},         // 150,00 above 100,00
+        {1000000, 500000, 1500000, true},          // reached
+        {0, 0, -5, true},                          // nothing to depreciate
+        {k2a62, k2a62 - 1, 0, false},              // 2^63 - 1: the largest sum, above 0
+        {k2a62, k2a62 - 1, kMaximo, true},
+        {kMaximo, 1, 0, true},                     // wraps to -2^63
+        {kMaximo, kMaximo, kMinimo, true},         // wraps to -2
+        {kMinimo, kMinimo, kMinimo, true},         // wraps to 0
+        {kMinimo, -1, kMinimo, false},             // wraps to 2^63 - 1
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.v1070) + " " + std::to_string(c.v1072) + " " + std::to_string(c.v1073));
+        Sql("DELETE FROM RegValoresCalculados");
+        const std::string mes = std::to_string(kMarco2024MABens);
+        Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1072, Var1073) VALUES (1, " + mes + ", " +
+            std::to_string(c.v1070) + ", " + std::to_string(c.v1072) + ", " + std::to_string(c.v1073) + "), (2, " +
+            mes + ", 0, 0, 0), (3, " + mes + ", 0, 0, 0)");
+        const auto linhas = Linhas();
+        EXPECT_EQ(resultado_.lImpressaoOk, 1);
+        EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "B> A1"), c.impresso ? 1 : 0);
+        EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "B> A2"), 1);
+    }
+}
+
 TEST_F(MABensTeste, TwoAssetsOnTheSameAccountsReadThemOnce)
 {
     filtro_.cQuebrarBensPorFilial = 'n';
