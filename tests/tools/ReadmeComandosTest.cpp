@@ -259,9 +259,9 @@ TEST(ReadmeComandos, CadaComandoTerminaComoOReadmeDiz)
         "/usr/bin/env",
         {"QK_REGISTRY=" + (pasta / "demo" / "registry.reg").string(), "QK_RUNTIME_DIR=" + runtime,
          "QT_QPA_PLATFORM=offscreen", "/bin/bash", (pasta / "readme.sh").string()},
-        900s, {pasta / "readme.out", pasta / "readme.err"});
+        540s, {pasta / "readme.out", pasta / "readme.err"});
     ASSERT_NE(codigo, 99) << "seeding the demo failed: " << ReadFile(pasta / "readme.err");
-    ASSERT_NE(codigo, -1) << "the README's commands did not end within 900 s";
+    ASSERT_NE(codigo, -1) << "the README's commands did not end within 540 s";
 
     std::map<std::size_t, std::string> obtidos;
     std::istringstream codigos(ReadFile(saidas / "codigos"));
