@@ -92,9 +92,9 @@ int Serve(DWORD contexto)
     DWORD saidasCookie = 0;
     DWORD trechosCookie = 0;
     const bool saidasOk = SUCCEEDED(CoRegisterClassObject(qk::test::CLSID_TestSaidas, saidas.Get(),
-                                                          CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &saidasCookie));
+                                                          contexto, REGCLS_MULTIPLEUSE, &saidasCookie));
     const bool trechosOk = SUCCEEDED(CoRegisterClassObject(qk::test::CLSID_TestTrechos, trechos.Get(),
-                                                           CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &trechosCookie));
+                                                           contexto, REGCLS_MULTIPLEUSE, &trechosCookie));
 
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0) > 0) {
