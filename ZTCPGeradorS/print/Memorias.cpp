@@ -1061,6 +1061,9 @@ void CMemorias::CadaParteDoEstado(Memorias& memorias, F&& f)
     parte(memorias.m_Valor);
     parte(memorias.nMesesBem);
     parte(memorias.nIdContaAtual);
+    // The output written so far: a run printed again starts from the files as they were.
+    parte(memorias.nBytesSaida);
+    parte(memorias.nLimiteSaida);
     f(memorias.m_Contadores.get(), MAX_CONTADORES * sizeof(double));
 }
 

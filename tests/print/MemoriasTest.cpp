@@ -732,6 +732,7 @@ TEST_F(MemoriasTest, RestoredStateUndoesEveryWriteToTheValuesOfTheCodes)
     std::strcpy(mem->sArquivoImpresso, "/r/CPRel0022.txt");
     std::strcpy(mem->sMsgErro, "antes");
     mem->nIdContaAtual = 12;
+    mem->nBytesSaida = 4096;   // the output a run printed again starts from
     std::vector<unsigned char> esperados;
     for (unsigned char* endereco : enderecos)
         esperados.push_back(*endereco);   // codes sharing a byte keep the last write
@@ -743,6 +744,7 @@ TEST_F(MemoriasTest, RestoredStateUndoesEveryWriteToTheValuesOfTheCodes)
     std::strcpy(mem->sArquivoImpresso, "/r/CPRel0022b.txt");
     std::strcpy(mem->sMsgErro, "depois");
     mem->nIdContaAtual = 99;
+    mem->nBytesSaida = 9000;
     mem->RestauraEstado(estado);
 
     for (std::size_t i = 0; i < enderecos.size(); ++i)
@@ -750,6 +752,7 @@ TEST_F(MemoriasTest, RestoredStateUndoesEveryWriteToTheValuesOfTheCodes)
     EXPECT_STREQ(mem->sArquivoImpresso, "/r/CPRel0022.txt");
     EXPECT_STREQ(mem->sMsgErro, "antes");
     EXPECT_EQ(mem->nIdContaAtual, 12u);
+    EXPECT_EQ(mem->nBytesSaida, 4096u);
 }
 
 // The copy holds the whole object but its few members that are no values (the created files,
