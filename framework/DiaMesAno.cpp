@@ -4,6 +4,7 @@
 #include "platform/win/Hooks.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -208,9 +209,35 @@ struct Data {
     int ano;
 };
 
+// The days from 1 January 1847 to 1 January of each year after it, for the years a 16-bit
+// day number reaches (a date prints once per line of a report: the walk year by year cost more
+// than the rest of its printing).
+constexpr int kPrimeiroAnoDaTabela = 1847;
+constexpr int kAnosDaTabela = 300;
+const std::array<long long, kAnosDaTabela>& DiasAteOAno()
+{
+    static const std::array<long long, kAnosDaTabela> tabela = [] {
+        std::array<long long, kAnosDaTabela> dias{};
+        for (int i = 1; i < kAnosDaTabela; ++i)
+            dias[i] = dias[i - 1] + DiasNoAno(kPrimeiroAnoDaTabela + i - 1);
+        return dias;
+    }();
+    return tabela;
+}
+
 // Walks whole years and then months from 1 January of `ano`; `resto` counts the days after it.
 Data CaminhaDias(long long resto, int ano)
 {
+    const auto& tabela = DiasAteOAno();
+    if (resto >= 0 && ano >= kPrimeiroAnoDaTabela && ano < kPrimeiroAnoDaTabela + kAnosDaTabela) {
+        // The whole years at once: the last year of the table that begins on or before the day.
+        const long long desde = tabela[static_cast<std::size_t>(ano - kPrimeiroAnoDaTabela)] + resto;
+        const auto depois = std::upper_bound(tabela.begin(), tabela.end(), desde);
+        if (depois != tabela.end()) {
+            ano = kPrimeiroAnoDaTabela + static_cast<int>(depois - tabela.begin()) - 1;
+            resto = desde - *(depois - 1);
+        }
+    }
     while (resto >= DiasNoAno(ano)) {
         resto -= DiasNoAno(ano);
         ++ano;

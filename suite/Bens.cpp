@@ -579,12 +579,19 @@ private:
             if (!bem)
                 return E_POINTER;
             if (lidos_) {
-                const auto& lidos = *lidos_;
-                auto it = std::lower_bound(lidos.begin(), lidos.end(), idBem,
-                                           [](const RegBem& b, DWORD id) { return b.IdBem < id; });
-                if (it == lidos.end() || it->IdBem != idBem)
+                // The search runs over the ids alone, a few hundred kilobytes that stay in the
+                // cache, where one over the records themselves met a cache miss at each step.
+                if (idsDe_ != lidos_) {
+                    idsLidos_.clear();
+                    idsLidos_.reserve(lidos_->size());
+                    for (const RegBem& b : *lidos_)
+                        idsLidos_.push_back(DWORD{b.IdBem});   // a copy: the field is unaligned
+                    idsDe_ = lidos_;
+                }
+                const auto it = std::lower_bound(idsLidos_.begin(), idsLidos_.end(), idBem);
+                if (it == idsLidos_.end() || *it != idBem)
                     return E_FAIL;
-                *bem = *it;
+                *bem = (*lidos_)[static_cast<std::size_t>(it - idsLidos_.begin())];
                 return S_OK;
             }
             auto registro = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
@@ -770,6 +777,9 @@ private:
 
     std::shared_ptr<const BancoSuite::RegistrosGrandes<RegBem>> lidos_;   // of the last slot 146, by id
     std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
+    // The ids of those records in their order, and the records they were taken from.
+    std::vector<DWORD> idsLidos_;
+    std::shared_ptr<const BancoSuite::RegistrosGrandes<RegBem>> idsDe_;
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -273,17 +274,21 @@ private:
                 // Not the asset selected last at this version: read its records (a report asks
                 // for the same asset once per kind of transaction it filters on).
                 versaoDoBem_ = 0;
-                if (const auto tabela = DaTabela(banco, versao)) {
-                    const auto [primeira, ultima] = tabela->DoBem(idBem);
-                    doBem_.assign(primeira, ultima);
+                registrosDoBem_ = {};
+                tabelaDoBem_ = DaTabela(banco, versao);
+                if (tabelaDoBem_) {
+                    // Seen in the table where they are, not copied.
+                    const auto [primeira, ultima] = tabelaDoBem_->DoBem(idBem);
+                    registrosDoBem_ = {primeira, ultima};
                 } else {
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                    registrosDoBem_ = doBem_;
                 }
                 versaoDoBem_ = versao;
                 bemDoBem_ = idBem;
             }
             selecao_.clear();
-            for (const RegTransacao& t : doBem_)
+            for (const RegTransacao& t : registrosDoBem_)
                 selecao_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
             *quantidade = static_cast<DWORD>(selecao_.size());
             return S_OK;
@@ -320,7 +325,7 @@ private:
     {
         if (versaoDoBem_ == 0 || banco.VersaoParaLembrar() != versaoDoBem_)
             return nullptr;
-        for (const RegTransacao& t : doBem_)
+        for (const RegTransacao& t : registrosDoBem_)
             if (t.IdTransacao == id)
                 return &t;
         return nullptr;
@@ -354,7 +359,11 @@ private:
     }
 
     std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35
-    std::vector<RegTransacao> doBem_;   // the records of that selection when it was of one asset
+    std::vector<RegTransacao> doBem_;   // the records of that selection when read asset by asset
+    // The records of that selection when it was of one asset: in doBem_, or in the table read
+    // whole that it keeps.
+    std::span<const RegTransacao> registrosDoBem_;
+    std::shared_ptr<const TransacoesPorBem> tabelaDoBem_;
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     DWORD bemDoBem_ = 0;                // and the asset
     std::pair<std::uint64_t, std::size_t> selecoes_;   // assets selected at a data version

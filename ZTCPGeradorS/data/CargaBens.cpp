@@ -436,23 +436,25 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
         return a.sequencia > b.sequencia;
     });
     m_OrdemResumos.reserve(n);
-    m_Transacoes.reserve(n);
     for (const Chave& chave : chaves) {
         if ((resumos[chave.indice].Atributos & 1u) == 0)
             continue;
         const auto posicao = static_cast<std::uint32_t>(m_OrdemResumos.size());
-        auto faixa = m_Transacoes.try_emplace(chave.idBem, posicao, posicao).first;
-        ++faixa->second.second;
+        // The keys come by asset: an asset's run is always the last one begun.
+        if (m_Transacoes.empty() || m_Transacoes.back().idBem != chave.idBem)
+            m_Transacoes.push_back({chave.idBem, posicao, posicao});
+        ++m_Transacoes.back().fim;
         m_OrdemResumos.push_back(chave.indice);
     }
 }
 
 CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
 {
-    auto it = m_Transacoes.find(idBem);
-    if (it == m_Transacoes.end())
+    const auto it = std::lower_bound(m_Transacoes.begin(), m_Transacoes.end(), idBem,
+                                     [](const ResumosDeUmBem& faixa, DWORD id) { return faixa.idBem < id; });
+    if (it == m_Transacoes.end() || it->idBem != idBem)
         return {};
-    return {m_pResumos.get(), m_OrdemResumos.data() + it->second.first, m_OrdemResumos.data() + it->second.second};
+    return {m_pResumos.get(), m_OrdemResumos.data() + it->inicio, m_OrdemResumos.data() + it->fim};
 }
 
 void CCargaBens::CarregaFiliais()

@@ -204,10 +204,15 @@ private:
     std::map<BYTE, std::vector<DWORD>> m_Ponteiros;
     // The summaries as the server delivered them (kept, task memory), the active ones filed
     // per asset: m_OrdemResumos holds their positions, each asset's run newest first, and
-    // m_Transacoes each asset's run by its id.
+    // m_Transacoes each asset's run, in the order of the ids (one array, no node per asset).
+    struct ResumosDeUmBem {
+        DWORD idBem;
+        std::uint32_t inicio;
+        std::uint32_t fim;
+    };
     std::unique_ptr<RegTransacaoCompleto, LiberaMemoriaTarefa> m_pResumos;
     std::vector<std::uint32_t> m_OrdemResumos;
-    std::unordered_map<DWORD, std::pair<std::uint32_t, std::uint32_t>> m_Transacoes;
+    std::vector<ResumosDeUmBem> m_Transacoes;
     // The records as delivered, and the accepted ones.
     ArrayBens m_BensBrutos;
     ArrayBens m_Bens;

@@ -250,13 +250,23 @@ std::vector<std::string> BuscaArquivos(const std::string& diretorio, std::string
     return nomes;
 }
 
+// The size of the stream's file now; -1 when it is not a regular file (or fstat fails).
+std::int64_t TamanhoDoArquivo(std::FILE* fluxo)
+{
+    struct stat estado {};
+    if (::fstat(::fileno(fluxo), &estado) != 0 || !S_ISREG(estado.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(estado.st_size);
+}
+
 // One chunk of an output file of the last report. The stream opens on the first call, by
 // the name held then, and keeps that file's name: the call that reaches its end deletes
 // that same file, whatever the later calls ask for. The text comes as it was printed (the
 // print engine writes LF line ends), byte for byte.
-template <typename Arquivo>
-void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, const char* nome, std::size_t tamanhoNome,
-                std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* rBuffer, std::int32_t* lFimDeArquivo)
+template <typename Arquivo, class Posicao>
+void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, Posicao& posicao, const char* nome,
+                std::size_t tamanhoNome, std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* rBuffer,
+                std::int32_t* lFimDeArquivo)
 {
     Escreve(retorno, RETORNO_OK);
     Escreve(ret_erro, ERROR_SUCCESS);
@@ -273,8 +283,11 @@ void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, const char* nome, st
             Escreve(ret_erro, erro);
             return;
         }
+        posicao = {0, TamanhoDoArquivo(fluxo.get())};
     }
-    if (LeTrecho(fluxo.get(), reinterpret_cast<char*>(rBuffer), TAMANHO_TRECHO, false) == TAMANHO_TRECHO)
+    const std::size_t lidos = LeTrecho(fluxo.get(), reinterpret_cast<char*>(rBuffer), TAMANHO_TRECHO, false);
+    posicao.lidos += static_cast<std::int64_t>(lidos);
+    if (lidos == TAMANHO_TRECHO)
         return;
     Escreve(lFimDeArquivo, 1);
     fluxo.reset();
@@ -455,34 +468,42 @@ HRESULT CZTCPGerador::CopiaArquivoImpresso(std::int16_t* retorno, std::uint32_t*
                                            std::int32_t* lFimDeArquivo, std::int32_t lMapeamento)
 {
     const auto& nome = lMapeamento == 0 ? m_memorias.sArquivoImpresso : m_memorias.sArquivoMapa;
-    CopiaSaida(m_arquivoImpresso, m_sCaminhoImpresso, nome, sizeof nome, retorno, ret_erro, rBuffer, lFimDeArquivo);
+    CopiaSaida(m_arquivoImpresso, m_sCaminhoImpresso, m_posicaoImpresso, nome, sizeof nome, retorno, ret_erro, rBuffer,
+               lFimDeArquivo);
     return S_OK;
 }
 
 HRESULT CZTCPGerador::CopiaArqDeErroDoRlto(std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* rBuffer,
                                            std::int32_t* lFimDeArquivo)
 {
-    CopiaSaida(m_arquivoErro, m_sCaminhoErro, m_memorias.sArquivoErroRelatorio,
+    CopiaSaida(m_arquivoErro, m_sCaminhoErro, m_posicaoErro, m_memorias.sArquivoErroRelatorio,
                sizeof m_memorias.sArquivoErroRelatorio, retorno, ret_erro, rBuffer, lFimDeArquivo);
     return S_OK;
 }
 
+// From the position and size kept with the stream: the file is asked its size again only
+// when the one known leaves less than a chunk (a file that grew since).
 bool CZTCPGerador::TrechoInteiroAFrente(Saida saida)
 {
     std::FILE* fluxo = (saida == Saida::Erro ? m_arquivoErro : m_arquivoImpresso).get();
-    struct stat estado {};
-    if (!fluxo || ::fstat(::fileno(fluxo), &estado) != 0 || !S_ISREG(estado.st_mode))
+    PosicaoSaida& posicao = saida == Saida::Erro ? m_posicaoErro : m_posicaoImpresso;
+    if (!fluxo || posicao.tamanho < 0)
         return false;
-    const long posicao = std::ftell(fluxo);
-    return posicao >= 0 && estado.st_size - posicao >= static_cast<off_t>(TAMANHO_TRECHO);
+    const auto inteiro = [&] { return posicao.tamanho - posicao.lidos >= static_cast<std::int64_t>(TAMANHO_TRECHO); };
+    if (inteiro())
+        return true;
+    posicao.tamanho = TamanhoDoArquivo(fluxo);
+    return posicao.tamanho >= 0 && inteiro();
 }
 
 void CZTCPGerador::DevolveTrechos(Saida saida, std::uint32_t chamadas)
 {
     std::FILE* fluxo = (saida == Saida::Erro ? m_arquivoErro : m_arquivoImpresso).get();
-    const long posicao = fluxo ? std::ftell(fluxo) : -1;
-    const long volta = static_cast<long>(std::min<std::uint64_t>(chamadas * std::uint64_t{TAMANHO_TRECHO},
-                                                                 static_cast<std::uint64_t>(std::max(posicao, 0L))));
-    if (posicao >= 0)
-        std::fseek(fluxo, posicao - volta, SEEK_SET);
+    PosicaoSaida& posicao = saida == Saida::Erro ? m_posicaoErro : m_posicaoImpresso;
+    if (!fluxo)
+        return;
+    const std::int64_t volta = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(chamadas * std::uint64_t{TAMANHO_TRECHO}, static_cast<std::uint64_t>(posicao.lidos)));
+    if (std::fseek(fluxo, static_cast<long>(posicao.lidos - volta), SEEK_SET) == 0)
+        posicao.lidos -= volta;
 }

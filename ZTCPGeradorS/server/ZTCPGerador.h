@@ -263,6 +263,15 @@ private:
     // While an output stream is open, the file it reads: its end deletes that file.
     std::string m_sCaminhoImpresso;
     std::string m_sCaminhoErro;
+    // While an output stream is open: the bytes its calls gave (its position, kept here so that
+    // a batch's look-ahead asks the system nothing per chunk) and the file's size when last
+    // asked (-1: not a regular file).
+    struct PosicaoSaida {
+        std::int64_t lidos = 0;
+        std::int64_t tamanho = -1;
+    };
+    PosicaoSaida m_posicaoImpresso;
+    PosicaoSaida m_posicaoErro;
     // The generic file was opened in text mode (read with a CR before an LF dropped).
     bool m_lGenericoTexto = false;
     // 9. The file-name list of MontaListaArquivos, until BuscaListaArquivos hands it over.

@@ -7,11 +7,13 @@
 #include <array>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -163,6 +165,38 @@ TEST(DiaMesAno, BothSetsAgreeOnEveryDayAndMonthOfTheWindow)
         ASSERT_EQ(DmaParaMa(MaParaDma(1, numero)), numero) << n;
         const WORD ultimoDia = MaParaDma(31, numero);
         ASSERT_EQ(DiaParaMes(&ultimoDia), numero) << n;
+    }
+}
+
+// Every day number prints the day after the one before it, from 31/12/1847 (day 1) to
+// 04/06/2027 (day 65535), the window and the full scale on either side of it alike; the
+// next day is taken by the Gregorian rules written out here.
+TEST(DiaMesAno, EveryDayNumberPrintsTheDayAfterThePreviousOne)
+{
+    int dia = 31, mes = 12, ano = 1847;
+    const auto diasDoMes = [](int m, int a) {
+        static constexpr int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool bissexto = (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
+        return m == 2 && bissexto ? 29 : kDias[m - 1];
+    };
+    for (unsigned n = 1; n <= 65535; ++n) {
+        if (n > 1 && ++dia > diasDoMes(mes, ano)) {
+            dia = 1;
+            if (++mes > 12) {
+                mes = 1;
+                ++ano;
+            }
+        }
+        char esperado[16];
+        std::snprintf(esperado, sizeof esperado, "%02d/%02d/%04d", dia, mes, ano);
+        const WORD numero = static_cast<WORD>(n);
+        char texto[11];
+        ASSERT_STREQ(DiaParaTexto(&numero, texto), esperado) << n;
+    }
+    for (const auto& [numero, texto] : {std::pair<WORD, const char*>{28855, "31/12/1926"}, {28856, "01/01/1927"},
+                                        {65380, "31/12/2026"}, {65381, "01/01/2027"}, {65535, "04/06/2027"}}) {
+        char lido[11];
+        EXPECT_STREQ(DiaParaTexto(&numero, lido), texto) << numero;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -249,6 +250,52 @@ INSTANTIATE_TEST_SUITE_P(ArquivosGerador, TrechosDeSaida,
                                            CasoTrechos{1019, {1019, 0}}, CasoTrechos{1020, {1019, 1}},
                                            CasoTrechos{2038, {1019, 1019, 0}},
                                            CasoTrechos{2500, {1019, 1019, 462}}));
+
+// The look-ahead of a batch: a whole chunk ahead only while 1,019 bytes or more are left of
+// the open stream (a file that grew since counts its new size), and the calls taken back give
+// their chunks again.
+TEST_F(ArquivosGerador, LookAheadSeesAWholeChunkAndTakesCallsBack)
+{
+    for (const Saida saida : {Saida::Impresso, Saida::Erro}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        const auto fluxo = saida == Saida::Erro ? LeituraAdiante::Saida::Erro : LeituraAdiante::Saida::Impresso;
+        LeituraAdiante& adiante = *gerador;
+        const std::string conteudo = Conteudo(2500);
+        const fs::path arquivo = Prepara(saida, conteudo);
+        EXPECT_FALSE(adiante.TrechoInteiroAFrente(fluxo)) << "no stream open yet";
+        EXPECT_EQ(Copia(saida).texto, conteudo.substr(0, 1019));
+        EXPECT_TRUE(adiante.TrechoInteiroAFrente(fluxo));   // 1,481 bytes left
+        EXPECT_EQ(Copia(saida).texto, conteudo.substr(1019, 1019));
+        EXPECT_FALSE(adiante.TrechoInteiroAFrente(fluxo));   // 462 left
+
+        adiante.DevolveTrechos(fluxo, 1);
+        EXPECT_TRUE(adiante.TrechoInteiroAFrente(fluxo));
+        EXPECT_EQ(Copia(saida).texto, conteudo.substr(1019, 1019));
+
+        // 462 + 600 bytes once the file grows.
+        {
+            std::FILE* mais = std::fopen(arquivo.c_str(), "ab");
+            ASSERT_NE(mais, nullptr);
+            const std::string acrescimo(600, 'z');
+            ASSERT_EQ(std::fwrite(acrescimo.data(), 1, acrescimo.size(), mais), acrescimo.size());
+            ASSERT_EQ(std::fclose(mais), 0);
+        }
+        EXPECT_TRUE(adiante.TrechoInteiroAFrente(fluxo));
+        EXPECT_EQ(Copia(saida).texto, conteudo.substr(2038) + std::string(557, 'z'));
+        EXPECT_FALSE(adiante.TrechoInteiroAFrente(fluxo));   // 43 left
+
+        // More calls taken back than were made: from the start again.
+        adiante.DevolveTrechos(fluxo, 10);
+        EXPECT_EQ(Copia(saida).texto, conteudo.substr(0, 1019));
+        const Trecho resto1 = Copia(saida);
+        const Trecho resto2 = Copia(saida);
+        const Trecho fim = Copia(saida);
+        EXPECT_EQ(resto1.texto + resto2.texto + fim.texto, conteudo.substr(1019) + std::string(600, 'z'));
+        EXPECT_EQ(fim.fim, 1);
+        EXPECT_FALSE(fs::exists(arquivo));
+        EXPECT_FALSE(adiante.TrechoInteiroAFrente(fluxo)) << "the stream closed at its end";
+    }
+}
 
 TEST_F(ArquivosGerador, MapFileIsStreamedThroughLMapeamentoAndThePrintedReportStays)
 {
