@@ -81,16 +81,47 @@ std::string TabelaDoSql(std::string_view sql)
 // answer about the data, not a fault), the fault is noted for the request under way: a
 // stand-in answers it with a failure that its caller may take for "not found", and the
 // request must not pass what it read for the whole.
-[[noreturn]] void Falha(sqlite3* banco, std::string_view onde)
+// A connection's error code and text, taken at once after the call that failed.
+struct ErroSqlite {
+    int codigo = SQLITE_ERROR;
+    std::string texto = "sem banco";
+};
+
+ErroSqlite ErroDe(sqlite3* banco)
 {
-    const char* erro = banco ? sqlite3_errmsg(banco) : "sem banco";
-    if (!banco || (sqlite3_errcode(banco) & 0xff) != SQLITE_CONSTRAINT)
-        com::RequestScope::NoteFault(TabelaDoSql(onde), erro);
+    if (!banco)
+        return {};
+    return {sqlite3_errcode(banco), sqlite3_errmsg(banco)};
+}
+
+[[noreturn]] void Falha(const ErroSqlite& erro, std::string_view onde)
+{
+    if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
+        com::RequestScope::NoteFault(TabelaDoSql(onde), erro.texto);
     std::string texto(onde);
     texto += ": ";
-    texto += erro;
+    texto += erro.texto;
     throw ErroBanco(texto);
 }
+
+[[noreturn]] void Falha(sqlite3* banco, std::string_view onde)
+{
+    Falha(ErroDe(banco), onde);
+}
+
+// Holds a connection's own (recursive) mutex while a call and the reading of its error run:
+// another thread's statement on the connection (the read batch's watcher ending its
+// transaction) would otherwise put "not an error" in place of the failure's text.
+class TravaConexao {
+public:
+    explicit TravaConexao(sqlite3* banco) : trava_(sqlite3_db_mutex(banco)) { sqlite3_mutex_enter(trava_); }
+    ~TravaConexao() { sqlite3_mutex_leave(trava_); }
+    TravaConexao(const TravaConexao&) = delete;
+    TravaConexao& operator=(const TravaConexao&) = delete;
+
+private:
+    sqlite3_mutex* trava_;
+};
 
 // Whether the database file behind `arquivo` is in WAL mode (read and write versions 2 at
 // +18 of its header).
@@ -525,12 +556,16 @@ namespace {
 std::unique_ptr<ComandoPreparado> PreparaComando(sqlite3* banco, std::string_view sql)
 {
     sqlite3_stmt* comando = nullptr;
-    if (sqlite3_prepare_v2(banco, sql.data(), static_cast<int>(sql.size()), &comando, nullptr) != SQLITE_OK ||
-        !comando) {
-        sqlite3_finalize(comando);
-        Falha(banco, sql);
+    ErroSqlite erro;
+    {
+        TravaConexao trava(banco);
+        if (sqlite3_prepare_v2(banco, sql.data(), static_cast<int>(sql.size()), &comando, nullptr) == SQLITE_OK &&
+            comando)
+            return std::make_unique<ComandoPreparado>(comando, sql);
+        erro = ErroDe(banco);
     }
-    return std::make_unique<ComandoPreparado>(comando, sql);
+    sqlite3_finalize(comando);
+    Falha(erro, sql);
 }
 
 }   // namespace
@@ -618,12 +653,17 @@ Consulta& Consulta::Liga(int indice, std::nullptr_t)
 
 bool Consulta::Proxima()
 {
-    const int rc = sqlite3_step(comando_);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    Falha(banco_, sqlite3_sql(comando_));
+    ErroSqlite erro;
+    {
+        TravaConexao trava(banco_);
+        const int rc = sqlite3_step(comando_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        erro = ErroDe(banco_);
+    }
+    Falha(erro, sqlite3_sql(comando_));
 }
 
 void Consulta::Executa()
