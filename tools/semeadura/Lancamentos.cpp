@@ -4,7 +4,6 @@
 #include "platform/win/Hooks.h"
 #include "suite/RecordTables.h"
 #include "suite/ServidorSuite.h"
-#include "tools/RelatoriosDemo.h"
 #include "tools/semeadura/Bens.h"
 #include "tools/semeadura/Cadastros.h"
 #include "tools/semeadura/Semeadura.h"
