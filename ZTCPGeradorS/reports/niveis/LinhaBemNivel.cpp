@@ -77,6 +77,96 @@ constexpr CampoMes kCamposLimpos[] = {{32, 2}, {34, 2}, {36, 8}, {44, 8}, {52, 2
 constexpr WORD kSemPisCofins = 0xFFFF;
 constexpr WORD kCreditoPelaDepreciacao = 0;
 
+
+// What MontaLinhaBem leaves in the line variables when it returns before its end. Each step
+// that sets one of these variables from the asset takes it over when the step begins (Comeca);
+// a line that ends before its last step (the guard goes out of scope unconcluded) empties every
+// variable no step has taken yet, so nothing of an earlier asset shows, and shows the asset's
+// own record with empty places, accounts, species and texts.
+class LinhaPorEncerrar {
+public:
+    enum Parte : unsigned {
+        kAtributos = 1u << 0,          // the account's attributes and rates (W19, W20)
+        kContaDestino = 1u << 1,
+        kContaOrigem = 1u << 2,
+        kGerencialDestino = 1u << 3,   // with the managerial parallel description
+        kGerencialOrigem = 1u << 4,
+        kRegistroMes = 1u << 5,        // the record of the calculation month
+        kHistorico = 1u << 6,          // the history texts (W14, W12)
+    };
+
+    LinhaPorEncerrar(CMemorias& memorias, const RegBem& bem, const RegistroZEZUCompleto& fornecedor,
+                     const RegContaPatrimonial& contaPatrimonial)
+        : memorias_(memorias), bem_(bem), fornecedor_(fornecedor), contaPatrimonial_(contaPatrimonial)
+    {
+    }
+    LinhaPorEncerrar(const LinhaPorEncerrar&) = delete;
+    LinhaPorEncerrar& operator=(const LinhaPorEncerrar&) = delete;
+
+    ~LinhaPorEncerrar()
+    {
+        if (!concluida_)
+            Encerra();
+    }
+
+    void Comeca(Parte parte) { tomadas_ |= parte; }
+    void Conclui() { concluida_ = true; }
+
+private:
+    bool Livre(Parte parte) const { return (tomadas_ & parte) == 0; }
+
+    void Encerra()
+    {
+        CMemorias& memorias = memorias_;
+        const ItemPlantaLocal vazio{};
+        const RegContaPlano contaVazia{};
+        if (Livre(kAtributos)) {
+            memorias.SetAtributosConta(&contaPatrimonial_);
+            memorias.Trabalho.W19 = 0;
+            memorias.Trabalho.W20 = 0;
+        }
+        if (Livre(kContaDestino))
+            memorias.SetContaDestino(&contaVazia);
+        if (Livre(kContaOrigem))
+            memorias.SetContaOrigem(&contaVazia);
+        if (Livre(kGerencialDestino)) {
+            memorias.SetGerencialDestino(&contaVazia);
+            const RegContaParalela paralelaVazia{};
+            memorias.SetDescricaoParalelaGerencial(&paralelaVazia);
+        }
+        if (Livre(kGerencialOrigem))
+            memorias.SetGerencialOrigem(&contaVazia);
+        if (Livre(kRegistroMes)) {
+            const unsigned char mes[CMemorias::TAM_REGISTRO144]{};
+            memorias.SetRegistro144(mes);
+        }
+        if (Livre(kHistorico)) {
+            memorias.SetTexto(&AreaTrabalho::W14, "");
+            memorias.SetTexto(&AreaTrabalho::W12, "");
+        }
+        memorias.SetTexto(&AreaTrabalho::W1, "");
+        memorias.SetBem(&bem_);
+        memorias.SetPlanta(&vazio);
+        memorias.SetLocal(&vazio);
+        const RegRequerente requerenteVazio{};
+        memorias.SetRequerente(&requerenteVazio);
+        memorias.SetConta(&contaVazia);
+        memorias.SetContaGerencial(&contaVazia);
+        const RegEspecie especieVazia{};
+        memorias.SetEspecie(&especieVazia);
+        const RegTextos494 textosVazios{};
+        memorias.SetRegistro494(&textosVazios);
+        memorias.SetFornecedor(&fornecedor_);
+    }
+
+    CMemorias& memorias_;
+    const RegBem& bem_;
+    const RegistroZEZUCompleto& fornecedor_;
+    const RegContaPatrimonial& contaPatrimonial_;
+    unsigned tomadas_ = 0;
+    bool concluida_ = false;
+};
+
 }   // namespace
 
 // ---- The asset line -------------------------------------------------------------------------
@@ -117,68 +207,24 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     RegHistorico historico{};
     ChaveBem extensao{};
 
-    // The step that ends early still shows this asset's own record, and nothing of an earlier
-    // asset in the variables of the steps that did not run.
-    int passo = 0;
-    const auto encerra = [&] {
-        const ItemPlantaLocal vazio{};
-        const RegContaPlano contaVazia{};
-        if (passo < 3) {
-            memorias.SetAtributosConta(&contaPatrimonial);
-            memorias.Trabalho.W19 = 0;
-            memorias.Trabalho.W20 = 0;
-        }
-        if (passo < 6)
-            memorias.SetContaDestino(&contaVazia);
-        if (passo < 7)
-            memorias.SetContaOrigem(&contaVazia);
-        if (passo < 8) {
-            memorias.SetGerencialDestino(&contaVazia);
-            const RegContaParalela paralelaVazia{};
-            memorias.SetDescricaoParalelaGerencial(&paralelaVazia);
-        }
-        if (passo < 9)
-            memorias.SetGerencialOrigem(&contaVazia);
-        if (passo < 14) {
-            const unsigned char mes[CMemorias::TAM_REGISTRO144]{};
-            memorias.SetRegistro144(mes);
-        }
-        if (passo < 16) {
-            memorias.SetTexto(&AreaTrabalho::W14, "");
-            memorias.SetTexto(&AreaTrabalho::W12, "");
-        }
-        memorias.SetTexto(&AreaTrabalho::W1, "");
-        memorias.SetBem(&bem);
-        memorias.SetPlanta(&vazio);
-        memorias.SetLocal(&vazio);
-        const RegRequerente requerenteVazio{};
-        memorias.SetRequerente(&requerenteVazio);
-        memorias.SetConta(&contaVazia);
-        memorias.SetContaGerencial(&contaVazia);
-        const RegEspecie especieVazia{};
-        memorias.SetEspecie(&especieVazia);
-        const RegTextos494 textosVazios{};
-        memorias.SetRegistro494(&textosVazios);
-        memorias.SetFornecedor(&fornecedor);
-        return false;
-    };
+    // A line that ends early still shows this asset's own record, and nothing of an earlier
+    // asset in the variables of the steps that did not begin.
+    LinhaPorEncerrar encerramento(memorias, bem, fornecedor, contaPatrimonial);
 
     // 1. Business party.
-    passo = 1;
     if (grupos.lFornecedor) {
         std::memcpy(reinterpret_cast<unsigned char*>(&fornecedor) + 96, &bem.Fornecedor, sizeof bem.Fornecedor);
         hrUltimo = d.Fornecedor().Le(&fornecedor, 0);
     }
 
     // 2, 3. The asset's Plano Patrimonial account.
-    passo = 2;
     const DWORD idConta = Contabil() ? m_idContaAtual : bem.ContaPatrimonial;
     hrUltimo = d.PlanoPatrimonial() ? d.PlanoPatrimonial()->LeConta(idConta, &contaPatrimonial) : E_POINTER;
     if (FAILED(hrUltimo)) {
         Reporta(Contabil() ? 339 : 340, kTextoContaPatrimonial, __LINE__);
-        return encerra();
+        return false;
     }
-    passo = 3;
+    encerramento.Comeca(LinhaPorEncerrar::kAtributos);
     memorias.SetAtributosConta(&contaPatrimonial);
 
     // 4. The rates: the asset's own, else the account's.
@@ -189,7 +235,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     const std::int32_t naturezaConta = Natureza(contaPatrimonial.Atributos);
 
     // 6. The accounting account of the Plano Patrimonial account.
-    passo = 6;
+    encerramento.Comeca(LinhaPorEncerrar::kContaDestino);
     IPlanoQK* contabil = d.PlanoContabil();
     IPlanoQK* planoGerencial = d.PlanoGerencial();
     hrUltimo = contabil ? contabil->LeConta(contaPatrimonial.IdContaContabil, &contaContabil) : E_POINTER;
@@ -198,12 +244,12 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     memorias.SetContaDestino(&contaContabil);
 
     // 7. The inclusion accounts, only when the layout shows them.
-    passo = 7;
+    encerramento.Comeca(LinhaPorEncerrar::kContaOrigem);
     if (grupos.lGrupo1040 && bem.ContaPatrimonialInclusao > 0) {
         hrUltimo = d.PlanoPatrimonial()->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
         if (FAILED(hrUltimo)) {
             Reporta(342, kTextoContaPatrimonial, __LINE__);
-            return encerra();
+            return false;
         }
         hrUltimo = contabil ? contabil->LeConta(inclusao.IdContaContabil, &contaInclusao) : E_POINTER;
         if (FAILED(hrUltimo))
@@ -219,7 +265,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     };
 
     // 8. The managerial account.
-    passo = 8;
+    encerramento.Comeca(LinhaPorEncerrar::kGerencialDestino);
     if (bem.ContaGerencial > 0) {
         hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &gerencial) : E_POINTER;
         if (FAILED(hrUltimo))
@@ -230,7 +276,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     }
 
     // 9. The managerial inclusion account.
-    passo = 9;
+    encerramento.Comeca(LinhaPorEncerrar::kGerencialOrigem);
     if (bem.ContaGerencialInclusao > 0) {
         hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencialInclusao, &gerencialInclusao) : E_POINTER;
         if (FAILED(hrUltimo))
@@ -239,13 +285,11 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     }
 
     // 10, 11. Plant and location.
-    passo = 10;
     if (grupos.lPlanta) {
         hrUltimo = d.Plantas() ? d.Plantas()->LePlanta(bem.Planta, &planta) : E_POINTER;
         if (FAILED(hrUltimo))
             Reporta(346, "Planta não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
     }
-    passo = 11;
     if (grupos.lLocal) {
         hrUltimo = d.Locais() ? d.Locais()->LeLocal(bem.Local, &local) : E_POINTER;
         if (FAILED(hrUltimo))
@@ -253,7 +297,6 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     }
 
     // 12. The managerial account again, for its own variables.
-    passo = 12;
     if (grupos.lContaGerencial) {
         hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &gerencial) : E_POINTER;
         if (FAILED(hrUltimo))
@@ -263,7 +306,6 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     }
 
     // 13. The texts of variables 500 to 505.
-    passo = 13;
     if (grupos.lGrupo500) {
         if (bem.Especie != 0) {
             d.Especie().LeEspecie(bem.Especie, &especie);
@@ -286,18 +328,17 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     }
 
     // 14. The record of the calculation month, whatever the layout uses.
-    passo = 14;
+    encerramento.Comeca(LinhaPorEncerrar::kRegistroMes);
     LeRegistroCalculoMes(bem);
 
     // 15, 16. The history.
-    passo = 15;
     memorias.SetTexto(&AreaTrabalho::W14, "");
     memorias.SetTexto(&AreaTrabalho::W12, "");
-    passo = 16;
+    encerramento.Comeca(LinhaPorEncerrar::kHistorico);
     if (bem.Historico != 0) {
         hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(bem.Historico, &historico) : E_POINTER;
         if (FAILED(hrUltimo))
-            return encerra();
+            return false;
         const std::string linhas = TextoMAPPlanoBemNivel(bem.Complemento, 186);
         char expandido[256]{};
         ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
@@ -316,7 +357,6 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
 
     // 17. The branch numbers shown: the code of the branch table's entry; a number without
     // an entry stays as stored.
-    passo = 17;
     const auto filiais = d.TabelaFiliais();
     const auto trocaFilial = [&](WORD& filial) {
         if (filial != 0 && filial <= filiais.size())
@@ -326,16 +366,14 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     trocaFilial(bem.SegundaFilial);
 
     // 18. The extension record's text.
-    passo = 18;
     if (bem.IdPrincipal > 0) {
         hrUltimo = d.Bens() ? d.Bens()->LeChave(bem.IdPrincipal, &extensao) : E_POINTER;
         if (FAILED(hrUltimo))
-            return encerra();
+            return false;
     }
     memorias.SetTexto(&AreaTrabalho::W1, TextoMAPPlanoBemNivel(extensao.CodBem).c_str());
 
     // 19 to 26. The records into the variables.
-    passo = 19;
     if (grupos.lBem)
         memorias.SetBem(&bem);
     if (grupos.lPlanta)
@@ -363,6 +401,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
         memorias.SetRegistro494(&textos);
     if (grupos.lFornecedor)
         memorias.SetFornecedor(&fornecedor);
+    encerramento.Conclui();
     return true;
 }
 
