@@ -23,11 +23,8 @@
 
 namespace {
 
-using planobem::CopiaTextoMAPPlanoBemNivel;
 using planobem::GravaMoedaMAPPlanoBemNivel;
-using planobem::kBitTaxasProprias;
 using planobem::kBitTransferido;
-using planobem::kFonteMAPPlanoBemNivel;
 using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;

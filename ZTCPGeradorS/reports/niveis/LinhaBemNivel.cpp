@@ -24,7 +24,6 @@
 namespace {
 
 using planobem::CopiaTextoMAPPlanoBemNivel;
-using planobem::GravaMoedaMAPPlanoBemNivel;
 using planobem::kBitTaxasProprias;
 using planobem::kBitTransferido;
 using planobem::kFonteMAPPlanoBemNivel;
