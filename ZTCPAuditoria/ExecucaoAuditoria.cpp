@@ -153,13 +153,17 @@ public:
             Descarrega();
     }
 
-    // Writes what is held and closes: false when any write or the close failed.
+    // Writes what is held and closes: false when any write or the close failed. Closing again
+    // (a refused run closes the file it already closed) closes nothing and says the same.
     bool Fecha()
     {
+        if (!arquivo_)
+            return !falhou_;
         Descarrega();
-        const bool fechou = std::fclose(arquivo_) == 0;
+        if (std::fclose(arquivo_) != 0)
+            falhou_ = true;
         arquivo_ = nullptr;
-        return fechou && !falhou_;
+        return !falhou_;
     }
 
 private:
