@@ -12,6 +12,10 @@
 // one group, printed from its representative (its Valor Original record) with the values of
 // the other value bases summed in (ImprimeGrupoContabil / ImprimeGrupoGerencial). The same
 // set-up, level feeds, line, values and transactions serve it.
+//
+// Sources: MAPPlanoBemNivel.cpp the set-up, level feeds, transactions and the plain listing;
+// LinhaBemNivel.cpp the asset line (MontaLinhaBem, CalculaValoresBem); AgrupadoBemNivel.cpp
+// the grouped listing; ComumPlanoBemNivel.h what they share.
 #pragma once
 
 #include "ZTCPGeradorS/reports/niveis/CPSpedPisCofins.h"

@@ -1,0 +1,70 @@
+// What the chart-level listing (MAPPlanoBemNivel.cpp), its asset line (LinhaBemNivel.cpp) and
+// its grouped listing (AgrupadoBemNivel.cpp) share: the source name of their errors, the text of
+// a missing asset-chart account, the fixed-field texts, money at a record's offset and the
+// asset's flag bits they test.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace planobem {
+
+inline constexpr const char* kFonteMAPPlanoBemNivel = "MAPPlanoBemNivel";
+
+// Texts of the lookups that fail.
+inline constexpr const char* kTextoContaPatrimonial =
+    "Conta da Adm Plano Patrimonial não encontrado ! ->CodBem: %s Adicao: %u .";
+
+// A text field that may fill its array without a terminator.
+inline std::string TextoMAPPlanoBemNivel(const char* campo, std::size_t largura)
+{
+    return {campo, strnlen(campo, largura)};
+}
+
+template <std::size_t N>
+std::string TextoMAPPlanoBemNivel(const char (&campo)[N])
+{
+    return TextoMAPPlanoBemNivel(campo, N);
+}
+
+// A text into a fixed field, cut to `maximo` characters and the field less its NUL.
+template <std::size_t N>
+void CopiaTextoMAPPlanoBemNivel(char (&campo)[N], const std::string& texto, std::size_t maximo = N - 1)
+{
+    std::memset(campo, 0, N);
+    std::memcpy(campo, texto.data(), std::min({texto.size(), maximo, N - 1}));
+}
+
+// Money at a byte offset of a record.
+inline std::int64_t MoedaMAPPlanoBemNivel(const void* registro, std::size_t posicao)
+{
+    std::int64_t valor = 0;
+    std::memcpy(&valor, static_cast<const unsigned char*>(registro) + posicao, sizeof valor);
+    return valor;
+}
+
+inline std::int64_t SomaMAPPlanoBemNivel(std::int64_t a, std::int64_t b)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+
+inline std::int64_t OpostoMAPPlanoBemNivel(std::int64_t a)
+{
+    return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
+}
+
+inline void GravaMoedaMAPPlanoBemNivel(void* registro, std::size_t posicao, std::int64_t valor)
+{
+    std::memcpy(static_cast<unsigned char*>(registro) + posicao, &valor, sizeof valor);
+}
+
+// Bit 22 of the asset's flags: it has a transfer (kind 11).
+inline constexpr DWORD kBitTransferido = 1u << 22;
+inline constexpr DWORD kBitTaxasProprias = 1u << 23;
+
+}   // namespace planobem

@@ -1,0 +1,483 @@
+// The asset line of the chart-level listing: the line variables of one asset
+// (CMAPPlanoBemNivel::MontaLinhaBem), the record of its calculation month and its values.
+#include "ZTCPGeradorS/reports/niveis/MAPPlanoBemNivel.h"
+
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/print/LayoutADR.h"
+#include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/niveis/ComumPlanoBemNivel.h"
+#include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"
+#include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+#include "framework/Arredonda.h"
+#include "framework/DiaMesAno.h"
+#include "framework/TextoRelatorio.h"
+#include "platform/com/CreateServer.h"
+#include "platform/com/TaskMemory.h"
+#include "platform/win/Bstr.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+using planobem::CopiaTextoMAPPlanoBemNivel;
+using planobem::kBitTaxasProprias;
+using planobem::kBitTransferido;
+using planobem::kFonteMAPPlanoBemNivel;
+using planobem::kTextoContaPatrimonial;
+using planobem::MoedaMAPPlanoBemNivel;
+using planobem::Natureza;
+using planobem::OpostoMAPPlanoBemNivel;
+using planobem::SomaMAPPlanoBemNivel;
+using planobem::TextoMAPPlanoBemNivel;
+
+constexpr const char* kTextoContaQK = "Conta QK não encontrado ! ->CodBem: %s Adicao: %u .";
+constexpr const char* kTextoGerencial = "Gerencial não encontrado ! ->CodBem: %s Adicao: %u .";
+constexpr const char* kTextoParalelaMAPPlanoBemNivel =
+    "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .";
+
+std::string SemBrancosFinaisMAPPlanoBemNivel(std::string texto)
+{
+    texto.erase(texto.find_last_not_of(' ') + 1);
+    return texto;
+}
+
+using planobem::RegTextos494;
+using planobem::TextoTipoBem;
+using planobem::TextoTipoValor;
+using planobem::TextoVinculo;
+
+// The sources of values 1 to 13 (Part of the values): offsets in the calculated values
+// (calcul 1) and in the asset record (any other calcul); 0 = the value is 0.
+struct FonteValor {
+    std::size_t calculado;
+    std::size_t bem;
+};
+constexpr FonteValor kFontesValores[13] = {
+    {10, 794}, {18, 802}, {50, 810}, {58, 818}, {66, 826}, {114, 0}, {82, 834},
+    {122, 842}, {130, 850}, {90, 0}, {98, 0}, {106, 0}, {138, 0},
+};
+
+// The credit values of the monthly record, in the order of line fields 43 to 49.
+constexpr std::size_t kCreditos[7] = {8, 16, 54, 36, 62, 44, 0};
+
+// Fields of the monthly record cleared for an asset credited through its depreciation with
+// its own or its account's special rates.
+struct CampoMes {
+    std::size_t posicao;
+    std::size_t largura;
+};
+constexpr CampoMes kCamposLimpos[] = {{32, 2}, {34, 2}, {36, 8}, {44, 8}, {52, 2}, {54, 8},
+                                      {62, 8}, {70, 2}, {72, 8}, {80, 8}, {88, 2}};
+
+constexpr WORD kSemPisCofins = 0xFFFF;
+constexpr WORD kCreditoPelaDepreciacao = 0;
+
+
+// What MontaLinhaBem leaves in the line variables when it returns before its end. Each step
+// that sets one of these variables from the asset takes it over when the step begins (Comeca);
+// a line that ends before its last step (the guard goes out of scope unconcluded) empties every
+// variable no step has taken yet, so nothing of an earlier asset shows, and shows the asset's
+// own record with empty places, accounts, species and texts.
+class LinhaPorEncerrar {
+public:
+    enum Parte : unsigned {
+        kAtributos = 1u << 0,          // the account's attributes and rates (W19, W20)
+        kContaDestino = 1u << 1,
+        kContaOrigem = 1u << 2,
+        kGerencialDestino = 1u << 3,   // with the managerial parallel description
+        kGerencialOrigem = 1u << 4,
+        kRegistroMes = 1u << 5,        // the record of the calculation month
+        kHistorico = 1u << 6,          // the history texts (W14, W12)
+    };
+
+    LinhaPorEncerrar(CMemorias& memorias, const RegBem& bem, const RegistroZEZUCompleto& fornecedor,
+                     const RegContaPatrimonial& contaPatrimonial)
+        : memorias_(memorias), bem_(bem), fornecedor_(fornecedor), contaPatrimonial_(contaPatrimonial)
+    {
+    }
+    LinhaPorEncerrar(const LinhaPorEncerrar&) = delete;
+    LinhaPorEncerrar& operator=(const LinhaPorEncerrar&) = delete;
+
+    ~LinhaPorEncerrar()
+    {
+        if (!concluida_)
+            Encerra();
+    }
+
+    void Comeca(Parte parte) { tomadas_ |= parte; }
+    void Conclui() { concluida_ = true; }
+
+private:
+    bool Livre(Parte parte) const { return (tomadas_ & parte) == 0; }
+
+    void Encerra()
+    {
+        CMemorias& memorias = memorias_;
+        const ItemPlantaLocal vazio{};
+        const RegContaPlano contaVazia{};
+        if (Livre(kAtributos)) {
+            memorias.SetAtributosConta(&contaPatrimonial_);
+            memorias.Trabalho.W19 = 0;
+            memorias.Trabalho.W20 = 0;
+        }
+        if (Livre(kContaDestino))
+            memorias.SetContaDestino(&contaVazia);
+        if (Livre(kContaOrigem))
+            memorias.SetContaOrigem(&contaVazia);
+        if (Livre(kGerencialDestino)) {
+            memorias.SetGerencialDestino(&contaVazia);
+            const RegContaParalela paralelaVazia{};
+            memorias.SetDescricaoParalelaGerencial(&paralelaVazia);
+        }
+        if (Livre(kGerencialOrigem))
+            memorias.SetGerencialOrigem(&contaVazia);
+        if (Livre(kRegistroMes)) {
+            const unsigned char mes[CMemorias::TAM_REGISTRO144]{};
+            memorias.SetRegistro144(mes);
+        }
+        if (Livre(kHistorico)) {
+            memorias.SetTexto(&AreaTrabalho::W14, "");
+            memorias.SetTexto(&AreaTrabalho::W12, "");
+        }
+        memorias.SetTexto(&AreaTrabalho::W1, "");
+        memorias.SetBem(&bem_);
+        memorias.SetPlanta(&vazio);
+        memorias.SetLocal(&vazio);
+        const RegRequerente requerenteVazio{};
+        memorias.SetRequerente(&requerenteVazio);
+        memorias.SetConta(&contaVazia);
+        memorias.SetContaGerencial(&contaVazia);
+        const RegEspecie especieVazia{};
+        memorias.SetEspecie(&especieVazia);
+        const RegTextos494 textosVazios{};
+        memorias.SetRegistro494(&textosVazios);
+        memorias.SetFornecedor(&fornecedor_);
+    }
+
+    CMemorias& memorias_;
+    const RegBem& bem_;
+    const RegistroZEZUCompleto& fornecedor_;
+    const RegContaPatrimonial& contaPatrimonial_;
+    unsigned tomadas_ = 0;
+    bool concluida_ = false;
+};
+
+}   // namespace
+
+// ---- The asset line -------------------------------------------------------------------------
+
+static_assert(sizeof(Registro144) == CMemorias::TAM_REGISTRO144);
+
+bool CMAPPlanoBemNivel::LeRegistroCalculoMes(const RegBem& bem)
+{
+    unsigned char registro[CMemorias::TAM_REGISTRO144]{};
+    IValoresCalculados* calculos = m_interfaces.Calculos();
+    hrUltimo = calculos ? calculos->LeMes(bem.IdBem, m_parametros.DT_CALCULO, reinterpret_cast<Registro144*>(registro)) : E_POINTER;
+    const bool achou = !(FAILED(hrUltimo) || hrUltimo == S_FALSE);
+    // An asset without its record shows none, never the previous asset's.
+    if (!achou)
+        std::memset(registro, 0, sizeof registro);
+    Memorias().SetRegistro144(registro);
+    return achou;
+}
+
+bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
+{
+    CInterfaces& d = m_interfaces;
+    CMemorias& memorias = Memorias();
+    const GruposDeCampos& grupos = d.Grupos();
+
+    RegistroZEZUCompleto fornecedor{};
+    RegContaPatrimonial contaPatrimonial{};
+    RegContaPlano contaContabil{};
+    RegContaPatrimonial inclusao{};
+    RegContaPlano contaInclusao{};
+    RegContaPlano gerencial{};
+    RegContaPlano gerencialInclusao{};
+    ItemPlantaLocal planta{};
+    ItemPlantaLocal local{};
+    RegRequerente requerente{};
+    RegEspecie especie{};
+    RegTextos494 textos{};
+    RegHistorico historico{};
+    ChaveBem extensao{};
+
+    // A line that ends early still shows this asset's own record, and nothing of an earlier
+    // asset in the variables of the steps that did not begin.
+    LinhaPorEncerrar encerramento(memorias, bem, fornecedor, contaPatrimonial);
+
+    // 1. Business party.
+    if (grupos.lFornecedor) {
+        std::memcpy(reinterpret_cast<unsigned char*>(&fornecedor) + 96, &bem.Fornecedor, sizeof bem.Fornecedor);
+        hrUltimo = d.Fornecedor().Le(&fornecedor, 0);
+    }
+
+    // 2, 3. The asset's Plano Patrimonial account.
+    const DWORD idConta = Contabil() ? m_idContaAtual : bem.ContaPatrimonial;
+    hrUltimo = d.PlanoPatrimonial() ? d.PlanoPatrimonial()->LeConta(idConta, &contaPatrimonial) : E_POINTER;
+    if (FAILED(hrUltimo)) {
+        Reporta(Contabil() ? 339 : 340, kTextoContaPatrimonial, __LINE__);
+        return false;
+    }
+    encerramento.Comeca(LinhaPorEncerrar::kAtributos);
+    memorias.SetAtributosConta(&contaPatrimonial);
+
+    // 4. The rates: the asset's own, else the account's.
+    memorias.Trabalho.W19 = bem.Taxa != 0 ? bem.Taxa : contaPatrimonial.Taxa1;
+    memorias.Trabalho.W20 = bem.TaxaMoedaEstrangeira != 0 ? bem.TaxaMoedaEstrangeira : contaPatrimonial.Taxa2;
+
+    // 5.
+    const std::int32_t naturezaConta = Natureza(contaPatrimonial.Atributos);
+
+    // 6. The accounting account of the Plano Patrimonial account.
+    encerramento.Comeca(LinhaPorEncerrar::kContaDestino);
+    IPlanoQK* contabil = d.PlanoContabil();
+    IPlanoQK* planoGerencial = d.PlanoGerencial();
+    hrUltimo = contabil ? contabil->LeConta(contaPatrimonial.IdContaContabil, &contaContabil) : E_POINTER;
+    if (FAILED(hrUltimo))
+        Reporta(341, kTextoContaQK, __LINE__);
+    memorias.SetContaDestino(&contaContabil);
+
+    // 7. The inclusion accounts, only when the layout shows them.
+    encerramento.Comeca(LinhaPorEncerrar::kContaOrigem);
+    if (grupos.lGrupo1040 && bem.ContaPatrimonialInclusao > 0) {
+        hrUltimo = d.PlanoPatrimonial()->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
+        if (FAILED(hrUltimo)) {
+            Reporta(342, kTextoContaPatrimonial, __LINE__);
+            return false;
+        }
+        hrUltimo = contabil ? contabil->LeConta(inclusao.IdContaContabil, &contaInclusao) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(343, kTextoContaQK, __LINE__);
+        memorias.SetContaOrigem(&contaInclusao);
+    }
+
+    // The managerial parallel record: anything but 0 and 16021 is no record.
+    const auto leParalela = [&](DWORD id) {
+        hrUltimo = planoGerencial ? planoGerencial->LeContaParalela(id, &m_paralelaGerencial) : E_POINTER;
+        if (hrUltimo != S_OK && hrUltimo != 16021)
+            Reporta(366, kTextoParalelaMAPPlanoBemNivel, __LINE__, &bem);
+    };
+
+    // 8. The managerial account.
+    encerramento.Comeca(LinhaPorEncerrar::kGerencialDestino);
+    if (bem.ContaGerencial > 0) {
+        hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &gerencial) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(344, kTextoGerencial, __LINE__);
+        memorias.SetGerencialDestino(&gerencial);
+        leParalela(bem.ContaGerencial);
+        memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
+    }
+
+    // 9. The managerial inclusion account.
+    encerramento.Comeca(LinhaPorEncerrar::kGerencialOrigem);
+    if (bem.ContaGerencialInclusao > 0) {
+        hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencialInclusao, &gerencialInclusao) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(345, "Gerencial Inclusão não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
+        memorias.SetGerencialOrigem(&gerencialInclusao);
+    }
+
+    // 10, 11. Plant and location.
+    if (grupos.lPlanta) {
+        hrUltimo = d.Plantas() ? d.Plantas()->LePlanta(bem.Planta, &planta) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(346, "Planta não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
+    }
+    if (grupos.lLocal) {
+        hrUltimo = d.Locais() ? d.Locais()->LeLocal(bem.Local, &local) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(347, "Local não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
+    }
+
+    // 12. The managerial account again, for its own variables.
+    if (grupos.lContaGerencial) {
+        hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &gerencial) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(349, kTextoGerencial, __LINE__);
+        leParalela(bem.ContaGerencial);
+        memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
+    }
+
+    // 13. The texts of variables 500 to 505.
+    if (grupos.lGrupo500) {
+        if (bem.Especie != 0) {
+            d.Especie().LeEspecie(bem.Especie, &especie);
+            d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
+        }
+        CopiaTextoMAPPlanoBemNivel(textos.TipoValor, TextoTipoValor(bem.Tipo >> 8));
+        CopiaTextoMAPPlanoBemNivel(textos.TipoBem, TextoTipoBem(bem.Tipo & 0xFF), 15);
+        CopiaTextoMAPPlanoBemNivel(textos.Vinculo, TextoVinculo(bem.Vinculo & 0xFF), 15);
+        const std::int32_t naturezaBem = Natureza(bem.Atributos) != 0 ? Natureza(bem.Atributos) : naturezaConta;
+        textos.Natureza[0] = naturezaBem == 2 ? 'D' : 'C';
+        const std::string descricao = TextoMAPPlanoBemNivel(bem.Descricao);
+        const std::string codigo = TextoMAPPlanoBemNivel(bem.CodBem);
+        if (bem.Especie != 0) {
+            CopiaTextoMAPPlanoBemNivel(textos.Descricao, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Descricao)) + " " + descricao, 349);
+            CopiaTextoMAPPlanoBemNivel(textos.Codigo, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Codigo)) + "-" + codigo, 83);
+        } else {
+            CopiaTextoMAPPlanoBemNivel(textos.Descricao, descricao, 349);
+            CopiaTextoMAPPlanoBemNivel(textos.Codigo, codigo, 83);
+        }
+    }
+
+    // 14. The record of the calculation month, whatever the layout uses.
+    encerramento.Comeca(LinhaPorEncerrar::kRegistroMes);
+    LeRegistroCalculoMes(bem);
+
+    // 15, 16. The history.
+    memorias.SetTexto(&AreaTrabalho::W14, "");
+    memorias.SetTexto(&AreaTrabalho::W12, "");
+    encerramento.Comeca(LinhaPorEncerrar::kHistorico);
+    if (bem.Historico != 0) {
+        hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(bem.Historico, &historico) : E_POINTER;
+        if (FAILED(hrUltimo))
+            return false;
+        const std::string linhas = TextoMAPPlanoBemNivel(bem.Complemento, 186);
+        char expandido[256]{};
+        ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
+        // The expansion is stored without its last character.
+        std::string texto = TextoMAPPlanoBemNivel(expandido);
+        if (!texto.empty())
+            texto.pop_back();
+        memorias.SetTexto(&AreaTrabalho::W14, texto.c_str());
+        CopiaTextoMAPPlanoBemNivel(bem.Complemento, texto);
+        char codigo[sizeof historico.TextoCurto + 1]{};
+        std::memcpy(codigo, historico.TextoCurto, sizeof historico.TextoCurto);
+        std::memcpy(memorias.Trabalho.W12, codigo, sizeof memorias.Trabalho.W12);
+    } else {
+        std::memset(bem.Complemento, 0, sizeof bem.Complemento);
+    }
+
+    // 17. The branch numbers shown: the code of the branch table's entry; a number without
+    // an entry stays as stored.
+    const auto filiais = d.TabelaFiliais();
+    const auto trocaFilial = [&](WORD& filial) {
+        if (filial != 0 && filial <= filiais.size())
+            filial = filiais[filial - 1].Codigo;
+    };
+    trocaFilial(bem.Filial);
+    trocaFilial(bem.SegundaFilial);
+
+    // 18. The extension record's text.
+    if (bem.IdPrincipal > 0) {
+        hrUltimo = d.Bens() ? d.Bens()->LeChave(bem.IdPrincipal, &extensao) : E_POINTER;
+        if (FAILED(hrUltimo))
+            return false;
+    }
+    memorias.SetTexto(&AreaTrabalho::W1, TextoMAPPlanoBemNivel(extensao.CodBem).c_str());
+
+    // 19 to 26. The records into the variables.
+    if (grupos.lBem)
+        memorias.SetBem(&bem);
+    if (grupos.lPlanta)
+        memorias.SetPlanta(&planta);
+    if (grupos.lLocal) {
+        memorias.SetLocal(&local);
+        hrUltimo = d.ServidorRequerentes() ? d.ServidorRequerentes()->LeRequerente(local.IdRequerente, &requerente)
+                                           : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(350, "Responsável não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
+        memorias.SetRequerente(&requerente);
+    }
+    memorias.SetConta(&contaContabil);
+    if (grupos.lContaGerencial)
+        memorias.SetContaGerencial(&gerencial);
+    if (grupos.lEspecie) {
+        especie = {};
+        if (bem.Especie != 0) {
+            d.Especie().LeEspecie(bem.Especie, &especie);
+            d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
+        }
+        memorias.SetEspecie(&especie);
+    }
+    if (grupos.lGrupo500)
+        memorias.SetRegistro494(&textos);
+    if (grupos.lFornecedor)
+        memorias.SetFornecedor(&fornecedor);
+    encerramento.Conclui();
+    return true;
+}
+
+// ---- The values -----------------------------------------------------------------------------
+
+void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std::int32_t naturezaConta,
+                                          std::int32_t naturezaBem)
+{
+    if (!m_usaValores)
+        return;
+    CMemorias& memorias = Memorias();
+
+    // 2. Values 1 to 13 from their source; the calculated values exist only for calcul 1.
+    std::array<std::int64_t, CAMPOS_VALORES> linha{};
+    const bool calculado = m_parametros.calcul == 1;
+    const RegValoresCalculados* valores =
+        calculado && posicao >= 0 && static_cast<std::size_t>(posicao) < m_valoresCalculados.size()
+            ? &m_valoresCalculados[static_cast<std::size_t>(posicao)]
+            : nullptr;
+    for (std::size_t i = 0; i < std::size(kFontesValores); ++i) {
+        const FonteValor& fonte = kFontesValores[i];
+        if (calculado)
+            linha[i] = valores ? MoedaMAPPlanoBemNivel(valores, fonte.calculado) : 0;
+        else
+            linha[i] = fonte.bem != 0 ? MoedaMAPPlanoBemNivel(&bem, fonte.bem) : 0;
+    }
+
+    // 3. The sign: negated when the natures differ (as they are: 1 and 3 differ); value 6
+    // keeps its own.
+    if (naturezaBem != naturezaConta)
+        for (std::size_t i = 0; i < 13; ++i)
+            if (i != 5)
+                linha[i] = OpostoMAPPlanoBemNivel(linha[i]);
+
+    // 4.
+    linha[13] = SomaMAPPlanoBemNivel(linha[0], linha[2]);
+    linha[14] = SomaMAPPlanoBemNivel(linha[13], OpostoMAPPlanoBemNivel(linha[3]));
+
+    // 5, 6. The break group and the level node.
+    NoNivel no{};
+    for (std::size_t i = 0; i < 15; ++i)
+        if (i != 5)
+            m_acumulador[i] = SomaMAPPlanoBemNivel(m_acumulador[i], linha[i]);
+    for (std::size_t i = 0; i < 8; ++i) {
+        const std::int64_t proprio = MoedaMAPPlanoBemNivel(&bem, 794 + 8 * i);
+        m_acumulador[15 + i] = SomaMAPPlanoBemNivel(m_acumulador[15 + i], proprio);
+        no.Totais[14 + i] = proprio;
+    }
+    for (std::size_t i = 0; i < 5; ++i)
+        no.Totais[i] = linha[i];
+    for (std::size_t i = 0; i < 9; ++i)
+        no.Totais[5 + i] = linha[6 + i];
+
+    // 7. The PIS/COFINS credit of the calculation month.
+    if (bem.IndicadorCredito != kSemPisCofins) {
+        const WORD dia = memorias.Trabalho.W9;
+        const WORD mes = DiaParaCompetencia(&dia);
+        unsigned char registro[CMemorias::TAM_REGISTRO144]{};
+        IValoresCalculados* calculos = m_interfaces.Calculos();
+        hrUltimo = calculos ? calculos->LeMes(bem.IdBem, mes, reinterpret_cast<Registro144*>(registro)) : E_POINTER;
+        if (FAILED(hrUltimo))
+            std::memset(registro, 0, sizeof registro);
+        if (bem.IndicadorCredito == kCreditoPelaDepreciacao &&
+            (bem.Atributos & (kBitTaxasProprias | kBitTransferido)) != 0)
+            for (const CampoMes& campo : kCamposLimpos)
+                std::memset(registro + campo.posicao, 0, campo.largura);
+        for (std::size_t i = 0; i < std::size(kCreditos); ++i) {
+            const std::int64_t credito = MoedaMAPPlanoBemNivel(registro, kCreditos[i]);
+            linha[42 + i] = credito;
+            no.Totais[38 + i] = credito;
+            m_acumulador[42 + i] = SomaMAPPlanoBemNivel(m_acumulador[42 + i], credito);
+        }
+        if (m_interfaces.Grupos().lPisCofins)
+            memorias.SetRegistro144(registro);
+    }
+
+    // 8, 9.
+    m_filaNiveis.SomaTopo(no);
+    memorias.SetRegistro576(linha.data());
+}

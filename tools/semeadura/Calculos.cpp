@@ -1,0 +1,346 @@
+// The demo seeder's calculation files, indices and rates: the account reports' and the
+// ledgers' calculation records, the correction index and the currencies, special rates, the
+// default index series and the PIS/COFINS credits.
+
+#include "framework/DiaMesAno.h"
+#include "platform/win/Hooks.h"
+#include "suite/RecordTables.h"
+#include "suite/ServidorSuite.h"
+#include "tools/semeadura/Bens.h"
+#include "tools/semeadura/Cadastros.h"
+#include "tools/semeadura/Semeadura.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+namespace qk::semeadura {
+
+// The first year of the account sums' records: the calculation file, the movement items and
+// the month calculation records cover the months of this year up to the last month.
+constexpr int kAnoCalculos = 2024;
+
+// The calculation records of the account reports, consistent with the month values: per asset
+// and month of kAnoCalculos its movement item (special rates server) and its month
+// calculation record (asset server), and per Plano Patrimonial account, managerial account,
+// branch and month the calculation file's record: c0 value balance, c3 acquisitions, c4 value
+// written off, c5 depreciation of the month, c7 accumulated depreciation, c9 depreciation
+// written off, c11 residual value.
+void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
+                    const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais)
+{
+    struct Chave {
+        int conta, gerencial, filial;
+        std::int64_t mes;
+        bool operator<(const Chave& o) const
+        {
+            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
+        }
+    };
+    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
+    const std::int64_t primeiroMes = Mes(1, kAnoCalculos);
+    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    int idMovimento = 0;
+    int idCalculo = 0;
+    for (std::size_t i = 0; i < std::size(kBens); ++i) {
+        const Bem& b = kBens[i];
+        const int id = static_cast<int>(i + 1);
+        const ContaPatrimonial& conta = ContaDe(EspecieDe(b.especie).contaPatrimonial);
+        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
+        const std::int64_t mesBaixa = finais[i].dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(finais[i].dataBaixa)) : 0;
+        for (std::int64_t mes = std::max(primeiroMes, mesAquisicao); mes <= mesFinal; ++mes) {
+            if (mesBaixa != 0 && mes > mesBaixa)
+                break;
+            Situacao antes = iniciais[i];
+            Situacao fim = iniciais[i];
+            int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0, transacaoDoMes = 0;
+            for (const Evento& e : eventos[i]) {
+                if (e.mes < mes)
+                    antes = e.depois;
+                if (e.mes <= mes)
+                    fim = e.depois;
+                if (e.mes != mes)
+                    continue;
+                transacaoDoMes = e.idTransacao;
+                if (e.tipo == kBaixaParcial) {
+                    primeiraBaixa = primeiraBaixa ? primeiraBaixa : e.idTransacao;
+                    ++baixas;
+                } else if (e.tipo == kTransferencia) {
+                    primeiraTransferencia = primeiraTransferencia ? primeiraTransferencia : e.idTransacao;
+                    ++transferencias;
+                }
+            }
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t acumulada = depreciacao.Acumulada(meses + 1);
+            const std::int64_t doMes = acumulada - depreciacao.Acumulada(meses);
+            banco.Insere("RegMovimentoBem",
+                         {{"IdMovimento", ++idMovimento},
+                          {"Mes", mes},
+                          {"Atributos", std::int64_t{1 | (2 << 1) | (transferencias ? 0x200 : 0) | (baixas ? 0x800 : 0)}},
+                          {"IdBem", id},
+                          {"Moeda", 0},
+                          {"PrimeiraBaixa", primeiraBaixa},
+                          {"PrimeiraTransferencia", primeiraTransferencia},
+                          {"QuantidadeBaixas", baixas},
+                          {"QuantidadeTransferencias", transferencias},
+                          {"Filial", fim.filial},
+                          {"ContaPatrimonial", fim.contaPatrimonial},
+                          {"ContaGerencial", fim.gerencial},
+                          {"ContaPatrimonialAnterior", antes.contaPatrimonial},
+                          {"ContaGerencialAnterior", antes.gerencial}});
+            banco.Insere("RegCalculoBem", {{"IdCalculo", ++idCalculo},
+                                           {"Atributos", 1},
+                                           {"Moeda", 0},
+                                           {"Mes", mes},
+                                           {"ContaPatrimonial", fim.contaPatrimonial},
+                                           {"ContaGerencial", fim.gerencial},
+                                           {"Filial", fim.filial},
+                                           {"Valores_0", 0},
+                                           {"Valores_1", 0},
+                                           {"Valores_2", doMes},
+                                           {"Valores_3", acumulada},
+                                           {"MesTransacao", transacaoDoMes ? mes : 0},
+                                           {"IdTransacao", transacaoDoMes},
+                                           {"ContaPatrimonialTransacao", fim.contaPatrimonial},
+                                           {"ContaGerencialTransacao", fim.gerencial},
+                                           {"FilialTransacao", fim.filial},
+                                           {"IdBem", id}});
+            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
+            const std::int64_t original = Reais(b.valor);
+            if (mes == mesAquisicao)
+                c[3] += original;
+            c[5] += doMes;
+            if (mes == mesBaixa) {
+                c[4] += original;
+                c[9] += acumulada;
+            } else {
+                c[0] += original;
+                c[7] += acumulada;
+                c[11] += original - acumulada;
+            }
+        }
+    }
+    for (const auto& [chave, c] : arquivo) {
+        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
+                                          {"ContaGerencial", chave.gerencial},
+                                          {"Filial", chave.filial},
+                                          {"Mes", chave.mes},
+                                          {"Valores_0", c[0]},
+                                          {"Valores_3", c[3]},
+                                          {"Valores_4", c[4]},
+                                          {"Valores_5", c[5]},
+                                          {"Valores_7", c[7]},
+                                          {"Valores_9", c[9]},
+                                          {"Valores_11", c[11]}});
+    }
+}
+
+// The ledgers' months: March to May 2023 (an entry in April, a transfer between branches in
+// March). Their records of the calculation file hold the cells as the ledgers read them: c0
+// the corrected value, c7 the accumulated depreciation, c9 the depreciation of the month.
+constexpr int kAnoRazao = 2023;
+constexpr int kPrimeiroMesRazao = 3;
+constexpr int kUltimoMesRazao = 5;
+
+// The ids of the asset server's entry records follow those of its month calculation records.
+constexpr int kPrimeiraEntrada = 900001;
+
+// Per asset its entry (the acquisition, value base VO), and per account, managerial account,
+// branch and month of the ledgers' months the calculation file's record.
+void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std::vector<std::vector<Evento>>& eventos,
+                 const std::vector<Situacao>& finais)
+{
+    struct Chave {
+        int conta, gerencial, filial;
+        std::int64_t mes;
+        bool operator<(const Chave& o) const
+        {
+            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
+        }
+    };
+    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
+    for (std::size_t i = 0; i < std::size(kBens); ++i) {
+        const Bem& b = kBens[i];
+        const int id = static_cast<int>(i + 1);
+        const ContaPatrimonial& conta = ContaDe(EspecieDe(b.especie).contaPatrimonial);
+        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
+        const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
+        banco.Insere("RegEntradaBem", {{"IdCalculo", kPrimeiraEntrada + static_cast<int>(i)},
+                                       {"Mes", mesAquisicao},
+                                       {"Data", Dia(b.aquisicao.dia, b.aquisicao.mes, b.aquisicao.ano)},
+                                       {"Tipo", 0},
+                                       {"Filial", iniciais[i].filial},
+                                       {"ContaPatrimonial", iniciais[i].contaPatrimonial},
+                                       {"ContaGerencial", iniciais[i].gerencial},
+                                       {"Valores_0", Reais(b.valor)},
+                                       {"IdBem", id}});
+        const std::int64_t mesBaixa = finais[i].dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(finais[i].dataBaixa)) : 0;
+        for (int m = kPrimeiroMesRazao; m <= kUltimoMesRazao; ++m) {
+            const std::int64_t mes = Mes(m, kAnoRazao);
+            if (mes < mesAquisicao || (mesBaixa != 0 && mes >= mesBaixa))
+                continue;
+            Situacao fim = iniciais[i];
+            for (const Evento& e : eventos[i])
+                if (e.mes <= mes)
+                    fim = e.depois;
+            const int meses = static_cast<int>(mes - mesAquisicao);
+            const std::int64_t acumulada = depreciacao.Acumulada(meses + 1);
+            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
+            c[0] += Reais(b.valor);
+            c[7] += acumulada;
+            c[9] += acumulada - depreciacao.Acumulada(meses);
+        }
+    }
+    for (const auto& [chave, c] : arquivo)
+        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
+                                          {"ContaGerencial", chave.gerencial},
+                                          {"Filial", chave.filial},
+                                          {"Mes", chave.mes},
+                                          {"Valores_0", c[0]},
+                                          {"Valores_7", c[7]},
+                                          {"Valores_9", c[9]}});
+}
+
+// The company's correction index (the properties' "UFIR"): one value on the first day of
+// each month from 2022 to the last month, growing 0.4% a month.
+void SemeiaIndice(Banco& banco)
+{
+    double valor = 1.0;
+    for (int ano = 2022; ano <= kAnoFinal; ++ano) {
+        for (int mes = 1; mes <= 12 && (ano < kAnoFinal || mes <= kMesFinal); ++mes) {
+            banco.Insere("ValorIndiceMoeda", {{"Indice", "UFIR"}, {"Dia", Dia(1, mes, ano)}, {"Valor", Reais(valor)}});
+            valor *= 1.004;
+        }
+    }
+}
+
+// The currencies the currency report converts into: the dollar and the euro day by day from
+// 2015 (the oldest acquisitions) through 2025, each a fixed number of ten-thousandths up a day.
+void SemeiaMoedas(Banco& banco)
+{
+    struct Moeda {
+        const char* nome;
+        double inicial;
+        std::int64_t passo;   // ten-thousandths a day
+    };
+    constexpr Moeda kMoedas[] = {{"DOLAR", 2.65, 3}, {"EURO", 3.05, 4}};
+    const std::int64_t primeiro = Dia(1, 1, 2015);
+    const std::int64_t ultimo = Dia(31, 12, 2025);
+    for (const Moeda& m : kMoedas)
+        for (std::int64_t dia = primeiro; dia <= ultimo; ++dia)
+            banco.Insere("ValorIndiceMoeda", {{"Indice", std::string(m.nome)},
+                                              {"Dia", dia},
+                                              {"Valor", Reais(m.inicial) + (dia - primeiro) * m.passo}});
+}
+// ---- Special rates and the default index series ------------------------------------------------
+
+// The lathe (asset 5) carries special rates of its own from 2023 and 2024; the asset-chart
+// account of the notebooks (that of asset 16) carries special rates for all its assets from
+// July 2024. A rate record names its owner by id alone: the account's id is not the lathe's.
+void SemeiaTaxasEspeciais(Banco& banco)
+{
+    banco.Executa("UPDATE RegBem SET Atributos = Atributos | 8388608 WHERE IdBem = 5");
+    banco.Executa("UPDATE RegContaPatrimonial SET Atributos = Atributos | 2 WHERE IdConta = "
+                  "(SELECT ContaPatrimonial FROM RegBem WHERE IdBem = 16)");
+    const auto taxa = [&](int id, std::int64_t mes, const std::string& dono, double t1, double t2, double t3) {
+        banco.Executa("INSERT INTO RegTaxaEspecial (IdTaxa, Mes, Atributos, IdDono, Taxa1, Taxa2, Taxa3, Taxa4) "
+                      "VALUES (" + std::to_string(id) + ", " + std::to_string(mes) + ", 1024, " + dono + ", " +
+                      std::to_string(t1) + ", " + std::to_string(t2) + ", " + std::to_string(t3) + ", 0)");
+    };
+    taxa(1, Mes(1, 2023), "5", 25.0, 37.5, 50.0);
+    taxa(2, Mes(1, 2024), "5", 30.0, 45.0, 60.0);
+    taxa(3, Mes(7, 2024), "(SELECT ContaPatrimonial FROM RegBem WHERE IdBem = 16)", 40.0, 60.0, 80.0);
+}
+
+// The default index series (no name) that the asset listings read: its value on the last day of
+// each month from December 2023 to December 2024, 0.4 % up each month from 1,0000.
+void SemeiaIndices(Banco& banco)
+{
+    double valor = 1.0;
+    for (int i = 0; i <= 12; ++i) {
+        const int mes = i == 0 ? 12 : i;
+        const int ano = i == 0 ? 2023 : 2024;
+        const std::int64_t mesNumero = Mes(mes, ano);
+        const WORD competencia = static_cast<WORD>(mesNumero);
+        banco.Insere("ValorIndiceMoeda", {{"Indice", std::string()},
+                                          {"Dia", std::int64_t{DiaDoMesEmDma(31, &competencia)}},
+                                          {"Valor", Reais(valor)}});
+        valor *= 1.004;
+    }
+}
+
+// ---- PIS/COFINS ---------------------------------------------------------------------------------
+
+// Machines and measuring tools take PIS/COFINS credits in 12 months on the value of
+// acquisition (base 1, group "04 - Máquinas", home market, production, CST 50); two of them
+// changed attributes since (their history items), one of which no longer counts.
+void SemeiaPisCofins(Banco& banco)
+{
+    banco.Executa("UPDATE RegBem SET IndicadorCredito = 2, BaseCredito = 1, GrupoBem = 3, OrigemBem = 0, "
+                  "UtilizacaoBem = 0, CstPis = 0, CstCofins = 0, TaxaPisCofins1 = 1.65, TaxaPisCofins2 = 7.6, "
+                  "MesesCredito = 12 WHERE Especie IN (102, 201)");
+    const std::int64_t desde = Mes(1, 2023);
+    banco.Executa("UPDATE RegBem SET MesPisCofins = " + std::to_string(desde) +
+                  " WHERE IdBem IN (5, 6) AND Adicao = 0");
+    struct Item {
+        int bem, ordem, indicador, meses;
+        std::int64_t mes;
+        const char* excluido;
+    };
+    const Item itens[] = {
+        {5, 1, 0, 0, Mes(1, 2023), "n"},    // by depreciation from January 2023
+        {5, 2, 4, 48, Mes(7, 2024), "n"},   // 48 months from July 2024
+        {6, 1, 3, 24, Mes(3, 2024), "s"},   // a change later cancelled
+        {6, 2, 2, 12, Mes(9, 2024), "n"},
+    };
+    for (const Item& i : itens)
+        banco.Insere("ItemHistoricoPisCofins", {{"ChaveBem", i.bem},
+                                                {"Ordem", i.ordem},
+                                                {"IndicadorCredito", i.indicador},
+                                                {"BaseCredito", 1},
+                                                {"GrupoBem", 3},
+                                                {"TaxaPisCofins1", 1.65},
+                                                {"TaxaPisCofins2", 7.6},
+                                                {"MesesCredito", i.meses},
+                                                {"Mes", i.mes},
+                                                {"Excluido", i.excluido}});
+
+    // The credits of December 2024: by depreciation (first kind) for the assets in use, and
+    // by acquisition value (second kind) for those acquired in 2024 or later additions.
+    const std::string mes = std::to_string(Mes(kMesFinal, kAnoFinal));
+    const std::string conta = "(SELECT p.IdContaContabil FROM RegContaPatrimonial p WHERE p.IdConta = "
+                              "RegBem.ContaPatrimonial)";
+    banco.Executa(
+        "INSERT INTO RegCreditoPisCofins346 (MesCalculo, Ordem, Campo0, Var10039, Var10011, Var10040, Var10041, "
+        "Var10042, CodigoPis, Pis16, TaxaPis, Pis48, CodigoCofins, Cofins16, TaxaCofins, Cofins48, ContaContabil, "
+        "ContaGerencial, Descricao, Filial) "
+        "SELECT " + mes + ", IdBem, 9, 1, 0, 1, ValoresProprios_0 / 10000.0, Residual_1 / 10000.0, 50, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0, 2), 1.65, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0 * 0.0165, 2), 50, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0, 2), 7.6, "
+        "round(ValoresProprios_0 / 10000.0 * Taxa / 1200.0 * 0.076, 2), " + conta + ", ContaGerencial, Descricao, "
+        "Filial FROM RegBem WHERE IndicadorCredito <> 65535 AND DataBaixa = 0 AND Adicao = 0 ORDER BY IdBem");
+    banco.Executa(
+        "INSERT INTO RegCreditoPisCofins358 (MesCalculo, Ordem, Campo0, Var10039, Var10011, Var10040, Mes, "
+        "Var10041, Var10042, Var10046, CodigoPis, Pis16, TaxaPis, Pis48, CodigoCofins, Cofins16, TaxaCofins, "
+        "Cofins48, ContaContabil, ContaGerencial, Descricao, Filial) "
+        "SELECT " + mes + ", IdBem, 10, 2, 1, 12, " + mes + ", ValoresProprios_0 / 10000.0, "
+        "round(ValoresProprios_0 / 10000.0 / 12, 2), 12, 50, round(ValoresProprios_0 / 10000.0 / 12, 2), 1.65, "
+        "round(ValoresProprios_0 / 10000.0 / 12 * 0.0165, 2), 50, round(ValoresProprios_0 / 10000.0 / 12, 2), 7.6, "
+        "round(ValoresProprios_0 / 10000.0 / 12 * 0.076, 2), " + conta + ", ContaGerencial, Descricao, Filial "
+        "FROM RegBem WHERE IndicadorCredito <> 65535 AND Adicao > 0 ORDER BY IdBem");
+}
+}   // namespace qk::semeadura
