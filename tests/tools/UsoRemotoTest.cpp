@@ -449,8 +449,10 @@ TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
         [&] {
             const auto arquivos = ArquivosImpressos();
             std::error_code erro;
+            // A file removed between the listing and the size reads as no size (not -1).
             if (!arquivos.empty())
-                maior = std::max<std::uintmax_t>(maior, fs::file_size(arquivos[0], erro));
+                if (const std::uintmax_t tamanho = fs::file_size(arquivos[0], erro); !erro)
+                    maior = std::max(maior, tamanho);
             return arquivos.empty();
         },
         30s))
