@@ -1,7 +1,7 @@
 // The demo company for the asset listings' golden pages: seeded by qk-seed-demo into a folder
 // of the test and made the request's company, with the values of December 2024 calculated and
 // the value bases VO and AD; ConfereDemo prints a layout and compares its pages (in UTF-8,
-// trailing blanks cut) with a file of the tests' data folder. QK_GRAVA_PAGINAS=FOLDER writes
+// byte for byte, trailing blanks included) with a file of the tests' data folder. QK_GRAVA_PAGINAS=FOLDER writes
 // the pages printed there.
 #pragma once
 
@@ -31,18 +31,6 @@ protected:
         filtro_.adicao = 1;
     }
 
-    // The printed pages in UTF-8, each line without its trailing blanks.
-    static std::string Paginas(const std::string& impresso)
-    {
-        std::istringstream linhas(platform::Latin1ToUtf8(impresso));
-        std::string texto;
-        for (std::string linha; std::getline(linhas, linha);) {
-            linha.erase(linha.find_last_not_of(' ') + 1);
-            texto += linha + "\n";
-        }
-        return texto;
-    }
-
     // The listing of `layout` with the request so far, against the golden pages `arquivo`.
     void ConfereDemo(const std::string& texto, std::uint16_t ordem, const std::string& arquivo)
     {
@@ -50,7 +38,7 @@ protected:
         Relatorio(11, texto);
         const ResultadoRequisicao r = Imprime();
         EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
-        const std::string obtido = Paginas(r.impresso);
+        const std::string obtido = platform::Latin1ToUtf8(r.impresso);
         if (const char* pasta = std::getenv("QK_GRAVA_PAGINAS"))
             WriteFile(std::filesystem::path(pasta) / arquivo, obtido);
         EXPECT_EQ(obtido, ReadFile(std::filesystem::path(QK_TEST_DATA_DIR) / arquivo)) << arquivo;

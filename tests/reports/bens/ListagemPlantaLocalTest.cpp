@@ -294,18 +294,6 @@ protected:
         filtro_.adicao = 1;
     }
 
-    // The printed pages in UTF-8, each line without its trailing blanks.
-    static std::string Paginas(const std::string& impresso)
-    {
-        std::istringstream linhas(platform::Latin1ToUtf8(impresso));
-        std::string texto;
-        for (std::string linha; std::getline(linhas, linha);) {
-            linha.erase(linha.find_last_not_of(' ') + 1);
-            texto += linha + "\n";
-        }
-        return texto;
-    }
-
     template <class Listagem>
     void ConfereDemo(CriadorListagem<Listagem>& criador, const std::string& layout, const std::string& arquivo)
     {
@@ -314,7 +302,7 @@ protected:
         const ResultadoRequisicao r = Imprime();
         EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
         EXPECT_TRUE(criador.resultado);
-        const std::string obtido = Paginas(r.impresso);
+        const std::string obtido = platform::Latin1ToUtf8(r.impresso);
         if (const char* pasta = std::getenv("QK_GRAVA_PAGINAS"))
             WriteFile(std::filesystem::path(pasta) / arquivo, obtido);
         EXPECT_EQ(obtido, ReadFile(std::filesystem::path(QK_TEST_DATA_DIR) / arquivo)) << arquivo;
