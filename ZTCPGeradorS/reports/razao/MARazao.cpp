@@ -1,11 +1,8 @@
 #include "ZTCPGeradorS/reports/razao/MARazao.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IQKCN_Filial.h"
-#include "idl/suite/IServidorPropriedades.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -17,10 +14,6 @@ using razao::VetorDe;
 
 namespace {
 
-constexpr std::int32_t kFaixasTituloMARazao = 2;
-constexpr std::int32_t kFaixaContaMARazao = 1;
-constexpr std::int32_t kFaixaTotaisConta = 14;
-constexpr std::int32_t kFaixaTotaisFilial = 15;
 constexpr std::int32_t kFaixaAbreFilial = 16;
 constexpr std::int32_t kFaixaFechaFilial = 17;
 
@@ -45,8 +38,24 @@ constexpr unsigned kDesmembramento = 9;
 // The groups of the computation.
 using enum razao::Grupo;
 
-// The ledger's bands 2 to 13.
-constexpr razao::FormaFaixas kForma{};
+// The servers, in their creation order: the branch server through the data interfaces.
+constexpr razao::Servidor kServidoresRazao[] = {
+    razao::Servidor::Indices, razao::Servidor::Acesso,      razao::Servidor::Externo,    razao::Servidor::Plano,
+    razao::Servidor::Patrimonial, razao::Servidor::Bens, razao::Servidor::Transacoes, razao::Servidor::Arquivo};
+
+// The accounting chart; the ledger's own bands 2 to 13, the suffixes and flag characters of
+// the totals ('n' in fresh account totals and in the first branch's).
+razao::FormaRazao FormaRazaoContabil()
+{
+    razao::FormaRazao forma;
+    forma.abertura = {kServidoresRazao, 2, 'C', true, nullptr};
+    forma.chave = razao::ChaveConta::Patrimonial;
+    forma.faixas = razao::FormaFaixas{};
+    forma.sufixosTotais = true;
+    forma.marcasConta = {'n', 'n', 'n', 'n'};
+    forma.marcasFilial = {'n', 'n', 'n', 'n'};
+    return forma;
+}
 
 WORD MesDe(WORD dia)
 {
@@ -66,15 +75,9 @@ void MarcaTransferencia(razao::GrupoMovimento& g, std::size_t primeira, DWORD at
     if (atributos & kEntreFiliais)
         g.Marcas[primeira + 1] = 's';
 }
-
-
 }   // namespace
 
-CMARazao::CMARazao()
-{
-    ZeraTotaisConta();
-    m_totaisFilial.Marcas = {'n', 'n', 'n', 'n'};
-}
+CMARazao::CMARazao() : QuadroRazao(FormaRazaoContabil()) {}
 
 CMARazao::~CMARazao()
 {
@@ -86,7 +89,12 @@ CMARazao::~CMARazao()
 bool CMARazao::Imprime()
 {
     m_correntes = {};
-    if (!AbreServidores()) {
+    const auto conectaFilial = [this] {
+        m_interfaces.SetContexto(m_contexto);
+        m_interfaces.SetParametros(m_parametros);
+        m_interfaces.ConectaFilial();
+    };
+    if (!Abre(conectaFilial)) {
         LiberaServidores();
         return false;
     }
@@ -102,7 +110,7 @@ bool CMARazao::Imprime()
         // The loop runs over its own copy of the user's flags: loading one branch clears the
         // others from the report's block.
         DEF_FILIAIS_ATIVAS flags{};
-        m_pAcesso->LeFiliaisAtivas(m_usuario, &flags);
+        m_servidores.acesso->LeFiliaisAtivas(m_servidores.usuario, &flags);
         for (WORD b : razao::Filiais::Visiveis(flags, 1)) {
             if (!ImprimeFilialEmolurada(b)) {
                 LiberaServidores();
@@ -143,59 +151,6 @@ bool CMARazao::ImprimeFilialEmolurada(WORD filial)
     return true;
 }
 
-bool CMARazao::AbreServidores()
-{
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, m_pAcesso)))
-        return false;
-    m_interfaces.SetContexto(m_contexto);
-    m_interfaces.SetParametros(m_parametros);
-    m_interfaces.ConectaFilial();
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
-        return false;
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMARazao;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-
-    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
-    m_usuario = p.hUsuario;
-    m_secao = p.nSecao;
-    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
-    const qk::Bstr empresa{std::string_view(m_empresa)};
-
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, m_empresa.data(), std::min<std::size_t>(m_empresa.size(), 24));
-    bloco.Usuario = m_usuario;
-    bloco.Secao = m_secao;
-    m_pAcesso->Abre(bloco);
-    m_pPlano->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'C'));
-    m_pPlano->Prepara(0, 0);
-    m_pPatrimonial->Abre(empresa, m_usuario, m_secao);
-    m_pBens->Abre(empresa, m_usuario, m_secao);
-    m_pTransacoes->Abre(empresa, m_usuario, m_secao);
-    m_filtro = FiltroCalculo{};
-    return true;
-}
-
-void CMARazao::SelecionaIndice()
-{
-    razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, bDeprecTransfBruta);
-    m_indicesPorMes.Limpa();
-}
-
 void CMARazao::CarregaFiliais(WORD filial)
 {
     m_todasFiliais.clear();
@@ -204,7 +159,7 @@ void CMARazao::CarregaFiliais(WORD filial)
     IQKCN_Filial* componente = m_interfaces.Filial();
     if (filial == 0) {
         m_flags = DEF_FILIAIS_ATIVAS{};
-        m_pAcesso->LeFiliaisAtivas(m_usuario, &m_flags);
+        m_servidores.acesso->LeFiliaisAtivas(m_servidores.usuario, &m_flags);
         WORD quantidade = 0;
         if (componente)
             componente->QuantidadeFiliais(&quantidade);
@@ -238,17 +193,7 @@ void CMARazao::CarregaFiliais(WORD filial)
     m_filtro.QuantidadeFiliais = static_cast<WORD>(m_filiais.Numeros().size());
 }
 
-void CMARazao::CarregaContas()
-{
-    m_contasProprias = razao::ContasDoPlano(m_pPatrimonial.Get(), m_pPlano.Get());
-}
-
-void CMARazao::MarcaTiposValor()
-{
-    m_tiposValor = razao::TiposValor(m_parametros);
-}
-
-bool CMARazao::ImprimeFilial()
+void CMARazao::ImprimeFilial()
 {
     CMemorias* memorias = Memorias();
     char nome[TAM_NOME_FILIAL]{};
@@ -264,177 +209,36 @@ bool CMARazao::ImprimeFilial()
     if (m_pRegistrosConta && m_nRegistrosConta > 0) {
         m_contas = std::span(m_pRegistrosConta, m_nRegistrosConta);
     } else {
-        CarregaContas();
+        m_contasProprias = razao::ContasDoPlano(m_servidores.patrimonial.Get(), m_servidores.plano.Get());
         m_contas = m_contasProprias;
     }
-    razao::OrdenaContas(m_contas);
-    MarcaTiposValor();
-
-    std::vector<DWORD> ids;
-    ids.reserve(m_contas.size());
-    for (const DCP_REL_REGISTRO_CONTA& c : m_contas)
-        ids.push_back(c.PosicaoCP);
-    const WORD primeiro = m_parametros.datini;
-    const WORD ultimo = m_parametros.datfim;
-    m_filtro.QuantidadeLista1 = static_cast<DWORD>(ids.size());
-    m_filtro.MesInicial = primeiro;
-    m_filtro.MesFinal = ultimo;
-    std::copy(m_tiposValor.begin(), m_tiposValor.end(), m_filtro.TiposValor);
-
-    m_calculos = razao::CarregaCalculos(m_pArquivo.Get(), m_empresa, m_filtro, ids, m_filiais.Numeros(),
-                                        razao::ChaveConta::Patrimonial);
-    m_movimentos.Libera();
-    m_movimentos = razao::CarregaMovimentos(m_pBens.Get(), m_pTransacoes.Get(), primeiro, ultimo,
-                                            razao::ChaveConta::Patrimonial);
-    const razao::TransferenciasPorConta transferencias(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
-    ZeraTotaisConta();
-
-    for (std::size_t i = 0; i < m_contas.size(); ++i) {
-        const DCP_REL_REGISTRO_CONTA& conta = m_contas[i];
-        const DWORD id = conta.PosicaoCP;
-        RegContaPatrimonial patrimonial{};
-        m_pPatrimonial->AbreLeitura();
-        m_pPatrimonial->LeConta(id, &patrimonial);
-        m_pPatrimonial->FechaLeitura();
-        m_nNatureza = patrimonial.Atributos >> 30;
-        m_correntes = {};
-        bool cabecalho = false;
-        bool impresso = false;
-        for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
-            m_mes = static_cast<WORD>(mes);
-            const int calculo = razao::BuscaCalculo(m_calculos, id, m_mes, razao::ChaveConta::Patrimonial);
-            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
-            LimpaListas();
-            ZeraAcumuladores();
-            ZeraResumo();
-            CalculaMes(id, transferencias.Da(id, m_mes));
-            if (calculo < 0 && !razao::TemLinhas(m_listas))
-                continue;
-            if (!cabecalho) {
-                ImprimeCabecalho(conta, patrimonial);
-                cabecalho = true;
-            }
-            if (calculo >= 0)
-                ResumoCalculado(m_calculos[static_cast<std::size_t>(calculo)]);
-            else
-                ResumoSemCalculo();
-            ImprimeResumo();
-            impresso = true;
-        }
-        const bool ultimaDoId = i + 1 == m_contas.size() || m_contas[i + 1].PosicaoCP != id;
-        if (ultimaDoId && impresso) {
-            ImprimeTotaisConta();
-            ZeraTotaisConta();
-        }
-    }
-    ImprimeTotaisFilial();
-    return true;
+    ImprimeContas(m_contas);
 }
 
-void CMARazao::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta, const RegContaPatrimonial& patrimonial)
+void CMARazao::CarregouPeriodo()
 {
-    m_impressao.SetGravaPaginas(true);
-    m_itemConta = RegContaPlano{};
-    m_itemConta.Id = conta.PosicaoCP;
-    razao::CopiaCampo(m_itemConta.Classificacao, conta.Classificacao, 32);
-    razao::CopiaCampo(m_itemConta.Codigo, conta.Codigo, 12);
-    razao::CopiaCampo(m_itemConta.Descricao, conta.Nome, 52);
-    RegContaParalela paralela{};
-    m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
-    if (CMemorias* memorias = Memorias()) {
-        memorias->SetConta(&m_itemConta);
-        memorias->SetContaParalela(&paralela);
-        memorias->Trabalho.W19 = conta.taxa;
-        memorias->Trabalho.W20 = patrimonial.Taxa2;
-    }
-    m_impressao.ImprimeFaixa(kFaixaContaMARazao, true, false, false, 0);
+    m_transferenciasPorConta = razao::TransferenciasPorConta(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
 }
 
-void CMARazao::ImprimeResumo()
+void CMARazao::IniciaConta(const DCP_REL_REGISTRO_CONTA& conta)
 {
-    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kForma);
-    AcumulaTotais();
-}
-
-void CMARazao::ImprimeTotaisConta()
-{
-    const Registro720 registro = razao::RegistroTotais(m_totaisConta, true);
-    if (CMemorias* memorias = Memorias())
-        memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisConta, true, false, false, 0);
-}
-
-void CMARazao::ImprimeTotaisFilial()
-{
-    const Registro720 registro = razao::RegistroTotais(m_totaisFilial, true);
-    if (CMemorias* memorias = Memorias())
-        memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisFilial, true, false, false, 0);
-    // The whole record is cleared: its flag characters become zero bytes.
-    m_totaisFilial = razao::Totais{};
-    m_totaisFilial.Marcas = {};
-}
-
-void CMARazao::ZeraTotaisConta()
-{
-    m_totaisConta.ZeraValores();
-    m_totaisConta.Marcas = {'n', 'n', 'n', 'n'};
+    LeContaPatrimonial(conta.PosicaoCP);
+    m_correntes = {};
 }
 
 void CMARazao::LiberaFilial()
 {
     m_todasFiliais.clear();
-    m_filiais.Limpa();
-    LimpaListas();
-    m_calculos.clear();
-    m_movimentos.Libera();
+    LiberaPeriodo();
 }
 
 void CMARazao::LiberaServidores()
 {
-    m_pIndices.Release();
-    if (m_pArquivo)
-        m_pArquivo.Release();
-    m_pAcesso.Release();
-    m_pPlano.Release();
-    m_pPatrimonial.Release();
-    m_pBens.Release();
-    m_pTransacoes.Release();
+    Libera();
     m_interfaces.Finaliza();
 }
 
 // ---- One account and month ------------------------------------------------------------------
-
-void CMARazao::LimpaListas()
-{
-    for (auto& lista : m_listas)
-        lista.clear();
-}
-
-void CMARazao::ZeraAcumuladores()
-{
-    m_entradas = {};
-    m_grupos = {};
-}
-
-void CMARazao::ZeraResumo()
-{
-    m_resumo = razao::Resumo{};
-}
-
-HRESULT CMARazao::LeChave(DWORD idBem, ChaveBem& chave)
-{
-    chave = ChaveBem{};
-    if (!m_pBens)
-        return E_POINTER;
-    return m_pBens->LeChave(idBem, &chave);
-}
-
-Vetor CMARazao::ComNatureza(Vetor v, DWORD atributos) const
-{
-    const DWORD natureza = atributos >> 30;
-    return natureza != 0 && natureza != m_nNatureza ? -v : v;
-}
 
 void CMARazao::CalculaMes(DWORD conta)
 {
@@ -463,7 +267,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
                 x = -x;
         for (std::size_t k = 0; k < 4; ++k)
             m_entradas[k] += v[k];
-        AcumulaEntrada(e.Data, v[0], v[1], v[3]);
+        Acumula(razao::kEntrada, e.Data, v[0], v[1], v[3]);
     };
     const auto& entradas = m_movimentos.entradas;
     for (std::size_t i = 0; i < entradas.size() && razao::ContaDe(entradas[i], chave) == 0; ++i)
@@ -474,11 +278,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
             conta_entrada(entradas[i]);
 
     // 2.
-    if (m_pBens) {
-        m_pBens->Fecha();
-        m_pBens->Marca73();
-        m_pBens->Marca79();
-    }
+    MarcaLeituraBens(true);
 
     // 3, 4. Write-offs: only this read of an attribute record is tested.
     bool tardia = false;
@@ -497,10 +297,10 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
         if (razao::Tipo(t) == kBaixaTotalMARazao) {
             m_grupos[G2] += v;
-            AcumulaBaixaTotal(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kBaixaTotal, t.Data, v.A, v.D, v.M[9]);
         } else {
             m_grupos[tardia ? G9 : G4] += v;
-            AcumulaBaixaParcial(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kBaixaParcial, t.Data, v.A, v.D, v.M[9]);
         }
     }
 
@@ -518,10 +318,10 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
         if (razao::Tipo(t) == kVendaTotalMARazao) {
             m_grupos[G3] += v;
-            AcumulaVendaTotal(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kVendaTotal, t.Data, v.A, v.D, v.M[9]);
         } else {
             m_grupos[G5] += v;
-            AcumulaVendaParcial(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kVendaParcial, t.Data, v.A, v.D, v.M[9]);
         }
     }
 
@@ -540,8 +340,8 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         ChaveBem atributos{};
         LeChave(t.IdBem, atributos);
         RegDatasBem datas{};
-        if (m_pBens)
-            m_pBens->LeDatas(t.IdBem, &datas);
+        if (IBens* bens = m_servidores.bens.Get())
+            bens->LeDatas(t.IdBem, &datas);
         if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8) || !(atributos.Atributos & kTransfereConta))
             continue;
         const DWORD bits = t.Atributos;
@@ -559,7 +359,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
             m_grupos[G1] += v;
             MarcaTransferencia(m_grupos[G1], 2, bits);
             const Vetor linha = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-            AcumulaSaidaTransf(t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas), Marca(bits, kEntreFiliais));
+            Acumula(razao::kSaidaTransf, t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas), Marca(bits, kEntreFiliais));
         }
         const bool entra = destino == conta ||
                            (destino == 0 && origem == conta && WORD{t.FilialOrigem} != WORD{t.FilialDestino});
@@ -572,7 +372,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
             m_grupos[G0] += v;
             MarcaTransferencia(m_grupos[G0], 0, bits);
             const Vetor linha = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-            AcumulaEntradaTransf(t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas),
+            Acumula(razao::kEntradaTransf, t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas),
                                  Marca(bits, kEntreFiliais));
         }
     }
@@ -601,41 +401,6 @@ bool CMARazao::ColetaTransacoes(DWORD idBem, WORD mes) const
     return std::any_of(m_movimentos.transferencias.begin(), m_movimentos.transferencias.end(), [&](const RegTransacao& t) {
         return t.IdBem == idBem && MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
     });
-}
-
-void CMARazao::AcumulaEntrada(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kEntrada], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaEntradaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial)
-{
-    razao::AcumulaLinha(m_listas[razao::kEntradaTransf], dia, v1, v2, v3, conta, filial);
-}
-
-void CMARazao::AcumulaSaidaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial)
-{
-    razao::AcumulaLinha(m_listas[razao::kSaidaTransf], dia, v1, v2, v3, conta, filial);
-}
-
-void CMARazao::AcumulaBaixaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kBaixaTotal], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaBaixaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kBaixaParcial], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaVendaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kVendaTotal], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaVendaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kVendaParcial], dia, v1, v2, v3);
 }
 
 // ---- The summary block --------------------------------------------------------------------

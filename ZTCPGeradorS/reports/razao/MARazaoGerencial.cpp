@@ -1,9 +1,6 @@
 #include "ZTCPGeradorS/reports/razao/MARazaoGerencial.h"
 
-#include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/DiaMesAno.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -14,11 +11,6 @@ using razao::Vetor;
 using razao::VetorDe;
 
 namespace {
-
-constexpr std::int32_t kFaixasTituloMARazaoGerencial = 2;
-constexpr std::int32_t kFaixaContaMARazaoGerencial = 1;
-constexpr std::int32_t kFaixaTotaisContaMARazaoGerencial = 14;
-constexpr std::int32_t kFaixaTotaisFilialMARazaoGerencial = 15;
 
 // A transfer counts when it changed the managerial account or the branch.
 constexpr DWORD kTransfereGerencial = 0x400;
@@ -36,9 +28,22 @@ constexpr DWORD kMascaraId = 0xFFFFFF;
 // The groups of the computation.
 using enum razao::Grupo;
 
-// Bands 2 to 13: the previous balance as computed, the corrected value only when its first
-// amount is not 0 and as it is, the month's depreciation by its first amount, no suffixes.
-constexpr razao::FormaFaixas kFormaMARazaoGerencial{false, false, razao::FormaFaixas::Corrigido::NaoZero, false, false};
+// The servers, in their creation order.
+constexpr razao::Servidor kServidoresRazaoGerencial[] = {
+    razao::Servidor::Indices, razao::Servidor::Acesso,      razao::Servidor::Filial,     razao::Servidor::Plano,
+    razao::Servidor::Patrimonial, razao::Servidor::Bens, razao::Servidor::Transacoes, razao::Servidor::Arquivo};
+
+// The managerial chart (no Prepara); bands 2 to 13: the previous balance as computed, the
+// corrected value only when its first amount is not 0 and as it is, the month's depreciation
+// by its first amount, no suffixes, no flag characters in the totals.
+razao::FormaRazao FormaRazaoGerencial()
+{
+    razao::FormaRazao forma;
+    forma.abertura = {kServidoresRazaoGerencial, 2, 'G', false, nullptr};
+    forma.chave = razao::ChaveConta::Gerencial;
+    forma.faixas = {false, false, razao::FormaFaixas::Corrigido::NaoZero, false, false};
+    return forma;
+}
 
 WORD MesDeMARazaoGerencial(WORD dia)
 {
@@ -47,107 +52,32 @@ WORD MesDeMARazaoGerencial(WORD dia)
 
 }   // namespace
 
-CMARazaoGerencial::CMARazaoGerencial()
-{
-    ZeraTotaisConta();
-    m_totaisRelatorio.Marcas = {};
-}
+CMARazaoGerencial::CMARazaoGerencial() : QuadroRazao(FormaRazaoGerencial()) {}
 
 CMARazaoGerencial::~CMARazaoGerencial()
 {
-    LiberaRecursos();
+    CMARazaoGerencial::LiberaRecursos();
 }
 
 // ---- The run ------------------------------------------------------------------------------
 
 bool CMARazaoGerencial::Imprime()
 {
-    if (!AbreServidores()) {
-        LiberaRecursos();
-        return false;
-    }
-    CarregaFiliais();
-    SelecionaIndice();
-    ImprimeFilial();
-    LiberaRecursos();
-    return true;
-}
-
-bool CMARazaoGerencial::AbreServidores()
-{
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, m_pAcesso)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
-        return false;
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMARazaoGerencial;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-
-    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
-    m_usuario = p.hUsuario;
-    m_secao = p.nSecao;
-    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
-    const qk::Bstr empresa{std::string_view(m_empresa)};
-
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, m_empresa.data(), std::min<std::size_t>(m_empresa.size(), 24));
-    bloco.Usuario = m_usuario;
-    bloco.Secao = m_secao;
-    m_pAcesso->Abre(bloco);
-    m_pFilial->Abre(empresa, m_usuario, m_secao);
-    m_pPlano->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'G'));
-    // Opened as the suite's servers expect, never read by this report.
-    m_pPatrimonial->Abre(empresa, m_usuario, m_secao);
-    m_pBens->Abre(empresa, m_usuario, m_secao);
-    m_pTransacoes->Abre(empresa, m_usuario, m_secao);
-    m_filtro = FiltroCalculo{};
-    return true;
-}
-
-void CMARazaoGerencial::CarregaFiliais()
-{
-    m_filiais.Limpa();
-    DEF_FILIAIS_ATIVAS flags{};
-    m_pAcesso->LeFiliaisAtivas(m_usuario, &flags);
-    for (WORD b : razao::Filiais::Visiveis(flags))
-        m_filiais.Inclui(b);
-    m_filtro.QuantidadeFiliais = static_cast<WORD>(m_filiais.Numeros().size());
-}
-
-void CMARazaoGerencial::SelecionaIndice()
-{
-    razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, bDeprecTransfBruta);
-    m_indicesPorMes.Limpa();
+    return ImprimeUmaVez();
 }
 
 void CMARazaoGerencial::CarregaContas()
 {
     m_contasProprias.clear();
     DWORD quantidade = 0;
-    m_pPlano->QuantidadeLista(qk::Bstr(std::string_view("X")), 0, &quantidade);
+    m_servidores.plano->QuantidadeLista(qk::Bstr(std::string_view("X")), 0, &quantidade);
     if (quantidade == 0)
         return;
     std::vector<ItemListaPlano> itens(std::min<DWORD>(quantidade, 1'000'000));
-    m_pPlano->LeLista(static_cast<DWORD>(itens.size()), itens.data());
+    m_servidores.plano->LeLista(static_cast<DWORD>(itens.size()), itens.data());
     for (const ItemListaPlano& item : itens) {
         RegContaPlano conta{};
-        m_pPlano->LeConta(item.IdConta & kMascaraId, &conta);
+        m_servidores.plano->LeConta(item.IdConta & kMascaraId, &conta);
         if (conta.Tipo != kContaAnalitica)
             continue;
         DCP_REL_REGISTRO_CONTA r{};
@@ -160,11 +90,6 @@ void CMARazaoGerencial::CarregaContas()
     }
 }
 
-void CMARazaoGerencial::MarcaTiposValor()
-{
-    m_tiposValor = razao::TiposValor(m_parametros);
-}
-
 void CMARazaoGerencial::ImprimeFilial()
 {
     m_itemConta = RegContaPlano{};
@@ -174,59 +99,7 @@ void CMARazaoGerencial::ImprimeFilial()
         CarregaContas();
         m_contas = m_contasProprias;
     }
-    razao::OrdenaContas(m_contas);
-    MarcaTiposValor();
-
-    std::vector<DWORD> ids;
-    ids.reserve(m_contas.size());
-    for (const DCP_REL_REGISTRO_CONTA& c : m_contas)
-        ids.push_back(c.PosicaoCP);
-    const WORD primeiro = m_parametros.datini;
-    const WORD ultimo = m_parametros.datfim;
-    m_filtro.QuantidadeLista2 = static_cast<DWORD>(ids.size());
-    m_filtro.MesInicial = primeiro;
-    m_filtro.MesFinal = ultimo;
-    std::copy(m_tiposValor.begin(), m_tiposValor.end(), m_filtro.TiposValor);
-
-    const auto chave = razao::ChaveConta::Gerencial;
-    m_calculos = razao::CarregaCalculos(m_pArquivo.Get(), m_empresa, m_filtro, ids, m_filiais.Numeros(), chave);
-    m_movimentos.Libera();
-    m_movimentos = razao::CarregaMovimentos(m_pBens.Get(), m_pTransacoes.Get(), primeiro, ultimo, chave);
-    ZeraTotaisConta();
-
-    for (std::size_t i = 0; i < m_contas.size(); ++i) {
-        const DCP_REL_REGISTRO_CONTA& conta = m_contas[i];
-        const DWORD id = conta.PosicaoCP;
-        bool cabecalho = false;
-        bool impresso = false;
-        for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
-            m_mes = static_cast<WORD>(mes);
-            const int calculo = razao::BuscaCalculo(m_calculos, id, m_mes, chave);
-            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
-            LimpaListas();
-            ZeraAcumuladores();
-            ZeraResumo();
-            CalculaMes(id);
-            if (calculo < 0 && !razao::TemLinhas(m_listas))
-                continue;
-            if (!cabecalho) {
-                ImprimeCabecalho(conta);
-                cabecalho = true;
-            }
-            if (calculo >= 0)
-                ResumoCalculado(m_calculos[static_cast<std::size_t>(calculo)]);
-            else
-                ResumoSemCalculo();
-            ImprimeResumo();
-            impresso = true;
-        }
-        const bool ultimaDoId = i + 1 == m_contas.size() || m_contas[i + 1].PosicaoCP != id;
-        if (ultimaDoId && impresso) {
-            ImprimeTotaisConta();
-            ZeraTotaisConta();
-        }
-    }
-    ImprimeTotaisFilial();
+    ImprimeContas(m_contas);
     m_impressao.Finaliza();
 }
 
@@ -242,84 +115,18 @@ void CMARazaoGerencial::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta)
         memorias->Trabalho.W19 = 0;
         memorias->Trabalho.W20 = 0;
     }
-    m_impressao.ImprimeFaixa(kFaixaContaMARazaoGerencial, true, false, false, 0);
-}
-
-void CMARazaoGerencial::ImprimeResumo()
-{
-    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kFormaMARazaoGerencial);
-    AcumulaTotais();
-}
-
-void CMARazaoGerencial::ImprimeTotaisConta()
-{
-    const Registro720 registro = razao::RegistroTotais(m_totaisConta, false);
-    if (CMemorias* memorias = Memorias())
-        memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisContaMARazaoGerencial, true, false, false, 0);
-}
-
-void CMARazaoGerencial::ImprimeTotaisFilial()
-{
-    const Registro720 registro = razao::RegistroTotais(m_totaisRelatorio, false);
-    if (CMemorias* memorias = Memorias())
-        memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisFilialMARazaoGerencial, true, false, false, 0);
-    m_totaisRelatorio = razao::Totais{};
-    m_totaisRelatorio.Marcas = {};
-}
-
-void CMARazaoGerencial::ZeraTotaisConta()
-{
-    m_totaisConta.ZeraValores();
-    // This ledger has no flag characters: bytes 712 to 719 stay zero.
-    m_totaisConta.Marcas = {};
+    m_impressao.ImprimeFaixa(razao::kFaixaConta, true, false, false, 0);
 }
 
 void CMARazaoGerencial::LiberaRecursos()
 {
-    m_filiais.Limpa();
-    LimpaListas();
-    m_calculos.clear();
-    m_movimentos.Libera();
+    LiberaPeriodo();
     m_contasProprias.clear();
     m_contas = {};
-    m_pIndices.Release();
-    m_pArquivo.Release();
-    m_pAcesso.Release();
-    m_pFilial.Release();
-    m_pPlano.Release();
-    m_pPatrimonial.Release();
-    m_pBens.Release();
-    m_pTransacoes.Release();
+    Libera();
 }
 
 // ---- One account and month ------------------------------------------------------------------
-
-void CMARazaoGerencial::LimpaListas()
-{
-    for (auto& lista : m_listas)
-        lista.clear();
-}
-
-void CMARazaoGerencial::ZeraAcumuladores()
-{
-    m_entradas = {};
-    m_grupos = {};
-}
-
-void CMARazaoGerencial::ZeraResumo()
-{
-    m_resumo = razao::Resumo{};
-}
-
-ChaveBem CMARazaoGerencial::LeChave(DWORD idBem)
-{
-    ChaveBem chave{};
-    if (m_pBens)
-        m_pBens->LeChave(idBem, &chave);
-    return chave;
-}
 
 void CMARazaoGerencial::CalculaMes(DWORD conta)
 {
@@ -338,14 +145,11 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
             continue;
         for (std::size_t k = 0; k < 4; ++k)
             m_entradas[k] += e.Valores[k].int64;
-        AcumulaEntrada(e.Data, e.Valores[0].int64, e.Valores[1].int64, e.Valores[3].int64);
+        Acumula(razao::kEntrada, e.Data, e.Valores[0].int64, e.Valores[1].int64, e.Valores[3].int64);
     }
 
     // 2.
-    if (m_pBens) {
-        m_pBens->Fecha();
-        m_pBens->Marca73();
-    }
+    MarcaLeituraBens();
 
     // 3. Write-offs.
     const auto& baixas = m_movimentos.baixas;
@@ -357,10 +161,10 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
         const Vetor v = VetorDe(t, MontanteA::Em460);
         if (razao::Tipo(t) == kBaixaTotalMARazaoGerencial) {
             m_grupos[G2] += v;
-            AcumulaBaixaTotal(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kBaixaTotal, t.Data, v.A, v.D, v.M[9]);
         } else {
             m_grupos[G4] += v;
-            AcumulaBaixaParcial(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kBaixaParcial, t.Data, v.A, v.D, v.M[9]);
         }
     }
 
@@ -374,10 +178,10 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
         const Vetor v = VetorDe(t, MontanteA::Em460);
         if (razao::Tipo(t) == kVendaTotalMARazaoGerencial) {
             m_grupos[G3] += v;
-            AcumulaVendaTotal(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kVendaTotal, t.Data, v.A, v.D, v.M[9]);
         } else {
             m_grupos[G5] += v;
-            AcumulaVendaParcial(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kVendaParcial, t.Data, v.A, v.D, v.M[9]);
         }
     }
 
@@ -399,11 +203,11 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
         const Vetor linha = VetorDe(t, MontanteA::Em460);
         if (origem == conta && FilialSelecionada(t.FilialOrigem)) {
             m_grupos[G1] += v;
-            AcumulaSaidaTransf(t.Data, linha.A, linha.D, linha.M[9]);
+            Acumula(razao::kSaidaTransf, t.Data, linha.A, linha.D, linha.M[9]);
         }
         if (destino == conta && FilialSelecionada(t.FilialDestino)) {
             m_grupos[G0] += v;
-            AcumulaEntradaTransf(t.Data, linha.A, linha.D, linha.M[9]);
+            Acumula(razao::kEntradaTransf, t.Data, linha.A, linha.D, linha.M[9]);
         }
     }
 
@@ -415,48 +219,8 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
         if (!qualifica(t) || !base(LeChave(t.IdBem)) || razao::Tipo(t) != kAglutinacao)
             continue;
         const Vetor linha = VetorDe(t, MontanteA::Em460);
-        AcumulaAglutinacao(t.Data, linha.A, linha.D, linha.M[9]);
+        Acumula(razao::kAglutinacao, t.Data, linha.A, linha.D, linha.M[9]);
     }
-}
-
-void CMARazaoGerencial::AcumulaEntrada(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kEntrada], dia, v1, v2, v3);
-}
-
-void CMARazaoGerencial::AcumulaEntradaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kEntradaTransf], dia, v1, v2, v3);
-}
-
-void CMARazaoGerencial::AcumulaSaidaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kSaidaTransf], dia, v1, v2, v3);
-}
-
-void CMARazaoGerencial::AcumulaBaixaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kBaixaTotal], dia, v1, v2, v3);
-}
-
-void CMARazaoGerencial::AcumulaBaixaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kBaixaParcial], dia, v1, v2, v3);
-}
-
-void CMARazaoGerencial::AcumulaVendaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kVendaTotal], dia, v1, v2, v3);
-}
-
-void CMARazaoGerencial::AcumulaVendaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kVendaParcial], dia, v1, v2, v3);
-}
-
-void CMARazaoGerencial::AcumulaAglutinacao(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kAglutinacao], dia, v1, v2, v3);
 }
 
 // ---- The summary block --------------------------------------------------------------------
@@ -464,7 +228,7 @@ void CMARazaoGerencial::AcumulaAglutinacao(WORD dia, std::int64_t v1, std::int64
 namespace {
 
 // S: every write-off and sale; P: the partial ones.
-Vetor SomaS(const std::array<Vetor, CMARazaoGerencial::kGrupos>& g)
+Vetor SomaS(const std::array<Vetor, EstadoRazaoGerencial::kGrupos>& g)
 {
     Vetor s = g[G2];
     s += g[G3];
@@ -473,7 +237,7 @@ Vetor SomaS(const std::array<Vetor, CMARazaoGerencial::kGrupos>& g)
     return s;
 }
 
-Vetor SomaP(const std::array<Vetor, CMARazaoGerencial::kGrupos>& g)
+Vetor SomaP(const std::array<Vetor, EstadoRazaoGerencial::kGrupos>& g)
 {
     Vetor p = g[G4];
     p += g[G5];
@@ -481,7 +245,7 @@ Vetor SomaP(const std::array<Vetor, CMARazaoGerencial::kGrupos>& g)
 }
 
 // BD, DS and DE, alike with and without a calculation record.
-void Transferencias(razao::Resumo& r, const std::array<Vetor, CMARazaoGerencial::kGrupos>& g, std::int32_t bruta)
+void Transferencias(razao::Resumo& r, const std::array<Vetor, EstadoRazaoGerencial::kGrupos>& g, std::int32_t bruta)
 {
     const Vetor s = SomaS(g);
     r.BD = {s.M[5] + s.M[7], s.M[6] + s.M[8], s.M[10] + s.M[11]};
@@ -575,5 +339,5 @@ void CMARazaoGerencial::AcumulaTotais()
     m_totaisConta.Soma(incrementos);
     // The report receives the month's increment: the account's running totals would count
     // every month again in each later month of a longer period.
-    m_totaisRelatorio.Soma(incrementos);
+    m_totaisFilial.Soma(incrementos);
 }

@@ -35,17 +35,17 @@ using razao::Vetor;
 
 void Preenche(CMARazao& r, int bruta)
 {
-    r.bDeprecTransfBruta = bruta;
+    r.Estado().bDeprecTransfBruta = bruta;
     for (int x = 0; x < 12; ++x) {
         if (x == 6 || x == 7)
             continue;
-        r.m_grupos[x].A = A(x);
-        r.m_grupos[x].D = D(x);
+        r.Estado().m_grupos[x].A = A(x);
+        r.Estado().m_grupos[x].D = D(x);
         for (int i = 0; i < 12; ++i)
-            r.m_grupos[x].M[i] = M(x, i);
+            r.Estado().m_grupos[x].M[i] = M(x, i);
     }
     for (int k = 0; k < 4; ++k)
-        r.m_entradas[k] = E(k);
+        r.Estado().m_entradas[k] = E(k);
 }
 
 struct CasoResumo {
@@ -171,12 +171,12 @@ TEST_P(ResumoRazao, EachSymbolFollowsItsRow)
         SCOPED_TRACE(bruta);
         CMARazao r;
         Preenche(r, bruta);
-        r.m_mes = kMar;
+        r.Estado().m_mes = kMar;
         if (caso.calculado)
             r.ResumoCalculado(Calculo());
         else
             r.ResumoSemCalculo();
-        EXPECT_EQ(caso.obtido(r.m_resumo), caso.esperado());
+        EXPECT_EQ(caso.obtido(r.Estado().m_resumo), caso.esperado());
     }
 }
 
@@ -190,7 +190,7 @@ TEST(TotaisRazao, EachTotalAddsItsRowOfTheMonth)
         CMARazao r;
         Preenche(r, bruta);
         r.ResumoCalculado(Calculo());
-        const razao::Resumo& s = r.m_resumo;
+        const razao::Resumo& s = r.Estado().m_resumo;
         const razao::Incrementos esperado = {
             E(0),                                // 1801
             A(0) + M(0, 0) + M(0, 1),            // 1803
@@ -227,20 +227,20 @@ TEST(TotaisRazao, TheBranchTotalsAreTheSumOfTheMonthsAndTheFlagsFollowTheGroups)
     r.ResumoCalculado(Calculo());
     const razao::Incrementos primeiro = r.IncrementosMes();
     r.AcumulaTotais();
-    r.m_grupos[0].Marcas[1] = 's';    // a transfer in between branches
-    r.m_grupos[10].Marcas[2] = 's';   // an out transfer in its start month
-    r.m_entradas[0] += 5;
+    r.Estado().m_grupos[0].Marcas[1] = 's';    // a transfer in between branches
+    r.Estado().m_grupos[10].Marcas[2] = 's';   // an out transfer in its start month
+    r.Estado().m_entradas[0] += 5;
     r.ResumoCalculado(Calculo());
     const razao::Incrementos segundo = r.IncrementosMes();
     r.AcumulaTotais();
     for (std::size_t i = 0; i < primeiro.size(); ++i) {
-        EXPECT_EQ(r.m_totaisConta.Valores[i], primeiro[i] + segundo[i]) << i;
-        EXPECT_EQ(r.m_totaisFilial.Valores[i], primeiro[i] + segundo[i]) << i;
+        EXPECT_EQ(r.Estado().m_totaisConta.Valores[i], primeiro[i] + segundo[i]) << i;
+        EXPECT_EQ(r.Estado().m_totaisFilial.Valores[i], primeiro[i] + segundo[i]) << i;
     }
     const std::array<char, 4> marcas = {'n', 's', 's', 'n'};
-    EXPECT_EQ(r.m_totaisConta.Marcas, marcas);
-    EXPECT_EQ(r.m_totaisFilial.Marcas, marcas);
-    const Registro720 registro = razao::RegistroTotais(r.m_totaisConta, true);
+    EXPECT_EQ(r.Estado().m_totaisConta.Marcas, marcas);
+    EXPECT_EQ(r.Estado().m_totaisFilial.Marcas, marcas);
+    const Registro720 registro = razao::RegistroTotais(r.Estado().m_totaisConta, true);
     EXPECT_STREQ(registro.Rotulos[1], "Entrada por Transferência /de Filial ");
     EXPECT_STREQ(registro.Rotulos[3], "Saída por Transferência /de Filial ");
     EXPECT_EQ(registro.Totais[11].int64, 0);
@@ -257,23 +257,23 @@ TEST(TotaisRazao, TheRunningValuesFollowDcaldeAndReachTheAccumulators)
     Preenche(r, 1);
     r.m_parametros.dcalde = kMar;
     r.m_parametros.dcalat = kMar + 1;
-    r.m_mes = kMar;
+    r.Estado().m_mes = kMar;
     r.ResumoCalculado(Calculo());
-    const razao::Resumo& s = r.m_resumo;
+    const razao::Resumo& s = r.Estado().m_resumo;
     const std::int64_t r0 = C(114) - C(130) + M(4, 5) - M(0, 5) + M(1, 5);
     const std::int64_t r1 = C(122) - C(138);
     const std::int64_t r2 = r0 + M(0, 1) - M(1, 1) - s.BD[0] - M(1, 5) + M(0, 5) + s.DM[0];
-    EXPECT_EQ(r.m_correntes, (std::array<std::int64_t, 3>{r0, r1, r2}));
+    EXPECT_EQ(r.Estado().m_correntes, (std::array<std::int64_t, 3>{r0, r1, r2}));
     EXPECT_DOUBLE_EQ(memorias.Acumulador10001()[1000], r0 / 10000.0);
     EXPECT_DOUBLE_EQ(memorias.Acumulador10001()[1002], r2 / 10000.0);
 
     // A later month: R0 and R1 stay, R2 takes the month's terms only.
     RegCalculoMensal abril = Calculo();
     abril.Mes = kMar + 1;
-    r.m_mes = kMar + 1;
+    r.Estado().m_mes = kMar + 1;
     r.ResumoCalculado(abril);
-    EXPECT_EQ(r.m_correntes[0], r0);
-    EXPECT_EQ(r.m_correntes[2], r2 + M(0, 1) - M(1, 1) - s.BD[0] - M(1, 5) + M(0, 5) + s.DM[0]);
+    EXPECT_EQ(r.Estado().m_correntes[0], r0);
+    EXPECT_EQ(r.Estado().m_correntes[2], r2 + M(0, 1) - M(1, 1) - s.BD[0] - M(1, 5) + M(0, 5) + s.DM[0]);
 }
 
 // ---- The month's movements ----------------------------------------------------------------
@@ -287,142 +287,142 @@ protected:
               "(1, 'B1', 1, 0, 0), (2, 'B2', 0, 0, 0), (3, 'B3', 1048577, 0, 0), (4, 'B4', 1, 1792, 0), "
               "(5, 'B5', 1, 0, " + std::to_string(Dia(2)) + "), (6, 'B6', 1073741825, 0, 0)")
     {
-        r_.m_nNatureza = 2;
+        r_.Estado().m_nNatureza = 2;
     }
 };
 
 TEST_F(MesRazao, AnEntryOfAccountZeroCountsForEveryAccountAndExcludedOrOtherBaseEntriesNever)
 {
-    r_.m_movimentos.entradas = {Entrada(3, 0, 1, 0), Entrada(4, 0, 1, 0, 0x8), Entrada(5, 0, 1, 7),
+    r_.Estado().m_movimentos.entradas = {Entrada(3, 0, 1, 0), Entrada(4, 0, 1, 0, 0x8), Entrada(5, 0, 1, 7),
                                 Entrada(6, 1, 1, 0), Entrada(7, 2, 3, 0), Entrada(8, 2, 1, 0, 0x4)};
-    r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
+    r_.Estado().m_tiposValor = {1, 1, 1, 1, 1, 1};
     Calcula(1);
-    ASSERT_EQ(r_.m_listas[razao::kEntrada].size(), 2u);
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, Dia(3));
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Dia, Dia(6));
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Valores, (Tripla{10000, 20000, 40000}));
-    EXPECT_EQ(r_.m_entradas, (std::array<std::int64_t, 4>{20000, 40000, 60000, 80000}));
+    ASSERT_EQ(r_.Estado().m_listas[razao::kEntrada].size(), 2u);
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][0].Dia, Dia(3));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][1].Dia, Dia(6));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][1].Valores, (Tripla{10000, 20000, 40000}));
+    EXPECT_EQ(r_.Estado().m_entradas, (std::array<std::int64_t, 4>{20000, 40000, 60000, 80000}));
     Calcula(2);
-    ASSERT_EQ(r_.m_listas[razao::kEntrada].size(), 1u) << "branch 3 is not selected, bit 2 excludes";
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, Dia(3));
+    ASSERT_EQ(r_.Estado().m_listas[razao::kEntrada].size(), 1u) << "branch 3 is not selected, bit 2 excludes";
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][0].Dia, Dia(3));
     Calcula(3);
-    EXPECT_EQ(r_.m_listas[razao::kEntrada].size(), 1u);
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada].size(), 1u);
 }
 
 TEST_F(MesRazao, MovementsOfOneDayMakeOneLineWithTheSuffixesOfAnyOfThem)
 {
-    r_.m_movimentos.transferencias = {Transacao(1, 10, 11, 0x200, 1, 1, 1, 2), Transacao(1, 10, 11, 0x10000, 1, 1, 2, 2),
+    r_.Estado().m_movimentos.transferencias = {Transacao(1, 10, 11, 0x200, 1, 1, 1, 2), Transacao(1, 10, 11, 0x10000, 1, 1, 2, 2),
                                       Transacao(1, 12, 11, 0x10000, 1, 1, 2, 2)};
     Calcula(1);
-    const auto& saidas = r_.m_listas[razao::kSaidaTransf];
+    const auto& saidas = r_.Estado().m_listas[razao::kSaidaTransf];
     ASSERT_EQ(saidas.size(), 2u);
     EXPECT_EQ(saidas[0].Dia, Dia(10));
     EXPECT_EQ(saidas[0].Valores, (Tripla{2 * 4600000, 2 * 3320000, 2 * 100000}));
     EXPECT_EQ(saidas[0].Marcas, (std::array<char, 2>{'s', 's'}));
     EXPECT_EQ(saidas[1].Marcas, (std::array<char, 2>{'n', 's'}));
-    EXPECT_EQ(r_.m_grupos[1].A, 3 * 3240000);
-    EXPECT_EQ(r_.m_grupos[1].Marcas, (std::array<char, 4>{0, 0, 's', 's'}));
+    EXPECT_EQ(r_.Estado().m_grupos[1].A, 3 * 3240000);
+    EXPECT_EQ(r_.Estado().m_grupos[1].Marcas, (std::array<char, 4>{0, 0, 's', 's'}));
     Calcula(2);
-    ASSERT_EQ(r_.m_listas[razao::kEntradaTransf].size(), 2u);
-    EXPECT_EQ(r_.m_grupos[0].Marcas, (std::array<char, 4>{'s', 's', 0, 0}));
+    ASSERT_EQ(r_.Estado().m_listas[razao::kEntradaTransf].size(), 2u);
+    EXPECT_EQ(r_.Estado().m_grupos[0].Marcas, (std::array<char, 4>{'s', 's', 0, 0}));
 }
 
 TEST_F(MesRazao, SalesWithoutBitZeroAndTransfersOfAssetsWithoutAttributeBitZeroNeverCount)
 {
     RegTransacao venda = Transacao(1, 5, 7, 0, 1, 1);
     venda.Atributos &= ~DWORD{1};
-    r_.m_movimentos.vendas = {venda, Transacao(1, 6, 8, 0, 1, 1)};
-    r_.m_movimentos.transferencias = {Transacao(2, 7, 11, 0x200, 1, 1, 1, 2)};
+    r_.Estado().m_movimentos.vendas = {venda, Transacao(1, 6, 8, 0, 1, 1)};
+    r_.Estado().m_movimentos.transferencias = {Transacao(2, 7, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
-    EXPECT_TRUE(r_.m_listas[razao::kVendaTotal].empty());
-    ASSERT_EQ(r_.m_listas[razao::kVendaParcial].size(), 1u);
-    EXPECT_EQ(r_.m_grupos[5].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[3].A, 0);
-    EXPECT_TRUE(r_.m_listas[razao::kSaidaTransf].empty());
-    EXPECT_EQ(r_.m_grupos[1].A, 0);
+    EXPECT_TRUE(r_.Estado().m_listas[razao::kVendaTotal].empty());
+    ASSERT_EQ(r_.Estado().m_listas[razao::kVendaParcial].size(), 1u);
+    EXPECT_EQ(r_.Estado().m_grupos[5].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[3].A, 0);
+    EXPECT_TRUE(r_.Estado().m_listas[razao::kSaidaTransf].empty());
+    EXPECT_EQ(r_.Estado().m_grupos[1].A, 0);
 }
 
 TEST_F(MesRazao, ATransferBetweenBranchesInsideOneAccountCountsOutAndIn)
 {
-    r_.m_movimentos.transferencias = {Transacao(1, 9, 11, 0x10000, 1, 1, 2, 0), Transacao(1, 11, 11, 0x10000, 1, 1, 1, 0)};
+    r_.Estado().m_movimentos.transferencias = {Transacao(1, 9, 11, 0x10000, 1, 1, 2, 0), Transacao(1, 11, 11, 0x10000, 1, 1, 1, 0)};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[1].A, 2 * 3240000) << "both go out";
-    EXPECT_EQ(r_.m_grupos[0].A, 3240000) << "only the one between two branches comes in";
-    EXPECT_EQ(r_.m_listas[razao::kEntradaTransf].size(), 1u);
+    EXPECT_EQ(r_.Estado().m_grupos[1].A, 2 * 3240000) << "both go out";
+    EXPECT_EQ(r_.Estado().m_grupos[0].A, 3240000) << "only the one between two branches comes in";
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntradaTransf].size(), 1u);
     // Without bit 0x200 or 0x10000 a transfer counts nowhere.
-    r_.m_movimentos.transferencias = {Transacao(1, 9, 11, 0x400, 1, 1, 2, 2)};
+    r_.Estado().m_movimentos.transferencias = {Transacao(1, 9, 11, 0x400, 1, 1, 2, 2)};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[1].A, 0);
+    EXPECT_EQ(r_.Estado().m_grupos[1].A, 0);
 }
 
 TEST_F(MesRazao, AWriteOffFollowedByATransferBetweenAccountsGoesToTheLateTransferGroup)
 {
-    r_.m_movimentos.baixas = {Transacao(3, 5, 6, 0, 1, 1), Transacao(1, 5, 6, 0, 1, 1)};
-    r_.m_movimentos.transferencias = {Transacao(3, 20, 11, 0x200, 1, 1, 1, 2), Transacao(1, 2, 11, 0x200, 1, 1, 1, 2)};
+    r_.Estado().m_movimentos.baixas = {Transacao(3, 5, 6, 0, 1, 1), Transacao(1, 5, 6, 0, 1, 1)};
+    r_.Estado().m_movimentos.transferencias = {Transacao(3, 20, 11, 0x200, 1, 1, 1, 2), Transacao(1, 2, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[9].A, 4600000) << "asset 3: its transfer comes after the write-off";
-    EXPECT_EQ(r_.m_grupos[4].A, 4600000) << "asset 1 has no late-transfer attribute";
-    EXPECT_EQ(r_.m_listas[razao::kBaixaParcial].size(), 1u);
-    EXPECT_EQ(r_.m_listas[razao::kBaixaParcial][0].Valores[0], 2 * 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[9].A, 4600000) << "asset 3: its transfer comes after the write-off";
+    EXPECT_EQ(r_.Estado().m_grupos[4].A, 4600000) << "asset 1 has no late-transfer attribute";
+    EXPECT_EQ(r_.Estado().m_listas[razao::kBaixaParcial].size(), 1u);
+    EXPECT_EQ(r_.Estado().m_listas[razao::kBaixaParcial][0].Valores[0], 2 * 4600000);
     EXPECT_TRUE(r_.ColetaTransacoes(3, kMar));
     EXPECT_FALSE(r_.ColetaTransacoes(3, kMar + 1));
 }
 
 TEST_F(MesRazao, AMovementOfABaseOutsideZeroToFiveCountsOnlyWithAllSixFlags)
 {
-    r_.m_movimentos.baixas = {Transacao(4, 5, 5, 0, 1, 1)};
+    r_.Estado().m_movimentos.baixas = {Transacao(4, 5, 5, 0, 1, 1)};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[2].A, 0);
-    r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, 0);
+    r_.Estado().m_tiposValor = {1, 1, 1, 1, 1, 1};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[2].A, 4600000);
-    EXPECT_EQ(r_.m_listas[razao::kBaixaTotal].size(), 1u);
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_listas[razao::kBaixaTotal].size(), 1u);
 }
 
 TEST_F(MesRazao, AWriteOffWhoseAttributesCannotBeReadIsSkippedAndANatureOfItsOwnIsNegated)
 {
-    r_.m_movimentos.baixas = {Transacao(99, 5, 5, 0, 1, 1), Transacao(6, 6, 5, 0, 1, 1)};
+    r_.Estado().m_movimentos.baixas = {Transacao(99, 5, 5, 0, 1, 1), Transacao(6, 6, 5, 0, 1, 1)};
     Calcula(1);
-    ASSERT_EQ(r_.m_listas[razao::kBaixaTotal].size(), 1u);
-    EXPECT_EQ(r_.m_grupos[2].A, -4600000) << "asset 6 is of credit nature in a debit account";
-    EXPECT_EQ(r_.m_listas[razao::kBaixaTotal][0].Valores[0], -4600000);
+    ASSERT_EQ(r_.Estado().m_listas[razao::kBaixaTotal].size(), 1u);
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, -4600000) << "asset 6 is of credit nature in a debit account";
+    EXPECT_EQ(r_.Estado().m_listas[razao::kBaixaTotal][0].Valores[0], -4600000);
 }
 
 TEST_F(MesRazao, AnOutTransferInItsStartMonthFillsG10AndZeroesItsDepreciationForTheDestination)
 {
-    r_.bDeprecTransfBruta = 0;
-    r_.m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
+    r_.Estado().bDeprecTransfBruta = 0;
+    r_.Estado().m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[10].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[10].M[7], 80000);
-    EXPECT_EQ(r_.m_grupos[1].M[7], 0);
-    EXPECT_EQ(r_.m_grupos[1].M[5], 60000);
-    EXPECT_EQ(r_.m_grupos[10].Marcas[2], 's');
+    EXPECT_EQ(r_.Estado().m_grupos[10].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[10].M[7], 80000);
+    EXPECT_EQ(r_.Estado().m_grupos[1].M[7], 0);
+    EXPECT_EQ(r_.Estado().m_grupos[1].M[5], 60000);
+    EXPECT_EQ(r_.Estado().m_grupos[10].Marcas[2], 's');
     Calcula(2);
-    EXPECT_EQ(r_.m_grupos[0].M[7], 0) << "zeroed in the loaded list";
-    EXPECT_EQ(r_.m_grupos[11].M[7], 0);
-    EXPECT_EQ(r_.m_grupos[11].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[11].Marcas[0], 's');
+    EXPECT_EQ(r_.Estado().m_grupos[0].M[7], 0) << "zeroed in the loaded list";
+    EXPECT_EQ(r_.Estado().m_grupos[11].M[7], 0);
+    EXPECT_EQ(r_.Estado().m_grupos[11].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[11].Marcas[0], 's');
 
     // Gross transfer depreciation: neither G10 nor G11.
-    r_.bDeprecTransfBruta = 1;
-    r_.m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
+    r_.Estado().bDeprecTransfBruta = 1;
+    r_.Estado().m_movimentos.transferencias = {Transacao(5, 9, 11, 0x200, 1, 1, 1, 2)};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[10].A, 0);
-    EXPECT_EQ(r_.m_grupos[1].M[7], 80000);
+    EXPECT_EQ(r_.Estado().m_grupos[10].A, 0);
+    EXPECT_EQ(r_.Estado().m_grupos[1].M[7], 80000);
 }
 
 TEST_F(MesRazao, SplitsOfKindNineGoToG8AndMovementsOfOtherMonthsOrBranchesNever)
 {
-    r_.m_movimentos.desmembramentos = {Transacao(1, 4, 9, 0, 1, 1), Transacao(1, 4, 21, 0, 1, 1)};
+    r_.Estado().m_movimentos.desmembramentos = {Transacao(1, 4, 9, 0, 1, 1), Transacao(1, 4, 21, 0, 1, 1)};
     RegTransacao abril = Transacao(1, 4, 5, 0, 1, 1);
     abril.Data = DmaDeDiaMesAno(4, 4, 2024);
-    r_.m_movimentos.baixas = {abril, Transacao(1, 4, 5, 0, 3, 1)};
+    r_.Estado().m_movimentos.baixas = {abril, Transacao(1, 4, 5, 0, 3, 1)};
     Calcula(1);
-    EXPECT_EQ(r_.m_grupos[8].A, 3240000);
-    EXPECT_EQ(r_.m_grupos[8].M[1], 20000);
-    EXPECT_EQ(r_.m_grupos[2].A, 0);
-    EXPECT_FALSE(razao::TemLinhas(r_.m_listas));
+    EXPECT_EQ(r_.Estado().m_grupos[8].A, 3240000);
+    EXPECT_EQ(r_.Estado().m_grupos[8].M[1], 20000);
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, 0);
+    EXPECT_FALSE(razao::TemLinhas(r_.Estado().m_listas));
 }
 
 }   // namespace
