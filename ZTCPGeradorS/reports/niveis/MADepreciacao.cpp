@@ -14,11 +14,8 @@ namespace {
 
 constexpr const char* kFonteMADepreciacao = "MADepreciacao";
 
-// The servers, in their creation order; the accounting chart, the branch server traced.
-constexpr razao::Servidor kServidoresMADepreciacao[] = {
-    razao::Servidor::Indices, razao::Servidor::Acesso,      razao::Servidor::Filial,     razao::Servidor::Plano,
-    razao::Servidor::Patrimonial, razao::Servidor::Bens, razao::Servidor::Transacoes, razao::Servidor::Arquivo};
-constexpr razao::FormaAbertura kAberturaMADepreciacao{kServidoresMADepreciacao, 2, 'C', true, kFonteMADepreciacao};
+// The eight servers; the accounting chart, the branch server traced.
+constexpr razao::FormaAbertura kAberturaMADepreciacao{razao::kOitoServidores, 2, 'C', true, kFonteMADepreciacao};
 constexpr std::int32_t kFaixaContaMADepreciacao = 1;
 constexpr std::int32_t kFaixaFimFilial = 2;
 constexpr std::int32_t kFaixaFilialMADepreciacao = 3;

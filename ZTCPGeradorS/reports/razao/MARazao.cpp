@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "idl/suite/IQKCN_Filial.h"
 #include "platform/win/Bstr.h"
 
@@ -11,6 +12,10 @@
 using razao::MontanteA;
 using razao::Vetor;
 using razao::VetorDe;
+using razao::SomaS;
+using razao::SomaP;
+using moeda::Soma;
+using moeda::Subtrai;
 
 namespace {
 
@@ -55,11 +60,6 @@ razao::FormaRazao FormaRazaoContabil()
     forma.marcasConta = {'n', 'n', 'n', 'n'};
     forma.marcasFilial = {'n', 'n', 'n', 'n'};
     return forma;
-}
-
-WORD MesDe(WORD dia)
-{
-    return DiaParaCompetencia(&dia);
 }
 
 char Marca(DWORD atributos, DWORD bit)
@@ -250,12 +250,12 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
 {
     const auto chave = razao::ChaveConta::Patrimonial;
     auto qualifica = [&](const RegTransacao& t) {
-        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDe(t.Data) == m_mes;
+        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && razao::MesDe(t.Data) == m_mes;
     };
 
     // 1. Entries: those of account 0 (first in the list) count for every account.
     auto conta_entrada = [&](const RegEntradaBem& e) {
-        if (!FilialSelecionada(e.Filial) || MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8) ||
+        if (!FilialSelecionada(e.Filial) || razao::MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8) ||
             (e.Atributos & kEntradaExcluida))
             return;
         std::array<std::int64_t, 4> v{};
@@ -264,9 +264,9 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         const DWORD natureza = DWORD{e.Atributos} >> 30;
         if (natureza != 0 && natureza != m_nNatureza)
             for (auto& x : v)
-                x = -x;
+                x = moeda::Oposto(x);
         for (std::size_t k = 0; k < 4; ++k)
-            m_entradas[k] += v[k];
+            m_entradas[k] = Soma(m_entradas[k], v[k]);
         Acumula(razao::kEntrada, e.Data, v[0], v[1], v[3]);
     };
     const auto& entradas = m_movimentos.entradas;
@@ -331,7 +331,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         if (posicao >= m_movimentos.transferencias.size())
             continue;
         RegTransacao& t = m_movimentos.transferencias[posicao];
-        if (MesDe(t.Data) != m_mes)
+        if (razao::MesDe(t.Data) != m_mes)
             continue;
         const DWORD origem = t.ContaPatrimonialOrigem;
         const DWORD destino = t.ContaPatrimonialDestino;
@@ -346,7 +346,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
             continue;
         const DWORD bits = t.Atributos;
         const bool transfere = (bits & (kEntreContas | kEntreFiliais)) != 0;
-        const bool mesmoMes = MesDe(datas.DataInicioUso) == MesDe(t.Data) && bDeprecTransfBruta == 0;
+        const bool mesmoMes = razao::MesDe(datas.DataInicioUso) == razao::MesDe(t.Data) && bDeprecTransfBruta == 0;
         if (origem == conta && FilialSelecionada(t.FilialOrigem) && transfere) {
             if (mesmoMes) {
                 m_grupos[G10] += ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
@@ -396,14 +396,30 @@ bool CMARazao::ColetaTransacoes(DWORD idBem, WORD mes) const
 {
     WORD ultimaBaixa = 0;
     for (const RegTransacao& t : m_movimentos.baixas)
-        if (t.IdBem == idBem && MesDe(t.Data) == mes)
+        if (t.IdBem == idBem && razao::MesDe(t.Data) == mes)
             ultimaBaixa = std::max(ultimaBaixa, WORD{t.Data});
     return std::any_of(m_movimentos.transferencias.begin(), m_movimentos.transferencias.end(), [&](const RegTransacao& t) {
-        return t.IdBem == idBem && MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
+        return t.IdBem == idBem && razao::MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
     });
 }
 
 // ---- The summary block --------------------------------------------------------------------
+
+namespace {
+
+// DS and DE, alike with and without a calculation record: without gross transfer
+// depreciation the month's depreciation of the transfers in during their start month
+// (G11) is not counted in.
+void Transferencias(razao::Resumo& r, const std::array<razao::GrupoMovimento, EstadoRazaoContabil::kGrupos>& g,
+                    std::int32_t bruta)
+{
+    r.DS = razao::Depreciacoes(g[G1]);
+    r.DE = razao::Depreciacoes(g[G0]);
+    if (bruta == 0)
+        r.DE = {Subtrai(r.DE[0], g[G11].M[7]), Subtrai(r.DE[1], g[G11].M[8]), Subtrai(r.DE[2], g[G11].M[11])};
+}
+
+}   // namespace
 
 void CMARazao::ResumoCalculado(const RegCalculoMensal& registro)
 {
@@ -412,49 +428,33 @@ void CMARazao::ResumoCalculado(const RegCalculoMensal& registro)
     const auto& e = m_entradas;
     razao::Resumo& r = m_resumo;
     // S: the write-offs and sales; P: the partial ones.
-    const auto soma = [&](std::initializer_list<std::size_t> grupos, auto campo) {
-        std::int64_t total = 0;
-        for (std::size_t i : grupos)
-            total += campo(g[i]);
-        return total;
-    };
-    const auto A = [](const Vetor& v) { return v.A; };
-    const auto D = [](const Vetor& v) { return v.D; };
-    const auto M = [](std::size_t k) { return [k](const Vetor& v) { return v.M[k]; }; };
+    const Vetor s = SomaS(g);
+    const Vetor p = SomaP(g);
 
-    r.VC = {c.C58 + c.C74 - g[G2].A - g[G3].A, c.C66 - g[G2].D - g[G3].D, c.C146 - g[G2].M[9] - g[G3].M[9]};
-    r.SA = {r.VC[0] - c.C82 - g[G8].M[1] + soma({G2, G3, G4, G5, G9}, A) + g[G1].A + g[G1].M[0] + g[G1].M[1] -
-                g[G0].A - g[G0].M[0] - e[0],
-            r.VC[1] + soma({G2, G3, G4, G5, G9}, D) + g[G1].D - g[G0].D - e[1],
-            r.VC[2] + soma({G2, G3, G4, G5}, M(9)) + g[G1].M[9] - g[G0].M[9] - e[3]};
-    r.CM = c.C82 + g[G8].M[1];
-    r.BD = {soma({G2, G3, G4, G5}, M(5)) + soma({G2, G3, G4, G5}, M(7)),
-            soma({G2, G3, G4, G5}, M(6)) + soma({G2, G3, G4, G5}, M(8)),
-            soma({G2, G3, G4, G5}, M(10)) + soma({G2, G3, G4, G5}, M(11))};
-    r.DA = {c.C114 - r.BD[0] + soma({G4, G5}, M(5)) + soma({G4, G5}, M(7)),
-            c.C122 - r.BD[1] + soma({G4, G5}, M(6)) + soma({G4, G5}, M(8)),
-            c.C154 - r.BD[2] + soma({G4, G5}, M(10)) + soma({G4, G5}, M(11))};
-    r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
-    r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
-    if (bDeprecTransfBruta == 0) {
-        r.DE[0] -= g[G11].M[7];
-        r.DE[1] -= g[G11].M[8];
-        r.DE[2] -= g[G11].M[11];
-    }
-    r.DM = {c.C130 + soma({G4, G5}, M(7)), c.C138 + soma({G4, G5}, M(8)) - g[G10].M[8], c.C162 + soma({G4, G5}, M(11))};
+    r.VC = {Subtrai(Soma(c.C58, c.C74), Soma(g[G2].A, g[G3].A)), Subtrai(c.C66, Soma(g[G2].D, g[G3].D)),
+            Subtrai(c.C146, Soma(g[G2].M[9], g[G3].M[9]))};
+    r.SA = {Subtrai(Soma(r.VC[0], s.A, g[G9].A, g[G1].A, g[G1].M[0], g[G1].M[1]),
+                    Soma(c.C82, g[G8].M[1], g[G0].A, g[G0].M[0], e[0])),
+            Subtrai(Soma(r.VC[1], s.D, g[G9].D, g[G1].D), Soma(g[G0].D, e[1])),
+            Subtrai(Soma(r.VC[2], s.M[9], g[G1].M[9]), Soma(g[G0].M[9], e[3]))};
+    r.CM = Soma(c.C82, g[G8].M[1]);
+    r.BD = razao::Depreciacoes(s);
+    r.DA = razao::DepreciacaoAcumulada(c, r.BD, p);
+    Transferencias(r, g, bDeprecTransfBruta);
+    r.DM = {Soma(c.C130, p.M[7]), Subtrai(Soma(c.C138, p.M[8]), g[G10].M[8]), Soma(c.C162, p.M[11])};
     r.CDA = c.C90;
     r.CDM = 0;
-    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+    r.VL = razao::Diferenca(r.VC, r.DA);
 
     // The running values of the account.
     auto& R = m_correntes;
     if (registro.Mes == m_parametros.dcalde || m_parametros.dcalde == m_parametros.dcalat) {
-        R[0] += c.C114 - c.C130 + g[G4].M[5] - g[G0].M[5] + g[G1].M[5];
-        R[1] += c.C122 - c.C138;
+        R[0] = Soma(R[0], Subtrai(Soma(c.C114, g[G4].M[5], g[G1].M[5]), Soma(c.C130, g[G0].M[5])));
+        R[1] = Soma(R[1], Subtrai(c.C122, c.C138));
     }
     if (m_mes == m_parametros.dcalde)
-        R[2] += R[0];
-    R[2] += g[G0].M[1] - g[G1].M[1] - r.BD[0] - g[G1].M[5] + g[G0].M[5] + r.DM[0];
+        R[2] = Soma(R[2], R[0]);
+    R[2] = Soma(R[2], Subtrai(Soma(g[G0].M[1], g[G0].M[5], r.DM[0]), Soma(g[G1].M[1], r.BD[0], g[G1].M[5])));
     if (CMemorias* memorias = Memorias(); memorias && memorias->Acumulador10001()) {
         // 11001 to 11003: positions 1000 to 1002 of the accumulators from 10001.
         for (std::size_t k = 0; k < 3; ++k)
@@ -467,66 +467,30 @@ void CMARazao::ResumoSemCalculo()
     const auto& g = m_grupos;
     const auto& e = m_entradas;
     razao::Resumo& r = m_resumo;
-    const auto soma = [&](std::initializer_list<std::size_t> grupos, auto campo) {
-        std::int64_t total = 0;
-        for (std::size_t i : grupos)
-            total += campo(g[i]);
-        return total;
-    };
-    const auto A = [](const Vetor& v) { return v.A; };
-    const auto D = [](const Vetor& v) { return v.D; };
-    const auto M = [](std::size_t k) { return [k](const Vetor& v) { return v.M[k]; }; };
+    const Vetor s = SomaS(g);
+    const Vetor p = SomaP(g);
+    Vetor totais = g[G2];
+    totais += g[G3];
+    const razao::Tripla parciais = razao::Depreciacoes(p);
 
     r.VC = {0, 0, 0};
-    r.SA = {soma({G2, G3, G4, G5, G9}, A) + g[G1].A + g[G1].M[0] + g[G1].M[1] - g[G0].A - g[G0].M[0] - g[G0].M[1] -
-                e[0] - e[2],
-            soma({G2, G3, G4, G5, G9}, D) + g[G1].D - g[G0].D - e[1],
-            soma({G2, G3, G4, G5}, M(9)) + g[G1].M[9] - g[G0].M[9]};
+    r.SA = {Subtrai(Soma(s.A, g[G9].A, g[G1].A, g[G1].M[0], g[G1].M[1]), Soma(g[G0].A, g[G0].M[0], g[G0].M[1], e[0], e[2])),
+            Subtrai(Soma(s.D, g[G9].D, g[G1].D), Soma(g[G0].D, e[1])), Subtrai(Soma(s.M[9], g[G1].M[9]), g[G0].M[9])};
     r.CM = 0;
-    r.BD = {soma({G2, G3, G4, G5}, M(5)) + soma({G2, G3, G4, G5}, M(7)),
-            soma({G2, G3, G4, G5}, M(6)) + soma({G2, G3, G4, G5}, M(8)),
-            soma({G2, G3, G4, G5}, M(10)) + soma({G2, G3, G4, G5}, M(11))};
-    r.DA = {soma({G2, G3}, M(5)) + soma({G2, G3}, M(7)) - g[G10].M[7],
-            r.BD[1] + soma({G4, G5}, M(6)) + soma({G4, G5}, M(8)) - g[G10].M[8],
-            r.BD[2] + soma({G4, G5}, M(10)) + soma({G4, G5}, M(11))};
-    r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
-    r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
-    if (bDeprecTransfBruta == 0) {
-        r.DE[0] -= g[G11].M[7];
-        r.DE[1] -= g[G11].M[8];
-        r.DE[2] -= g[G11].M[11];
-    }
-    r.DM = {soma({G4, G5}, M(7)) - g[G10].M[7], soma({G4, G5}, M(8)) - g[G10].M[8], soma({G4, G5}, M(11))};
+    r.BD = razao::Depreciacoes(s);
+    r.DA = {Subtrai(razao::Depreciacoes(totais)[0], g[G10].M[7]), Subtrai(Soma(r.BD[1], parciais[1]), g[G10].M[8]),
+            Soma(r.BD[2], parciais[2])};
+    Transferencias(r, g, bDeprecTransfBruta);
+    r.DM = {Subtrai(p.M[7], g[G10].M[7]), Subtrai(p.M[8], g[G10].M[8]), p.M[11]};
     r.CDA = 0;
     r.CDM = 0;
-    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+    r.VL = razao::Diferenca(r.VC, r.DA);
 }
 
 razao::Incrementos CMARazao::IncrementosMes() const
 {
     const auto& g = m_grupos;
-    const auto& r = m_resumo;
-    const auto S = [&](auto campo) { return campo(g[G2]) + campo(g[G3]) + campo(g[G4]) + campo(g[G5]); };
-    return {m_entradas[0],
-            g[G0].A + g[G0].M[0] + g[G0].M[1],
-            r.DE[0],
-            g[G1].A + g[G1].M[0] + g[G1].M[1],
-            r.DS[0],
-            r.CM,
-            r.DM[0],
-            r.DM[1],
-            S([](const Vetor& v) { return v.A; }),
-            r.BD[0],
-            r.CDA,
-            r.CDM,
-            m_entradas[3],
-            g[G0].M[9],
-            r.DE[2],
-            g[G1].M[9],
-            r.DS[2],
-            r.DM[2],
-            S([](const Vetor& v) { return v.M[9]; }),
-            r.BD[2]};
+    return razao::IncrementosDoMes(m_resumo, m_entradas, Soma(g[G0].A, g[G0].M[0], g[G0].M[1]), Soma(g[G1].A, g[G1].M[0], g[G1].M[1]), g[G0], g[G1], SomaS(g));
 }
 
 void CMARazao::AcumulaTotais()

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/razao/MARazaoGerencial.h"
 
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -9,6 +10,10 @@
 using razao::MontanteA;
 using razao::Vetor;
 using razao::VetorDe;
+using razao::SomaS;
+using razao::SomaP;
+using moeda::Soma;
+using moeda::Subtrai;
 
 namespace {
 
@@ -28,10 +33,6 @@ constexpr DWORD kMascaraId = 0xFFFFFF;
 // The groups of the computation.
 using enum razao::Grupo;
 
-// The servers, in their creation order.
-constexpr razao::Servidor kServidoresRazaoGerencial[] = {
-    razao::Servidor::Indices, razao::Servidor::Acesso,      razao::Servidor::Filial,     razao::Servidor::Plano,
-    razao::Servidor::Patrimonial, razao::Servidor::Bens, razao::Servidor::Transacoes, razao::Servidor::Arquivo};
 
 // The managerial chart (no Prepara); bands 2 to 13: the previous balance as computed, the
 // corrected value only when its first amount is not 0 and as it is, the month's depreciation
@@ -39,15 +40,10 @@ constexpr razao::Servidor kServidoresRazaoGerencial[] = {
 razao::FormaRazao FormaRazaoGerencial()
 {
     razao::FormaRazao forma;
-    forma.abertura = {kServidoresRazaoGerencial, 2, 'G', false, nullptr};
+    forma.abertura = {razao::kOitoServidores, 2, 'G', false, nullptr};
     forma.chave = razao::ChaveConta::Gerencial;
     forma.faixas = {false, false, razao::FormaFaixas::Corrigido::NaoZero, false, false};
     return forma;
-}
-
-WORD MesDeMARazaoGerencial(WORD dia)
-{
-    return DiaParaCompetencia(&dia);
 }
 
 }   // namespace
@@ -132,7 +128,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
 {
     const auto chave = razao::ChaveConta::Gerencial;
     auto qualifica = [&](const RegTransacao& t) {
-        return DWORD{t.ContaGerencialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDeMARazaoGerencial(t.Data) == m_mes;
+        return DWORD{t.ContaGerencialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && razao::MesDe(t.Data) == m_mes;
     };
     auto base = [&](const ChaveBem& atributos) { return razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8); };
 
@@ -141,10 +137,10 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
     for (std::size_t i = razao::Inicio(entradas, conta, chave);
          i < entradas.size() && razao::ContaDe(entradas[i], chave) == conta; ++i) {
         const RegEntradaBem& e = entradas[i];
-        if (!FilialSelecionada(e.Filial) || MesDeMARazaoGerencial(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
+        if (!FilialSelecionada(e.Filial) || razao::MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
             continue;
         for (std::size_t k = 0; k < 4; ++k)
-            m_entradas[k] += e.Valores[k].int64;
+            m_entradas[k] = Soma(m_entradas[k], e.Valores[k].int64);
         Acumula(razao::kEntrada, e.Data, e.Valores[0].int64, e.Valores[1].int64, e.Valores[3].int64);
     }
 
@@ -188,7 +184,7 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
     // 5. Transfers: every record of the month, out and in. A record that cannot touch this
     // account is not read (its read would change nothing).
     for (const RegTransacao& t : m_movimentos.transferencias) {
-        if (MesDeMARazaoGerencial(t.Data) != m_mes)
+        if (razao::MesDe(t.Data) != m_mes)
             continue;
         const DWORD origem = t.ContaGerencialOrigem;
         const DWORD destino = t.ContaGerencialDestino;
@@ -227,34 +223,16 @@ void CMARazaoGerencial::CalculaMes(DWORD conta)
 
 namespace {
 
-// S: every write-off and sale; P: the partial ones.
-Vetor SomaS(const std::array<Vetor, EstadoRazaoGerencial::kGrupos>& g)
-{
-    Vetor s = g[G2];
-    s += g[G3];
-    s += g[G4];
-    s += g[G5];
-    return s;
-}
-
-Vetor SomaP(const std::array<Vetor, EstadoRazaoGerencial::kGrupos>& g)
-{
-    Vetor p = g[G4];
-    p += g[G5];
-    return p;
-}
-
 // BD, DS and DE, alike with and without a calculation record.
 void Transferencias(razao::Resumo& r, const std::array<Vetor, EstadoRazaoGerencial::kGrupos>& g, std::int32_t bruta)
 {
-    const Vetor s = SomaS(g);
-    r.BD = {s.M[5] + s.M[7], s.M[6] + s.M[8], s.M[10] + s.M[11]};
+    r.BD = razao::Depreciacoes(SomaS(g));
     if (bruta) {
-        r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
-        r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
+        r.DS = razao::Depreciacoes(g[G1]);
+        r.DE = razao::Depreciacoes(g[G0]);
     } else {
         r.DS = {g[G1].M[5], g[G1].M[6], g[G1].M[10]};
-        r.DE = {g[G0].M[5], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
+        r.DE = {g[G0].M[5], Soma(g[G0].M[6], g[G0].M[8]), Soma(g[G0].M[10], g[G0].M[11])};
     }
 }
 
@@ -269,18 +247,18 @@ void CMARazaoGerencial::ResumoCalculado(const RegCalculoMensal& registro)
     const Vetor p = SomaP(g);
     razao::Resumo& r = m_resumo;
 
-    r.VC = {c.C58 + c.C74 - g[G2].A - g[G3].A, c.C66 - g[G2].D - g[G3].D + g[G4].D + g[G5].D,
-            c.C146 - g[G2].M[9] - g[G3].M[9] + g[G4].M[9] + g[G5].M[9]};
-    r.SA = {r.VC[0] - c.C82 + s.A + g[G1].A + g[G1].M[0] - g[G0].A - g[G0].M[0] - e[0] - e[2],
-            r.VC[1] + s.D + g[G1].D - g[G0].D - e[1], r.VC[2] + s.M[9] + g[G1].M[9] - g[G0].M[9] - e[3]};
+    r.VC = {Subtrai(Soma(c.C58, c.C74), Soma(g[G2].A, g[G3].A)), Soma(Subtrai(c.C66, Soma(g[G2].D, g[G3].D)), g[G4].D, g[G5].D),
+            Soma(Subtrai(c.C146, Soma(g[G2].M[9], g[G3].M[9])), g[G4].M[9], g[G5].M[9])};
+    r.SA = {Subtrai(Soma(r.VC[0], s.A, g[G1].A, g[G1].M[0]), Soma(c.C82, g[G0].A, g[G0].M[0], e[0], e[2])),
+            Subtrai(Soma(r.VC[1], s.D, g[G1].D), Soma(g[G0].D, e[1])),
+            Subtrai(Soma(r.VC[2], s.M[9], g[G1].M[9]), Soma(g[G0].M[9], e[3]))};
     r.CM = c.C82;
     Transferencias(r, g, bDeprecTransfBruta);
-    r.DA = {c.C114 - r.BD[0] + p.M[5] + p.M[7], c.C122 - r.BD[1] + p.M[6] + p.M[8],
-            c.C154 - r.BD[2] + p.M[10] + p.M[11]};
-    r.DM = {c.C130 + p.M[7], c.C138 + p.M[8], c.C162 + p.M[11]};
+    r.DA = razao::DepreciacaoAcumulada(c, r.BD, p);
+    r.DM = {Soma(c.C130, p.M[7]), Soma(c.C138, p.M[8]), Soma(c.C162, p.M[11])};
     r.CDA = c.C90;
     r.CDM = 0;
-    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+    r.VL = razao::Diferenca(r.VC, r.DA);
 }
 
 void CMARazaoGerencial::ResumoSemCalculo()
@@ -292,45 +270,25 @@ void CMARazaoGerencial::ResumoSemCalculo()
     razao::Resumo& r = m_resumo;
 
     r.VC = {0, 0, 0};
-    r.SA = {s.A + g[G1].A + g[G1].M[0] - g[G0].A - g[G0].M[0] - e[0] - e[2], s.D + g[G1].D - g[G0].D - e[1],
-            s.M[9] + g[G1].M[9] - g[G0].M[9] - e[3]};
+    r.SA = {Subtrai(Soma(s.A, g[G1].A, g[G1].M[0]), Soma(g[G0].A, g[G0].M[0], e[0], e[2])),
+            Subtrai(Soma(s.D, g[G1].D), Soma(g[G0].D, e[1])), Subtrai(Soma(s.M[9], g[G1].M[9]), Soma(g[G0].M[9], e[3]))};
     r.CM = 0;
     Transferencias(r, g, bDeprecTransfBruta);
-    r.DA = {r.BD[0] + p.M[5] + p.M[7], r.BD[1] + p.M[6] + p.M[8], r.BD[2] + p.M[10] + p.M[11]};
+    r.DA = razao::SomaTriplas(r.BD, razao::Depreciacoes(p));
     if (bDeprecTransfBruta)
-        r.DM = {g[G1].M[7] - g[G0].M[7] + p.M[7], g[G1].M[8] - g[G0].M[8] + p.M[8], g[G1].M[11] - g[G0].M[11] + p.M[11]};
+        r.DM = {Soma(Subtrai(g[G1].M[7], g[G0].M[7]), p.M[7]), Soma(Subtrai(g[G1].M[8], g[G0].M[8]), p.M[8]),
+                Soma(Subtrai(g[G1].M[11], g[G0].M[11]), p.M[11])};
     else
         r.DM = {p.M[7], p.M[8], p.M[11]};
     r.CDA = 0;
     r.CDM = 0;
-    r.VL = {-r.DA[0], -r.DA[1], -r.DA[2]};
+    r.VL = {moeda::Oposto(r.DA[0]), moeda::Oposto(r.DA[1]), moeda::Oposto(r.DA[2])};
 }
 
 razao::Incrementos CMARazaoGerencial::IncrementosMes() const
 {
     const auto& g = m_grupos;
-    const auto& r = m_resumo;
-    const Vetor s = SomaS(g);
-    return {m_entradas[0],
-            g[G0].A + g[G0].M[0],
-            r.DE[0],
-            g[G1].A + g[G1].M[0],
-            r.DS[0],
-            r.CM,
-            r.DM[0],
-            r.DM[1],
-            s.A,
-            r.BD[0],
-            r.CDA,
-            r.CDM,
-            m_entradas[3],
-            g[G0].M[9],
-            r.DE[2],
-            g[G1].M[9],
-            r.DS[2],
-            r.DM[2],
-            s.M[9],
-            r.BD[2]};
+    return razao::IncrementosDoMes(m_resumo, m_entradas, Soma(g[G0].A, g[G0].M[0]), Soma(g[G1].A, g[G1].M[0]), g[G0], g[G1], SomaS(g));
 }
 
 void CMARazaoGerencial::AcumulaTotais()

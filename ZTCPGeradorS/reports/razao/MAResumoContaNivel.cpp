@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/razao/MAResumoContaNivel.h"
 
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +9,10 @@
 using razao::MontanteA;
 using razao::Vetor;
 using razao::VetorDe;
+using razao::SomaS;
+using razao::SomaP;
+using moeda::Soma;
+using moeda::Subtrai;
 
 namespace {
 
@@ -25,10 +30,6 @@ constexpr unsigned kDesmembramentoMAResumoContaNivel = 9;
 // The groups of the computation.
 using enum razao::Grupo;
 
-// The servers, in their creation order.
-constexpr razao::Servidor kServidoresResumoConta[] = {
-    razao::Servidor::Indices, razao::Servidor::Acesso,      razao::Servidor::Filial,     razao::Servidor::Plano,
-    razao::Servidor::Patrimonial, razao::Servidor::Bens, razao::Servidor::Transacoes, razao::Servidor::Arquivo};
 
 // The accounting chart; bands 2 to 13: the previous balance plus 0.0001, itself raised and
 // kept in variable 10001; the corrected value only when its first amount is not 0, plus
@@ -37,15 +38,10 @@ constexpr razao::Servidor kServidoresResumoConta[] = {
 razao::FormaRazao FormaResumoConta()
 {
     razao::FormaRazao forma;
-    forma.abertura = {kServidoresResumoConta, 2, 'C', true, nullptr};
+    forma.abertura = {razao::kOitoServidores, 2, 'C', true, nullptr};
     forma.chave = razao::ChaveConta::Patrimonial;
     forma.faixas = {true, true, razao::FormaFaixas::Corrigido::NaoZeroMaisUm, false, false};
     return forma;
-}
-
-WORD MesDeMAResumoContaNivel(WORD dia)
-{
-    return DiaParaCompetencia(&dia);
 }
 
 }   // namespace
@@ -96,13 +92,13 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
 {
     const auto chave = razao::ChaveConta::Patrimonial;
     auto qualifica = [&](const RegTransacao& t) {
-        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDeMAResumoContaNivel(t.Data) == m_mes;
+        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && razao::MesDe(t.Data) == m_mes;
     };
     auto base = [&](const ChaveBem& atributos) { return razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8); };
 
     // 1. Entries: those of account 0 (first in the list) count for every account.
     auto conta_entrada = [&](const RegEntradaBem& e) {
-        if (!FilialSelecionada(e.Filial) || MesDeMAResumoContaNivel(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
+        if (!FilialSelecionada(e.Filial) || razao::MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8))
             return;
         std::array<std::int64_t, 4> v{};
         for (std::size_t k = 0; k < 4; ++k)
@@ -110,9 +106,9 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
         const DWORD natureza = DWORD{e.Atributos} >> 30;
         if (natureza != 0 && natureza != m_nNatureza)
             for (auto& x : v)
-                x = -x;
+                x = moeda::Oposto(x);
         for (std::size_t k = 0; k < 4; ++k)
-            m_entradas[k] += v[k];
+            m_entradas[k] = Soma(m_entradas[k], v[k]);
         Acumula(razao::kEntrada, e.Data, v[0], v[1], v[3]);
     };
     const auto& entradas = m_movimentos.entradas;
@@ -169,7 +165,7 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
     // 6. Transfers: every record of the month; no amount of a loaded record is changed. A
     // record that cannot touch this account is not read (its read would change nothing).
     for (const RegTransacao& t : m_movimentos.transferencias) {
-        if (MesDeMAResumoContaNivel(t.Data) != m_mes)
+        if (razao::MesDe(t.Data) != m_mes)
             continue;
         const DWORD origem = t.ContaPatrimonialOrigem;
         const DWORD destino = t.ContaPatrimonialDestino;
@@ -214,33 +210,16 @@ namespace {
 
 using Grupos = std::array<Vetor, EstadoResumoConta::kGrupos>;
 
-// S: every write-off and sale; P: the partial ones.
-Vetor SomaS(const Grupos& g)
-{
-    Vetor s = g[G2];
-    s += g[G3];
-    s += g[G4];
-    s += g[G5];
-    return s;
-}
-
-Vetor SomaP(const Grupos& g)
-{
-    Vetor p = g[G4];
-    p += g[G5];
-    return p;
-}
-
 // BD, DS, DE, the movements' part of SA and the month's depreciation of the partial
 // movements, alike with and without a calculation record.
 void Comuns(razao::Resumo& r, const Grupos& g, const std::array<std::int64_t, 4>& e)
 {
     const Vetor s = SomaS(g);
-    r.BD = {s.M[5] + s.M[7], s.M[6] + s.M[8], s.M[10] + s.M[11]};
-    r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
-    r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
-    r.SA = {s.A + g[G1].A + g[G1].M[0] + g[G1].M[1] - g[G0].A - g[G0].M[0] - g[G0].M[1] - e[0] - e[2],
-            s.D + g[G1].D - g[G0].D - e[1], s.M[9] + g[G1].M[9] - g[G0].M[9] - e[3]};
+    r.BD = razao::Depreciacoes(s);
+    r.DS = razao::Depreciacoes(g[G1]);
+    r.DE = razao::Depreciacoes(g[G0]);
+    r.SA = {Subtrai(Soma(s.A, g[G1].A, g[G1].M[0], g[G1].M[1]), Soma(g[G0].A, g[G0].M[0], g[G0].M[1], e[0], e[2])),
+            Subtrai(Soma(s.D, g[G1].D), Soma(g[G0].D, e[1])), Subtrai(Soma(s.M[9], g[G1].M[9]), Soma(g[G0].M[9], e[3]))};
 }
 
 }   // namespace
@@ -253,15 +232,15 @@ void CMAResumoContaNivel::ResumoCalculado(const RegCalculoMensal& registro)
     razao::Resumo& r = m_resumo;
 
     Comuns(r, g, m_entradas);
-    r.VC = {c.C58 + c.C74 - g[G2].A - g[G3].A, c.C66 - g[G2].D - g[G3].D, c.C146 - g[G2].M[9] - g[G3].M[9]};
-    r.SA = {r.VC[0] - c.C82 - g[G8].M[1] + r.SA[0], r.VC[1] + r.SA[1], r.VC[2] + r.SA[2]};
-    r.CM = c.C82 + g[G8].M[1];
-    r.DA = {c.C114 - r.BD[0] + p.M[5] + p.M[7], c.C122 - r.BD[1] + p.M[6] + p.M[8],
-            c.C154 - r.BD[2] + p.M[10] + p.M[11]};
-    r.DM = {c.C130 + p.M[7], c.C138 + p.M[8], c.C162 + p.M[11]};
+    r.VC = {Subtrai(Soma(c.C58, c.C74), Soma(g[G2].A, g[G3].A)), Subtrai(c.C66, Soma(g[G2].D, g[G3].D)),
+            Subtrai(c.C146, Soma(g[G2].M[9], g[G3].M[9]))};
+    r.SA = {Soma(Subtrai(r.VC[0], Soma(c.C82, g[G8].M[1])), r.SA[0]), Soma(r.VC[1], r.SA[1]), Soma(r.VC[2], r.SA[2])};
+    r.CM = Soma(c.C82, g[G8].M[1]);
+    r.DA = razao::DepreciacaoAcumulada(c, r.BD, p);
+    r.DM = {Soma(c.C130, p.M[7]), Soma(c.C138, p.M[8]), Soma(c.C162, p.M[11])};
     r.CDA = c.C90;
     r.CDM = 0;
-    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+    r.VL = razao::Diferenca(r.VC, r.DA);
 }
 
 void CMAResumoContaNivel::ResumoSemCalculo()
@@ -273,38 +252,17 @@ void CMAResumoContaNivel::ResumoSemCalculo()
     Comuns(r, g, m_entradas);
     r.VC = {0, 0, 0};
     r.CM = 0;
-    r.DA = {r.BD[0] + p.M[5] + p.M[7], r.BD[1] + p.M[6] + p.M[8], r.BD[2] + p.M[10] + p.M[11]};
+    r.DA = razao::SomaTriplas(r.BD, razao::Depreciacoes(p));
     r.DM = {p.M[7], p.M[8], p.M[11]};
     r.CDA = 0;
     r.CDM = 0;
-    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+    r.VL = razao::Diferenca(r.VC, r.DA);
 }
 
 razao::Incrementos CMAResumoContaNivel::IncrementosMes() const
 {
     const auto& g = m_grupos;
-    const auto& r = m_resumo;
-    const Vetor s = SomaS(g);
-    return {m_entradas[0],
-            g[G0].A + g[G0].M[0] + g[G0].M[1],
-            r.DE[0],
-            g[G1].A + g[G1].M[0] + g[G1].M[1],
-            r.DS[0],
-            r.CM,
-            r.DM[0],
-            r.DM[1],
-            s.A,
-            r.BD[0],
-            r.CDA,
-            r.CDM,
-            m_entradas[3],
-            g[G0].M[9],
-            r.DE[2],
-            g[G1].M[9],
-            r.DS[2],
-            r.DM[2],
-            s.M[9],
-            r.BD[2]};
+    return razao::IncrementosDoMes(m_resumo, m_entradas, Soma(g[G0].A, g[G0].M[0], g[G0].M[1]), Soma(g[G1].A, g[G1].M[0], g[G1].M[1]), g[G0], g[G1], SomaS(g));
 }
 
 void CMAResumoContaNivel::AcumulaTotais()

@@ -31,6 +31,12 @@ namespace razao {
 // own (the accounting ledger connects the branch server through its data interfaces there).
 enum class Servidor : std::uint8_t { Indices, Acesso, Filial, Externo, Plano, Patrimonial, Bens, Transacoes, Arquivo };
 
+// The eight servers in the order the account summary, the managerial ledger and the
+// depreciation report create them.
+inline constexpr Servidor kOitoServidores[] = {Servidor::Indices,     Servidor::Acesso, Servidor::Filial,
+                                               Servidor::Plano,       Servidor::Patrimonial, Servidor::Bens,
+                                               Servidor::Transacoes, Servidor::Arquivo};
+
 struct Servidores {
     qk::com::ComPtr<IIndicesMoeda> indices;
     qk::com::ComPtr<IAcessoFiliais> acesso;
