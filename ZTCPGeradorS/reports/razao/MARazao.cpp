@@ -43,17 +43,27 @@ constexpr unsigned kDesmembramento = 9;
 // The groups of the computation.
 using enum razao::Grupo;
 
-// The servers, in their creation order: the branch server through the data interfaces.
-constexpr razao::Servidor kServidoresRazao[] = {
-    razao::Servidor::Indices, razao::Servidor::Acesso,      razao::Servidor::Externo,    razao::Servidor::Plano,
-    razao::Servidor::Patrimonial, razao::Servidor::Bens, razao::Servidor::Transacoes, razao::Servidor::Arquivo};
+// The servers: created (the branch server through the data interfaces: call 0), opened on the
+// accounting chart, released.
+namespace passos_razao {
+using namespace servidores;
+using enum servidores::Servidor;
+constexpr Passo kCriaRazao[] = {Cria(IndicesMoeda),      Cria(AcessoFiliais), Chamada(0),
+                                Cria(PlanoContabil),     Cria(PlanoPatrimonial), Cria(Bens),
+                                Cria(Transacoes),        Cria(ArquivoCalculo)};
+constexpr Passo kAbreRazao[] = {Abre(AcessoFiliais),    Abre(PlanoContabil), Prepara(PlanoContabil),
+                                Abre(PlanoPatrimonial), Abre(Bens),          Abre(Transacoes)};
+constexpr Passo kLiberaRazao[] = {Libera(IndicesMoeda),     Libera(ArquivoCalculo), Libera(AcessoFiliais),
+                                  Libera(PlanoContabil),    Libera(PlanoPatrimonial), Libera(Bens),
+                                  Libera(Transacoes)};
+}   // namespace passos_razao
 
 // The accounting chart; the ledger's own bands 2 to 13, the suffixes and flag characters of
 // the totals ('n' in fresh account totals and in the first branch's).
 razao::FormaRazao FormaRazaoContabil()
 {
     razao::FormaRazao forma;
-    forma.abertura = {kServidoresRazao, 2, 'C', true, nullptr};
+    forma.abertura = {passos_razao::kCriaRazao, passos_razao::kAbreRazao, passos_razao::kLiberaRazao, 2};
     forma.chave = razao::ChaveConta::Patrimonial;
     forma.faixas = razao::FormaFaixas{};
     forma.sufixosTotais = true;
@@ -89,11 +99,13 @@ CMARazao::~CMARazao()
 bool CMARazao::Imprime()
 {
     m_correntes = {};
-    const auto conectaFilial = [this] {
+    // Its outcome is not tested: without the branch server the branch texts stay empty.
+    const servidores::ChamadaServidores conectaFilial[] = {[this] {
         m_interfaces.SetContexto(m_contexto);
         m_interfaces.SetParametros(m_parametros);
         m_interfaces.ConectaFilial();
-    };
+        return S_OK;
+    }};
     if (!Abre(conectaFilial)) {
         LiberaServidores();
         return false;
@@ -110,7 +122,7 @@ bool CMARazao::Imprime()
         // The loop runs over its own copy of the user's flags: loading one branch clears the
         // others from the report's block.
         DEF_FILIAIS_ATIVAS flags{};
-        m_servidores.acesso->LeFiliaisAtivas(m_servidores.usuario, &flags);
+        m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_servidores.abertura.usuario, &flags);
         for (WORD b : razao::Filiais::Visiveis(flags, 1)) {
             if (!ImprimeFilialEmolurada(b)) {
                 LiberaServidores();
@@ -159,7 +171,7 @@ void CMARazao::CarregaFiliais(WORD filial)
     IQKCN_Filial* componente = m_interfaces.Filial();
     if (filial == 0) {
         m_flags = DEF_FILIAIS_ATIVAS{};
-        m_servidores.acesso->LeFiliaisAtivas(m_servidores.usuario, &m_flags);
+        m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_servidores.abertura.usuario, &m_flags);
         WORD quantidade = 0;
         if (componente)
             componente->QuantidadeFiliais(&quantidade);
@@ -209,7 +221,7 @@ void CMARazao::ImprimeFilial()
     if (m_pRegistrosConta && m_nRegistrosConta > 0) {
         m_contas = std::span(m_pRegistrosConta, m_nRegistrosConta);
     } else {
-        m_contasProprias = razao::ContasDoPlano(m_servidores.patrimonial.Get(), m_servidores.plano.Get());
+        m_contasProprias = razao::ContasDoPlano(m_servidores.PlanoPatrimonial(), m_servidores.PlanoContabil());
         m_contas = m_contasProprias;
     }
     ImprimeContas(m_contas);
@@ -340,7 +352,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         ChaveBem atributos{};
         LeChave(t.IdBem, atributos);
         RegDatasBem datas{};
-        if (IBens* bens = m_servidores.bens.Get())
+        if (IBens* bens = m_servidores.Bens())
             bens->LeDatas(t.IdBem, &datas);
         if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8) || !(atributos.Atributos & kTransfereConta))
             continue;

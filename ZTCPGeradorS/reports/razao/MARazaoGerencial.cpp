@@ -34,13 +34,29 @@ constexpr DWORD kMascaraId = 0xFFFFFF;
 using enum razao::Grupo;
 
 
-// The managerial chart (no Prepara); bands 2 to 13: the previous balance as computed, the
+// The servers: created, opened on the managerial chart (no Prepara), released.
+namespace passos_razao_gerencial {
+using namespace servidores;
+using enum servidores::Servidor;
+constexpr Passo kCriaRazaoGerencial[] = {Cria(IndicesMoeda),   Cria(AcessoFiliais),    Cria(Filial),
+                                         Cria(PlanoGerencial), Cria(PlanoPatrimonial), Cria(Bens),
+                                         Cria(Transacoes),     Cria(ArquivoCalculo)};
+// The Plano Patrimonial is opened as the suite's servers expect, never read by this report.
+constexpr Passo kAbreRazaoGerencial[] = {Abre(AcessoFiliais),    Abre(Filial), Abre(PlanoGerencial),
+                                         Abre(PlanoPatrimonial), Abre(Bens),   Abre(Transacoes)};
+constexpr Passo kLiberaRazaoGerencial[] = {Libera(IndicesMoeda),   Libera(ArquivoCalculo),   Libera(AcessoFiliais),
+                                           Libera(Filial),         Libera(PlanoGerencial),   Libera(PlanoPatrimonial),
+                                           Libera(Bens),           Libera(Transacoes)};
+}   // namespace passos_razao_gerencial
+
+// The managerial chart; bands 2 to 13: the previous balance as computed, the
 // corrected value only when its first amount is not 0 and as it is, the month's depreciation
 // by its first amount, no suffixes, no flag characters in the totals.
 razao::FormaRazao FormaRazaoGerencial()
 {
     razao::FormaRazao forma;
-    forma.abertura = {razao::kOitoServidores, 2, 'G', false, nullptr};
+    forma.abertura = {passos_razao_gerencial::kCriaRazaoGerencial, passos_razao_gerencial::kAbreRazaoGerencial,
+                      passos_razao_gerencial::kLiberaRazaoGerencial, 2};
     forma.chave = razao::ChaveConta::Gerencial;
     forma.faixas = {false, false, razao::FormaFaixas::Corrigido::NaoZero, false, false};
     return forma;
@@ -66,14 +82,14 @@ void CMARazaoGerencial::CarregaContas()
 {
     m_contasProprias.clear();
     DWORD quantidade = 0;
-    m_servidores.plano->QuantidadeLista(qk::Bstr(std::string_view("X")), 0, &quantidade);
+    m_servidores.PlanoGerencial()->QuantidadeLista(qk::Bstr(std::string_view("X")), 0, &quantidade);
     if (quantidade == 0)
         return;
     std::vector<ItemListaPlano> itens(std::min<DWORD>(quantidade, 1'000'000));
-    m_servidores.plano->LeLista(static_cast<DWORD>(itens.size()), itens.data());
+    m_servidores.PlanoGerencial()->LeLista(static_cast<DWORD>(itens.size()), itens.data());
     for (const ItemListaPlano& item : itens) {
         RegContaPlano conta{};
-        m_servidores.plano->LeConta(item.IdConta & kMascaraId, &conta);
+        m_servidores.PlanoGerencial()->LeConta(item.IdConta & kMascaraId, &conta);
         if (conta.Tipo != kContaAnalitica)
             continue;
         DCP_REL_REGISTRO_CONTA r{};

@@ -38,7 +38,7 @@ using enum razao::Grupo;
 razao::FormaRazao FormaResumoConta()
 {
     razao::FormaRazao forma;
-    forma.abertura = {razao::kOitoServidores, 2, 'C', true, nullptr};
+    forma.abertura = {razao::tabelas::kCriaOito, razao::tabelas::kAbreContabil, razao::tabelas::kLiberaOito, 2};
     forma.chave = razao::ChaveConta::Patrimonial;
     forma.faixas = {true, true, razao::FormaFaixas::Corrigido::NaoZeroMaisUm, false, false};
     return forma;
@@ -64,7 +64,7 @@ void CMAResumoContaNivel::ImprimeFilial()
 {
     m_itemConta = RegContaPlano{};
     if (m_registrosConta.empty())
-        m_registrosConta = razao::ContasDoPlano(m_servidores.patrimonial.Get(), m_servidores.plano.Get());
+        m_registrosConta = razao::ContasDoPlano(m_servidores.PlanoPatrimonial(), m_servidores.PlanoContabil());
     ImprimeContas(m_registrosConta);
     m_impressao.Finaliza();
 }

@@ -4,17 +4,9 @@
 // keeps its own computation of a month, its own account list and the forms of its bands.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/razao/RazaoComum.h"
-#include "idl/suite/IAcessoFiliais.h"
-#include "idl/suite/IArquivoCalculo.h"
-#include "idl/suite/IBens.h"
-#include "idl/suite/IIndicesMoeda.h"
-#include "idl/suite/IPlanoPatrimonial.h"
-#include "idl/suite/IPlanoQK.h"
-#include "idl/suite/IQKCN_Filial.h"
-#include "idl/suite/ITransacoes.h"
-#include "platform/com/ComPtr.h"
 
 #include <array>
 #include <cstdint>
@@ -27,50 +19,43 @@ namespace razao {
 
 // ---- The servers ----------------------------------------------------------------------------
 
-// The servers a report creates, in the order of its table. `Externo` is a step of the report's
-// own (the accounting ledger connects the branch server through its data interfaces there).
-enum class Servidor : std::uint8_t { Indices, Acesso, Filial, Externo, Plano, Patrimonial, Bens, Transacoes, Arquivo };
-
-// The eight servers in the order the account summary, the managerial ledger and the
-// depreciation report create them.
-inline constexpr Servidor kOitoServidores[] = {Servidor::Indices,     Servidor::Acesso, Servidor::Filial,
-                                               Servidor::Plano,       Servidor::Patrimonial, Servidor::Bens,
-                                               Servidor::Transacoes, Servidor::Arquivo};
-
-struct Servidores {
-    qk::com::ComPtr<IIndicesMoeda> indices;
-    qk::com::ComPtr<IAcessoFiliais> acesso;
-    qk::com::ComPtr<IQKCN_Filial> filial;
-    qk::com::ComPtr<IPlanoQK> plano;
-    qk::com::ComPtr<IPlanoPatrimonial> patrimonial;
-    qk::com::ComPtr<IBens> bens;
-    qk::com::ComPtr<ITransacoes> transacoes;
-    qk::com::ComPtr<IArquivoCalculo> arquivo;
-    // The request's company, user and section, read by the open.
-    std::string empresa;
-    WORD usuario = 0;
-    LONG secao = 0;
+// A report's servers (the report server set) and the request's company, user and section.
+struct Servidores : CConjuntoServidores {
+    servidores::Abertura abertura;
+    // The chart server, of whichever chart the report opened.
+    IPlanoQK* Plano() const { return PlanoContabil() ? PlanoContabil() : PlanoGerencial(); }
 };
 
-// How a report opens its servers.
+// How a report creates, opens and releases its servers: three tables of steps beside it.
 struct FormaAbertura {
-    std::span<const Servidor> ordem;   // the creation order
-    std::int32_t faixasTitulo = 2;     // title bands of the print
-    char plano = 'C';                  // the Plano QK chart: 'C' accounting, 'G' managerial
-    bool prepara = true;               // Plano QK Prepara(0, 0) after its open
-    const char* rastro = nullptr;      // the source named by the branch server's traces, or none
+    std::span<const servidores::Passo> cria;     // a failed creation ends the open
+    std::span<const servidores::Passo> abre;     // after the print started; results not tested
+    std::span<const servidores::Passo> libera;
+    std::int32_t faixasTitulo = 2;               // title bands of the print
 };
 
-// Creates the servers in the order of `forma.ordem` (`Externo` runs `externo`, whose outcome is
-// not tested); the first failed creation ends the open with false. Then starts the print with
-// the context (a failed start: report error 1 and false), reads the request's company, user and
-// section, and opens the servers created: the branch access, the branch server, the chart (and
-// its Prepara), the Plano Patrimonial, the assets and the transactions.
+// Runs the creation table (its calls `chamadas`); false at a failed creation. Then starts the
+// print with the context (a failed start: report error 1 and false), reads the request's
+// company, user and section and runs the open table.
 bool AbreServidores(Servidores& s, const FormaAbertura& forma, DEF_CONTEXTO_RELATORIO& contexto, CImpressao& impressao,
-                    const std::function<void()>& externo = {});
-// Releases every server: indices, calculation file, branch access, branch server (traced when
-// `rastro` names a source), chart, Plano Patrimonial, assets, transactions.
-void LiberaServidores(Servidores& s, const char* rastro = nullptr);
+                    std::span<const servidores::ChamadaServidores> chamadas = {});
+
+// The tables of the account summary and of the depreciation report (the accounting ledger and
+// the managerial ledger differ in the branch server and the chart): eight servers created,
+// opened on the accounting chart, released.
+namespace tabelas {
+using namespace servidores;
+using enum servidores::Servidor;
+inline constexpr Passo kCriaOito[] = {Cria(IndicesMoeda),      Cria(AcessoFiliais), Cria(Filial),
+                                      Cria(PlanoContabil),     Cria(PlanoPatrimonial), Cria(Bens),
+                                      Cria(Transacoes),        Cria(ArquivoCalculo)};
+inline constexpr Passo kAbreContabil[] = {Abre(AcessoFiliais),    Abre(Filial), Abre(PlanoContabil),
+                                          Prepara(PlanoContabil), Abre(PlanoPatrimonial), Abre(Bens),
+                                          Abre(Transacoes)};
+inline constexpr Passo kLiberaOito[] = {Libera(IndicesMoeda), Libera(ArquivoCalculo), Libera(AcessoFiliais),
+                                        Libera(Filial),       Libera(PlanoContabil),  Libera(PlanoPatrimonial),
+                                        Libera(Bens),         Libera(Transacoes)};
+}   // namespace tabelas
 
 // ---- The ledgers' frame ---------------------------------------------------------------------
 
@@ -165,14 +150,14 @@ protected:
     virtual void CarregouPeriodo() {}
 
     // ---- The run ------------------------------------------------------------------------
-    bool Abre(const std::function<void()>& externo = {})
+    bool Abre(std::span<const servidores::ChamadaServidores> chamadas = {})
     {
-        if (!AbreServidores(this->m_servidores, forma_.abertura, this->m_contexto, m_impressao, externo))
+        if (!AbreServidores(this->m_servidores, forma_.abertura, this->m_contexto, m_impressao, chamadas))
             return false;
         m_filtro = FiltroCalculo{};
         return true;
     }
-    void Libera() { LiberaServidores(this->m_servidores, forma_.abertura.rastro); }
+    void Libera() { this->m_servidores.Executa(forma_.abertura.libera); }
 
     // The run over all the branches the user may see: open, branches, index, the accounts,
     // release. False when the open failed.
@@ -196,7 +181,7 @@ protected:
     {
         this->m_filiais.Limpa();
         DEF_FILIAIS_ATIVAS flags{};
-        this->m_servidores.acesso->LeFiliaisAtivas(this->m_servidores.usuario, &flags);
+        this->m_servidores.AcessoFiliais()->LeFiliaisAtivas(this->m_servidores.abertura.usuario, &flags);
         for (WORD b : Filiais::Visiveis(flags))
             this->m_filiais.Inclui(b);
         m_filtro.QuantidadeFiliais = static_cast<WORD>(this->m_filiais.Numeros().size());
@@ -205,7 +190,8 @@ protected:
     void SelecionaIndice()
     {
         const Servidores& s = this->m_servidores;
-        razao::SelecionaIndice(s.indices.Get(), s.empresa, s.usuario, s.secao, m_propriedades, this->bDeprecTransfBruta);
+        const servidores::Abertura& a = s.abertura;
+        razao::SelecionaIndice(s.Indices(), a.empresa, a.usuario, a.secao, m_propriedades, this->bDeprecTransfBruta);
         m_indicesPorMes.Limpa();
     }
 
@@ -243,9 +229,10 @@ protected:
         std::copy(this->m_tiposValor.begin(), this->m_tiposValor.end(), m_filtro.TiposValor);
 
         Servidores& s = this->m_servidores;
-        this->m_calculos = CarregaCalculos(s.arquivo.Get(), s.empresa, m_filtro, ids, this->m_filiais.Numeros(), chave);
+        this->m_calculos =
+            CarregaCalculos(s.ArquivoCalculo(), s.abertura.empresa, m_filtro, ids, this->m_filiais.Numeros(), chave);
         this->m_movimentos.Libera();
-        this->m_movimentos = CarregaMovimentos(s.bens.Get(), s.transacoes.Get(), primeiro, ultimo, chave);
+        this->m_movimentos = CarregaMovimentos(s.Bens(), s.Transacoes(), primeiro, ultimo, chave);
         CarregouPeriodo();
         ZeraTotaisConta();
 
@@ -258,7 +245,7 @@ protected:
             for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
                 this->m_mes = static_cast<WORD>(mes);
                 const int calculo = BuscaCalculo(this->m_calculos, id, this->m_mes, chave);
-                m_indices = m_indicesPorMes.Le(s.indices.Get(), this->m_mes, m_propriedades.ForcaIndice);
+                m_indices = m_indicesPorMes.Le(s.Indices(), this->m_mes, m_propriedades.ForcaIndice);
                 LimpaListas();
                 ZeraAcumuladores();
                 ZeraResumo();
@@ -294,7 +281,7 @@ protected:
     void LeContaPatrimonial(DWORD id)
     {
         m_patrimonial = RegContaPatrimonial{};
-        IPlanoPatrimonial* patrimonial = this->m_servidores.patrimonial.Get();
+        IPlanoPatrimonial* patrimonial = this->m_servidores.PlanoPatrimonial();
         patrimonial->AbreLeitura();
         patrimonial->LeConta(id, &m_patrimonial);
         patrimonial->FechaLeitura();
@@ -311,7 +298,7 @@ protected:
         CopiaCampo(m_itemConta.Codigo, conta.Codigo, 12);
         CopiaCampo(m_itemConta.Descricao, conta.Nome, 52);
         RegContaParalela paralela{};
-        this->m_servidores.plano->LeContaParalela(m_patrimonial.IdContaContabil, &paralela);
+        this->m_servidores.Plano()->LeContaParalela(m_patrimonial.IdContaContabil, &paralela);
         if (CMemorias* memorias = Memorias()) {
             memorias->SetConta(&m_itemConta);
             memorias->SetContaParalela(&paralela);
@@ -333,9 +320,8 @@ protected:
     HRESULT LeChave(DWORD idBem, ChaveBem& chave)
     {
         chave = ChaveBem{};
-        if (!this->m_servidores.bens)
-            return E_POINTER;
-        return this->m_servidores.bens->LeChave(idBem, &chave);
+        IBens* bens = this->m_servidores.Bens();
+        return bens ? bens->LeChave(idBem, &chave) : E_POINTER;
     }
     ChaveBem LeChave(DWORD idBem)
     {
@@ -361,7 +347,7 @@ protected:
     // Closes the asset server's current reading and marks slot 73 before a month's reads.
     void MarcaLeituraBens(bool marca79 = false)
     {
-        if (IBens* bens = this->m_servidores.bens.Get()) {
+        if (IBens* bens = this->m_servidores.Bens()) {
             bens->Fecha();
             bens->Marca73();
             if (marca79)

@@ -126,7 +126,9 @@ protected:
     explicit MesDoRazao(const std::string& bens)
     {
         Sql(bens);
-        r_.Estado().m_servidores.bens = Aberto<IBens>(CLSID_Bens);
+        constexpr servidores::Passo kBens[] = {servidores::Cria(servidores::Servidor::Bens),
+                                               servidores::Abre(servidores::Servidor::Bens)};
+        EXPECT_TRUE(r_.Estado().m_servidores.Executa(kBens, servidores::Abertura{kEmpresa, 1, 0}));
         r_.Estado().m_filiais.Inclui(1);
         r_.Estado().m_filiais.Inclui(2);
         r_.Estado().m_tiposValor = {1, 0, 0, 0, 0, 0};
