@@ -265,29 +265,8 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && razao::MesDe(t.Data) == m_mes;
     };
 
-    // 1. Entries: those of account 0 (first in the list) count for every account.
-    auto conta_entrada = [&](const RegEntradaBem& e) {
-        if (!FilialSelecionada(e.Filial) || razao::MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8) ||
-            (e.Atributos & kEntradaExcluida))
-            return;
-        std::array<std::int64_t, 4> v{};
-        for (std::size_t k = 0; k < 4; ++k)
-            v[k] = e.Valores[k].int64;
-        const DWORD natureza = DWORD{e.Atributos} >> 30;
-        if (natureza != 0 && natureza != m_nNatureza)
-            for (auto& x : v)
-                x = moeda::Oposto(x);
-        for (std::size_t k = 0; k < 4; ++k)
-            m_entradas[k] = Soma(m_entradas[k], v[k]);
-        Acumula(razao::kEntrada, e.Data, v[0], v[1], v[3]);
-    };
-    const auto& entradas = m_movimentos.entradas;
-    for (std::size_t i = 0; i < entradas.size() && razao::ContaDe(entradas[i], chave) == 0; ++i)
-        conta_entrada(entradas[i]);
-    if (conta != 0)
-        for (std::size_t i = razao::Inicio(entradas, conta, chave);
-             i < entradas.size() && razao::ContaDe(entradas[i], chave) == conta; ++i)
-            conta_entrada(entradas[i]);
+    // 1. Entries: those of account 0 count for every account.
+    CalculaEntradasPatrimoniais(conta, kEntradaExcluida);
 
     // 2.
     MarcaLeituraBens(true);

@@ -7,6 +7,7 @@
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/razao/RazaoComum.h"
+#include "framework/MoedaCircular.h"
 
 #include <array>
 #include <cstdint>
@@ -335,6 +336,37 @@ protected:
     {
         const DWORD natureza = atributos >> 30;
         return natureza != 0 && natureza != this->m_nNatureza ? -v : v;
+    }
+
+    // The entries of the month into the accumulators and the entry list, on the asset chart:
+    // those of account 0 (first in the list) count for every account. An entry counts in a
+    // selected branch, with its own value base selected and none of the flag bits `excluidas`;
+    // one of another nature than the account's is negated.
+    void CalculaEntradasPatrimoniais(DWORD conta, DWORD excluidas)
+    {
+        const auto conta_entrada = [&](const RegEntradaBem& e) {
+            if (!FilialSelecionada(e.Filial) || MesDe(e.Data) != this->m_mes ||
+                !BaseEntrada(this->m_tiposValor, WORD{e.Tipo} >> 8) || (e.Atributos & excluidas))
+                return;
+            std::array<std::int64_t, 4> v{};
+            for (std::size_t k = 0; k < 4; ++k)
+                v[k] = e.Valores[k].int64;
+            const DWORD natureza = DWORD{e.Atributos} >> 30;
+            if (natureza != 0 && natureza != this->m_nNatureza)
+                for (auto& x : v)
+                    x = moeda::Oposto(x);
+            for (std::size_t k = 0; k < 4; ++k)
+                this->m_entradas[k] = moeda::Soma(this->m_entradas[k], v[k]);
+            Acumula(kEntrada, e.Data, v[0], v[1], v[3]);
+        };
+        const auto chave = ChaveConta::Patrimonial;
+        const auto& entradas = this->m_movimentos.entradas;
+        for (std::size_t i = 0; i < entradas.size() && ContaDe(entradas[i], chave) == 0; ++i)
+            conta_entrada(entradas[i]);
+        if (conta != 0)
+            for (std::size_t i = Inicio(entradas, conta, chave); i < entradas.size() && ContaDe(entradas[i], chave) == conta;
+                 ++i)
+                conta_entrada(entradas[i]);
     }
 
     // A movement into a list (a line per day).
