@@ -1,7 +1,5 @@
 #include "ZTCPGeradorS/reports/niveis/MADepreciacao.h"
 
-#include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/DiaMesAno.h"
 #include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
@@ -16,7 +14,22 @@
 namespace {
 
 constexpr const char* kFonteMADepreciacao = "MADepreciacao";
-constexpr std::int32_t kFaixasTituloMADepreciacao = 2;
+
+// The servers: created (the branch server's creation traced: call 0), opened on the accounting
+// chart, released (its release traced when it was held: call 0).
+namespace passos_depreciacao {
+using namespace servidores;
+using enum servidores::Servidor;
+constexpr Passo kCriaMADepreciacao[] = {Cria(IndicesMoeda),     Cria(AcessoFiliais),       Passo{Acao::Cria, Filial},
+                                        Chamada(0).Para(),      Cria(PlanoContabil),       Cria(PlanoPatrimonial),
+                                        Cria(Bens),             Cria(Transacoes),          Cria(ArquivoCalculo)};
+constexpr Passo kLiberaMADepreciacao[] = {Libera(IndicesMoeda), Libera(ArquivoCalculo), Libera(AcessoFiliais),
+                                          Libera(Filial),       Chamada(0),             Libera(PlanoContabil),
+                                          Libera(PlanoPatrimonial), Libera(Bens),       Libera(Transacoes)};
+constexpr razao::FormaAbertura kAberturaMADepreciacao{kCriaMADepreciacao, razao::tabelas::kAbreContabil,
+                                                      kLiberaMADepreciacao, 2};
+}   // namespace passos_depreciacao
+
 constexpr std::int32_t kFaixaContaMADepreciacao = 1;
 constexpr std::int32_t kFaixaFimFilial = 2;
 constexpr std::int32_t kFaixaFilialMADepreciacao = 3;
@@ -75,14 +88,14 @@ bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
         return false;
     }
     DEF_FILIAIS_ATIVAS salvo{};
-    if (FAILED(m_pAcesso->LeFiliaisAtivas(m_usuario, &salvo))) {
+    if (FAILED(m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_servidores.abertura.usuario, &salvo))) {
         Finaliza();
         return false;
     }
     bool restringiu = false;
     // Every way out gives the user's branch block back first when the run changed it.
     const auto termina = [&](bool resultado) {
-        if (restringiu && FAILED(m_pAcesso->GravaFiliaisAtivas(m_usuario, &salvo)))
+        if (restringiu && FAILED(m_servidores.AcessoFiliais()->GravaFiliaisAtivas(m_servidores.abertura.usuario, &salvo)))
             resultado = false;
         Finaliza();
         return resultado;
@@ -114,12 +127,12 @@ bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
             if (filial < razao::Filiais::kMaximo)
                 uma.FiliaisAtivas[filial] = 1;
             restringiu = true;
-            if (FAILED(m_pAcesso->GravaFiliaisAtivas(m_usuario, &uma)))
+            if (FAILED(m_servidores.AcessoFiliais()->GravaFiliaisAtivas(m_servidores.abertura.usuario, &uma)))
                 return termina(false);
             m_numerosFiliais.assign(1, filial);
         }
         m_empresaFilial = RegEmpresa{};
-        if (FAILED(m_pFilial->LeEmpresa(filial, &m_empresaFilial, 1)))
+        if (FAILED(m_servidores.Filial()->LeEmpresa(filial, &m_empresaFilial, 1)))
             return termina(false);
 
         WORD quantidade = 0;
@@ -127,7 +140,7 @@ bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
         LePropriedades();
 
         m_complemento = DadosComplementaresFilial{};
-        if (FAILED(m_pFilial->LeDadosComplementares(filial, &m_complemento)))
+        if (FAILED(m_servidores.Filial()->LeDadosComplementares(filial, &m_complemento)))
             return termina(false);
         CMemorias* memorias = Memorias();
         if (memorias) {
@@ -135,7 +148,7 @@ bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
             memorias->SetDadosComplementaresFilial(&m_complemento);
         }
         qk::Bstr nome;
-        if (FAILED(m_pFilial->LeTextoFilial(filial, &nome, 1)))
+        if (FAILED(m_servidores.Filial()->LeTextoFilial(filial, &nome, 1)))
             return termina(false);
         if (memorias) {
             const std::string texto = nome.ToLatin1();
@@ -144,7 +157,7 @@ bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
             std::memcpy(variavel888, texto.data(), std::min(texto.size(), sizeof variavel888 - 1));
         }
         qk::Bstr texto;
-        m_pFilial->LeTextoFilial(filial, &texto, 0);
+        m_servidores.Filial()->LeTextoFilial(filial, &texto, 0);
         if (memorias)
             memorias->SetTextoFilial(texto.ToLatin1().c_str());
 
@@ -159,56 +172,17 @@ bool CMADepreciacao::Imprime(std::int16_t hMetodoAcesso)
 
 bool CMADepreciacao::AbreInterfaces()
 {
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, m_pAcesso)))
-        return false;
-    const HRESULT filial = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
-    Trace("QKCN_Filial", kFonteMADepreciacao, __LINE__);
-    if (FAILED(filial))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
-        return false;
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMADepreciacao;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-
-    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
-    m_usuario = p.hUsuario;
-    m_secao = p.nSecao;
-    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
-    const qk::Bstr empresa{std::string_view(m_empresa)};
-
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, m_empresa.data(), std::min<std::size_t>(m_empresa.size(), 24));
-    bloco.Usuario = m_usuario;
-    bloco.Secao = m_secao;
-    m_pAcesso->Abre(bloco);
-    m_pFilial->Abre(empresa, m_usuario, m_secao);
-    m_pPlano->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'C'));
-    m_pPlano->Prepara(0, 0);
-    m_pPatrimonial->Abre(empresa, m_usuario, m_secao);
-    m_pBens->Abre(empresa, m_usuario, m_secao);
-    m_pTransacoes->Abre(empresa, m_usuario, m_secao);
-    return true;
+    const servidores::ChamadaServidores rastro[] = {[this]() -> HRESULT {
+        Trace("QKCN_Filial", kFonteMADepreciacao, __LINE__);
+        return m_servidores.Filial() ? S_OK : E_FAIL;
+    }};
+    return razao::AbreServidores(m_servidores, passos_depreciacao::kAberturaMADepreciacao, m_contexto, m_impressao, rastro);
 }
 
 void CMADepreciacao::MontaFiliais(WORD* quantidade)
 {
     m_flags = DEF_FILIAIS_ATIVAS{};
-    m_pAcesso->LeFiliaisAtivas(m_usuario, &m_flags);
+    m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_servidores.abertura.usuario, &m_flags);
     m_numerosFiliais = razao::Filiais::Visiveis(m_flags);
     *quantidade = static_cast<WORD>(m_numerosFiliais.size());
 }
@@ -224,15 +198,15 @@ void CMADepreciacao::LePropriedades()
     qk::com::ComPtr<IServidorPropriedades> propriedades;
     if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)))
         return;
-    propriedades->Abre(qk::Bstr(std::string_view(m_empresa)), m_usuario, m_secao);
+    propriedades->Abre(qk::Bstr(std::string_view(m_servidores.abertura.empresa)), m_servidores.abertura.usuario, m_servidores.abertura.secao);
     propriedades->LePropriedades(&m_propriedades);
     propriedades.Release();
     const std::string nome(m_propriedades.NomeIndiceUfir,
                            strnlen(m_propriedades.NomeIndiceUfir, sizeof m_propriedades.NomeIndiceUfir));
     DWORD encontrado = 0;
-    m_pIndices->ExisteIndice(qk::Bstr(std::string_view(nome)), &encontrado);
+    m_servidores.Indices()->ExisteIndice(qk::Bstr(std::string_view(nome)), &encontrado);
     if (encontrado)
-        m_pIndices->SelecionaIndice(qk::Bstr(std::string_view(nome)));
+        m_servidores.Indices()->SelecionaIndice(qk::Bstr(std::string_view(nome)));
 }
 
 bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
@@ -273,7 +247,7 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
         const WORD mes = r.Mes;
         if (mes >= m_parametros.datini && mes <= m_parametros.datfim) {
             m_mes = mes;
-            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
+            m_indices = m_indicesPorMes.Le(m_servidores.Indices(), m_mes, m_propriedades.ForcaIndice);
             m_baixasParciais = 0;
             m_vendasParciais = 0;
             AcumulaValores(r.ContaPatrimonial);
@@ -330,7 +304,7 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
 
 void CMADepreciacao::CarregaContas()
 {
-    m_contas = razao::ContasDoPlano(m_pPatrimonial.Get(), m_pPlano.Get());
+    m_contas = razao::ContasDoPlano(m_servidores.PlanoPatrimonial(), m_servidores.PlanoContabil());
 }
 
 void CMADepreciacao::MarcaTiposValor()
@@ -350,10 +324,10 @@ const RegContaParalela& CMADepreciacao::ContaParalela(DWORD id)
     const auto [lugar, nova] = m_paralelas.try_emplace(id);
     if (nova) {
         RegContaPatrimonial patrimonial{};
-        if (m_pPatrimonial)
-            m_pPatrimonial->LeConta(id, &patrimonial);
-        if (m_pPlano)
-            m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &lugar->second);
+        if (m_servidores.PlanoPatrimonial())
+            m_servidores.PlanoPatrimonial()->LeConta(id, &patrimonial);
+        if (m_servidores.PlanoContabil())
+            m_servidores.PlanoContabil()->LeContaParalela(patrimonial.IdContaContabil, &lugar->second);
     }
     return lugar->second;
 }
@@ -366,17 +340,13 @@ void CMADepreciacao::Finaliza()
     m_vendas.clear();
     m_movimentosLidos = false;
     m_paralelas.clear();
-    m_pIndices.Release();
-    m_pArquivo.Release();
-    m_pAcesso.Release();
-    if (m_pFilial) {
-        m_pFilial.Release();
-        Trace("~QKCN_Filial", kFonteMADepreciacao, __LINE__);
-    }
-    m_pPlano.Release();
-    m_pPatrimonial.Release();
-    m_pBens.Release();
-    m_pTransacoes.Release();
+    const bool filial = m_servidores.Filial() != nullptr;
+    const servidores::ChamadaServidores rastro[] = {[filial]() -> HRESULT {
+        if (filial)
+            Trace("~QKCN_Filial", kFonteMADepreciacao, __LINE__);
+        return S_OK;
+    }};
+    m_servidores.Executa(passos_depreciacao::kLiberaMADepreciacao, servidores::Abertura{}, rastro);
 }
 
 // ---- The values behind the cells ----------------------------------------------------------
@@ -391,7 +361,7 @@ void CMADepreciacao::LeCalculosMensais()
         filtro.TiposValor[i] = m_tiposValor[i];
     filtro.QuantidadeFiliais = static_cast<WORD>(m_numerosFiliais.size());
     filtro.QuantidadeLista1 = static_cast<DWORD>(m_idsContas.size());
-    razao::CarregaCalculos(m_pArquivo.Get(), m_empresa, filtro, m_idsContas, m_numerosFiliais,
+    razao::CarregaCalculos(m_servidores.ArquivoCalculo(), m_servidores.abertura.empresa, filtro, m_idsContas, m_numerosFiliais,
                            razao::ChaveConta::Patrimonial, m_calculos);
     for (RegCalculoMensal& r : m_calculos) {
         const DCP_REL_REGISTRO_CONTA* conta = m_contas.empty() ? nullptr : &m_contas[PosicaoConta(r.ContaPatrimonial)];
@@ -440,18 +410,18 @@ void CMADepreciacao::CarregaMovimentos()
     m_vendas.clear();
     // Counts start at zero: a failed call means no write-offs and no sales.
     ContagensPeriodo contagens{};
-    if (!m_pTransacoes || FAILED(m_pTransacoes->QuantidadesPeriodo(&contagens, m_parametros.datini,
+    if (!m_servidores.Transacoes() || FAILED(m_servidores.Transacoes()->QuantidadesPeriodo(&contagens, m_parametros.datini,
                                                                     m_parametros.datfim)))
         return;
     constexpr DWORD kMaximo = 4'000'000;
     if (contagens.Baixas != 0) {
         m_baixas.resize(std::min(contagens.Baixas, kMaximo));
-        if (FAILED(m_pTransacoes->LeBaixas(static_cast<DWORD>(m_baixas.size()), m_baixas.data())))
+        if (FAILED(m_servidores.Transacoes()->LeBaixas(static_cast<DWORD>(m_baixas.size()), m_baixas.data())))
             m_baixas.clear();
     }
     if (contagens.Vendas != 0) {
         m_vendas.resize(std::min(contagens.Vendas, kMaximo));
-        if (FAILED(m_pTransacoes->LeVendas(static_cast<DWORD>(m_vendas.size()), m_vendas.data())))
+        if (FAILED(m_servidores.Transacoes()->LeVendas(static_cast<DWORD>(m_vendas.size()), m_vendas.data())))
             m_vendas.clear();
     }
     OrdenaPorConta(m_baixas);
@@ -463,17 +433,17 @@ bool CMADepreciacao::BaseSelecionada(const RegTransacao& t)
     if (std::all_of(m_tiposValor.begin(), m_tiposValor.end(), [](LONG v) { return v == 1; }))
         return true;
     ChaveBem chave{};
-    if (m_pBens)
-        m_pBens->LeChave(t.IdBem, &chave);
+    if (m_servidores.Bens())
+        m_servidores.Bens()->LeChave(t.IdBem, &chave);
     const unsigned base = WORD{chave.Tipo} >> 8;
     return base <= 5 && m_tiposValor[base] == 1;
 }
 
 void CMADepreciacao::AcumulaValores(DWORD conta)
 {
-    if (m_pBens) {
-        m_pBens->Fecha();
-        m_pBens->Marca73();
+    if (m_servidores.Bens()) {
+        m_servidores.Bens()->Fecha();
+        m_servidores.Bens()->Marca73();
     }
     // Both lists are sorted by account: each walk starts at the account's first entry and
     // stops at the first higher account.

@@ -7,21 +7,11 @@
 
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
-#include "idl/suite/IAcessoFiliais.h"
-#include "idl/suite/IArquivoCalculo.h"
-#include "idl/suite/IBens.h"
-#include "idl/suite/IIndicesMoeda.h"
-#include "idl/suite/IPlanoPatrimonial.h"
-#include "idl/suite/IPlanoQK.h"
-#include "idl/suite/IQKCN_Filial.h"
-#include "idl/suite/ITransacoes.h"
+#include "ZTCPGeradorS/reports/razao/QuadroRazao.h"
 #include "idl/suite/RegistrosCadastro.h"
-#include "platform/com/ComPtr.h"
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -36,7 +26,8 @@ public:
     // selection on the branch access server, it gives the saved one back before it returns.
     bool Imprime(std::int16_t hMetodoAcesso);
 
-    // ---- The values behind the cells (the tests drive them on fixtures) -----------------
+private:
+    // ---- The values behind the cells ---------------------------------------------------
     // The monthly calculation records of the listed accounts and the current branches for the
     // period, each carrying its account's classification at +12, sorted by that text without
     // regard to case, then the account id, then the month.
@@ -60,7 +51,6 @@ public:
     std::array<LONG, 6> m_tiposValor{};          // VO, AD, LT, DE, CE, VS
     std::vector<WORD> m_numerosFiliais;          // the branches of the current query
 
-private:
     bool AbreInterfaces();
     void MontaFiliais(WORD* quantidade);
     // A branch of the current query: the walks count only the section's own branches.
@@ -88,19 +78,9 @@ private:
     std::unordered_map<DWORD, std::size_t> m_posicoes;   // account id -> its place in m_contas
     std::unordered_map<DWORD, RegContaParalela> m_paralelas;   // read in this run
     bool m_movimentosLidos = false;              // m_baixas and m_vendas hold this run's
-    std::string m_empresa;
-    WORD m_usuario = 0;
-    LONG m_secao = 0;
     DEF_FILIAIS_ATIVAS m_flags{};                // the user's branch block as last read
     RegEmpresa m_empresaFilial{};
     DadosComplementaresFilial m_complemento{};
 
-    qk::com::ComPtr<IIndicesMoeda> m_pIndices;
-    qk::com::ComPtr<IAcessoFiliais> m_pAcesso;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IPlanoQK> m_pPlano;
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPatrimonial;
-    qk::com::ComPtr<IBens> m_pBens;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IArquivoCalculo> m_pArquivo;
+    razao::Servidores m_servidores;
 };

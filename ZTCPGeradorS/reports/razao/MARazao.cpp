@@ -1,11 +1,9 @@
 #include "ZTCPGeradorS/reports/razao/MARazao.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "idl/suite/IQKCN_Filial.h"
-#include "idl/suite/IServidorPropriedades.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -14,13 +12,13 @@
 using razao::MontanteA;
 using razao::Vetor;
 using razao::VetorDe;
+using razao::SomaS;
+using razao::SomaP;
+using moeda::Soma;
+using moeda::Subtrai;
 
 namespace {
 
-constexpr std::int32_t kFaixasTituloMARazao = 2;
-constexpr std::int32_t kFaixaContaMARazao = 1;
-constexpr std::int32_t kFaixaTotaisConta = 14;
-constexpr std::int32_t kFaixaTotaisFilial = 15;
 constexpr std::int32_t kFaixaAbreFilial = 16;
 constexpr std::int32_t kFaixaFechaFilial = 17;
 
@@ -45,12 +43,33 @@ constexpr unsigned kDesmembramento = 9;
 // The groups of the computation.
 using enum razao::Grupo;
 
-// The ledger's bands 2 to 13.
-constexpr razao::FormaFaixas kForma{};
+// The servers: created (the branch server through the data interfaces: call 0), opened on the
+// accounting chart, released.
+namespace passos_razao {
+using namespace servidores;
+using enum servidores::Servidor;
+constexpr Passo kCriaRazao[] = {Cria(IndicesMoeda),      Cria(AcessoFiliais), Chamada(0),
+                                Cria(PlanoContabil),     Cria(PlanoPatrimonial), Cria(Bens),
+                                Cria(Transacoes),        Cria(ArquivoCalculo)};
+constexpr Passo kAbreRazao[] = {Abre(AcessoFiliais),    Abre(PlanoContabil), Prepara(PlanoContabil),
+                                Abre(PlanoPatrimonial), Abre(Bens),          Abre(Transacoes)};
+constexpr Passo kLiberaRazao[] = {Libera(IndicesMoeda),     Libera(ArquivoCalculo), Libera(AcessoFiliais),
+                                  Libera(PlanoContabil),    Libera(PlanoPatrimonial), Libera(Bens),
+                                  Libera(Transacoes)};
+}   // namespace passos_razao
 
-WORD MesDe(WORD dia)
+// The accounting chart; the ledger's own bands 2 to 13, the suffixes and flag characters of
+// the totals ('n' in fresh account totals and in the first branch's).
+razao::FormaRazao FormaRazaoContabil()
 {
-    return DiaParaCompetencia(&dia);
+    razao::FormaRazao forma;
+    forma.abertura = {passos_razao::kCriaRazao, passos_razao::kAbreRazao, passos_razao::kLiberaRazao, 2};
+    forma.chave = razao::ChaveConta::Patrimonial;
+    forma.faixas = razao::FormaFaixas{};
+    forma.sufixosTotais = true;
+    forma.marcasConta = {'n', 'n', 'n', 'n'};
+    forma.marcasFilial = {'n', 'n', 'n', 'n'};
+    return forma;
 }
 
 char Marca(DWORD atributos, DWORD bit)
@@ -66,15 +85,9 @@ void MarcaTransferencia(razao::GrupoMovimento& g, std::size_t primeira, DWORD at
     if (atributos & kEntreFiliais)
         g.Marcas[primeira + 1] = 's';
 }
-
-
 }   // namespace
 
-CMARazao::CMARazao()
-{
-    ZeraTotaisConta();
-    m_totaisFilial.Marcas = {'n', 'n', 'n', 'n'};
-}
+CMARazao::CMARazao() : QuadroRazao(FormaRazaoContabil()) {}
 
 CMARazao::~CMARazao()
 {
@@ -86,7 +99,14 @@ CMARazao::~CMARazao()
 bool CMARazao::Imprime()
 {
     m_correntes = {};
-    if (!AbreServidores()) {
+    // Its outcome is not tested: without the branch server the branch texts stay empty.
+    const servidores::ChamadaServidores conectaFilial[] = {[this] {
+        m_interfaces.SetContexto(m_contexto);
+        m_interfaces.SetParametros(m_parametros);
+        m_interfaces.ConectaFilial();
+        return S_OK;
+    }};
+    if (!Abre(conectaFilial)) {
         LiberaServidores();
         return false;
     }
@@ -102,7 +122,7 @@ bool CMARazao::Imprime()
         // The loop runs over its own copy of the user's flags: loading one branch clears the
         // others from the report's block.
         DEF_FILIAIS_ATIVAS flags{};
-        m_pAcesso->LeFiliaisAtivas(m_usuario, &flags);
+        m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_servidores.abertura.usuario, &flags);
         for (WORD b : razao::Filiais::Visiveis(flags, 1)) {
             if (!ImprimeFilialEmolurada(b)) {
                 LiberaServidores();
@@ -143,59 +163,6 @@ bool CMARazao::ImprimeFilialEmolurada(WORD filial)
     return true;
 }
 
-bool CMARazao::AbreServidores()
-{
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, m_pAcesso)))
-        return false;
-    m_interfaces.SetContexto(m_contexto);
-    m_interfaces.SetParametros(m_parametros);
-    m_interfaces.ConectaFilial();
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_ArquivoCalculo, m_pArquivo)))
-        return false;
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMARazao;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-
-    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
-    m_usuario = p.hUsuario;
-    m_secao = p.nSecao;
-    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
-    const qk::Bstr empresa{std::string_view(m_empresa)};
-
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, m_empresa.data(), std::min<std::size_t>(m_empresa.size(), 24));
-    bloco.Usuario = m_usuario;
-    bloco.Secao = m_secao;
-    m_pAcesso->Abre(bloco);
-    m_pPlano->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'C'));
-    m_pPlano->Prepara(0, 0);
-    m_pPatrimonial->Abre(empresa, m_usuario, m_secao);
-    m_pBens->Abre(empresa, m_usuario, m_secao);
-    m_pTransacoes->Abre(empresa, m_usuario, m_secao);
-    m_filtro = FiltroCalculo{};
-    return true;
-}
-
-void CMARazao::SelecionaIndice()
-{
-    razao::SelecionaIndice(m_pIndices.Get(), m_empresa, m_usuario, m_secao, m_propriedades, bDeprecTransfBruta);
-    m_indicesPorMes.Limpa();
-}
-
 void CMARazao::CarregaFiliais(WORD filial)
 {
     m_todasFiliais.clear();
@@ -204,7 +171,7 @@ void CMARazao::CarregaFiliais(WORD filial)
     IQKCN_Filial* componente = m_interfaces.Filial();
     if (filial == 0) {
         m_flags = DEF_FILIAIS_ATIVAS{};
-        m_pAcesso->LeFiliaisAtivas(m_usuario, &m_flags);
+        m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_servidores.abertura.usuario, &m_flags);
         WORD quantidade = 0;
         if (componente)
             componente->QuantidadeFiliais(&quantidade);
@@ -238,17 +205,7 @@ void CMARazao::CarregaFiliais(WORD filial)
     m_filtro.QuantidadeFiliais = static_cast<WORD>(m_filiais.Numeros().size());
 }
 
-void CMARazao::CarregaContas()
-{
-    m_contasProprias = razao::ContasDoPlano(m_pPatrimonial.Get(), m_pPlano.Get());
-}
-
-void CMARazao::MarcaTiposValor()
-{
-    m_tiposValor = razao::TiposValor(m_parametros);
-}
-
-bool CMARazao::ImprimeFilial()
+void CMARazao::ImprimeFilial()
 {
     CMemorias* memorias = Memorias();
     char nome[TAM_NOME_FILIAL]{};
@@ -264,177 +221,36 @@ bool CMARazao::ImprimeFilial()
     if (m_pRegistrosConta && m_nRegistrosConta > 0) {
         m_contas = std::span(m_pRegistrosConta, m_nRegistrosConta);
     } else {
-        CarregaContas();
+        m_contasProprias = razao::ContasDoPlano(m_servidores.PlanoPatrimonial(), m_servidores.PlanoContabil());
         m_contas = m_contasProprias;
     }
-    razao::OrdenaContas(m_contas);
-    MarcaTiposValor();
-
-    std::vector<DWORD> ids;
-    ids.reserve(m_contas.size());
-    for (const DCP_REL_REGISTRO_CONTA& c : m_contas)
-        ids.push_back(c.PosicaoCP);
-    const WORD primeiro = m_parametros.datini;
-    const WORD ultimo = m_parametros.datfim;
-    m_filtro.QuantidadeLista1 = static_cast<DWORD>(ids.size());
-    m_filtro.MesInicial = primeiro;
-    m_filtro.MesFinal = ultimo;
-    std::copy(m_tiposValor.begin(), m_tiposValor.end(), m_filtro.TiposValor);
-
-    m_calculos = razao::CarregaCalculos(m_pArquivo.Get(), m_empresa, m_filtro, ids, m_filiais.Numeros(),
-                                        razao::ChaveConta::Patrimonial);
-    m_movimentos.Libera();
-    m_movimentos = razao::CarregaMovimentos(m_pBens.Get(), m_pTransacoes.Get(), primeiro, ultimo,
-                                            razao::ChaveConta::Patrimonial);
-    const razao::TransferenciasPorConta transferencias(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
-    ZeraTotaisConta();
-
-    for (std::size_t i = 0; i < m_contas.size(); ++i) {
-        const DCP_REL_REGISTRO_CONTA& conta = m_contas[i];
-        const DWORD id = conta.PosicaoCP;
-        RegContaPatrimonial patrimonial{};
-        m_pPatrimonial->AbreLeitura();
-        m_pPatrimonial->LeConta(id, &patrimonial);
-        m_pPatrimonial->FechaLeitura();
-        m_nNatureza = patrimonial.Atributos >> 30;
-        m_correntes = {};
-        bool cabecalho = false;
-        bool impresso = false;
-        for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
-            m_mes = static_cast<WORD>(mes);
-            const int calculo = razao::BuscaCalculo(m_calculos, id, m_mes, razao::ChaveConta::Patrimonial);
-            m_indices = m_indicesPorMes.Le(m_pIndices.Get(), m_mes, m_propriedades.ForcaIndice);
-            LimpaListas();
-            ZeraAcumuladores();
-            ZeraResumo();
-            CalculaMes(id, transferencias.Da(id, m_mes));
-            if (calculo < 0 && !razao::TemLinhas(m_listas))
-                continue;
-            if (!cabecalho) {
-                ImprimeCabecalho(conta, patrimonial);
-                cabecalho = true;
-            }
-            if (calculo >= 0)
-                ResumoCalculado(m_calculos[static_cast<std::size_t>(calculo)]);
-            else
-                ResumoSemCalculo();
-            ImprimeResumo();
-            impresso = true;
-        }
-        const bool ultimaDoId = i + 1 == m_contas.size() || m_contas[i + 1].PosicaoCP != id;
-        if (ultimaDoId && impresso) {
-            ImprimeTotaisConta();
-            ZeraTotaisConta();
-        }
-    }
-    ImprimeTotaisFilial();
-    return true;
+    ImprimeContas(m_contas);
 }
 
-void CMARazao::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta, const RegContaPatrimonial& patrimonial)
+void CMARazao::CarregouPeriodo()
 {
-    m_impressao.SetGravaPaginas(true);
-    m_itemConta = RegContaPlano{};
-    m_itemConta.Id = conta.PosicaoCP;
-    razao::CopiaCampo(m_itemConta.Classificacao, conta.Classificacao, 32);
-    razao::CopiaCampo(m_itemConta.Codigo, conta.Codigo, 12);
-    razao::CopiaCampo(m_itemConta.Descricao, conta.Nome, 52);
-    RegContaParalela paralela{};
-    m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
-    if (CMemorias* memorias = Memorias()) {
-        memorias->SetConta(&m_itemConta);
-        memorias->SetContaParalela(&paralela);
-        memorias->Trabalho.W19 = conta.taxa;
-        memorias->Trabalho.W20 = patrimonial.Taxa2;
-    }
-    m_impressao.ImprimeFaixa(kFaixaContaMARazao, true, false, false, 0);
+    m_transferenciasPorConta = razao::TransferenciasPorConta(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
 }
 
-void CMARazao::ImprimeResumo()
+void CMARazao::IniciaConta(const DCP_REL_REGISTRO_CONTA& conta)
 {
-    razao::ImprimeResumo(m_impressao, Memorias(), m_mes, m_resumo, m_listas, m_indices, kForma);
-    AcumulaTotais();
-}
-
-void CMARazao::ImprimeTotaisConta()
-{
-    const Registro720 registro = razao::RegistroTotais(m_totaisConta, true);
-    if (CMemorias* memorias = Memorias())
-        memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisConta, true, false, false, 0);
-}
-
-void CMARazao::ImprimeTotaisFilial()
-{
-    const Registro720 registro = razao::RegistroTotais(m_totaisFilial, true);
-    if (CMemorias* memorias = Memorias())
-        memorias->SetRegistro720(&registro);
-    m_impressao.ImprimeFaixa(kFaixaTotaisFilial, true, false, false, 0);
-    // The whole record is cleared: its flag characters become zero bytes.
-    m_totaisFilial = razao::Totais{};
-    m_totaisFilial.Marcas = {};
-}
-
-void CMARazao::ZeraTotaisConta()
-{
-    m_totaisConta.ZeraValores();
-    m_totaisConta.Marcas = {'n', 'n', 'n', 'n'};
+    LeContaPatrimonial(conta.PosicaoCP);
+    m_correntes = {};
 }
 
 void CMARazao::LiberaFilial()
 {
     m_todasFiliais.clear();
-    m_filiais.Limpa();
-    LimpaListas();
-    m_calculos.clear();
-    m_movimentos.Libera();
+    LiberaPeriodo();
 }
 
 void CMARazao::LiberaServidores()
 {
-    m_pIndices.Release();
-    if (m_pArquivo)
-        m_pArquivo.Release();
-    m_pAcesso.Release();
-    m_pPlano.Release();
-    m_pPatrimonial.Release();
-    m_pBens.Release();
-    m_pTransacoes.Release();
+    Libera();
     m_interfaces.Finaliza();
 }
 
 // ---- One account and month ------------------------------------------------------------------
-
-void CMARazao::LimpaListas()
-{
-    for (auto& lista : m_listas)
-        lista.clear();
-}
-
-void CMARazao::ZeraAcumuladores()
-{
-    m_entradas = {};
-    m_grupos = {};
-}
-
-void CMARazao::ZeraResumo()
-{
-    m_resumo = razao::Resumo{};
-}
-
-HRESULT CMARazao::LeChave(DWORD idBem, ChaveBem& chave)
-{
-    chave = ChaveBem{};
-    if (!m_pBens)
-        return E_POINTER;
-    return m_pBens->LeChave(idBem, &chave);
-}
-
-Vetor CMARazao::ComNatureza(Vetor v, DWORD atributos) const
-{
-    const DWORD natureza = atributos >> 30;
-    return natureza != 0 && natureza != m_nNatureza ? -v : v;
-}
 
 void CMARazao::CalculaMes(DWORD conta)
 {
@@ -446,39 +262,14 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
 {
     const auto chave = razao::ChaveConta::Patrimonial;
     auto qualifica = [&](const RegTransacao& t) {
-        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && MesDe(t.Data) == m_mes;
+        return DWORD{t.ContaPatrimonialOrigem} == conta && FilialSelecionada(t.FilialOrigem) && razao::MesDe(t.Data) == m_mes;
     };
 
-    // 1. Entries: those of account 0 (first in the list) count for every account.
-    auto conta_entrada = [&](const RegEntradaBem& e) {
-        if (!FilialSelecionada(e.Filial) || MesDe(e.Data) != m_mes || !razao::BaseEntrada(m_tiposValor, WORD{e.Tipo} >> 8) ||
-            (e.Atributos & kEntradaExcluida))
-            return;
-        std::array<std::int64_t, 4> v{};
-        for (std::size_t k = 0; k < 4; ++k)
-            v[k] = e.Valores[k].int64;
-        const DWORD natureza = DWORD{e.Atributos} >> 30;
-        if (natureza != 0 && natureza != m_nNatureza)
-            for (auto& x : v)
-                x = -x;
-        for (std::size_t k = 0; k < 4; ++k)
-            m_entradas[k] += v[k];
-        AcumulaEntrada(e.Data, v[0], v[1], v[3]);
-    };
-    const auto& entradas = m_movimentos.entradas;
-    for (std::size_t i = 0; i < entradas.size() && razao::ContaDe(entradas[i], chave) == 0; ++i)
-        conta_entrada(entradas[i]);
-    if (conta != 0)
-        for (std::size_t i = razao::Inicio(entradas, conta, chave);
-             i < entradas.size() && razao::ContaDe(entradas[i], chave) == conta; ++i)
-            conta_entrada(entradas[i]);
+    // 1. Entries: those of account 0 count for every account.
+    CalculaEntradasPatrimoniais(conta, kEntradaExcluida);
 
     // 2.
-    if (m_pBens) {
-        m_pBens->Fecha();
-        m_pBens->Marca73();
-        m_pBens->Marca79();
-    }
+    MarcaLeituraBens(true);
 
     // 3, 4. Write-offs: only this read of an attribute record is tested.
     bool tardia = false;
@@ -497,10 +288,10 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
         if (razao::Tipo(t) == kBaixaTotalMARazao) {
             m_grupos[G2] += v;
-            AcumulaBaixaTotal(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kBaixaTotal, t.Data, v.A, v.D, v.M[9]);
         } else {
             m_grupos[tardia ? G9 : G4] += v;
-            AcumulaBaixaParcial(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kBaixaParcial, t.Data, v.A, v.D, v.M[9]);
         }
     }
 
@@ -518,10 +309,10 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
         if (razao::Tipo(t) == kVendaTotalMARazao) {
             m_grupos[G3] += v;
-            AcumulaVendaTotal(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kVendaTotal, t.Data, v.A, v.D, v.M[9]);
         } else {
             m_grupos[G5] += v;
-            AcumulaVendaParcial(t.Data, v.A, v.D, v.M[9]);
+            Acumula(razao::kVendaParcial, t.Data, v.A, v.D, v.M[9]);
         }
     }
 
@@ -531,7 +322,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         if (posicao >= m_movimentos.transferencias.size())
             continue;
         RegTransacao& t = m_movimentos.transferencias[posicao];
-        if (MesDe(t.Data) != m_mes)
+        if (razao::MesDe(t.Data) != m_mes)
             continue;
         const DWORD origem = t.ContaPatrimonialOrigem;
         const DWORD destino = t.ContaPatrimonialDestino;
@@ -540,13 +331,13 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         ChaveBem atributos{};
         LeChave(t.IdBem, atributos);
         RegDatasBem datas{};
-        if (m_pBens)
-            m_pBens->LeDatas(t.IdBem, &datas);
+        if (IBens* bens = m_servidores.Bens())
+            bens->LeDatas(t.IdBem, &datas);
         if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8) || !(atributos.Atributos & kTransfereConta))
             continue;
         const DWORD bits = t.Atributos;
         const bool transfere = (bits & (kEntreContas | kEntreFiliais)) != 0;
-        const bool mesmoMes = MesDe(datas.DataInicioUso) == MesDe(t.Data) && bDeprecTransfBruta == 0;
+        const bool mesmoMes = razao::MesDe(datas.DataInicioUso) == razao::MesDe(t.Data) && bDeprecTransfBruta == 0;
         if (origem == conta && FilialSelecionada(t.FilialOrigem) && transfere) {
             if (mesmoMes) {
                 m_grupos[G10] += ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
@@ -559,7 +350,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
             m_grupos[G1] += v;
             MarcaTransferencia(m_grupos[G1], 2, bits);
             const Vetor linha = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-            AcumulaSaidaTransf(t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas), Marca(bits, kEntreFiliais));
+            Acumula(razao::kSaidaTransf, t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas), Marca(bits, kEntreFiliais));
         }
         const bool entra = destino == conta ||
                            (destino == 0 && origem == conta && WORD{t.FilialOrigem} != WORD{t.FilialDestino});
@@ -572,7 +363,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
             m_grupos[G0] += v;
             MarcaTransferencia(m_grupos[G0], 0, bits);
             const Vetor linha = ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
-            AcumulaEntradaTransf(t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas),
+            Acumula(razao::kEntradaTransf, t.Data, linha.A, linha.D, linha.M[9], Marca(bits, kEntreContas),
                                  Marca(bits, kEntreFiliais));
         }
     }
@@ -596,49 +387,30 @@ bool CMARazao::ColetaTransacoes(DWORD idBem, WORD mes) const
 {
     WORD ultimaBaixa = 0;
     for (const RegTransacao& t : m_movimentos.baixas)
-        if (t.IdBem == idBem && MesDe(t.Data) == mes)
+        if (t.IdBem == idBem && razao::MesDe(t.Data) == mes)
             ultimaBaixa = std::max(ultimaBaixa, WORD{t.Data});
     return std::any_of(m_movimentos.transferencias.begin(), m_movimentos.transferencias.end(), [&](const RegTransacao& t) {
-        return t.IdBem == idBem && MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
+        return t.IdBem == idBem && razao::MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
     });
 }
 
-void CMARazao::AcumulaEntrada(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kEntrada], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaEntradaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial)
-{
-    razao::AcumulaLinha(m_listas[razao::kEntradaTransf], dia, v1, v2, v3, conta, filial);
-}
-
-void CMARazao::AcumulaSaidaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial)
-{
-    razao::AcumulaLinha(m_listas[razao::kSaidaTransf], dia, v1, v2, v3, conta, filial);
-}
-
-void CMARazao::AcumulaBaixaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kBaixaTotal], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaBaixaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kBaixaParcial], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaVendaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kVendaTotal], dia, v1, v2, v3);
-}
-
-void CMARazao::AcumulaVendaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3)
-{
-    razao::AcumulaLinha(m_listas[razao::kVendaParcial], dia, v1, v2, v3);
-}
-
 // ---- The summary block --------------------------------------------------------------------
+
+namespace {
+
+// DS and DE, alike with and without a calculation record: without gross transfer
+// depreciation the month's depreciation of the transfers in during their start month
+// (G11) is not counted in.
+void Transferencias(razao::Resumo& r, const std::array<razao::GrupoMovimento, EstadoRazaoContabil::kGrupos>& g,
+                    std::int32_t bruta)
+{
+    r.DS = razao::Depreciacoes(g[G1]);
+    r.DE = razao::Depreciacoes(g[G0]);
+    if (bruta == 0)
+        r.DE = {Subtrai(r.DE[0], g[G11].M[7]), Subtrai(r.DE[1], g[G11].M[8]), Subtrai(r.DE[2], g[G11].M[11])};
+}
+
+}   // namespace
 
 void CMARazao::ResumoCalculado(const RegCalculoMensal& registro)
 {
@@ -647,49 +419,33 @@ void CMARazao::ResumoCalculado(const RegCalculoMensal& registro)
     const auto& e = m_entradas;
     razao::Resumo& r = m_resumo;
     // S: the write-offs and sales; P: the partial ones.
-    const auto soma = [&](std::initializer_list<std::size_t> grupos, auto campo) {
-        std::int64_t total = 0;
-        for (std::size_t i : grupos)
-            total += campo(g[i]);
-        return total;
-    };
-    const auto A = [](const Vetor& v) { return v.A; };
-    const auto D = [](const Vetor& v) { return v.D; };
-    const auto M = [](std::size_t k) { return [k](const Vetor& v) { return v.M[k]; }; };
+    const Vetor s = SomaS(g);
+    const Vetor p = SomaP(g);
 
-    r.VC = {c.C58 + c.C74 - g[G2].A - g[G3].A, c.C66 - g[G2].D - g[G3].D, c.C146 - g[G2].M[9] - g[G3].M[9]};
-    r.SA = {r.VC[0] - c.C82 - g[G8].M[1] + soma({G2, G3, G4, G5, G9}, A) + g[G1].A + g[G1].M[0] + g[G1].M[1] -
-                g[G0].A - g[G0].M[0] - e[0],
-            r.VC[1] + soma({G2, G3, G4, G5, G9}, D) + g[G1].D - g[G0].D - e[1],
-            r.VC[2] + soma({G2, G3, G4, G5}, M(9)) + g[G1].M[9] - g[G0].M[9] - e[3]};
-    r.CM = c.C82 + g[G8].M[1];
-    r.BD = {soma({G2, G3, G4, G5}, M(5)) + soma({G2, G3, G4, G5}, M(7)),
-            soma({G2, G3, G4, G5}, M(6)) + soma({G2, G3, G4, G5}, M(8)),
-            soma({G2, G3, G4, G5}, M(10)) + soma({G2, G3, G4, G5}, M(11))};
-    r.DA = {c.C114 - r.BD[0] + soma({G4, G5}, M(5)) + soma({G4, G5}, M(7)),
-            c.C122 - r.BD[1] + soma({G4, G5}, M(6)) + soma({G4, G5}, M(8)),
-            c.C154 - r.BD[2] + soma({G4, G5}, M(10)) + soma({G4, G5}, M(11))};
-    r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
-    r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
-    if (bDeprecTransfBruta == 0) {
-        r.DE[0] -= g[G11].M[7];
-        r.DE[1] -= g[G11].M[8];
-        r.DE[2] -= g[G11].M[11];
-    }
-    r.DM = {c.C130 + soma({G4, G5}, M(7)), c.C138 + soma({G4, G5}, M(8)) - g[G10].M[8], c.C162 + soma({G4, G5}, M(11))};
+    r.VC = {Subtrai(Soma(c.C58, c.C74), Soma(g[G2].A, g[G3].A)), Subtrai(c.C66, Soma(g[G2].D, g[G3].D)),
+            Subtrai(c.C146, Soma(g[G2].M[9], g[G3].M[9]))};
+    r.SA = {Subtrai(Soma(r.VC[0], s.A, g[G9].A, g[G1].A, g[G1].M[0], g[G1].M[1]),
+                    Soma(c.C82, g[G8].M[1], g[G0].A, g[G0].M[0], e[0])),
+            Subtrai(Soma(r.VC[1], s.D, g[G9].D, g[G1].D), Soma(g[G0].D, e[1])),
+            Subtrai(Soma(r.VC[2], s.M[9], g[G1].M[9]), Soma(g[G0].M[9], e[3]))};
+    r.CM = Soma(c.C82, g[G8].M[1]);
+    r.BD = razao::Depreciacoes(s);
+    r.DA = razao::DepreciacaoAcumulada(c, r.BD, p);
+    Transferencias(r, g, bDeprecTransfBruta);
+    r.DM = {Soma(c.C130, p.M[7]), Subtrai(Soma(c.C138, p.M[8]), g[G10].M[8]), Soma(c.C162, p.M[11])};
     r.CDA = c.C90;
     r.CDM = 0;
-    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+    r.VL = razao::Diferenca(r.VC, r.DA);
 
     // The running values of the account.
     auto& R = m_correntes;
     if (registro.Mes == m_parametros.dcalde || m_parametros.dcalde == m_parametros.dcalat) {
-        R[0] += c.C114 - c.C130 + g[G4].M[5] - g[G0].M[5] + g[G1].M[5];
-        R[1] += c.C122 - c.C138;
+        R[0] = Soma(R[0], Subtrai(Soma(c.C114, g[G4].M[5], g[G1].M[5]), Soma(c.C130, g[G0].M[5])));
+        R[1] = Soma(R[1], Subtrai(c.C122, c.C138));
     }
     if (m_mes == m_parametros.dcalde)
-        R[2] += R[0];
-    R[2] += g[G0].M[1] - g[G1].M[1] - r.BD[0] - g[G1].M[5] + g[G0].M[5] + r.DM[0];
+        R[2] = Soma(R[2], R[0]);
+    R[2] = Soma(R[2], Subtrai(Soma(g[G0].M[1], g[G0].M[5], r.DM[0]), Soma(g[G1].M[1], r.BD[0], g[G1].M[5])));
     if (CMemorias* memorias = Memorias(); memorias && memorias->Acumulador10001()) {
         // 11001 to 11003: positions 1000 to 1002 of the accumulators from 10001.
         for (std::size_t k = 0; k < 3; ++k)
@@ -702,66 +458,30 @@ void CMARazao::ResumoSemCalculo()
     const auto& g = m_grupos;
     const auto& e = m_entradas;
     razao::Resumo& r = m_resumo;
-    const auto soma = [&](std::initializer_list<std::size_t> grupos, auto campo) {
-        std::int64_t total = 0;
-        for (std::size_t i : grupos)
-            total += campo(g[i]);
-        return total;
-    };
-    const auto A = [](const Vetor& v) { return v.A; };
-    const auto D = [](const Vetor& v) { return v.D; };
-    const auto M = [](std::size_t k) { return [k](const Vetor& v) { return v.M[k]; }; };
+    const Vetor s = SomaS(g);
+    const Vetor p = SomaP(g);
+    Vetor totais = g[G2];
+    totais += g[G3];
+    const razao::Tripla parciais = razao::Depreciacoes(p);
 
     r.VC = {0, 0, 0};
-    r.SA = {soma({G2, G3, G4, G5, G9}, A) + g[G1].A + g[G1].M[0] + g[G1].M[1] - g[G0].A - g[G0].M[0] - g[G0].M[1] -
-                e[0] - e[2],
-            soma({G2, G3, G4, G5, G9}, D) + g[G1].D - g[G0].D - e[1],
-            soma({G2, G3, G4, G5}, M(9)) + g[G1].M[9] - g[G0].M[9]};
+    r.SA = {Subtrai(Soma(s.A, g[G9].A, g[G1].A, g[G1].M[0], g[G1].M[1]), Soma(g[G0].A, g[G0].M[0], g[G0].M[1], e[0], e[2])),
+            Subtrai(Soma(s.D, g[G9].D, g[G1].D), Soma(g[G0].D, e[1])), Subtrai(Soma(s.M[9], g[G1].M[9]), g[G0].M[9])};
     r.CM = 0;
-    r.BD = {soma({G2, G3, G4, G5}, M(5)) + soma({G2, G3, G4, G5}, M(7)),
-            soma({G2, G3, G4, G5}, M(6)) + soma({G2, G3, G4, G5}, M(8)),
-            soma({G2, G3, G4, G5}, M(10)) + soma({G2, G3, G4, G5}, M(11))};
-    r.DA = {soma({G2, G3}, M(5)) + soma({G2, G3}, M(7)) - g[G10].M[7],
-            r.BD[1] + soma({G4, G5}, M(6)) + soma({G4, G5}, M(8)) - g[G10].M[8],
-            r.BD[2] + soma({G4, G5}, M(10)) + soma({G4, G5}, M(11))};
-    r.DS = {g[G1].M[5] + g[G1].M[7], g[G1].M[6] + g[G1].M[8], g[G1].M[10] + g[G1].M[11]};
-    r.DE = {g[G0].M[5] + g[G0].M[7], g[G0].M[6] + g[G0].M[8], g[G0].M[10] + g[G0].M[11]};
-    if (bDeprecTransfBruta == 0) {
-        r.DE[0] -= g[G11].M[7];
-        r.DE[1] -= g[G11].M[8];
-        r.DE[2] -= g[G11].M[11];
-    }
-    r.DM = {soma({G4, G5}, M(7)) - g[G10].M[7], soma({G4, G5}, M(8)) - g[G10].M[8], soma({G4, G5}, M(11))};
+    r.BD = razao::Depreciacoes(s);
+    r.DA = {Subtrai(razao::Depreciacoes(totais)[0], g[G10].M[7]), Subtrai(Soma(r.BD[1], parciais[1]), g[G10].M[8]),
+            Soma(r.BD[2], parciais[2])};
+    Transferencias(r, g, bDeprecTransfBruta);
+    r.DM = {Subtrai(p.M[7], g[G10].M[7]), Subtrai(p.M[8], g[G10].M[8]), p.M[11]};
     r.CDA = 0;
     r.CDM = 0;
-    r.VL = {r.VC[0] - r.DA[0], r.VC[1] - r.DA[1], r.VC[2] - r.DA[2]};
+    r.VL = razao::Diferenca(r.VC, r.DA);
 }
 
 razao::Incrementos CMARazao::IncrementosMes() const
 {
     const auto& g = m_grupos;
-    const auto& r = m_resumo;
-    const auto S = [&](auto campo) { return campo(g[G2]) + campo(g[G3]) + campo(g[G4]) + campo(g[G5]); };
-    return {m_entradas[0],
-            g[G0].A + g[G0].M[0] + g[G0].M[1],
-            r.DE[0],
-            g[G1].A + g[G1].M[0] + g[G1].M[1],
-            r.DS[0],
-            r.CM,
-            r.DM[0],
-            r.DM[1],
-            S([](const Vetor& v) { return v.A; }),
-            r.BD[0],
-            r.CDA,
-            r.CDM,
-            m_entradas[3],
-            g[G0].M[9],
-            r.DE[2],
-            g[G1].M[9],
-            r.DS[2],
-            r.DM[2],
-            S([](const Vetor& v) { return v.M[9]; }),
-            r.BD[2]};
+    return razao::IncrementosDoMes(m_resumo, m_entradas, Soma(g[G0].A, g[G0].M[0], g[G0].M[1]), Soma(g[G1].A, g[G1].M[0], g[G1].M[1]), g[G0], g[G1], SomaS(g));
 }
 
 void CMARazao::AcumulaTotais()

@@ -8,43 +8,36 @@
 #pragma once
 
 #include "ZTCPGeradorS/data/Interfaces.h"
-#include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
-#include "idl/suite/IAcessoFiliais.h"
-#include "idl/suite/IArquivoCalculo.h"
-#include "idl/suite/IBens.h"
-#include "idl/suite/IIndicesMoeda.h"
-#include "idl/suite/IPlanoPatrimonial.h"
-#include "idl/suite/IPlanoQK.h"
-#include "idl/suite/ITransacoes.h"
-#include "platform/com/ComPtr.h"
+#include "ZTCPGeradorS/reports/razao/QuadroRazao.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
-class CMARazao : public EntradaRazao {
+// The movement groups: G0 transfers in, G1 out, G2 total write-offs, G3 total sales, G4
+// partial write-offs, G5 partial sales, G8 splits, G9 partial write-offs of an asset with a
+// later transfer between accounts, G10 and G11 transfers out and in of assets whose start of
+// use falls in the transfer's month (gross transfer depreciation off). 6 and 7 stay empty.
+// The running values R0 to R2 of the account besides.
+struct EstadoRazaoContabil : razao::EstadoRazao<razao::GrupoMovimento, 12> {
+    std::array<std::int64_t, 3> m_correntes{};  // R0, R1, R2
+};
+
+class CMARazao : public razao::QuadroRazao<EntradaRazao, EstadoRazaoContabil> {
 public:
     CMARazao();
-    virtual ~CMARazao();
-    CMARazao(const CMARazao&) = delete;
-    CMARazao& operator=(const CMARazao&) = delete;
+    ~CMARazao() override;
 
     // True when the report ended normally.
     bool Imprime();
 
-    // ---- One account and month (the current month m_mes) --------------------------------
-    // The movement groups: G0 transfers in, G1 out, G2 total write-offs, G3 total sales, G4
-    // partial write-offs, G5 partial sales, G8 splits, G9 partial write-offs of an asset with
-    // a later transfer between accounts, G10 and G11 transfers out and in of assets whose
-    // start of use falls in the transfer's month (gross transfer depreciation off). 6 and 7
-    // stay empty.
-    using sFilhos = razao::LinhaMovimento;
-    static constexpr std::size_t kGrupos = 12;
+    // The run state, for the computation tests.
+    EstadoRazaoContabil& Estado() { return EstadoDaExecucao(); }
+    const EstadoRazaoContabil& Estado() const { return EstadoDaExecucao(); }
 
+    // ---- One account and month (the current month m_mes) --------------------------------
     // Fills the seven movement lists and the accumulators for account `conta`, looking at
     // every loaded transfer.
     void CalculaMes(DWORD conta);
@@ -56,85 +49,30 @@ public:
     bool ColetaTransacoes(DWORD idBem, WORD mes) const;
     // The summary block of a month with calculation record `c`, and the running values
     // (written into the accumulators 11001 to 11003).
-    void ResumoCalculado(const RegCalculoMensal& c);
+    void ResumoCalculado(const RegCalculoMensal& c) override;
     // The summary block of a month without one.
-    void ResumoSemCalculo();
+    void ResumoSemCalculo() override;
     // The month's increments of the twenty totals (variables 1801 to 1830, in their order).
     razao::Incrementos IncrementosMes() const;
     // The month into the account totals and, increment by increment, into the branch totals;
     // the flag characters of both.
-    void AcumulaTotais();
-
-    void AcumulaEntrada(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3);
-    void AcumulaEntradaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial);
-    void AcumulaSaidaTransf(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3, char conta, char filial);
-    void AcumulaBaixaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3);
-    void AcumulaBaixaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3);
-    void AcumulaVendaTotal(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3);
-    void AcumulaVendaParcial(WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3);
-
-    void LimpaListas();
-    void ZeraAcumuladores();
-    void ZeraResumo();
-    void ZeraTotaisConta();
-
-    // ---- The state of a run (read and set by the tests of the computation) ----------------
-    razao::Movimentos m_movimentos;             // of the branch
-    std::vector<RegCalculoMensal> m_calculos;   // of the branch, by account and month
-    razao::Filiais m_filiais;                   // the selected branches
-    std::array<LONG, 6> m_tiposValor{};         // VO, AD, LT, DE, CE, VS
-    DWORD m_nNatureza = 0;                      // of the current account (2 = debit)
-    WORD m_mes = 0;                             // the current month
-    std::int32_t bDeprecTransfBruta = 0;
-    std::array<std::int64_t, 4> m_entradas{};   // E0 to E3
-    std::array<razao::GrupoMovimento, kGrupos> m_grupos{};
-    razao::Listas m_listas{};
-    razao::Resumo m_resumo{};
-    std::array<std::int64_t, 3> m_correntes{};  // R0, R1, R2
-    razao::Totais m_totaisConta;
-    razao::Totais m_totaisFilial;
-    qk::com::ComPtr<IBens> m_pBens;
+    void AcumulaTotais() override;
 
 private:
-    bool AbreServidores();
-    void SelecionaIndice();
     void CarregaFiliais(WORD filial);
-    bool ImprimeFilial();
+    void ImprimeFilial() override;
     bool ImprimeFilialEmolurada(WORD filial);
-    void CarregaContas();
-    void MarcaTiposValor();
-    void ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta, const RegContaPatrimonial& patrimonial);
-    void ImprimeResumo();
-    void ImprimeTotaisConta();
-    void ImprimeTotaisFilial();
     void LiberaFilial();
     void LiberaServidores();
-    bool FilialSelecionada(WORD filial) const { return m_filiais.Selecionada(filial); }
-    // The attribute record of an asset (slot 74), zeroed before the read.
-    HRESULT LeChave(DWORD idBem, ChaveBem& chave);
-    // A movement's vector, negated when its nature differs from the account's.
-    razao::Vetor ComNatureza(razao::Vetor v, DWORD atributos) const;
-    CMemorias* Memorias() const { return m_contexto.pMemorias; }
+    void CarregouPeriodo() override;
+    void IniciaConta(const DCP_REL_REGISTRO_CONTA& conta) override;
+    void CalculaMesDaConta(DWORD id) override { CalculaMes(id, m_transferenciasPorConta.Da(id, m_mes)); }
+    void ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta) override { ImprimeCabecalhoPatrimonial(conta); }
 
-    CImpressao m_impressao;
     CInterfaces m_interfaces;
-    RegPropriedades m_propriedades{};
-    FiltroCalculo m_filtro{};
     DEF_FILIAIS_ATIVAS m_flags{};               // the user's visible branches
     std::vector<WORD> m_todasFiliais;           // the company's branch numbers
     std::vector<DCP_REL_REGISTRO_CONTA> m_contasProprias;   // when the request gives none
     std::span<DCP_REL_REGISTRO_CONTA> m_contas;
-    RegContaPlano m_itemConta{};
-    Registro32 m_indices{};
-    razao::IndicesPorMes m_indicesPorMes;   // the months read in this run
-    std::string m_empresa;
-    WORD m_usuario = 0;
-    LONG m_secao = 0;
-
-    qk::com::ComPtr<IIndicesMoeda> m_pIndices;
-    qk::com::ComPtr<IAcessoFiliais> m_pAcesso;
-    qk::com::ComPtr<IPlanoQK> m_pPlano;
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPatrimonial;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IArquivoCalculo> m_pArquivo;
+    razao::TransferenciasPorConta m_transferenciasPorConta;   // of the branch's transfers
 };

@@ -143,7 +143,35 @@ Celulas::Celulas(const RegCalculoMensal& c)
 {
 }
 
+Tripla Depreciacoes(const Vetor& v)
+{
+    return {moeda::Soma(v.M[5], v.M[7]), moeda::Soma(v.M[6], v.M[8]), moeda::Soma(v.M[10], v.M[11])};
+}
+
+Tripla SomaTriplas(const Tripla& a, const Tripla& b)
+{
+    return {moeda::Soma(a[0], b[0]), moeda::Soma(a[1], b[1]), moeda::Soma(a[2], b[2])};
+}
+
+Tripla Diferenca(const Tripla& a, const Tripla& b)
+{
+    return {moeda::Subtrai(a[0], b[0]), moeda::Subtrai(a[1], b[1]), moeda::Subtrai(a[2], b[2])};
+}
+
+Tripla DepreciacaoAcumulada(const Celulas& c, const Tripla& bd, const Vetor& p)
+{
+    const Tripla parciais = Depreciacoes(p);
+    return {moeda::Soma(moeda::Subtrai(c.C114, bd[0]), parciais[0]), moeda::Soma(moeda::Subtrai(c.C122, bd[1]), parciais[1]),
+            moeda::Soma(moeda::Subtrai(c.C154, bd[2]), parciais[2])};
+}
+
 // ---- Movement lists ---------------------------------------------------------------------
+
+WORD MesDe(WORD dia)
+{
+    return DiaParaCompetencia(&dia);
+}
+
 
 void AcumulaLinha(std::vector<LinhaMovimento>& lista, WORD dia, std::int64_t v1, std::int64_t v2, std::int64_t v3,
                   char marca1, char marca2)
@@ -153,9 +181,9 @@ void AcumulaLinha(std::vector<LinhaMovimento>& lista, WORD dia, std::int64_t v1,
         lista.push_back({dia, {v1, v2, v3}, {marca1, marca2}});
         return;
     }
-    mesmoDia->Valores[0] += v1;
-    mesmoDia->Valores[1] += v2;
-    mesmoDia->Valores[2] += v3;
+    mesmoDia->Valores[0] = moeda::Soma(mesmoDia->Valores[0], v1);
+    mesmoDia->Valores[1] = moeda::Soma(mesmoDia->Valores[1], v2);
+    mesmoDia->Valores[2] = moeda::Soma(mesmoDia->Valores[2], v3);
     if (marca1 == 's')
         mesmoDia->Marcas[0] = 's';
     if (marca2 == 's')
@@ -172,7 +200,14 @@ bool TemLinhas(const Listas& listas)
 void Totais::Soma(const Incrementos& incrementos)
 {
     for (std::size_t i = 0; i < kNumeroTotais; ++i)
-        Valores[i] += incrementos[i];
+        Valores[i] = moeda::Soma(Valores[i], incrementos[i]);
+}
+
+Incrementos IncrementosDoMes(const Resumo& r, const std::array<std::int64_t, 4>& e, std::int64_t entrouA,
+                             std::int64_t saiuA, const Vetor& entrou, const Vetor& saiu, const Vetor& s)
+{
+    return {e[0], entrouA, r.DE[0],     saiuA,      r.DS[0],  r.CM,    r.DM[0], r.DM[1], s.A,    r.BD[0],
+            r.CDA, r.CDM, e[3], entrou.M[9], r.DE[2], saiu.M[9], r.DS[2], r.DM[2], s.M[9], r.BD[2]};
 }
 
 Registro720 RegistroTotais(const Totais& totais, bool sufixos)
@@ -207,11 +242,11 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
         memorias->SetRegistro32(&indices);
     TextoMa(&mes, texto);
     std::memcpy(linha.Data, texto, sizeof linha.Data);
-    Preenche(linha, "Saldo do Mês Anterior", r.SA[0] + (forma.saldoMaisUm ? 1 : 0), r.SA[1], r.SA[2]);
+    Preenche(linha, "Saldo do Mês Anterior", moeda::Soma(r.SA[0], forma.saldoMaisUm ? 1 : 0), r.SA[1], r.SA[2]);
     if (memorias)
         memorias->SetRegistro80(&linha);
     if (forma.saldoNoAcumulador) {
-        r.SA[0] += 1;
+        r.SA[0] = moeda::Soma(r.SA[0], 1);
         if (memorias && memorias->Acumulador10001())
             memorias->Acumulador10001()[0] = EmDouble(r.SA[0]);
     }
@@ -246,7 +281,7 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
     using Corrigido = FormaFaixas::Corrigido;
     if (forma.corrigido == Corrigido::SempreMaisUm || r.VC[0] != 0) {
         const std::int64_t mais = forma.corrigido == Corrigido::NaoZero ? 0 : 1;
-        Preenche(linha, "Valor Corrigido", r.VC[0] + mais, r.VC[1], r.VC[2]);
+        Preenche(linha, "Valor Corrigido", moeda::Soma(r.VC[0], mais), r.VC[1], r.VC[2]);
         ImprimeLinha(impressao, memorias, linha, kFaixaCorrigido);
     }
     if (r.DE[0] != 0) {

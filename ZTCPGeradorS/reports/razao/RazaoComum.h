@@ -138,6 +138,35 @@ struct Celulas {
     std::int64_t C58, C66, C74, C82, C90, C114, C122, C130, C138, C146, C154, C162;
 };
 
+// S: the write-offs and sales of a month's groups (2 to 5); P: the partial ones (4 and 5).
+template <class Grupos>
+Vetor SomaS(const Grupos& g)
+{
+    Vetor s = g[G2];
+    s += g[G3];
+    s += g[G4];
+    s += g[G5];
+    return s;
+}
+template <class Grupos>
+Vetor SomaP(const Grupos& g)
+{
+    Vetor p = g[G4];
+    p += g[G5];
+    return p;
+}
+
+// The summary's sums as the ledgers form them; every sum and difference wraps
+// (moeda::Soma, moeda::Subtrai): the amounts come from the company's files unchecked.
+// The depreciation triple of a vector: M5 + M7, M6 + M8, M10 + M11 (BD, DS, DE).
+Tripla Depreciacoes(const Vetor& v);
+// a + b and a - b, amount by amount (VL = VC - DA).
+Tripla SomaTriplas(const Tripla& a, const Tripla& b);
+Tripla Diferenca(const Tripla& a, const Tripla& b);
+// DA with a calculation record: C114 - BD0, C122 - BD1, C154 - BD2, each plus the depreciation
+// triple of the partial movements `p`.
+Tripla DepreciacaoAcumulada(const Celulas& c, const Tripla& bd, const Vetor& p);
+
 // Currency and the ledgers' integer amounts.
 inline CY Moeda(std::int64_t v)
 {
@@ -194,6 +223,13 @@ struct Totais {
     void Soma(const Incrementos& incrementos);
     void ZeraValores() { Valores = {}; }
 };
+
+// The month's increments of the twenty totals (variables 1801 to 1830, in their order): the
+// entries E0 and E3, the transfers' amounts in and out (1803, 1807: each ledger its own sum),
+// the summary block's figures, and the transfers in and out (M9) and the write-offs and sales
+// `s` (A, M9) of the month.
+Incrementos IncrementosDoMes(const Resumo& r, const std::array<std::int64_t, 4>& entradas, std::int64_t entrouA,
+                             std::int64_t saiuA, const Vetor& entrou, const Vetor& saiu, const Vetor& s);
 
 // The record of bands 14 and 15: the eleven labels (with the suffixes that bytes 712 and
 // 713 ask for when `sufixos`), the totals and the flag characters.
@@ -405,6 +441,9 @@ std::size_t Inicio(const std::vector<Registro>& lista, DWORD conta, ChaveConta c
     }
     return inicio;
 }
+
+// The month of a day (its accounting month).
+WORD MesDe(WORD dia);
 
 // The kind of a transaction (flags bits 1 to 8).
 inline unsigned Tipo(const RegTransacao& t)

@@ -126,11 +126,13 @@ protected:
     explicit MesDoRazao(const std::string& bens)
     {
         Sql(bens);
-        r_.m_pBens = Aberto<IBens>(CLSID_Bens);
-        r_.m_filiais.Inclui(1);
-        r_.m_filiais.Inclui(2);
-        r_.m_tiposValor = {1, 0, 0, 0, 0, 0};
-        r_.m_mes = kMar;
+        constexpr servidores::Passo kBens[] = {servidores::Cria(servidores::Servidor::Bens),
+                                               servidores::Abre(servidores::Servidor::Bens)};
+        EXPECT_TRUE(r_.Estado().m_servidores.Executa(kBens, servidores::Abertura{kEmpresa, 1, 0}));
+        r_.Estado().m_filiais.Inclui(1);
+        r_.Estado().m_filiais.Inclui(2);
+        r_.Estado().m_tiposValor = {1, 0, 0, 0, 0, 0};
+        r_.Estado().m_mes = kMar;
     }
 
     void Calcula(DWORD conta)
@@ -140,7 +142,7 @@ protected:
         r_.CalculaMes(conta);
     }
 
-    std::size_t Linhas(razao::Lista lista) const { return r_.m_listas[lista].size(); }
+    std::size_t Linhas(razao::Lista lista) const { return r_.Estado().m_listas[lista].size(); }
 
     Razao r_;
 };

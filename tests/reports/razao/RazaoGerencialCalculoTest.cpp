@@ -39,15 +39,15 @@ using razao::Tripla;
 
 void Preenche(CMARazaoGerencial& r, int bruta)
 {
-    r.bDeprecTransfBruta = bruta;
+    r.Estado().bDeprecTransfBruta = bruta;
     for (int x = 0; x < 6; ++x) {
-        r.m_grupos[x].A = A(x);
-        r.m_grupos[x].D = D(x);
+        r.Estado().m_grupos[x].A = A(x);
+        r.Estado().m_grupos[x].D = D(x);
         for (int i = 0; i < 12; ++i)
-            r.m_grupos[x].M[i] = M(x, i);
+            r.Estado().m_grupos[x].M[i] = M(x, i);
     }
     for (int k = 0; k < 4; ++k)
-        r.m_entradas[k] = E(k);
+        r.Estado().m_entradas[k] = E(k);
 }
 
 Tripla VC()
@@ -144,12 +144,12 @@ TEST_P(ResumoRazaoGerencial, EachSymbolFollowsItsRow)
         SCOPED_TRACE(bruta);
         CMARazaoGerencial r;
         Preenche(r, bruta);
-        r.m_mes = kMar;
+        r.Estado().m_mes = kMar;
         if (caso.calculado)
             r.ResumoCalculado(Calculo());
         else
             r.ResumoSemCalculo();
-        EXPECT_EQ(caso.obtido(r.m_resumo), caso.esperado());
+        EXPECT_EQ(caso.obtido(r.Estado().m_resumo), caso.esperado());
     }
 }
 
@@ -164,7 +164,7 @@ TEST(TotaisRazaoGerencial, EachTotalAddsItsRowAndTheReportTheSumOfTheMonths)
         CMARazaoGerencial r;
         Preenche(r, bruta);
         r.ResumoCalculado(Calculo());
-        const razao::Resumo& s = r.m_resumo;
+        const razao::Resumo& s = r.Estado().m_resumo;
         const razao::Incrementos esperado = {
             E(0),                 // 1801
             A(0) + M(0, 0),       // 1803
@@ -196,10 +196,10 @@ TEST(TotaisRazaoGerencial, EachTotalAddsItsRowAndTheReportTheSumOfTheMonths)
         const razao::Incrementos segundo = r.IncrementosMes();
         r.AcumulaTotais();
         for (std::size_t i = 0; i < esperado.size(); ++i) {
-            EXPECT_EQ(r.m_totaisConta.Valores[i], esperado[i] + segundo[i]) << i;
-            EXPECT_EQ(r.m_totaisRelatorio.Valores[i], esperado[i] + segundo[i]) << i;
+            EXPECT_EQ(r.Estado().m_totaisConta.Valores[i], esperado[i] + segundo[i]) << i;
+            EXPECT_EQ(r.Estado().m_totaisFilial.Valores[i], esperado[i] + segundo[i]) << i;
         }
-        const Registro720 registro = razao::RegistroTotais(r.m_totaisConta, false);
+        const Registro720 registro = razao::RegistroTotais(r.Estado().m_totaisConta, false);
         EXPECT_STREQ(registro.Rotulos[1], "Entrada por Transferência");
         EXPECT_EQ(std::string(registro.Marcas, 4), std::string(4, '\0'));
     }
@@ -218,69 +218,69 @@ protected:
 
 TEST_F(MesRazaoGerencial, EntriesOfTheAccountBranchMonthAndBaseMakeOneLineADay)
 {
-    r_.m_movimentos.entradas = {EntradaGerencial(3, 5, 1, 0), EntradaGerencial(3, 5, 2, 0), EntradaGerencial(4, 5, 3, 0),
+    r_.Estado().m_movimentos.entradas = {EntradaGerencial(3, 5, 1, 0), EntradaGerencial(3, 5, 2, 0), EntradaGerencial(4, 5, 3, 0),
                                 EntradaGerencial(5, 5, 1, 1), EntradaGerencial(6, 6, 1, 0), EntradaGerencial(7, 0, 1, 0)};
     // Loaded by account: those of account 0 come first and belong to no managerial account.
-    std::stable_sort(r_.m_movimentos.entradas.begin(), r_.m_movimentos.entradas.end(),
+    std::stable_sort(r_.Estado().m_movimentos.entradas.begin(), r_.Estado().m_movimentos.entradas.end(),
                      [](const auto& a, const auto& b) { return a.ContaGerencial < b.ContaGerencial; });
     Calcula(5);
     ASSERT_EQ(Linhas(razao::kEntrada), 1u);
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Valores, (Tripla{20000, 40000, 80000}));
-    EXPECT_EQ(r_.m_entradas, (std::array<std::int64_t, 4>{20000, 40000, 60000, 80000}));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][0].Valores, (Tripla{20000, 40000, 80000}));
+    EXPECT_EQ(r_.Estado().m_entradas, (std::array<std::int64_t, 4>{20000, 40000, 60000, 80000}));
 }
 
 TEST_F(MesRazaoGerencial, ATransferBetweenBothAccountsOfTheReportCountsOnceOutAndOnceIn)
 {
-    r_.m_movimentos.transferencias = {TransacaoGerencial(1, 10, 11, 0x400, 1, 5, 2, 5)};
+    r_.Estado().m_movimentos.transferencias = {TransacaoGerencial(1, 10, 11, 0x400, 1, 5, 2, 5)};
     Calcula(5);
-    EXPECT_EQ(r_.m_grupos[1].A, 3240000);
-    EXPECT_EQ(r_.m_grupos[0].A, 3240000);
+    EXPECT_EQ(r_.Estado().m_grupos[1].A, 3240000);
+    EXPECT_EQ(r_.Estado().m_grupos[0].A, 3240000);
     ASSERT_EQ(Linhas(razao::kSaidaTransf), 1u);
     ASSERT_EQ(Linhas(razao::kEntradaTransf), 1u);
-    EXPECT_EQ(r_.m_listas[razao::kSaidaTransf][0].Valores, (Tripla{4600000, 3320000, 100000}));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kSaidaTransf][0].Valores, (Tripla{4600000, 3320000, 100000}));
 }
 
 TEST_F(MesRazaoGerencial, ATransferCountsOnlyWithTheManagerialOrBranchBitAndSelectedBranches)
 {
-    r_.m_movimentos.transferencias = {
+    r_.Estado().m_movimentos.transferencias = {
         TransacaoGerencial(1, 10, 11, 0x200, 1, 5, 1, 6),    // neither bit
         TransacaoGerencial(1, 11, 11, 0x10000, 3, 5, 1, 5),  // origin branch not selected: in only
         TransacaoGerencial(1, 12, 11, 0x400, 1, 5, 3, 6),    // to another account: out only
     };
     Calcula(5);
     ASSERT_EQ(Linhas(razao::kSaidaTransf), 1u);
-    EXPECT_EQ(r_.m_listas[razao::kSaidaTransf][0].Dia, Dia(12));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kSaidaTransf][0].Dia, Dia(12));
     ASSERT_EQ(Linhas(razao::kEntradaTransf), 1u);
-    EXPECT_EQ(r_.m_listas[razao::kEntradaTransf][0].Dia, Dia(11));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntradaTransf][0].Dia, Dia(11));
     Calcula(6);
     EXPECT_EQ(Linhas(razao::kEntradaTransf), 0u) << "branch 3 is not selected";
 }
 
 TEST_F(MesRazaoGerencial, WriteOffsSalesAndMergesByKindAndBaseAndSplitsNever)
 {
-    r_.m_movimentos.baixas = {TransacaoGerencial(1, 3, 5, 0, 1, 5), TransacaoGerencial(1, 4, 6, 0, 1, 5), TransacaoGerencial(2, 5, 5, 0, 1, 5)};
-    r_.m_movimentos.vendas = {TransacaoGerencial(1, 6, 7, 0, 1, 5), TransacaoGerencial(1, 7, 8, 0, 1, 5)};
-    r_.m_movimentos.aglutinacoes = {TransacaoGerencial(1, 8, 20, 0, 1, 5), TransacaoGerencial(1, 9, 10, 0, 1, 5)};
-    r_.m_movimentos.desmembramentos = {TransacaoGerencial(1, 9, 9, 0, 1, 5)};
+    r_.Estado().m_movimentos.baixas = {TransacaoGerencial(1, 3, 5, 0, 1, 5), TransacaoGerencial(1, 4, 6, 0, 1, 5), TransacaoGerencial(2, 5, 5, 0, 1, 5)};
+    r_.Estado().m_movimentos.vendas = {TransacaoGerencial(1, 6, 7, 0, 1, 5), TransacaoGerencial(1, 7, 8, 0, 1, 5)};
+    r_.Estado().m_movimentos.aglutinacoes = {TransacaoGerencial(1, 8, 20, 0, 1, 5), TransacaoGerencial(1, 9, 10, 0, 1, 5)};
+    r_.Estado().m_movimentos.desmembramentos = {TransacaoGerencial(1, 9, 9, 0, 1, 5)};
     // The first sale without bit 0 of its flags still counts.
-    r_.m_movimentos.vendas[0].Atributos &= ~1u;
+    r_.Estado().m_movimentos.vendas[0].Atributos &= ~1u;
     Calcula(5);
     EXPECT_EQ(Linhas(razao::kBaixaTotal), 1u);
     EXPECT_EQ(Linhas(razao::kBaixaParcial), 1u);
     EXPECT_EQ(Linhas(razao::kVendaTotal), 1u);
     EXPECT_EQ(Linhas(razao::kVendaParcial), 1u);
     EXPECT_EQ(Linhas(razao::kAglutinacao), 1u);
-    EXPECT_EQ(r_.m_grupos[2].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[4].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[3].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[5].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[0].A + r_.m_grupos[1].A, 0);
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[4].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[3].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[5].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[0].A + r_.Estado().m_grupos[1].A, 0);
 
     // All six bases: the AD write-off counts too; an asset of base 7 as well.
-    r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
-    r_.m_movimentos.baixas.push_back(TransacaoGerencial(4, 3, 5, 0, 1, 5));
+    r_.Estado().m_tiposValor = {1, 1, 1, 1, 1, 1};
+    r_.Estado().m_movimentos.baixas.push_back(TransacaoGerencial(4, 3, 5, 0, 1, 5));
     Calcula(5);
-    EXPECT_EQ(r_.m_grupos[2].A, 3 * 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, 3 * 4600000);
     EXPECT_EQ(Linhas(razao::kBaixaTotal), 2u) << "two days";
 }
 

@@ -42,14 +42,14 @@ constexpr int kG8 = 8;
 // Groups 6 and 7 are filled too: they must play no part.
 void Preenche(CMAResumoContaNivel& r)
 {
-    for (int x = 0; x < static_cast<int>(CMAResumoContaNivel::kGrupos); ++x) {
-        r.m_grupos[x].A = A(x);
-        r.m_grupos[x].D = D(x);
+    for (int x = 0; x < static_cast<int>(EstadoResumoConta::kGrupos); ++x) {
+        r.Estado().m_grupos[x].A = A(x);
+        r.Estado().m_grupos[x].D = D(x);
         for (int i = 0; i < 12; ++i)
-            r.m_grupos[x].M[i] = M(x, i);
+            r.Estado().m_grupos[x].M[i] = M(x, i);
     }
     for (int k = 0; k < 4; ++k)
-        r.m_entradas[k] = E(k);
+        r.Estado().m_entradas[k] = E(k);
 }
 
 Tripla VC()
@@ -129,15 +129,15 @@ TEST_P(ResumoContaNivelTabela, EachSymbolFollowsItsRow)
     const CasoResumo& caso = GetParam();
     CMAResumoContaNivel r;
     Preenche(r);
-    r.m_mes = kMar;
+    r.Estado().m_mes = kMar;
     // A block left from an earlier month must not leak into this one.
-    r.m_resumo.VC = {1, 2, 3};
-    r.m_resumo.CDM = 4;
+    r.Estado().m_resumo.VC = {1, 2, 3};
+    r.Estado().m_resumo.CDM = 4;
     if (caso.calculado)
         r.ResumoCalculado(Calculo());
     else
         r.ResumoSemCalculo();
-    EXPECT_EQ(caso.obtido(r.m_resumo), caso.esperado());
+    EXPECT_EQ(caso.obtido(r.Estado().m_resumo), caso.esperado());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelas, ResumoContaNivelTabela, ::testing::ValuesIn(kCasosResumo));
@@ -149,7 +149,7 @@ TEST(TotaisResumoContaNivel, EachTotalAddsItsRowAndTheReportTheSumOfTheMonths)
     CMAResumoContaNivel r;
     Preenche(r);
     r.ResumoCalculado(Calculo());
-    const razao::Resumo& s = r.m_resumo;
+    const razao::Resumo& s = r.Estado().m_resumo;
     const razao::Incrementos esperado = {
         E(0),                           // 1801
         A(0) + M(0, 0) + M(0, 1),       // 1803
@@ -182,17 +182,17 @@ TEST(TotaisResumoContaNivel, EachTotalAddsItsRowAndTheReportTheSumOfTheMonths)
     EXPECT_EQ(segundo[10], 0) << "CDA";
     r.AcumulaTotais();
     for (std::size_t i = 0; i < esperado.size(); ++i)
-        EXPECT_EQ(r.m_totaisConta.Valores[i], esperado[i] + segundo[i]) << i;
+        EXPECT_EQ(r.Estado().m_totaisConta.Valores[i], esperado[i] + segundo[i]) << i;
 
     // The next account: its totals start from zero, the report's run on.
     r.ZeraTotaisConta();
     r.ResumoCalculado(Calculo());
     r.AcumulaTotais();
     for (std::size_t i = 0; i < esperado.size(); ++i) {
-        EXPECT_EQ(r.m_totaisConta.Valores[i], esperado[i]) << i;
-        EXPECT_EQ(r.m_totaisRelatorio.Valores[i], 2 * esperado[i] + segundo[i]) << i;
+        EXPECT_EQ(r.Estado().m_totaisConta.Valores[i], esperado[i]) << i;
+        EXPECT_EQ(r.Estado().m_totaisFilial.Valores[i], 2 * esperado[i] + segundo[i]) << i;
     }
-    const Registro720 registro = razao::RegistroTotais(r.m_totaisConta, false);
+    const Registro720 registro = razao::RegistroTotais(r.Estado().m_totaisConta, false);
     EXPECT_STREQ(registro.Rotulos[1], "Entrada por Transferência");
     EXPECT_STREQ(registro.Rotulos[3], "Saída por Transferência");
 }
@@ -254,66 +254,66 @@ TEST_P(TransferenciaResumoContaNivel, CountsOutAndInByItsAccountsBranchesAndBits
 {
     const CasoTransferencia& caso = GetParam();
     // Another transfer of the month before it: the walk does not stop at the first record.
-    r_.m_movimentos.transferencias = {Transacao(1, 9, 11, 0x10000, 1, 8, 2, 8), caso.transacao};
+    r_.Estado().m_movimentos.transferencias = {Transacao(1, 9, 11, 0x10000, 1, 8, 2, 8), caso.transacao};
     const RegTransacao antes = caso.transacao;
     Calcula(caso.conta);
-    EXPECT_EQ(r_.m_grupos[1].A, caso.saidas * 3240000);
-    EXPECT_EQ(r_.m_grupos[0].A, caso.entradas * 3240000);
-    EXPECT_EQ(r_.m_grupos[1].M[5], caso.saidas * 60000);
+    EXPECT_EQ(r_.Estado().m_grupos[1].A, caso.saidas * 3240000);
+    EXPECT_EQ(r_.Estado().m_grupos[0].A, caso.entradas * 3240000);
+    EXPECT_EQ(r_.Estado().m_grupos[1].M[5], caso.saidas * 60000);
     ASSERT_EQ(Linhas(razao::kSaidaTransf), static_cast<std::size_t>(caso.saidas));
     ASSERT_EQ(Linhas(razao::kEntradaTransf), static_cast<std::size_t>(caso.entradas));
     for (const auto lista : {razao::kSaidaTransf, razao::kEntradaTransf})
-        for (const razao::LinhaMovimento& linha : r_.m_listas[lista]) {
+        for (const razao::LinhaMovimento& linha : r_.Estado().m_listas[lista]) {
             EXPECT_EQ(linha.Dia, Dia(10));
             EXPECT_EQ(linha.Valores, (Tripla{4600000, 3320000, 100000}));
         }
-    EXPECT_EQ(std::memcmp(&r_.m_movimentos.transferencias[1], &antes, sizeof antes), 0) << "the record is unchanged";
+    EXPECT_EQ(std::memcmp(&r_.Estado().m_movimentos.transferencias[1], &antes, sizeof antes), 0) << "the record is unchanged";
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, TransferenciaResumoContaNivel, ::testing::ValuesIn(kTransferencias));
 
 TEST_F(MesResumoContaNivel, EntriesCountWhateverBitsTwoAndThreeAndOneLineADay)
 {
-    r_.m_movimentos.entradas = {Entrada(3, 0, 1, 0),       Entrada(3, 5, 1, 0, 4 | 8), Entrada(3, 5, 2, 0, 4),
+    r_.Estado().m_movimentos.entradas = {Entrada(3, 0, 1, 0),       Entrada(3, 5, 1, 0, 4 | 8), Entrada(3, 5, 2, 0, 4),
                                 Entrada(4, 5, 3, 0),       Entrada(5, 5, 1, 1),        Entrada(6, 5, 1, 7),
                                 Entrada(7, 6, 1, 0)};
     Calcula(5);
     ASSERT_EQ(Linhas(razao::kEntrada), 1u);
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Dia, Dia(3));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][0].Dia, Dia(3));
     // The amounts at 14, 22 and 38 of three entries.
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][0].Valores, (Tripla{30000, 60000, 120000}));
-    EXPECT_EQ(r_.m_entradas, (std::array<std::int64_t, 4>{30000, 60000, 90000, 120000}));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][0].Valores, (Tripla{30000, 60000, 120000}));
+    EXPECT_EQ(r_.Estado().m_entradas, (std::array<std::int64_t, 4>{30000, 60000, 90000, 120000}));
 
     // All six bases: an entry of base 7 still never counts; that of base AD now does.
-    r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
+    r_.Estado().m_tiposValor = {1, 1, 1, 1, 1, 1};
     Calcula(5);
     ASSERT_EQ(Linhas(razao::kEntrada), 2u);
-    EXPECT_EQ(r_.m_listas[razao::kEntrada][1].Dia, Dia(5));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kEntrada][1].Dia, Dia(5));
 }
 
 TEST_F(MesResumoContaNivel, WriteOffsCountWithoutTheirAttributesAndSalesWhateverBitZero)
 {
-    r_.m_movimentos.baixas = {Transacao(9, 3, 5, 0, 1, 5), Transacao(1, 4, 6, 0, 1, 5), Transacao(4, 5, 5, 0, 1, 5),
+    r_.Estado().m_movimentos.baixas = {Transacao(9, 3, 5, 0, 1, 5), Transacao(1, 4, 6, 0, 1, 5), Transacao(4, 5, 5, 0, 1, 5),
                               Transacao(1, 6, 6, 0, 3, 5)};
-    r_.m_movimentos.vendas = {Transacao(1, 6, 7, 0, 1, 5), Transacao(1, 7, 8, 0, 1, 5)};
-    r_.m_movimentos.vendas[0].Atributos &= ~1u;
-    r_.m_movimentos.vendas[1].Atributos &= ~1u;
+    r_.Estado().m_movimentos.vendas = {Transacao(1, 6, 7, 0, 1, 5), Transacao(1, 7, 8, 0, 1, 5)};
+    r_.Estado().m_movimentos.vendas[0].Atributos &= ~1u;
+    r_.Estado().m_movimentos.vendas[1].Atributos &= ~1u;
     Calcula(5);
     // The write-off of asset 9 counts as base VO; that of base 7 is not selected; branch 3 neither.
     ASSERT_EQ(Linhas(razao::kBaixaTotal), 1u);
-    EXPECT_EQ(r_.m_listas[razao::kBaixaTotal][0].Dia, Dia(3));
+    EXPECT_EQ(r_.Estado().m_listas[razao::kBaixaTotal][0].Dia, Dia(3));
     EXPECT_EQ(Linhas(razao::kBaixaParcial), 1u);
     EXPECT_EQ(Linhas(razao::kVendaTotal), 1u);
     EXPECT_EQ(Linhas(razao::kVendaParcial), 1u);
-    EXPECT_EQ(r_.m_grupos[2].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[3].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[4].A, 4600000);
-    EXPECT_EQ(r_.m_grupos[5].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[3].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[4].A, 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[5].A, 4600000);
 
     // All six bases: a movement of an asset whose base is outside 0 to 5 counts.
-    r_.m_tiposValor = {1, 1, 1, 1, 1, 1};
+    r_.Estado().m_tiposValor = {1, 1, 1, 1, 1, 1};
     Calcula(5);
-    EXPECT_EQ(r_.m_grupos[2].A, 2 * 4600000);
+    EXPECT_EQ(r_.Estado().m_grupos[2].A, 2 * 4600000);
     EXPECT_EQ(Linhas(razao::kBaixaTotal), 2u);
 }
 
