@@ -97,7 +97,8 @@ bool CImpressao::Inicia(bool /*completo*/)
     nLimitePagina = m_contexto.nLinhasPagina - nAlturaRodape;
     m_contexto.pMemorias->SetPagina(m_contexto.nPaginaInicial);
     m_formula.DefineMemorias(m_contexto.pMemorias);
-    m_formula.Conecta(EmpresaFormulas().c_str());
+    // The formula store is connected at the first stored formula (CFormula::Calcula): a
+    // layout without one never starts its server.
     return true;
 }
 

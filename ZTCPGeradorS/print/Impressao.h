@@ -49,9 +49,9 @@ public:
     const DEF_CONTEXTO_RELATORIO& Contexto() const { return m_contexto; }
 
     // Starts output: page buffer, output files (new, or appended to when the request's
-    // lCriarArquivo is 0), formula connection; the first page is pending. False when an
-    // output file cannot be named or the printed report cannot be opened (nErroRelatorio
-    // 15, 14 or 200). Every report passes true.
+    // lCriarArquivo is 0); the first page is pending. The formula store is connected only at
+    // the first stored formula. False when an output file cannot be named or the printed
+    // report cannot be opened (nErroRelatorio 15, 14 or 200). Every report passes true.
     bool Inicia(bool completo = true);
     // Prints the band once for the current records. `geral`/`quebra` also print the grand or
     // break totals of the items of band `faixaTotais` that keep them. False when a formula

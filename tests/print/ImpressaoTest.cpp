@@ -5,6 +5,8 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "LayoutTeste.h"
 #include "framework/DiaMesAno.h"
+#include "idl/formulas/IZTCPFormulas.h"
+#include "platform/com/Activation.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Records.h"
 #include "tests/server/TestesServidor.h"
@@ -933,6 +935,44 @@ TEST_F(Impressao, AFormulaReferenceTakesTheCachedResult)
     ASSERT_TRUE(impressao.ImprimeFaixa(2));
     EXPECT_STREQ(impressao.FormulaExpandida(), "10.0000+3");
     impressao.Finaliza();
+}
+
+// The formula store's server is started at the first stored formula a band prints, not when
+// the report starts: a layout without one (inline formulas included) never creates it.
+TEST_F(Impressao, TheFormulaStoreIsCreatedOnlyForAStoredFormula)
+{
+    struct Caso {
+        const char* nome;
+        std::string itens;
+        int criacoes;      // creations of the store's object asked for
+        bool impressa;     // the band printed (a store that cannot be created fails the formula)
+    };
+    const Caso casos[] = {
+        {"text only", TextoImpressao(1, 1, 1, "texto"), 0, true},
+        {"inline formula", Formula(1, 1, 1, "D1-C-2*3"), 0, true},
+        {"stored formula", Formula(1, 1, 1, "C1-7"), 1, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        int criacoes = 0;
+        qk::com::RegisterBuiltInClass(CLSID_ZTCPFormulas, [&criacoes](IUnknown*, REFIID, void** objeto) {
+            ++criacoes;
+            if (objeto)
+                *objeto = nullptr;
+            return E_FAIL;
+        });
+        struct Desfaz {
+            ~Desfaz() { qk::com::UnregisterBuiltInClass(CLSID_ZTCPFormulas); }
+        } desfaz;
+        LeLayoutTexto("*p|10|30|r|p\n" + caso.itens);
+        CImpressao impressao;
+        Inicia(impressao);
+        EXPECT_EQ(criacoes, 0) << "at the start";
+        EXPECT_EQ(impressao.ImprimeFaixa(1), caso.impressa);
+        EXPECT_EQ(impressao.ErroFormula(), !caso.impressa);
+        impressao.Finaliza();
+        EXPECT_EQ(criacoes, caso.criacoes);
+    }
 }
 
 // ---- Vertical lines and the map file ----
