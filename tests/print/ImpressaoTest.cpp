@@ -471,6 +471,29 @@ TEST_F(Impressao, BreakAndGrandTotalsCountersAndAccumulator)
 // ---- Formatting by type ----
 
 // A one-item layout built in place: the item prints at column 1 of a 60-column line.
+// A band printed with the totals of another goes through both bands' items in the order of
+// the layout table, however the two interleave: an item written over another's place wins
+// when it comes later in the table.
+TEST_F(Impressao, ABandAndTheTotalsOfAnotherPrintInTheOrderOfTheTable)
+{
+    LeLayoutTexto("*p|12|40|r|p\n"
+                  "C|5001|valor||1|1|1|6|d|0|2|10|1|10||1|1||||||||||\n"
+                  "C|1|sub||2|1|1|4||||8|1|8|||||||||||f1-subtotal|\n"
+                  "C|5002|inteiro||1|1|12|6|d|0|0|6|1|6||1|1|||||||||\n"
+                  "C|1|marca||2|1|12|4||||3|1|3|||||||||||f1-xyz|\n");
+    CImpressao impressao;
+    Inicia(impressao);
+    for (const auto& [valor, inteiro] : {std::pair{1.50, 10.0}, std::pair{2.25, 20.0}}) {
+        Valor(5001) = valor;
+        Valor(5002) = inteiro;
+        ASSERT_TRUE(impressao.ImprimeFaixa(1));
+    }
+    ASSERT_TRUE(impressao.ImprimeFaixa(2, true, false, true, 1));
+    impressao.Finaliza();
+    // The break line: "      3,75" under "subtotal", then "    30" under "xyz".
+    EXPECT_EQ(Impresso(), Pagina(12, 40, {{1, "      1,50     10"}, {2, "      2,25     20"}, {3, "subtotal75 xyz 30"}}));
+}
+
 class FormatoCampo : public Impressao {
 protected:
     std::string ImprimeItem(DEF_CAMPO_RELATORIO campo)
