@@ -1,4 +1,5 @@
-// The species listing of a company with 10,000 species, asked of the report server program
+// The species listing of a company with 10,000 species (QK_BENCH_ESPECIES: up to 1,000,000),
+// asked of the report server program
 // as the client qk-relatorio asks it: one object created in the server's process per
 // request, the request's calls, the report streamed back in 1019-byte chunks. Measured beside
 // it in the same run: the same request on an object in this process, and the chunk calls as
@@ -29,7 +30,13 @@
 
 namespace {
 
-constexpr int kEspecies = 10000;
+// The species of the company: QK_BENCH_ESPECIES, 10,000 by default.
+int Especies()
+{
+    const char* valor = std::getenv("QK_BENCH_ESPECIES");
+    const int especies = valor ? std::atoi(valor) : 10000;
+    return especies >= 1 && especies <= 1000000 ? especies : 10000;
+}
 // The demo's layouts of the species listing: plain, and with a column of stored formula 1.
 constexpr const char* kLayoutEspecies = "CP0003Especies.rel";
 constexpr const char* kLayoutNatureza = "CP0003EspeciesNatureza.rel";
@@ -49,7 +56,8 @@ void Sql(sqlite3* banco, const std::string& sql)
     }
 }
 
-// The demo company with its species replaced by kEspecies of them under the mask "999.99",
+// The demo company with its species replaced by Especies() of them under the mask "999.99"
+// ("99999.99" past 100,000 of them),
 // in a folder of the benchmark's own with its registry and runtime folder; the servers
 // registered there. At the end every server it started is ended and the folder removed.
 class Empresa {
@@ -89,12 +97,17 @@ private:
         sqlite3* banco = nullptr;
         if (sqlite3_open((dados / "suite.db").c_str(), &banco) != SQLITE_OK)
             Falha("suite.db");
-        Sql(banco, "BEGIN; DELETE FROM RegEspecie; UPDATE RegPropriedades SET MascaraEspecie = '999.99';");
-        for (int i = 0; i < kEspecies; ++i) {
+        const int especies = Especies();
+        const bool larga = especies > 100000;   // codes of seven digits
+        Sql(banco, std::string("BEGIN; DELETE FROM RegEspecie; UPDATE RegPropriedades SET MascaraEspecie = '") +
+                       (larga ? "99999.99" : "999.99") + "';");
+        for (int i = 0; i < especies; ++i) {
             char linha[256];
             std::snprintf(linha, sizeof linha,
-                          "INSERT INTO RegEspecie (CodigoEspecie, Codigo, CodigoFormatado, Descricao) "
-                          "VALUES (%d, '%05d', '%03d.%02d', 'Espécie de ensaio número %d');",
+                          larga ? "INSERT INTO RegEspecie (CodigoEspecie, Codigo, CodigoFormatado, Descricao) "
+                                  "VALUES (%d, '%07d', '%05d.%02d', 'Espécie de ensaio número %d');"
+                                : "INSERT INTO RegEspecie (CodigoEspecie, Codigo, CodigoFormatado, Descricao) "
+                                  "VALUES (%d, '%05d', '%03d.%02d', 'Espécie de ensaio número %d');",
                           i + 1, i, i / 100, i % 100, i + 1);
             Sql(banco, qk::platform::Latin1ToUtf8(linha));
         }
@@ -203,10 +216,12 @@ int main(int argc, char** argv)
         };
         // In-process first: a report server that has just ended lingers for a second before it
         // exits (its pause at the end), and would run beside the in-process requests.
-        registra("Listing10000/InProcess", ListagemDeEspecies, kLayoutEspecies, 0, Onde::NoProcesso,
+        // The whole listing's names carry the company's count of species.
+        static const std::string todas = "Listing" + std::to_string(Especies());
+        registra((todas + "/InProcess").c_str(), ListagemDeEspecies, kLayoutEspecies, 0, Onde::NoProcesso,
                  "list10000/inprocess");
-        registra("Listing10000/RawRoundTripsOfItsChunks", TrechosBrutos, &eco);
-        registra("Listing10000/ThroughServer", ListagemDeEspecies, kLayoutEspecies, 0, Onde::Servidor,
+        registra((todas + "/RawRoundTripsOfItsChunks").c_str(), TrechosBrutos, &eco);
+        registra((todas + "/ThroughServer").c_str(), ListagemDeEspecies, kLayoutEspecies, 0, Onde::Servidor,
                  "list10000/server");
         registra("Listing1000/Plain", ListagemDeEspecies, kLayoutEspecies, 1000, Onde::Servidor, "list1000/plain");
         registra("Listing1000/StoredFormula", ListagemDeEspecies, kLayoutNatureza, 1000, Onde::Servidor,
@@ -221,10 +236,14 @@ int main(int argc, char** argv)
 
     auto& r = qk::bench::Registro();
     std::printf("\nMedians against the baseline measured in this run:\n");
+    const std::string especies = std::to_string(Especies()) + " species";
     if (r.count("list10000/server") && r.count("list10000/inprocess") && r.count("list10000/raw"))
-        qk::bench::Compara("10,000 species through the server / (in-process + raw trips)",
+        qk::bench::Compara((especies + " through the server / (in-process + raw trips)").c_str(),
                            r["list10000/server"].mediana / 1000,
                            (r["list10000/inprocess"].mediana + r["list10000/raw"].mediana) / 1000, 1.5, false, "ms");
+    if (r.count("list10000/server") && r.count("list10000/inprocess"))
+        qk::bench::Compara((especies + " through the server / in-process").c_str(), r["list10000/server"].mediana / 1000,
+                           r["list10000/inprocess"].mediana / 1000, 1.3, false, "ms");
     if (r.count("list1000/formula") && r.count("list1000/plain"))
         qk::bench::Compara("1,000 species, stored-formula layout / plain layout", r["list1000/formula"].mediana / 1000,
                            r["list1000/plain"].mediana / 1000, 1.3, false, "ms");

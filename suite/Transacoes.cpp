@@ -40,12 +40,21 @@ struct TransacoesPorBem {
     bool inteira = false;
     std::vector<std::int64_t> bens;           // the asset of each record
     BancoSuite::RegistrosGrandes<RegTransacao> transacoes;
+    // The id of each record, side by side: a selection hands out its ids, and a read by id
+    // finds its record, without touching the records (a cache miss each).
+    std::vector<DWORD> ids;
 
-    // The records of the asset, in their selection order.
-    std::pair<const RegTransacao*, const RegTransacao*> DoBem(DWORD idBem) const
+    // The asset's records and their ids, in their selection order.
+    struct Faixa {
+        std::span<const RegTransacao> registros;
+        std::span<const DWORD> ids;
+    };
+    Faixa DoBem(DWORD idBem) const
     {
         const auto faixa = std::equal_range(bens.begin(), bens.end(), std::int64_t{idBem});
-        return {transacoes.data() + (faixa.first - bens.begin()), transacoes.data() + (faixa.second - bens.begin())};
+        const auto primeira = static_cast<std::size_t>(faixa.first - bens.begin());
+        const auto quantas = static_cast<std::size_t>(faixa.second - faixa.first);
+        return {{transacoes.data() + primeira, quantas}, {ids.data() + primeira, quantas}};
     }
 };
 
@@ -61,6 +70,9 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
         // Both reads see the same rows (the order is total): anything else is no answer.
         if (lidas.bens.size() != lidas.transacoes.size())
             throw std::runtime_error("RegTransacao");
+        lidas.ids.reserve(lidas.transacoes.size());
+        for (const RegTransacao& t : lidas.transacoes)
+            lidas.ids.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
         lidas.inteira = true;
         return lidas;
     });
@@ -275,21 +287,25 @@ private:
                 // for the same asset once per kind of transaction it filters on).
                 versaoDoBem_ = 0;
                 registrosDoBem_ = {};
+                idsDoBem_ = {};
                 tabelaDoBem_ = DaTabela(banco, versao);
                 if (tabelaDoBem_) {
                     // Seen in the table where they are, not copied.
-                    const auto [primeira, ultima] = tabelaDoBem_->DoBem(idBem);
-                    registrosDoBem_ = {primeira, ultima};
+                    const auto faixa = tabelaDoBem_->DoBem(idBem);
+                    registrosDoBem_ = faixa.registros;
+                    idsDoBem_ = faixa.ids;
                 } else {
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
                     registrosDoBem_ = doBem_;
+                    idsLidos_.clear();
+                    for (const RegTransacao& t : doBem_)
+                        idsLidos_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
+                    idsDoBem_ = idsLidos_;
                 }
                 versaoDoBem_ = versao;
                 bemDoBem_ = idBem;
             }
-            selecao_.clear();
-            for (const RegTransacao& t : registrosDoBem_)
-                selecao_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
+            selecao_.assign(idsDoBem_.begin(), idsDoBem_.end());
             *quantidade = static_cast<DWORD>(selecao_.size());
             return S_OK;
         });
@@ -325,10 +341,8 @@ private:
     {
         if (versaoDoBem_ == 0 || banco.VersaoParaLembrar() != versaoDoBem_)
             return nullptr;
-        for (const RegTransacao& t : registrosDoBem_)
-            if (t.IdTransacao == id)
-                return &t;
-        return nullptr;
+        const auto achado = std::find(idsDoBem_.begin(), idsDoBem_.end(), id);
+        return achado == idsDoBem_.end() ? nullptr : &registrosDoBem_[static_cast<std::size_t>(achado - idsDoBem_.begin())];
     }
 
     // The active transactions of the kinds in the period of the last slot 26 (none before).
@@ -363,6 +377,8 @@ private:
     // The records of that selection when it was of one asset: in doBem_, or in the table read
     // whole that it keeps.
     std::span<const RegTransacao> registrosDoBem_;
+    std::span<const DWORD> idsDoBem_;   // their ids: in idsLidos_, or in the table read whole
+    std::vector<DWORD> idsLidos_;
     std::shared_ptr<const TransacoesPorBem> tabelaDoBem_;
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     DWORD bemDoBem_ = 0;                // and the asset

@@ -97,7 +97,8 @@ bool CImpressao::Inicia(bool /*completo*/)
     nLimitePagina = m_contexto.nLinhasPagina - nAlturaRodape;
     m_contexto.pMemorias->SetPagina(m_contexto.nPaginaInicial);
     m_formula.DefineMemorias(m_contexto.pMemorias);
-    m_formula.Conecta(EmpresaFormulas().c_str());
+    // The formula store is connected at the first stored formula (CFormula::Calcula): a
+    // layout without one never starts its server.
     return true;
 }
 
@@ -134,6 +135,24 @@ void CImpressao::TerminaPaginas()
 }
 
 // ---- Bands ----
+
+std::span<const std::pair<std::int32_t, std::int32_t>> CImpressao::ItensDaFaixa(std::int32_t faixa)
+{
+    if (m_itensFaixas.campos != Campos() || m_itensFaixas.quantos != NumeroCampos()) {
+        m_itensFaixas.campos = Campos();
+        m_itensFaixas.quantos = NumeroCampos();
+        m_itensFaixas.itens.clear();
+        for (std::int32_t i = 0; i < NumeroCampos(); ++i)
+            m_itensFaixas.itens.emplace_back(Campos()[i].nFaixa, i);
+        std::sort(m_itensFaixas.itens.begin(), m_itensFaixas.itens.end());
+    }
+    const auto& itens = m_itensFaixas.itens;
+    const auto primeiro = std::lower_bound(itens.begin(), itens.end(), std::pair{faixa, std::int32_t{0}});
+    auto ultimo = primeiro;
+    while (ultimo != itens.end() && ultimo->first == faixa)
+        ++ultimo;
+    return {primeiro, ultimo};
+}
 
 bool CImpressao::ImprimeFaixa(std::int32_t faixa, bool controle, bool geral, bool quebra, std::int32_t faixaTotais)
 {
@@ -181,7 +200,14 @@ std::int32_t CImpressao::InterpretaFaixa(std::int32_t faixa, bool geral, bool qu
 
     std::int32_t maximo = 0;
     DEF_CAMPO_RELATORIO* campos = Campos();
-    for (std::int32_t i = 0; i < NumeroCampos(); ++i) {
+    // The band's items and those of the totals' band, merged in table order.
+    const auto proprios = ItensDaFaixa(faixa);
+    const auto totais = (geral || quebra) && faixaTotais != faixa
+                            ? ItensDaFaixa(faixaTotais)
+                            : std::span<const std::pair<std::int32_t, std::int32_t>>();
+    for (std::size_t p = 0, t = 0; p < proprios.size() || t < totais.size();) {
+        const bool doProprio = t == totais.size() || (p < proprios.size() && proprios[p].second < totais[t].second);
+        const std::int32_t i = doProprio ? proprios[p++].second : totais[t++].second;
         DEF_CAMPO_RELATORIO& campo = campos[i];
         const bool proprio = campo.nFaixa == faixa;
         const bool total = !proprio && campo.nFaixa == faixaTotais &&
@@ -271,7 +297,7 @@ void CImpressao::RestauraEstado(EstadoFaixa estado)
 void CImpressao::ControlaPagina()
 {
     const std::int32_t limite = LimiteCorpo();
-    if (!lInicioPendente && !lFinalizando && nLinhaAtual < limite)
+    if (!PaginaPendente())
         return;   // the common case: the page goes on
     PreservaFaixa preserva(*this);
 

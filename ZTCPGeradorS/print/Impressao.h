@@ -31,6 +31,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,13 +46,17 @@ public:
 
     // The request context the engine prints from (a copy; the tables and CMemorias it points
     // at stay the request's). Set it before Inicia.
-    void SetContexto(const DEF_CONTEXTO_RELATORIO& contexto) { m_contexto = contexto; }
+    void SetContexto(const DEF_CONTEXTO_RELATORIO& contexto)
+    {
+        m_contexto = contexto;
+        m_itensFaixas = {};
+    }
     const DEF_CONTEXTO_RELATORIO& Contexto() const { return m_contexto; }
 
     // Starts output: page buffer, output files (new, or appended to when the request's
-    // lCriarArquivo is 0), formula connection; the first page is pending. False when an
-    // output file cannot be named or the printed report cannot be opened (nErroRelatorio
-    // 15, 14 or 200). Every report passes true.
+    // lCriarArquivo is 0); the first page is pending. The formula store is connected only at
+    // the first stored formula. False when an output file cannot be named or the printed
+    // report cannot be opened (nErroRelatorio 15, 14 or 200). Every report passes true.
     bool Inicia(bool completo = true);
     // Prints the band once for the current records. `geral`/`quebra` also print the grand or
     // break totals of the items of band `faixaTotais` that keep them. False when a formula
@@ -136,6 +141,8 @@ private:
     // ---- Pages and bands (Impressao.cpp) ----
     std::int32_t InterpretaFaixa(std::int32_t faixa, bool geral, bool quebra, std::int32_t faixaTotais, bool corpo);
     void ControlaPagina();
+    // ControlaPagina has something to do: a first page, the last one or a full body.
+    bool PaginaPendente() const { return lInicioPendente || lFinalizando || nLinhaAtual >= LimiteCorpo(); }
     void FechaPagina();
     void TransbordaPagina();
     void TransbordaAteCaber();
@@ -164,8 +171,8 @@ private:
 
     // ---- Fields (ImpressaoCampos.cpp) ----
     std::int32_t ImprimeCampo(std::int32_t indice, TipoVariavel tipo, bool proprio, bool geral, bool quebra, bool corpo);
-    std::int32_t EscreveCampo(const std::string& texto, const DEF_CAMPO_RELATORIO& campo, bool corpo, bool ajusta);
-    std::int32_t FormataTexto(const std::string& texto, std::string& saida, const DEF_CAMPO_RELATORIO& campo,
+    std::int32_t EscreveCampo(std::string_view texto, const DEF_CAMPO_RELATORIO& campo, bool corpo, bool ajusta);
+    std::int32_t FormataTexto(std::string_view texto, std::string& saida, const DEF_CAMPO_RELATORIO& campo,
                               bool ajusta, std::int32_t alargamento = 0) const;
     std::int32_t ImprimeInteiro16(std::int32_t indice, bool proprio, bool geral, bool quebra, bool corpo);
     std::int32_t ImprimeInteiro32(std::int32_t indice, bool proprio, bool geral, bool quebra, bool corpo);
@@ -281,4 +288,14 @@ private:
     char sFormulaExpandida[1024]{};
     std::vector<std::int32_t> m_removidasPagina;   // lines removed by mode 2, header and footer
     std::vector<std::int32_t> m_removidasCorpo;    // the same, body bands
+    std::string m_saida;                           // an item's printed piece (EscreveCampo), reused
+    // The items of each band, for InterpretaFaixa: (band, index) pairs in that order, of the
+    // table the context points at (its items keep their band once read).
+    struct ItensFaixas {
+        const DEF_CAMPO_RELATORIO* campos = nullptr;
+        std::int32_t quantos = -1;
+        std::vector<std::pair<std::int32_t, std::int32_t>> itens;
+    };
+    ItensFaixas m_itensFaixas;
+    std::span<const std::pair<std::int32_t, std::int32_t>> ItensDaFaixa(std::int32_t faixa);
 };

@@ -556,13 +556,19 @@ bool CImpressao::ExpandeReferencias(const std::string& formula)
 
 // ---- Writing one item ----
 
-std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_RELATORIO& campo, bool corpo,
+std::int32_t CImpressao::EscreveCampo(std::string_view texto, const DEF_CAMPO_RELATORIO& campo, bool corpo,
                                       bool ajusta)
 {
     if (campo.lOculto || LinhaRemovida(corpo, campo.nLinha))
         return 0;
-    if (corpo)
+    // A page break prints the header, whose items may change what the text is read from: the
+    // text is then copied before it.
+    std::string copia;
+    if (corpo && PaginaPendente()) {
+        copia.assign(texto);
+        texto = copia;
         ControlaPagina();
+    }
 
     std::int64_t linha = campo.nLinha;
     if (m_faixa.lLinhaSuprimida && m_faixa.nUltimaLinhaSuprimida < campo.nLinha)
@@ -581,7 +587,8 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
             alargamento = m_faixa.nDeslocamento;
     }
 
-    std::string saida;
+    // Nothing below prints another band: the buffer is this item's until the end.
+    std::string& saida = m_saida;
     const std::int32_t linhas = FormataTexto(texto, saida, campo, ajusta, alargamento);
     const std::int64_t linhaPagina = nLinhaAtual + linha;
 
@@ -626,13 +633,13 @@ std::int32_t CImpressao::EscreveCampo(const std::string& texto, const DEF_CAMPO_
 // The printed piece of a text in its field: captions (`ajusta`) fit the text to the width;
 // values print characters nInicio to nFim, aligned in the width, over several lines when
 // the item wraps. Delimited values without positions are the bare piece.
-std::int32_t CImpressao::FormataTexto(const std::string& texto, std::string& saida, const DEF_CAMPO_RELATORIO& campo,
+std::int32_t CImpressao::FormataTexto(std::string_view texto, std::string& saida, const DEF_CAMPO_RELATORIO& campo,
                                       bool ajusta, std::int32_t alargamento) const
 {
     const auto largura = static_cast<std::size_t>(
         std::clamp<std::int64_t>(std::int64_t{campo.nTamanho} + alargamento, 0, MAX_LARGURA_CAMPO));
     if (ajusta) {
-        const std::string_view peca = std::string_view(texto).substr(0, largura);
+        const std::string_view peca = texto.substr(0, largura);
         saida.assign(largura, ' ');
         saida.replace(Alinha(largura, peca.size(), campo.cAlinhamento), peca.size(), peca);
         return 1;
@@ -646,7 +653,7 @@ std::int32_t CImpressao::FormataTexto(const std::string& texto, std::string& sai
         const std::int64_t fim = std::min<std::int64_t>(std::int64_t{campo.nFim} + alargamento,
                                                         static_cast<std::int64_t>(texto.size()));
         if (fim >= inicio)
-            peca = std::string_view(texto).substr(static_cast<std::size_t>(inicio - 1),
+            peca = texto.substr(static_cast<std::size_t>(inicio - 1),
                                                   static_cast<std::size_t>(fim - inicio + 1));
     }
     if (m_contexto.lDelimitado && !m_contexto.lPosicional) {

@@ -5,6 +5,8 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "LayoutTeste.h"
 #include "framework/DiaMesAno.h"
+#include "idl/formulas/IZTCPFormulas.h"
+#include "platform/com/Activation.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Records.h"
 #include "tests/server/TestesServidor.h"
@@ -469,6 +471,29 @@ TEST_F(Impressao, BreakAndGrandTotalsCountersAndAccumulator)
 // ---- Formatting by type ----
 
 // A one-item layout built in place: the item prints at column 1 of a 60-column line.
+// A band printed with the totals of another goes through both bands' items in the order of
+// the layout table, however the two interleave: an item written over another's place wins
+// when it comes later in the table.
+TEST_F(Impressao, ABandAndTheTotalsOfAnotherPrintInTheOrderOfTheTable)
+{
+    LeLayoutTexto("*p|12|40|r|p\n"
+                  "C|5001|valor||1|1|1|6|d|0|2|10|1|10||1|1||||||||||\n"
+                  "C|1|sub||2|1|1|4||||8|1|8|||||||||||f1-subtotal|\n"
+                  "C|5002|inteiro||1|1|12|6|d|0|0|6|1|6||1|1|||||||||\n"
+                  "C|1|marca||2|1|12|4||||3|1|3|||||||||||f1-xyz|\n");
+    CImpressao impressao;
+    Inicia(impressao);
+    for (const auto& [valor, inteiro] : {std::pair{1.50, 10.0}, std::pair{2.25, 20.0}}) {
+        Valor(5001) = valor;
+        Valor(5002) = inteiro;
+        ASSERT_TRUE(impressao.ImprimeFaixa(1));
+    }
+    ASSERT_TRUE(impressao.ImprimeFaixa(2, true, false, true, 1));
+    impressao.Finaliza();
+    // The break line: "      3,75" under "subtotal", then "    30" under "xyz".
+    EXPECT_EQ(Impresso(), Pagina(12, 40, {{1, "      1,50     10"}, {2, "      2,25     20"}, {3, "subtotal75 xyz 30"}}));
+}
+
 class FormatoCampo : public Impressao {
 protected:
     std::string ImprimeItem(DEF_CAMPO_RELATORIO campo)
@@ -933,6 +958,44 @@ TEST_F(Impressao, AFormulaReferenceTakesTheCachedResult)
     ASSERT_TRUE(impressao.ImprimeFaixa(2));
     EXPECT_STREQ(impressao.FormulaExpandida(), "10.0000+3");
     impressao.Finaliza();
+}
+
+// The formula store's server is started at the first stored formula a band prints, not when
+// the report starts: a layout without one (inline formulas included) never creates it.
+TEST_F(Impressao, TheFormulaStoreIsCreatedOnlyForAStoredFormula)
+{
+    struct Caso {
+        const char* nome;
+        std::string itens;
+        int criacoes;      // creations of the store's object asked for
+        bool impressa;     // the band printed (a store that cannot be created fails the formula)
+    };
+    const Caso casos[] = {
+        {"text only", TextoImpressao(1, 1, 1, "texto"), 0, true},
+        {"inline formula", Formula(1, 1, 1, "D1-C-2*3"), 0, true},
+        {"stored formula", Formula(1, 1, 1, "C1-7"), 1, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        int criacoes = 0;
+        qk::com::RegisterBuiltInClass(CLSID_ZTCPFormulas, [&criacoes](IUnknown*, REFIID, void** objeto) {
+            ++criacoes;
+            if (objeto)
+                *objeto = nullptr;
+            return E_FAIL;
+        });
+        struct Desfaz {
+            ~Desfaz() { qk::com::UnregisterBuiltInClass(CLSID_ZTCPFormulas); }
+        } desfaz;
+        LeLayoutTexto("*p|10|30|r|p\n" + caso.itens);
+        CImpressao impressao;
+        Inicia(impressao);
+        EXPECT_EQ(criacoes, 0) << "at the start";
+        EXPECT_EQ(impressao.ImprimeFaixa(1), caso.impressa);
+        EXPECT_EQ(impressao.ErroFormula(), !caso.impressa);
+        impressao.Finaliza();
+        EXPECT_EQ(criacoes, caso.criacoes);
+    }
 }
 
 // ---- Vertical lines and the map file ----
