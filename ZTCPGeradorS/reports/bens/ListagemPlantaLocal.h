@@ -1,6 +1,6 @@
 // The run of the asset listings by plant (CMAPlantaBem) and by location (CMALocalBem), one
-// template over the two classes, whose members carry the same names. Where the listings
-// differ, T::kPorLocal decides:
+// template over their frame (ListagemPorItem.h). Where the listings differ, T::kPorLocal
+// decides:
 //   - the items walked: plants (selection kind 21, plant server slots 21/22) or locations
 //     (kind 22, location server slots 22/23), and the header record of band 1;
 //   - the sort block: sent per plant, or once before the locations;
@@ -9,7 +9,7 @@
 //   - the plant, location and localization groups of the asset line, and the requester that
 //     only the plant listing reads;
 //   - the transaction period test: the location listing also counts splits and merges.
-// Included only by the two listings' sources.
+// Included only by the frame's source.
 #pragma once
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
@@ -110,13 +110,15 @@ inline ItemPlantaLocal ItemDoRegistro(const DCP_REL_REGISTRO_CONTA& registro)
     return item;
 }
 
+// The run, the same for both listings; a friend of the frame (ListagemPorItem.h).
+struct ExecucaoPorItem {
 // ---- The branches ----------------------------------------------------------------------------
 
 // The visible branches and the company's branch table. With `paraEmAberturaNegativa` (the
 // location listing) a negative open of the branch access server ends it with false, both
 // left empty.
 template <class T>
-bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool paraEmAberturaNegativa)
+static bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool paraEmAberturaNegativa)
 {
     r.ConectaPermissoes();
     BlocoAberturaFiliais bloco{};
@@ -146,7 +148,7 @@ bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool paraEmA
 // ---- One asset's period and transactions ----------------------------------------------------
 
 template <class T>
-std::vector<DWORD> IdsTransacoes(T& r, DWORD idBem)
+static std::vector<DWORD> IdsTransacoes(T& r, DWORD idBem)
 {
     DWORD quantidade = 0;
     DWORD reservado = 0;
@@ -160,7 +162,7 @@ std::vector<DWORD> IdsTransacoes(T& r, DWORD idBem)
 // Whether the asset has a transaction of a selected kind dated within datinit..datfimt (both
 // bounds inclusive; 0 is no open bound here).
 template <class T>
-bool TemTransacaoNoPeriodo(T& r, DWORD idBem)
+static bool TemTransacaoNoPeriodo(T& r, DWORD idBem)
 {
     const DCP_REL_PARAMETROS& p = r.m_parametros;
     for (DWORD id : IdsTransacoes(r, idBem)) {
@@ -176,7 +178,7 @@ bool TemTransacaoNoPeriodo(T& r, DWORD idBem)
 
 // One account of the asset chart and its linked account of the accounting chart.
 template <class T>
-RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* patrimonial = nullptr)
+static RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* patrimonial = nullptr)
 {
     RegContaPatrimonial conta{};
     hrUltimo = r.m_pPlanoPatrimonial->LeConta(idConta, &conta);
@@ -192,7 +194,7 @@ RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* patrimonia
 // with its amounts unsigned and a transfer as "Transferência"; a history that cannot be read
 // leaves the zeroed record. True when any transaction lay in the period.
 template <class T>
-bool ImprimeTransacoes(T& r, DWORD idBem)
+static bool ImprimeTransacoes(T& r, DWORD idBem)
 {
     const ServidoresTransacoes servidores{r.m_pTransacoes.Get(), r.m_pPlanoPatrimonial.Get(),
                                           r.m_pPlanoContabil.Get(), r.m_pPlanoGerencial.Get(),
@@ -209,7 +211,7 @@ bool ImprimeTransacoes(T& r, DWORD idBem)
 }
 
 template <class T>
-bool LeRegistroCalculo(T& r, const RegBem* bem)
+static bool LeRegistroCalculo(T& r, const RegBem* bem)
 {
     Registro144 registro{};
     const HRESULT hr = r.m_pValores->LeMes(bem->IdBem, r.m_parametros.DT_CALCULO, &registro);
@@ -225,7 +227,7 @@ bool LeRegistroCalculo(T& r, const RegBem* bem)
 // The band-1 record of an item: the item's code, classification and name (and for a location
 // its own code and requester) in a zeroed record.
 template <class T>
-ItemPlantaLocal Cabecalho(const ItemPlantaLocal& item)
+static ItemPlantaLocal Cabecalho(const ItemPlantaLocal& item)
 {
     ItemPlantaLocal c{};
     c.Numero = item.Numero;
@@ -242,7 +244,7 @@ ItemPlantaLocal Cabecalho(const ItemPlantaLocal& item)
 
 // The localization of `idLocalizacao` and its municipality into 1400-1408.
 template <class T>
-void Localizacao(T& r, DWORD idLocalizacao)
+static void Localizacao(T& r, DWORD idLocalizacao)
 {
     CMemorias& memorias = *r.m_contexto.pMemorias;
     RegLocalizacao localizacao{};
@@ -265,7 +267,7 @@ void Localizacao(T& r, DWORD idLocalizacao)
 
 // One asset at position j of the item's ids; true when it was listed.
 template <class T>
-bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
+static bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
 {
     const DCP_REL_PARAMETROS& p = r.m_parametros;
     CMemorias& memorias = *r.m_contexto.pMemorias;
@@ -289,7 +291,7 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
     // 4, 5. The species and the filters.
     RegEspecie especieBem{};
     r.especie.LeEspecie(bem.Especie, &especieBem);
-    r.especie.VerificaErro(T::kFonte, __LINE__);
+    r.especie.VerificaErro(T::kFonte, T::kLinhaLeEspecie);
     if (!r.FiltraDataBem(bem, especieBem))
         return false;
     if ((p.datinit != 0 || p.datfimt != 0) && !r.TemTransacaoNoPeriodo(bem.IdBem))
@@ -411,7 +413,7 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
 }
 
 template <class T>
-void EnviaOrdem(T& r)
+static void EnviaOrdem(T& r)
 {
     // The fourteen words from mParam_Sort on (its twelve keys, trans_saida/trans_entrada and
     // Nivel); the fifteenth is never written.
@@ -423,7 +425,7 @@ void EnviaOrdem(T& r)
 
 // One plant or location.
 template <class T>
-void UmItem(T& r, const ItemPlantaLocal& item)
+static void UmItem(T& r, const ItemPlantaLocal& item)
 {
     DCP_REL_PARAMETROS& p = r.m_parametros;
     hrUltimo = r.m_pBens->IniciaSelecao();
@@ -468,7 +470,7 @@ void UmItem(T& r, const ItemPlantaLocal& item)
 }
 
 template <class T>
-bool Imprime(T& r)
+static bool Imprime(T& r)
 {
     // 1. The output.
     r.m_contexto.nFaixasTitulo = kFaixasTitulo;
@@ -532,5 +534,6 @@ bool Imprime(T& r)
     r.impressao.Finaliza();
     return true;
 }
+};
 
 }   // namespace listagem

@@ -2,7 +2,7 @@
 
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "platform/com/CreateServer.h"
+#include "ZTCPGeradorS/reports/listas/InicioLista.h"
 #include "platform/win/Bstr.h"
 
 #include <cstring>
@@ -17,12 +17,9 @@ bool CMAContaCPContabil::Conecta(const std::string& empresa, WORD usuario, LONG 
 {
     if (empresa.empty())
         return false;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return hrUltimo >= 0 && destino != nullptr;
-    };
-    if (!cria(CLSID_PlanoPatrimonial, m_planoPatrimonial) || !cria(CLSID_PlanoQK, m_planoContabil) ||
-        !cria(CLSID_ItensPlano, m_itens))
+    using listas::Cria;
+    if (!Cria(CLSID_PlanoPatrimonial, m_planoPatrimonial) || !Cria(CLSID_PlanoQK, m_planoContabil) ||
+        !Cria(CLSID_ItensPlano, m_itens))
         return false;
     if ((hrUltimo = m_planoContabil->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'))) < 0)
         return false;
@@ -36,24 +33,14 @@ bool CMAContaCPContabil::Conecta(const std::string& empresa, WORD usuario, LONG 
 
 bool CMAContaCPContabil::Imprime()
 {
-    if (!m_contexto.pMemorias)
-        return false;
-    CMemorias& memorias = *m_contexto.pMemorias;
-    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    if (!Conecta(empresa, parametros.hUsuario, parametros.nSecao))
-        return false;
-
-    m_contexto.nFaixasTitulo = 2;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-
     std::vector<DWORD> ids;
-    if (!listas::IdsDoRegistro(*m_itens, ids))
+    const auto conecta = [this](const std::string& empresa, WORD usuario, LONG secao) {
+        return Conecta(empresa, usuario, secao);
+    };
+    CMemorias* const inicio = listas::Inicia(m_contexto, m_impressao, conecta, m_itens, ids);
+    if (!inicio)
         return false;
+    CMemorias& memorias = *inicio;
     // The items of each chosen account, in the server's order.
     std::map<DWORD, std::vector<RegItemPlano>> porConta;
     for (DWORD id : ids) {

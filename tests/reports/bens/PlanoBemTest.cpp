@@ -310,9 +310,9 @@ TEST_F(PlanoBemComBens, AServerThatCannotBeCreatedEndsTheRunWithFalseAndReleases
 {
     criador_.antes = [](CMAPlanoBem&) { com::InjectCreateFailure(CLSID_Historicos, 1, E_FAIL); };
     criador_.depois = [](CMAPlanoBem& r) {
-        EXPECT_FALSE(r.m_pBens);
-        EXPECT_FALSE(r.m_pFilial);
-        EXPECT_FALSE(r.m_pPlanoPatrimonial);
+        EXPECT_FALSE(r.Bens());
+        EXPECT_FALSE(r.Filial());
+        EXPECT_FALSE(r.PlanoPatrimonial());
     };
     EXPECT_EQ(Lista(0), std::vector<std::string>{});
     EXPECT_FALSE(criador_.resultado);
@@ -323,7 +323,7 @@ TEST_F(PlanoBemComBens, AListingThatCannotStartPrintingFailsWithErrorNumberOne)
 {
     // Without its variable memory the print engine cannot start.
     criador_.antes = [](CMAPlanoBem& r) { r.m_contexto.pMemorias = nullptr; };
-    criador_.depois = [](CMAPlanoBem& r) { EXPECT_FALSE(r.m_pBens); };
+    criador_.depois = [](CMAPlanoBem& r) { EXPECT_FALSE(r.Bens()); };
     EXPECT_EQ(Lista(0), std::vector<std::string>{});
     EXPECT_FALSE(criador_.resultado);
     EXPECT_EQ(resultado_.lImpressaoOk, 0);
@@ -531,7 +531,7 @@ protected:
             "(4, 'A4', 2147483648, 101, 1, 4, 4, " + jan + ", 0, 4000000)");
         filtro_.DT_CALCULO = kDezembro2024;
         criador_.semQuebraPagina = 1;
-        criador_.depois = [this](CMAGerencialBem& r) { erro_ = r.m_sErro; };
+        criador_.depois = [this](CMAGerencialBem& r) { erro_ = r.UltimoErro(); };
     }
 
     ~GerencialBem() override
