@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/contas/MAComposicao.h"
 
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/contas/InicioContas.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTituloMAComposicao = 2;
 constexpr std::int32_t kFaixaConta = 1;
 constexpr std::int32_t kFaixaLinha = 2;
 constexpr std::int32_t kFaixaTotalGrupo = 3;
@@ -101,21 +101,9 @@ ValoresComposicao CMAComposicao::CalculaComposicao(const RegCalculoMensal& c)
 
 bool CMAComposicao::Imprime()
 {
-    m_interfaces.SetContexto(m_contextoDados);
-    m_interfaces.SetParametros(m_parametrosDados);
-    if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||
-        !m_interfaces.ConectaPlanoGerencial() || !m_interfaces.ConectaFilial() || !m_interfaces.ConectaPermissoes() ||
-        !m_interfaces.ConectaPlanoPatrimonial() || !m_interfaces.ConectaBens() || !m_interfaces.ConectaCalculos() ||
-        !m_interfaces.CarregaFiliais())
+    if (!contas::ConectaInterfaces(m_interfaces, m_contextoDados, m_parametrosDados) ||
+        !contas::IniciaSaida(m_contexto, m_impressao, m_interfaces))
         return false;
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMAComposicao;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-    m_interfaces.SetImpressao(&m_impressao);
 
     const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
     m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
