@@ -56,8 +56,8 @@ private:
     // The pairs of the two lists and their calculation records; false when nothing can be
     // printed (no servers).
     void PreparaPares(WORD variante);
-    void ImprimeContabil();
-    void ImprimeGerencial();
+    // The pairs by asset-chart account, or with `porGerencial` by managerial account.
+    void ImprimePares(bool porGerencial);
     // The group close of both variants.
     void FechaGrupo(const char* rotulo, bool pulaLinha);
     void ImprimeTotalGeral();
