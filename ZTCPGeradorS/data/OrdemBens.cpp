@@ -18,6 +18,16 @@ int Compara(T a, T b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// The fields of two assets compared in turn; the first that differs decides, 0 when all are
+// equal.
+template <auto... Campos>
+int ComparaCampos(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    int r = 0;
+    static_cast<void>((((r = Compara(a.*Campos, b.*Campos)) != 0) || ...));
+    return r;
+}
+
 // Byte-wise comparison of two zero-terminated texts kept in fields of `largura` bytes.
 int ComparaTextoOrdem(const char* a, const char* b, std::size_t largura)
 {
@@ -300,11 +310,7 @@ int ComparaBemPorGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
 
 int ComparaBemPorContaGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
-        return r;
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos<&RegBemCompleto::ContaPatrimonial, &RegBemCompleto::ContaGerencial, &RegBemCompleto::Especie>(a, b))
         return r;
     return CodigoTipoAdicao(a, b);
 }
@@ -340,44 +346,29 @@ int ComparaBemPorContaTexto(const RegBemCompleto& a, const RegBemCompleto& b)
 
 int ComparaBemPorContaFilial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
-        return r;
-    if (int r = Compara(a.Filial, b.Filial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos<&RegBemCompleto::ContaPatrimonial, &RegBemCompleto::Filial, &RegBemCompleto::Especie>(a, b))
         return r;
     return CodigoTipoAdicao(a, b);
 }
 
 int ComparaBemPorGerencialEspecie(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos<&RegBemCompleto::ContaGerencial, &RegBemCompleto::Especie>(a, b))
         return r;
     return CodigoTipoAdicao(a, b);
 }
 
 int ComparaBemPorGerencialFilial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    if (int r = Compara(a.Filial, b.Filial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos<&RegBemCompleto::ContaGerencial, &RegBemCompleto::Filial, &RegBemCompleto::Especie>(a, b))
         return r;
     return CodigoTipoAdicao(a, b);
 }
 
 int ComparaBemPorFilial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.Filial, b.Filial))
-        return r;
-    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
-        return r;
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    return Compara(a.Tipo, b.Tipo);
+    return ComparaCampos<&RegBemCompleto::Filial, &RegBemCompleto::ContaPatrimonial, &RegBemCompleto::ContaGerencial,
+                         &RegBemCompleto::Tipo>(a, b);
 }
 
 int ComparaBemPorChave(std::uint16_t chave, RegBemCompleto& a, RegBemCompleto& b)
