@@ -4,7 +4,6 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
 
@@ -15,6 +14,35 @@
 #include <strings.h>
 
 namespace contabem {
+
+using servidores::Servidor;
+constexpr servidores::Passo kCriaFilial[] = {servidores::Cria(Servidor::Filial)};
+constexpr servidores::Passo kCriaAcessoFiliais[] = {servidores::Cria(Servidor::AcessoFiliais)};
+constexpr servidores::Passo kLiberaAcessoFiliais[] = {servidores::Libera(Servidor::AcessoFiliais)};
+constexpr servidores::Passo kLiberaFilialSo[] = {servidores::Libera(Servidor::Filial)};
+
+// The release of the listings by account, the same for both.
+constexpr servidores::Passo kLiberacaoListagemConta[] = {
+    servidores::LimpaFiltro(Servidor::Bens).Guarda(),
+    servidores::Fecha(Servidor::Historicos).Guarda(),
+    servidores::Libera(Servidor::Historicos),
+    servidores::Libera(Servidor::PlanoGerencial),
+    servidores::Libera(Servidor::AcessoFiliais),
+    servidores::Chamada(listaconta::kLiberaFilial),
+    servidores::Libera(Servidor::Requerentes),
+    servidores::Chamada(listaconta::kDesconectaEspecie),
+    servidores::Fecha(Servidor::Bens).Guarda(),
+    servidores::Libera(Servidor::Bens),
+    servidores::Libera(Servidor::ValoresCalculados),
+    servidores::Libera(Servidor::Transacoes),
+    servidores::FechaLeitura(Servidor::Plantas).Guarda(),
+    servidores::Libera(Servidor::Plantas),
+    servidores::FechaLeitura(Servidor::Locais).Guarda(),
+    servidores::Libera(Servidor::Locais),
+    servidores::Libera(Servidor::PlanoContabil),
+    servidores::FechaLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Libera(Servidor::PlanoPatrimonial),
+};
 
 constexpr WORD kOrdemListagem = 31;
 constexpr DWORD kFiltroTransferencia = 32;
@@ -98,7 +126,7 @@ void CListagemContaBem::ImprimeQuebra(int layout)
     // 4. The accounts, in classification order.
     if (!m_pRegistrosConta || m_nRegistrosConta == 0)
         CarregaContas();
-    hrUltimo = m_pBens->IniciaSelecao();
+    hrUltimo = m_servidores.Bens()->IniciaSelecao();
     std::stable_sort(m_pRegistrosConta, m_pRegistrosConta + m_nRegistrosConta,
                      [](const DCP_REL_REGISTRO_CONTA& a, const DCP_REL_REGISTRO_CONTA& b) {
                          return ComparaClassificacao(a, b) < 0;
@@ -122,7 +150,7 @@ void CListagemContaBem::ImprimeQuebra(int layout)
         mascaras.Situacao |= 0x40;
     if (p.vlrsoc)
         mascaras.Opcoes |= 1;
-    hrUltimo = m_pBens->DefineFiltro(&mascaras);
+    hrUltimo = m_servidores.Bens()->DefineFiltro(&mascaras);
 
     // 6. The supplier client; 7. the search over every branch.
     m_fornecedor = {};
@@ -167,7 +195,7 @@ void CListagemContaBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int la
     const DCP_REL_PARAMETROS& p = m_parametros;
 
     // 1. The account's selection.
-    hrUltimo = m_pBens->IniciaSelecao();
+    hrUltimo = m_servidores.Bens()->IniciaSelecao();
     RegConsultaBens selecao{};
     selecao.TipoConsulta = contabem::kOrdemListagem;
     selecao.Selecao = m_perfil.selecao;
@@ -194,33 +222,33 @@ void CListagemContaBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int la
     std::memcpy(m_ordem.Chaves, p.mParam_Sort, sizeof p.mParam_Sort);
     m_ordem.Chaves[12] = static_cast<WORD>(p.trans_saida | (p.trans_entrada << 8));
     m_ordem.Chaves[13] = p.Nivel;
-    hrUltimo = m_pBens->DefineOrdem(m_ordem);
+    hrUltimo = m_servidores.Bens()->DefineOrdem(m_ordem);
 
     // 4. The count, or the search.
     DWORD quantidade = 0;
-    hrUltimo = m_pBens->QuantidadeConsulta(&selecao, &quantidade);
+    hrUltimo = m_servidores.Bens()->QuantidadeConsulta(&selecao, &quantidade);
     if (p.pesquisa && (m_perfil.pesquisaEmContaVazia || layout != 0 || quantidade != 0)) {
         quantidade = 0;
-        hrUltimo = m_pBens->QuantidadePesquisa(&m_pesquisa, &quantidade);
+        hrUltimo = m_servidores.Bens()->QuantidadePesquisa(&m_pesquisa, &quantidade);
     }
 
     // 5. The ids and their calculated values.
     if (quantidade == 0)
         return;
     m_ids.assign(std::min(quantidade, contabem::kMaximoIds), 0);
-    hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(m_ids.size()), m_ids.data());
+    hrUltimo = m_servidores.Bens()->LeIdsSelecao(static_cast<DWORD>(m_ids.size()), m_ids.data());
     m_valores.clear();
     if (p.calcul == 1) {
         m_valores.assign(m_ids.size(), RegValoresCalculados{});
         const WORD mes = p.DT_CALCULO;
-        hrUltimo = m_pCalculos->LeValoresLista(static_cast<DWORD>(m_ids.size()), &mes, m_valores.data(), 4,
+        hrUltimo = m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(m_ids.size()), &mes, m_valores.data(), 4,
                                                m_ids.data(), m_ids.front(), m_ids.back());
     }
 
     // The species of comparison: the first selected asset's.
     if (layout != 0) {
         RegBem primeiro{};
-        hrUltimo = m_pBens->LeBem(m_ids.front(), &primeiro);
+        hrUltimo = m_servidores.Bens()->LeBem(m_ids.front(), &primeiro);
         m_especieComparacao = primeiro.Especie;
     }
 
@@ -259,10 +287,10 @@ void CListagemContaBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int la
 
 void CListagemContaBem::LeBemEChave(DWORD id, RegBem& bem)
 {
-    hrUltimo = m_pBens->LeBem(id, &bem);
+    hrUltimo = m_servidores.Bens()->LeBem(id, &bem);
     m_chave = {};
     if (bem.IdPrincipal != 0)
-        hrUltimo = m_pBens->LeChave(bem.IdPrincipal, &m_chave);
+        hrUltimo = m_servidores.Bens()->LeChave(bem.IdPrincipal, &m_chave);
     const WORD calculo = Memorias().Trabalho.W9;
     const WORD aquisicao = bem.DataAquisicao;
     Memorias().nMesesBem = static_cast<WORD>(DiaParaCompetencia(&calculo) - DiaParaCompetencia(&aquisicao));
@@ -278,9 +306,9 @@ void CListagemContaBem::LeEspecieDoBem(const RegBem& bem)
 RegContaPlano CListagemContaBem::ContaContabilDe(DWORD idPatrimonial)
 {
     RegContaPatrimonial patrimonial{};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(idPatrimonial, &patrimonial);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(idPatrimonial, &patrimonial);
     RegContaPlano conta{};
-    hrUltimo = m_pPlanoContabil->LeConta(patrimonial.IdContaContabil, &conta);
+    hrUltimo = m_servidores.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta);
     return conta;
 }
 
@@ -296,9 +324,9 @@ void CListagemContaBem::ImprimeLinha(RegBem bem, int sinal, const DCP_REL_REGIST
     memorias.SetContaOrigem(&contaInclusao);
 
     // 3. The managerial accounts.
-    hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencial, &m_contaGerencial);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &m_contaGerencial);
     memorias.SetGerencialDestino(&m_contaGerencial);
-    hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencialInclusao, &m_contaGerencial);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencialInclusao, &m_contaGerencial);
     memorias.SetGerencialOrigem(&m_contaGerencial);
     GerencialLido(bem, layout, 0);
 
@@ -310,13 +338,13 @@ void CListagemContaBem::ImprimeLinha(RegBem bem, int sinal, const DCP_REL_REGIST
 
     // 6. Plant and location.
     if (m_grupos.planta)
-        hrUltimo = m_pPlantas->LePlanta(bem.Planta, &m_planta);
+        hrUltimo = m_servidores.Plantas()->LePlanta(bem.Planta, &m_planta);
     if (m_grupos.local)
-        hrUltimo = m_pLocais->LeLocal(bem.Local, &m_local);
+        hrUltimo = m_servidores.Locais()->LeLocal(bem.Local, &m_local);
 
     // 7. The managerial account again.
     if (m_grupos.gerencial) {
-        hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencial, &m_contaGerencial);
+        hrUltimo = m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &m_contaGerencial);
         GerencialLido(bem, layout, 1);
     }
 
@@ -342,7 +370,7 @@ void CListagemContaBem::ImprimeLinha(RegBem bem, int sinal, const DCP_REL_REGIST
     memorias.SetRegistro576(&valores);
 
     // 14. The history.
-    listagem::HistoricoBem(*m_pHistoricos, memorias, bem);
+    listagem::HistoricoBem(*m_servidores.Historicos(), memorias, bem);
 
     // 15 to 22. The line's records.
     if ((m_perfil.bemSempreNoLayout0 && layout == 0) || m_grupos.bem) {
@@ -355,7 +383,7 @@ void CListagemContaBem::ImprimeLinha(RegBem bem, int sinal, const DCP_REL_REGIST
     if (m_grupos.local) {
         memorias.SetLocal(&m_local);
         RegRequerente requerente{};
-        hrUltimo = m_pRequerentes->LeRequerente(m_local.IdRequerente, &requerente);
+        hrUltimo = m_servidores.Requerentes()->LeRequerente(m_local.IdRequerente, &requerente);
         memorias.SetRequerente(&requerente);
     }
     memorias.SetConta(&contaAtual);
@@ -397,7 +425,7 @@ void CListagemContaBem::ImprimeEspecie(int layout)
 bool CListagemContaBem::LeRegistroCalculo(const RegBem& bem)
 {
     Registro144 registro{};
-    const HRESULT hr = m_pCalculos->LeMes(bem.IdBem, m_parametros.DT_CALCULO, &registro);
+    const HRESULT hr = m_servidores.Valores()->LeMes(bem.IdBem, m_parametros.DT_CALCULO, &registro);
     hrUltimo = hr;
     if (hr < 0 || hr == 1)
         return false;
@@ -411,7 +439,7 @@ bool CListagemContaBem::FiltraTransacoesPeriodo(const RegBem& bem, int /*sinal*/
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
     return listagem::FiltraTransacoesPeriodo(p, bem, [&](int tipo) {
-        return listagem::TemTransacaoNoPeriodo(*m_pTransacoes, bem.IdBem, p.datinit, p.datfimt, tipo,
+        return listagem::TemTransacaoNoPeriodo(*m_servidores.Transacoes(), bem.IdBem, p.datinit, p.datfimt, tipo,
                                                m_perfil.tipoContaPeriodo);
     });
 }
@@ -419,14 +447,14 @@ bool CListagemContaBem::FiltraTransacoesPeriodo(const RegBem& bem, int /*sinal*/
 std::int32_t CListagemContaBem::ListaTransacoes(DWORD idBem, int sinal, DWORD idListado)
 {
     listagem::ServidoresTransacoes s;
-    s.transacoes = m_pTransacoes.Get();
-    s.patrimonial = m_pPlanoPatrimonial.Get();
-    s.contabil = m_pPlanoContabil.Get();
-    s.gerencial = m_pPlanoGerencial.Get();
-    s.plantas = m_pPlantas.Get();
-    s.locais = m_pLocais.Get();
-    s.historicos = m_pHistoricos.Get();
-    s.filial = m_pFilial.Get();
+    s.transacoes = m_servidores.Transacoes();
+    s.patrimonial = m_servidores.PlanoPatrimonial();
+    s.contabil = m_servidores.PlanoContabil();
+    s.gerencial = m_servidores.PlanoGerencial();
+    s.plantas = m_servidores.Plantas();
+    s.locais = m_servidores.Locais();
+    s.historicos = m_servidores.Historicos();
+    s.filial = m_servidores.Filial();
     listagem::OpcoesTransacoes opcoes;
     opcoes.conta = m_perfil.conta;
     opcoes.idListado = idListado;
@@ -469,13 +497,13 @@ void CListagemContaBem::CarregaFiliais(WORD usuario)
     std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
     bloco.Usuario = dialogo.hUsuario;
     bloco.Secao = dialogo.nSecao;
-    hrUltimo = m_pPermissoes->Abre(bloco);
+    hrUltimo = m_servidores.AcessoFiliais()->Abre(bloco);
     DEF_FILIAIS_ATIVAS flags{};
-    hrUltimo = m_pPermissoes->LeFiliaisAtivas(usuario, &flags);
+    hrUltimo = m_servidores.AcessoFiliais()->LeFiliaisAtivas(usuario, &flags);
 
     // 2, 3. The visible branches among 0 to 499.
     WORD quantidade = 0;
-    hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
+    hrUltimo = m_servidores.Filial()->QuantidadeFiliais(&quantidade);
     m_nFiliaisVisiveis = 0;
     m_filiaisVisiveis = {};
     for (std::size_t filial = 0; filial < MAX_FILIAIS; ++filial)
@@ -483,19 +511,19 @@ void CListagemContaBem::CarregaFiliais(WORD usuario)
             m_filiaisVisiveis[static_cast<std::size_t>(m_nFiliaisVisiveis++)] = static_cast<WORD>(filial);
 
     // 4. The branch table.
-    m_pPermissoes.Release();
+    m_servidores.Executa(contabem::kLiberaAcessoFiliais);
     m_filiais.assign(quantidade, RegFilial{});
     if (quantidade != 0)
-        hrUltimo = m_pFilial->LeFiliais(quantidade, m_filiais.data());
+        hrUltimo = m_servidores.Filial()->LeFiliais(quantidade, m_filiais.data());
 }
 
 // ---- Servers ------------------------------------------------------------------------------
 
 bool CListagemContaBem::ConectaFilial()
 {
-    const HRESULT hr = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
+    const bool criado = m_servidores.Executa(contabem::kCriaFilial);
     Trace("QKCN_Filial", m_perfil.fonte, __LINE__);
-    if (FAILED(hr)) {
+    if (!criado) {
         // Without the branches no listing can be printed: the request ends here.
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
         qk::platform::EndProcess(1);
@@ -505,129 +533,63 @@ bool CListagemContaBem::ConectaFilial()
 
 bool CListagemContaBem::ConectaPermissoes()
 {
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, m_pPermissoes))) {
+    if (!m_servidores.Executa(contabem::kCriaAcessoFiliais)) {
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
         qk::platform::EndProcess(1);
     }
     return true;
 }
 
-bool CListagemContaBem::Cria(ServidorListagemConta servidor)
+std::vector<servidores::ChamadaServidores> CListagemContaBem::Chamadas(const char* empresa, WORD usuario, LONG secao)
 {
-    using enum ServidorListagemConta;
-    using qk::com::CreateServer;
-    switch (servidor) {
-    case Bens: return SUCCEEDED(CreateServer(CLSID_Bens, m_pBens, m_pServerInfo));
-    case Especie:
+    std::vector<servidores::ChamadaServidores> chamadas(listaconta::kQuantidadeChamadas);
+    chamadas[listaconta::kConectaEspecie] = [this] {
         especie.Conecta(TRUE);
         especie.VerificaErro(m_perfil.fonte, m_perfil.linhaConectaEspecie);
-        return especie.Conectado();
-    case Calculos: return SUCCEEDED(CreateServer(CLSID_ValoresCalculados, m_pCalculos, m_pServerInfo));
-    case Transacoes: return SUCCEEDED(CreateServer(CLSID_Transacoes, m_pTransacoes));
-    case Plantas: return SUCCEEDED(CreateServer(CLSID_Plantas, m_pPlantas));
-    case Locais: return SUCCEEDED(CreateServer(CLSID_Locais, m_pLocais));
-    case PlanoPatrimonial: return SUCCEEDED(CreateServer(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial, m_pServerInfo));
-    case PlanoContabil: return SUCCEEDED(CreateServer(CLSID_PlanoQK, m_pPlanoContabil, m_pServerInfo));
-    case PlanoGerencial: return SUCCEEDED(CreateServer(CLSID_PlanoQK, m_pPlanoGerencial, m_pServerInfo));
-    case Requerentes: return SUCCEEDED(CreateServer(CLSID_Requerentes, m_pRequerentes, m_pServerInfo));
-    case Filial: return ConectaFilial();
-    case Historicos: return SUCCEEDED(CreateServer(CLSID_Historicos, m_pHistoricos, m_pServerInfo));
-    case Filiais: return true;
-    }
-    return true;
-}
-
-void CListagemContaBem::Abre(ServidorListagemConta servidor, const char* empresa, WORD usuario, LONG secao)
-{
-    using enum ServidorListagemConta;
-    const std::string_view nome(empresa);
-    const qk::Bstr bstr{nome};
-    switch (servidor) {
-    case Bens: hrUltimo = m_pBens->Abre(bstr, usuario, secao); break;
-    case Especie:
+        return especie.Conectado() ? S_OK : E_FAIL;
+    };
+    chamadas[listaconta::kConectaFilial] = [this] { return ConectaFilial() ? S_OK : E_FAIL; };
+    chamadas[listaconta::kInicializaEspecie] = [this, empresa, usuario, secao] {
         especie.Inicializa(empresa, usuario, secao);
         if (m_perfil.linhaInicializaEspecie != 0)
             especie.VerificaErro(m_perfil.fonte, m_perfil.linhaInicializaEspecie);
-        break;
-    case Calculos: hrUltimo = m_pCalculos->Abre(bstr, usuario, 0, 1); break;
-    case Transacoes: hrUltimo = m_pTransacoes->Abre(bstr, usuario, secao); break;
-    case Plantas: hrUltimo = m_pPlantas->Abre(bstr, usuario, secao); break;
-    case Locais: hrUltimo = m_pLocais->Abre(bstr, usuario, secao); break;
-    case PlanoPatrimonial: hrUltimo = m_pPlanoPatrimonial->Abre(bstr, usuario, secao); break;
-    case PlanoContabil: hrUltimo = m_pPlanoContabil->Abre(contabem::BlocoPlano(nome, usuario, secao, 'C')); break;
-    case PlanoGerencial: hrUltimo = m_pPlanoGerencial->Abre(contabem::BlocoPlano(nome, usuario, secao, 'G')); break;
-    case Requerentes: {
-        BlocoAberturaRequerente requerente{};
-        requerente.Usuario = usuario;
-        requerente.Secao = secao;
-        std::memcpy(requerente.Empresa, nome.data(), std::min(nome.size(), sizeof requerente.Empresa - 1));
-        hrUltimo = m_pRequerentes->Abre(requerente);
-        break;
-    }
-    case Filial: hrUltimo = m_pFilial->Abre(bstr, usuario, secao); break;
-    case Historicos:
-        hrUltimo = m_pHistoricos->Abre(bstr, usuario, secao);
-        hrUltimo = m_pHistoricos->AbreLeitura();
-        break;
-    case Filiais: CarregaFiliais(usuario); break;
-    }
+        return S_OK;
+    };
+    chamadas[listaconta::kCarregaFiliais] = [this, usuario] {
+        CarregaFiliais(usuario);
+        return S_OK;
+    };
+    chamadas[listaconta::kDesconectaEspecie] = [this] {
+        especie.Desconecta();
+        return S_OK;
+    };
+    chamadas[listaconta::kLiberaFilial] = [this] {
+        if (m_servidores.Filial()) {
+            m_servidores.Executa(contabem::kLiberaFilialSo);
+            Trace("~QKCN_Filial", m_perfil.fonte, __LINE__);
+        }
+        return S_OK;
+    };
+    return chamadas;
 }
 
 bool CListagemContaBem::AbreServidores(const char* empresa, WORD usuario, LONG secao)
 {
-    // 1. The creations, in their order.
-    for (ServidorListagemConta servidor : m_perfil.criacao)
-        if (!Cria(servidor))
-            return false;
-
-    // 2. The opens.
-    for (ServidorListagemConta servidor : m_perfil.abertura)
-        Abre(servidor, empresa, usuario, secao);
-
-    // 3. The readings.
-    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
-    hrUltimo = m_pPlantas->AbreLeitura();
-    hrUltimo = m_pLocais->AbreLeitura();
-    return true;
+    // The creations and the opens, in the listing's order; the readings.
+    m_servidores.SetServerInfo(m_pServerInfo);
+    const servidores::Abertura abertura{empresa, usuario, secao};
+    const auto chamadas = Chamadas(empresa, usuario, secao);
+    return m_servidores.Executa(m_perfil.abertura, abertura, chamadas);
 }
 
 void CListagemContaBem::LiberaServidores()
 {
-    if (m_pBens) {
-        const RegFiltroBens zeros{};
-        hrUltimo = m_pBens->DefineFiltro(&zeros);
-    }
-    if (m_pHistoricos) {
-        hrUltimo = m_pHistoricos->Fecha();
-        m_pHistoricos.Release();
-    }
-    m_pPlanoGerencial.Release();
-    m_pPermissoes.Release();
-    if (m_pFilial) {
-        m_pFilial.Release();
-        Trace("~QKCN_Filial", m_perfil.fonte, __LINE__);
-    }
-    m_pRequerentes.Release();
-    especie.Desconecta();
-    if (m_pBens) {
-        hrUltimo = m_pBens->Fecha();
-        m_pBens.Release();
-    }
-    m_pCalculos.Release();
-    m_pTransacoes.Release();
-    if (m_pPlantas) {
-        hrUltimo = m_pPlantas->FechaLeitura();
-        m_pPlantas.Release();
-    }
-    if (m_pLocais) {
-        hrUltimo = m_pLocais->FechaLeitura();
-        m_pLocais.Release();
-    }
-    m_pPlanoContabil.Release();
-    if (m_pPlanoPatrimonial) {
-        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
-        m_pPlanoPatrimonial.Release();
-    }
+    // A step on a server no longer held calls nothing and leaves hrUltimo as it was, so that
+    // this may run any number of times.
+    const auto chamadas = Chamadas("", 0, 0);
+    for (const servidores::Passo& passo : contabem::kLiberacaoListagemConta)
+        if (passo.acao == servidores::Acao::Chamada || m_servidores.Tem(passo.servidor))
+            m_servidores.Executa(std::span(&passo, 1), servidores::Abertura{}, chamadas);
     if (lContasProprias) {
         m_contasProprias.clear();
         m_contasProprias.shrink_to_fit();

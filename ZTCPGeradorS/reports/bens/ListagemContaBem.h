@@ -11,9 +11,10 @@
 // own (CarregaContas).
 //
 // Where the two listings differ, each one's PerfilListagemConta and its overrides say so; the
-// server creation and open orders are each listing's tables of steps.
+// server creation and open orders are each listing's table of steps; the release is shared.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "ZTCPGeradorS/reports/bens/RegistrosListagem.h"
@@ -54,22 +55,16 @@ struct EntradaListagemContas {
     COSERVERINFO* m_pServerInfo = nullptr;               // null: the registered place
 };
 
-// The servers of the listings by account, as steps of their creation and open tables.
-enum class ServidorListagemConta : std::uint8_t {
-    Bens,
-    Especie,
-    Calculos,
-    Transacoes,
-    Plantas,
-    Locais,
-    PlanoPatrimonial,
-    PlanoContabil,
-    PlanoGerencial,
-    Requerentes,
-    Filial,
-    Historicos,
-    Filiais,   // opens only: the branch access server and the branch table
-};
+// The report's own steps of the server tables (servidores::Chamada).
+namespace listaconta {
+inline constexpr std::uint8_t kConectaEspecie = 0;      // the species client; fails when not connected
+inline constexpr std::uint8_t kConectaFilial = 1;       // QKCN_Filial: the request ends when it fails
+inline constexpr std::uint8_t kInicializaEspecie = 2;
+inline constexpr std::uint8_t kCarregaFiliais = 3;      // the branch access server and the branch table
+inline constexpr std::uint8_t kDesconectaEspecie = 4;
+inline constexpr std::uint8_t kLiberaFilial = 5;
+inline constexpr std::uint8_t kQuantidadeChamadas = 6;
+}   // namespace listaconta
 
 // What sets one listing by account apart from the other.
 struct PerfilListagemConta {
@@ -88,8 +83,7 @@ struct PerfilListagemConta {
     listagem::OpcoesTransacoes::Conta conta;    // the listed account's kind in the transactions
     DWORD tipoContaPeriodo;                     // the account slot of the transaction period test
     bool zeraRegistroTransacao;
-    std::span<const ServidorListagemConta> criacao;
-    std::span<const ServidorListagemConta> abertura;
+    std::span<const servidores::Passo> abertura;   // the creations and opens, in their order
 };
 
 class CListagemContaBem : public EntradaListagemContas {
@@ -114,9 +108,9 @@ public:
     static int ComparaClassificacao(const DCP_REL_REGISTRO_CONTA& a, const DCP_REL_REGISTRO_CONTA& b);
 
     // For tests: the servers still held.
-    const qk::com::ComPtr<IBens>& Bens() const { return m_pBens; }
-    const qk::com::ComPtr<IQKCN_Filial>& Filial() const { return m_pFilial; }
-    const qk::com::ComPtr<IPlanoPatrimonial>& PlanoPatrimonial() const { return m_pPlanoPatrimonial; }
+    IBens* Bens() const { return m_servidores.Bens(); }
+    IQKCN_Filial* Filial() const { return m_servidores.Filial(); }
+    IPlanoPatrimonial* PlanoPatrimonial() const { return m_servidores.PlanoPatrimonial(); }
 
 protected:
     explicit CListagemContaBem(const PerfilListagemConta& perfil);
@@ -143,20 +137,8 @@ protected:
     virtual void GerencialLido(const RegBem& /*bem*/, int /*layout*/, int /*vez*/) {}
 
     // ---- Servers and run state shared with the listings ----------------------------------
-    qk::com::ComPtr<IRequerentes> m_pRequerentes;
-    qk::com::ComPtr<IHistoricos> m_pHistoricos;
-    qk::com::ComPtr<IPlantas> m_pPlantas;
-    qk::com::ComPtr<ILocais> m_pLocais;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;         // chart 'C'
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;        // chart 'G'
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
-    qk::com::ComPtr<IBens> m_pBens;
+    CConjuntoServidores m_servidores;
     CDCOMEspecie especie;
-    qk::com::ComPtr<IValoresCalculados> m_pCalculos;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IAcessoFiliais> m_pPermissoes;
-
     CImpressao impressao;
     std::vector<DCP_REL_REGISTRO_CONTA> m_contasProprias;
     RegContaPlano m_contaContabil{};
@@ -188,14 +170,14 @@ private:
     bool FiltraTransacoesPeriodo(const RegBem& bem, int sinal);
     std::int32_t ListaTransacoes(DWORD idBem, int sinal, DWORD idListado);
 
-    // Creates the servers of the creation table, then opens them in the open table's order;
-    // false at the first creation that fails.
+    // Creates and opens the servers in the listing's order; false at the first creation that
+    // fails.
     bool AbreServidores(const char* empresa, WORD usuario, LONG secao);
-    bool Cria(ServidorListagemConta servidor);
-    void Abre(ServidorListagemConta servidor, const char* empresa, WORD usuario, LONG secao);
     // Closes and releases every server held; frees the branch table and an account list of
     // its own. May run any number of times.
     void LiberaServidores();
+    // The report's own steps of the tables, by their number in listaconta.
+    std::vector<servidores::ChamadaServidores> Chamadas(const char* empresa, WORD usuario, LONG secao);
     void CarregaFiliais(WORD usuario);
     // These two end the request (exit code 1) after the message box when the creation fails.
     bool ConectaFilial();

@@ -12,18 +12,42 @@
 
 namespace gerencialbem {
 
-using enum ServidorListagemConta;
-
 constexpr const char* kFonteMAGerencialBem = "MAGerencialBem.cpp";
 
-constexpr ServidorListagemConta kCriacaoGerencialBem[] = {
-    Bens, Especie, Calculos, Transacoes, Plantas, Locais, PlanoPatrimonial, PlanoContabil, PlanoGerencial,
-    Filial, Historicos, Requerentes,
-};
-// The species client's open is not checked here.
-constexpr ServidorListagemConta kAberturaGerencialBem[] = {
-    Bens, Especie, Calculos, Transacoes, PlanoContabil, PlanoGerencial, Plantas, Locais, PlanoPatrimonial,
-    Filial, Historicos, Requerentes, Filiais,
+using servidores::Servidor;
+using namespace listaconta;
+
+// The creations, the opens (the species client's is not checked here) and the readings.
+constexpr servidores::Passo kAberturaGerencialBem[] = {
+    servidores::Cria(Servidor::Bens),
+    servidores::Chamada(kConectaEspecie).Para(),
+    servidores::Cria(Servidor::ValoresCalculados),
+    servidores::Cria(Servidor::Transacoes),
+    servidores::Cria(Servidor::Plantas),
+    servidores::Cria(Servidor::Locais),
+    servidores::Cria(Servidor::PlanoPatrimonial),
+    servidores::Cria(Servidor::PlanoContabil),
+    servidores::Cria(Servidor::PlanoGerencial),
+    servidores::Chamada(kConectaFilial).Para(),
+    servidores::Cria(Servidor::Historicos),
+    servidores::Cria(Servidor::Requerentes),
+    servidores::Abre(Servidor::Bens).Guarda(),
+    servidores::Chamada(kInicializaEspecie),
+    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
+    servidores::Abre(Servidor::Transacoes).Guarda(),
+    servidores::Abre(Servidor::PlanoContabil).Guarda(),
+    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
+    servidores::Abre(Servidor::Plantas).Guarda(),
+    servidores::Abre(Servidor::Locais).Guarda(),
+    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Abre(Servidor::Filial).Guarda(),
+    servidores::Abre(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
+    servidores::Abre(Servidor::Requerentes).Guarda(),
+    servidores::Chamada(kCarregaFiliais),
+    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
+    servidores::AbreLeitura(Servidor::Locais).Guarda(),
 };
 
 constexpr PerfilListagemConta kPerfilGerencialBem{
@@ -44,7 +68,6 @@ constexpr PerfilListagemConta kPerfilGerencialBem{
     .conta = listagem::OpcoesTransacoes::Conta::Gerencial,
     .tipoContaPeriodo = listagem::kTransacaoContaGerencial,
     .zeraRegistroTransacao = true,
-    .criacao = kCriacaoGerencialBem,
     .abertura = kAberturaGerencialBem,
 };
 
@@ -91,7 +114,7 @@ bool CMAGerencialBem::LeBemAntesDosFiltros(DWORD id, RegBem& bem, int layout, in
     // 3. The nature of the asset's Plano Patrimonial account, read for every asset; an asset
     // without nature bits takes it, except in layout 2.
     RegContaPatrimonial conta{};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &conta);
     const unsigned naturezaConta = Natureza(conta.Atributos);
     unsigned naturezaBem = Natureza(bem.Atributos);
     if (naturezaBem == 0 && layout != 2)
@@ -114,7 +137,7 @@ void CMAGerencialBem::TestaParalela(DWORD idConta, std::int16_t erro, std::strin
                                     int linha)
 {
     m_descricaoParalela = {};
-    const HRESULT hr = m_pPlanoGerencial->LeContaParalela(idConta, &m_descricaoParalela);
+    const HRESULT hr = m_servidores.PlanoGerencial()->LeContaParalela(idConta, &m_descricaoParalela);
     hrUltimo = hr;
     if (hr != gerencialbem::kParalelaEncontrada && hr != gerencialbem::kParalelaSemTexto) {
         nErroRelatorio = erro;
@@ -129,17 +152,17 @@ void CMAGerencialBem::CarregaContas()
 {
     // 1. The entries of the analytic account list.
     DWORD quantidade = 0;
-    hrUltimo = m_pPlanoGerencial->QuantidadeLista(qk::Bstr(std::string_view("X")), 0, &quantidade);
+    hrUltimo = m_servidores.PlanoGerencial()->QuantidadeLista(qk::Bstr(std::string_view("X")), 0, &quantidade);
     std::vector<ItemListaPlano> entradas(std::min(quantidade, gerencialbem::kMaximoContasGerencialBem));
     if (!entradas.empty())
-        hrUltimo = m_pPlanoGerencial->LeLista(static_cast<DWORD>(entradas.size()), entradas.data());
+        hrUltimo = m_servidores.PlanoGerencial()->LeLista(static_cast<DWORD>(entradas.size()), entradas.data());
 
     // 2, 3. Each account with its parallel description tested; the analytic ones listed. No
     // asset is at hand: the message names none.
     m_contasProprias.clear();
     for (const ItemListaPlano& entrada : entradas) {
         RegContaPlano conta{};
-        hrUltimo = m_pPlanoGerencial->LeConta(entrada.IdConta & 0xFFFFFF, &conta);
+        hrUltimo = m_servidores.PlanoGerencial()->LeConta(entrada.IdConta & 0xFFFFFF, &conta);
         TestaParalela(entrada.IdConta, gerencialbem::kErroContas, "", 0, gerencialbem::kLinhaContas);
         if (conta.Tipo != 'A')
             continue;

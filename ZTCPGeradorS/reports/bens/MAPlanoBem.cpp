@@ -7,15 +7,40 @@
 
 namespace planobem {
 
-using enum ServidorListagemConta;
+using servidores::Servidor;
+using namespace listaconta;
 
-constexpr ServidorListagemConta kCriacaoPlanoBem[] = {
-    Bens, Especie, Calculos, Transacoes, Plantas, Locais, PlanoPatrimonial, PlanoContabil, PlanoGerencial,
-    Requerentes, Filial, Historicos,
-};
-constexpr ServidorListagemConta kAberturaPlanoBem[] = {
-    Bens, Especie, Calculos, Transacoes, PlanoContabil, PlanoGerencial, Requerentes, Plantas, Locais,
-    PlanoPatrimonial, Filial, Filiais, Historicos,
+// The creations, the opens and the readings.
+constexpr servidores::Passo kAberturaPlanoBem[] = {
+    servidores::Cria(Servidor::Bens),
+    servidores::Chamada(kConectaEspecie).Para(),
+    servidores::Cria(Servidor::ValoresCalculados),
+    servidores::Cria(Servidor::Transacoes),
+    servidores::Cria(Servidor::Plantas),
+    servidores::Cria(Servidor::Locais),
+    servidores::Cria(Servidor::PlanoPatrimonial),
+    servidores::Cria(Servidor::PlanoContabil),
+    servidores::Cria(Servidor::PlanoGerencial),
+    servidores::Cria(Servidor::Requerentes),
+    servidores::Chamada(kConectaFilial).Para(),
+    servidores::Cria(Servidor::Historicos),
+    servidores::Abre(Servidor::Bens).Guarda(),
+    servidores::Chamada(kInicializaEspecie),
+    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
+    servidores::Abre(Servidor::Transacoes).Guarda(),
+    servidores::Abre(Servidor::PlanoContabil).Guarda(),
+    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
+    servidores::Abre(Servidor::Requerentes).Guarda(),
+    servidores::Abre(Servidor::Plantas).Guarda(),
+    servidores::Abre(Servidor::Locais).Guarda(),
+    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Abre(Servidor::Filial).Guarda(),
+    servidores::Chamada(kCarregaFiliais),
+    servidores::Abre(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
+    servidores::AbreLeitura(Servidor::Locais).Guarda(),
 };
 
 constexpr PerfilListagemConta kPerfilPlanoBem{
@@ -34,7 +59,6 @@ constexpr PerfilListagemConta kPerfilPlanoBem{
     .conta = listagem::OpcoesTransacoes::Conta::Patrimonial,
     .tipoContaPeriodo = listagem::kTransacaoContaPatrimonial,
     .zeraRegistroTransacao = false,
-    .criacao = kCriacaoPlanoBem,
     .abertura = kAberturaPlanoBem,
 };
 
@@ -56,10 +80,10 @@ bool CMAPlanoBem::LeBemAntesDosFiltros(DWORD id, RegBem& bem, int /*layout*/, in
     // 5. The account's nature, read once for consecutive assets of one account.
     if (m_contaEmCache == 0 || m_contaEmCache != bem.ContaPatrimonial) {
         RegContaPatrimonial conta{};
-        hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &conta);
         m_contaEmCache = bem.ContaPatrimonial;
         m_naturezaEmCache = Natureza(conta.Atributos);
-        hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
+        hrUltimo = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil);
     }
 
     // 6. An asset without nature bits does not take its account's here.
@@ -70,11 +94,11 @@ bool CMAPlanoBem::LeBemAntesDosFiltros(DWORD id, RegBem& bem, int /*layout*/, in
 void CMAPlanoBem::CarregaContas()
 {
     DWORD quantidade = 0;
-    hrUltimo = m_pPlanoPatrimonial->Quantidade(&quantidade);
+    hrUltimo = m_servidores.PlanoPatrimonial()->Quantidade(&quantidade);
     m_contasProprias.clear();
     if (quantidade != 0) {
         std::vector<DWORD> ids(std::min(quantidade, planobem::kMaximoContasPlanoBem));
-        hrUltimo = m_pPlanoPatrimonial->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
         m_contasProprias.resize(ids.size());
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const RegContaPlano contabil = ContaContabilDe(ids[i]);
