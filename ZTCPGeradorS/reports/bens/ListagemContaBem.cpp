@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/bens/LiberacaoServidores.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
 #include "platform/win/Bstr.h"
@@ -584,12 +585,8 @@ bool CListagemContaBem::AbreServidores(const char* empresa, WORD usuario, LONG s
 
 void CListagemContaBem::LiberaServidores()
 {
-    // A step on a server no longer held calls nothing and leaves hrUltimo as it was, so that
-    // this may run any number of times.
     const auto chamadas = Chamadas("", 0, 0);
-    for (const servidores::Passo& passo : contabem::kLiberacaoListagemConta)
-        if (passo.acao == servidores::Acao::Chamada || m_servidores.Tem(passo.servidor))
-            m_servidores.Executa(std::span(&passo, 1), servidores::Abertura{}, chamadas);
+    listagem::LiberaMantidos(m_servidores, contabem::kLiberacaoListagemConta, chamadas);
     if (lContasProprias) {
         m_contasProprias.clear();
         m_contasProprias.shrink_to_fit();

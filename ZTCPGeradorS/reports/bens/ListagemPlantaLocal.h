@@ -125,23 +125,23 @@ static bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool 
     std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
     bloco.Usuario = r.m_contexto.rParametros.hUsuario;
     bloco.Secao = r.m_contexto.rParametros.nSecao;
-    hrUltimo = r.m_pAcessoFiliais->Abre(bloco);
+    hrUltimo = r.m_servidores.AcessoFiliais()->Abre(bloco);
     if (paraEmAberturaNegativa && FAILED(hrUltimo)) {
-        r.m_pAcessoFiliais.Release();
+        r.m_servidores.Executa(T::kLiberaAcessoFiliais);
         return false;
     }
     DEF_FILIAIS_ATIVAS ativas{};
-    hrUltimo = r.m_pAcessoFiliais->LeFiliaisAtivas(usuario, &ativas);
+    hrUltimo = r.m_servidores.AcessoFiliais()->LeFiliaisAtivas(usuario, &ativas);
     WORD quantidade = 0;
-    hrUltimo = r.m_pFilial->QuantidadeFiliais(&quantidade);
+    hrUltimo = r.m_servidores.Filial()->QuantidadeFiliais(&quantidade);
     r.m_nFiliaisVisiveis = 0;
     for (std::size_t b = 0; b < kMaximoFiliais; ++b)
         if (ativas.FiliaisAtivas[b] != 0)
             r.m_filiaisVisiveis[r.m_nFiliaisVisiveis++] = static_cast<WORD>(b);
-    r.m_pAcessoFiliais.Release();
+    r.m_servidores.Executa(T::kLiberaAcessoFiliais);
     r.m_tabelaFiliais.assign(quantidade, RegFilial{});
     if (quantidade != 0)
-        hrUltimo = r.m_pFilial->LeFiliais(quantidade, r.m_tabelaFiliais.data());
+        hrUltimo = r.m_servidores.Filial()->LeFiliais(quantidade, r.m_tabelaFiliais.data());
     return true;
 }
 
@@ -152,10 +152,10 @@ static std::vector<DWORD> IdsTransacoes(T& r, DWORD idBem)
 {
     DWORD quantidade = 0;
     DWORD reservado = 0;
-    hrUltimo = r.m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    hrUltimo = r.m_servidores.Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado);
     std::vector<DWORD> ids(std::min(quantidade, kMaximoItens), 0);
     if (!ids.empty())
-        hrUltimo = r.m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = r.m_servidores.Transacoes()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     return ids;
 }
 
@@ -167,7 +167,7 @@ static bool TemTransacaoNoPeriodo(T& r, DWORD idBem)
     const DCP_REL_PARAMETROS& p = r.m_parametros;
     for (DWORD id : IdsTransacoes(r, idBem)) {
         RegTransacao t{};
-        hrUltimo = r.m_pTransacoes->LeTransacao(id, &t);
+        hrUltimo = r.m_servidores.Transacoes()->LeTransacao(id, &t);
         if (t.Data < p.datinit || t.Data > p.datfimt)
             continue;
         if (TipoNoPeriodo(p, vocabulario::TipoTransacao(t.Atributos), T::kPorLocal))
@@ -181,9 +181,9 @@ template <class T>
 static RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* patrimonial = nullptr)
 {
     RegContaPatrimonial conta{};
-    hrUltimo = r.m_pPlanoPatrimonial->LeConta(idConta, &conta);
+    hrUltimo = r.m_servidores.PlanoPatrimonial()->LeConta(idConta, &conta);
     RegContaPlano contabil{};
-    hrUltimo = r.m_pPlanoContabil->LeConta(conta.IdContaContabil, &contabil);
+    hrUltimo = r.m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &contabil);
     if (patrimonial)
         *patrimonial = conta;
     return contabil;
@@ -196,10 +196,10 @@ static RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* pat
 template <class T>
 static bool ImprimeTransacoes(T& r, DWORD idBem)
 {
-    const ServidoresTransacoes servidores{r.m_pTransacoes.Get(), r.m_pPlanoPatrimonial.Get(),
-                                          r.m_pPlanoContabil.Get(), r.m_pPlanoGerencial.Get(),
-                                          r.m_pPlantas.Get(),       r.m_pLocais.Get(),
-                                          r.m_pHistoricos.Get(),    r.m_pFilial.Get()};
+    const ServidoresTransacoes servidores{r.m_servidores.Transacoes(), r.m_servidores.PlanoPatrimonial(),
+                                          r.m_servidores.PlanoContabil(), r.m_servidores.PlanoGerencial(),
+                                          r.m_servidores.Plantas(),       r.m_servidores.Locais(),
+                                          r.m_servidores.Historicos(),    r.m_servidores.Filial()};
     OpcoesTransacoes opcoes;
     opcoes.conta = OpcoesTransacoes::Conta::Nenhuma;
     opcoes.sinal = 1;
@@ -214,7 +214,7 @@ template <class T>
 static bool LeRegistroCalculo(T& r, const RegBem* bem)
 {
     Registro144 registro{};
-    const HRESULT hr = r.m_pValores->LeMes(bem->IdBem, r.m_parametros.DT_CALCULO, &registro);
+    const HRESULT hr = r.m_servidores.Valores()->LeMes(bem->IdBem, r.m_parametros.DT_CALCULO, &registro);
     hrUltimo = hr;
     if (hr < 0 || hr == 1)
         return false;
@@ -250,10 +250,10 @@ static void Localizacao(T& r, DWORD idLocalizacao)
     RegLocalizacao localizacao{};
     RegMunicipio municipio{};
     if (idLocalizacao != 0) {
-        hrUltimo = r.m_pLocalizacoes->AbreLeitura();
-        hrUltimo = r.m_pLocalizacoes->LeLocalizacao(idLocalizacao, &localizacao);
-        hrUltimo = r.m_pLocalizacoes->FechaLeitura();
-        hrUltimo = r.m_pMunicipios->LeMunicipio(localizacao.Municipio, &municipio);
+        hrUltimo = r.m_servidores.Localizacoes()->AbreLeitura();
+        hrUltimo = r.m_servidores.Localizacoes()->LeLocalizacao(idLocalizacao, &localizacao);
+        hrUltimo = r.m_servidores.Localizacoes()->FechaLeitura();
+        hrUltimo = r.m_servidores.Municipios()->LeMunicipio(localizacao.Municipio, &municipio);
         memorias.SetTexto(&AreaTrabalho::W16, auxbens::Texto(municipio.Nome).c_str());
         memorias.SetTexto(&AreaTrabalho::W17, auxbens::Texto(municipio.Uf).c_str());
         memorias.Trabalho.W18 = static_cast<std::int32_t>(municipio.Numero);
@@ -275,10 +275,10 @@ static bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemIm
 
     // 1. The asset, its related record and its age in months.
     RegBem bem{};
-    hrUltimo = r.m_pBens->LeBem(r.m_ids[j], &bem);
+    hrUltimo = r.m_servidores.Bens()->LeBem(r.m_ids[j], &bem);
     ChaveBem relacionado{};
     if (bem.IdPrincipal != 0)
-        hrUltimo = r.m_pBens->LeChave(bem.IdPrincipal, &relacionado);
+        hrUltimo = r.m_servidores.Bens()->LeChave(bem.IdPrincipal, &relacionado);
     const WORD calculo = memorias.Trabalho.W9;
     const WORD aquisicao = bem.DataAquisicao;
     const int meses = DiaParaCompetencia(&calculo) - DiaParaCompetencia(&aquisicao);
@@ -325,27 +325,27 @@ static bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemIm
     conta = ContaContabil(r, bem.ContaPatrimonialInclusao);
     memorias.SetContaOrigem(&conta);
     RegContaPlano gerencial{};
-    hrUltimo = r.m_pPlanoGerencial->LeConta(bem.ContaGerencial, &gerencial);
+    hrUltimo = r.m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &gerencial);
     memorias.SetGerencialDestino(&gerencial);
     gerencial = {};
-    hrUltimo = r.m_pPlanoGerencial->LeConta(bem.ContaGerencialInclusao, &gerencial);
+    hrUltimo = r.m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencialInclusao, &gerencial);
     memorias.SetGerencialOrigem(&gerencial);
 
     // 10 to 12. Plant, location and localization.
     if constexpr (T::kPorLocal) {
         if (g.planta)
-            hrUltimo = r.m_pPlantas->LePlanta(bem.Planta, &r.m_planta);
+            hrUltimo = r.m_servidores.Plantas()->LePlanta(bem.Planta, &r.m_planta);
         if (g.local || g.localizacao)
-            hrUltimo = r.m_pLocais->LeLocal(bem.Local, &r.m_local);
+            hrUltimo = r.m_servidores.Locais()->LeLocal(bem.Local, &r.m_local);
         if (g.localizacao)
             Localizacao(r, static_cast<DWORD>(r.m_local.IdLocalizacao));
     } else {
         if (g.planta || g.localizacao)
-            hrUltimo = r.m_pPlantas->LePlanta(bem.Planta, &r.m_planta);
+            hrUltimo = r.m_servidores.Plantas()->LePlanta(bem.Planta, &r.m_planta);
         if (g.localizacao)
             Localizacao(r, static_cast<DWORD>(r.m_planta.IdLocalizacao));
         if (g.local)
-            hrUltimo = r.m_pLocais->LeLocal(bem.Local, &r.m_local);
+            hrUltimo = r.m_servidores.Locais()->LeLocal(bem.Local, &r.m_local);
     }
 
     // 13. The current account, read once for consecutive assets of one account: its nature
@@ -359,7 +359,7 @@ static bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemIm
 
     // 14. The managerial account.
     if (g.gerencial)
-        hrUltimo = r.m_pPlanoGerencial->LeConta(bem.ContaGerencial, &r.m_contaGerencial);
+        hrUltimo = r.m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &r.m_contaGerencial);
 
     // 15 to 17. The asset's nature (its own, else its account's), texts, values, calculation.
     const unsigned propria = vocabulario::Natureza(bem.Atributos);
@@ -378,7 +378,7 @@ static bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemIm
     r.impressao.SetGravaPaginas(true);
     NumerosFiliais(bem, r.m_tabelaFiliais);
     memorias.SetRegistro576(&valores);
-    HistoricoBem(*r.m_pHistoricos, memorias, bem);
+    HistoricoBem(*r.m_servidores.Historicos(), memorias, bem);
 
     // 21 to 23. The groups into the report variables.
     if (g.bem) {
@@ -391,7 +391,7 @@ static bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemIm
         memorias.SetLocal(&r.m_local);
         if constexpr (!T::kPorLocal) {
             RegRequerente requerente{};
-            hrUltimo = r.m_pRequerentes->LeRequerente(r.m_local.IdRequerente, &requerente);
+            hrUltimo = r.m_servidores.Requerentes()->LeRequerente(r.m_local.IdRequerente, &requerente);
             memorias.SetRequerente(&requerente);
         }
     }
@@ -420,7 +420,7 @@ static void EnviaOrdem(T& r)
     std::memcpy(r.m_ordem, r.m_parametros.mParam_Sort, 14 * sizeof(WORD));
     BlocoOrdemBens ordem{};
     std::memcpy(ordem.Chaves, r.m_ordem, sizeof ordem.Chaves);
-    hrUltimo = r.m_pBens->DefineOrdem(ordem);
+    hrUltimo = r.m_servidores.Bens()->DefineOrdem(ordem);
 }
 
 // One plant or location.
@@ -428,7 +428,7 @@ template <class T>
 static void UmItem(T& r, const ItemPlantaLocal& item)
 {
     DCP_REL_PARAMETROS& p = r.m_parametros;
-    hrUltimo = r.m_pBens->IniciaSelecao();
+    hrUltimo = r.m_servidores.Bens()->IniciaSelecao();
     std::memset(r.m_selecao.IdGrupo, 0, sizeof r.m_selecao.IdGrupo);
     std::snprintf(r.m_selecao.IdGrupo, sizeof r.m_selecao.IdGrupo, "%ld", static_cast<long>(static_cast<LONG>(item.Id)));
     r.m_ids.clear();
@@ -436,15 +436,15 @@ static void UmItem(T& r, const ItemPlantaLocal& item)
         EnviaOrdem(r);
 
     DWORD quantidade = 0;
-    hrUltimo = r.m_pBens->QuantidadeConsulta(&r.m_selecao, &quantidade);
+    hrUltimo = r.m_servidores.Bens()->QuantidadeConsulta(&r.m_selecao, &quantidade);
     if (p.pesquisa) {
         quantidade = 0;
-        hrUltimo = r.m_pBens->QuantidadePesquisa(&r.m_pesquisa, &quantidade);
+        hrUltimo = r.m_servidores.Bens()->QuantidadePesquisa(&r.m_pesquisa, &quantidade);
     }
     if (quantidade == 0)
         return;
     r.m_ids.assign(std::min(quantidade, kMaximoItens), 0);
-    hrUltimo = r.m_pBens->LeIdsSelecao(static_cast<DWORD>(r.m_ids.size()), r.m_ids.data());
+    hrUltimo = r.m_servidores.Bens()->LeIdsSelecao(static_cast<DWORD>(r.m_ids.size()), r.m_ids.data());
 
     if (p.calcul == 1) {
         p.BEM_INI = r.m_ids.front();
@@ -452,7 +452,7 @@ static void UmItem(T& r, const ItemPlantaLocal& item)
         r.m_valores.assign(r.m_ids.size(), RegValoresCalculados{});
         std::vector<DWORD> copia = r.m_ids;
         const WORD mes = p.DT_CALCULO;
-        hrUltimo = r.m_pValores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, r.m_valores.data(), 4,
+        hrUltimo = r.m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, r.m_valores.data(), 4,
                                                 copia.data(), p.BEM_INI, p.BEM_FIM);
     }
 
@@ -496,14 +496,14 @@ static bool Imprime(T& r)
     } else {
         r.CarregaItens();
     }
-    hrUltimo = r.m_pBens->IniciaSelecao();
+    hrUltimo = r.m_servidores.Bens()->IniciaSelecao();
     std::stable_sort(r.m_itens.begin(), r.m_itens.end(), [](const ItemPlantaLocal& a, const ItemPlantaLocal& b) {
         return ComparaClassificacao(a, b) < 0;
     });
 
     // 5. The value-base masks and the fixed fields of the selection.
     const RegFiltroBens mascaras = MascarasValor(r.m_parametros);
-    hrUltimo = r.m_pBens->DefineFiltro(&mascaras);
+    hrUltimo = r.m_servidores.Bens()->DefineFiltro(&mascaras);
     r.m_selecao = {};
     r.m_selecao.TipoConsulta = 31;
     r.m_selecao.Selecao = T::kPorLocal ? 22 : 21;

@@ -1,9 +1,9 @@
 #include "ZTCPGeradorS/reports/bens/ListagemPorItem.h"
 
 #include "ZTCPGeradorS/reports/bens/ListagemPlantaLocal.h"
+#include "ZTCPGeradorS/reports/bens/LiberacaoServidores.h"
 #include "framework/QKTrace.h"
 
-using qk::com::CreateServer;
 using listagem::ExecucaoPorItem;
 
 template <bool PorLocal>
@@ -31,14 +31,123 @@ int CListagemPorItem<PorLocal>::ComparaClassificacao(const ItemPlantaLocal& a, c
 
 // ---- Servers ---------------------------------------------------------------------------------
 
-template <bool PorLocal>
-bool CListagemPorItem<PorLocal>::ConectaEspecie()
-{
-    // A fatal species error goes to the company's log file.
-    especie.Conecta(TRUE);
-    especie.VerificaErro(kFonte, kLinhaConectaEspecie);
-    return especie.Conectado();
-}
+namespace {
+
+using servidores::Servidor;
+
+// The report's own steps of the tables.
+constexpr std::uint8_t kItemConectaEspecie = 0;
+constexpr std::uint8_t kItemConectaFilial = 1;
+constexpr std::uint8_t kItemConectaRequerentes = 2;
+constexpr std::uint8_t kItemInicializaEspecie = 3;
+constexpr std::uint8_t kItemCarregaFiliais = 4;
+constexpr std::uint8_t kItemDesconectaEspecie = 5;
+constexpr std::uint8_t kItemLimpaItens = 6;
+constexpr std::uint8_t kItemQuantidadeChamadas = 7;
+
+// The creations, the first that fails ending the open, then the opens and the readings. The
+// listings differ in the requester server, the plant listing's only, and in where the
+// municipality and localization servers open.
+constexpr servidores::Passo kAberturaPorPlanta[] = {
+    servidores::Cria(Servidor::Bens),
+    servidores::Chamada(kItemConectaEspecie).Para(),
+    servidores::Cria(Servidor::ValoresCalculados),
+    servidores::Cria(Servidor::Transacoes),
+    servidores::Cria(Servidor::Plantas),
+    servidores::Cria(Servidor::Locais),
+    servidores::Cria(Servidor::PlanoPatrimonial),
+    servidores::Cria(Servidor::PlanoContabil),
+    servidores::Cria(Servidor::PlanoGerencial),
+    servidores::Chamada(kItemConectaFilial).Para(),
+    servidores::Cria(Servidor::Historicos),
+    servidores::Cria(Servidor::Municipios),
+    servidores::Cria(Servidor::Localizacoes),
+    servidores::Chamada(kItemConectaRequerentes).Para(),
+    servidores::Abre(Servidor::Bens).Guarda(),
+    servidores::Chamada(kItemInicializaEspecie),
+    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
+    servidores::Abre(Servidor::Transacoes).Guarda(),
+    servidores::Abre(Servidor::PlanoContabil).Guarda(),
+    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
+    servidores::Abre(Servidor::Requerentes).Guarda(),
+    servidores::Abre(Servidor::Plantas).Guarda(),
+    servidores::Abre(Servidor::Locais).Guarda(),
+    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Abre(Servidor::Filial).Guarda(),
+    servidores::Chamada(kItemCarregaFiliais),
+    servidores::Abre(Servidor::Municipios).Guarda(),
+    servidores::Abre(Servidor::Localizacoes).Guarda(),
+    servidores::Abre(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
+    servidores::AbreLeitura(Servidor::Locais).Guarda(),
+};
+constexpr servidores::Passo kAberturaPorLocal[] = {
+    servidores::Cria(Servidor::Bens),
+    servidores::Chamada(kItemConectaEspecie).Para(),
+    servidores::Cria(Servidor::ValoresCalculados),
+    servidores::Cria(Servidor::Transacoes),
+    servidores::Cria(Servidor::Plantas),
+    servidores::Cria(Servidor::Locais),
+    servidores::Cria(Servidor::PlanoPatrimonial),
+    servidores::Cria(Servidor::PlanoContabil),
+    servidores::Cria(Servidor::PlanoGerencial),
+    servidores::Chamada(kItemConectaFilial).Para(),
+    servidores::Cria(Servidor::Historicos),
+    servidores::Cria(Servidor::Municipios),
+    servidores::Cria(Servidor::Localizacoes),
+    servidores::Abre(Servidor::Bens).Guarda(),
+    servidores::Chamada(kItemInicializaEspecie),
+    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
+    servidores::Abre(Servidor::Transacoes).Guarda(),
+    servidores::Abre(Servidor::PlanoContabil).Guarda(),
+    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
+    servidores::Abre(Servidor::Municipios).Guarda(),
+    servidores::Abre(Servidor::Localizacoes).Guarda(),
+    servidores::Abre(Servidor::Plantas).Guarda(),
+    servidores::Abre(Servidor::Locais).Guarda(),
+    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Abre(Servidor::Filial).Guarda(),
+    servidores::Chamada(kItemCarregaFiliais),
+    servidores::Abre(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
+    servidores::AbreLeitura(Servidor::Locais).Guarda(),
+};
+
+// The release, the same for both (the location listing holds no requester server).
+constexpr servidores::Passo kLiberacaoPorItem[] = {
+    servidores::Fecha(Servidor::Historicos).Guarda(),
+    servidores::Libera(Servidor::Historicos),
+    servidores::Libera(Servidor::Municipios),
+    servidores::Libera(Servidor::Localizacoes),
+    servidores::Libera(Servidor::PlanoGerencial),
+    servidores::Chamada(kItemLimpaItens),
+    servidores::LimpaFiltro(Servidor::Bens).Guarda(),
+    servidores::Libera(Servidor::AcessoFiliais),
+    servidores::Libera(Servidor::Filial),
+    servidores::Fecha(Servidor::Bens).Guarda(),
+    servidores::Libera(Servidor::Bens),
+    servidores::Chamada(kItemDesconectaEspecie),
+    servidores::Libera(Servidor::ValoresCalculados),
+    servidores::Libera(Servidor::Transacoes),
+    servidores::FechaLeitura(Servidor::Plantas).Guarda(),
+    servidores::Libera(Servidor::Plantas),
+    servidores::FechaLeitura(Servidor::Locais).Guarda(),
+    servidores::Libera(Servidor::Locais),
+    servidores::Libera(Servidor::PlanoContabil),
+    servidores::FechaLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Libera(Servidor::PlanoPatrimonial),
+    servidores::Libera(Servidor::Requerentes),
+};
+
+constexpr servidores::Passo kCriaFilialPorItem[] = {servidores::Cria(Servidor::Filial)};
+constexpr servidores::Passo kCriaAcessoPorItem[] = {servidores::Cria(Servidor::AcessoFiliais)};
+constexpr servidores::Passo kCriaRequerentesPorItem[] = {servidores::Cria(Servidor::Requerentes)};
+
+}   // namespace
 
 // Without the company/branch component or the branch access server no listing can run: the
 // request ends with the message.
@@ -46,7 +155,7 @@ template <bool PorLocal>
 bool CListagemPorItem<PorLocal>::ConectaFilial()
 {
     Trace("QKCN_Filial", __FILE__, __LINE__);
-    if (FAILED(CreateServer(CLSID_QKCN_Filial, m_pFilial))) {
+    if (!m_servidores.Executa(kCriaFilialPorItem)) {
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
         qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
     }
@@ -56,7 +165,7 @@ bool CListagemPorItem<PorLocal>::ConectaFilial()
 template <bool PorLocal>
 bool CListagemPorItem<PorLocal>::ConectaPermissoes()
 {
-    if (FAILED(CreateServer(CLSID_AcessoFiliais, m_pAcessoFiliais))) {
+    if (!m_servidores.Executa(kCriaAcessoPorItem)) {
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
         qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
     }
@@ -64,111 +173,62 @@ bool CListagemPorItem<PorLocal>::ConectaPermissoes()
 }
 
 template <bool PorLocal>
-bool CListagemPorItem<PorLocal>::ConectaRequerentes()
+std::vector<servidores::ChamadaServidores> CListagemPorItem<PorLocal>::Chamadas(const std::string& empresa,
+                                                                               WORD usuario, LONG secao)
 {
-    if (FAILED(CreateServer(CLSID_Requerentes, m_pRequerentes))) {
+    std::vector<servidores::ChamadaServidores> chamadas(kItemQuantidadeChamadas);
+    chamadas[kItemConectaEspecie] = [this] {
+        // A fatal species error goes to the company's log file.
+        especie.Conecta(TRUE);
+        especie.VerificaErro(kFonte, kLinhaConectaEspecie);
+        return especie.Conectado() ? S_OK : E_FAIL;
+    };
+    chamadas[kItemConectaFilial] = [this] { return ConectaFilial() ? S_OK : E_FAIL; };
+    chamadas[kItemConectaRequerentes] = [this] {
+        if (m_servidores.Executa(kCriaRequerentesPorItem))
+            return S_OK;
         AfxMessageBox("erro a iniciar a interface de requerentes", MB_OK);
-        return false;
-    }
-    return true;
+        return E_FAIL;
+    };
+    chamadas[kItemInicializaEspecie] = [this, &empresa, usuario, secao] {
+        especie.Inicializa(empresa.c_str(), usuario, secao);
+        especie.VerificaErro(kFonte, kLinhaInicializaEspecie);
+        return S_OK;
+    };
+    chamadas[kItemCarregaFiliais] = [this, &empresa, usuario] {
+        CarregaFiliais(empresa, usuario);
+        return S_OK;
+    };
+    chamadas[kItemDesconectaEspecie] = [this] {
+        especie.Desconecta();
+        return S_OK;
+    };
+    chamadas[kItemLimpaItens] = [this] {
+        m_itens.clear();
+        return S_OK;
+    };
+    return chamadas;
 }
 
 template <bool PorLocal>
 bool CListagemPorItem<PorLocal>::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
-    // 1. The creations, in their order; the first that fails lets go of all.
-    const bool criados =
-        SUCCEEDED(CreateServer(CLSID_Bens, m_pBens, m_pServidor)) && ConectaEspecie() &&
-        SUCCEEDED(CreateServer(CLSID_ValoresCalculados, m_pValores, m_pServidor)) &&
-        SUCCEEDED(CreateServer(CLSID_Transacoes, m_pTransacoes)) && SUCCEEDED(CreateServer(CLSID_Plantas, m_pPlantas)) &&
-        SUCCEEDED(CreateServer(CLSID_Locais, m_pLocais)) &&
-        SUCCEEDED(CreateServer(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial, m_pServidor)) &&
-        SUCCEEDED(CreateServer(CLSID_PlanoQK, m_pPlanoContabil, m_pServidor)) &&
-        SUCCEEDED(CreateServer(CLSID_PlanoQK, m_pPlanoGerencial, m_pServidor)) && ConectaFilial() &&
-        SUCCEEDED(CreateServer(CLSID_Historicos, m_pHistoricos, m_pServidor)) &&
-        SUCCEEDED(CreateServer(CLSID_Municipios, m_pMunicipios, m_pServidor)) &&
-        SUCCEEDED(CreateServer(CLSID_Localizacoes, m_pLocalizacoes)) && (kPorLocal || ConectaRequerentes());
-    if (!criados) {
+    m_servidores.SetServerInfo(m_pServidor);
+    const auto chamadas = Chamadas(empresa, usuario, secao);
+    if (!m_servidores.Executa(kPorLocal ? std::span<const servidores::Passo>(kAberturaPorLocal)
+                                        : std::span<const servidores::Passo>(kAberturaPorPlanta),
+                              servidores::Abertura{empresa, usuario, secao}, chamadas)) {
         LiberaServidores();
         return false;
     }
-
-    // 2. The opens.
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pBens->Abre(nome, usuario, secao);
-    especie.Inicializa(empresa.c_str(), usuario, secao);
-    especie.VerificaErro(kFonte, kLinhaInicializaEspecie);
-    hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
-    hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
-    if constexpr (kPorLocal) {
-        hrUltimo = m_pMunicipios->Abre(nome, usuario, secao);
-        hrUltimo = m_pLocalizacoes->Abre(nome, usuario, secao);
-    } else {
-        BlocoAberturaRequerente requerente{};
-        requerente.Usuario = usuario;
-        requerente.Secao = secao;
-        std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
-        hrUltimo = m_pRequerentes->Abre(requerente);
-    }
-    hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
-    hrUltimo = m_pLocais->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    CarregaFiliais(empresa, usuario);
-    if constexpr (!kPorLocal) {
-        hrUltimo = m_pMunicipios->Abre(nome, usuario, secao);
-        hrUltimo = m_pLocalizacoes->Abre(nome, usuario, secao);
-    }
-    hrUltimo = m_pHistoricos->Abre(nome, usuario, secao);
-    hrUltimo = m_pHistoricos->AbreLeitura();
-
-    // 3. The readings.
-    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
-    hrUltimo = m_pPlantas->AbreLeitura();
-    hrUltimo = m_pLocais->AbreLeitura();
     return true;
 }
 
 template <bool PorLocal>
 void CListagemPorItem<PorLocal>::LiberaServidores()
 {
-    if (m_pHistoricos) {
-        hrUltimo = m_pHistoricos->Fecha();
-        m_pHistoricos.Release();
-    }
-    m_pMunicipios.Release();
-    m_pLocalizacoes.Release();
-    m_pPlanoGerencial.Release();
-    m_itens.clear();
-    if (m_pBens) {
-        const RegFiltroBens zeros{};
-        hrUltimo = m_pBens->DefineFiltro(&zeros);
-    }
-    m_pAcessoFiliais.Release();
-    m_pFilial.Release();
-    if (m_pBens) {
-        hrUltimo = m_pBens->Fecha();
-        m_pBens.Release();
-    }
-    especie.Desconecta();
-    m_pValores.Release();
-    m_pTransacoes.Release();
-    if (m_pPlantas) {
-        hrUltimo = m_pPlantas->FechaLeitura();
-        m_pPlantas.Release();
-    }
-    if (m_pLocais) {
-        hrUltimo = m_pLocais->FechaLeitura();
-        m_pLocais.Release();
-    }
-    m_pPlanoContabil.Release();
-    if (m_pPlanoPatrimonial) {
-        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
-        m_pPlanoPatrimonial.Release();
-    }
-    m_pRequerentes.Release();
+    const std::string semEmpresa;
+    listagem::LiberaMantidos(m_servidores, kLiberacaoPorItem, Chamadas(semEmpresa, 0, 0));
     m_tabelaFiliais.clear();
 }
 
@@ -186,20 +246,20 @@ void CListagemPorItem<PorLocal>::CarregaItens()
 {
     DWORD quantidade = 0;
     if constexpr (kPorLocal) {
-        hrUltimo = m_pLocais->AbreLeitura();
-        hrUltimo = m_pLocais->Quantidade(&quantidade);
+        hrUltimo = m_servidores.Locais()->AbreLeitura();
+        hrUltimo = m_servidores.Locais()->Quantidade(&quantidade);
     } else {
-        hrUltimo = m_pPlantas->AbreLeitura();
-        hrUltimo = m_pPlantas->Quantidade(&quantidade);
+        hrUltimo = m_servidores.Plantas()->AbreLeitura();
+        hrUltimo = m_servidores.Plantas()->Quantidade(&quantidade);
     }
     m_itens.assign(std::min(quantidade, listagem::kMaximoItens), ItemPlantaLocal{});
     if (m_itens.empty())
         return;
     const auto n = static_cast<DWORD>(m_itens.size());
     if constexpr (kPorLocal)
-        hrUltimo = m_pLocais->LeLocais(n, m_itens.data());
+        hrUltimo = m_servidores.Locais()->LeLocais(n, m_itens.data());
     else
-        hrUltimo = m_pPlantas->LePlantas(n, m_itens.data());
+        hrUltimo = m_servidores.Plantas()->LePlantas(n, m_itens.data());
 }
 
 template <bool PorLocal>

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/base/ContextoRelatorio.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "framework/DCOMEspecie.h"
@@ -97,27 +98,16 @@ private:
     bool ImprimeTransacoes(DWORD idBem);
     bool LeRegistroCalculo(const RegBem* bem);
 
-    bool ConectaEspecie();
     bool ConectaFilial();
     bool ConectaPermissoes();
-    bool ConectaRequerentes();
+    // The report's own steps of the server tables (servidores::Chamada), by their number.
+    std::vector<servidores::ChamadaServidores> Chamadas(const std::string& empresa, WORD usuario, LONG secao);
+
+    static constexpr servidores::Passo kLiberaAcessoFiliais[] = {servidores::Libera(servidores::Servidor::AcessoFiliais)};
 
     // ---- Servers ----------------------------------------------------------------------------
-    qk::com::ComPtr<IHistoricos> m_pHistoricos;
-    qk::com::ComPtr<ILocalizacoes> m_pLocalizacoes;
-    qk::com::ComPtr<ILocais> m_pLocais;
-    qk::com::ComPtr<IPlantas> m_pPlantas;
-    qk::com::ComPtr<IMunicipios> m_pMunicipios;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
-    qk::com::ComPtr<IBens> m_pBens;
+    CConjuntoServidores m_servidores;
     CDCOMEspecie especie;
-    qk::com::ComPtr<IValoresCalculados> m_pValores;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IAcessoFiliais> m_pAcessoFiliais;
-    qk::com::ComPtr<IRequerentes> m_pRequerentes;   // the plant listing's only
 
     // ---- Run state ------------------------------------------------------------------------
     WORD m_filiaisVisiveis[500]{};

@@ -15,12 +15,11 @@ namespace gerencialbem {
 constexpr const char* kFonteMAGerencialBem = "MAGerencialBem.cpp";
 
 using servidores::Servidor;
-using namespace listaconta;
 
 // The creations, the opens (the species client's is not checked here) and the readings.
 constexpr servidores::Passo kAberturaGerencialBem[] = {
     servidores::Cria(Servidor::Bens),
-    servidores::Chamada(kConectaEspecie).Para(),
+    servidores::Chamada(listaconta::kConectaEspecie).Para(),
     servidores::Cria(Servidor::ValoresCalculados),
     servidores::Cria(Servidor::Transacoes),
     servidores::Cria(Servidor::Plantas),
@@ -28,11 +27,11 @@ constexpr servidores::Passo kAberturaGerencialBem[] = {
     servidores::Cria(Servidor::PlanoPatrimonial),
     servidores::Cria(Servidor::PlanoContabil),
     servidores::Cria(Servidor::PlanoGerencial),
-    servidores::Chamada(kConectaFilial).Para(),
+    servidores::Chamada(listaconta::kConectaFilial).Para(),
     servidores::Cria(Servidor::Historicos),
     servidores::Cria(Servidor::Requerentes),
     servidores::Abre(Servidor::Bens).Guarda(),
-    servidores::Chamada(kInicializaEspecie),
+    servidores::Chamada(listaconta::kInicializaEspecie),
     servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
     servidores::Abre(Servidor::Transacoes).Guarda(),
     servidores::Abre(Servidor::PlanoContabil).Guarda(),
@@ -44,7 +43,7 @@ constexpr servidores::Passo kAberturaGerencialBem[] = {
     servidores::Abre(Servidor::Historicos).Guarda(),
     servidores::AbreLeitura(Servidor::Historicos).Guarda(),
     servidores::Abre(Servidor::Requerentes).Guarda(),
-    servidores::Chamada(kCarregaFiliais),
+    servidores::Chamada(listaconta::kCarregaFiliais),
     servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
     servidores::AbreLeitura(Servidor::Plantas).Guarda(),
     servidores::AbreLeitura(Servidor::Locais).Guarda(),

@@ -8,12 +8,11 @@
 namespace planobem {
 
 using servidores::Servidor;
-using namespace listaconta;
 
 // The creations, the opens and the readings.
 constexpr servidores::Passo kAberturaPlanoBem[] = {
     servidores::Cria(Servidor::Bens),
-    servidores::Chamada(kConectaEspecie).Para(),
+    servidores::Chamada(listaconta::kConectaEspecie).Para(),
     servidores::Cria(Servidor::ValoresCalculados),
     servidores::Cria(Servidor::Transacoes),
     servidores::Cria(Servidor::Plantas),
@@ -22,10 +21,10 @@ constexpr servidores::Passo kAberturaPlanoBem[] = {
     servidores::Cria(Servidor::PlanoContabil),
     servidores::Cria(Servidor::PlanoGerencial),
     servidores::Cria(Servidor::Requerentes),
-    servidores::Chamada(kConectaFilial).Para(),
+    servidores::Chamada(listaconta::kConectaFilial).Para(),
     servidores::Cria(Servidor::Historicos),
     servidores::Abre(Servidor::Bens).Guarda(),
-    servidores::Chamada(kInicializaEspecie),
+    servidores::Chamada(listaconta::kInicializaEspecie),
     servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
     servidores::Abre(Servidor::Transacoes).Guarda(),
     servidores::Abre(Servidor::PlanoContabil).Guarda(),
@@ -35,7 +34,7 @@ constexpr servidores::Passo kAberturaPlanoBem[] = {
     servidores::Abre(Servidor::Locais).Guarda(),
     servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
     servidores::Abre(Servidor::Filial).Guarda(),
-    servidores::Chamada(kCarregaFiliais),
+    servidores::Chamada(listaconta::kCarregaFiliais),
     servidores::Abre(Servidor::Historicos).Guarda(),
     servidores::AbreLeitura(Servidor::Historicos).Guarda(),
     servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
