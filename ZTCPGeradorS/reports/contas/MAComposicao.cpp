@@ -22,6 +22,34 @@ constexpr std::int32_t kFaixaTotalGeral = 4;
 
 constexpr char kFalhaFiliais[] = "Erro na inicialização do componete de FILIAIS";
 
+// The servers of the report's own: the asset chart, chart 'C', QKCN_Filial (step 0: the
+// request ends when it cannot be created) and the currency index server (created, never
+// called); the opens, the permitted branches (step 1), the asset chart's reading, the
+// calculation file and the account sums (step 2).
+using servidores::Servidor;
+constexpr servidores::Passo kAberturaMAComposicao[] = {
+    servidores::Cria(Servidor::PlanoPatrimonial),
+    servidores::Cria(Servidor::PlanoContabil),
+    servidores::Chamada(0),
+    servidores::Cria(Servidor::IndicesMoeda),
+    servidores::Abre(Servidor::PlanoContabil).Guarda(),
+    servidores::Prepara(Servidor::PlanoContabil).Guarda(),
+    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Abre(Servidor::Filial).Guarda(),
+    servidores::Chamada(1),
+    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Chamada(2),
+};
+constexpr servidores::Passo kCriaFilialMAComposicao[] = {servidores::Cria(Servidor::Filial)};
+constexpr servidores::Passo kLiberaFilialMAComposicao[] = {servidores::Libera(Servidor::Filial)};
+constexpr servidores::Passo kLiberacaoMAComposicao[] = {
+    servidores::Libera(Servidor::PlanoContabil),
+    servidores::FechaLeitura(Servidor::PlanoPatrimonial),
+    servidores::Libera(Servidor::PlanoPatrimonial),
+    servidores::Libera(Servidor::AcessoFiliais),
+    servidores::Libera(Servidor::IndicesMoeda),
+};
+
 std::int64_t& V(ValoresComposicao& v, int k) { return v.Valor[k].int64; }
 
 }   // namespace
@@ -122,30 +150,27 @@ bool CMAComposicao::Imprime()
 
 bool CMAComposicao::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
-        return false;
-    const HRESULT hrFilial = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
-    Trace("QKCN_Filial", "MAComposicao", 1260);
-    if (FAILED(hrFilial)) {
-        AfxMessageBox(kFalhaFiliais, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pPlano->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlano->Prepara(0, 0);
-    hrUltimo = m_pPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    CarregaFiliaisPermitidas(usuario);
-    hrUltimo = m_pPatrimonial->AbreLeitura();
-    m_arquivo.Conecta();
-    m_arquivo.Abre(empresa);
-    m_soma.Inicializa(empresa, usuario, secao);
-    return true;
+    return m_conjunto.Executa(kAberturaMAComposicao, servidores::Abertura{empresa, usuario, secao},
+                              {[this] {
+                                   // Without the branches the request ends here.
+                                   const bool criado = m_conjunto.Executa(kCriaFilialMAComposicao);
+                                   Trace("QKCN_Filial", "MAComposicao", 1260);
+                                   if (!criado) {
+                                       AfxMessageBox(kFalhaFiliais, MB_OK);
+                                       qk::platform::EndProcess(1);
+                                   }
+                                   return S_OK;
+                               },
+                               [this, usuario] {
+                                   CarregaFiliaisPermitidas(usuario);
+                                   return S_OK;
+                               },
+                               [this, &empresa, usuario, secao] {
+                                   m_arquivo.Conecta();
+                                   m_arquivo.Abre(empresa);
+                                   m_soma.Inicializa(empresa, usuario, secao);
+                                   return S_OK;
+                               }});
 }
 
 void CMAComposicao::CarregaFiliaisPermitidas(WORD usuario)
@@ -156,7 +181,7 @@ void CMAComposicao::CarregaFiliaisPermitidas(WORD usuario)
 
 void CMAComposicao::CarregaContasPatrimoniais()
 {
-    m_registrosConta = contas::ContasPatrimoniais(*m_pPatrimonial, *m_pPlano);
+    m_registrosConta = contas::ContasPatrimoniais(*m_conjunto.PlanoPatrimonial(), *m_conjunto.PlanoContabil());
 }
 
 void CMAComposicao::CarregaContasGerenciais()
@@ -213,12 +238,12 @@ void CMAComposicao::PreparaPares(WORD variante)
 void CMAComposicao::MostraContaPatrimonial(const DCP_REL_REGISTRO_CONTA* entrada, DWORD id)
 {
     RegContaPatrimonial patrimonial{};
-    m_pPatrimonial->AbreLeitura();
-    m_pPatrimonial->LeConta(id, &patrimonial);
-    m_pPatrimonial->FechaLeitura();
+    m_conjunto.PlanoPatrimonial()->AbreLeitura();
+    m_conjunto.PlanoPatrimonial()->LeConta(id, &patrimonial);
+    m_conjunto.PlanoPatrimonial()->FechaLeitura();
     const RegContaPlano imagem = entrada ? contas::ImagemConta(*entrada) : RegContaPlano{};
     RegContaParalela paralela{};
-    hrUltimo = m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
+    hrUltimo = m_conjunto.PlanoContabil()->LeContaParalela(patrimonial.IdContaContabil, &paralela);
     if (CMemorias* memorias = Memorias()) {
         memorias->SetConta(&imagem);
         memorias->SetContaParalela(&paralela);
@@ -320,17 +345,11 @@ void CMAComposicao::ImprimePares(bool porGerencial)
 
 void CMAComposicao::LiberaProprios()
 {
-    if (m_pFilial) {
-        m_pFilial.Release();
+    if (m_conjunto.Filial()) {
+        m_conjunto.Executa(kLiberaFilialMAComposicao);
         Trace("~QKCN_Filial", "MAComposicao", 1357);
     }
-    m_pPlano.Release();
-    if (m_pPatrimonial) {
-        m_pPatrimonial->FechaLeitura();
-        m_pPatrimonial.Release();
-    }
-    m_pAcesso.Release();
-    m_pIndices.Release();
+    m_conjunto.Executa(kLiberacaoMAComposicao);
 }
 
 void CMAComposicao::LiberaServidores()
