@@ -24,10 +24,11 @@ bool Cria(const CLSID& clsid, qk::com::ComPtr<Interface>& destino)
 
 // Without the context's work areas nothing runs. Then `conecta(empresa, usuario, secao)`
 // creates and opens the servers, the output starts with two title bands (report error 1 when
-// it cannot) and the register's ids are read in its order. Null at the first step that fails.
-template <class Registro, class Conecta>
-CMemorias* Inicia(DEF_CONTEXTO_RELATORIO& contexto, CImpressao& impressao, Conecta&& conecta,
-                  const qk::com::ComPtr<Registro>& registro, std::vector<DWORD>& ids)
+// it cannot) and the ids of the register `registro()` gives are read in its order. Null at the
+// first step that fails.
+template <class Conecta, class Registro>
+CMemorias* Inicia(DEF_CONTEXTO_RELATORIO& contexto, CImpressao& impressao, Conecta&& conecta, Registro&& registro,
+                  std::vector<DWORD>& ids)
 {
     if (!contexto.pMemorias)
         return nullptr;
@@ -42,7 +43,7 @@ CMemorias* Inicia(DEF_CONTEXTO_RELATORIO& contexto, CImpressao& impressao, Conec
         nErroRelatorio = 1;
         return nullptr;
     }
-    if (!IdsDoRegistro(*registro, ids))
+    if (!IdsDoRegistro(*registro(), ids))
         return nullptr;
     return contexto.pMemorias;
 }

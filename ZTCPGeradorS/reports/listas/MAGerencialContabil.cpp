@@ -32,7 +32,7 @@ bool CMAGerencialContabil::Imprime()
     const auto conecta = [this](const std::string& empresa, WORD usuario, LONG secao) {
         return Conecta(empresa, usuario, secao);
     };
-    CMemorias* const inicio = listas::Inicia(m_contexto, m_impressao, conecta, m_lista, ids);
+    CMemorias* const inicio = listas::Inicia(m_contexto, m_impressao, conecta, [this] { return m_lista.Get(); }, ids);
     if (!inicio)
         return false;
     CMemorias& memorias = *inicio;
