@@ -178,7 +178,9 @@ void CListagemContaBem::ImprimeQuebra(int layout)
 void CListagemContaBem::MarcaGrupos()
 {
     m_grupos = {};
-    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) { return codigo >= de && codigo <= ate; };
+    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) {
+        return codigo >= de && codigo <= ate;
+    };
     for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
         const std::int32_t codigo = m_contexto.pCampos[i].nCodigo;
         m_grupos.gerencial = m_grupos.gerencial || entre(codigo, 350, 400);

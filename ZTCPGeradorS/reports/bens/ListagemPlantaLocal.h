@@ -452,8 +452,9 @@ static void UmItem(T& r, const ItemPlantaLocal& item)
         r.m_valores.assign(r.m_ids.size(), RegValoresCalculados{});
         std::vector<DWORD> copia = r.m_ids;
         const WORD mes = p.DT_CALCULO;
-        hrUltimo = r.m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, r.m_valores.data(), 4,
-                                                copia.data(), p.BEM_INI, p.BEM_FIM);
+        IValoresCalculados* valores = r.m_servidores.Valores();
+        hrUltimo = valores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, r.m_valores.data(), 4,
+                                           copia.data(), p.BEM_INI, p.BEM_FIM);
     }
 
     bool itemImpresso = false;

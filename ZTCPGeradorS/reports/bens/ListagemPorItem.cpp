@@ -4,6 +4,10 @@
 #include "ZTCPGeradorS/reports/bens/LiberacaoServidores.h"
 #include "framework/QKTrace.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 using listagem::ExecucaoPorItem;
 
 template <bool PorLocal>
@@ -45,77 +49,68 @@ constexpr std::uint8_t kItemDesconectaEspecie = 5;
 constexpr std::uint8_t kItemLimpaItens = 6;
 constexpr std::uint8_t kItemQuantidadeChamadas = 7;
 
-// The creations, the first that fails ending the open, then the opens and the readings. The
-// listings differ in the requester server, the plant listing's only, and in where the
+// The steps of both tables, in one array.
+template <std::size_t... N>
+constexpr auto Junta(const servidores::Passo (&... partes)[N])
+{
+    std::array<servidores::Passo, (N + ...)> passos{};
+    std::size_t i = 0;
+    ((std::copy(std::begin(partes), std::end(partes), passos.begin() + i), i += N), ...);
+    return passos;
+}
+
+// The pieces of the open tables: the creations, the first that fails ending the open; the opens
+// and the readings.
+constexpr servidores::Passo kCriacoesPorItem[] = {
+    servidores::Cria(Servidor::Bens),
+    servidores::Chamada(kItemConectaEspecie).Para(),
+    servidores::Cria(Servidor::ValoresCalculados),
+    servidores::Cria(Servidor::Transacoes),
+    servidores::Cria(Servidor::Plantas),
+    servidores::Cria(Servidor::Locais),
+    servidores::Cria(Servidor::PlanoPatrimonial),
+    servidores::Cria(Servidor::PlanoContabil),
+    servidores::Cria(Servidor::PlanoGerencial),
+    servidores::Chamada(kItemConectaFilial).Para(),
+    servidores::Cria(Servidor::Historicos),
+    servidores::Cria(Servidor::Municipios),
+    servidores::Cria(Servidor::Localizacoes),
+};
+constexpr servidores::Passo kCriaRequerentes[] = {servidores::Chamada(kItemConectaRequerentes).Para()};
+constexpr servidores::Passo kAbreBensEPlanos[] = {
+    servidores::Abre(Servidor::Bens).Guarda(),
+    servidores::Chamada(kItemInicializaEspecie),
+    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
+    servidores::Abre(Servidor::Transacoes).Guarda(),
+    servidores::Abre(Servidor::PlanoContabil).Guarda(),
+    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
+};
+constexpr servidores::Passo kAbreRequerentes[] = {servidores::Abre(Servidor::Requerentes).Guarda()};
+constexpr servidores::Passo kAbreMunicipios[] = {
+    servidores::Abre(Servidor::Municipios).Guarda(),
+    servidores::Abre(Servidor::Localizacoes).Guarda(),
+};
+constexpr servidores::Passo kAbreCadastrosEFiliais[] = {
+    servidores::Abre(Servidor::Plantas).Guarda(),
+    servidores::Abre(Servidor::Locais).Guarda(),
+    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Abre(Servidor::Filial).Guarda(),
+    servidores::Chamada(kItemCarregaFiliais),
+};
+constexpr servidores::Passo kAbreHistoricosELeituras[] = {
+    servidores::Abre(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
+    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
+    servidores::AbreLeitura(Servidor::Locais).Guarda(),
+};
+
+// The listings differ in the requester server, the plant listing's only, and in where the
 // municipality and localization servers open.
-constexpr servidores::Passo kAberturaPorPlanta[] = {
-    servidores::Cria(Servidor::Bens),
-    servidores::Chamada(kItemConectaEspecie).Para(),
-    servidores::Cria(Servidor::ValoresCalculados),
-    servidores::Cria(Servidor::Transacoes),
-    servidores::Cria(Servidor::Plantas),
-    servidores::Cria(Servidor::Locais),
-    servidores::Cria(Servidor::PlanoPatrimonial),
-    servidores::Cria(Servidor::PlanoContabil),
-    servidores::Cria(Servidor::PlanoGerencial),
-    servidores::Chamada(kItemConectaFilial).Para(),
-    servidores::Cria(Servidor::Historicos),
-    servidores::Cria(Servidor::Municipios),
-    servidores::Cria(Servidor::Localizacoes),
-    servidores::Chamada(kItemConectaRequerentes).Para(),
-    servidores::Abre(Servidor::Bens).Guarda(),
-    servidores::Chamada(kItemInicializaEspecie),
-    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
-    servidores::Abre(Servidor::Transacoes).Guarda(),
-    servidores::Abre(Servidor::PlanoContabil).Guarda(),
-    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
-    servidores::Abre(Servidor::Requerentes).Guarda(),
-    servidores::Abre(Servidor::Plantas).Guarda(),
-    servidores::Abre(Servidor::Locais).Guarda(),
-    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::Abre(Servidor::Filial).Guarda(),
-    servidores::Chamada(kItemCarregaFiliais),
-    servidores::Abre(Servidor::Municipios).Guarda(),
-    servidores::Abre(Servidor::Localizacoes).Guarda(),
-    servidores::Abre(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
-    servidores::AbreLeitura(Servidor::Locais).Guarda(),
-};
-constexpr servidores::Passo kAberturaPorLocal[] = {
-    servidores::Cria(Servidor::Bens),
-    servidores::Chamada(kItemConectaEspecie).Para(),
-    servidores::Cria(Servidor::ValoresCalculados),
-    servidores::Cria(Servidor::Transacoes),
-    servidores::Cria(Servidor::Plantas),
-    servidores::Cria(Servidor::Locais),
-    servidores::Cria(Servidor::PlanoPatrimonial),
-    servidores::Cria(Servidor::PlanoContabil),
-    servidores::Cria(Servidor::PlanoGerencial),
-    servidores::Chamada(kItemConectaFilial).Para(),
-    servidores::Cria(Servidor::Historicos),
-    servidores::Cria(Servidor::Municipios),
-    servidores::Cria(Servidor::Localizacoes),
-    servidores::Abre(Servidor::Bens).Guarda(),
-    servidores::Chamada(kItemInicializaEspecie),
-    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
-    servidores::Abre(Servidor::Transacoes).Guarda(),
-    servidores::Abre(Servidor::PlanoContabil).Guarda(),
-    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
-    servidores::Abre(Servidor::Municipios).Guarda(),
-    servidores::Abre(Servidor::Localizacoes).Guarda(),
-    servidores::Abre(Servidor::Plantas).Guarda(),
-    servidores::Abre(Servidor::Locais).Guarda(),
-    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::Abre(Servidor::Filial).Guarda(),
-    servidores::Chamada(kItemCarregaFiliais),
-    servidores::Abre(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
-    servidores::AbreLeitura(Servidor::Locais).Guarda(),
-};
+constexpr auto kAberturaPorPlanta = Junta(kCriacoesPorItem, kCriaRequerentes, kAbreBensEPlanos, kAbreRequerentes,
+                                          kAbreCadastrosEFiliais, kAbreMunicipios, kAbreHistoricosELeituras);
+constexpr auto kAberturaPorLocal = Junta(kCriacoesPorItem, kAbreBensEPlanos, kAbreMunicipios, kAbreCadastrosEFiliais,
+                                         kAbreHistoricosELeituras);
 
 // The release, the same for both (the location listing holds no requester server).
 constexpr servidores::Passo kLiberacaoPorItem[] = {

@@ -103,7 +103,8 @@ private:
     // The report's own steps of the server tables (servidores::Chamada), by their number.
     std::vector<servidores::ChamadaServidores> Chamadas(const std::string& empresa, WORD usuario, LONG secao);
 
-    static constexpr servidores::Passo kLiberaAcessoFiliais[] = {servidores::Libera(servidores::Servidor::AcessoFiliais)};
+    static constexpr servidores::Passo kLiberaAcessoFiliais[] = {
+        servidores::Libera(servidores::Servidor::AcessoFiliais)};
 
     // ---- Servers ----------------------------------------------------------------------------
     CConjuntoServidores m_servidores;

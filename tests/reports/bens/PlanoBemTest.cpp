@@ -8,7 +8,9 @@
 
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "ZTCPGeradorS/reports/bens/MAGerencialBem.h"
+#include "ZTCPGeradorS/reports/bens/MALocalBem.h"
 #include "ZTCPGeradorS/reports/bens/MAPlanoBem.h"
+#include "ZTCPGeradorS/reports/bens/MAPlantaBem.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IHistoricos.h"
@@ -751,6 +753,28 @@ TEST_F(GerencialBemDemo, PrintsTheDemoCompanyInEachLayout)
     criador_.semQuebraPagina = 1;
     ConfereDemo(demo::LayoutListagemGerencialBemEspecies(), 1, "ListagemGerencialBem1.txt");
     ConfereDemo(demo::LayoutListagemGerencialBemEspecies(), 2, "ListagemGerencialBem2.txt");
+}
+
+// A listing deleted without a run holds no server: its release calls nothing and leaves the
+// last server result, which the request's error message shows, as it was.
+template <class Listagem>
+void ConfereLiberacaoSemServidores(const char* nome)
+{
+    SCOPED_TRACE(nome);
+    hrUltimo = 0x1234;
+    {
+        Listagem listagem;
+    }
+    EXPECT_EQ(hrUltimo, 0x1234);
+}
+
+TEST(ListagensSemServidores, DeletingAListingThatHoldsNoServerLeavesTheLastServerResult)
+{
+    ConfereLiberacaoSemServidores<CMAPlanoBem>("asset chart");
+    ConfereLiberacaoSemServidores<CMAGerencialBem>("managerial chart");
+    ConfereLiberacaoSemServidores<CMAPlantaBem>("plants");
+    ConfereLiberacaoSemServidores<CMALocalBem>("locations");
+    hrUltimo = 0;
 }
 
 }   // namespace
