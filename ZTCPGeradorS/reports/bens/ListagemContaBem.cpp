@@ -2,7 +2,6 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/bens/LiberacaoServidores.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
 #include "platform/win/Bstr.h"
@@ -31,7 +30,7 @@ constexpr servidores::Passo kLiberacaoListagemConta[] = {
     servidores::Libera(Servidor::AcessoFiliais),
     servidores::Chamada(listaconta::kLiberaFilial),
     servidores::Libera(Servidor::Requerentes),
-    servidores::Chamada(listaconta::kDesconectaEspecie),
+    servidores::Chamada(listagem::kDesconectaEspecie),
     servidores::Fecha(Servidor::Bens).Guarda(),
     servidores::Libera(Servidor::Bens),
     servidores::Libera(Servidor::ValoresCalculados),
@@ -546,23 +545,23 @@ bool CListagemContaBem::ConectaPermissoes()
 std::vector<servidores::ChamadaServidores> CListagemContaBem::Chamadas(const char* empresa, WORD usuario, LONG secao)
 {
     std::vector<servidores::ChamadaServidores> chamadas(listaconta::kQuantidadeChamadas);
-    chamadas[listaconta::kConectaEspecie] = [this] {
+    chamadas[listagem::kConectaEspecie] = [this] {
         especie.Conecta(TRUE);
         especie.VerificaErro(m_perfil.fonte, m_perfil.linhaConectaEspecie);
         return especie.Conectado() ? S_OK : E_FAIL;
     };
-    chamadas[listaconta::kConectaFilial] = [this] { return ConectaFilial() ? S_OK : E_FAIL; };
-    chamadas[listaconta::kInicializaEspecie] = [this, empresa, usuario, secao] {
+    chamadas[listagem::kConectaFilial] = [this] { return ConectaFilial() ? S_OK : E_FAIL; };
+    chamadas[listagem::kInicializaEspecie] = [this, empresa, usuario, secao] {
         especie.Inicializa(empresa, usuario, secao);
         if (m_perfil.linhaInicializaEspecie != 0)
             especie.VerificaErro(m_perfil.fonte, m_perfil.linhaInicializaEspecie);
         return S_OK;
     };
-    chamadas[listaconta::kCarregaFiliais] = [this, usuario] {
+    chamadas[listagem::kCarregaFiliais] = [this, usuario] {
         CarregaFiliais(usuario);
         return S_OK;
     };
-    chamadas[listaconta::kDesconectaEspecie] = [this] {
+    chamadas[listagem::kDesconectaEspecie] = [this] {
         especie.Desconecta();
         return S_OK;
     };

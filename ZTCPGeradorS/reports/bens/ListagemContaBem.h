@@ -18,6 +18,7 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "ZTCPGeradorS/reports/bens/RegistrosListagem.h"
+#include "ZTCPGeradorS/reports/bens/ServidoresListagem.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/QKCFRT.h"
 #include "idl/gerador/RegistrosGerador.h"
@@ -55,15 +56,19 @@ struct EntradaListagemContas {
     COSERVERINFO* m_pServerInfo = nullptr;               // null: the registered place
 };
 
-// The report's own steps of the server tables (servidores::Chamada).
+// The frame's own steps of the server tables besides the shared ones (ServidoresListagem.h),
+// and the pieces of the two listings' open tables.
 namespace listaconta {
-inline constexpr std::uint8_t kConectaEspecie = 0;      // the species client; fails when not connected
-inline constexpr std::uint8_t kConectaFilial = 1;       // QKCN_Filial: the request ends when it fails
-inline constexpr std::uint8_t kInicializaEspecie = 2;
-inline constexpr std::uint8_t kCarregaFiliais = 3;      // the branch access server and the branch table
-inline constexpr std::uint8_t kDesconectaEspecie = 4;
-inline constexpr std::uint8_t kLiberaFilial = 5;
-inline constexpr std::uint8_t kQuantidadeChamadas = 6;
+inline constexpr std::uint8_t kLiberaFilial = listagem::kPrimeiraChamadaPropria;
+inline constexpr std::uint8_t kQuantidadeChamadas = listagem::kPrimeiraChamadaPropria + 1;
+
+inline constexpr servidores::Passo kCriaRequerentes[] = {servidores::Cria(servidores::Servidor::Requerentes)};
+inline constexpr servidores::Passo kCriaFilialEHistoricos[] = {
+    servidores::Chamada(listagem::kConectaFilial).Para(),
+    servidores::Cria(servidores::Servidor::Historicos),
+};
+inline constexpr servidores::Passo kAbreRequerentes[] = {servidores::Abre(servidores::Servidor::Requerentes).Guarda()};
+inline constexpr servidores::Passo kCarregaFiliais[] = {servidores::Chamada(listagem::kCarregaFiliais)};
 }   // namespace listaconta
 
 // What sets one listing by account apart from the other.
@@ -176,7 +181,7 @@ private:
     // Closes and releases every server held; frees the branch table and an account list of
     // its own. May run any number of times.
     void LiberaServidores();
-    // The report's own steps of the tables, by their number in listaconta.
+    // The report's own steps of the tables, by their number.
     std::vector<servidores::ChamadaServidores> Chamadas(const char* empresa, WORD usuario, LONG secao);
     void CarregaFiliais(WORD usuario);
     // These two end the request (exit code 1) after the message box when the creation fails.

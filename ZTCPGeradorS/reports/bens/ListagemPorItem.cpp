@@ -1,12 +1,8 @@
 #include "ZTCPGeradorS/reports/bens/ListagemPorItem.h"
 
 #include "ZTCPGeradorS/reports/bens/ListagemPlantaLocal.h"
-#include "ZTCPGeradorS/reports/bens/LiberacaoServidores.h"
+#include "ZTCPGeradorS/reports/bens/ServidoresListagem.h"
 #include "framework/QKTrace.h"
-
-#include <algorithm>
-#include <array>
-#include <iterator>
 
 using listagem::ExecucaoPorItem;
 
@@ -39,78 +35,35 @@ namespace {
 
 using servidores::Servidor;
 
-// The report's own steps of the tables.
-constexpr std::uint8_t kItemConectaEspecie = 0;
-constexpr std::uint8_t kItemConectaFilial = 1;
-constexpr std::uint8_t kItemConectaRequerentes = 2;
-constexpr std::uint8_t kItemInicializaEspecie = 3;
-constexpr std::uint8_t kItemCarregaFiliais = 4;
-constexpr std::uint8_t kItemDesconectaEspecie = 5;
-constexpr std::uint8_t kItemLimpaItens = 6;
-constexpr std::uint8_t kItemQuantidadeChamadas = 7;
+// The frame's own steps of the tables besides the shared ones.
+constexpr std::uint8_t kItemConectaRequerentes = listagem::kPrimeiraChamadaPropria;
+constexpr std::uint8_t kItemLimpaItens = listagem::kPrimeiraChamadaPropria + 1;
+constexpr std::uint8_t kItemQuantidadeChamadas = listagem::kPrimeiraChamadaPropria + 2;
 
-// The steps of both tables, in one array.
-template <std::size_t... N>
-constexpr auto Junta(const servidores::Passo (&... partes)[N])
-{
-    std::array<servidores::Passo, (N + ...)> passos{};
-    std::size_t i = 0;
-    ((std::copy(std::begin(partes), std::end(partes), passos.begin() + i), i += N), ...);
-    return passos;
-}
-
-// The pieces of the open tables: the creations, the first that fails ending the open; the opens
-// and the readings.
-constexpr servidores::Passo kCriacoesPorItem[] = {
-    servidores::Cria(Servidor::Bens),
-    servidores::Chamada(kItemConectaEspecie).Para(),
-    servidores::Cria(Servidor::ValoresCalculados),
-    servidores::Cria(Servidor::Transacoes),
-    servidores::Cria(Servidor::Plantas),
-    servidores::Cria(Servidor::Locais),
-    servidores::Cria(Servidor::PlanoPatrimonial),
-    servidores::Cria(Servidor::PlanoContabil),
-    servidores::Cria(Servidor::PlanoGerencial),
-    servidores::Chamada(kItemConectaFilial).Para(),
+// The pieces of the open tables of these two listings.
+constexpr servidores::Passo kCriaFilialEOutros[] = {
+    servidores::Chamada(listagem::kConectaFilial).Para(),
     servidores::Cria(Servidor::Historicos),
     servidores::Cria(Servidor::Municipios),
     servidores::Cria(Servidor::Localizacoes),
 };
 constexpr servidores::Passo kCriaRequerentes[] = {servidores::Chamada(kItemConectaRequerentes).Para()};
-constexpr servidores::Passo kAbreBensEPlanos[] = {
-    servidores::Abre(Servidor::Bens).Guarda(),
-    servidores::Chamada(kItemInicializaEspecie),
-    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
-    servidores::Abre(Servidor::Transacoes).Guarda(),
-    servidores::Abre(Servidor::PlanoContabil).Guarda(),
-    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
-};
 constexpr servidores::Passo kAbreRequerentes[] = {servidores::Abre(Servidor::Requerentes).Guarda()};
 constexpr servidores::Passo kAbreMunicipios[] = {
     servidores::Abre(Servidor::Municipios).Guarda(),
     servidores::Abre(Servidor::Localizacoes).Guarda(),
 };
-constexpr servidores::Passo kAbreCadastrosEFiliais[] = {
-    servidores::Abre(Servidor::Plantas).Guarda(),
-    servidores::Abre(Servidor::Locais).Guarda(),
-    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::Abre(Servidor::Filial).Guarda(),
-    servidores::Chamada(kItemCarregaFiliais),
-};
-constexpr servidores::Passo kAbreHistoricosELeituras[] = {
-    servidores::Abre(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
-    servidores::AbreLeitura(Servidor::Locais).Guarda(),
-};
+constexpr servidores::Passo kCarregaFiliaisPorItem[] = {servidores::Chamada(listagem::kCarregaFiliais)};
 
 // The listings differ in the requester server, the plant listing's only, and in where the
 // municipality and localization servers open.
-constexpr auto kAberturaPorPlanta = Junta(kCriacoesPorItem, kCriaRequerentes, kAbreBensEPlanos, kAbreRequerentes,
-                                          kAbreCadastrosEFiliais, kAbreMunicipios, kAbreHistoricosELeituras);
-constexpr auto kAberturaPorLocal = Junta(kCriacoesPorItem, kAbreBensEPlanos, kAbreMunicipios, kAbreCadastrosEFiliais,
-                                         kAbreHistoricosELeituras);
+using listagem::Junta, listagem::kCriaBensEPlanos, listagem::kAbreBensEPlanos, listagem::kAbreCadastrosEFilial,
+    listagem::kAbreHistoricos, listagem::kLeituras;
+constexpr auto kAberturaPorPlanta =
+    Junta(kCriaBensEPlanos, kCriaFilialEOutros, kCriaRequerentes, kAbreBensEPlanos, kAbreRequerentes,
+          kAbreCadastrosEFilial, kCarregaFiliaisPorItem, kAbreMunicipios, kAbreHistoricos, kLeituras);
+constexpr auto kAberturaPorLocal = Junta(kCriaBensEPlanos, kCriaFilialEOutros, kAbreBensEPlanos, kAbreMunicipios,
+                                         kAbreCadastrosEFilial, kCarregaFiliaisPorItem, kAbreHistoricos, kLeituras);
 
 // The release, the same for both (the location listing holds no requester server).
 constexpr servidores::Passo kLiberacaoPorItem[] = {
@@ -125,7 +78,7 @@ constexpr servidores::Passo kLiberacaoPorItem[] = {
     servidores::Libera(Servidor::Filial),
     servidores::Fecha(Servidor::Bens).Guarda(),
     servidores::Libera(Servidor::Bens),
-    servidores::Chamada(kItemDesconectaEspecie),
+    servidores::Chamada(listagem::kDesconectaEspecie),
     servidores::Libera(Servidor::ValoresCalculados),
     servidores::Libera(Servidor::Transacoes),
     servidores::FechaLeitura(Servidor::Plantas).Guarda(),
@@ -172,29 +125,29 @@ std::vector<servidores::ChamadaServidores> CListagemPorItem<PorLocal>::Chamadas(
                                                                                WORD usuario, LONG secao)
 {
     std::vector<servidores::ChamadaServidores> chamadas(kItemQuantidadeChamadas);
-    chamadas[kItemConectaEspecie] = [this] {
+    chamadas[listagem::kConectaEspecie] = [this] {
         // A fatal species error goes to the company's log file.
         especie.Conecta(TRUE);
         especie.VerificaErro(kFonte, kLinhaConectaEspecie);
         return especie.Conectado() ? S_OK : E_FAIL;
     };
-    chamadas[kItemConectaFilial] = [this] { return ConectaFilial() ? S_OK : E_FAIL; };
+    chamadas[listagem::kConectaFilial] = [this] { return ConectaFilial() ? S_OK : E_FAIL; };
     chamadas[kItemConectaRequerentes] = [this] {
         if (m_servidores.Executa(kCriaRequerentesPorItem))
             return S_OK;
         AfxMessageBox("erro a iniciar a interface de requerentes", MB_OK);
         return E_FAIL;
     };
-    chamadas[kItemInicializaEspecie] = [this, &empresa, usuario, secao] {
+    chamadas[listagem::kInicializaEspecie] = [this, &empresa, usuario, secao] {
         especie.Inicializa(empresa.c_str(), usuario, secao);
         especie.VerificaErro(kFonte, kLinhaInicializaEspecie);
         return S_OK;
     };
-    chamadas[kItemCarregaFiliais] = [this, &empresa, usuario] {
+    chamadas[listagem::kCarregaFiliais] = [this, &empresa, usuario] {
         CarregaFiliais(empresa, usuario);
         return S_OK;
     };
-    chamadas[kItemDesconectaEspecie] = [this] {
+    chamadas[listagem::kDesconectaEspecie] = [this] {
         especie.Desconecta();
         return S_OK;
     };

@@ -14,40 +14,19 @@ namespace gerencialbem {
 
 constexpr const char* kFonteMAGerencialBem = "MAGerencialBem.cpp";
 
-using servidores::Servidor;
+using listagem::Junta;
 
 // The creations, the opens (the species client's is not checked here) and the readings.
-constexpr servidores::Passo kAberturaGerencialBem[] = {
-    servidores::Cria(Servidor::Bens),
-    servidores::Chamada(listaconta::kConectaEspecie).Para(),
-    servidores::Cria(Servidor::ValoresCalculados),
-    servidores::Cria(Servidor::Transacoes),
-    servidores::Cria(Servidor::Plantas),
-    servidores::Cria(Servidor::Locais),
-    servidores::Cria(Servidor::PlanoPatrimonial),
-    servidores::Cria(Servidor::PlanoContabil),
-    servidores::Cria(Servidor::PlanoGerencial),
-    servidores::Chamada(listaconta::kConectaFilial).Para(),
-    servidores::Cria(Servidor::Historicos),
-    servidores::Cria(Servidor::Requerentes),
-    servidores::Abre(Servidor::Bens).Guarda(),
-    servidores::Chamada(listaconta::kInicializaEspecie),
-    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
-    servidores::Abre(Servidor::Transacoes).Guarda(),
-    servidores::Abre(Servidor::PlanoContabil).Guarda(),
-    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
-    servidores::Abre(Servidor::Plantas).Guarda(),
-    servidores::Abre(Servidor::Locais).Guarda(),
-    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::Abre(Servidor::Filial).Guarda(),
-    servidores::Abre(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
-    servidores::Abre(Servidor::Requerentes).Guarda(),
-    servidores::Chamada(listaconta::kCarregaFiliais),
-    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
-    servidores::AbreLeitura(Servidor::Locais).Guarda(),
-};
+constexpr auto kAberturaGerencialBem = Junta(
+    listagem::kCriaBensEPlanos,
+    listaconta::kCriaFilialEHistoricos,
+    listaconta::kCriaRequerentes,
+    listagem::kAbreBensEPlanos,
+    listagem::kAbreCadastrosEFilial,
+    listagem::kAbreHistoricos,
+    listaconta::kAbreRequerentes,
+    listaconta::kCarregaFiliais,
+    listagem::kLeituras);
 
 constexpr PerfilListagemConta kPerfilGerencialBem{
     .fonte = kFonteMAGerencialBem,

@@ -7,40 +7,19 @@
 
 namespace planobem {
 
-using servidores::Servidor;
+using listagem::Junta;
 
 // The creations, the opens and the readings.
-constexpr servidores::Passo kAberturaPlanoBem[] = {
-    servidores::Cria(Servidor::Bens),
-    servidores::Chamada(listaconta::kConectaEspecie).Para(),
-    servidores::Cria(Servidor::ValoresCalculados),
-    servidores::Cria(Servidor::Transacoes),
-    servidores::Cria(Servidor::Plantas),
-    servidores::Cria(Servidor::Locais),
-    servidores::Cria(Servidor::PlanoPatrimonial),
-    servidores::Cria(Servidor::PlanoContabil),
-    servidores::Cria(Servidor::PlanoGerencial),
-    servidores::Cria(Servidor::Requerentes),
-    servidores::Chamada(listaconta::kConectaFilial).Para(),
-    servidores::Cria(Servidor::Historicos),
-    servidores::Abre(Servidor::Bens).Guarda(),
-    servidores::Chamada(listaconta::kInicializaEspecie),
-    servidores::Abre(Servidor::ValoresCalculados, servidores::kValoresSemSecao).Guarda(),
-    servidores::Abre(Servidor::Transacoes).Guarda(),
-    servidores::Abre(Servidor::PlanoContabil).Guarda(),
-    servidores::Abre(Servidor::PlanoGerencial).Guarda(),
-    servidores::Abre(Servidor::Requerentes).Guarda(),
-    servidores::Abre(Servidor::Plantas).Guarda(),
-    servidores::Abre(Servidor::Locais).Guarda(),
-    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::Abre(Servidor::Filial).Guarda(),
-    servidores::Chamada(listaconta::kCarregaFiliais),
-    servidores::Abre(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::Historicos).Guarda(),
-    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
-    servidores::AbreLeitura(Servidor::Plantas).Guarda(),
-    servidores::AbreLeitura(Servidor::Locais).Guarda(),
-};
+constexpr auto kAberturaPlanoBem = Junta(
+    listagem::kCriaBensEPlanos,
+    listaconta::kCriaRequerentes,
+    listaconta::kCriaFilialEHistoricos,
+    listagem::kAbreBensEPlanos,
+    listaconta::kAbreRequerentes,
+    listagem::kAbreCadastrosEFilial,
+    listaconta::kCarregaFiliais,
+    listagem::kAbreHistoricos,
+    listagem::kLeituras);
 
 constexpr PerfilListagemConta kPerfilPlanoBem{
     .fonte = "MAPlanoBem.cpp",
