@@ -18,6 +18,22 @@ int Compara(T a, T b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// The fields of two assets compared in turn; the first that differs decides, 0 when all are
+// equal. Each field is read by a getter: the record is packed.
+template <class... Campos>
+int ComparaCampos(const RegBemCompleto& a, const RegBemCompleto& b, Campos... campos)
+{
+    int r = 0;
+    static_cast<void>((((r = Compara(campos(a), campos(b))) != 0) || ...));
+    return r;
+}
+
+constexpr auto PelaConta = [](const RegBemCompleto& b) { return b.ContaPatrimonial; };
+constexpr auto PeloGerencial = [](const RegBemCompleto& b) { return b.ContaGerencial; };
+constexpr auto PelaFilial = [](const RegBemCompleto& b) { return b.Filial; };
+constexpr auto PelaEspecie = [](const RegBemCompleto& b) { return b.Especie; };
+constexpr auto PeloTipo = [](const RegBemCompleto& b) { return b.Tipo; };
+
 // Byte-wise comparison of two zero-terminated texts kept in fields of `largura` bytes.
 int ComparaTextoOrdem(const char* a, const char* b, std::size_t largura)
 {
@@ -300,11 +316,7 @@ int ComparaBemPorGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
 
 int ComparaBemPorContaGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
-        return r;
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos(a, b, PelaConta, PeloGerencial, PelaEspecie))
         return r;
     return CodigoTipoAdicao(a, b);
 }
@@ -340,44 +352,28 @@ int ComparaBemPorContaTexto(const RegBemCompleto& a, const RegBemCompleto& b)
 
 int ComparaBemPorContaFilial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
-        return r;
-    if (int r = Compara(a.Filial, b.Filial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos(a, b, PelaConta, PelaFilial, PelaEspecie))
         return r;
     return CodigoTipoAdicao(a, b);
 }
 
 int ComparaBemPorGerencialEspecie(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos(a, b, PeloGerencial, PelaEspecie))
         return r;
     return CodigoTipoAdicao(a, b);
 }
 
 int ComparaBemPorGerencialFilial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    if (int r = Compara(a.Filial, b.Filial))
-        return r;
-    if (int r = Compara(a.Especie, b.Especie))
+    if (int r = ComparaCampos(a, b, PeloGerencial, PelaFilial, PelaEspecie))
         return r;
     return CodigoTipoAdicao(a, b);
 }
 
 int ComparaBemPorFilial(const RegBemCompleto& a, const RegBemCompleto& b)
 {
-    if (int r = Compara(a.Filial, b.Filial))
-        return r;
-    if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
-        return r;
-    if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
-        return r;
-    return Compara(a.Tipo, b.Tipo);
+    return ComparaCampos(a, b, PelaFilial, PelaConta, PeloGerencial, PeloTipo);
 }
 
 int ComparaBemPorChave(std::uint16_t chave, RegBemCompleto& a, RegBemCompleto& b)

@@ -10,9 +10,9 @@
 //   MAFicha     report 19: the asset card and its month-by-month section;
 //   MAMovBensLocal   report 37: the movement items of the period grouped by location;
 //   MAPlanoBem, MAGerencialBem  (no report number) the listings by asset-chart and by managerial
-//               account: their account walk and transaction tests over this unit;
-//   MAPlantaBem, MALocalBem     (no report number) the listings by plant and by location: the
-//               members ListagemPlantaLocal.h's template reads (T::kPorLocal and the groups).
+//               account: each one's profile and server table over their frame (ListagemContaBem);
+//   MAPlantaBem, MALocalBem     (no report number) the listings by plant and by location: their
+//               frame (ListagemPorItem) over plants or locations.
 //
 // What the asset listings (by chart account, by managerial account, by plant, by location)
 // share of one asset: the date and transaction filters, the asset texts record, the values

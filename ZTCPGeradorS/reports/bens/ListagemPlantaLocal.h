@@ -1,6 +1,6 @@
 // The run of the asset listings by plant (CMAPlantaBem) and by location (CMALocalBem), one
-// template over the two classes, whose members carry the same names. Where the listings
-// differ, T::kPorLocal decides:
+// template over their frame (ListagemPorItem.h). Where the listings differ, T::kPorLocal
+// decides:
 //   - the items walked: plants (selection kind 21, plant server slots 21/22) or locations
 //     (kind 22, location server slots 22/23), and the header record of band 1;
 //   - the sort block: sent per plant, or once before the locations;
@@ -9,7 +9,7 @@
 //   - the plant, location and localization groups of the asset line, and the requester that
 //     only the plant listing reads;
 //   - the transaction period test: the location listing also counts splits and merges.
-// Included only by the two listings' sources.
+// Included only by the frame's source.
 #pragma once
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
@@ -110,62 +110,64 @@ inline ItemPlantaLocal ItemDoRegistro(const DCP_REL_REGISTRO_CONTA& registro)
     return item;
 }
 
+// The run, the same for both listings; a friend of the frame (ListagemPorItem.h).
+struct ExecucaoPorItem {
 // ---- The branches ----------------------------------------------------------------------------
 
 // The visible branches and the company's branch table. With `paraEmAberturaNegativa` (the
 // location listing) a negative open of the branch access server ends it with false, both
 // left empty.
 template <class T>
-bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool paraEmAberturaNegativa)
+static bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool paraEmAberturaNegativa)
 {
     r.ConectaPermissoes();
     BlocoAberturaFiliais bloco{};
     std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
     bloco.Usuario = r.m_contexto.rParametros.hUsuario;
     bloco.Secao = r.m_contexto.rParametros.nSecao;
-    hrUltimo = r.m_pAcessoFiliais->Abre(bloco);
+    hrUltimo = r.m_servidores.AcessoFiliais()->Abre(bloco);
     if (paraEmAberturaNegativa && FAILED(hrUltimo)) {
-        r.m_pAcessoFiliais.Release();
+        r.m_servidores.Executa(T::kLiberaAcessoFiliais);
         return false;
     }
     DEF_FILIAIS_ATIVAS ativas{};
-    hrUltimo = r.m_pAcessoFiliais->LeFiliaisAtivas(usuario, &ativas);
+    hrUltimo = r.m_servidores.AcessoFiliais()->LeFiliaisAtivas(usuario, &ativas);
     WORD quantidade = 0;
-    hrUltimo = r.m_pFilial->QuantidadeFiliais(&quantidade);
+    hrUltimo = r.m_servidores.Filial()->QuantidadeFiliais(&quantidade);
     r.m_nFiliaisVisiveis = 0;
     for (std::size_t b = 0; b < kMaximoFiliais; ++b)
         if (ativas.FiliaisAtivas[b] != 0)
             r.m_filiaisVisiveis[r.m_nFiliaisVisiveis++] = static_cast<WORD>(b);
-    r.m_pAcessoFiliais.Release();
+    r.m_servidores.Executa(T::kLiberaAcessoFiliais);
     r.m_tabelaFiliais.assign(quantidade, RegFilial{});
     if (quantidade != 0)
-        hrUltimo = r.m_pFilial->LeFiliais(quantidade, r.m_tabelaFiliais.data());
+        hrUltimo = r.m_servidores.Filial()->LeFiliais(quantidade, r.m_tabelaFiliais.data());
     return true;
 }
 
 // ---- One asset's period and transactions ----------------------------------------------------
 
 template <class T>
-std::vector<DWORD> IdsTransacoes(T& r, DWORD idBem)
+static std::vector<DWORD> IdsTransacoes(T& r, DWORD idBem)
 {
     DWORD quantidade = 0;
     DWORD reservado = 0;
-    hrUltimo = r.m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    hrUltimo = r.m_servidores.Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado);
     std::vector<DWORD> ids(std::min(quantidade, kMaximoItens), 0);
     if (!ids.empty())
-        hrUltimo = r.m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = r.m_servidores.Transacoes()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     return ids;
 }
 
 // Whether the asset has a transaction of a selected kind dated within datinit..datfimt (both
 // bounds inclusive; 0 is no open bound here).
 template <class T>
-bool TemTransacaoNoPeriodo(T& r, DWORD idBem)
+static bool TemTransacaoNoPeriodo(T& r, DWORD idBem)
 {
     const DCP_REL_PARAMETROS& p = r.m_parametros;
     for (DWORD id : IdsTransacoes(r, idBem)) {
         RegTransacao t{};
-        hrUltimo = r.m_pTransacoes->LeTransacao(id, &t);
+        hrUltimo = r.m_servidores.Transacoes()->LeTransacao(id, &t);
         if (t.Data < p.datinit || t.Data > p.datfimt)
             continue;
         if (TipoNoPeriodo(p, vocabulario::TipoTransacao(t.Atributos), T::kPorLocal))
@@ -176,12 +178,12 @@ bool TemTransacaoNoPeriodo(T& r, DWORD idBem)
 
 // One account of the asset chart and its linked account of the accounting chart.
 template <class T>
-RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* patrimonial = nullptr)
+static RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* patrimonial = nullptr)
 {
     RegContaPatrimonial conta{};
-    hrUltimo = r.m_pPlanoPatrimonial->LeConta(idConta, &conta);
+    hrUltimo = r.m_servidores.PlanoPatrimonial()->LeConta(idConta, &conta);
     RegContaPlano contabil{};
-    hrUltimo = r.m_pPlanoContabil->LeConta(conta.IdContaContabil, &contabil);
+    hrUltimo = r.m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &contabil);
     if (patrimonial)
         *patrimonial = conta;
     return contabil;
@@ -192,12 +194,12 @@ RegContaPlano ContaContabil(T& r, DWORD idConta, RegContaPatrimonial* patrimonia
 // with its amounts unsigned and a transfer as "Transferência"; a history that cannot be read
 // leaves the zeroed record. True when any transaction lay in the period.
 template <class T>
-bool ImprimeTransacoes(T& r, DWORD idBem)
+static bool ImprimeTransacoes(T& r, DWORD idBem)
 {
-    const ServidoresTransacoes servidores{r.m_pTransacoes.Get(), r.m_pPlanoPatrimonial.Get(),
-                                          r.m_pPlanoContabil.Get(), r.m_pPlanoGerencial.Get(),
-                                          r.m_pPlantas.Get(),       r.m_pLocais.Get(),
-                                          r.m_pHistoricos.Get(),    r.m_pFilial.Get()};
+    const ServidoresTransacoes servidores{r.m_servidores.Transacoes(), r.m_servidores.PlanoPatrimonial(),
+                                          r.m_servidores.PlanoContabil(), r.m_servidores.PlanoGerencial(),
+                                          r.m_servidores.Plantas(),       r.m_servidores.Locais(),
+                                          r.m_servidores.Historicos(),    r.m_servidores.Filial()};
     OpcoesTransacoes opcoes;
     opcoes.conta = OpcoesTransacoes::Conta::Nenhuma;
     opcoes.sinal = 1;
@@ -209,10 +211,10 @@ bool ImprimeTransacoes(T& r, DWORD idBem)
 }
 
 template <class T>
-bool LeRegistroCalculo(T& r, const RegBem* bem)
+static bool LeRegistroCalculo(T& r, const RegBem* bem)
 {
     Registro144 registro{};
-    const HRESULT hr = r.m_pValores->LeMes(bem->IdBem, r.m_parametros.DT_CALCULO, &registro);
+    const HRESULT hr = r.m_servidores.Valores()->LeMes(bem->IdBem, r.m_parametros.DT_CALCULO, &registro);
     hrUltimo = hr;
     if (hr < 0 || hr == 1)
         return false;
@@ -225,7 +227,7 @@ bool LeRegistroCalculo(T& r, const RegBem* bem)
 // The band-1 record of an item: the item's code, classification and name (and for a location
 // its own code and requester) in a zeroed record.
 template <class T>
-ItemPlantaLocal Cabecalho(const ItemPlantaLocal& item)
+static ItemPlantaLocal Cabecalho(const ItemPlantaLocal& item)
 {
     ItemPlantaLocal c{};
     c.Numero = item.Numero;
@@ -242,16 +244,16 @@ ItemPlantaLocal Cabecalho(const ItemPlantaLocal& item)
 
 // The localization of `idLocalizacao` and its municipality into 1400-1408.
 template <class T>
-void Localizacao(T& r, DWORD idLocalizacao)
+static void Localizacao(T& r, DWORD idLocalizacao)
 {
     CMemorias& memorias = *r.m_contexto.pMemorias;
     RegLocalizacao localizacao{};
     RegMunicipio municipio{};
     if (idLocalizacao != 0) {
-        hrUltimo = r.m_pLocalizacoes->AbreLeitura();
-        hrUltimo = r.m_pLocalizacoes->LeLocalizacao(idLocalizacao, &localizacao);
-        hrUltimo = r.m_pLocalizacoes->FechaLeitura();
-        hrUltimo = r.m_pMunicipios->LeMunicipio(localizacao.Municipio, &municipio);
+        hrUltimo = r.m_servidores.Localizacoes()->AbreLeitura();
+        hrUltimo = r.m_servidores.Localizacoes()->LeLocalizacao(idLocalizacao, &localizacao);
+        hrUltimo = r.m_servidores.Localizacoes()->FechaLeitura();
+        hrUltimo = r.m_servidores.Municipios()->LeMunicipio(localizacao.Municipio, &municipio);
         memorias.SetTexto(&AreaTrabalho::W16, auxbens::Texto(municipio.Nome).c_str());
         memorias.SetTexto(&AreaTrabalho::W17, auxbens::Texto(municipio.Uf).c_str());
         memorias.Trabalho.W18 = static_cast<std::int32_t>(municipio.Numero);
@@ -265,7 +267,7 @@ void Localizacao(T& r, DWORD idLocalizacao)
 
 // One asset at position j of the item's ids; true when it was listed.
 template <class T>
-bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
+static bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
 {
     const DCP_REL_PARAMETROS& p = r.m_parametros;
     CMemorias& memorias = *r.m_contexto.pMemorias;
@@ -273,10 +275,10 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
 
     // 1. The asset, its related record and its age in months.
     RegBem bem{};
-    hrUltimo = r.m_pBens->LeBem(r.m_ids[j], &bem);
+    hrUltimo = r.m_servidores.Bens()->LeBem(r.m_ids[j], &bem);
     ChaveBem relacionado{};
     if (bem.IdPrincipal != 0)
-        hrUltimo = r.m_pBens->LeChave(bem.IdPrincipal, &relacionado);
+        hrUltimo = r.m_servidores.Bens()->LeChave(bem.IdPrincipal, &relacionado);
     const WORD calculo = memorias.Trabalho.W9;
     const WORD aquisicao = bem.DataAquisicao;
     const int meses = DiaParaCompetencia(&calculo) - DiaParaCompetencia(&aquisicao);
@@ -289,7 +291,7 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
     // 4, 5. The species and the filters.
     RegEspecie especieBem{};
     r.especie.LeEspecie(bem.Especie, &especieBem);
-    r.especie.VerificaErro(T::kFonte, __LINE__);
+    r.especie.VerificaErro(T::kFonte, T::kLinhaLeEspecie);
     if (!r.FiltraDataBem(bem, especieBem))
         return false;
     if ((p.datinit != 0 || p.datfimt != 0) && !r.TemTransacaoNoPeriodo(bem.IdBem))
@@ -323,27 +325,27 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
     conta = ContaContabil(r, bem.ContaPatrimonialInclusao);
     memorias.SetContaOrigem(&conta);
     RegContaPlano gerencial{};
-    hrUltimo = r.m_pPlanoGerencial->LeConta(bem.ContaGerencial, &gerencial);
+    hrUltimo = r.m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &gerencial);
     memorias.SetGerencialDestino(&gerencial);
     gerencial = {};
-    hrUltimo = r.m_pPlanoGerencial->LeConta(bem.ContaGerencialInclusao, &gerencial);
+    hrUltimo = r.m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencialInclusao, &gerencial);
     memorias.SetGerencialOrigem(&gerencial);
 
     // 10 to 12. Plant, location and localization.
     if constexpr (T::kPorLocal) {
         if (g.planta)
-            hrUltimo = r.m_pPlantas->LePlanta(bem.Planta, &r.m_planta);
+            hrUltimo = r.m_servidores.Plantas()->LePlanta(bem.Planta, &r.m_planta);
         if (g.local || g.localizacao)
-            hrUltimo = r.m_pLocais->LeLocal(bem.Local, &r.m_local);
+            hrUltimo = r.m_servidores.Locais()->LeLocal(bem.Local, &r.m_local);
         if (g.localizacao)
             Localizacao(r, static_cast<DWORD>(r.m_local.IdLocalizacao));
     } else {
         if (g.planta || g.localizacao)
-            hrUltimo = r.m_pPlantas->LePlanta(bem.Planta, &r.m_planta);
+            hrUltimo = r.m_servidores.Plantas()->LePlanta(bem.Planta, &r.m_planta);
         if (g.localizacao)
             Localizacao(r, static_cast<DWORD>(r.m_planta.IdLocalizacao));
         if (g.local)
-            hrUltimo = r.m_pLocais->LeLocal(bem.Local, &r.m_local);
+            hrUltimo = r.m_servidores.Locais()->LeLocal(bem.Local, &r.m_local);
     }
 
     // 13. The current account, read once for consecutive assets of one account: its nature
@@ -357,7 +359,7 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
 
     // 14. The managerial account.
     if (g.gerencial)
-        hrUltimo = r.m_pPlanoGerencial->LeConta(bem.ContaGerencial, &r.m_contaGerencial);
+        hrUltimo = r.m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &r.m_contaGerencial);
 
     // 15 to 17. The asset's nature (its own, else its account's), texts, values, calculation.
     const unsigned propria = vocabulario::Natureza(bem.Atributos);
@@ -376,7 +378,7 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
     r.impressao.SetGravaPaginas(true);
     NumerosFiliais(bem, r.m_tabelaFiliais);
     memorias.SetRegistro576(&valores);
-    HistoricoBem(*r.m_pHistoricos, memorias, bem);
+    HistoricoBem(*r.m_servidores.Historicos(), memorias, bem);
 
     // 21 to 23. The groups into the report variables.
     if (g.bem) {
@@ -389,7 +391,7 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
         memorias.SetLocal(&r.m_local);
         if constexpr (!T::kPorLocal) {
             RegRequerente requerente{};
-            hrUltimo = r.m_pRequerentes->LeRequerente(r.m_local.IdRequerente, &requerente);
+            hrUltimo = r.m_servidores.Requerentes()->LeRequerente(r.m_local.IdRequerente, &requerente);
             memorias.SetRequerente(&requerente);
         }
     }
@@ -411,22 +413,22 @@ bool UmBem(T& r, std::size_t j, const ItemPlantaLocal& item, bool& itemImpresso)
 }
 
 template <class T>
-void EnviaOrdem(T& r)
+static void EnviaOrdem(T& r)
 {
     // The fourteen words from mParam_Sort on (its twelve keys, trans_saida/trans_entrada and
     // Nivel); the fifteenth is never written.
     std::memcpy(r.m_ordem, r.m_parametros.mParam_Sort, 14 * sizeof(WORD));
     BlocoOrdemBens ordem{};
     std::memcpy(ordem.Chaves, r.m_ordem, sizeof ordem.Chaves);
-    hrUltimo = r.m_pBens->DefineOrdem(ordem);
+    hrUltimo = r.m_servidores.Bens()->DefineOrdem(ordem);
 }
 
 // One plant or location.
 template <class T>
-void UmItem(T& r, const ItemPlantaLocal& item)
+static void UmItem(T& r, const ItemPlantaLocal& item)
 {
     DCP_REL_PARAMETROS& p = r.m_parametros;
-    hrUltimo = r.m_pBens->IniciaSelecao();
+    hrUltimo = r.m_servidores.Bens()->IniciaSelecao();
     std::memset(r.m_selecao.IdGrupo, 0, sizeof r.m_selecao.IdGrupo);
     std::snprintf(r.m_selecao.IdGrupo, sizeof r.m_selecao.IdGrupo, "%ld", static_cast<long>(static_cast<LONG>(item.Id)));
     r.m_ids.clear();
@@ -434,15 +436,15 @@ void UmItem(T& r, const ItemPlantaLocal& item)
         EnviaOrdem(r);
 
     DWORD quantidade = 0;
-    hrUltimo = r.m_pBens->QuantidadeConsulta(&r.m_selecao, &quantidade);
+    hrUltimo = r.m_servidores.Bens()->QuantidadeConsulta(&r.m_selecao, &quantidade);
     if (p.pesquisa) {
         quantidade = 0;
-        hrUltimo = r.m_pBens->QuantidadePesquisa(&r.m_pesquisa, &quantidade);
+        hrUltimo = r.m_servidores.Bens()->QuantidadePesquisa(&r.m_pesquisa, &quantidade);
     }
     if (quantidade == 0)
         return;
     r.m_ids.assign(std::min(quantidade, kMaximoItens), 0);
-    hrUltimo = r.m_pBens->LeIdsSelecao(static_cast<DWORD>(r.m_ids.size()), r.m_ids.data());
+    hrUltimo = r.m_servidores.Bens()->LeIdsSelecao(static_cast<DWORD>(r.m_ids.size()), r.m_ids.data());
 
     if (p.calcul == 1) {
         p.BEM_INI = r.m_ids.front();
@@ -450,8 +452,9 @@ void UmItem(T& r, const ItemPlantaLocal& item)
         r.m_valores.assign(r.m_ids.size(), RegValoresCalculados{});
         std::vector<DWORD> copia = r.m_ids;
         const WORD mes = p.DT_CALCULO;
-        hrUltimo = r.m_pValores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, r.m_valores.data(), 4,
-                                                copia.data(), p.BEM_INI, p.BEM_FIM);
+        IValoresCalculados* valores = r.m_servidores.Valores();
+        hrUltimo = valores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, r.m_valores.data(), 4,
+                                           copia.data(), p.BEM_INI, p.BEM_FIM);
     }
 
     bool itemImpresso = false;
@@ -468,7 +471,7 @@ void UmItem(T& r, const ItemPlantaLocal& item)
 }
 
 template <class T>
-bool Imprime(T& r)
+static bool Imprime(T& r)
 {
     // 1. The output.
     r.m_contexto.nFaixasTitulo = kFaixasTitulo;
@@ -494,14 +497,14 @@ bool Imprime(T& r)
     } else {
         r.CarregaItens();
     }
-    hrUltimo = r.m_pBens->IniciaSelecao();
+    hrUltimo = r.m_servidores.Bens()->IniciaSelecao();
     std::stable_sort(r.m_itens.begin(), r.m_itens.end(), [](const ItemPlantaLocal& a, const ItemPlantaLocal& b) {
         return ComparaClassificacao(a, b) < 0;
     });
 
     // 5. The value-base masks and the fixed fields of the selection.
     const RegFiltroBens mascaras = MascarasValor(r.m_parametros);
-    hrUltimo = r.m_pBens->DefineFiltro(&mascaras);
+    hrUltimo = r.m_servidores.Bens()->DefineFiltro(&mascaras);
     r.m_selecao = {};
     r.m_selecao.TipoConsulta = 31;
     r.m_selecao.Selecao = T::kPorLocal ? 22 : 21;
@@ -532,5 +535,6 @@ bool Imprime(T& r)
     r.impressao.Finaliza();
     return true;
 }
+};
 
 }   // namespace listagem

@@ -1,6 +1,8 @@
 #include "ZTCPGeradorS/reports/contas/MAComposicao.h"
 
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/contas/InicioContas.h"
+#include "framework/MoedaCircular.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/QKTrace.h"
 #include "platform/com/CreateServer.h"
@@ -13,13 +15,40 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTituloMAComposicao = 2;
 constexpr std::int32_t kFaixaConta = 1;
 constexpr std::int32_t kFaixaLinha = 2;
 constexpr std::int32_t kFaixaTotalGrupo = 3;
 constexpr std::int32_t kFaixaTotalGeral = 4;
 
 constexpr char kFalhaFiliais[] = "Erro na inicialização do componete de FILIAIS";
+
+// The servers of the report's own: the asset chart, chart 'C', QKCN_Filial (step 0: the
+// request ends when it cannot be created) and the currency index server (created, never
+// called); the opens, the permitted branches (step 1), the asset chart's reading, the
+// calculation file and the account sums (step 2).
+using servidores::Servidor;
+constexpr servidores::Passo kAberturaMAComposicao[] = {
+    servidores::Cria(Servidor::PlanoPatrimonial),
+    servidores::Cria(Servidor::PlanoContabil),
+    servidores::Chamada(0),
+    servidores::Cria(Servidor::IndicesMoeda),
+    servidores::Abre(Servidor::PlanoContabil).Guarda(),
+    servidores::Prepara(Servidor::PlanoContabil).Guarda(),
+    servidores::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Abre(Servidor::Filial).Guarda(),
+    servidores::Chamada(1),
+    servidores::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    servidores::Chamada(2),
+};
+constexpr servidores::Passo kCriaFilialMAComposicao[] = {servidores::Cria(Servidor::Filial)};
+constexpr servidores::Passo kLiberaFilialMAComposicao[] = {servidores::Libera(Servidor::Filial)};
+constexpr servidores::Passo kLiberacaoMAComposicao[] = {
+    servidores::Libera(Servidor::PlanoContabil),
+    servidores::FechaLeitura(Servidor::PlanoPatrimonial),
+    servidores::Libera(Servidor::PlanoPatrimonial),
+    servidores::Libera(Servidor::AcessoFiliais),
+    servidores::Libera(Servidor::IndicesMoeda),
+};
 
 std::int64_t& V(ValoresComposicao& v, int k) { return v.Valor[k].int64; }
 
@@ -32,11 +61,13 @@ CMAComposicao::~CMAComposicao() = default;
 ValoresComposicao CMAComposicao::Compoe(const RegCalculoMensal& registro, WORD primeiro, WORD ultimo,
                                         const SomasDoMes& somas)
 {
+    // Amounts from the company's files: every sum wraps (moeda::), none overflows.
+    using moeda::Soma, moeda::Subtrai;
     std::int64_t c[NUM_VALORES_CALCULO];
     std::int64_t somaC = 0;
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k) {
         c[k] = registro.Valores[k].int64;
-        somaC += c[k];
+        somaC = Soma(somaC, c[k]);
     }
     ValoresComposicao m{};
     std::int64_t z = 0;
@@ -48,32 +79,32 @@ ValoresComposicao CMAComposicao::Compoe(const RegCalculoMensal& registro, WORD p
         if (contas::Soma66(r2) == 0 && contas::Soma66(r1) == 0 && somaC == 0)
             continue;
         contado = true;
-        const std::int64_t t2 = (r2.D[0].int64 + r2.D[2].int64) - (r2.P[0].int64 + r2.P[2].int64);
-        const std::int64_t t1 = (r1.D[0].int64 + r1.D[2].int64) - (r1.P[0].int64 + r1.P[2].int64);
-        V(m, 7) = t1 == t2 ? c[0] + c[2] - t2 : c[0] + c[2] - (t2 + t1);
-        V(m, 1) += r2.T[0].int64 + r2.T[2].int64;
-        if (r2.E[0].int64 > 0 && r1.E[0].int64 + r1.T[2].int64 > 0)
-            V(m, 2) += r1.E[0].int64 + r1.E[2].int64;
+        const std::int64_t t2 = Subtrai(Soma(r2.D[0].int64, r2.D[2].int64), Soma(r2.P[0].int64, r2.P[2].int64));
+        const std::int64_t t1 = Subtrai(Soma(r1.D[0].int64, r1.D[2].int64), Soma(r1.P[0].int64, r1.P[2].int64));
+        V(m, 7) = Subtrai(Soma(c[0], c[2]), t1 == t2 ? t2 : Soma(t2, t1));
+        V(m, 1) = Soma(V(m, 1), r2.T[0].int64, r2.T[2].int64);
+        if (r2.E[0].int64 > 0 && Soma(r1.E[0].int64, r1.T[2].int64) > 0)
+            V(m, 2) = Soma(V(m, 2), r1.E[0].int64, r1.E[2].int64);
         else
-            V(m, 2) += r2.E[0].int64 + r2.E[2].int64 + r1.E[0].int64 + r1.E[2].int64;
-        V(m, 5) += r2.D[0].int64 + r2.D[2].int64;
-        V(m, 6) += r2.S[0].int64 + r2.S[2].int64 + r1.S[0].int64 + r1.S[2].int64;
-        z = r2.D[9].int64 + r2.D[7].int64 - r2.P[9].int64 - r2.P[7].int64;
-        c[9] += r2.P[9].int64;
-        V(m, 10) += r2.E[7].int64 + r1.E[7].int64 + r2.E[9].int64 + r1.E[9].int64;
-        V(m, 11) += r2.D[9].int64 + r2.D[7].int64;
-        V(m, 12) += r2.S[7].int64 + r1.S[7].int64 + r2.S[9].int64 + r1.S[9].int64;
+            V(m, 2) = Soma(V(m, 2), r2.E[0].int64, r2.E[2].int64, r1.E[0].int64, r1.E[2].int64);
+        V(m, 5) = Soma(V(m, 5), r2.D[0].int64, r2.D[2].int64);
+        V(m, 6) = Soma(V(m, 6), r2.S[0].int64, r2.S[2].int64, r1.S[0].int64, r1.S[2].int64);
+        z = Subtrai(Soma(r2.D[9].int64, r2.D[7].int64), Soma(r2.P[9].int64, r2.P[7].int64));
+        c[9] = Soma(c[9], r2.P[9].int64);
+        V(m, 10) = Soma(V(m, 10), r2.E[7].int64, r1.E[7].int64, r2.E[9].int64, r1.E[9].int64);
+        V(m, 11) = Soma(V(m, 11), r2.D[9].int64, r2.D[7].int64);
+        V(m, 12) = Soma(V(m, 12), r2.S[7].int64, r1.S[7].int64, r2.S[9].int64, r1.S[9].int64);
         if (mes == 0xFFFF)
             break;
     }
     if (!contado)
         return ValoresComposicao{};
-    V(m, 13) = c[7] - z;
+    V(m, 13) = Subtrai(c[7], z);
     V(m, 3) = c[3];
     V(m, 4) = c[9];
-    V(m, 0) = V(m, 7) + V(m, 5) + V(m, 6) - V(m, 1) - V(m, 2) - V(m, 3);
-    V(m, 9) = V(m, 13) + V(m, 11) + V(m, 12) - V(m, 10) - V(m, 4) - c[5];
-    V(m, 8) = V(m, 7) - V(m, 13);
+    V(m, 0) = Subtrai(Soma(V(m, 7), V(m, 5), V(m, 6)), Soma(V(m, 1), V(m, 2), V(m, 3)));
+    V(m, 9) = Subtrai(Soma(V(m, 13), V(m, 11), V(m, 12)), Soma(V(m, 10), V(m, 4), c[5]));
+    V(m, 8) = Subtrai(V(m, 7), V(m, 13));
     return m;
 }
 
@@ -101,21 +132,9 @@ ValoresComposicao CMAComposicao::CalculaComposicao(const RegCalculoMensal& c)
 
 bool CMAComposicao::Imprime()
 {
-    m_interfaces.SetContexto(m_contextoDados);
-    m_interfaces.SetParametros(m_parametrosDados);
-    if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||
-        !m_interfaces.ConectaPlanoGerencial() || !m_interfaces.ConectaFilial() || !m_interfaces.ConectaPermissoes() ||
-        !m_interfaces.ConectaPlanoPatrimonial() || !m_interfaces.ConectaBens() || !m_interfaces.ConectaCalculos() ||
-        !m_interfaces.CarregaFiliais())
+    if (!contas::ConectaInterfaces(m_interfaces, m_contextoDados, m_parametrosDados) ||
+        !contas::IniciaSaida(m_contexto, m_impressao, m_interfaces))
         return false;
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMAComposicao;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-    m_interfaces.SetImpressao(&m_impressao);
 
     const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
     m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
@@ -123,10 +142,7 @@ bool CMAComposicao::Imprime()
         LiberaProprios();
         return false;
     }
-    if (m_parametros.composicao_conta == 0)
-        ImprimeContabil();
-    else
-        ImprimeGerencial();
+    ImprimePares(m_parametros.composicao_conta != 0);
     m_impressao.Finaliza();
     LiberaServidores();
     return true;
@@ -134,30 +150,27 @@ bool CMAComposicao::Imprime()
 
 bool CMAComposicao::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, m_pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, m_pPlano)))
-        return false;
-    const HRESULT hrFilial = qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial);
-    Trace("QKCN_Filial", "MAComposicao", 1260);
-    if (FAILED(hrFilial)) {
-        AfxMessageBox(kFalhaFiliais, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pIndices)))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pPlano->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlano->Prepara(0, 0);
-    hrUltimo = m_pPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    CarregaFiliaisPermitidas(usuario);
-    hrUltimo = m_pPatrimonial->AbreLeitura();
-    m_arquivo.Conecta();
-    m_arquivo.Abre(empresa);
-    m_soma.Inicializa(empresa, usuario, secao);
-    return true;
+    return m_conjunto.Executa(kAberturaMAComposicao, servidores::Abertura{empresa, usuario, secao},
+                              {[this] {
+                                   // Without the branches the request ends here.
+                                   const bool criado = m_conjunto.Executa(kCriaFilialMAComposicao);
+                                   Trace("QKCN_Filial", "MAComposicao", 1260);
+                                   if (!criado) {
+                                       AfxMessageBox(kFalhaFiliais, MB_OK);
+                                       qk::platform::EndProcess(1);
+                                   }
+                                   return S_OK;
+                               },
+                               [this, usuario] {
+                                   CarregaFiliaisPermitidas(usuario);
+                                   return S_OK;
+                               },
+                               [this, &empresa, usuario, secao] {
+                                   m_arquivo.Conecta();
+                                   m_arquivo.Abre(empresa);
+                                   m_soma.Inicializa(empresa, usuario, secao);
+                                   return S_OK;
+                               }});
 }
 
 void CMAComposicao::CarregaFiliaisPermitidas(WORD usuario)
@@ -168,7 +181,7 @@ void CMAComposicao::CarregaFiliaisPermitidas(WORD usuario)
 
 void CMAComposicao::CarregaContasPatrimoniais()
 {
-    m_registrosConta = contas::ContasPatrimoniais(*m_pPatrimonial, *m_pPlano);
+    m_registrosConta = contas::ContasPatrimoniais(*m_conjunto.PlanoPatrimonial(), *m_conjunto.PlanoContabil());
 }
 
 void CMAComposicao::CarregaContasGerenciais()
@@ -225,12 +238,12 @@ void CMAComposicao::PreparaPares(WORD variante)
 void CMAComposicao::MostraContaPatrimonial(const DCP_REL_REGISTRO_CONTA* entrada, DWORD id)
 {
     RegContaPatrimonial patrimonial{};
-    m_pPatrimonial->AbreLeitura();
-    m_pPatrimonial->LeConta(id, &patrimonial);
-    m_pPatrimonial->FechaLeitura();
+    m_conjunto.PlanoPatrimonial()->AbreLeitura();
+    m_conjunto.PlanoPatrimonial()->LeConta(id, &patrimonial);
+    m_conjunto.PlanoPatrimonial()->FechaLeitura();
     const RegContaPlano imagem = entrada ? contas::ImagemConta(*entrada) : RegContaPlano{};
     RegContaParalela paralela{};
-    hrUltimo = m_pPlano->LeContaParalela(patrimonial.IdContaContabil, &paralela);
+    hrUltimo = m_conjunto.PlanoContabil()->LeContaParalela(patrimonial.IdContaContabil, &paralela);
     if (CMemorias* memorias = Memorias()) {
         memorias->SetConta(&imagem);
         memorias->SetContaParalela(&paralela);
@@ -274,92 +287,69 @@ void CMAComposicao::ImprimeTotalGeral()
     m_impressao.ImprimeFaixa(kFaixaTotalGeral, true, false, false, 0);
 }
 
-void CMAComposicao::ImprimeContabil()
+void CMAComposicao::ImprimePares(bool porGerencial)
 {
-    PreparaPares(0);
+    // The pairs grouped by their asset-chart account, each line a managerial account, or by
+    // their managerial account, each line an asset-chart account.
+    PreparaPares(porGerencial ? 1 : 0);
     m_grupo = ValoresComposicao{};
     m_geral = ValoresComposicao{};
-    DWORD p = 0;
-    const std::size_t n = m_pares.size();
-    for (std::size_t i = 0; i <= n; ++i) {
-        const bool continua = i < n && p == m_pares[i].ContaPatrimonial;
-        if (!continua && p != 0)
-            FechaGrupo("Total Contabil:", true);
-        if (i == n)
-            break;
-        const ValoresComposicao linha = CalculaComposicao(m_pares[i]);
-        if (contas::SomaSemOito(linha) == 0)
-            continue;
-        p = m_pares[i].ContaPatrimonial;
-        contas::Acumula(m_grupo, linha);
-        const DCP_REL_REGISTRO_CONTA* conta = contas::Busca(m_registrosConta, p);
-        const DCP_REL_REGISTRO_CONTA* gerencial = contas::Busca(m_registrosGerencial, m_pares[i].ContaGerencial);
-        if (!continua) {
-            MostraContaPatrimonial(conta, p);
-            m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
-        }
+    const auto chave = [&](std::size_t i) {
+        return porGerencial ? m_pares[i].ContaGerencial : m_pares[i].ContaPatrimonial;
+    };
+    const auto mostraGerencial = [&](DWORD id) {
+        const DCP_REL_REGISTRO_CONTA* gerencial = contas::Busca(m_registrosGerencial, id);
         const RegContaPlano imagem = gerencial ? contas::ImagemConta(*gerencial) : RegContaPlano{};
-        if (CMemorias* memorias = Memorias()) {
+        if (CMemorias* memorias = Memorias())
             memorias->SetConta(&imagem);
-            memorias->SetRegistro112_1(&linha);
-        }
-        m_impressao.ImprimeFaixa(kFaixaLinha, true, false, false, 0);
-    }
-    m_registrosGerencial.clear();
-    ImprimeTotalGeral();
-}
+    };
+    const auto mostraPatrimonial = [&](DWORD id) { MostraContaPatrimonial(contas::Busca(m_registrosConta, id), id); };
 
-void CMAComposicao::ImprimeGerencial()
-{
-    PreparaPares(1);
-    m_grupo = ValoresComposicao{};
-    m_geral = ValoresComposicao{};
     DWORD p = 0;
     const std::size_t n = m_pares.size();
     for (std::size_t i = 0; i <= n; ++i) {
-        const bool continua = i < n && p == m_pares[i].ContaGerencial;
+        const bool continua = i < n && p == chave(i);
         if (!continua && p != 0)
-            FechaGrupo("Total Gerencial:", false);
+            FechaGrupo(porGerencial ? "Total Gerencial:" : "Total Contabil:", !porGerencial);
         if (i == n)
             break;
-        // The group changes with the pair, whether its line prints or not.
-        p = m_pares[i].ContaGerencial;
+        // By managerial account the group changes with the pair, whether its line prints or
+        // not; by asset-chart account only with a line that prints.
+        if (porGerencial)
+            p = chave(i);
         const ValoresComposicao linha = CalculaComposicao(m_pares[i]);
         if (contas::SomaSemOito(linha) == 0)
             continue;
+        p = chave(i);
         contas::Acumula(m_grupo, linha);
-        const DWORD id1 = m_pares[i].ContaPatrimonial;
-        const DCP_REL_REGISTRO_CONTA* conta = contas::Busca(m_registrosConta, id1);
-        const DCP_REL_REGISTRO_CONTA* gerencial = contas::Busca(m_registrosGerencial, p);
         if (!continua) {
-            const RegContaPlano imagem = gerencial ? contas::ImagemConta(*gerencial) : RegContaPlano{};
-            if (CMemorias* memorias = Memorias())
-                memorias->SetConta(&imagem);
+            if (porGerencial)
+                mostraGerencial(p);
+            else
+                mostraPatrimonial(p);
             m_impressao.ImprimeFaixa(kFaixaConta, true, false, false, 0);
         }
-        MostraContaPatrimonial(conta, id1);
+        if (porGerencial)
+            mostraPatrimonial(m_pares[i].ContaPatrimonial);
+        else
+            mostraGerencial(m_pares[i].ContaGerencial);
         if (CMemorias* memorias = Memorias())
             memorias->SetRegistro112_1(&linha);
         m_impressao.ImprimeFaixa(kFaixaLinha, true, false, false, 0);
     }
-    m_registrosConta.clear();
+    if (porGerencial)
+        m_registrosConta.clear();
     m_registrosGerencial.clear();
     ImprimeTotalGeral();
 }
 
 void CMAComposicao::LiberaProprios()
 {
-    if (m_pFilial) {
-        m_pFilial.Release();
+    if (m_conjunto.Filial()) {
+        m_conjunto.Executa(kLiberaFilialMAComposicao);
         Trace("~QKCN_Filial", "MAComposicao", 1357);
     }
-    m_pPlano.Release();
-    if (m_pPatrimonial) {
-        m_pPatrimonial->FechaLeitura();
-        m_pPatrimonial.Release();
-    }
-    m_pAcesso.Release();
-    m_pIndices.Release();
+    m_conjunto.Executa(kLiberacaoMAComposicao);
 }
 
 void CMAComposicao::LiberaServidores()

@@ -5,6 +5,7 @@
 // "Total Geral:". The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/CustomArqCalculo.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "idl/suite/RegistrosCalculo.h"
@@ -56,8 +57,8 @@ private:
     // The pairs of the two lists and their calculation records; false when nothing can be
     // printed (no servers).
     void PreparaPares(WORD variante);
-    void ImprimeContabil();
-    void ImprimeGerencial();
+    // The pairs by asset-chart account, or with `porGerencial` by managerial account.
+    void ImprimePares(bool porGerencial);
     // The group close of both variants.
     void FechaGrupo(const char* rotulo, bool pulaLinha);
     void ImprimeTotalGeral();
@@ -75,11 +76,7 @@ private:
     std::vector<DWORD> m_ids2;
     CInterfaces m_interfaces;
     CImpressao m_impressao;
-    qk::com::ComPtr<IAcessoFiliais> m_pAcesso;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IPlanoQK> m_pPlano;
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPatrimonial;
-    qk::com::ComPtr<IIndicesMoeda> m_pIndices;
+    CConjuntoServidores m_conjunto;
     CCustomArqCalculo m_arquivo;
     CSomaConta m_soma;
     ResultadoSoma m_r2{};

@@ -18,12 +18,10 @@
 
 namespace {
 
-constexpr std::int32_t kFaixasTituloMAContaGerencial = 2;
 constexpr std::int32_t kFaixaContaMAContaGerencial = 1;
 constexpr std::int32_t kFaixaLinhaMAContaGerencial = 2;
 constexpr std::int32_t kFaixaTotalGrupoMAContaGerencial = 3;
 constexpr std::int32_t kFaixaTotalGeralMAContaGerencial = 4;
-constexpr std::int32_t kFaixaFinalMAContaGerencial = 99;
 
 // Transfer flags.
 constexpr DWORD kContaMudou = 0x200;
@@ -38,7 +36,7 @@ std::int64_t& VMAContaGerencial(ValoresComposicao& v, int k) { return v.Valor[k]
 
 }   // namespace
 
-CMAContaGerencial::CMAContaGerencial() = default;
+CMAContaGerencial::CMAContaGerencial() : CNucleoContaGerencial("MAContaGerencial") {}
 
 CMAContaGerencial::~CMAContaGerencial() = default;
 
@@ -135,41 +133,10 @@ bool CMAContaGerencial::Precede(const ItemContaGerencial& a, const ItemContaGere
 
 bool CMAContaGerencial::Imprime()
 {
-    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
-    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
-    // The properties record is read and not used.
-    if (!contas::LePropriedades(m_empresa, p.hUsuario, p.nSecao, m_propriedades))
+    if (!Inicia(*this, true))
         return false;
-
-    m_interfaces.SetContexto(m_contextoDados);
-    m_interfaces.SetParametros(m_parametrosDados);
-    if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||
-        !m_interfaces.ConectaPlanoGerencial() || !m_interfaces.ConectaFilial() || !m_interfaces.ConectaPermissoes() ||
-        !m_interfaces.ConectaPlanoPatrimonial() || !m_interfaces.ConectaBens() || !m_interfaces.ConectaCalculos() ||
-        !m_interfaces.CarregaFiliais())
-        return false;
-    m_interfaces.Bens()->IniciaSelecao();
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMAContaGerencial;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-    m_interfaces.SetImpressao(&m_impressao);
-
-    if (!m_servidores.Abre(m_empresa, p.hUsuario, p.nSecao, "MAContaGerencial", m_filiais, m_arquivo, m_soma)) {
-        m_servidores.Libera("MAContaGerencial");
-        return false;
-    }
-    if (m_registrosConta.empty())
-        m_registrosConta = contas::ContasPatrimoniais(*m_servidores.pPatrimonial, *m_servidores.pPlano);
-    if (m_registrosGerencial.empty())
-        m_registrosGerencial = contas::ContasGerenciais(*m_servidores.pPlanoG, true);
     ImprimeContas();
-    m_impressao.ImprimeFaixa(kFaixaFinalMAContaGerencial, true, false, false, 0);
-    m_impressao.Finaliza();
-    LiberaServidores();
+    Termina();
     return true;
 }
 
@@ -373,11 +340,4 @@ void CMAContaGerencial::SomaTransfFiliais(ResultadoSoma& r, const RegCalculoMens
         if (m_soma.FilialSelecionada(t.FilialDestino))
             CSomaConta::AcumulaTransacao(t, 'E', r);
     }
-}
-
-void CMAContaGerencial::LiberaServidores()
-{
-    m_servidores.Libera("MAContaGerencial");
-    m_arquivo.Fecha();
-    m_arquivo.Desconecta();
 }

@@ -11,6 +11,7 @@
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/contas/NucleoContaGerencial.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "platform/com/ComPtr.h"
 #include "idl/suite/IIndicesMoeda.h"
@@ -44,7 +45,7 @@ static_assert(offsetof(ItemContaGerencial, Registro) == 418);
 
 #pragma pack(pop)
 
-class CMAContaGerencial : public EntradaContaGerencial {
+class CMAContaGerencial : public EntradaContaGerencial, private CNucleoContaGerencial {
 public:
     CMAContaGerencial();
     virtual ~CMAContaGerencial();
@@ -84,25 +85,10 @@ private:
     void SomaTransfGerenciais(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes);
     void SomaTransfContas(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes, ResultadoSoma& r2);
     void SomaTransfFiliais(ResultadoSoma& r, const RegCalculoMensal& a, WORD mes);
-    void LiberaServidores();
     CMemorias* Memorias() const { return m_contexto.pMemorias; }
 
-    RegPropriedades m_propriedades{};
-    ConsultaCalculo m_consulta{};
-    std::vector<WORD> m_filiais;
-    std::vector<DWORD> m_ids1;
-    std::vector<DWORD> m_ids2;
-    CInterfaces m_interfaces;
-    CImpressao m_impressao;
-    std::string m_empresa;
-    contas::ServidoresContaGerencial m_servidores;
-    CCustomArqCalculo m_arquivo;
-    CSomaConta m_soma;
     ResultadoSoma m_ra{};
     ResultadoSoma m_rc{};
     ResultadoSoma m_rd{};
-    WORD m_mes = 0;
-    ContagensPeriodo m_contagens{};
-    std::vector<RegTransacao> m_transferencias;
     RegBem m_bem{};
 };

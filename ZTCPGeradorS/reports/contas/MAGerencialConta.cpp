@@ -11,12 +11,10 @@ namespace {
 
 constexpr char kFonteMAGerencialConta[] = "MAGerencialConta";
 
-constexpr std::int32_t kFaixasTituloMAGerencialConta = 2;
 constexpr std::int32_t kFaixaGerencial = 1;
 constexpr std::int32_t kFaixaLinhaMAGerencialConta = 2;
 constexpr std::int32_t kFaixaTotalGerencial = 3;
 constexpr std::int32_t kFaixaTotalGeralMAGerencialConta = 4;
-constexpr std::int32_t kFaixaFinalMAGerencialConta = 99;
 
 // Transfer flags: an active record, and what the transfer moved.
 constexpr DWORD kAtiva = 0x1;
@@ -34,7 +32,7 @@ bool Iguais(const char (&a)[N], const char (&b)[N])
 
 }   // namespace
 
-CMAGerencialConta::CMAGerencialConta() = default;
+CMAGerencialConta::CMAGerencialConta() : CNucleoContaGerencial(kFonteMAGerencialConta) {}
 
 CMAGerencialConta::~CMAGerencialConta() = default;
 
@@ -136,55 +134,11 @@ bool CMAGerencialConta::ComparaItem(const ItemGerencialConta& a, const ItemGeren
 
 bool CMAGerencialConta::Imprime()
 {
-    const DEF_PARAMETROS_DIALOGO& p = m_contexto.rParametros;
-    m_empresa.assign(p.sEmpresa, strnlen(p.sEmpresa, sizeof p.sEmpresa));
-    // The properties record is read and not used.
-    if (!contas::LePropriedades(m_empresa, p.hUsuario, p.nSecao, m_propriedades))
+    if (!Inicia(*this, false))
         return false;
-
-    m_interfaces.SetContexto(m_contextoDados);
-    m_interfaces.SetParametros(m_parametrosDados);
-    if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||
-        !m_interfaces.ConectaPlanoGerencial() || !m_interfaces.ConectaFilial() || !m_interfaces.ConectaPermissoes() ||
-        !m_interfaces.ConectaPlanoPatrimonial() || !m_interfaces.ConectaBens() || !m_interfaces.ConectaCalculos() ||
-        !m_interfaces.CarregaFiliais())
-        return false;
-
-    m_contexto.nFaixasTitulo = kFaixasTituloMAGerencialConta;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-    m_interfaces.SetImpressao(&m_impressao);
-
-    if (!AbreServidores(m_empresa, p.hUsuario, p.nSecao)) {
-        // The servers created before the one that failed; the calculation file is not open
-        // yet when a chart server fails, and closes with its client otherwise.
-        m_servidores.Libera(kFonteMAGerencialConta);
-        return false;
-    }
-    if (m_registrosConta.empty())
-        CarregaContasPatrimoniais();
-    if (m_registrosGerencial.empty())
-        CarregaContasGerenciais();
     ImprimeContas();
-    m_impressao.ImprimeFaixa(kFaixaFinalMAGerencialConta, true, false, false, 0);
-    m_impressao.Finaliza();
-    FechaServidores();
+    Termina();
     return true;
-}
-
-bool CMAGerencialConta::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
-{
-    return m_servidores.Abre(empresa, usuario, secao, kFonteMAGerencialConta, m_filiais, m_arquivo, m_soma);
-}
-
-void CMAGerencialConta::FechaServidores()
-{
-    m_servidores.Libera(kFonteMAGerencialConta);
-    m_arquivo.Fecha();
-    m_arquivo.Desconecta();
 }
 
 void CMAGerencialConta::CarregaContasPatrimoniais()

@@ -10,6 +10,7 @@
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/contas/NucleoContaGerencial.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "idl/suite/RegistrosCalculo.h"
 
@@ -44,7 +45,7 @@ static_assert(offsetof(ItemGerencialConta, Origem) == 628);
 // 2021-2034, 2041-2054).
 using ValoresGerencialConta = ValoresComposicao;
 
-class CMAGerencialConta : public EntradaContaGerencial {
+class CMAGerencialConta : public EntradaContaGerencial, private CNucleoContaGerencial {
 public:
     CMAGerencialConta();
     virtual ~CMAGerencialConta();
@@ -91,8 +92,6 @@ public:
     static bool ComparaItem(const ItemGerencialConta& a, const ItemGerencialConta& b);
 
 private:
-    bool AbreServidores(const std::string& empresa, WORD usuario, LONG secao);
-    void FechaServidores();
     void CarregaContasPatrimoniais();
     void CarregaContasGerenciais();
     void MarcaTiposDeValor();
@@ -103,20 +102,6 @@ private:
     ValoresGerencialConta CalculaValoresConta(const RegCalculoMensal& agrupado);
     CMemorias* Memorias() const { return m_contexto.pMemorias; }
 
-    RegPropriedades m_propriedades{};
-    ConsultaCalculo m_consulta{};
-    std::vector<WORD> m_filiais;
-    std::vector<DWORD> m_ids1;
-    std::vector<DWORD> m_ids2;
-    CInterfaces m_interfaces;
-    CImpressao m_impressao;
-    std::string m_empresa;
-    contas::ServidoresContaGerencial m_servidores;
-    CCustomArqCalculo m_arquivo;
-    CSomaConta m_soma;
     ResultadoSoma m_somaConta{};
     ResultadoSoma m_somaGerencial{};
-    WORD m_mes = 0;
-    ContagensPeriodo m_contagens{};
-    std::vector<RegTransacao> m_transferencias;
 };

@@ -2,7 +2,7 @@
 
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "platform/com/CreateServer.h"
+#include "ZTCPGeradorS/reports/listas/InicioLista.h"
 #include "platform/win/Bstr.h"
 
 #include <cstring>
@@ -15,12 +15,9 @@ bool CMAGerencialContabil::Conecta(const std::string& empresa, WORD usuario, LON
 {
     if (empresa.empty())
         return false;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return hrUltimo >= 0 && destino != nullptr;
-    };
-    if (!cria(CLSID_PlanoQK, m_planoContabil) || !cria(CLSID_PlanoQK, m_planoGerencial) ||
-        !cria(CLSID_GerencialContabil, m_lista))
+    using listas::Cria;
+    if (!Cria(CLSID_PlanoQK, m_planoContabil) || !Cria(CLSID_PlanoQK, m_planoGerencial) ||
+        !Cria(CLSID_GerencialContabil, m_lista))
         return false;
     if ((hrUltimo = m_planoGerencial->Abre(contas::BlocoPlano(empresa, usuario, secao, 'G'))) < 0)
         return false;
@@ -31,24 +28,14 @@ bool CMAGerencialContabil::Conecta(const std::string& empresa, WORD usuario, LON
 
 bool CMAGerencialContabil::Imprime()
 {
-    if (!m_contexto.pMemorias)
-        return false;
-    CMemorias& memorias = *m_contexto.pMemorias;
-    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    if (!Conecta(empresa, parametros.hUsuario, parametros.nSecao))
-        return false;
-
-    m_contexto.nFaixasTitulo = 2;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-
     std::vector<DWORD> ids;
-    if (!listas::IdsDoRegistro(*m_lista, ids))
+    const auto conecta = [this](const std::string& empresa, WORD usuario, LONG secao) {
+        return Conecta(empresa, usuario, secao);
+    };
+    CMemorias* const inicio = listas::Inicia(m_contexto, m_impressao, conecta, [this] { return m_lista.Get(); }, ids);
+    if (!inicio)
         return false;
+    CMemorias& memorias = *inicio;
     for (DWORD id : ids) {
         RegGerencialContabil registro{};
         m_lista->LeRegistro(id, &registro);

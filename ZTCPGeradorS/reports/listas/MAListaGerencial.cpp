@@ -2,7 +2,7 @@
 
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "platform/com/CreateServer.h"
+#include "ZTCPGeradorS/reports/listas/InicioLista.h"
 #include "platform/win/Bstr.h"
 
 #include <cstdio>
@@ -16,9 +16,7 @@ bool CMAListaGerencial::Conecta(const std::string& empresa, WORD usuario, LONG s
 {
     if (empresa.empty())
         return false;
-    if ((hrUltimo = qk::com::CreateServer(CLSID_PlanoQK, m_planoGerencial)) < 0 || !m_planoGerencial)
-        return false;
-    if ((hrUltimo = qk::com::CreateServer(CLSID_ListaGerencial, m_lista)) < 0 || !m_lista)
+    if (!listas::Cria(CLSID_PlanoQK, m_planoGerencial) || !listas::Cria(CLSID_ListaGerencial, m_lista))
         return false;
     if ((hrUltimo = m_planoGerencial->Abre(contas::BlocoPlano(empresa, usuario, secao, 'G'))) < 0)
         return false;
@@ -27,24 +25,14 @@ bool CMAListaGerencial::Conecta(const std::string& empresa, WORD usuario, LONG s
 
 bool CMAListaGerencial::Imprime()
 {
-    if (!m_contexto.pMemorias)
-        return false;
-    CMemorias& memorias = *m_contexto.pMemorias;
-    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    if (!Conecta(empresa, parametros.hUsuario, parametros.nSecao))
-        return false;
-
-    m_contexto.nFaixasTitulo = 2;
-    m_impressao.SetContexto(m_contexto);
-    if (!m_impressao.Inicia(true)) {
-        nErroRelatorio = 1;
-        return false;
-    }
-
     std::vector<DWORD> ids;
-    if (!listas::IdsDoRegistro(*m_lista, ids))
+    const auto conecta = [this](const std::string& empresa, WORD usuario, LONG secao) {
+        return Conecta(empresa, usuario, secao);
+    };
+    CMemorias* const inicio = listas::Inicia(m_contexto, m_impressao, conecta, [this] { return m_lista.Get(); }, ids);
+    if (!inicio)
         return false;
+    CMemorias& memorias = *inicio;
     for (DWORD id : ids) {
         RegListaGerencial registro{};
         m_lista->LeRegistro(id, &registro);

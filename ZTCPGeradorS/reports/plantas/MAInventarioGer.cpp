@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/plantas/MAInventarioGer.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -28,15 +29,9 @@ CMAInventarioGer::~CMAInventarioGer() = default;
 
 int CMAInventarioGer::ComparaClassificacao(const DCP_REL_REGISTRO_CONTA& a, const DCP_REL_REGISTRO_CONTA& b)
 {
-    const std::string x = inventario::Texto(a.Classificacao, sizeof a.Classificacao);
-    const std::string y = inventario::Texto(b.Classificacao, sizeof b.Classificacao);
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        const int cx = std::tolower(static_cast<unsigned char>(x[i]));
-        const int cy = std::tolower(static_cast<unsigned char>(y[i]));
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    // Without regard to letter case, a text that is the start of the other first: -1, 0 or 1.
+    const int r = contas::ComparaSemCaixa(inventario::Texto(a.Classificacao, sizeof a.Classificacao), inventario::Texto(b.Classificacao, sizeof b.Classificacao));
+    return (r > 0) - (r < 0);
 }
 
 bool CMAInventarioGer::AbreServidores()

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/plantas/MAInventarioPlanta.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
@@ -35,15 +36,9 @@ CMAInventarioPlanta::~CMAInventarioPlanta() = default;
 
 int CMAInventarioPlanta::ComparaPlantaLocal(const ItemPlantaLocal& a, const ItemPlantaLocal& b)
 {
-    const std::string x = inventario::Texto(a.Codigo, sizeof a.Codigo);
-    const std::string y = inventario::Texto(b.Codigo, sizeof b.Codigo);
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        const int cx = std::tolower(static_cast<unsigned char>(x[i]));
-        const int cy = std::tolower(static_cast<unsigned char>(y[i]));
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    // Without regard to letter case, a text that is the start of the other first: -1, 0 or 1.
+    const int r = contas::ComparaSemCaixa(inventario::Texto(a.Codigo, sizeof a.Codigo), inventario::Texto(b.Codigo, sizeof b.Codigo));
+    return (r > 0) - (r < 0);
 }
 
 std::string CMAInventarioPlanta::ChaveDoGrupo(WORD tipoChave, const ItemPlantaLocal& grupo)

@@ -8,7 +8,9 @@
 
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "ZTCPGeradorS/reports/bens/MAGerencialBem.h"
+#include "ZTCPGeradorS/reports/bens/MALocalBem.h"
 #include "ZTCPGeradorS/reports/bens/MAPlanoBem.h"
+#include "ZTCPGeradorS/reports/bens/MAPlantaBem.h"
 #include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IHistoricos.h"
@@ -310,9 +312,9 @@ TEST_F(PlanoBemComBens, AServerThatCannotBeCreatedEndsTheRunWithFalseAndReleases
 {
     criador_.antes = [](CMAPlanoBem&) { com::InjectCreateFailure(CLSID_Historicos, 1, E_FAIL); };
     criador_.depois = [](CMAPlanoBem& r) {
-        EXPECT_FALSE(r.m_pBens);
-        EXPECT_FALSE(r.m_pFilial);
-        EXPECT_FALSE(r.m_pPlanoPatrimonial);
+        EXPECT_FALSE(r.Bens());
+        EXPECT_FALSE(r.Filial());
+        EXPECT_FALSE(r.PlanoPatrimonial());
     };
     EXPECT_EQ(Lista(0), std::vector<std::string>{});
     EXPECT_FALSE(criador_.resultado);
@@ -323,7 +325,7 @@ TEST_F(PlanoBemComBens, AListingThatCannotStartPrintingFailsWithErrorNumberOne)
 {
     // Without its variable memory the print engine cannot start.
     criador_.antes = [](CMAPlanoBem& r) { r.m_contexto.pMemorias = nullptr; };
-    criador_.depois = [](CMAPlanoBem& r) { EXPECT_FALSE(r.m_pBens); };
+    criador_.depois = [](CMAPlanoBem& r) { EXPECT_FALSE(r.Bens()); };
     EXPECT_EQ(Lista(0), std::vector<std::string>{});
     EXPECT_FALSE(criador_.resultado);
     EXPECT_EQ(resultado_.lImpressaoOk, 0);
@@ -531,7 +533,7 @@ protected:
             "(4, 'A4', 2147483648, 101, 1, 4, 4, " + jan + ", 0, 4000000)");
         filtro_.DT_CALCULO = kDezembro2024;
         criador_.semQuebraPagina = 1;
-        criador_.depois = [this](CMAGerencialBem& r) { erro_ = r.m_sErro; };
+        criador_.depois = [this](CMAGerencialBem& r) { erro_ = r.UltimoErro(); };
     }
 
     ~GerencialBem() override
@@ -751,6 +753,28 @@ TEST_F(GerencialBemDemo, PrintsTheDemoCompanyInEachLayout)
     criador_.semQuebraPagina = 1;
     ConfereDemo(demo::LayoutListagemGerencialBemEspecies(), 1, "ListagemGerencialBem1.txt");
     ConfereDemo(demo::LayoutListagemGerencialBemEspecies(), 2, "ListagemGerencialBem2.txt");
+}
+
+// A listing deleted without a run holds no server: its release calls nothing and leaves the
+// last server result, which the request's error message shows, as it was.
+template <class Listagem>
+void ConfereLiberacaoSemServidores(const char* nome)
+{
+    SCOPED_TRACE(nome);
+    hrUltimo = 0x1234;
+    {
+        Listagem listagem;
+    }
+    EXPECT_EQ(hrUltimo, 0x1234);
+}
+
+TEST(ListagensSemServidores, DeletingAListingThatHoldsNoServerLeavesTheLastServerResult)
+{
+    ConfereLiberacaoSemServidores<CMAPlanoBem>("asset chart");
+    ConfereLiberacaoSemServidores<CMAGerencialBem>("managerial chart");
+    ConfereLiberacaoSemServidores<CMAPlantaBem>("plants");
+    ConfereLiberacaoSemServidores<CMALocalBem>("locations");
+    hrUltimo = 0;
 }
 
 }   // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ namespace {
 constexpr WORD kJan = 2113;   // any three consecutive month numbers
 constexpr WORD kFev = 2114;
 constexpr WORD kMar = 2115;
+
+constexpr std::int64_t kMaior = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMenor = std::numeric_limits<std::int64_t>::min();
 
 RegCalculoMensal Registro(std::map<int, std::int64_t> valores, WORD mes = kMar)
 {
@@ -83,6 +87,17 @@ TEST(Composicao, TheFourteenValuesOfAPairFollowItsRecordAndItsMonthSums)
         {"the two sides differ: both are taken off value 7",
          Registro({{0, 1000}}), kMar, kMar, {{kMar, {{{'D', 0}, 30}}}}, {{kMar, {{{'D', 0}, 100}}}},
          {970, 0, 0, 0, 0, 100, 0, 870, 870, 0, 0, 0, 0, 0}},
+        // Damaged amounts at the ends of the range: the sums wrap around 2^64 instead of
+        // overflowing.
+        {"a record whose values pass the largest amount",
+         Registro({{0, kMaior}, {2, 1}}), kMar, kMar, {}, {},
+         // the record's sum wraps to kMenor (not zero: the month counts); v7 = c0 + c2 = kMenor
+         {kMenor, 0, 0, 0, 0, 0, 0, kMenor, kMenor, 0, 0, 0, 0, 0}},
+        {"month sums that pass the largest amount",
+         Registro({}), kMar, kMar, {}, {{kMar, {{{'D', 0}, kMaior}, {{'D', 2}, 2}}}},
+         // T2 = kMaior + 2 = kMenor + 1, T1 = 0: v7 = 0 - (kMenor + 1) = kMaior; v5 = kMenor + 1;
+         // v0 = kMaior + kMenor + 1 = 0
+         {0, 0, 0, 0, 0, kMenor + 1, 0, kMaior, kMaior, 0, 0, 0, 0, 0}},
     };
     for (const CasoComposicao& caso : casos) {
         SCOPED_TRACE(caso.nome);
