@@ -6,6 +6,7 @@
 #include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"
 #include "ZTCPGeradorS/reports/razao/RazaoComum.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKCurrency.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/IServidorPropriedades.h"
@@ -21,16 +22,6 @@ namespace {
 
 constexpr const char* kFonte = "CMAContaBemME";
 
-
-std::int64_t Soma(std::int64_t a, std::int64_t b)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
-std::int64_t Oposto(std::int64_t a)
-{
-    return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
-}
 
 // A currency count as the framework's money value, and back.
 CQKCurrency Valor(std::int64_t v)
@@ -882,16 +873,16 @@ void CCMAContaBemME::SomaTotais(RegBem bem, std::int32_t posicao, std::int32_t n
     if (naturezaBem != naturezaConta)
         for (std::size_t i = 0; i < 13; ++i)
             if (i != 5)
-                linha[i] = Oposto(linha[i]);
+                linha[i] = moeda::Oposto(linha[i]);
 
     // 4. The open group.
     for (std::size_t i = 0; i < 15; ++i)
         if (i != 5)
-            m_totaisQuebra[i] = Soma(m_totaisQuebra[i], linha[i]);
+            m_totaisQuebra[i] = moeda::Soma(m_totaisQuebra[i], linha[i]);
     for (std::size_t i = 29; i < 39; ++i)
-        m_totaisQuebra[i] = Soma(m_totaisQuebra[i], linha[i]);
+        m_totaisQuebra[i] = moeda::Soma(m_totaisQuebra[i], linha[i]);
     for (std::size_t i = 0; i < 8; ++i)
-        m_totaisQuebra[15 + i] = Soma(m_totaisQuebra[15 + i], auxbens::Moeda(&bem, 794 + 8 * i));
+        m_totaisQuebra[15 + i] = moeda::Soma(m_totaisQuebra[15 + i], auxbens::Moeda(&bem, 794 + 8 * i));
 
     // 5. The open level.
     NoNivel no{};
@@ -976,11 +967,11 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
         memorias.SetTexto(&AreaTrabalho::W3, movimento.rotulo);
 
         // The amounts: +404 takes +420; 1535 and 1536 from them; all by the sign.
-        auxbens::GravaMoeda(&t, 404, Soma(auxbens::Moeda(&t, 404), auxbens::Moeda(&t, 420)));
-        const std::int64_t base = Soma(auxbens::Moeda(&t, 324), auxbens::Moeda(&t, 364));
-        const auto assina = [sinal](std::int64_t v) { return sinal < 0 ? Oposto(v) : v; };
+        auxbens::GravaMoeda(&t, 404, moeda::Soma(auxbens::Moeda(&t, 404), auxbens::Moeda(&t, 420)));
+        const std::int64_t base = moeda::Soma(auxbens::Moeda(&t, 324), auxbens::Moeda(&t, 364));
+        const auto assina = [sinal](std::int64_t v) { return moeda::ComSinal(v, sinal); };
         memorias.cyValoresTransacao[4].int64 = assina(base);
-        memorias.cyValoresTransacao[5].int64 = assina(Soma(base, Oposto(auxbens::Moeda(&t, 404))));
+        memorias.cyValoresTransacao[5].int64 = assina(moeda::Soma(base, moeda::Oposto(auxbens::Moeda(&t, 404))));
         for (const std::size_t posicao : planobem::kMontantesTransacao)
             auxbens::GravaMoeda(&t, posicao, assina(auxbens::Moeda(&t, posicao)));
 
@@ -989,7 +980,7 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
             m_temMovimento[i] = 1;
             RegTransacao& total = m_totaisMovimento[i];
             for (const std::size_t posicao : planobem::kMontantesTransacao)
-                auxbens::GravaMoeda(&total, posicao, Soma(auxbens::Moeda(&total, posicao), auxbens::Moeda(&t, posicao)));
+                auxbens::GravaMoeda(&total, posicao, moeda::Soma(auxbens::Moeda(&total, posicao), auxbens::Moeda(&t, posicao)));
         }
 
         const Convertidos convertidos = ConverteValores(auxbens::Moeda(&t, 332), auxbens::Moeda(&t, 412), bem.DataAquisicao);

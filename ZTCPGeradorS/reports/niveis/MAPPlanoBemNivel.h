@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -255,6 +256,43 @@ private:
     // The movement totals of an account (band 4), then cleared. The plain listing expands the
     // history of a positive code, the grouped one of any code but 0.
     void ImprimeMovimentos(bool qualquerHistorico = false);
+
+    // The steps of the plain listing: the break keys of the account's first asset (false
+    // when it cannot be read); the asset's branch and its name into their variables (false
+    // when the run ends on a failed read); the levels of the account at its first listed
+    // asset; the break of the chosen kind (false when the run ends on it).
+    bool ChavesDoPrimeiroBem(ChavesQuebra& chaves);
+    bool LeFilialDoBem(const RegBem& bem, RegEmpresa& empresa, std::string& nomeFilial);
+    void AbreNiveisDaConta(const RegBem& bem, std::int32_t indice);
+    bool QuebraDoBem(ChavesQuebra& chaves, const RegBem& bem);
+    // The end of an account: movement totals, closing break, level total and the new page
+    // unless `ultima`; false when the run ends on the break.
+    bool FechaConta(const ChavesQuebra& chaves, bool impressa, bool ultima);
+
+    // The parts of a transaction's line: a transfer's accounts, plants and locations into
+    // their variables and its text (`texto` when no side bit is set); the signed amounts
+    // and the movement totals; the history texts and the branches shown.
+    const char* TextoTransferencia(const RegBem& bem, const RegTransacao& t, const char* texto);
+    void SomaTransacao(RegTransacao& t, unsigned tipo, std::int32_t sinal, DWORD idContaListada);
+    void HistoricoDaTransacao(RegTransacao& t);
+
+    // The parts of the asset line (LinhaBemNivel.cpp). The guarded pieces of the line
+    // variables, and the accounting and managerial accounts the line shows.
+    struct PecasDaLinha;
+    struct ContasDaLinha {
+        RegContaPlano contabil{};
+        RegContaPlano gerencial{};
+    };
+    // The accounting, inclusion and managerial accounts into their variables; false at the
+    // inclusion account that cannot be read.
+    bool LeContasDaLinha(const RegBem& bem, const RegContaPatrimonial& conta, ContasDaLinha& contas,
+                         PecasDaLinha& pecas);
+    // The managerial parallel record of account `id` into its variables (failures reported
+    // for `bem`).
+    void LeParalelaGerencial(DWORD id, const RegBem& bem);
+    // The history texts (W14, W12) and the complement it expands into `bem`; false when the
+    // history cannot be read.
+    bool LeHistoricoDaLinha(RegBem& bem);
 
     bool m_usaValores = false;
     ChaveBem m_extensao{};                 // the current asset's extension record (slot 74)

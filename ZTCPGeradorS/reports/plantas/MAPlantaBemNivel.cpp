@@ -5,6 +5,7 @@
 #include "ZTCPGeradorS/reports/plantas/LinhaInventario.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
@@ -63,16 +64,6 @@ void Copia(char (&destino)[N], std::string_view texto, std::size_t limite = N - 
     std::memset(destino, 0, N);
     const std::size_t n = std::min({texto.size(), limite, N - 1});
     std::memcpy(destino, texto.data(), n);
-}
-
-std::int64_t SomaMAPlantaBemNivel(std::int64_t a, std::int64_t b)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
-std::int64_t Produto(std::int64_t a, int sinal)
-{
-    return sinal < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a)) : a;
 }
 
 std::string SemBrancosFinais(std::string_view texto)
@@ -677,7 +668,7 @@ std::size_t CMAPlantaBemNivel::CarregaGrupo(BYTE tipoChave, std::size_t p)
             std::size_t mantidos = 0;
             for (std::size_t j = 0; j < m_posicoes.size(); ++j) {
                 const RegValoresCalculados& v = m_valoresGrupo[j];
-                const std::int64_t total = SomaMAPlantaBemNivel(v.Var1070.int64, v.Var1072.int64);
+                const std::int64_t total = moeda::Soma(v.Var1070.int64, v.Var1072.int64);
                 if (total > 0 && v.Var1073.int64 != 0 && v.Var1073.int64 == total) {
                     m_posicoes[mantidos] = m_posicoes[j];
                     m_valoresGrupo[mantidos] = m_valoresGrupo[j];
@@ -744,7 +735,7 @@ CY CMAPlantaBemNivel::SomaDependentes(DWORD posicao)
     for (const DependenteBem& d : m_dependentes) {
         RegBem bem{};
         if (SUCCEEDED(hrUltimo = m_interfaces.Bens()->LeBemPorPosicao(d.Posicao, &bem)))
-            soma.int64 = SomaMAPlantaBemNivel(soma.int64, bem.ValoresProprios[0].int64);
+            soma.int64 = moeda::Soma(soma.int64, bem.ValoresProprios[0].int64);
     }
     m_somaDependentes = soma;
     return soma;
@@ -805,13 +796,13 @@ bool CMAPlantaBemNivel::PassoAgrupado(std::size_t j, std::size_t p)
                 std::int64_t b = 0;
                 std::memcpy(&a, destino + campo, sizeof a);
                 std::memcpy(&b, origem + campo, sizeof b);
-                a = SomaMAPlantaBemNivel(a, b);
+                a = moeda::Soma(a, b);
                 std::memcpy(destino + campo, &a, sizeof a);
             }
         } else {
             for (std::size_t i = 0; i < 8; ++i)
                 m_agrupado.ValoresProprios[i].int64 =
-                    SomaMAPlantaBemNivel(m_agrupado.ValoresProprios[i].int64, bem.ValoresProprios[i].int64);
+                    moeda::Soma(m_agrupado.ValoresProprios[i].int64, bem.ValoresProprios[i].int64);
         }
     }
     return true;
@@ -1088,20 +1079,20 @@ void CMAPlantaBemNivel::PreparaValores(const RegBem& bem, std::size_t j, unsigne
     if (naturezaBem != naturezaConta) {
         for (std::size_t offset = 0; offset <= 96; offset += 8)
             if (offset != 40)
-                v[V(offset)] = Produto(v[V(offset)], -1);
+                v[V(offset)] = moeda::Oposto(v[V(offset)]);
     }
 
     // 4.
-    v[V(104)] = SomaMAPlantaBemNivel(v[V(0)], v[V(16)]);
-    v[V(112)] = SomaMAPlantaBemNivel(v[V(104)], Produto(v[V(24)], -1));
+    v[V(104)] = moeda::Soma(v[V(0)], v[V(16)]);
+    v[V(112)] = moeda::Soma(v[V(104)], moeda::Oposto(v[V(24)]));
 
     if (segunda == 0) {
         // 5. The break and the level totals.
         for (std::size_t offset = 0; offset <= 112; offset += 8)
             if (offset != 40)
-                m_valoresQuebra[V(offset)] = SomaMAPlantaBemNivel(m_valoresQuebra[V(offset)], v[V(offset)]);
+                m_valoresQuebra[V(offset)] = moeda::Soma(m_valoresQuebra[V(offset)], v[V(offset)]);
         for (std::size_t i = 0; i < 8; ++i)
-            m_valoresQuebra[V(120) + i] = SomaMAPlantaBemNivel(m_valoresQuebra[V(120) + i], bem.ValoresProprios[i].int64);
+            m_valoresQuebra[V(120) + i] = moeda::Soma(m_valoresQuebra[V(120) + i], bem.ValoresProprios[i].int64);
         for (std::size_t offset = 184; offset <= 224; offset += 8)
             m_valoresQuebra[V(offset)] = 0;
 
@@ -1198,22 +1189,22 @@ void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int 
             continue;
 
         // 5. The amounts, signed by the natures; the kinds with a total add into it.
-        t.Valores[5].int64 = SomaMAPlantaBemNivel(t.Valores[5].int64, t.Valores[7].int64);
-        std::int64_t valor1535 = SomaMAPlantaBemNivel(t.Montantes[0].int64, t.Valores[0].int64);
-        std::int64_t valor1536 = SomaMAPlantaBemNivel(valor1535, Produto(t.Valores[5].int64, -1));
-        memorias.cyValoresTransacao[4].int64 = Produto(valor1535, sinal);
-        memorias.cyValoresTransacao[5].int64 = Produto(valor1536, sinal);
-        t.Montantes[0].int64 = Produto(t.Montantes[0].int64, sinal);
-        t.Montantes[1].int64 = Produto(t.Montantes[1].int64, sinal);
+        t.Valores[5].int64 = moeda::Soma(t.Valores[5].int64, t.Valores[7].int64);
+        std::int64_t valor1535 = moeda::Soma(t.Montantes[0].int64, t.Valores[0].int64);
+        std::int64_t valor1536 = moeda::Soma(valor1535, moeda::Oposto(t.Valores[5].int64));
+        memorias.cyValoresTransacao[4].int64 = moeda::ComSinal(valor1535, sinal);
+        memorias.cyValoresTransacao[5].int64 = moeda::ComSinal(valor1536, sinal);
+        t.Montantes[0].int64 = moeda::ComSinal(t.Montantes[0].int64, sinal);
+        t.Montantes[1].int64 = moeda::ComSinal(t.Montantes[1].int64, sinal);
         for (std::size_t i = 0; i < std::extent_v<decltype(RegTransacao::Valores)>; ++i)
-            t.Valores[i].int64 = Produto(t.Valores[i].int64, sinal);
+            t.Valores[i].int64 = moeda::ComSinal(t.Valores[i].int64, sinal);
         if (movimento >= 0) {
             Movimento& total = m_movimentos[static_cast<std::size_t>(movimento)];
             RegTransacao& a = total.acumulado;
-            a.Montantes[0].int64 = SomaMAPlantaBemNivel(a.Montantes[0].int64, t.Montantes[0].int64);
-            a.Montantes[1].int64 = SomaMAPlantaBemNivel(a.Montantes[1].int64, t.Montantes[1].int64);
+            a.Montantes[0].int64 = moeda::Soma(a.Montantes[0].int64, t.Montantes[0].int64);
+            a.Montantes[1].int64 = moeda::Soma(a.Montantes[1].int64, t.Montantes[1].int64);
             for (std::size_t i = 0; i < std::extent_v<decltype(RegTransacao::Valores)>; ++i)
-                a.Valores[i].int64 = SomaMAPlantaBemNivel(a.Valores[i].int64, t.Valores[i].int64);
+                a.Valores[i].int64 = moeda::Soma(a.Valores[i].int64, t.Valores[i].int64);
             total.ativo = true;
         }
 

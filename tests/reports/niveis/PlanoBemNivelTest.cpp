@@ -370,6 +370,51 @@ TEST_F(PlanoBemNivel, ALineThatEndsEarlyShowsItsOwnAssetAndNothingOfTheOneBefore
     EXPECT_EQ(linhas[3], "C>                                                          NF 123");
 }
 
+TEST_F(PlanoBemNivel, EachEarlyExitOfTheLineLeavesNothingOfTheAssetBefore)
+{
+    // Band 2: code, rate, the accounting, inclusion, managerial and managerial inclusion
+    // account codes; band 3: history text and code, extension code, species-prefixed text.
+    const std::string layout = TextoLayoutTeste(1, "B>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 3) +
+                               ItemLayoutTeste(303, 2, 8, 7, 6) + ItemLayoutTeste(1006, 2, 15, 11, 4) +
+                               ItemLayoutTeste(1054, 2, 20, 11, 4) + ItemLayoutTeste(1007, 2, 25, 11, 4) +
+                               ItemLayoutTeste(1055, 2, 30, 11, 4) + TextoLayoutTeste(2, "C>", 3, 1) +
+                               ItemLayoutTeste(506, 3, 4, 11, 12) + ItemLayoutTeste(62, 3, 17, 11, 5) +
+                               ItemLayoutTeste(50, 3, 23, 11, 3) + ItemLayoutTeste(504, 3, 27, 11, 12);
+    struct Caso {
+        const char* nome;
+        std::string sql;   // what ends A2's line early
+        std::string linha;
+    };
+    // A2 has its own rate 12.5 (shown 12), account 1 (accounting code M01), no inclusion or
+    // managerial account, no history. What its line took before the exit shows; the rest is
+    // empty, never A1's.
+    const Caso casos[] = {
+        {"its account", "UPDATE RegBem SET ContaPatrimonial = 50 WHERE IdBem = 2", "B> A2  0"},
+        {"its inclusion account", "UPDATE RegBem SET ContaPatrimonialInclusao = 50 WHERE IdBem = 2",
+         "B> A2  12     M01"},
+        {"its history", "UPDATE RegBem SET Historico = 7 WHERE IdBem = 2", "B> A2  12     M01"},
+        {"its extension record", "UPDATE RegBem SET IdPrincipal = 77 WHERE IdBem = 2", "B> A2  12     M01"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Sql("DELETE FROM RegBem");
+        InsereBens();
+        // A1 fills every piece: inclusion accounts 2 (accounting V01) and managerial 3.
+        Sql("UPDATE RegBem SET ContaPatrimonialInclusao = 2, ContaGerencialInclusao = 3 WHERE IdBem = 1");
+        Sql(c.sql);
+        std::vector<bool> feitos;
+        const auto linhas = Roda(8, layout, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+            if (r.PreparaExecucao() != Preparo::Bens)
+                return 0;
+            feitos = Linhas(r, {1, 2});
+            return r.TerminaExecucao(false);
+        });
+        EXPECT_EQ(feitos, (std::vector<bool>{true, false}));
+        EXPECT_EQ(linhas, (std::vector<std::string>{"B> A1  10     M01  V01  G21  G22",
+                                                    "C> Compra NF 12 HC01      Moveis Mesa", c.linha, "C>"}));
+    }
+}
+
 // Band 2: values 1, 3, 4, 6, 14 and 15; band 5 the level's values 1, 14 and 15.
 const std::string kValores = TextoLayoutTeste(1, "V>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 3) +
                              ItemLayoutTeste(1070, 2, 8, 16, 8) + ItemLayoutTeste(1072, 2, 17, 16, 8) +
