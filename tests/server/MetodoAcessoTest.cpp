@@ -1234,12 +1234,10 @@ protected:
     DestrutoresNiveis()
     {
         CCargaBens::ganchoDestrutor = [this](const CCargaBens&) { diario_.push_back("~CCargaBens"); };
-        CListaMovimentos::ganchoFecha = [this](const CListaMovimentos&) { diario_.push_back("Fecha"); };
     }
     ~DestrutoresNiveis() override
     {
         CCargaBens::ganchoDestrutor = nullptr;
-        CListaMovimentos::ganchoFecha = nullptr;
     }
 
     com::ComPtr<IUnknown> Servidor(UnknownContado& objeto) { return com::ComPtr<IUnknown>(&objeto); }
@@ -1255,6 +1253,7 @@ TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasi
     relatorio->m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
     relatorio->m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
     relatorio->m_pListaMovimentos = std::make_unique<CListaMovimentos>();
+    relatorio->m_pListaMovimentos->AoFechar([this] { diario_.push_back("Fecha"); });
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release taxas", "~CCPSpedPisCofins", "Fecha"}));
 

@@ -26,6 +26,7 @@
 #include "ZTCPGeradorS/print/Formula.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "ZTCPGeradorS/reports/FaixasNiveis.h"
 #include "ZTCPGeradorS/reports/niveis/ListaMovimentos.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/RegistrosConta.h"
@@ -39,7 +40,7 @@
 #include <string_view>
 #include <vector>
 
-class CMAPPlanoBemNivel {
+class CMAPPlanoBemNivel : public FaixasNiveis {
 public:
     // The chart a run lists.
     static constexpr std::int32_t MODO_CONTABIL = 1;
@@ -52,12 +53,7 @@ public:
     // Money fields of the values record (SetRegistro576), numbered 1 to 72.
     static constexpr std::size_t CAMPOS_VALORES = 72;
 
-    // Bands.
-    static constexpr std::int32_t FAIXA_CABECALHO = 1;
-    static constexpr std::int32_t FAIXA_BEM = 2;
-    static constexpr std::int32_t FAIXA_TOTAL_NIVEL = 5;
-    static constexpr std::int32_t FAIXA_FIM_LISTA = 7;
-    static constexpr std::int32_t FAIXA_FIM = 99;
+    // Bands besides the shared ones: the PIS/COFINS credit listing's.
     static constexpr std::int32_t FAIXA_PIS_COFINS_1 = 89;
     static constexpr std::int32_t FAIXA_PIS_COFINS_2 = 91;
 

@@ -17,6 +17,7 @@
 #include "ZTCPGeradorS/print/FilaNiveisPlanta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "ZTCPGeradorS/reports/FaixasNiveis.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/RegistrosBem.h"
@@ -60,7 +61,7 @@ static_assert(offsetof(DependenteBem, Especie) == 440);
 
 #pragma pack(pop)
 
-class CMAPlantaBemNivel {
+class CMAPlantaBemNivel : public FaixasNiveis {
 public:
     static constexpr std::int32_t MODO_PLANTA = 3;
     static constexpr std::int32_t MODO_LOCAL = 4;
@@ -68,16 +69,8 @@ public:
     // What the run answers when printed; 0 when not.
     static constexpr std::int32_t IMPRESSO = 1;
 
-    // The bands of the layout.
-    static constexpr std::int32_t FAIXA_CABECALHO = 1;
-    static constexpr std::int32_t FAIXA_BEM = 2;
-    static constexpr std::int32_t FAIXA_TRANSACAO = 3;
-    static constexpr std::int32_t FAIXA_MOVIMENTO = 4;
-    static constexpr std::int32_t FAIXA_NIVEL = 5;
-    static constexpr std::int32_t FAIXA_QUEBRA = 6;
-    static constexpr std::int32_t FAIXA_FIM_ITENS = 7;
+    // The band besides the shared ones: the end of the levels.
     static constexpr std::int32_t FAIXA_FIM_NIVEIS = 20;
-    static constexpr std::int32_t FAIXA_FIM = 99;
 
     CMAPlantaBemNivel();
     // Lets go of the asset loader, the run's server and the data layer's servers, then the
