@@ -28,6 +28,7 @@
 #include "ZTCPGeradorS/reports/plantas/MALocalizacao.h"
 #include "ZTCPGeradorS/reports/bens/MAMovBensLocal.h"
 #include "ZTCPGeradorS/reports/niveis/MAPPlanoBemNivel.h"
+#include "EstadoNiveis.h"
 #include "idl/suite/ITaxasEspeciais.h"
 #include "ZTCPGeradorS/reports/niveis/MAPlanoCP.h"
 #include "ZTCPGeradorS/reports/plantas/MAPlanta.h"
@@ -192,6 +193,9 @@ Visto Captura(const char* classe, const R& r)
     if constexpr (requires { r.m_impressao; }) {
         v.pMemorias = r.m_impressao.Contexto().pMemorias;
         v.pMemoriasDados = r.m_interfaces.Contexto().pMemorias;
+    } else if constexpr (requires { r.ContextoImpressao(); }) {
+        v.pMemorias = r.ContextoImpressao().pMemorias;
+        v.pMemoriasDados = r.ContextoDados().pMemorias;
     }
     if constexpr (requires { r.m_contextoDados; })
         v.pMemoriasDados = r.m_contextoDados.pMemorias;
@@ -1249,11 +1253,12 @@ TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasi
 {
     TaxasContado taxas(diario_, "taxas");
     auto relatorio = std::make_unique<CMAPPlanoBemNivel>();
-    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
-    relatorio->m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
-    relatorio->m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
-    relatorio->m_pListaMovimentos = std::make_unique<CListaMovimentos>();
-    relatorio->m_pListaMovimentos->AoFechar([this] { diario_.push_back("Fecha"); });
+    EstadoTestePlanoBemNivel estado(*relatorio);
+    estado.m_pCargaBens = std::make_unique<CCargaBens>();
+    estado.m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
+    estado.m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
+    estado.m_pListaMovimentos = std::make_unique<CListaMovimentos>();
+    estado.m_pListaMovimentos->AoFechar([this] { diario_.push_back("Fecha"); });
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release taxas", "~CCPSpedPisCofins", "Fecha"}));
 

@@ -61,6 +61,12 @@ public:
     CCMAContaBemME(const CCMAContaBemME&) = delete;
     CCMAContaBemME& operator=(const CCMAContaBemME&) = delete;
 
+    // The request's context into the print engine and the data layer.
+    void DefineContexto(const DEF_CONTEXTO_RELATORIO& contexto)
+    {
+        m_impressao.SetContexto(contexto);
+        m_interfaces.SetContexto(contexto);
+    }
     // Non-zero when printed to the end. A set-up step that fails ends it with 0 before
     // anything is printed, without error number or text.
     std::int32_t Imprime();

@@ -40,7 +40,26 @@
 #include <string_view>
 #include <vector>
 
-class CMAPPlanoBemNivel : public FaixasNiveis {
+// The inputs of the chart-level listing: the dispatcher fills them after construction and
+// before the run.
+struct EntradaPlanoBemNivel {
+    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
+    RegPesquisaBens m_pesquisa{};
+    FlagsLinhaA m_flagsA{};
+    std::uint8_t m_reldat = 0;
+    std::uint8_t m_bemtra = 0;
+    std::uint32_t m_responsavel = 0;                     // RESPONSAVEL
+    std::uint16_t m_dataCalculo = 0;                     // DT_CALCULO as sent
+    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
+    std::uint32_t m_nPosicoesEspecies = 0;
+    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
+    // By pointer: the account positions (mode 1) or the managerial positions (mode 2).
+    const _RegPosicao* m_pPosicoes = nullptr;
+    std::uint32_t m_nPosicoes = 0;
+    std::int32_t m_modo = 0;
+};
+
+class CMAPPlanoBemNivel : public FaixasNiveis, public EntradaPlanoBemNivel {
 public:
     // The chart a run lists.
     static constexpr std::int32_t MODO_CONTABIL = 1;
@@ -64,6 +83,15 @@ public:
     virtual ~CMAPPlanoBemNivel();
     CMAPPlanoBemNivel(const CMAPPlanoBemNivel&) = delete;
     CMAPPlanoBemNivel& operator=(const CMAPPlanoBemNivel&) = delete;
+
+    // The request's context into the print engine and the data layer.
+    void DefineContexto(const DEF_CONTEXTO_RELATORIO& contexto)
+    {
+        m_impressao.SetContexto(contexto);
+        m_interfaces.SetContexto(contexto);
+    }
+    const DEF_CONTEXTO_RELATORIO& ContextoImpressao() const { return m_impressao.Contexto(); }
+    const DEF_CONTEXTO_RELATORIO& ContextoDados() const { return m_interfaces.Contexto(); }
 
     // Each run: non-zero when printed.
     std::int32_t ImprimeContabil();
@@ -156,6 +184,15 @@ public:
     // cannot be read is reported as `erroLocal` and the line prints with empty texts.
     void ImprimeTotalQuebra(WORD tipo, const ChaveBem& extensao, std::int16_t erroLocal);
 
+    // Does the layout print a variable of 1070 to 1099? The values, the fully-depreciated
+    // filter and the sums follow the layout itself (the data layer's flag of that range is
+    // on from its construction).
+    bool UsaValores() const { return m_usaValores; }
+
+private:
+    // The tests' accessor of the run state.
+    friend class EstadoTestePlanoBemNivel;
+
     // State of the grouped listing.
     ChavesQuebra m_chavesGuardadas{};      // the break group whose total the accumulator collects
     ChavesQuebra m_chavesNovas{};          // the group being printed
@@ -171,22 +208,6 @@ public:
     CFilaNiveis m_filaNiveis;
     CTrataTxEspecial m_txEspecial;
     CFormula m_formula;            // built and destroyed with the report; the runs do not use it
-
-    // Input fields.
-    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
-    RegPesquisaBens m_pesquisa{};
-    FlagsLinhaA m_flagsA{};
-    std::uint8_t m_reldat = 0;
-    std::uint8_t m_bemtra = 0;
-    std::uint32_t m_responsavel = 0;                     // RESPONSAVEL
-    std::uint16_t m_dataCalculo = 0;                     // DT_CALCULO as sent
-    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
-    std::uint32_t m_nPosicoesEspecies = 0;
-    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
-    // By pointer: the account positions (mode 1) or the managerial positions (mode 2).
-    const _RegPosicao* m_pPosicoes = nullptr;
-    std::uint32_t m_nPosicoes = 0;
-    std::int32_t m_modo = 0;
 
     // State of a run.
     std::array<WORD, 15> m_ordem{};                      // sort block of asset server slot 59
@@ -216,12 +237,6 @@ public:
     std::unique_ptr<CCargaBens> m_pCargaBens;            // shared asset loader
     std::unique_ptr<CListaMovimentos> m_pListaMovimentos;
 
-    // Does the layout print a variable of 1070 to 1099? The values, the fully-depreciated
-    // filter and the sums follow the layout itself (the data layer's flag of that range is
-    // on from its construction).
-    bool UsaValores() const { return m_usaValores; }
-
-private:
     bool Contabil() const { return m_modo == MODO_CONTABIL; }
     const DEF_CONTEXTO_RELATORIO& Contexto() const { return m_interfaces.Contexto(); }
     CMemorias& Memorias() const { return *m_interfaces.Contexto().pMemorias; }

@@ -79,6 +79,12 @@ public:
     CMAPlantaBemNivel(const CMAPlantaBemNivel&) = delete;
     CMAPlantaBemNivel& operator=(const CMAPlantaBemNivel&) = delete;
 
+    // The request's context into the print engine and the data layer.
+    void DefineContexto(const DEF_CONTEXTO_RELATORIO& contexto)
+    {
+        m_impressao.SetContexto(contexto);
+        m_interfaces.SetContexto(contexto);
+    }
     // IMPRESSO when printed to its end.
     std::int32_t Imprime();
 

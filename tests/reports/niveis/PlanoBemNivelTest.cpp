@@ -111,9 +111,9 @@ TEST_F(PlanoBemNivel, TheFilterWordsAndTheSortBlockFollowTheParameters)
         WORD ordemCarga = 0;
         Roda(8, TextoLayoutTeste(1, "B>", 2, 1), [&](CMAPPlanoBemNivel& r) -> std::int32_t {
             r.PreparaExecucao();
-            filtro = r.m_filtroBens;
-            ordem = r.m_ordem;
-            ordemCarga = r.m_interfaces.Pesquisa().CHAVE_SORT;
+            filtro = Estado(r).m_filtroBens;
+            ordem = Estado(r).m_ordem;
+            ordemCarga = Estado(r).m_interfaces.Pesquisa().CHAVE_SORT;
             return r.TerminaExecucao(true);
         });
         EXPECT_EQ(filtro[0], c.palavra0);
@@ -130,7 +130,7 @@ TEST_F(PlanoBemNivel, NoPositionsLoadsEveryAccountAndPositionsOnlyTheirs)
     const auto passos = [&](CMAPPlanoBemNivel& r) -> std::int32_t {
         r.PreparaExecucao();
         contas.clear();
-        for (const ItemConta& c : r.m_interfaces.TabelaContas())
+        for (const ItemConta& c : Estado(r).m_interfaces.TabelaContas())
             contas.emplace_back(c.Classificacao);
         return r.TerminaExecucao(true);
     };
@@ -156,7 +156,7 @@ void Contas(CMAPPlanoBemNivel& r, std::size_t quantidade, Feed feed)
 {
     for (std::size_t k = 0; k < quantidade; ++k) {
         feed(static_cast<std::int32_t>(k));
-        r.m_filaNiveis.ImprimeTotais(r.m_impressao, r.m_interfaces.Contexto(), 5, 1);
+        Estado(r).m_filaNiveis.ImprimeTotais(Estado(r).m_impressao, Estado(r).m_interfaces.Contexto(), 5, 1);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(PlanoBemNivel, TheAccountingFeedOpensTitlesOnceAndClosesWhatTheNextAccoun
     const auto linhas = Roda(8, kCabecalho + "*a|1|1\n", [&](CMAPPlanoBemNivel& r) -> std::int32_t {
         if (r.PreparaExecucao() != Preparo::Bens)
             return 0;
-        const auto tabela = r.m_interfaces.TabelaContas();
+        const auto tabela = Estado(r).m_interfaces.TabelaContas();
         Contas(r, tabela.size(), [&](std::int32_t k) { r.EmpilhaContaContabil(k, tabela[k].Taxa); });
         erro = nErroRelatorio;
         return r.TerminaExecucao(false);
@@ -225,7 +225,7 @@ TEST_F(PlanoBemNivel, ATitleChainThatComesBackEndsTheWalk)
         if (r.PreparaExecucao() != Preparo::Bens)
             return 0;
         r.EmpilhaContaContabil(1, 1.0f);
-        niveis = r.m_filaNiveis.Quantidade();
+        niveis = Estado(r).m_filaNiveis.Quantidade();
         return r.TerminaExecucao(false);
     });
     EXPECT_EQ(niveis, 3);
@@ -251,7 +251,7 @@ std::vector<bool> Linhas(CMAPPlanoBemNivel& r, std::initializer_list<DWORD> ids)
     std::vector<bool> feitos;
     for (DWORD id : ids) {
         feitos.push_back(PlanoBemNivel::Linha(r, id));
-        r.m_impressao.ImprimeFaixa(3, true, false, false, 0);
+        Estado(r).m_impressao.ImprimeFaixa(3, true, false, false, 0);
     }
     return feitos;
 }
@@ -291,7 +291,7 @@ TEST_F(PlanoBemNivel, EachNumberedErrorGoesOnOrReturnsAsItsTableSays)
         bool feito;
     };
     const Caso casos[] = {
-        {"asset-chart account", "", "", [](CMAPPlanoBemNivel& r) { r.m_idContaAtual = 50; }, 339,
+        {"asset-chart account", "", "", [](CMAPPlanoBemNivel& r) { Estado(r).m_idContaAtual = 50; }, 339,
          "Conta da Adm Plano Patrimonial não encontrado" + naoEncontrado, false},
         {"its accounting account", "UPDATE RegContaPatrimonial SET IdContaContabil = 98 WHERE IdConta = 1", "", {},
          341, "Conta QK não encontrado" + naoEncontrado, true},
@@ -336,14 +336,14 @@ TEST_F(PlanoBemNivel, EachNumberedErrorGoesOnOrReturnsAsItsTableSays)
             if (r.PreparaExecucao() != Preparo::Bens)
                 return 0;
             RegBem bem = Bem(r, 1);
-            r.m_bemAtual = bem;
-            r.m_idContaAtual = 1;
+            Estado(r).m_bemAtual = bem;
+            Estado(r).m_idContaAtual = 1;
             if (c.antes)
                 c.antes(r);
             nErroRelatorio = 0;
             feito = r.MontaLinhaBem(bem);
             numero = nErroRelatorio;
-            texto = r.m_sErro;
+            texto = Estado(r).m_sErro;
             suite::ClearCallFailures();
             return r.TerminaExecucao(false);
         });
@@ -435,10 +435,10 @@ TEST_F(PlanoBemNivel, ValuesAreSignedByNatureAndSummedIntoTheGroupAndTheLevel)
             const RegBem bem = Bem(r, id);
             const std::int32_t naturezaBem = (bem.Atributos >> 30) != 0 ? bem.Atributos >> 30 : 2;
             r.CalculaValoresBem(bem, 0, 2, naturezaBem);
-            r.m_impressao.ImprimeFaixa(2, true, false, false, 0);
+            Estado(r).m_impressao.ImprimeFaixa(2, true, false, false, 0);
         }
-        grupo = r.m_acumulador;
-        r.m_filaNiveis.ImprimeTotais(r.m_impressao, r.m_interfaces.Contexto(), 5, 1);
+        grupo = Estado(r).m_acumulador;
+        Estado(r).m_filaNiveis.ImprimeTotais(Estado(r).m_impressao, Estado(r).m_interfaces.Contexto(), 5, 1);
         return r.TerminaExecucao(false);
     });
     EXPECT_EQ(linhas, (std::vector<std::string>{
@@ -463,9 +463,9 @@ TEST_F(PlanoBemNivel, ALayoutWithoutValuesStoresAndSumsNothing)
             return 0;
         r.EmpilhaContaContabil(0, 10.0f);
         r.CalculaValoresBem(Bem(r, 1), 0, 2, 1);
-        grupo = r.m_acumulador;
+        grupo = Estado(r).m_acumulador;
         nivel = 0;
-        for (std::int64_t v : r.m_filaNiveis.Topo()->Totais)
+        for (std::int64_t v : Estado(r).m_filaNiveis.Topo()->Totais)
             nivel |= v;
         return r.TerminaExecucao(false);
     });
