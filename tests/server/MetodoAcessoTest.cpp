@@ -1271,8 +1271,9 @@ TEST_F(DestrutoresNiveis, PlantLevelReportDeletesItsLoaderAndReleasesItsServer)
 {
     UnknownContado servidor(diario_, "servidor");
     auto relatorio = std::make_unique<CMAPlantaBemNivel>();
-    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
-    relatorio->m_pServidor = Servidor(servidor);
+    EstadoTestePlantaBemNivel estado(*relatorio);
+    estado.m_pCargaBens = std::make_unique<CCargaBens>();
+    estado.m_pServidor = Servidor(servidor);
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release servidor"}));
 }
@@ -1284,7 +1285,8 @@ TEST_F(DestrutoresNiveis, ForeignCurrencyReportReleasesEachOfItsSixServersThatIs
     // Server 0 is the conversion index's, 1 to 5 the currency slots': 0, 2, 4 set.
     for (std::size_t i = 0; i <= CCMAContaBemME::MOEDAS; i += 2) {
         objetos.push_back(std::make_unique<IndicesContado>(diario_, std::to_string(i)));
-        auto& destino = i == 0 ? relatorio->m_pUfir : relatorio->m_pMoedas[i - 1];
+        EstadoTesteContaBemME estado(*relatorio);
+        auto& destino = i == 0 ? estado.m_pUfir : estado.m_pMoedas[i - 1];
         destino = com::ComPtr<IIndicesMoeda>(objetos.back().get());
     }
     relatorio.reset();

@@ -2,7 +2,9 @@
 // of one report between its steps. Each report names its accessor as a friend.
 #pragma once
 
+#include "ZTCPGeradorS/reports/niveis/CMAContaBemME.h"
 #include "ZTCPGeradorS/reports/niveis/MAPPlanoBemNivel.h"
+#include "ZTCPGeradorS/reports/plantas/MAPlantaBemNivel.h"
 
 class EstadoTestePlanoBemNivel {
 public:
@@ -50,3 +52,29 @@ inline EstadoTestePlanoBemNivel Estado(CMAPPlanoBemNivel& r)
 {
     return EstadoTestePlanoBemNivel(r);
 }
+
+class EstadoTesteContaBemME {
+public:
+    explicit EstadoTesteContaBemME(CCMAContaBemME& r)
+        : m_interfaces(r.m_interfaces), m_propriedades(r.m_propriedades), m_pUfir(r.m_pUfir), m_pMoedas(r.m_pMoedas)
+    {
+    }
+
+    CInterfaces& m_interfaces;
+    RegPropriedades& m_propriedades;
+    qk::com::ComPtr<IIndicesMoeda>& m_pUfir;
+    std::array<qk::com::ComPtr<IIndicesMoeda>, CCMAContaBemME::MOEDAS>& m_pMoedas;
+};
+
+inline EstadoTesteContaBemME Estado(CCMAContaBemME& r)
+{
+    return EstadoTesteContaBemME(r);
+}
+
+class EstadoTestePlantaBemNivel {
+public:
+    explicit EstadoTestePlantaBemNivel(CMAPlantaBemNivel& r) : m_pCargaBens(r.m_pCargaBens), m_pServidor(r.m_pServidor) {}
+
+    std::unique_ptr<CCargaBens>& m_pCargaBens;
+    qk::com::ComPtr<IUnknown>& m_pServidor;
+};

@@ -90,6 +90,7 @@ public:
         m_impressao.SetContexto(contexto);
         m_interfaces.SetContexto(contexto);
     }
+    // The context the print engine and the data layer hold.
     const DEF_CONTEXTO_RELATORIO& ContextoImpressao() const { return m_impressao.Contexto(); }
     const DEF_CONTEXTO_RELATORIO& ContextoDados() const { return m_interfaces.Contexto(); }
 

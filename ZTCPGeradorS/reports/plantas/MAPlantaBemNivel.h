@@ -61,7 +61,24 @@ static_assert(offsetof(DependenteBem, Especie) == 440);
 
 #pragma pack(pop)
 
-class CMAPlantaBemNivel : public FaixasNiveis {
+// The inputs of the plant-level listing: the dispatcher fills them after construction and
+// before the run.
+struct EntradaPlantaBemNivel {
+    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
+    RegPesquisaBens m_pesquisa{};
+    FlagsLinhaA m_flagsA{};
+    std::uint32_t m_responsavel = 0;                     // RESPONSAVEL
+    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
+    const DCP_REL_REGISTRO_CONTA* m_pRegistrosConta = nullptr;          // by pointer
+    std::uint32_t m_nRegistrosConta = 0;
+    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
+    std::uint32_t m_nPosicoesEspecies = 0;
+    std::uint16_t m_dataCalculo = 0;                     // DT_CALCULO as sent
+    std::int32_t m_agrupa = 0;                           // Agrupa
+    std::int32_t m_modo = 0;
+};
+
+class CMAPlantaBemNivel : public FaixasNiveis, public EntradaPlantaBemNivel {
 public:
     static constexpr std::int32_t MODO_PLANTA = 3;
     static constexpr std::int32_t MODO_LOCAL = 4;
@@ -93,31 +110,24 @@ public:
     // Order of the dependent records: the same keys.
     static int ComparaDependente(const DependenteBem& a, const DependenteBem& b);
 
+    // The context the print engine and the data layer hold.
+    const DEF_CONTEXTO_RELATORIO& ContextoImpressao() const { return m_impressao.Contexto(); }
+    const DEF_CONTEXTO_RELATORIO& ContextoDados() const { return m_interfaces.Contexto(); }
+
+private:
+    // The tests' accessor of the run state.
+    friend class EstadoTestePlantaBemNivel;
+
     // Members, built in this order: data layer (its context is the second copy), print
     // engine (the first), level stack.
     CInterfaces m_interfaces;
     CImpressao m_impressao;
     CFilaNiveisPlanta m_filaNiveisPlanta;
 
-    // Input fields.
-    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
-    RegPesquisaBens m_pesquisa{};
-    FlagsLinhaA m_flagsA{};
-    std::uint32_t m_responsavel = 0;                     // RESPONSAVEL
-    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
-    const DCP_REL_REGISTRO_CONTA* m_pRegistrosConta = nullptr;          // by pointer
-    std::uint32_t m_nRegistrosConta = 0;
-    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
-    std::uint32_t m_nPosicoesEspecies = 0;
-    std::uint16_t m_dataCalculo = 0;                     // DT_CALCULO as sent
-    std::int32_t m_agrupa = 0;                           // Agrupa
-    std::int32_t m_modo = 0;
-
     // Working objects of the run; they go with the report.
     std::unique_ptr<CCargaBens> m_pCargaBens;            // shared asset loader
     qk::com::ComPtr<IUnknown> m_pServidor;               // the properties server, created by the run
 
-private:
     // One of the six movement totals of an item: its flag, its label and its accumulator.
     struct Movimento {
         bool ativo = false;
