@@ -4,8 +4,6 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/QKTrace.h"
-#include "platform/com/CreateServer.h"
-#include "platform/com/Activation.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Exceptions.h"
 #include "platform/win/Records.h"
@@ -33,18 +31,58 @@ constexpr const char* kErroFornecedor = "Erro ao Inicializar cadastro Fornecedor
 constexpr LONG kFormaNome = 1;
 constexpr LONG kFormaTexto = 0;
 
-// The Plano QK open block: at most 24 characters of the company, with no terminator when
-// they fill the field.
-BlocoAberturaPlano BlocoPlano(const std::string& empresa, WORD usuario, LONG secao, char plano)
-{
-    BlocoAberturaPlano bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
-    bloco.Campo24 = usuario;
-    bloco.Campo26 = static_cast<DWORD>(secao);
-    bloco.Plano = plano;
-    bloco.Campo31 = 0;
-    return bloco;
-}
+using servidores::Servidor;
+namespace passos = servidores;
+
+// The steps of each connect operation. A failed creation ends it with nothing held; an open
+// or a reading start marked Para ends it with the server held.
+constexpr servidores::Passo kPassosHistorico[] = {passos::Cria(Servidor::Historicos), passos::Abre(Servidor::Historicos),
+                                            passos::AbreLeitura(Servidor::Historicos).Para()};
+constexpr servidores::Passo kPassosPlanoContabil[] = {passos::Cria(Servidor::PlanoContabil),
+                                                passos::Abre(Servidor::PlanoContabil).Para(),
+                                                passos::Prepara(Servidor::PlanoContabil)};
+constexpr servidores::Passo kPassosPlanoGerencial[] = {passos::Cria(Servidor::PlanoGerencial),
+                                                 passos::Abre(Servidor::PlanoGerencial).Para(),
+                                                 passos::Prepara(Servidor::PlanoGerencial)};
+// The component's open result is kept apart (ResultadoAberturaFilial); the trace of its
+// creation comes between creation and open.
+constexpr servidores::Passo kPassosFilial[] = {passos::Cria(Servidor::Filial), passos::Chamada(0),
+                                         passos::Abre(Servidor::Filial).Para()};
+constexpr servidores::Passo kPassosPermissoes[] = {passos::Cria(Servidor::AcessoFiliais),
+                                             passos::Abre(Servidor::AcessoFiliais)};
+constexpr servidores::Passo kPassosPlantas[] = {passos::Cria(Servidor::Plantas), passos::Abre(Servidor::Plantas).Para()};
+constexpr servidores::Passo kPassosLocais[] = {passos::Cria(Servidor::Locais), passos::Abre(Servidor::Locais).Para()};
+constexpr servidores::Passo kPassosRequerentes[] = {passos::Cria(Servidor::Requerentes),
+                                              passos::Abre(Servidor::Requerentes).Para()};
+constexpr servidores::Passo kPassosPlanoPatrimonial[] = {passos::Cria(Servidor::PlanoPatrimonial),
+                                                   passos::Abre(Servidor::PlanoPatrimonial).Para()};
+constexpr servidores::Passo kPassosBens[] = {passos::Cria(Servidor::Bens), passos::Abre(Servidor::Bens).Para()};
+constexpr servidores::Passo kPassosCalculos[] = {passos::Cria(Servidor::ValoresCalculados),
+                                           passos::Abre(Servidor::ValoresCalculados, servidores::kValoresSecao).Para()};
+constexpr servidores::Passo kPassosTransacoes[] = {passos::Cria(Servidor::Transacoes),
+                                             passos::Abre(Servidor::Transacoes).Para()};
+constexpr servidores::Passo kPassosLocalizacoes[] = {passos::Cria(Servidor::Localizacoes),
+                                               passos::Abre(Servidor::Localizacoes),
+                                               passos::AbreLeitura(Servidor::Localizacoes).Para()};
+// The localization server's reading start decides; without that server there is none.
+constexpr servidores::Passo kPassosMunicipios[] = {passos::Cria(Servidor::Municipios), passos::Abre(Servidor::Municipios),
+                                             passos::AbreLeitura(Servidor::Localizacoes).Para()};
+
+// Release: the history server is closed first, the localization server's reading ended
+// before it goes. The component's release is traced (Chamada 0), the species and
+// business-party clients are let go (1, 2) and the tables freed (3) where the order has them.
+constexpr servidores::Passo kPassosLiberacao[] = {
+    passos::Fecha(Servidor::Historicos),      passos::Libera(Servidor::Historicos),
+    passos::Libera(Servidor::PlanoContabil),  passos::Libera(Servidor::PlanoGerencial),
+    passos::Chamada(0),                       passos::Libera(Servidor::AcessoFiliais),
+    passos::Libera(Servidor::Plantas),        passos::Libera(Servidor::Locais),
+    passos::Libera(Servidor::PlanoPatrimonial), passos::Libera(Servidor::Bens),
+    passos::Chamada(1),                       passos::Libera(Servidor::ValoresCalculados),
+    passos::Chamada(2),                       passos::Libera(Servidor::Transacoes),
+    passos::Chamada(3),                       passos::FechaLeitura(Servidor::Localizacoes),
+    passos::Libera(Servidor::Localizacoes),   passos::Libera(Servidor::Municipios),
+    passos::Libera(Servidor::Requerentes),
+};
 
 }   // namespace
 
@@ -80,107 +118,73 @@ bool CInterfaces::Reporta(std::uint16_t numero, const char* texto, int linha, co
     return true;
 }
 
-template <class I>
-bool CInterfaces::Cria(qk::com::ComPtr<I>& destino, const CLSID& clsid)
+bool CInterfaces::ExecutaPassos(std::span<const servidores::Passo> passos)
 {
-    return SUCCEEDED(qk::com::CreateServer(clsid, destino, m_pServerInfo));
-}
-
-template <class I>
-HRESULT CInterfaces::AbrePadrao(I& servidor, HRESULT (I::*abre)(BSTR, WORD, LONG)) const
-{
-    const qk::Bstr empresa(Empresa());
-    return (servidor.*abre)(empresa, m_Contexto.rParametros.hUsuario, m_Contexto.rParametros.nSecao);
+    return m_Servidores.Executa(passos, servidores::AberturaDe(m_Contexto.rParametros));
 }
 
 // ---- Connections -------------------------------------------------------------------------
 
 bool CInterfaces::ConectaHistorico()
 {
-    if (!Cria(m_pHistoricos, CLSID_Historicos))
-        return false;
-    AbrePadrao(*m_pHistoricos, &IHistoricos::Abre);
-    return SUCCEEDED(m_pHistoricos->AbreLeitura());
-}
-
-bool CInterfaces::ConectaPlano(qk::com::ComPtr<IPlanoQK>& plano, char letra)
-{
-    if (!Cria(plano, CLSID_PlanoQK))
-        return false;
-    const auto& p = m_Contexto.rParametros;
-    if (FAILED(plano->Abre(BlocoPlano(Empresa(), p.hUsuario, p.nSecao, letra))))
-        return false;
-    plano->Prepara(0, 0);
-    return true;
+    return ExecutaPassos(kPassosHistorico);
 }
 
 bool CInterfaces::ConectaPlanoContabil()
 {
-    return ConectaPlano(m_pPlanoContabil, 'C');
+    return ExecutaPassos(kPassosPlanoContabil);
 }
 
 bool CInterfaces::ConectaPlanoGerencial()
 {
-    return ConectaPlano(m_pPlanoGerencial, 'G');
+    return ExecutaPassos(kPassosPlanoGerencial);
 }
 
 bool CInterfaces::ConectaFilial()
 {
-    if (m_pFilial) {
-        m_pFilial.Release();
+    if (Filial()) {
+        const servidores::Passo libera[] = {passos::Libera(Servidor::Filial)};
+        m_Servidores.Executa(libera);
         Trace(kTraceFimFilial, kFonte, __LINE__);
     }
-    m_hrAberturaFilial = S_OK;
-    if (!Cria(m_pFilial, CLSID_QKCN_Filial))
-        return false;
-    Trace(kTraceFilial, kFonte, __LINE__);
-    m_hrAberturaFilial = AbrePadrao(*m_pFilial, &IQKCN_Filial::Abre);
-    return SUCCEEDED(m_hrAberturaFilial);
+    const bool aberto =
+        m_Servidores.Executa(kPassosFilial, servidores::AberturaDe(m_Contexto.rParametros), {[] {
+                                 Trace(kTraceFilial, kFonte, __LINE__);
+                                 return S_OK;
+                             }});
+    // S_OK when the component could not be created.
+    m_hrAberturaFilial = Filial() ? m_Servidores.Resultado() : S_OK;
+    return aberto;
 }
 
 bool CInterfaces::ConectaPermissoes()
 {
-    if (!Cria(m_pPermissoes, CLSID_AcessoFiliais))
-        return false;
-    BlocoAberturaFiliais bloco{};
-    const std::string empresa = Empresa();
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = m_Contexto.rParametros.hUsuario;
-    bloco.Secao = m_Contexto.rParametros.nSecao;
-    m_pPermissoes->Abre(bloco);
-    return true;
+    return ExecutaPassos(kPassosPermissoes);
 }
 
 bool CInterfaces::ConectaPlantas()
 {
-    return Cria(m_pPlantas, CLSID_Plantas) && SUCCEEDED(AbrePadrao(*m_pPlantas, &IPlantas::Abre));
+    return ExecutaPassos(kPassosPlantas);
 }
 
 bool CInterfaces::ConectaLocais()
 {
-    return Cria(m_pLocais, CLSID_Locais) && SUCCEEDED(AbrePadrao(*m_pLocais, &ILocais::Abre));
+    return ExecutaPassos(kPassosLocais);
 }
 
 bool CInterfaces::ConectaRequerentes()
 {
-    if (!Cria(m_pRequerentes, CLSID_Requerentes))
-        return false;
-    BlocoAberturaRequerente bloco{};
-    bloco.Usuario = m_Contexto.rParametros.hUsuario;
-    bloco.Secao = m_Contexto.rParametros.nSecao;
-    qk::CopyFixedText(bloco.Empresa, Empresa().c_str());
-    return SUCCEEDED(m_pRequerentes->Abre(bloco));
+    return ExecutaPassos(kPassosRequerentes);
 }
 
 bool CInterfaces::ConectaPlanoPatrimonial()
 {
-    return Cria(m_pPlanoPatrimonial, CLSID_PlanoPatrimonial) &&
-           SUCCEEDED(AbrePadrao(*m_pPlanoPatrimonial, &IPlanoPatrimonial::Abre));
+    return ExecutaPassos(kPassosPlanoPatrimonial);
 }
 
 bool CInterfaces::ConectaBens()
 {
-    return Cria(m_pBens, CLSID_Bens) && SUCCEEDED(AbrePadrao(*m_pBens, &IBens::Abre));
+    return ExecutaPassos(kPassosBens);
 }
 
 bool CInterfaces::ConectaEspecie()
@@ -197,17 +201,13 @@ bool CInterfaces::ConectaEspecie()
 
 bool CInterfaces::ConectaCalculos()
 {
-    if (!Cria(m_pCalculos, CLSID_ValoresCalculados))
-        return false;
-    const qk::Bstr empresa(Empresa());
-    const auto& p = m_Contexto.rParametros;
-    return SUCCEEDED(m_pCalculos->Abre(empresa, p.hUsuario, p.nSecao, 1));
+    return ExecutaPassos(kPassosCalculos);
 }
 
 bool CInterfaces::ConectaTransacoes()
 {
     m_TransacoesGuardadas.reset();
-    return Cria(m_pTransacoes, CLSID_Transacoes) && SUCCEEDED(AbrePadrao(*m_pTransacoes, &ITransacoes::Abre));
+    return ExecutaPassos(kPassosTransacoes);
 }
 
 bool CInterfaces::ConectaFornecedor()
@@ -222,36 +222,61 @@ bool CInterfaces::ConectaFornecedor()
 
 bool CInterfaces::ConectaLocalizacoes()
 {
-    if (!Cria(m_pLocalizacoes, CLSID_Localizacoes))
-        return false;
-    AbrePadrao(*m_pLocalizacoes, &ILocalizacoes::Abre);
-    return SUCCEEDED(m_pLocalizacoes->AbreLeitura());
+    return ExecutaPassos(kPassosLocalizacoes);
 }
 
 bool CInterfaces::ConectaMunicipios()
 {
-    if (!Cria(m_pMunicipios, CLSID_Municipios))
-        return false;
-    AbrePadrao(*m_pMunicipios, &IMunicipios::Abre);
-    // The localization server's reading start decides; without that server there is none.
-    return m_pLocalizacoes && SUCCEEDED(m_pLocalizacoes->AbreLeitura());
+    return ExecutaPassos(kPassosMunicipios);
+}
+
+bool CInterfaces::Conecta(Conexao conexao)
+{
+    switch (conexao) {
+    case Conexao::Historico: return ConectaHistorico();
+    case Conexao::PlanoContabil: return ConectaPlanoContabil();
+    case Conexao::PlanoGerencial: return ConectaPlanoGerencial();
+    case Conexao::Filial: return ConectaFilial();
+    case Conexao::Permissoes: return ConectaPermissoes();
+    case Conexao::Plantas: return ConectaPlantas();
+    case Conexao::Locais: return ConectaLocais();
+    case Conexao::Requerentes: return ConectaRequerentes();
+    case Conexao::PlanoPatrimonial: return ConectaPlanoPatrimonial();
+    case Conexao::Bens: return ConectaBens();
+    case Conexao::Especie: return ConectaEspecie();
+    case Conexao::Calculos: return ConectaCalculos();
+    case Conexao::Transacoes: return ConectaTransacoes();
+    case Conexao::Fornecedor: return ConectaFornecedor();
+    case Conexao::Localizacoes: return ConectaLocalizacoes();
+    case Conexao::Municipios: return ConectaMunicipios();
+    case Conexao::CarregaFiliais: return CarregaFiliais();
+    }
+    return false;
+}
+
+bool CInterfaces::Conecta(std::span<const Conexao> ordem)
+{
+    for (Conexao conexao : ordem)
+        if (!Conecta(conexao))
+            return false;
+    return true;
 }
 
 // ---- The branch of the report header ------------------------------------------------------
 
 WORD CInterfaces::PrimeiraFilialPermitida() const
 {
-    if (!m_pFilial || m_FiliaisPermitidas.empty())
+    if (!Filial() || m_FiliaisPermitidas.empty())
         return 0;
     return m_FiliaisPermitidas.front();
 }
 
 bool CInterfaces::BuscaNomeFilial(char* sNome, std::size_t tamanho)
 {
-    if (!m_pFilial || !CarregaFiliais())
+    if (!Filial() || !CarregaFiliais())
         return false;
     qk::Bstr nome;
-    hrUltimo = m_pFilial->LeTextoFilial(PrimeiraFilialPermitida(), &nome, kFormaNome);
+    hrUltimo = Filial()->LeTextoFilial(PrimeiraFilialPermitida(), &nome, kFormaNome);
     if (FAILED(hrUltimo)) {
         Reporta(5008, kErroNomeFilial, __LINE__);
         return false;
@@ -262,11 +287,11 @@ bool CInterfaces::BuscaNomeFilial(char* sNome, std::size_t tamanho)
 
 bool CInterfaces::BuscaDadosFilial(char* sTexto, std::size_t tamanho)
 {
-    if (!m_pFilial || !CarregaFiliais())
+    if (!Filial() || !CarregaFiliais())
         return false;
     const WORD filial = PrimeiraFilialPermitida();
     qk::Bstr texto;
-    hrUltimo = m_pFilial->LeTextoFilial(filial, &texto, kFormaTexto);
+    hrUltimo = Filial()->LeTextoFilial(filial, &texto, kFormaTexto);
     if (FAILED(hrUltimo)) {
         Reporta(5011, kErroNomeFilial, __LINE__);
         return false;
@@ -274,7 +299,7 @@ bool CInterfaces::BuscaDadosFilial(char* sTexto, std::size_t tamanho)
     qk::CopyFixedText(sTexto, tamanho, texto.ToLatin1().c_str());
 
     m_DadosFilial = {};
-    hrUltimo = m_pFilial->LeDadosComplementares(filial, &m_DadosFilial);
+    hrUltimo = Filial()->LeDadosComplementares(filial, &m_DadosFilial);
     if (FAILED(hrUltimo)) {
         Reporta(5009, kErroDadosFilial, __LINE__);
         return false;
@@ -288,34 +313,29 @@ void CInterfaces::Finaliza()
 {
     // A class-library exception thrown by a release ends the release where it is.
     try {
-        if (m_pHistoricos) {
-            m_pHistoricos->Fecha();
-            m_pHistoricos.Release();
-        }
-        m_pPlanoContabil.Release();
-        m_pPlanoGerencial.Release();
-        if (m_pFilial) {
-            m_pFilial.Release();
-            Trace(kTraceFimFilial, kFonte, __LINE__);
-        }
-        m_pPermissoes.Release();
-        m_pPlantas.Release();
-        m_pLocais.Release();
-        m_pPlanoPatrimonial.Release();
-        m_pBens.Release();
-        m_Especie.Desconecta();
-        m_pCalculos.Release();
-        m_Fornecedor.LiberaServidores();
-        m_pTransacoes.Release();
-        m_Contas.reset();
-        m_Filiais.clear();
-        if (m_pLocalizacoes) {
-            m_pLocalizacoes->FechaLeitura();
-            m_pLocalizacoes.Release();
-        }
-        m_pMunicipios.Release();
-        m_pRequerentes.Release();
-        m_pServerInfo = nullptr;
+        m_Servidores.Executa(kPassosLiberacao, {},
+                             {[this] {
+                                  if (Filial()) {
+                                      const servidores::Passo libera[] = {passos::Libera(Servidor::Filial)};
+                                      m_Servidores.Executa(libera);
+                                      Trace(kTraceFimFilial, kFonte, __LINE__);
+                                  }
+                                  return S_OK;
+                              },
+                              [this] {
+                                  m_Especie.Desconecta();
+                                  return S_OK;
+                              },
+                              [this] {
+                                  m_Fornecedor.LiberaServidores();
+                                  return S_OK;
+                              },
+                              [this] {
+                                  m_Contas.reset();
+                                  m_Filiais.clear();
+                                  return S_OK;
+                              }});
+        m_Servidores.SetServerInfo(nullptr);
     } catch (CException* e) {
         e->Delete();
     }

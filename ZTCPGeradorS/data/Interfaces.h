@@ -23,6 +23,7 @@
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
 #include "ZTCPGeradorS/base/ContextoRelatorio.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/QKCFRT.h"
@@ -167,6 +168,30 @@ public:
     // Needs the localization server: its reading start decides the result.
     bool ConectaMunicipios();
 
+    // The connect operations above, named, for a report that writes its order as a table.
+    enum class Conexao : std::uint8_t {
+        Historico,
+        PlanoContabil,
+        PlanoGerencial,
+        Filial,
+        Permissoes,
+        Plantas,
+        Locais,
+        Requerentes,
+        PlanoPatrimonial,
+        Bens,
+        Especie,
+        Calculos,
+        Transacoes,
+        Fornecedor,
+        Localizacoes,
+        Municipios,
+        CarregaFiliais,   // the branch tables (CarregaFiliais)
+    };
+    // Runs the operations in order; false at the first that fails (what it created stays).
+    bool Conecta(std::span<const Conexao> ordem);
+    bool Conecta(Conexao conexao);
+
     // ---- The branch of the report header ----
     // The name of the first branch the user may see, cut to the buffer; false (buffer
     // untouched) without QKCN_Filial or when the branches or the name cannot be read
@@ -267,20 +292,20 @@ public:
     // The branch's complementary data of the last BuscaDadosFilial.
     const DadosComplementaresFilial& DadosFilial() const { return m_DadosFilial; }
 
-    IHistoricos* Historicos() const { return m_pHistoricos.Get(); }
-    IPlanoQK* PlanoContabil() const { return m_pPlanoContabil.Get(); }
-    IPlanoQK* PlanoGerencial() const { return m_pPlanoGerencial.Get(); }
-    IQKCN_Filial* Filial() const { return m_pFilial.Get(); }
-    IAcessoFiliais* Permissoes() const { return m_pPermissoes.Get(); }
-    IRequerentes* ServidorRequerentes() const { return m_pRequerentes.Get(); }
-    IMunicipios* Municipios() const { return m_pMunicipios.Get(); }
-    IPlantas* Plantas() const { return m_pPlantas.Get(); }
-    ILocais* Locais() const { return m_pLocais.Get(); }
-    IPlanoPatrimonial* PlanoPatrimonial() const { return m_pPlanoPatrimonial.Get(); }
-    IBens* Bens() const { return m_pBens.Get(); }
-    ILocalizacoes* Localizacoes() const { return m_pLocalizacoes.Get(); }
-    IValoresCalculados* Calculos() const { return m_pCalculos.Get(); }
-    ITransacoes* Transacoes() const { return m_pTransacoes.Get(); }
+    IHistoricos* Historicos() const { return m_Servidores.Historicos(); }
+    IPlanoQK* PlanoContabil() const { return m_Servidores.PlanoContabil(); }
+    IPlanoQK* PlanoGerencial() const { return m_Servidores.PlanoGerencial(); }
+    IQKCN_Filial* Filial() const { return m_Servidores.Filial(); }
+    IAcessoFiliais* Permissoes() const { return m_Servidores.AcessoFiliais(); }
+    IRequerentes* ServidorRequerentes() const { return m_Servidores.Requerentes(); }
+    IMunicipios* Municipios() const { return m_Servidores.Municipios(); }
+    IPlantas* Plantas() const { return m_Servidores.Plantas(); }
+    ILocais* Locais() const { return m_Servidores.Locais(); }
+    IPlanoPatrimonial* PlanoPatrimonial() const { return m_Servidores.PlanoPatrimonial(); }
+    IBens* Bens() const { return m_Servidores.Bens(); }
+    ILocalizacoes* Localizacoes() const { return m_Servidores.Localizacoes(); }
+    IValoresCalculados* Calculos() const { return m_Servidores.Valores(); }
+    ITransacoes* Transacoes() const { return m_Servidores.Transacoes(); }
     CDCOMEspecie& Especie() { return m_Especie; }
     CQKCFRT& Fornecedor() { return m_Fornecedor; }
 
@@ -293,14 +318,9 @@ private:
         return tabela ? std::span<const T>(*tabela) : std::span<const T>();
     }
 
-    // Creation of a server for `destino`, after releasing what it held.
-    template <class I>
-    bool Cria(qk::com::ComPtr<I>& destino, const CLSID& clsid);
-    // The Plano QK server opened for one chart ('C' or 'G').
-    bool ConectaPlano(qk::com::ComPtr<IPlanoQK>& plano, char letra);
-    // The usual open of a server: the company as a BSTR, the user and the section.
-    template <class I>
-    HRESULT AbrePadrao(I& servidor, HRESULT (I::*abre)(BSTR, WORD, LONG)) const;
+    // The steps of one connect operation on the set, with the context's company, user and
+    // section.
+    bool ExecutaPassos(std::span<const servidores::Passo> passos);
 
     // The failure of a site: nLocalErro := numero; with a sink the text is formatted and
     // handed over and the result is true (the operation goes on); without one, false.
@@ -327,23 +347,10 @@ private:
     bool PreencheContasCP(std::span<const DWORD> ids, std::uint16_t erroPatrimonial, const char* textoPatrimonial,
                           std::uint16_t erroContabil, const char* textoContabil);
 
-    // Servers, each null until its connect operation succeeds.
-    qk::com::ComPtr<IHistoricos> m_pHistoricos;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
+    // Servers, each null until its connect operation created it.
+    CConjuntoServidores m_Servidores;
     HRESULT m_hrAberturaFilial = S_OK;
-    qk::com::ComPtr<IAcessoFiliais> m_pPermissoes;
-    qk::com::ComPtr<IRequerentes> m_pRequerentes;
-    qk::com::ComPtr<IMunicipios> m_pMunicipios;
-    qk::com::ComPtr<IPlantas> m_pPlantas;
-    qk::com::ComPtr<ILocais> m_pLocais;
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
-    qk::com::ComPtr<IBens> m_pBens;
-    qk::com::ComPtr<ILocalizacoes> m_pLocalizacoes;
     CDCOMEspecie m_Especie;
-    qk::com::ComPtr<IValoresCalculados> m_pCalculos;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
     CQKCFRT m_Fornecedor;                                // business-party client
 
     // Branch records of the company, in the component's order.
@@ -351,8 +358,6 @@ private:
 
     DCP_REL_PARAMETROS m_Parametros{};
     RegPesquisaBens m_Pesquisa{};
-    // Machine of the servers created: none, so each goes where its registration says.
-    COSERVERINFO* m_pServerInfo = nullptr;
     DEF_CONTEXTO_RELATORIO m_Contexto{};
     GruposDeCampos m_Grupos;
 

@@ -100,7 +100,7 @@ bool CInterfaces::FiltraTransacoes(const RegBem& bem, std::int32_t* modo, bool m
 template <class Conta>
 bool CInterfaces::PercorreTransacoes(DWORD idBem, std::uint16_t erroLeitura, const char* textoLeitura, Conta&& conta)
 {
-    if (!m_pTransacoes)
+    if (!Transacoes())
         return false;
     std::vector<DWORD> ids;
     hrUltimo = IdsTransacoesDoBem(idBem, ids);
@@ -138,14 +138,14 @@ HRESULT CInterfaces::IdsTransacoesDoBem(DWORD idBem, std::vector<DWORD>& ids)
         ids = m_TransacoesGuardadas->ids;
         return S_OK;
     }
-    if (!m_pTransacoes)
+    if (!Transacoes())
         return E_POINTER;
     DWORD quantidade = 0;
     DWORD reservado = 0;
-    const HRESULT hr = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    const HRESULT hr = Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado);
     if (quantidade != 0) {
         ids.assign(quantidade, 0);
-        m_pTransacoes->LeIds(quantidade, ids.data());
+        Transacoes()->LeIds(quantidade, ids.data());
     }
     if (m_bGuardaTransacoes) {
         m_TransacoesGuardadas.reset();
@@ -168,9 +168,9 @@ HRESULT CInterfaces::LeTransacaoDoBem(DWORD idBem, std::size_t posicao, DWORD id
         *transacao = *guardadas->lidas[posicao];
         return S_OK;
     }
-    if (!m_pTransacoes)
+    if (!Transacoes())
         return E_POINTER;
-    const HRESULT hr = m_pTransacoes->LeTransacao(id, transacao);
+    const HRESULT hr = Transacoes()->LeTransacao(id, transacao);
     if (guardadas && transacao && SUCCEEDED(hr))
         guardadas->lidas[posicao] = *transacao;
     return hr;

@@ -129,28 +129,28 @@ void OrdenaContas(std::vector<ItemConta>& contas)
 
 bool CInterfaces::CarregaFiliais()
 {
-    if (!m_pFilial)
+    if (!Filial())
         return false;
-    if (!m_pPermissoes && !ConectaPermissoes())
+    if (!Permissoes() && !ConectaPermissoes())
         return false;
 
     DEF_FILIAIS_ATIVAS ativas{};
-    m_pPermissoes->LeFiliaisAtivas(m_Contexto.rParametros.hUsuario, &ativas);
+    Permissoes()->LeFiliaisAtivas(m_Contexto.rParametros.hUsuario, &ativas);
     m_FiliaisPermitidas.clear();
     for (std::size_t filial = 0; filial < MAX_FILIAIS_PERMITIDAS; ++filial)
         if (ativas.FiliaisAtivas[filial] != 0)
             m_FiliaisPermitidas.push_back(static_cast<WORD>(filial));
 
     WORD quantidade = 0;
-    m_pFilial->QuantidadeFiliais(&quantidade);
+    Filial()->QuantidadeFiliais(&quantidade);
     m_Filiais.assign(quantidade, RegFilial{});
-    m_pFilial->LeFiliais(quantidade, m_Filiais.data());
+    Filial()->LeFiliais(quantidade, m_Filiais.data());
     return true;
 }
 
 bool CInterfaces::FilialPermitida(WORD filial) const
 {
-    if (!m_pFilial)
+    if (!Filial())
         return true;
     return std::find(m_FiliaisPermitidas.begin(), m_FiliaisPermitidas.end(), filial) != m_FiliaisPermitidas.end();
 }
@@ -196,10 +196,10 @@ bool CInterfaces::PreencheContasCP(std::span<const DWORD> ids, std::uint16_t err
     RegContaPatrimonial patrimonial{};
     RegContaPlano conta{};
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (FAILED(m_pPlanoPatrimonial->LeConta(ids[i], &patrimonial)) &&
+        if (FAILED(PlanoPatrimonial()->LeConta(ids[i], &patrimonial)) &&
             !Reporta(erroPatrimonial, textoPatrimonial, __LINE__))
             return false;
-        if (FAILED(m_pPlanoContabil->LeConta(patrimonial.IdContaContabil, &conta)) &&
+        if (FAILED(PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)) &&
             !Reporta(erroContabil, textoContabil, __LINE__))
             return false;
         PreencheItem((*m_Contas)[i], conta, ids[i], patrimonial.Taxa1);
@@ -210,41 +210,41 @@ bool CInterfaces::PreencheContasCP(std::span<const DWORD> ids, std::uint16_t err
 
 bool CInterfaces::CarregaContasCP()
 {
-    if (!m_pPlanoPatrimonial || !m_pPlanoContabil)
+    if (!PlanoPatrimonial() || !PlanoContabil())
         return false;
-    m_pPlanoPatrimonial->AbreLeitura();
+    PlanoPatrimonial()->AbreLeitura();
     DWORD quantidade = 0;
-    m_pPlanoPatrimonial->Quantidade(&quantidade);
+    PlanoPatrimonial()->Quantidade(&quantidade);
     if (quantidade == 0) {
-        m_pPlanoPatrimonial->FechaLeitura();
+        PlanoPatrimonial()->FechaLeitura();
         return false;
     }
     std::vector<DWORD> ids(quantidade);
-    m_pPlanoPatrimonial->LeIds(quantidade, ids.data());
+    PlanoPatrimonial()->LeIds(quantidade, ids.data());
     if (!PreencheContasCP(ids, 5010, kErroContaPatrimonial, 5026, kErroContaPlanoBem))
         return false;
-    m_pPlanoPatrimonial->FechaLeitura();
+    PlanoPatrimonial()->FechaLeitura();
     return true;
 }
 
 bool CInterfaces::CarregaContasCPSelecionadas(std::uint32_t n)
 {
-    if (!m_pPlanoPatrimonial || !m_pPlanoContabil)
+    if (!PlanoPatrimonial() || !PlanoContabil())
         return false;
-    m_pPlanoPatrimonial->AbreLeitura();
+    PlanoPatrimonial()->AbreLeitura();
     const auto ids = m_ContasCPSelecionadas.first(std::min<std::size_t>(n, m_ContasCPSelecionadas.size()));
     if (!PreencheContasCP(ids, 5027, kErroContaPatrimonialSelecionada, 5028, kErroContaPlano))
         return false;
-    m_pPlanoPatrimonial->FechaLeitura();
+    PlanoPatrimonial()->FechaLeitura();
     return true;
 }
 
 bool CInterfaces::CarregaGerenciais()
 {
-    if (!m_pPlanoGerencial)
+    if (!PlanoGerencial())
         return false;
     DWORD quantidade = 0;
-    if (FAILED(m_pPlanoGerencial->QuantidadeContas(&quantidade)) &&
+    if (FAILED(PlanoGerencial()->QuantidadeContas(&quantidade)) &&
         !Reporta(5028, kErroQuantidadeGerenciais, __LINE__))
         return false;
 
@@ -252,7 +252,7 @@ bool CInterfaces::CarregaGerenciais()
     std::vector<RegContaPlano> analiticas;
     for (DWORD posicao = 0; posicao < quantidade; ++posicao) {
         RegContaPlano conta{};
-        if (FAILED(m_pPlanoGerencial->LeConta(posicao + 1, &conta))) {
+        if (FAILED(PlanoGerencial()->LeConta(posicao + 1, &conta))) {
             if (!Reporta(5015, kErroGerencial, __LINE__))
                 return false;
             continue;
@@ -266,7 +266,7 @@ bool CInterfaces::CarregaGerenciais()
                                             qk::FixedTextLength(conta.Classificacao, sizeof conta.Classificacao));
             const qk::Bstr texto(classificacao);
             DWORD titulo = 0;
-            if (FAILED(m_pPlanoGerencial->BuscaOuCriaConta(texto, &titulo)) &&
+            if (FAILED(PlanoGerencial()->BuscaOuCriaConta(texto, &titulo)) &&
                 !Reporta(5029, kErroTituloGerencial, __LINE__, classificacao.c_str()))
                 return false;
             conta.IdTitulo = titulo;
@@ -283,7 +283,7 @@ bool CInterfaces::CarregaGerenciais()
 
 bool CInterfaces::CarregaGerenciaisSelecionados(std::uint32_t n)
 {
-    if (!m_pPlanoGerencial)
+    if (!PlanoGerencial())
         return false;
     const auto ids = m_GerenciaisSelecionados.first(std::min<std::size_t>(n, m_GerenciaisSelecionados.size()));
     // Title accounts stay in this table; an account that cannot be read leaves its entry
@@ -291,7 +291,7 @@ bool CInterfaces::CarregaGerenciaisSelecionados(std::uint32_t n)
     m_Gerenciais.emplace(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         RegContaPlano conta{};
-        if (FAILED(m_pPlanoGerencial->LeConta(ids[i], &conta))) {
+        if (FAILED(PlanoGerencial()->LeConta(ids[i], &conta))) {
             if (!Reporta(5030, kErroGerencial, __LINE__))
                 return false;
             continue;
@@ -341,7 +341,7 @@ void CInterfaces::OrdenaPlantasLocais()
 template <class Servidor>
 bool CInterfaces::CarregaItens(Servidor* servidor)
 {
-    if (!servidor || !m_pRequerentes)
+    if (!servidor || !ServidorRequerentes())
         return false;
     const ErrosPlantaLocal& erros = Erros(servidor);
     servidor->AbreLeitura();
@@ -362,14 +362,14 @@ bool CInterfaces::CarregaItens(Servidor* servidor)
 
     // Requester i belongs to item i after sorting; one that cannot be read stays zeroed.
     for (std::size_t i = 0; i < m_PlantasLocais.size(); ++i)
-        m_pRequerentes->LeRequerente(m_PlantasLocais[i].IdRequerente, &m_Requerentes[i]);
+        ServidorRequerentes()->LeRequerente(m_PlantasLocais[i].IdRequerente, &m_Requerentes[i]);
     return true;
 }
 
 template <class Servidor>
 bool CInterfaces::CarregaItensSelecionados(Servidor* servidor, std::uint32_t n)
 {
-    if (!servidor || !m_pRequerentes)
+    if (!servidor || !ServidorRequerentes())
         return false;
     const ErrosPlantaLocal& erros = Erros(servidor);
     if (FAILED(servidor->AbreLeitura())) {
@@ -400,7 +400,7 @@ bool CInterfaces::CarregaItensSelecionados(Servidor* servidor, std::uint32_t n)
     OrdenaPlantasLocais();
 
     for (std::size_t i = 0; i < m_PlantasLocais.size(); ++i) {
-        if (FAILED(m_pRequerentes->LeRequerente(m_PlantasLocais[i].IdRequerente, &m_Requerentes[i]))) {
+        if (FAILED(ServidorRequerentes()->LeRequerente(m_PlantasLocais[i].IdRequerente, &m_Requerentes[i]))) {
             Reporta(erros.requerente, erros.textoRequerente, __LINE__);
             return false;
         }
@@ -418,20 +418,20 @@ void CInterfaces::CarregaPlantasOuLocais(std::uint32_t n)
 
 bool CInterfaces::CarregaPlantas()
 {
-    return CarregaItens(m_pPlantas.Get());
+    return CarregaItens(Plantas());
 }
 
 bool CInterfaces::CarregaLocais()
 {
-    return CarregaItens(m_pLocais.Get());
+    return CarregaItens(Locais());
 }
 
 bool CInterfaces::CarregaPlantasSelecionadas(std::uint32_t n)
 {
-    return CarregaItensSelecionados(m_pPlantas.Get(), n);
+    return CarregaItensSelecionados(Plantas(), n);
 }
 
 bool CInterfaces::CarregaLocaisSelecionados(std::uint32_t n)
 {
-    return CarregaItensSelecionados(m_pLocais.Get(), n);
+    return CarregaItensSelecionados(Locais(), n);
 }

@@ -5,7 +5,10 @@
 #include "idl/gerador/RegistrosGerador.h"
 #include "idl/suite/InterfaceSuite.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #pragma pack(push, 1)
 
@@ -22,6 +25,17 @@ static_assert(offsetof(BlocoAberturaFiliais, Usuario) == 32);
 static_assert(offsetof(BlocoAberturaFiliais, Secao) == 34);
 
 #pragma pack(pop)
+
+// The open block as the report classes write it: at most 24 characters of the company, the
+// rest zero; the user at +32 and the section at +34.
+inline BlocoAberturaFiliais BlocoFiliais(std::string_view empresa, WORD usuario, LONG secao)
+{
+    BlocoAberturaFiliais bloco{};
+    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
+    bloco.Usuario = usuario;
+    bloco.Secao = secao;
+    return bloco;
+}
 
 // {93B2A83E-315E-11D4-8391-00A0C9DE80D1}
 inline constexpr CLSID CLSID_AcessoFiliais = qk::MakeGuid("{93B2A83E-315E-11D4-8391-00A0C9DE80D1}");

@@ -6,7 +6,10 @@
 #include "idl/suite/RegistrosConta.h"
 #include "idl/suite/InterfaceSuite.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #pragma pack(push, 1)
 
@@ -25,6 +28,24 @@ static_assert(sizeof(BlocoAberturaPlano) == 32);
 static_assert(offsetof(BlocoAberturaPlano, Campo24) == 24);
 static_assert(offsetof(BlocoAberturaPlano, Campo26) == 26);
 static_assert(offsetof(BlocoAberturaPlano, Plano) == 30);
+
+#pragma pack(pop)
+
+// The open block of a chart as the report classes write it: at most 24 characters of the
+// company (no terminator when they fill the field), the user at +24, the section at +26,
+// the chart letter at +30 and 0 at +31.
+inline BlocoAberturaPlano BlocoPlano(std::string_view empresa, WORD usuario, LONG secao, char plano)
+{
+    BlocoAberturaPlano bloco{};
+    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
+    bloco.Campo24 = usuario;
+    bloco.Campo26 = static_cast<DWORD>(secao);
+    bloco.Plano = plano;
+    bloco.Campo31 = 0;
+    return bloco;
+}
+
+#pragma pack(push, 1)
 
 // One entry of an account list (slot 15): the account id in the low 24 bits of the first
 // word (its high byte is 0); the rest is opaque.

@@ -4,7 +4,10 @@
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/InterfaceSuite.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #pragma pack(push, 1)
 
@@ -20,6 +23,17 @@ static_assert(offsetof(BlocoAberturaRequerente, Secao) == 2);
 static_assert(offsetof(BlocoAberturaRequerente, Empresa) == 6);
 
 #pragma pack(pop)
+
+// The open block as the report classes write it: the user, the section and at most 29
+// characters of the company, always terminated.
+inline BlocoAberturaRequerente BlocoRequerente(std::string_view empresa, WORD usuario, LONG secao)
+{
+    BlocoAberturaRequerente bloco{};
+    bloco.Usuario = usuario;
+    bloco.Secao = secao;
+    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa - 1));
+    return bloco;
+}
 
 // {E7AB0749-7A02-45B8-89BF-BB72EFD7C9D7}
 inline constexpr CLSID CLSID_Requerentes = qk::MakeGuid("{E7AB0749-7A02-45B8-89BF-BB72EFD7C9D7}");

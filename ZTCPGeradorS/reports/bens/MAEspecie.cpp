@@ -3,11 +3,7 @@
 #include "idl/suite/RegistrosCadastro.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "platform/com/CreateServer.h"
-#include "platform/com/Activation.h"
-#include "platform/com/ComPtr.h"
-#include "platform/win/Bstr.h"
-#include "idl/suite/IServidorPropriedades.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +26,17 @@ constexpr std::int32_t kFaixaEspecie = 1;
 // At most this many species are read when the whole list is printed: a count beyond any
 // company's species (a server's garbage) must not make the run allocate without bound.
 constexpr DWORD kMaximoEspecies = 1'000'000;
+
+// The species client's connect, the properties server, the client's start, the server's
+// open; the properties server goes at the end of the listing.
+using servidores::Servidor;
+constexpr servidores::Passo kAberturaMAEspecie[] = {
+    servidores::Chamada(0),
+    servidores::Cria(Servidor::Propriedades),
+    servidores::Chamada(1),
+    servidores::Abre(Servidor::Propriedades),
+};
+constexpr servidores::Passo kLiberacaoMAEspecie[] = {servidores::Libera(Servidor::Propriedades)};
 
 // Offset of the species code with '.' separators in the species record.
 constexpr std::size_t kPosicaoCodigo = offsetof(RegEspecie, CodigoFormatado);
@@ -80,19 +87,24 @@ bool CMAEspecie::Imprime()
     }
 
     // A fatal species error goes to the company's log file, not to a message box.
-    m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonteMAEspecie, kLinhaConecta);
-
-    qk::com::ComPtr<IServidorPropriedades> propriedades;
-    qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades);
-    if (!propriedades)
-        return false;
-
     const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(TextoMAEspecie(parametros.sEmpresa));
-    m_especie.Inicializa(empresa.c_str(), parametros.hUsuario, parametros.nSecao);
-    m_especie.VerificaErro(kFonteMAEspecie, kLinhaInicializa);
-    propriedades->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario, parametros.nSecao);
+    const servidores::Abertura abertura = servidores::AberturaDe(parametros);
+    CConjuntoServidores conjunto;
+    const bool conectado = conjunto.Executa(kAberturaMAEspecie, abertura,
+                                            {[&] {
+                                                 m_especie.Conecta(TRUE);
+                                                 m_especie.VerificaErro(kFonteMAEspecie, kLinhaConecta);
+                                                 return S_OK;
+                                             },
+                                             [&] {
+                                                 m_especie.Inicializa(abertura.empresa.c_str(), parametros.hUsuario,
+                                                                      parametros.nSecao);
+                                                 m_especie.VerificaErro(kFonteMAEspecie, kLinhaInicializa);
+                                                 return S_OK;
+                                             }});
+    if (!conectado)
+        return false;
+    IServidorPropriedades* propriedades = conjunto.Propriedades();
 
     std::vector<RegEspecie> especies;
     const bool selecionadas = m_nPosicoesEspecies != 0;
@@ -133,7 +145,7 @@ bool CMAEspecie::Imprime()
     }
 
     especies.clear();
-    propriedades.Release();
+    conjunto.Executa(kLiberacaoMAEspecie);
     impressao.Finaliza();
     return true;
 }

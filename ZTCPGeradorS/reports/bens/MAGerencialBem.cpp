@@ -58,16 +58,6 @@ void Copia(T (&campo)[N], std::string_view texto, std::size_t limite = N - 1)
     std::memcpy(campo, texto.data(), std::min({texto.size(), limite, N - 1}));
 }
 
-BlocoAberturaPlano BlocoPlano(std::string_view empresa, WORD usuario, LONG secao, char plano)
-{
-    BlocoAberturaPlano bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
-    bloco.Campo24 = usuario;
-    bloco.Campo26 = static_cast<DWORD>(secao);
-    bloco.Plano = plano;
-    return bloco;
-}
-
 unsigned NaturezaMAGerencialBem(DWORD atributos)
 {
     return atributos >> 30;

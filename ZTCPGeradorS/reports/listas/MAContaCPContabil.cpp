@@ -2,12 +2,25 @@
 
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "platform/com/CreateServer.h"
-#include "platform/win/Bstr.h"
 
 #include <cstring>
 #include <map>
 #include <vector>
+
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Every result is kept in hrUltimo; any failure ends the run.
+constexpr sv::Passo kAberturaMAContaCPContabil[] = {
+    sv::Cria(Servidor::PlanoPatrimonial).Guarda(),       sv::Cria(Servidor::PlanoContabil).Guarda(),
+    sv::Cria(Servidor::ItensPlano).Guarda(),             sv::Abre(Servidor::PlanoContabil).Guarda().Para(),
+    sv::Prepara(Servidor::PlanoContabil).Guarda().Para(), sv::Abre(Servidor::PlanoPatrimonial).Guarda().Para(),
+    sv::Abre(Servidor::ItensPlano).Guarda().Para(),
+};
+
+}   // namespace
 
 CMAContaCPContabil::CMAContaCPContabil(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
 
@@ -17,21 +30,7 @@ bool CMAContaCPContabil::Conecta(const std::string& empresa, WORD usuario, LONG 
 {
     if (empresa.empty())
         return false;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return hrUltimo >= 0 && destino != nullptr;
-    };
-    if (!cria(CLSID_PlanoPatrimonial, m_planoPatrimonial) || !cria(CLSID_PlanoQK, m_planoContabil) ||
-        !cria(CLSID_ItensPlano, m_itens))
-        return false;
-    if ((hrUltimo = m_planoContabil->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'))) < 0)
-        return false;
-    if ((hrUltimo = m_planoContabil->Prepara(0, 0)) < 0)
-        return false;
-    const qk::Bstr nome{std::string_view(empresa)};
-    if ((hrUltimo = m_planoPatrimonial->Abre(nome, usuario, secao)) < 0)
-        return false;
-    return (hrUltimo = m_itens->Abre(nome, usuario, secao)) >= 0;
+    return m_servidores.Executa(kAberturaMAContaCPContabil, sv::Abertura{empresa, usuario, secao});
 }
 
 bool CMAContaCPContabil::Imprime()
@@ -52,33 +51,33 @@ bool CMAContaCPContabil::Imprime()
     }
 
     std::vector<DWORD> ids;
-    if (!listas::IdsDoRegistro(*m_itens, ids))
+    if (!listas::IdsDoRegistro(*m_servidores.ItensPlano(), ids))
         return false;
     // The items of each chosen account, in the server's order.
     std::map<DWORD, std::vector<RegItemPlano>> porConta;
     for (DWORD id : ids) {
         RegItemPlano item{};
-        if ((hrUltimo = m_itens->LeItem(id, &item)) < 0)
+        if ((hrUltimo = m_servidores.ItensPlano()->LeItem(id, &item)) < 0)
             return false;
         if (listas::Escolhido(m_listaContas, item.ContaPatrimonial))
             porConta[item.ContaPatrimonial].push_back(item);
     }
-    if ((hrUltimo = m_itens->Fecha()) < 0)
+    if ((hrUltimo = m_servidores.ItensPlano()->Fecha()) < 0)
         return false;
 
     for (const auto& [contaPatrimonial, itens] : porConta) {
         m_impressao.SetGravaPaginas(true);
         RegContaPatrimonial patrimonial{};
-        if ((hrUltimo = m_planoPatrimonial->LeConta(contaPatrimonial, &patrimonial)) < 0)
+        if ((hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(contaPatrimonial, &patrimonial)) < 0)
             return false;
         RegContaPlano conta{};
-        if ((hrUltimo = m_planoContabil->LeConta(patrimonial.IdContaContabil, &conta)) < 0)
+        if ((hrUltimo = m_servidores.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)) < 0)
             return false;
         memorias.SetConta(&conta);
         m_impressao.ImprimeFaixa(1, true, false, false, 0);
         for (const RegItemPlano& item : itens) {
             RegContaPlano vinculada{};
-            if ((hrUltimo = m_planoContabil->LeConta(item.ContaContabil, &vinculada)) < 0)
+            if ((hrUltimo = m_servidores.PlanoContabil()->LeConta(item.ContaContabil, &vinculada)) < 0)
                 return false;
             memorias.SetConta(&vinculada);
             memorias.SetRegistroLista(&item);

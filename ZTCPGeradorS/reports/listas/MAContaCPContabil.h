@@ -9,6 +9,7 @@
 #include "idl/suite/IPlanoPatrimonial.h"
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/IRegistrosLista.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
@@ -35,8 +36,6 @@ public:
 private:
     bool Conecta(const std::string& empresa, WORD usuario, LONG secao);
 
-    qk::com::ComPtr<IPlanoQK> m_planoContabil;
-    qk::com::ComPtr<IPlanoPatrimonial> m_planoPatrimonial;
-    qk::com::ComPtr<IItensPlano> m_itens;
+    CConjuntoServidores m_servidores;
     CImpressao m_impressao;
 };
