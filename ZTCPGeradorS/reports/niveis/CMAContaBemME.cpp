@@ -22,6 +22,16 @@ namespace {
 
 constexpr const char* kFonte = "CMAContaBemME";
 
+// The data layer's servers in the order the run connects them; it ends at the first that
+// fails. The six currency index servers are the report's own (CriaInterfaceUfir / Moeda).
+constexpr CInterfaces::Conexao kConexoesCMAContaBemME[] = {
+    CInterfaces::Conexao::Historico,  CInterfaces::Conexao::PlanoContabil, CInterfaces::Conexao::PlanoGerencial,
+    CInterfaces::Conexao::Filial,     CInterfaces::Conexao::Permissoes,    CInterfaces::Conexao::Plantas,
+    CInterfaces::Conexao::Locais,     CInterfaces::Conexao::Requerentes,   CInterfaces::Conexao::PlanoPatrimonial,
+    CInterfaces::Conexao::Bens,       CInterfaces::Conexao::Especie,       CInterfaces::Conexao::Calculos,
+    CInterfaces::Conexao::Transacoes, CInterfaces::Conexao::Fornecedor,    CInterfaces::Conexao::CarregaFiliais,
+};
+
 
 // A currency count as the framework's money value, and back.
 CQKCurrency Valor(std::int64_t v)
@@ -448,10 +458,7 @@ std::int32_t CCMAContaBemME::Imprime()
     d.SetDataCalculo(m_parametros.DT_CALCULO);
 
     // 1. The data layer.
-    if (!d.ConectaHistorico() || !d.ConectaPlanoContabil() || !d.ConectaPlanoGerencial() || !d.ConectaFilial() ||
-        !d.ConectaPermissoes() || !d.ConectaPlantas() || !d.ConectaLocais() || !d.ConectaRequerentes() ||
-        !d.ConectaPlanoPatrimonial() || !d.ConectaBens() || !d.ConectaEspecie() || !d.ConectaCalculos() ||
-        !d.ConectaTransacoes() || !d.ConectaFornecedor() || !d.CarregaFiliais())
+    if (!d.Conecta(kConexoesCMAContaBemME))
         return 0;
 
     // 2, 3. The conversion index and the client's currencies, each of which must exist.

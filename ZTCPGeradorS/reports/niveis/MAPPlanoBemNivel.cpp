@@ -9,7 +9,6 @@
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
 #include "framework/TextoRelatorio.h"
-#include "platform/com/CreateServer.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/win/Bstr.h"
 
@@ -30,6 +29,24 @@ using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;
 using planobem::TextoMAPPlanoBemNivel;
+using servidores::Servidor;
+
+// The data layer's servers, in the order the runs connect them; a run ends at the first that
+// fails. The transactions' summaries start between the two tables.
+constexpr CInterfaces::Conexao kConexoesMAPPlanoBemNivel[] = {
+    CInterfaces::Conexao::Historico,  CInterfaces::Conexao::PlanoContabil, CInterfaces::Conexao::PlanoGerencial,
+    CInterfaces::Conexao::Filial,     CInterfaces::Conexao::Permissoes,    CInterfaces::Conexao::Plantas,
+    CInterfaces::Conexao::Locais,     CInterfaces::Conexao::PlanoPatrimonial, CInterfaces::Conexao::Bens,
+    CInterfaces::Conexao::Especie,    CInterfaces::Conexao::Calculos,      CInterfaces::Conexao::Transacoes,
+};
+constexpr CInterfaces::Conexao kConexoesFinaisMAPPlanoBemNivel[] = {
+    CInterfaces::Conexao::Fornecedor, CInterfaces::Conexao::Requerentes, CInterfaces::Conexao::CarregaFiliais};
+
+// The report's own server: the properties server, created with the data layer's (not in the
+// grouped runs), opened before or after its read, released at the end of the run.
+constexpr servidores::Passo kCriacaoMAPPlanoBemNivel[] = {servidores::Cria(Servidor::Propriedades)};
+constexpr servidores::Passo kAberturaMAPPlanoBemNivel[] = {servidores::Abre(Servidor::Propriedades).Guarda()};
+constexpr servidores::Passo kLiberacaoMAPPlanoBemNivel[] = {servidores::Libera(Servidor::Propriedades)};
 
 }   // namespace
 
@@ -46,7 +63,7 @@ CMAPPlanoBemNivel::~CMAPPlanoBemNivel()
     m_txEspecial.Libera();
     m_pSpedPisCofins.reset();
     m_pListaMovimentos.reset();
-    m_pPropriedades.Release();
+    m_servidores.Executa(kLiberacaoMAPPlanoBemNivel);
 }
 
 // ---- The runs -------------------------------------------------------------------------------
@@ -84,8 +101,7 @@ void CMAPPlanoBemNivel::Reporta(std::int16_t numero, const char* texto, int linh
 
 bool CMAPPlanoBemNivel::ConectaPropriedades()
 {
-    m_pServerInfo = nullptr;
-    return SUCCEEDED(qk::com::CreateServer(CLSID_ServidorPropriedades, m_pPropriedades, m_pServerInfo));
+    return m_servidores.Executa(kCriacaoMAPPlanoBemNivel);
 }
 
 bool CMAPPlanoBemNivel::EspecieSelecionada(WORD codigo) const
@@ -198,16 +214,13 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
     d.SetDataCalculo(m_dataCalculo);
 
     // 1. The data layer's servers.
-    if (!d.ConectaHistorico() || !d.ConectaPlanoContabil() || !d.ConectaPlanoGerencial() || !d.ConectaFilial() ||
-        !d.ConectaPermissoes() || !d.ConectaPlantas() || !d.ConectaLocais() || !d.ConectaPlanoPatrimonial() ||
-        !d.ConectaBens() || !d.ConectaEspecie() || !d.ConectaCalculos() || !d.ConectaTransacoes())
+    if (!d.Conecta(kConexoesMAPPlanoBemNivel))
         return Preparo::Falhou;
     if (!agrupado && contabil && d.Transacoes())
         d.Transacoes()->PreparaResumos();
     // The grouped runs show the requesters of the locations too: they connect that server as
     // well, but have no use for the properties.
-    if (!d.ConectaFornecedor() || !d.ConectaRequerentes() || !d.CarregaFiliais() ||
-        (!agrupado && !ConectaPropriedades()))
+    if (!d.Conecta(kConexoesFinaisMAPPlanoBemNivel) || (!agrupado && !ConectaPropriedades()))
         return Preparo::Falhou;
 
     // 2. The positions are the data layer's selection.
@@ -247,16 +260,16 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
         return Preparo::Falhou;
 
     // 6. Properties (not in the grouped runs): the managerial run needs both calls.
-    const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
-    const qk::Bstr empresa(std::string_view(TextoMAPPlanoBemNivel(dialogo.sEmpresa)));
+    const servidores::Abertura abertura = servidores::AberturaDe(Contexto().rParametros);
+    IServidorPropriedades* propriedades = m_servidores.Propriedades();
     if (!agrupado && contabil) {
-        hrUltimo = m_pPropriedades->Abre(empresa, dialogo.hUsuario, dialogo.nSecao);
-        hrUltimo = m_pPropriedades->LePropriedades(&m_propriedades);
+        m_servidores.Executa(kAberturaMAPPlanoBemNivel, abertura);
+        hrUltimo = propriedades->LePropriedades(&m_propriedades);
     } else if (!agrupado) {
-        hrUltimo = m_pPropriedades->LePropriedades(&m_propriedades);
+        hrUltimo = propriedades->LePropriedades(&m_propriedades);
         if (FAILED(hrUltimo))
             return Preparo::Falhou;
-        hrUltimo = m_pPropriedades->Abre(empresa, dialogo.hUsuario, dialogo.nSecao);
+        m_servidores.Executa(kAberturaMAPPlanoBemNivel, abertura);
         if (FAILED(hrUltimo))
             return Preparo::Falhou;
     }
@@ -280,7 +293,7 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
 
     // 8. Special rates: the rates object holds its servers for the run and lets them go at
     // its end. The grouped runs go on without them.
-    if (!m_txEspecial.Inicializa(std::string(TextoMAPPlanoBemNivel(dialogo.sEmpresa)), dialogo.hUsuario, dialogo.nSecao) && !agrupado)
+    if (!m_txEspecial.Inicializa(abertura.empresa, abertura.usuario, abertura.secao) && !agrupado)
         return Preparo::Falhou;
 
     // 9. The layout: variable 2130, the values, the PIS/COFINS credit bands (the grouped runs
@@ -348,7 +361,7 @@ bool CMAPPlanoBemNivel::TerminaExecucao(bool faixa7, bool agrupado)
     m_valoresCalculados.clear();
     m_impressao.ImprimeFaixa(FAIXA_FIM, true, false, false, 0);
     m_impressao.Finaliza();
-    m_pPropriedades.Release();
+    m_servidores.Executa(kLiberacaoMAPPlanoBemNivel);
     return true;
 }
 
@@ -900,7 +913,7 @@ std::int32_t CMAPPlanoBemNivel::ListaPisCofins()
     // closing its output.
     if (!feito || codigo != 0) {
         m_impressao.Finaliza();
-        m_pPropriedades.Release();
+        m_servidores.Executa(kLiberacaoMAPPlanoBemNivel);
         nErroRelatorio = static_cast<std::int16_t>(codigo != 0 ? codigo : 1);
         CMemorias& memorias = Memorias();
         std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro %u na listagem de créditos de PIS/COFINS.",

@@ -20,6 +20,7 @@
 
 #include "ZTCPGeradorS/reports/niveis/CPSpedPisCofins.h"
 #include "ZTCPGeradorS/data/CargaBens.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/data/TrataTxEspecial.h"
 #include "ZTCPGeradorS/print/FilaNiveis.h"
@@ -204,8 +205,7 @@ private:
     // ---- Members, built in this order ----
     CImpressao m_impressao;        // its context is the first copy
     CInterfaces m_interfaces;      // the second
-    qk::com::ComPtr<IServidorPropriedades> m_pPropriedades;
-    COSERVERINFO* m_pServerInfo = nullptr;   // always none: the COM default
+    CConjuntoServidores m_servidores;   // the properties server (the rest is the data layer's)
     CFilaNiveis m_filaNiveis;
     CTrataTxEspecial m_txEspecial;
     CFormula m_formula;            // built and destroyed with the report; the runs do not use it

@@ -40,6 +40,16 @@ constexpr BYTE kListaContas = 1;
 constexpr BYTE kListaGerenciais = 3;
 constexpr BYTE kListaEspecies = 6;
 constexpr BYTE kListaLocais = 7;
+// The data layer's servers in the order the run connects them; it ends at the first that
+// fails.
+constexpr CInterfaces::Conexao kConexoesMAPlantaBemNivel[] = {
+    CInterfaces::Conexao::Historico,  CInterfaces::Conexao::PlanoContabil, CInterfaces::Conexao::PlanoGerencial,
+    CInterfaces::Conexao::Filial,     CInterfaces::Conexao::Permissoes,    CInterfaces::Conexao::Plantas,
+    CInterfaces::Conexao::Locais,     CInterfaces::Conexao::PlanoPatrimonial, CInterfaces::Conexao::Bens,
+    CInterfaces::Conexao::Especie,    CInterfaces::Conexao::Calculos,      CInterfaces::Conexao::Transacoes,
+    CInterfaces::Conexao::Fornecedor, CInterfaces::Conexao::Requerentes,   CInterfaces::Conexao::Localizacoes,
+    CInterfaces::Conexao::Municipios, CInterfaces::Conexao::CarregaFiliais,
+};
 // Properties: with no species chosen, every species is.
 constexpr DWORD kTodasEspecies = 0x20000;
 
@@ -98,19 +108,7 @@ std::string CMAPlantaBemNivel::Empresa() const
 
 bool CMAPlantaBemNivel::Conecta()
 {
-    CInterfaces& d = m_interfaces;
-    bool (CInterfaces::*const conexoes[])() = {
-        &CInterfaces::ConectaHistorico,    &CInterfaces::ConectaPlanoContabil, &CInterfaces::ConectaPlanoGerencial,
-        &CInterfaces::ConectaFilial,       &CInterfaces::ConectaPermissoes,    &CInterfaces::ConectaPlantas,
-        &CInterfaces::ConectaLocais,       &CInterfaces::ConectaPlanoPatrimonial, &CInterfaces::ConectaBens,
-        &CInterfaces::ConectaEspecie,      &CInterfaces::ConectaCalculos,      &CInterfaces::ConectaTransacoes,
-        &CInterfaces::ConectaFornecedor,   &CInterfaces::ConectaRequerentes,   &CInterfaces::ConectaLocalizacoes,
-        &CInterfaces::ConectaMunicipios,
-    };
-    for (auto conecta : conexoes)
-        if (!(d.*conecta)())
-            return false;
-    if (!d.CarregaFiliais())
+    if (!m_interfaces.Conecta(kConexoesMAPlantaBemNivel))
         return false;
     qk::com::ComPtr<IServidorPropriedades> propriedades;
     if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)) || !propriedades)
