@@ -10,6 +10,10 @@
 // and the level totals (band 5); bands 7, 20 and 99 close the report. With Agrupa the records
 // of one asset code (the main record, value base VO, and its dependent records) print as one
 // line.
+//
+// Sources: MAPlantaBemNivel.cpp the run, the items, the group loading and the hierarchy;
+// LinhaPlantaBemNivel.cpp the asset lines (filters, line variables, values, transactions);
+// ComumPlantaBemNivel.h what they share.
 #pragma once
 
 #include "ZTCPGeradorS/data/CargaBens.h"
