@@ -116,6 +116,12 @@ struct Passo {
         p.para = true;
         return p;
     }
+    constexpr Passo Segue() const
+    {
+        Passo p = *this;
+        p.para = false;
+        return p;
+    }
     constexpr Passo Guarda() const
     {
         Passo p = *this;

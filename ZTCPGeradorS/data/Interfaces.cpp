@@ -230,21 +230,34 @@ bool CInterfaces::ConectaMunicipios()
     return ExecutaPassos(kPassosMunicipios);
 }
 
+bool CInterfaces::Conecta(Conexao conexao)
+{
+    switch (conexao) {
+    case Conexao::Historico: return ConectaHistorico();
+    case Conexao::PlanoContabil: return ConectaPlanoContabil();
+    case Conexao::PlanoGerencial: return ConectaPlanoGerencial();
+    case Conexao::Filial: return ConectaFilial();
+    case Conexao::Permissoes: return ConectaPermissoes();
+    case Conexao::Plantas: return ConectaPlantas();
+    case Conexao::Locais: return ConectaLocais();
+    case Conexao::Requerentes: return ConectaRequerentes();
+    case Conexao::PlanoPatrimonial: return ConectaPlanoPatrimonial();
+    case Conexao::Bens: return ConectaBens();
+    case Conexao::Especie: return ConectaEspecie();
+    case Conexao::Calculos: return ConectaCalculos();
+    case Conexao::Transacoes: return ConectaTransacoes();
+    case Conexao::Fornecedor: return ConectaFornecedor();
+    case Conexao::Localizacoes: return ConectaLocalizacoes();
+    case Conexao::Municipios: return ConectaMunicipios();
+    case Conexao::CarregaFiliais: return CarregaFiliais();
+    }
+    return false;
+}
+
 bool CInterfaces::Conecta(std::span<const Conexao> ordem)
 {
-    using Operacao = bool (CInterfaces::*)();
-    // By the order of Conexao.
-    static constexpr Operacao kOperacoes[] = {
-        &CInterfaces::ConectaHistorico,   &CInterfaces::ConectaPlanoContabil, &CInterfaces::ConectaPlanoGerencial,
-        &CInterfaces::ConectaFilial,      &CInterfaces::ConectaPermissoes,    &CInterfaces::ConectaPlantas,
-        &CInterfaces::ConectaLocais,      &CInterfaces::ConectaRequerentes,   &CInterfaces::ConectaPlanoPatrimonial,
-        &CInterfaces::ConectaBens,        &CInterfaces::ConectaEspecie,       &CInterfaces::ConectaCalculos,
-        &CInterfaces::ConectaTransacoes,  &CInterfaces::ConectaFornecedor,    &CInterfaces::ConectaLocalizacoes,
-        &CInterfaces::ConectaMunicipios,  &CInterfaces::CarregaFiliais,
-    };
-    static_assert(std::size(kOperacoes) == static_cast<std::size_t>(Conexao::CarregaFiliais) + 1);
     for (Conexao conexao : ordem)
-        if (!(this->*kOperacoes[static_cast<std::size_t>(conexao)])())
+        if (!Conecta(conexao))
             return false;
     return true;
 }

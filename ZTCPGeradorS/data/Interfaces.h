@@ -190,6 +190,7 @@ public:
     };
     // Runs the operations in order; false at the first that fails (what it created stays).
     bool Conecta(std::span<const Conexao> ordem);
+    bool Conecta(Conexao conexao);
 
     // ---- The branch of the report header ----
     // The name of the first branch the user may see, cut to the buffer; false (buffer

@@ -7,6 +7,7 @@
 // printed flag (`lImpresso`) and its totals (`Totais`, an array of 64-bit currency counts).
 #pragma once
 
+#include "framework/MoedaCircular.h"
 #include "idl/suite/RegistrosConta.h"
 
 #include <algorithm>
@@ -131,8 +132,7 @@ private:
     static void Soma(No& destino, const No& origem)
     {
         for (std::size_t i = 0; i < std::size(destino.Totais); ++i)
-            destino.Totais[i] = static_cast<std::int64_t>(static_cast<std::uint64_t>(destino.Totais[i]) +
-                                                          static_cast<std::uint64_t>(origem.Totais[i]));
+            destino.Totais[i] = moeda::Soma(destino.Totais[i], origem.Totais[i]);
     }
 
     Nos m_nos;

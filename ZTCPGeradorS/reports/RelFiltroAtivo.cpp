@@ -5,7 +5,6 @@
 #include "framework/Arredonda.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/DiaMesAno.h"
-#include "platform/com/CreateServer.h"
 #include "platform/com/Com.h"
 #include "idl/suite/IEspecies.h"
 
@@ -47,12 +46,24 @@ const char* Nome(std::uint32_t valor, std::initializer_list<std::pair<std::uint3
     return "";
 }
 
+using servidores::Servidor;
+namespace sv = servidores;
+
+// No creation stops the text: a server that cannot be created leaves its names out.
+constexpr sv::Passo kAberturaRelFiltroAtivo[] = {
+    sv::Cria(Servidor::PlanoGerencial).Segue(), sv::Cria(Servidor::PlanoContabil).Segue(),
+    sv::Abre(Servidor::PlanoContabil),          sv::Prepara(Servidor::PlanoContabil),
+    sv::Abre(Servidor::PlanoGerencial),         sv::Prepara(Servidor::PlanoGerencial),
+    sv::Cria(Servidor::Bens).Segue(),           sv::Abre(Servidor::Bens),
+    sv::AbreLeitura(Servidor::Bens),
+};
+constexpr sv::Passo kLiberacaoRelFiltroAtivo[] = {sv::Fecha(Servidor::Bens)};
+
 }   // namespace
 
 CRelFiltroAtivo::~CRelFiltroAtivo()
 {
-    if (m_pServidorBens)
-        m_pServidorBens->Fecha();
+    m_servidores.Executa(kLiberacaoRelFiltroAtivo);
 }
 
 void CRelFiltroAtivo::Inicializa(DEF_CONTEXTO_RELATORIO* contexto, const DCP_REL_PARAMETROS* parametros,
@@ -66,28 +77,7 @@ void CRelFiltroAtivo::Inicializa(DEF_CONTEXTO_RELATORIO* contexto, const DCP_REL
         std::memset(contexto->pMemorias->sFiltroAtivo, 0, sizeof contexto->pMemorias->sFiltroAtivo);
     if (!contexto)
         return;
-    qk::com::CreateServer(CLSID_PlanoQK, m_pPlanoGerencial);
-    qk::com::CreateServer(CLSID_PlanoQK, m_pPlanoContabil);
-    const auto& dialogo = contexto->rParametros;
-    const auto abre = [&](IPlanoQK* plano, char letra) {
-        if (!plano)
-            return;
-        BlocoAberturaPlano bloco{};
-        std::memcpy(bloco.Empresa, dialogo.sEmpresa, strnlen(dialogo.sEmpresa, sizeof bloco.Empresa));
-        bloco.Campo24 = dialogo.hUsuario;
-        bloco.Campo26 = static_cast<DWORD>(dialogo.nSecao);
-        bloco.Plano = letra;
-        plano->Abre(bloco);
-        plano->Prepara(0, 0);
-    };
-    abre(m_pPlanoContabil.Get(), 'C');
-    abre(m_pPlanoGerencial.Get(), 'G');
-    qk::com::CreateServer(CLSID_Bens, m_pServidorBens);
-    if (m_pServidorBens) {
-        const std::string empresa(Campo(dialogo.sEmpresa));
-        m_pServidorBens->Abre(qk::Bstr(empresa), dialogo.hUsuario, dialogo.nSecao);
-        m_pServidorBens->IniciaSelecao();
-    }
+    m_servidores.Executa(kAberturaRelFiltroAtivo, sv::AberturaDe(contexto->rParametros));
     m_nLimiteQuebra = contexto->nColunas;
 }
 
@@ -330,10 +320,10 @@ void CRelFiltroAtivo::MontaListas()
     if (m_nBens) {
         Adiciona("Bens:", {}, ' ');
         nomes(m_nBens, ',', [&](std::uint32_t i, std::string& nome) -> HRESULT {
-            if (!m_pServidorBens || !m_pBens)
+            if (!m_servidores.Bens() || !m_pBens)
                 return E_FAIL;
             RegBem bem{};
-            const HRESULT hr = m_pServidorBens->LeBem(m_pBens[i], &bem);
+            const HRESULT hr = m_servidores.Bens()->LeBem(m_pBens[i], &bem);
             nome = Campo(bem.CodBem);
             return hr;
         });
@@ -364,19 +354,19 @@ void CRelFiltroAtivo::MontaListas()
     if (m_pContas) {
         Adiciona("Cta Contábil: ", {}, ' ');
         nomes(m_nContas, ',', [&](std::uint32_t i, std::string& nome) {
-            return conta(m_pPlanoContabil.Get(), m_pContas[i], nome);
+            return conta(m_servidores.PlanoContabil(), m_pContas[i], nome);
         });
     }
     if (m_pGerenciais) {
         Adiciona("Cta Gerencial: ", {}, ' ');
         nomes(m_nGerenciais, '-', [&](std::uint32_t i, std::string& nome) {
-            return conta(m_pPlanoGerencial.Get(), m_pGerenciais[i], nome);
+            return conta(m_servidores.PlanoGerencial(), m_pGerenciais[i], nome);
         });
     }
     if (m_pRegistrosGerenciais) {
         Adiciona("Cta Gerencial: ", {}, ' ');
         nomes(m_nGerenciais, '-', [&](std::uint32_t i, std::string& nome) {
-            return conta(m_pPlanoGerencial.Get(), m_pRegistrosGerenciais[i].PosicaoCP, nome);
+            return conta(m_servidores.PlanoGerencial(), m_pRegistrosGerenciais[i].PosicaoCP, nome);
         });
     }
 }

@@ -8,6 +8,7 @@
 // that would pass that is left out whole.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/base/ContextoRelatorio.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "platform/com/ComPtr.h"
@@ -64,9 +65,8 @@ private:
     std::uint32_t m_nEspecies = 0;
     std::uint32_t m_nContas = 0;
     std::uint32_t m_nBens = 0;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;
-    qk::com::ComPtr<IBens> m_pServidorBens;
+    // Both charts and the asset server; each one the run could not create stays out.
+    CConjuntoServidores m_servidores;
     std::int32_t m_nLimiteQuebra = 0;
     const DCP_REL_REGISTRO_CONTA* m_pRegistrosGerenciais = nullptr;
 

@@ -336,8 +336,7 @@ bool RodaPlanoCP(const Execucao& e)
 template <class Relatorio>
 void AlimentaNiveis(Relatorio& r, const Execucao& e)
 {
-    r.m_impressao.SetContexto(e.contexto);
-    r.m_interfaces.SetContexto(e.contexto);
+    r.DefineContexto(e.contexto);
     r.m_parametros = e.Parametros();
     r.m_pesquisa = Pesquisa(e.gerador);
     r.m_flagsA = e.gerador.FlagsLinhaA();

@@ -28,6 +28,7 @@
 #include "ZTCPGeradorS/reports/plantas/MALocalizacao.h"
 #include "ZTCPGeradorS/reports/bens/MAMovBensLocal.h"
 #include "ZTCPGeradorS/reports/niveis/MAPPlanoBemNivel.h"
+#include "EstadoNiveis.h"
 #include "idl/suite/ITaxasEspeciais.h"
 #include "ZTCPGeradorS/reports/niveis/MAPlanoCP.h"
 #include "ZTCPGeradorS/reports/plantas/MAPlanta.h"
@@ -192,6 +193,9 @@ Visto Captura(const char* classe, const R& r)
     if constexpr (requires { r.m_impressao; }) {
         v.pMemorias = r.m_impressao.Contexto().pMemorias;
         v.pMemoriasDados = r.m_interfaces.Contexto().pMemorias;
+    } else if constexpr (requires { r.ContextoImpressao(); }) {
+        v.pMemorias = r.ContextoImpressao().pMemorias;
+        v.pMemoriasDados = r.ContextoDados().pMemorias;
     }
     if constexpr (requires { r.m_contextoDados; })
         v.pMemoriasDados = r.m_contextoDados.pMemorias;
@@ -1234,12 +1238,10 @@ protected:
     DestrutoresNiveis()
     {
         CCargaBens::ganchoDestrutor = [this](const CCargaBens&) { diario_.push_back("~CCargaBens"); };
-        CListaMovimentos::ganchoFecha = [this](const CListaMovimentos&) { diario_.push_back("Fecha"); };
     }
     ~DestrutoresNiveis() override
     {
         CCargaBens::ganchoDestrutor = nullptr;
-        CListaMovimentos::ganchoFecha = nullptr;
     }
 
     com::ComPtr<IUnknown> Servidor(UnknownContado& objeto) { return com::ComPtr<IUnknown>(&objeto); }
@@ -1251,10 +1253,12 @@ TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasi
 {
     TaxasContado taxas(diario_, "taxas");
     auto relatorio = std::make_unique<CMAPPlanoBemNivel>();
-    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
-    relatorio->m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
-    relatorio->m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
-    relatorio->m_pListaMovimentos = std::make_unique<CListaMovimentos>();
+    EstadoTestePlanoBemNivel estado(*relatorio);
+    estado.m_pCargaBens = std::make_unique<CCargaBens>();
+    estado.m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
+    estado.m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
+    estado.m_pListaMovimentos = std::make_unique<CListaMovimentos>();
+    estado.m_pListaMovimentos->AoFechar([this] { diario_.push_back("Fecha"); });
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release taxas", "~CCPSpedPisCofins", "Fecha"}));
 
@@ -1267,8 +1271,9 @@ TEST_F(DestrutoresNiveis, PlantLevelReportDeletesItsLoaderAndReleasesItsServer)
 {
     UnknownContado servidor(diario_, "servidor");
     auto relatorio = std::make_unique<CMAPlantaBemNivel>();
-    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
-    relatorio->m_pServidor = Servidor(servidor);
+    EstadoTestePlantaBemNivel estado(*relatorio);
+    estado.m_pCargaBens = std::make_unique<CCargaBens>();
+    estado.m_pServidor = Servidor(servidor);
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release servidor"}));
 }
@@ -1280,7 +1285,8 @@ TEST_F(DestrutoresNiveis, ForeignCurrencyReportReleasesEachOfItsSixServersThatIs
     // Server 0 is the conversion index's, 1 to 5 the currency slots': 0, 2, 4 set.
     for (std::size_t i = 0; i <= CCMAContaBemME::MOEDAS; i += 2) {
         objetos.push_back(std::make_unique<IndicesContado>(diario_, std::to_string(i)));
-        auto& destino = i == 0 ? relatorio->m_pUfir : relatorio->m_pMoedas[i - 1];
+        EstadoTesteContaBemME estado(*relatorio);
+        auto& destino = i == 0 ? estado.m_pUfir : estado.m_pMoedas[i - 1];
         destino = com::ComPtr<IIndicesMoeda>(objetos.back().get());
     }
     relatorio.reset();

@@ -3,7 +3,6 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "platform/com/CreateServer.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/win/Bstr.h"
 
@@ -27,6 +26,35 @@ struct LiberaTarefa {
 
 CMAMovBensLocal::CMAMovBensLocal(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
 
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Every result is kept in hrUltimo; any failure ends the run. The movement list server
+// takes the company as a plain text.
+constexpr sv::Passo kAberturaMAMovBensLocal[] = {
+    sv::Cria(Servidor::Bens).Guarda(),
+    sv::Cria(Servidor::Locais).Guarda(),
+    sv::Cria(Servidor::ListaMovimentos).Guarda(),
+    sv::Cria(Servidor::PlanoContabil).Guarda(),
+    sv::Cria(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Abre(Servidor::Bens).Guarda().Para(),
+    sv::Abre(Servidor::Locais).Guarda().Para(),
+    sv::Abre(Servidor::ListaMovimentos).Guarda().Para(),
+    sv::Abre(Servidor::PlanoContabil).Guarda().Para(),
+    sv::Prepara(Servidor::PlanoContabil).Guarda().Para(),
+    sv::Abre(Servidor::PlanoPatrimonial).Guarda().Para(),
+    sv::AbreLeitura(Servidor::PlanoPatrimonial).Guarda().Para(),
+};
+constexpr sv::Passo kLiberacaoMAMovBensLocal[] = {
+    sv::Libera(Servidor::Bens),          sv::Libera(Servidor::Locais),
+    sv::Libera(Servidor::ListaMovimentos), sv::Libera(Servidor::PlanoContabil),
+    sv::FechaLeitura(Servidor::PlanoPatrimonial), sv::Libera(Servidor::PlanoPatrimonial),
+};
+
+}   // namespace
+
 CMAMovBensLocal::~CMAMovBensLocal()
 {
     DesconectaServidores();
@@ -36,41 +64,12 @@ bool CMAMovBensLocal::ConectaServidores(const std::string& empresa, WORD usuario
 {
     if (empresa.empty())
         return false;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return hrUltimo >= 0 && destino != nullptr;
-    };
-    if (!cria(CLSID_Bens, m_bens) || !cria(CLSID_Locais, m_locais) || !cria(CLSID_ListaMovimentos, m_movimentos) ||
-        !cria(CLSID_PlanoQK, m_planoQK) || !cria(CLSID_PlanoPatrimonial, m_planoPatrimonial))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    if ((hrUltimo = m_bens->Abre(nome, usuario, secao)) < 0)
-        return false;
-    if ((hrUltimo = m_locais->Abre(nome, usuario, secao)) < 0)
-        return false;
-    // This server takes the company as a plain text.
-    if ((hrUltimo = m_movimentos->Abre(empresa.c_str(), usuario, secao)) < 0)
-        return false;
-    if ((hrUltimo = m_planoQK->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'))) < 0)
-        return false;
-    if ((hrUltimo = m_planoQK->Prepara(0, 0)) < 0)
-        return false;
-    if ((hrUltimo = m_planoPatrimonial->Abre(nome, usuario, secao)) < 0)
-        return false;
-    return (hrUltimo = m_planoPatrimonial->AbreLeitura()) >= 0;
+    return m_servidores.Executa(kAberturaMAMovBensLocal, sv::Abertura{empresa, usuario, secao});
 }
 
 void CMAMovBensLocal::DesconectaServidores()
 {
-    m_bens.Release();
-    m_locais.Release();
-    m_movimentos.Release();
-    m_planoQK.Release();
-    if (m_planoPatrimonial) {
-        m_planoPatrimonial->FechaLeitura();
-        m_planoPatrimonial.Release();
-    }
+    m_servidores.Executa(kLiberacaoMAMovBensLocal);
 }
 
 bool CMAMovBensLocal::Imprime()
@@ -96,7 +95,7 @@ bool CMAMovBensLocal::Imprime()
 
     DWORD quantidade = 0;
     ItemMovimento* bloco = nullptr;
-    hrUltimo = m_movimentos->LeItens(m_datini, ultimoDia, static_cast<DWORD>(ids.size()),
+    hrUltimo = m_servidores.ListaMovimentos()->LeItens(m_datini, ultimoDia, static_cast<DWORD>(ids.size()),
                                      ids.empty() ? nullptr : ids.data(), &quantidade, &bloco);
     const std::unique_ptr<ItemMovimento, LiberaTarefa> itens(bloco);
     if (hrUltimo < 0) {
@@ -122,7 +121,7 @@ bool CMAMovBensLocal::ImprimeItens(const ItemMovimento* itens, DWORD quantidade)
         if (item.Local != localAnterior) {
             localAnterior = item.Local;
             ItemPlantaLocal local{};
-            if ((hrUltimo = m_locais->LeLocal(item.Local, &local)) < 0)
+            if ((hrUltimo = m_servidores.Locais()->LeLocal(item.Local, &local)) < 0)
                 return false;
             memorias.SetLocal(&local);
             grupoAnterior = 0;
@@ -133,10 +132,10 @@ bool CMAMovBensLocal::ImprimeItens(const ItemMovimento* itens, DWORD quantidade)
             ChaveBem chave{};
             std::memcpy(chave.CodBem, item.CodBem, sizeof chave.CodBem);
             DWORD idBem = 0;
-            if ((hrUltimo = m_bens->BuscaCodigo(&chave, &idBem)) < 0 || idBem == 0)
+            if ((hrUltimo = m_servidores.Bens()->BuscaCodigo(&chave, &idBem)) < 0 || idBem == 0)
                 return false;
             RegBem bem{};
-            if ((hrUltimo = m_bens->LeBem(idBem, &bem)) < 0)
+            if ((hrUltimo = m_servidores.Bens()->LeBem(idBem, &bem)) < 0)
                 return false;
             if (localPendente) {
                 m_impressao.SetGravaPaginas(true);
@@ -144,9 +143,9 @@ bool CMAMovBensLocal::ImprimeItens(const ItemMovimento* itens, DWORD quantidade)
                 localPendente = false;
             }
             memorias.SetBem(&bem);
-            if ((hrUltimo = m_planoPatrimonial->LeConta(bem.ContaPatrimonial, &m_conta)) != 0)
+            if ((hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &m_conta)) != 0)
                 return false;
-            if ((hrUltimo = m_planoQK->LeConta(m_conta.IdContaContabil, &m_contaContabil)) != 0)
+            if ((hrUltimo = m_servidores.PlanoContabil()->LeConta(m_conta.IdContaContabil, &m_contaContabil)) != 0)
                 return false;
             memorias.SetConta(&m_contaContabil);
             m_impressao.SetGravaPaginas(true);

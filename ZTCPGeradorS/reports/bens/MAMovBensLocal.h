@@ -11,6 +11,7 @@
 #include "idl/suite/ILocais.h"
 #include "idl/suite/IPlanoPatrimonial.h"
 #include "idl/suite/IPlanoQK.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "platform/com/ComPtr.h"
@@ -50,9 +51,5 @@ private:
     RegContaPatrimonial m_conta{};
     RegContaPlano m_contaContabil{};
     CImpressao m_impressao;
-    qk::com::ComPtr<IBens> m_bens;
-    qk::com::ComPtr<ILocais> m_locais;
-    qk::com::ComPtr<IListaMovimentos> m_movimentos;
-    qk::com::ComPtr<IPlanoPatrimonial> m_planoPatrimonial;
-    qk::com::ComPtr<IPlanoQK> m_planoQK;
+    CConjuntoServidores m_servidores;
 };

@@ -2,8 +2,6 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "platform/com/CreateServer.h"
-#include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
 
 #include <algorithm>
@@ -19,6 +17,25 @@ constexpr std::int32_t kFaixaTotalGeralMAContaQ = 2;
 constexpr std::int32_t kFaixaFinalMAContaQ = 99;
 
 constexpr char kFalhaFiliaisMAContaQ[] = "Erro na inicialização do componete de FILIAIS";
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// The data layer's connections; the run stops at the first that fails.
+constexpr CInterfaces::Conexao kConexoesMAContaQ[] = {
+    CInterfaces::Conexao::Historico,        CInterfaces::Conexao::PlanoContabil, CInterfaces::Conexao::PlanoGerencial,
+    CInterfaces::Conexao::Filial,           CInterfaces::Conexao::Permissoes,    CInterfaces::Conexao::PlanoPatrimonial,
+    CInterfaces::Conexao::Bens,             CInterfaces::Conexao::Calculos,      CInterfaces::Conexao::CarregaFiliais,
+};
+// The report's own component (a failed creation ends the process: Chamada 0), then the
+// branch list and the calculation files (Chamada 1).
+constexpr sv::Passo kAberturaMAContaQ[] = {
+    sv::Cria(Servidor::Filial).Segue(),
+    sv::Chamada(0),
+    sv::Abre(Servidor::Filial).Guarda(),
+    sv::Chamada(1),
+};
+constexpr sv::Passo kLiberacaoMAContaQ[] = {sv::Libera(Servidor::Filial), sv::Chamada(0)};
 
 // Cells of the last-month answer that a merged record sums, and those it takes from every
 // record of the period answer.
@@ -218,10 +235,7 @@ bool CMAContaQ::Imprime()
         for (std::uint32_t i = 0; i < m_nPosicoesConta; ++i)
             m_selecionadas.push_back(m_pPosicoesConta[i].nPosicao);
     m_interfaces.SetContasCPSelecionadas(m_selecionadas.data(), m_selecionadas.size());
-    if (!m_interfaces.ConectaHistorico() || !m_interfaces.ConectaPlanoContabil() ||
-        !m_interfaces.ConectaPlanoGerencial() || !m_interfaces.ConectaFilial() || !m_interfaces.ConectaPermissoes() ||
-        !m_interfaces.ConectaPlanoPatrimonial() || !m_interfaces.ConectaBens() || !m_interfaces.ConectaCalculos() ||
-        !m_interfaces.CarregaFiliais())
+    if (!m_interfaces.Conecta(kConexoesMAContaQ))
         return false;
 
     m_contexto.nFaixasTitulo = kFaixasTituloMAContaQ;
@@ -327,19 +341,23 @@ bool CMAContaQ::Imprime()
 
 bool CMAContaQ::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
-    if (FAILED(qk::com::CreateServer(CLSID_QKCN_Filial, m_pFilial))) {
-        AfxMessageBox(kFalhaFiliaisMAContaQ, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    CarregaFiliaisPermitidas(empresa, usuario, secao);
-    m_ultimoMes.Conecta();
-    m_ultimoMes.Abre(empresa);
-    m_soma.Inicializa(empresa, usuario, secao);
-    m_periodo.Conecta();
-    m_periodo.Abre(empresa);
-    return true;
+    return m_servidores.Executa(kAberturaMAContaQ, sv::Abertura{empresa, usuario, secao},
+                                {[this] {
+                                     if (!m_servidores.Filial()) {
+                                         AfxMessageBox(kFalhaFiliaisMAContaQ, MB_OK);
+                                         qk::platform::EndProcess(1);
+                                     }
+                                     return S_OK;
+                                 },
+                                 [&] {
+                                     CarregaFiliaisPermitidas(empresa, usuario, secao);
+                                     m_ultimoMes.Conecta();
+                                     m_ultimoMes.Abre(empresa);
+                                     m_soma.Inicializa(empresa, usuario, secao);
+                                     m_periodo.Conecta();
+                                     m_periodo.Abre(empresa);
+                                     return S_OK;
+                                 }});
 }
 
 void CMAContaQ::CarregaFiliaisPermitidas(const std::string& empresa, WORD usuario, LONG secao)
@@ -347,15 +365,18 @@ void CMAContaQ::CarregaFiliaisPermitidas(const std::string& empresa, WORD usuari
     // The company's branch count is asked as the system does; the list holds every flagged
     // branch whatever that count says.
     WORD quantidade = 0;
-    hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
+    if (IQKCN_Filial* filial = m_servidores.Filial())
+        hrUltimo = filial->QuantidadeFiliais(&quantidade);
     m_filiais = contas::FiliaisPermitidas(empresa, usuario, secao);
 }
 
 void CMAContaQ::FechaServidores()
 {
-    m_pFilial.Release();
-    m_ultimoMes.Desconecta();
-    m_periodo.Desconecta();
+    m_servidores.Executa(kLiberacaoMAContaQ, {}, {[this] {
+                             m_ultimoMes.Desconecta();
+                             m_periodo.Desconecta();
+                             return S_OK;
+                         }});
 }
 
 void CMAContaQ::MarcaTiposDeValor()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/data/CustomArqCalculo.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/FilaNiveisCQ.h"
@@ -104,5 +105,5 @@ private:
     std::vector<DWORD> m_ids;
     std::vector<RegCalculoMensal> m_agrupados;
     std::vector<std::size_t> m_indiceEntradas;  // table positions ordered by Plano Patrimonial id
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
+    CConjuntoServidores m_servidores;          // the company/branch component of the branch list
 };

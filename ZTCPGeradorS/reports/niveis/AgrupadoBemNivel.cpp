@@ -28,8 +28,6 @@ using planobem::kBitTransferido;
 using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;
-using planobem::OpostoMAPPlanoBemNivel;
-using planobem::SomaMAPPlanoBemNivel;
 using planobem::TextoMAPPlanoBemNivel;
 
 }   // namespace
@@ -44,7 +42,7 @@ constexpr std::size_t kCalculadosSomados[] = {10, 18, 50, 58, 66, 82, 90, 98, 10
 
 void SomaMoeda(void* registro, std::size_t posicao, std::int64_t parcela, bool soma)
 {
-    GravaMoedaMAPPlanoBemNivel(registro, posicao, SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(registro, posicao), soma ? parcela : OpostoMAPPlanoBemNivel(parcela)));
+    GravaMoedaMAPPlanoBemNivel(registro, posicao, moeda::Soma(MoedaMAPPlanoBemNivel(registro, posicao), soma ? parcela : moeda::Oposto(parcela)));
 }
 
 }   // namespace

@@ -6,6 +6,7 @@
 #include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"
 #include "ZTCPGeradorS/reports/razao/RazaoComum.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKCurrency.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/IServidorPropriedades.h"
@@ -21,16 +22,16 @@ namespace {
 
 constexpr const char* kFonte = "CMAContaBemME";
 
+// The data layer's servers in the order the run connects them; it ends at the first that
+// fails. The six currency index servers are the report's own (CriaInterfaceUfir / Moeda).
+constexpr CInterfaces::Conexao kConexoesCMAContaBemME[] = {
+    CInterfaces::Conexao::Historico,  CInterfaces::Conexao::PlanoContabil, CInterfaces::Conexao::PlanoGerencial,
+    CInterfaces::Conexao::Filial,     CInterfaces::Conexao::Permissoes,    CInterfaces::Conexao::Plantas,
+    CInterfaces::Conexao::Locais,     CInterfaces::Conexao::Requerentes,   CInterfaces::Conexao::PlanoPatrimonial,
+    CInterfaces::Conexao::Bens,       CInterfaces::Conexao::Especie,       CInterfaces::Conexao::Calculos,
+    CInterfaces::Conexao::Transacoes, CInterfaces::Conexao::Fornecedor,    CInterfaces::Conexao::CarregaFiliais,
+};
 
-std::int64_t Soma(std::int64_t a, std::int64_t b)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
-std::int64_t Oposto(std::int64_t a)
-{
-    return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
-}
 
 // A currency count as the framework's money value, and back.
 CQKCurrency Valor(std::int64_t v)
@@ -457,10 +458,7 @@ std::int32_t CCMAContaBemME::Imprime()
     d.SetDataCalculo(m_parametros.DT_CALCULO);
 
     // 1. The data layer.
-    if (!d.ConectaHistorico() || !d.ConectaPlanoContabil() || !d.ConectaPlanoGerencial() || !d.ConectaFilial() ||
-        !d.ConectaPermissoes() || !d.ConectaPlantas() || !d.ConectaLocais() || !d.ConectaRequerentes() ||
-        !d.ConectaPlanoPatrimonial() || !d.ConectaBens() || !d.ConectaEspecie() || !d.ConectaCalculos() ||
-        !d.ConectaTransacoes() || !d.ConectaFornecedor() || !d.CarregaFiliais())
+    if (!d.Conecta(kConexoesCMAContaBemME))
         return 0;
 
     // 2, 3. The conversion index and the client's currencies, each of which must exist.
@@ -882,16 +880,16 @@ void CCMAContaBemME::SomaTotais(RegBem bem, std::int32_t posicao, std::int32_t n
     if (naturezaBem != naturezaConta)
         for (std::size_t i = 0; i < 13; ++i)
             if (i != 5)
-                linha[i] = Oposto(linha[i]);
+                linha[i] = moeda::Oposto(linha[i]);
 
     // 4. The open group.
     for (std::size_t i = 0; i < 15; ++i)
         if (i != 5)
-            m_totaisQuebra[i] = Soma(m_totaisQuebra[i], linha[i]);
+            m_totaisQuebra[i] = moeda::Soma(m_totaisQuebra[i], linha[i]);
     for (std::size_t i = 29; i < 39; ++i)
-        m_totaisQuebra[i] = Soma(m_totaisQuebra[i], linha[i]);
+        m_totaisQuebra[i] = moeda::Soma(m_totaisQuebra[i], linha[i]);
     for (std::size_t i = 0; i < 8; ++i)
-        m_totaisQuebra[15 + i] = Soma(m_totaisQuebra[15 + i], auxbens::Moeda(&bem, 794 + 8 * i));
+        m_totaisQuebra[15 + i] = moeda::Soma(m_totaisQuebra[15 + i], auxbens::Moeda(&bem, 794 + 8 * i));
 
     // 5. The open level.
     NoNivel no{};
@@ -976,11 +974,11 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
         memorias.SetTexto(&AreaTrabalho::W3, movimento.rotulo);
 
         // The amounts: +404 takes +420; 1535 and 1536 from them; all by the sign.
-        auxbens::GravaMoeda(&t, 404, Soma(auxbens::Moeda(&t, 404), auxbens::Moeda(&t, 420)));
-        const std::int64_t base = Soma(auxbens::Moeda(&t, 324), auxbens::Moeda(&t, 364));
-        const auto assina = [sinal](std::int64_t v) { return sinal < 0 ? Oposto(v) : v; };
+        auxbens::GravaMoeda(&t, 404, moeda::Soma(auxbens::Moeda(&t, 404), auxbens::Moeda(&t, 420)));
+        const std::int64_t base = moeda::Soma(auxbens::Moeda(&t, 324), auxbens::Moeda(&t, 364));
+        const auto assina = [sinal](std::int64_t v) { return moeda::ComSinal(v, sinal); };
         memorias.cyValoresTransacao[4].int64 = assina(base);
-        memorias.cyValoresTransacao[5].int64 = assina(Soma(base, Oposto(auxbens::Moeda(&t, 404))));
+        memorias.cyValoresTransacao[5].int64 = assina(moeda::Soma(base, moeda::Oposto(auxbens::Moeda(&t, 404))));
         for (const std::size_t posicao : planobem::kMontantesTransacao)
             auxbens::GravaMoeda(&t, posicao, assina(auxbens::Moeda(&t, posicao)));
 
@@ -989,7 +987,7 @@ void CCMAContaBemME::ImprimeBem(DWORD idBem, WORD primeiroDia, WORD ultimoDia, s
             m_temMovimento[i] = 1;
             RegTransacao& total = m_totaisMovimento[i];
             for (const std::size_t posicao : planobem::kMontantesTransacao)
-                auxbens::GravaMoeda(&total, posicao, Soma(auxbens::Moeda(&total, posicao), auxbens::Moeda(&t, posicao)));
+                auxbens::GravaMoeda(&total, posicao, moeda::Soma(auxbens::Moeda(&total, posicao), auxbens::Moeda(&t, posicao)));
         }
 
         const Convertidos convertidos = ConverteValores(auxbens::Moeda(&t, 332), auxbens::Moeda(&t, 412), bem.DataAquisicao);

@@ -28,7 +28,21 @@
 #include <unordered_map>
 #include <vector>
 
-class CCMAContaBemME {
+// The inputs of the foreign-currency account listing: the dispatcher fills them after
+// construction and before the run.
+struct EntradaContaBemME {
+    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
+    RegPesquisaBens m_pesquisa{};
+    FlagsLinhaA m_flagsA{};
+    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
+    std::uint32_t m_nPosicoesEspecies = 0;
+    const _RegPosicao* m_pPosicoesConta = nullptr;       // by pointer
+    std::uint32_t m_nPosicoesConta = 0;
+    std::int32_t m_lOpcao = 0;                           // chart mode: the dispatcher sets 1
+    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
+};
+
+class CCMAContaBemME : public EntradaContaBemME {
 public:
     // The group kinds of ordem_quebra.
     static constexpr WORD QUEBRA_ESPECIE = 1;
@@ -61,6 +75,12 @@ public:
     CCMAContaBemME(const CCMAContaBemME&) = delete;
     CCMAContaBemME& operator=(const CCMAContaBemME&) = delete;
 
+    // The request's context into the print engine and the data layer.
+    void DefineContexto(const DEF_CONTEXTO_RELATORIO& contexto)
+    {
+        m_impressao.SetContexto(contexto);
+        m_interfaces.SetContexto(contexto);
+    }
     // Non-zero when printed to the end. A set-up step that fails ends it with 0 before
     // anything is printed, without error number or text.
     std::int32_t Imprime();
@@ -106,22 +126,21 @@ public:
     // The account's movement totals (band 4), then cleared.
     void ImprimeMovimentos();
 
+    // Does the layout print a variable of 1070 to 1099?
+    bool UsaValores() const { return m_usaValores; }
+    // The context the print engine and the data layer hold.
+    const DEF_CONTEXTO_RELATORIO& ContextoImpressao() const { return m_impressao.Contexto(); }
+    const DEF_CONTEXTO_RELATORIO& ContextoDados() const { return m_interfaces.Contexto(); }
+
+private:
+    // The tests' accessor of the run state.
+    friend class EstadoTesteContaBemME;
+
     // ---- Members, built in this order ----
     RegPropriedades m_propriedades{};
     CInterfaces m_interfaces;      // its context is the second copy
     CImpressao m_impressao;        // the first
     CFilaNiveis m_filaNiveis;
-
-    // Input fields.
-    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
-    RegPesquisaBens m_pesquisa{};
-    FlagsLinhaA m_flagsA{};
-    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
-    std::uint32_t m_nPosicoesEspecies = 0;
-    const _RegPosicao* m_pPosicoesConta = nullptr;       // by pointer
-    std::uint32_t m_nPosicoesConta = 0;
-    std::int32_t m_lOpcao = 0;                           // chart mode: the dispatcher sets 1
-    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
 
     // State of a run.
     std::array<WORD, 15> m_ordem{};                      // sort block of asset server slot 59
@@ -160,12 +179,8 @@ public:
     // slots), override word and day: a run converts at the same days for many assets and
     // currencies. Cleared when a server is created or the conversion index selected.
     std::unordered_map<std::uint64_t, std::int64_t> m_valoresIndice;
-
-    // Does the layout print a variable of 1070 to 1099?
-    bool UsaValores() const { return m_usaValores; }
     bool m_usaValores = false;
 
-private:
     const DEF_CONTEXTO_RELATORIO& Contexto() const { return m_interfaces.Contexto(); }
     CMemorias& Memorias() const { return *m_interfaces.Contexto().pMemorias; }
     // The number of currency slots that act: iQtdMoedas within 0 to 5.

@@ -4,6 +4,7 @@
 // asset's flag bits they test.
 #pragma once
 
+#include "framework/MoedaCircular.h"
 #include "platform/win/WinTypes.h"
 
 #include <algorithm>
@@ -46,16 +47,6 @@ inline std::int64_t MoedaMAPPlanoBemNivel(const void* registro, std::size_t posi
     std::int64_t valor = 0;
     std::memcpy(&valor, static_cast<const unsigned char*>(registro) + posicao, sizeof valor);
     return valor;
-}
-
-inline std::int64_t SomaMAPPlanoBemNivel(std::int64_t a, std::int64_t b)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
-inline std::int64_t OpostoMAPPlanoBemNivel(std::int64_t a)
-{
-    return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(a));
 }
 
 inline void GravaMoedaMAPPlanoBemNivel(void* registro, std::size_t posicao, std::int64_t valor)

@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,8 +32,6 @@ using planobem::kFonteMAPPlanoBemNivel;
 using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;
-using planobem::OpostoMAPPlanoBemNivel;
-using planobem::SomaMAPPlanoBemNivel;
 using planobem::TextoMAPPlanoBemNivel;
 
 constexpr const char* kTextoContaQK = "Conta QK não encontrado ! ->CodBem: %s Adicao: %u .";
@@ -77,94 +77,125 @@ constexpr WORD kSemPisCofins = 0xFFFF;
 constexpr WORD kCreditoPelaDepreciacao = 0;
 
 
-// What MontaLinhaBem leaves in the line variables when it returns before its end. Each step
-// that sets one of these variables from the asset takes it over when the step begins (Comeca);
-// a line that ends before its last step (the guard goes out of scope unconcluded) empties every
-// variable no step has taken yet, so nothing of an earlier asset shows, and shows the asset's
-// own record with empty places, accounts, species and texts.
-class LinhaPorEncerrar {
+// One piece of the line variables: a line that ends before its step took the piece empties it
+// when the guard goes, so nothing of an earlier asset shows there.
+class PecaPendente {
 public:
-    enum Parte : unsigned {
-        kAtributos = 1u << 0,          // the account's attributes and rates (W19, W20)
-        kContaDestino = 1u << 1,
-        kContaOrigem = 1u << 2,
-        kGerencialDestino = 1u << 3,   // with the managerial parallel description
-        kGerencialOrigem = 1u << 4,
-        kRegistroMes = 1u << 5,        // the record of the calculation month
-        kHistorico = 1u << 6,          // the history texts (W14, W12)
-    };
-
-    LinhaPorEncerrar(CMemorias& memorias, const RegBem& bem, const RegistroZEZUCompleto& fornecedor,
-                     const RegContaPatrimonial& contaPatrimonial)
-        : memorias_(memorias), bem_(bem), fornecedor_(fornecedor), contaPatrimonial_(contaPatrimonial)
+    explicit PecaPendente(std::function<void()> limpa) : limpa_(std::move(limpa)) {}
+    PecaPendente(const PecaPendente&) = delete;
+    PecaPendente& operator=(const PecaPendente&) = delete;
+    ~PecaPendente()
     {
-    }
-    LinhaPorEncerrar(const LinhaPorEncerrar&) = delete;
-    LinhaPorEncerrar& operator=(const LinhaPorEncerrar&) = delete;
-
-    ~LinhaPorEncerrar()
-    {
-        if (!concluida_)
-            Encerra();
+        if (limpa_)
+            limpa_();
     }
 
-    void Comeca(Parte parte) { tomadas_ |= parte; }
-    void Conclui() { concluida_ = true; }
+    // The step that sets the piece has begun: the line leaves it as the step does.
+    void Toma() { limpa_ = nullptr; }
 
 private:
-    bool Livre(Parte parte) const { return (tomadas_ & parte) == 0; }
+    std::function<void()> limpa_;
+};
 
-    void Encerra()
+}   // namespace
+
+// The pieces of the line variables MontaLinhaBem sets, each guarded until its step takes it.
+// A line that ends early shows the asset's own record with empty places, accounts, species and
+// texts, and empties every piece no step took. Declared in the reverse of the steps: the guards
+// go from the first step's piece to the asset's own records.
+struct CMAPPlanoBemNivel::PecasDaLinha {
+    PecasDaLinha(CMemorias& m, const RegBem& bem, const RegistroZEZUCompleto& fornecedor,
+                 const RegContaPatrimonial& conta)
+        : registros([&m, &bem, &fornecedor] {
+              const ItemPlantaLocal vazio{};
+              const RegContaPlano contaVazia{};
+              const RegRequerente requerenteVazio{};
+              const RegEspecie especieVazia{};
+              const RegTextos494 textosVazios{};
+              m.SetTexto(&AreaTrabalho::W1, "");
+              m.SetBem(&bem);
+              m.SetPlanta(&vazio);
+              m.SetLocal(&vazio);
+              m.SetRequerente(&requerenteVazio);
+              m.SetConta(&contaVazia);
+              m.SetContaGerencial(&contaVazia);
+              m.SetEspecie(&especieVazia);
+              m.SetRegistro494(&textosVazios);
+              m.SetFornecedor(&fornecedor);
+          }),
+          historico([&m] {
+              m.SetTexto(&AreaTrabalho::W14, "");
+              m.SetTexto(&AreaTrabalho::W12, "");
+          }),
+          registroMes([&m] {
+              const unsigned char mes[CMemorias::TAM_REGISTRO144]{};
+              m.SetRegistro144(mes);
+          }),
+          gerencialOrigem([&m] { m.SetGerencialOrigem(&ContaVazia()); }),
+          gerencialDestino([&m] {
+              const RegContaParalela paralelaVazia{};
+              m.SetGerencialDestino(&ContaVazia());
+              m.SetDescricaoParalelaGerencial(&paralelaVazia);
+          }),
+          contaOrigem([&m] { m.SetContaOrigem(&ContaVazia()); }),
+          contaDestino([&m] { m.SetContaDestino(&ContaVazia()); }),
+          atributos([&m, &conta] {
+              m.SetAtributosConta(&conta);
+              m.Trabalho.W19 = 0;
+              m.Trabalho.W20 = 0;
+          })
     {
-        CMemorias& memorias = memorias_;
-        const ItemPlantaLocal vazio{};
-        const RegContaPlano contaVazia{};
-        if (Livre(kAtributos)) {
-            memorias.SetAtributosConta(&contaPatrimonial_);
-            memorias.Trabalho.W19 = 0;
-            memorias.Trabalho.W20 = 0;
-        }
-        if (Livre(kContaDestino))
-            memorias.SetContaDestino(&contaVazia);
-        if (Livre(kContaOrigem))
-            memorias.SetContaOrigem(&contaVazia);
-        if (Livre(kGerencialDestino)) {
-            memorias.SetGerencialDestino(&contaVazia);
-            const RegContaParalela paralelaVazia{};
-            memorias.SetDescricaoParalelaGerencial(&paralelaVazia);
-        }
-        if (Livre(kGerencialOrigem))
-            memorias.SetGerencialOrigem(&contaVazia);
-        if (Livre(kRegistroMes)) {
-            const unsigned char mes[CMemorias::TAM_REGISTRO144]{};
-            memorias.SetRegistro144(mes);
-        }
-        if (Livre(kHistorico)) {
-            memorias.SetTexto(&AreaTrabalho::W14, "");
-            memorias.SetTexto(&AreaTrabalho::W12, "");
-        }
-        memorias.SetTexto(&AreaTrabalho::W1, "");
-        memorias.SetBem(&bem_);
-        memorias.SetPlanta(&vazio);
-        memorias.SetLocal(&vazio);
-        const RegRequerente requerenteVazio{};
-        memorias.SetRequerente(&requerenteVazio);
-        memorias.SetConta(&contaVazia);
-        memorias.SetContaGerencial(&contaVazia);
-        const RegEspecie especieVazia{};
-        memorias.SetEspecie(&especieVazia);
-        const RegTextos494 textosVazios{};
-        memorias.SetRegistro494(&textosVazios);
-        memorias.SetFornecedor(&fornecedor_);
     }
 
-    CMemorias& memorias_;
-    const RegBem& bem_;
-    const RegistroZEZUCompleto& fornecedor_;
-    const RegContaPatrimonial& contaPatrimonial_;
-    unsigned tomadas_ = 0;
-    bool concluida_ = false;
+    // The line reached its end: every piece stays as the steps set it.
+    void Conclui()
+    {
+        for (PecaPendente* peca : {&registros, &historico, &registroMes, &gerencialOrigem, &gerencialDestino,
+                                   &contaOrigem, &contaDestino, &atributos})
+            peca->Toma();
+    }
+
+    static const RegContaPlano& ContaVazia()
+    {
+        static const RegContaPlano vazia{};
+        return vazia;
+    }
+
+    PecaPendente registros;          // taken only by a line that reaches its end
+    PecaPendente historico;          // the history texts (W14, W12)
+    PecaPendente registroMes;        // the record of the calculation month
+    PecaPendente gerencialOrigem;
+    PecaPendente gerencialDestino;   // with the managerial parallel description
+    PecaPendente contaOrigem;
+    PecaPendente contaDestino;
+    PecaPendente atributos;          // the account's attributes and rates (W19, W20)
 };
+
+namespace {
+
+// The texts of variables 500 to 505 (the asset's kinds, nature and species-prefixed texts).
+void MontaTextosDaLinha(CInterfaces& d, const RegBem& bem, std::int32_t naturezaConta, RegTextos494& textos)
+{
+    RegEspecie especie{};
+    if (bem.Especie != 0) {
+        d.Especie().LeEspecie(bem.Especie, &especie);
+        d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
+    }
+    CopiaTextoMAPPlanoBemNivel(textos.TipoValor, TextoTipoValor(bem.Tipo >> 8));
+    CopiaTextoMAPPlanoBemNivel(textos.TipoBem, TextoTipoBem(bem.Tipo & 0xFF), 15);
+    CopiaTextoMAPPlanoBemNivel(textos.Vinculo, TextoVinculo(bem.Vinculo & 0xFF), 15);
+    const std::int32_t naturezaBem = Natureza(bem.Atributos) != 0 ? Natureza(bem.Atributos) : naturezaConta;
+    textos.Natureza[0] = naturezaBem == 2 ? 'D' : 'C';
+    const std::string descricao = TextoMAPPlanoBemNivel(bem.Descricao);
+    const std::string codigo = TextoMAPPlanoBemNivel(bem.CodBem);
+    if (bem.Especie != 0) {
+        CopiaTextoMAPPlanoBemNivel(textos.Descricao, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Descricao)) + " " + descricao, 349);
+        CopiaTextoMAPPlanoBemNivel(textos.Codigo, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Codigo)) + "-" + codigo, 83);
+    } else {
+        CopiaTextoMAPPlanoBemNivel(textos.Descricao, descricao, 349);
+        CopiaTextoMAPPlanoBemNivel(textos.Codigo, codigo, 83);
+    }
+}
 
 }   // namespace
 
@@ -185,66 +216,35 @@ bool CMAPPlanoBemNivel::LeRegistroCalculoMes(const RegBem& bem)
     return achou;
 }
 
-bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
+void CMAPPlanoBemNivel::LeParalelaGerencial(DWORD id, const RegBem& bem)
+{
+    IPlanoQK* planoGerencial = m_interfaces.PlanoGerencial();
+    hrUltimo = planoGerencial ? planoGerencial->LeContaParalela(id, &m_paralelaGerencial) : E_POINTER;
+    // Anything but 0 and 16021 is no record.
+    if (hrUltimo != S_OK && hrUltimo != 16021)
+        Reporta(366, kTextoParalelaMAPPlanoBemNivel, __LINE__, &bem);
+    Memorias().SetDescricaoParalelaGerencial(&m_paralelaGerencial);
+}
+
+bool CMAPPlanoBemNivel::LeContasDaLinha(const RegBem& bem, const RegContaPatrimonial& conta, ContasDaLinha& contas,
+                                        PecasDaLinha& pecas)
 {
     CInterfaces& d = m_interfaces;
     CMemorias& memorias = Memorias();
-    const GruposDeCampos& grupos = d.Grupos();
-
-    RegistroZEZUCompleto fornecedor{};
-    RegContaPatrimonial contaPatrimonial{};
-    RegContaPlano contaContabil{};
-    RegContaPatrimonial inclusao{};
-    RegContaPlano contaInclusao{};
-    RegContaPlano gerencial{};
-    RegContaPlano gerencialInclusao{};
-    ItemPlantaLocal planta{};
-    ItemPlantaLocal local{};
-    RegRequerente requerente{};
-    RegEspecie especie{};
-    RegTextos494 textos{};
-    RegHistorico historico{};
-    ChaveBem extensao{};
-
-    // A line that ends early still shows this asset's own record, and nothing of an earlier
-    // asset in the variables of the steps that did not begin.
-    LinhaPorEncerrar encerramento(memorias, bem, fornecedor, contaPatrimonial);
-
-    // 1. Business party.
-    if (grupos.lFornecedor) {
-        std::memcpy(reinterpret_cast<unsigned char*>(&fornecedor) + 96, &bem.Fornecedor, sizeof bem.Fornecedor);
-        hrUltimo = d.Fornecedor().Le(&fornecedor, 0);
-    }
-
-    // 2, 3. The asset's Plano Patrimonial account.
-    const DWORD idConta = Contabil() ? m_idContaAtual : bem.ContaPatrimonial;
-    hrUltimo = d.PlanoPatrimonial() ? d.PlanoPatrimonial()->LeConta(idConta, &contaPatrimonial) : E_POINTER;
-    if (FAILED(hrUltimo)) {
-        Reporta(Contabil() ? 339 : 340, kTextoContaPatrimonial, __LINE__);
-        return false;
-    }
-    encerramento.Comeca(LinhaPorEncerrar::kAtributos);
-    memorias.SetAtributosConta(&contaPatrimonial);
-
-    // 4. The rates: the asset's own, else the account's.
-    memorias.Trabalho.W19 = bem.Taxa != 0 ? bem.Taxa : contaPatrimonial.Taxa1;
-    memorias.Trabalho.W20 = bem.TaxaMoedaEstrangeira != 0 ? bem.TaxaMoedaEstrangeira : contaPatrimonial.Taxa2;
-
-    // 5.
-    const std::int32_t naturezaConta = Natureza(contaPatrimonial.Atributos);
-
-    // 6. The accounting account of the Plano Patrimonial account.
-    encerramento.Comeca(LinhaPorEncerrar::kContaDestino);
     IPlanoQK* contabil = d.PlanoContabil();
     IPlanoQK* planoGerencial = d.PlanoGerencial();
-    hrUltimo = contabil ? contabil->LeConta(contaPatrimonial.IdContaContabil, &contaContabil) : E_POINTER;
+
+    // The accounting account of the Plano Patrimonial account.
+    pecas.contaDestino.Toma();
+    hrUltimo = contabil ? contabil->LeConta(conta.IdContaContabil, &contas.contabil) : E_POINTER;
     if (FAILED(hrUltimo))
         Reporta(341, kTextoContaQK, __LINE__);
-    memorias.SetContaDestino(&contaContabil);
+    memorias.SetContaDestino(&contas.contabil);
 
-    // 7. The inclusion accounts, only when the layout shows them.
-    encerramento.Comeca(LinhaPorEncerrar::kContaOrigem);
-    if (grupos.lGrupo1040 && bem.ContaPatrimonialInclusao > 0) {
+    // The inclusion accounts, only when the layout shows them.
+    if (d.Grupos().lGrupo1040 && bem.ContaPatrimonialInclusao > 0) {
+        RegContaPatrimonial inclusao{};
+        RegContaPlano contaInclusao{};
         hrUltimo = d.PlanoPatrimonial()->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
         if (FAILED(hrUltimo)) {
             Reporta(342, kTextoContaPatrimonial, __LINE__);
@@ -253,37 +253,102 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
         hrUltimo = contabil ? contabil->LeConta(inclusao.IdContaContabil, &contaInclusao) : E_POINTER;
         if (FAILED(hrUltimo))
             Reporta(343, kTextoContaQK, __LINE__);
+        pecas.contaOrigem.Toma();
         memorias.SetContaOrigem(&contaInclusao);
     }
 
-    // The managerial parallel record: anything but 0 and 16021 is no record.
-    const auto leParalela = [&](DWORD id) {
-        hrUltimo = planoGerencial ? planoGerencial->LeContaParalela(id, &m_paralelaGerencial) : E_POINTER;
-        if (hrUltimo != S_OK && hrUltimo != 16021)
-            Reporta(366, kTextoParalelaMAPPlanoBemNivel, __LINE__, &bem);
-    };
-
-    // 8. The managerial account.
-    encerramento.Comeca(LinhaPorEncerrar::kGerencialDestino);
+    // The managerial account.
     if (bem.ContaGerencial > 0) {
-        hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &gerencial) : E_POINTER;
+        hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &contas.gerencial) : E_POINTER;
         if (FAILED(hrUltimo))
             Reporta(344, kTextoGerencial, __LINE__);
-        memorias.SetGerencialDestino(&gerencial);
-        leParalela(bem.ContaGerencial);
-        memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
+        pecas.gerencialDestino.Toma();
+        memorias.SetGerencialDestino(&contas.gerencial);
+        LeParalelaGerencial(bem.ContaGerencial, bem);
     }
 
-    // 9. The managerial inclusion account.
-    encerramento.Comeca(LinhaPorEncerrar::kGerencialOrigem);
+    // The managerial inclusion account.
     if (bem.ContaGerencialInclusao > 0) {
+        RegContaPlano gerencialInclusao{};
         hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencialInclusao, &gerencialInclusao) : E_POINTER;
         if (FAILED(hrUltimo))
             Reporta(345, "Gerencial Inclusão não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
+        pecas.gerencialOrigem.Toma();
         memorias.SetGerencialOrigem(&gerencialInclusao);
     }
+    return true;
+}
 
-    // 10, 11. Plant and location.
+bool CMAPPlanoBemNivel::LeHistoricoDaLinha(RegBem& bem)
+{
+    CMemorias& memorias = Memorias();
+    memorias.SetTexto(&AreaTrabalho::W14, "");
+    memorias.SetTexto(&AreaTrabalho::W12, "");
+    if (bem.Historico == 0) {
+        std::memset(bem.Complemento, 0, sizeof bem.Complemento);
+        return true;
+    }
+    RegHistorico historico{};
+    IHistoricos* historicos = m_interfaces.Historicos();
+    hrUltimo = historicos ? historicos->LeHistorico(bem.Historico, &historico) : E_POINTER;
+    if (FAILED(hrUltimo))
+        return false;
+    const std::string linhas = TextoMAPPlanoBemNivel(bem.Complemento, 186);
+    char expandido[256]{};
+    ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
+    // The expansion is stored without its last character.
+    std::string texto = TextoMAPPlanoBemNivel(expandido);
+    if (!texto.empty())
+        texto.pop_back();
+    memorias.SetTexto(&AreaTrabalho::W14, texto.c_str());
+    CopiaTextoMAPPlanoBemNivel(bem.Complemento, texto);
+    char codigo[sizeof historico.TextoCurto + 1]{};
+    std::memcpy(codigo, historico.TextoCurto, sizeof historico.TextoCurto);
+    std::memcpy(memorias.Trabalho.W12, codigo, sizeof memorias.Trabalho.W12);
+    return true;
+}
+
+bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
+{
+    CInterfaces& d = m_interfaces;
+    CMemorias& memorias = Memorias();
+    const GruposDeCampos& grupos = d.Grupos();
+
+    RegistroZEZUCompleto fornecedor{};
+    RegContaPatrimonial contaPatrimonial{};
+    ContasDaLinha contas;
+    ItemPlantaLocal planta{};
+    ItemPlantaLocal local{};
+    RegTextos494 textos{};
+
+    // A line that ends early still shows this asset's own record, and nothing of an earlier
+    // asset in the pieces no step took.
+    PecasDaLinha pecas(memorias, bem, fornecedor, contaPatrimonial);
+
+    // Business party.
+    if (grupos.lFornecedor) {
+        std::memcpy(reinterpret_cast<unsigned char*>(&fornecedor) + 96, &bem.Fornecedor, sizeof bem.Fornecedor);
+        hrUltimo = d.Fornecedor().Le(&fornecedor, 0);
+    }
+
+    // The asset's Plano Patrimonial account, its attributes and the rates: the asset's own,
+    // else the account's.
+    const DWORD idConta = Contabil() ? m_idContaAtual : bem.ContaPatrimonial;
+    hrUltimo = d.PlanoPatrimonial() ? d.PlanoPatrimonial()->LeConta(idConta, &contaPatrimonial) : E_POINTER;
+    if (FAILED(hrUltimo)) {
+        Reporta(Contabil() ? 339 : 340, kTextoContaPatrimonial, __LINE__);
+        return false;
+    }
+    pecas.atributos.Toma();
+    memorias.SetAtributosConta(&contaPatrimonial);
+    memorias.Trabalho.W19 = bem.Taxa != 0 ? bem.Taxa : contaPatrimonial.Taxa1;
+    memorias.Trabalho.W20 = bem.TaxaMoedaEstrangeira != 0 ? bem.TaxaMoedaEstrangeira : contaPatrimonial.Taxa2;
+    const std::int32_t naturezaConta = Natureza(contaPatrimonial.Atributos);
+
+    if (!LeContasDaLinha(bem, contaPatrimonial, contas, pecas))
+        return false;
+
+    // Plant and location.
     if (grupos.lPlanta) {
         hrUltimo = d.Plantas() ? d.Plantas()->LePlanta(bem.Planta, &planta) : E_POINTER;
         if (FAILED(hrUltimo))
@@ -295,67 +360,27 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
             Reporta(347, "Local não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
     }
 
-    // 12. The managerial account again, for its own variables.
+    // The managerial account again, for its own variables.
     if (grupos.lContaGerencial) {
-        hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &gerencial) : E_POINTER;
+        IPlanoQK* planoGerencial = d.PlanoGerencial();
+        hrUltimo = planoGerencial ? planoGerencial->LeConta(bem.ContaGerencial, &contas.gerencial) : E_POINTER;
         if (FAILED(hrUltimo))
             Reporta(349, kTextoGerencial, __LINE__);
-        leParalela(bem.ContaGerencial);
-        memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
+        LeParalelaGerencial(bem.ContaGerencial, bem);
     }
 
-    // 13. The texts of variables 500 to 505.
-    if (grupos.lGrupo500) {
-        if (bem.Especie != 0) {
-            d.Especie().LeEspecie(bem.Especie, &especie);
-            d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
-        }
-        CopiaTextoMAPPlanoBemNivel(textos.TipoValor, TextoTipoValor(bem.Tipo >> 8));
-        CopiaTextoMAPPlanoBemNivel(textos.TipoBem, TextoTipoBem(bem.Tipo & 0xFF), 15);
-        CopiaTextoMAPPlanoBemNivel(textos.Vinculo, TextoVinculo(bem.Vinculo & 0xFF), 15);
-        const std::int32_t naturezaBem = Natureza(bem.Atributos) != 0 ? Natureza(bem.Atributos) : naturezaConta;
-        textos.Natureza[0] = naturezaBem == 2 ? 'D' : 'C';
-        const std::string descricao = TextoMAPPlanoBemNivel(bem.Descricao);
-        const std::string codigo = TextoMAPPlanoBemNivel(bem.CodBem);
-        if (bem.Especie != 0) {
-            CopiaTextoMAPPlanoBemNivel(textos.Descricao, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Descricao)) + " " + descricao, 349);
-            CopiaTextoMAPPlanoBemNivel(textos.Codigo, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Codigo)) + "-" + codigo, 83);
-        } else {
-            CopiaTextoMAPPlanoBemNivel(textos.Descricao, descricao, 349);
-            CopiaTextoMAPPlanoBemNivel(textos.Codigo, codigo, 83);
-        }
-    }
+    if (grupos.lGrupo500)
+        MontaTextosDaLinha(d, bem, naturezaConta, textos);
 
-    // 14. The record of the calculation month, whatever the layout uses.
-    encerramento.Comeca(LinhaPorEncerrar::kRegistroMes);
+    // The record of the calculation month, whatever the layout uses; the history.
+    pecas.registroMes.Toma();
     LeRegistroCalculoMes(bem);
+    pecas.historico.Toma();
+    if (!LeHistoricoDaLinha(bem))
+        return false;
 
-    // 15, 16. The history.
-    memorias.SetTexto(&AreaTrabalho::W14, "");
-    memorias.SetTexto(&AreaTrabalho::W12, "");
-    encerramento.Comeca(LinhaPorEncerrar::kHistorico);
-    if (bem.Historico != 0) {
-        hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(bem.Historico, &historico) : E_POINTER;
-        if (FAILED(hrUltimo))
-            return false;
-        const std::string linhas = TextoMAPPlanoBemNivel(bem.Complemento, 186);
-        char expandido[256]{};
-        ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
-        // The expansion is stored without its last character.
-        std::string texto = TextoMAPPlanoBemNivel(expandido);
-        if (!texto.empty())
-            texto.pop_back();
-        memorias.SetTexto(&AreaTrabalho::W14, texto.c_str());
-        CopiaTextoMAPPlanoBemNivel(bem.Complemento, texto);
-        char codigo[sizeof historico.TextoCurto + 1]{};
-        std::memcpy(codigo, historico.TextoCurto, sizeof historico.TextoCurto);
-        std::memcpy(memorias.Trabalho.W12, codigo, sizeof memorias.Trabalho.W12);
-    } else {
-        std::memset(bem.Complemento, 0, sizeof bem.Complemento);
-    }
-
-    // 17. The branch numbers shown: the code of the branch table's entry; a number without
-    // an entry stays as stored.
+    // The branch numbers shown: the code of the branch table's entry; a number without an
+    // entry stays as stored.
     const auto filiais = d.TabelaFiliais();
     const auto trocaFilial = [&](WORD& filial) {
         if (filial != 0 && filial <= filiais.size())
@@ -364,7 +389,8 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     trocaFilial(bem.Filial);
     trocaFilial(bem.SegundaFilial);
 
-    // 18. The extension record's text.
+    // The extension record's text.
+    ChaveBem extensao{};
     if (bem.IdPrincipal > 0) {
         hrUltimo = d.Bens() ? d.Bens()->LeChave(bem.IdPrincipal, &extensao) : E_POINTER;
         if (FAILED(hrUltimo))
@@ -372,24 +398,25 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
     }
     memorias.SetTexto(&AreaTrabalho::W1, TextoMAPPlanoBemNivel(extensao.CodBem).c_str());
 
-    // 19 to 26. The records into the variables.
+    // The records into the variables.
     if (grupos.lBem)
         memorias.SetBem(&bem);
     if (grupos.lPlanta)
         memorias.SetPlanta(&planta);
     if (grupos.lLocal) {
         memorias.SetLocal(&local);
+        RegRequerente requerente{};
         hrUltimo = d.ServidorRequerentes() ? d.ServidorRequerentes()->LeRequerente(local.IdRequerente, &requerente)
                                            : E_POINTER;
         if (FAILED(hrUltimo))
             Reporta(350, "Responsável não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
         memorias.SetRequerente(&requerente);
     }
-    memorias.SetConta(&contaContabil);
+    memorias.SetConta(&contas.contabil);
     if (grupos.lContaGerencial)
-        memorias.SetContaGerencial(&gerencial);
+        memorias.SetContaGerencial(&contas.gerencial);
     if (grupos.lEspecie) {
-        especie = {};
+        RegEspecie especie{};
         if (bem.Especie != 0) {
             d.Especie().LeEspecie(bem.Especie, &especie);
             d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
@@ -400,7 +427,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
         memorias.SetRegistro494(&textos);
     if (grupos.lFornecedor)
         memorias.SetFornecedor(&fornecedor);
-    encerramento.Conclui();
+    pecas.Conclui();
     return true;
 }
 
@@ -433,20 +460,20 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
     if (naturezaBem != naturezaConta)
         for (std::size_t i = 0; i < 13; ++i)
             if (i != 5)
-                linha[i] = OpostoMAPPlanoBemNivel(linha[i]);
+                linha[i] = moeda::Oposto(linha[i]);
 
     // 4.
-    linha[13] = SomaMAPPlanoBemNivel(linha[0], linha[2]);
-    linha[14] = SomaMAPPlanoBemNivel(linha[13], OpostoMAPPlanoBemNivel(linha[3]));
+    linha[13] = moeda::Soma(linha[0], linha[2]);
+    linha[14] = moeda::Soma(linha[13], moeda::Oposto(linha[3]));
 
     // 5, 6. The break group and the level node.
     NoNivel no{};
     for (std::size_t i = 0; i < 15; ++i)
         if (i != 5)
-            m_acumulador[i] = SomaMAPPlanoBemNivel(m_acumulador[i], linha[i]);
+            m_acumulador[i] = moeda::Soma(m_acumulador[i], linha[i]);
     for (std::size_t i = 0; i < 8; ++i) {
         const std::int64_t proprio = MoedaMAPPlanoBemNivel(&bem, 794 + 8 * i);
-        m_acumulador[15 + i] = SomaMAPPlanoBemNivel(m_acumulador[15 + i], proprio);
+        m_acumulador[15 + i] = moeda::Soma(m_acumulador[15 + i], proprio);
         no.Totais[14 + i] = proprio;
     }
     for (std::size_t i = 0; i < 5; ++i)
@@ -471,7 +498,7 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
             const std::int64_t credito = MoedaMAPPlanoBemNivel(registro, kCreditos[i]);
             linha[42 + i] = credito;
             no.Totais[38 + i] = credito;
-            m_acumulador[42 + i] = SomaMAPPlanoBemNivel(m_acumulador[42 + i], credito);
+            m_acumulador[42 + i] = moeda::Soma(m_acumulador[42 + i], credito);
         }
         if (m_interfaces.Grupos().lPisCofins)
             memorias.SetRegistro144(registro);

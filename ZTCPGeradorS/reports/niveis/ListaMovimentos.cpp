@@ -230,8 +230,8 @@ std::string CListaMovimentos::FormataDecimais(const std::string& digitos, int ca
 
 void CListaMovimentos::Fecha()
 {
-    if (ganchoFecha)
-        ganchoFecha(*this);
+    if (m_aoFechar)
+        m_aoFechar();
     for (qk::ArquivoC* arquivo : {&m_arqBaixasVendas, &m_arqTransfEntrada, &m_arqTransfSaida, &m_arqBens})
         arquivo->reset();
     if (m_cDonoBens == 's' && m_pBens) {

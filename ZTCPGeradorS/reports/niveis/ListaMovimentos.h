@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CListaMovimentos final {
 public:
@@ -61,6 +62,8 @@ public:
     // Closes and empties the open streams, releases the servers the lister owns and frees
     // the line buffer; may run any number of times.
     void Fecha();
+    // Told at the start of each Fecha of this lister (its owner's close, its destruction).
+    void AoFechar(std::function<void()> aviso) { m_aoFechar = std::move(aviso); }
 
     // ---- Fields, in the order of the design --------------------------------------------
     char m_sEmpresa[24]{};
@@ -86,6 +89,6 @@ public:
     WORD m_nPrimeiroMes = 0;
     WORD m_nUltimoMes = 0;
 
-    // Tests only: told of each Fecha.
-    static inline std::function<void(const CListaMovimentos&)> ganchoFecha;
+private:
+    std::function<void()> m_aoFechar;
 };

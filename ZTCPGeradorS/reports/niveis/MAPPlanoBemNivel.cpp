@@ -9,7 +9,6 @@
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
 #include "framework/TextoRelatorio.h"
-#include "platform/com/CreateServer.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/win/Bstr.h"
 
@@ -29,9 +28,25 @@ using planobem::kFonteMAPPlanoBemNivel;
 using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;
-using planobem::OpostoMAPPlanoBemNivel;
-using planobem::SomaMAPPlanoBemNivel;
 using planobem::TextoMAPPlanoBemNivel;
+using servidores::Servidor;
+
+// The data layer's servers, in the order the runs connect them; a run ends at the first that
+// fails. The transactions' summaries start between the two tables.
+constexpr CInterfaces::Conexao kConexoesMAPPlanoBemNivel[] = {
+    CInterfaces::Conexao::Historico,  CInterfaces::Conexao::PlanoContabil, CInterfaces::Conexao::PlanoGerencial,
+    CInterfaces::Conexao::Filial,     CInterfaces::Conexao::Permissoes,    CInterfaces::Conexao::Plantas,
+    CInterfaces::Conexao::Locais,     CInterfaces::Conexao::PlanoPatrimonial, CInterfaces::Conexao::Bens,
+    CInterfaces::Conexao::Especie,    CInterfaces::Conexao::Calculos,      CInterfaces::Conexao::Transacoes,
+};
+constexpr CInterfaces::Conexao kConexoesFinaisMAPPlanoBemNivel[] = {
+    CInterfaces::Conexao::Fornecedor, CInterfaces::Conexao::Requerentes, CInterfaces::Conexao::CarregaFiliais};
+
+// The report's own server: the properties server, created with the data layer's (not in the
+// grouped runs), opened before or after its read, released at the end of the run.
+constexpr servidores::Passo kCriacaoMAPPlanoBemNivel[] = {servidores::Cria(Servidor::Propriedades)};
+constexpr servidores::Passo kAberturaMAPPlanoBemNivel[] = {servidores::Abre(Servidor::Propriedades).Guarda()};
+constexpr servidores::Passo kLiberacaoMAPPlanoBemNivel[] = {servidores::Libera(Servidor::Propriedades)};
 
 }   // namespace
 
@@ -48,7 +63,7 @@ CMAPPlanoBemNivel::~CMAPPlanoBemNivel()
     m_txEspecial.Libera();
     m_pSpedPisCofins.reset();
     m_pListaMovimentos.reset();
-    m_pPropriedades.Release();
+    m_servidores.Executa(kLiberacaoMAPPlanoBemNivel);
 }
 
 // ---- The runs -------------------------------------------------------------------------------
@@ -86,8 +101,7 @@ void CMAPPlanoBemNivel::Reporta(std::int16_t numero, const char* texto, int linh
 
 bool CMAPPlanoBemNivel::ConectaPropriedades()
 {
-    m_pServerInfo = nullptr;
-    return SUCCEEDED(qk::com::CreateServer(CLSID_ServidorPropriedades, m_pPropriedades, m_pServerInfo));
+    return m_servidores.Executa(kCriacaoMAPPlanoBemNivel);
 }
 
 bool CMAPPlanoBemNivel::EspecieSelecionada(WORD codigo) const
@@ -200,16 +214,13 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
     d.SetDataCalculo(m_dataCalculo);
 
     // 1. The data layer's servers.
-    if (!d.ConectaHistorico() || !d.ConectaPlanoContabil() || !d.ConectaPlanoGerencial() || !d.ConectaFilial() ||
-        !d.ConectaPermissoes() || !d.ConectaPlantas() || !d.ConectaLocais() || !d.ConectaPlanoPatrimonial() ||
-        !d.ConectaBens() || !d.ConectaEspecie() || !d.ConectaCalculos() || !d.ConectaTransacoes())
+    if (!d.Conecta(kConexoesMAPPlanoBemNivel))
         return Preparo::Falhou;
     if (!agrupado && contabil && d.Transacoes())
         d.Transacoes()->PreparaResumos();
     // The grouped runs show the requesters of the locations too: they connect that server as
     // well, but have no use for the properties.
-    if (!d.ConectaFornecedor() || !d.ConectaRequerentes() || !d.CarregaFiliais() ||
-        (!agrupado && !ConectaPropriedades()))
+    if (!d.Conecta(kConexoesFinaisMAPPlanoBemNivel) || (!agrupado && !ConectaPropriedades()))
         return Preparo::Falhou;
 
     // 2. The positions are the data layer's selection.
@@ -249,16 +260,16 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
         return Preparo::Falhou;
 
     // 6. Properties (not in the grouped runs): the managerial run needs both calls.
-    const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
-    const qk::Bstr empresa(std::string_view(TextoMAPPlanoBemNivel(dialogo.sEmpresa)));
+    const servidores::Abertura abertura = servidores::AberturaDe(Contexto().rParametros);
+    IServidorPropriedades* propriedades = m_servidores.Propriedades();
     if (!agrupado && contabil) {
-        hrUltimo = m_pPropriedades->Abre(empresa, dialogo.hUsuario, dialogo.nSecao);
-        hrUltimo = m_pPropriedades->LePropriedades(&m_propriedades);
+        m_servidores.Executa(kAberturaMAPPlanoBemNivel, abertura);
+        hrUltimo = propriedades->LePropriedades(&m_propriedades);
     } else if (!agrupado) {
-        hrUltimo = m_pPropriedades->LePropriedades(&m_propriedades);
+        hrUltimo = propriedades->LePropriedades(&m_propriedades);
         if (FAILED(hrUltimo))
             return Preparo::Falhou;
-        hrUltimo = m_pPropriedades->Abre(empresa, dialogo.hUsuario, dialogo.nSecao);
+        m_servidores.Executa(kAberturaMAPPlanoBemNivel, abertura);
         if (FAILED(hrUltimo))
             return Preparo::Falhou;
     }
@@ -282,7 +293,7 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
 
     // 8. Special rates: the rates object holds its servers for the run and lets them go at
     // its end. The grouped runs go on without them.
-    if (!m_txEspecial.Inicializa(std::string(TextoMAPPlanoBemNivel(dialogo.sEmpresa)), dialogo.hUsuario, dialogo.nSecao) && !agrupado)
+    if (!m_txEspecial.Inicializa(abertura.empresa, abertura.usuario, abertura.secao) && !agrupado)
         return Preparo::Falhou;
 
     // 9. The layout: variable 2130, the values, the PIS/COFINS credit bands (the grouped runs
@@ -350,7 +361,7 @@ bool CMAPPlanoBemNivel::TerminaExecucao(bool faixa7, bool agrupado)
     m_valoresCalculados.clear();
     m_impressao.ImprimeFaixa(FAIXA_FIM, true, false, false, 0);
     m_impressao.Finaliza();
-    m_pPropriedades.Release();
+    m_servidores.Executa(kLiberacaoMAPPlanoBemNivel);
     return true;
 }
 
@@ -396,7 +407,7 @@ DWORD CMAPPlanoBemNivel::CarregaBensDaConta(BYTE tipo, std::int32_t indice)
             DWORD mantidos = 0;
             for (DWORD i = 0; i < n; ++i) {
                 const RegValoresCalculados& v = m_valoresCalculados[i];
-                const std::int64_t soma = SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&v, 10), MoedaMAPPlanoBemNivel(&v, 50));
+                const std::int64_t soma = moeda::Soma(MoedaMAPPlanoBemNivel(&v, 10), MoedaMAPPlanoBemNivel(&v, 50));
                 if (soma > 0 && soma == MoedaMAPPlanoBemNivel(&v, 58)) {
                     m_valoresCalculados[mantidos] = v;
                     m_idsBens[mantidos] = m_idsBens[i];
@@ -499,6 +510,155 @@ constexpr TextoTransferenciaMAPPlanoBemNivel kTransferenciasMAPPlanoBemNivel[] =
 
 }   // namespace
 
+const char* CMAPPlanoBemNivel::TextoTransferencia(const RegBem& bem, const RegTransacao& t, const char* texto)
+{
+    CInterfaces& d = m_interfaces;
+    CMemorias& memorias = Memorias();
+    // Each buffer is cleared before its read: a failed read shows an empty record.
+    // The asset-chart account of a side, then its accounting account.
+    const auto contaDoLado = [&](DWORD id, std::int16_t erro, const char* mensagem) {
+        RegContaPatrimonial patrimonial{};
+        hrUltimo = d.PlanoPatrimonial() ? d.PlanoPatrimonial()->LeConta(id, &patrimonial) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(erro, mensagem, __LINE__);
+        RegContaPlano conta{};
+        hrUltimo = d.PlanoContabil() ? d.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)
+                                     : E_POINTER;
+        return conta;
+    };
+    const RegContaPlano origem = contaDoLado(
+        t.ContaPatrimonialOrigem, 315,
+        "Transação - Conta da Adm Plano Patrimonial não encontrado ! ->CodBem: %s Adicao: %u .");
+    memorias.SetContaOrigem(&origem);
+    const RegContaPlano destino = contaDoLado(
+        t.ContaPatrimonialDestino, 316,
+        "Transação - Conta Destino Adm Plano Patrimonial não encontrado ! ->CodBem: %s Adicao: %u .");
+    // The destination's accounting account reports under 315 again.
+    if (FAILED(hrUltimo))
+        Reporta(315, "Conta do Plano QK não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
+    memorias.SetContaDestino(&destino);
+    const auto gerencial = [&](DWORD id, std::int16_t erro, const char* mensagem) {
+        RegContaPlano conta{};
+        hrUltimo = d.PlanoGerencial() ? d.PlanoGerencial()->LeConta(id, &conta) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(erro, mensagem, __LINE__);
+        return conta;
+    };
+    const RegContaPlano gerencialOrigem = gerencial(
+        t.ContaGerencialOrigem, 318, "Transação - Gerencial não encontrado ! ->CodBem: %s Adicao: %u .");
+    memorias.SetGerencialOrigem(&gerencialOrigem);
+    const RegContaPlano gerencialDestino = gerencial(
+        t.ContaGerencialDestino, 319, "Transação - Gerencial Destino não encontrado ! ->CodBem: %s Adicao: %u .");
+    memorias.SetGerencialDestino(&gerencialDestino);
+    const auto planta = [&](WORD numero, std::int16_t erro, const char* mensagem) {
+        ItemPlantaLocal item{};
+        hrUltimo = d.Plantas() ? d.Plantas()->LePlanta(numero, &item) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(erro, mensagem, __LINE__);
+        return item;
+    };
+    const ItemPlantaLocal plantaOrigem =
+        planta(t.PlantaOrigem, 320, "Transação -Planta não encontrado ! ->CodBem: %s Adicao: %u .");
+    memorias.SetPlantaOrigem(&plantaOrigem);
+    const ItemPlantaLocal plantaDestino =
+        planta(t.PlantaDestino, 321, "Transação - Planta Destino não encontrado ! ->CodBem: %s Adicao: %u .");
+    memorias.SetPlantaDestino(&plantaDestino);
+    const auto local = [&](WORD numero, std::int16_t erro, const char* mensagem) {
+        ItemPlantaLocal item{};
+        hrUltimo = d.Locais() ? d.Locais()->LeLocal(numero, &item) : E_POINTER;
+        if (FAILED(hrUltimo))
+            Reporta(erro, mensagem, __LINE__);
+        return item;
+    };
+    const ItemPlantaLocal localOrigem =
+        local(t.LocalOrigem, 322, "Transação - Local não encontrado ! ->CodBem: %s Adicao: %u .");
+    memorias.SetLocalOrigem(&localOrigem);
+    const ItemPlantaLocal localDestino =
+        local(t.LocalDestino, 323, "Transação - Local Destino não encontrado ! ->CodBem: %s Adicao: %u .");
+    memorias.SetLocalDestino(&localDestino);
+
+    // A plant or branch transfer says "Entrada" when the asset's plant or branch is
+    // the destination, as the other kinds do.
+    const bool entradas[] = {
+        bem.ContaGerencial == t.ContaGerencialDestino, bem.ContaPatrimonial == t.ContaPatrimonialDestino,
+        bem.Local == t.LocalDestino, bem.Planta == t.PlantaDestino, bem.Filial == t.FilialDestino};
+    for (std::size_t j = 0; j < std::size(kTransferenciasMAPPlanoBemNivel); ++j)
+        if (t.Atributos & kTransferenciasMAPPlanoBemNivel[j].bit) {
+            texto = entradas[j] ? kTransferenciasMAPPlanoBemNivel[j].entrada : kTransferenciasMAPPlanoBemNivel[j].saida;
+            break;
+        }
+    return texto;
+}
+
+void CMAPPlanoBemNivel::SomaTransacao(RegTransacao& t, unsigned tipo, std::int32_t sinal, DWORD idContaListada)
+{
+    CMemorias& memorias = Memorias();
+    // Amounts: +404 takes +420 before the two computed ones.
+    const std::int64_t a404 = moeda::Soma(MoedaMAPPlanoBemNivel(&t, 404), MoedaMAPPlanoBemNivel(&t, 420));
+    GravaMoedaMAPPlanoBemNivel(&t, 404, a404);
+    const std::int64_t base = moeda::Soma(MoedaMAPPlanoBemNivel(&t, 324), MoedaMAPPlanoBemNivel(&t, 364));
+    std::int64_t v1535 = base;
+    std::int64_t v1536 = moeda::Soma(base, moeda::Oposto(a404));
+    const auto assina = [sinal](std::int64_t v) { return moeda::ComSinal(v, sinal); };
+    v1535 = assina(v1535);
+    v1536 = assina(v1536);
+    for (const std::size_t posicao : kMontantesTransacao)
+        GravaMoedaMAPPlanoBemNivel(&t, posicao, assina(MoedaMAPPlanoBemNivel(&t, posicao)));
+    memorias.cyValoresTransacao[4].int64 = v1535;
+    memorias.cyValoresTransacao[5].int64 = v1536;
+
+    // Totals: sales, write-offs and transfers by the listed account's side.
+    int indice = -1;
+    switch (tipo) {
+    case 7: indice = 0; break;
+    case 8: indice = 1; break;
+    case 5: indice = 2; break;
+    case 6: indice = 3; break;
+    case 11: {
+        const DWORD origem = Contabil() ? t.ContaPatrimonialOrigem : t.ContaGerencialOrigem;
+        indice = origem == idContaListada ? 4 : 5;
+        break;
+    }
+    default: break;
+    }
+    if (indice >= 0) {
+        m_temMovimento[static_cast<std::size_t>(indice)] = 1;
+        RegTransacao& total = m_totaisMovimento[static_cast<std::size_t>(indice)];
+        for (const std::size_t posicao : kMontantesTransacao)
+            GravaMoedaMAPPlanoBemNivel(&total, posicao, moeda::Soma(MoedaMAPPlanoBemNivel(&total, posicao), MoedaMAPPlanoBemNivel(&t, posicao)));
+    }
+}
+
+void CMAPPlanoBemNivel::HistoricoDaTransacao(RegTransacao& t)
+{
+    CInterfaces& d = m_interfaces;
+    CMemorias& memorias = Memorias();
+    // History: the expanded template and its code, and the branches shown.
+    memorias.SetTexto(&AreaTrabalho::W15, "");
+    if (t.Historico != 0) {
+        RegHistorico historico{};
+        hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(t.Historico, &historico) : E_POINTER;
+        const std::string linhas = TextoMAPPlanoBemNivel(t.Complemento, 186);
+        char expandido[256]{};
+        ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido);
+        memorias.SetTexto(&AreaTrabalho::W15, expandido);
+        std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
+        const auto filial = [&](WORD& numero, std::int16_t erro, const char* mensagem) {
+            RegEmpresa empresa{};
+            hrUltimo = d.Filial() ? d.Filial()->LeEmpresa(numero, &empresa, 1) : E_POINTER;
+            if (FAILED(hrUltimo)) {
+                Reporta(erro, mensagem, __LINE__);
+                return;   // the number stays as stored
+            }
+            numero = empresa.CodigoFilial;
+        };
+        filial(t.FilialOrigem, 324, "Transação - Filial não encontrado ! ->CodBem: %s Adicao: %u .");
+        filial(t.FilialDestino, 325, "Transação - Filial Destino não encontrado ! ->CodBem: %s Adicao: %u .");
+    } else {
+        memorias.SetTexto(&AreaTrabalho::W15, TextoMAPPlanoBemNivel(t.Complemento).c_str());
+    }
+}
+
 void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD idContaListada, DWORD /*idContaBem*/)
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
@@ -511,7 +671,6 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
     if (quantidade == 0 || !resumos)
         return;
 
-    CInterfaces& d = m_interfaces;
     CMemorias& memorias = Memorias();
     for (DWORD i = 0; i < quantidade; ++i) {
         RegTransacao t{};
@@ -536,142 +695,12 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
         if (!texto)
             continue;
 
-        if (tipo == 11) {
-            // Each buffer is cleared before its read: a failed read shows an empty record.
-            // The asset-chart account of a side, then its accounting account.
-            const auto contaDoLado = [&](DWORD id, std::int16_t erro, const char* mensagem) {
-                RegContaPatrimonial patrimonial{};
-                hrUltimo = d.PlanoPatrimonial() ? d.PlanoPatrimonial()->LeConta(id, &patrimonial) : E_POINTER;
-                if (FAILED(hrUltimo))
-                    Reporta(erro, mensagem, __LINE__);
-                RegContaPlano conta{};
-                hrUltimo = d.PlanoContabil() ? d.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)
-                                             : E_POINTER;
-                return conta;
-            };
-            const RegContaPlano origem = contaDoLado(
-                t.ContaPatrimonialOrigem, 315,
-                "Transação - Conta da Adm Plano Patrimonial não encontrado ! ->CodBem: %s Adicao: %u .");
-            memorias.SetContaOrigem(&origem);
-            const RegContaPlano destino = contaDoLado(
-                t.ContaPatrimonialDestino, 316,
-                "Transação - Conta Destino Adm Plano Patrimonial não encontrado ! ->CodBem: %s Adicao: %u .");
-            // The destination's accounting account reports under 315 again.
-            if (FAILED(hrUltimo))
-                Reporta(315, "Conta do Plano QK não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
-            memorias.SetContaDestino(&destino);
-            const auto gerencial = [&](DWORD id, std::int16_t erro, const char* mensagem) {
-                RegContaPlano conta{};
-                hrUltimo = d.PlanoGerencial() ? d.PlanoGerencial()->LeConta(id, &conta) : E_POINTER;
-                if (FAILED(hrUltimo))
-                    Reporta(erro, mensagem, __LINE__);
-                return conta;
-            };
-            const RegContaPlano gerencialOrigem = gerencial(
-                t.ContaGerencialOrigem, 318, "Transação - Gerencial não encontrado ! ->CodBem: %s Adicao: %u .");
-            memorias.SetGerencialOrigem(&gerencialOrigem);
-            const RegContaPlano gerencialDestino = gerencial(
-                t.ContaGerencialDestino, 319, "Transação - Gerencial Destino não encontrado ! ->CodBem: %s Adicao: %u .");
-            memorias.SetGerencialDestino(&gerencialDestino);
-            const auto planta = [&](WORD numero, std::int16_t erro, const char* mensagem) {
-                ItemPlantaLocal item{};
-                hrUltimo = d.Plantas() ? d.Plantas()->LePlanta(numero, &item) : E_POINTER;
-                if (FAILED(hrUltimo))
-                    Reporta(erro, mensagem, __LINE__);
-                return item;
-            };
-            const ItemPlantaLocal plantaOrigem =
-                planta(t.PlantaOrigem, 320, "Transação -Planta não encontrado ! ->CodBem: %s Adicao: %u .");
-            memorias.SetPlantaOrigem(&plantaOrigem);
-            const ItemPlantaLocal plantaDestino =
-                planta(t.PlantaDestino, 321, "Transação - Planta Destino não encontrado ! ->CodBem: %s Adicao: %u .");
-            memorias.SetPlantaDestino(&plantaDestino);
-            const auto local = [&](WORD numero, std::int16_t erro, const char* mensagem) {
-                ItemPlantaLocal item{};
-                hrUltimo = d.Locais() ? d.Locais()->LeLocal(numero, &item) : E_POINTER;
-                if (FAILED(hrUltimo))
-                    Reporta(erro, mensagem, __LINE__);
-                return item;
-            };
-            const ItemPlantaLocal localOrigem =
-                local(t.LocalOrigem, 322, "Transação - Local não encontrado ! ->CodBem: %s Adicao: %u .");
-            memorias.SetLocalOrigem(&localOrigem);
-            const ItemPlantaLocal localDestino =
-                local(t.LocalDestino, 323, "Transação - Local Destino não encontrado ! ->CodBem: %s Adicao: %u .");
-            memorias.SetLocalDestino(&localDestino);
-
-            // A plant or branch transfer says "Entrada" when the asset's plant or branch is
-            // the destination, as the other kinds do.
-            const bool entradas[] = {
-                bem.ContaGerencial == t.ContaGerencialDestino, bem.ContaPatrimonial == t.ContaPatrimonialDestino,
-                bem.Local == t.LocalDestino, bem.Planta == t.PlantaDestino, bem.Filial == t.FilialDestino};
-            for (std::size_t j = 0; j < std::size(kTransferenciasMAPPlanoBemNivel); ++j)
-                if (t.Atributos & kTransferenciasMAPPlanoBemNivel[j].bit) {
-                    texto = entradas[j] ? kTransferenciasMAPPlanoBemNivel[j].entrada : kTransferenciasMAPPlanoBemNivel[j].saida;
-                    break;
-                }
-        }
+        if (tipo == 11)
+            texto = TextoTransferencia(bem, t, texto);
         memorias.SetTexto(&AreaTrabalho::W3, texto);
 
-        // Amounts: +404 takes +420 before the two computed ones.
-        const std::int64_t a404 = SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&t, 404), MoedaMAPPlanoBemNivel(&t, 420));
-        GravaMoedaMAPPlanoBemNivel(&t, 404, a404);
-        const std::int64_t base = SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&t, 324), MoedaMAPPlanoBemNivel(&t, 364));
-        std::int64_t v1535 = base;
-        std::int64_t v1536 = SomaMAPPlanoBemNivel(base, OpostoMAPPlanoBemNivel(a404));
-        const auto assina = [sinal](std::int64_t v) { return sinal < 0 ? OpostoMAPPlanoBemNivel(v) : v; };
-        v1535 = assina(v1535);
-        v1536 = assina(v1536);
-        for (const std::size_t posicao : kMontantesTransacao)
-            GravaMoedaMAPPlanoBemNivel(&t, posicao, assina(MoedaMAPPlanoBemNivel(&t, posicao)));
-        memorias.cyValoresTransacao[4].int64 = v1535;
-        memorias.cyValoresTransacao[5].int64 = v1536;
-
-        // Totals: sales, write-offs and transfers by the listed account's side.
-        int indice = -1;
-        switch (tipo) {
-        case 7: indice = 0; break;
-        case 8: indice = 1; break;
-        case 5: indice = 2; break;
-        case 6: indice = 3; break;
-        case 11: {
-            const DWORD origem = Contabil() ? t.ContaPatrimonialOrigem : t.ContaGerencialOrigem;
-            indice = origem == idContaListada ? 4 : 5;
-            break;
-        }
-        default: break;
-        }
-        if (indice >= 0) {
-            m_temMovimento[static_cast<std::size_t>(indice)] = 1;
-            RegTransacao& total = m_totaisMovimento[static_cast<std::size_t>(indice)];
-            for (const std::size_t posicao : kMontantesTransacao)
-                GravaMoedaMAPPlanoBemNivel(&total, posicao, SomaMAPPlanoBemNivel(MoedaMAPPlanoBemNivel(&total, posicao), MoedaMAPPlanoBemNivel(&t, posicao)));
-        }
-
-        // History: the expanded template and its code, and the branches shown.
-        memorias.SetTexto(&AreaTrabalho::W15, "");
-        if (t.Historico != 0) {
-            RegHistorico historico{};
-            hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(t.Historico, &historico) : E_POINTER;
-            const std::string linhas = TextoMAPPlanoBemNivel(t.Complemento, 186);
-            char expandido[256]{};
-            ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido);
-            memorias.SetTexto(&AreaTrabalho::W15, expandido);
-            std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
-            const auto filial = [&](WORD& numero, std::int16_t erro, const char* mensagem) {
-                RegEmpresa empresa{};
-                hrUltimo = d.Filial() ? d.Filial()->LeEmpresa(numero, &empresa, 1) : E_POINTER;
-                if (FAILED(hrUltimo)) {
-                    Reporta(erro, mensagem, __LINE__);
-                    return;   // the number stays as stored
-                }
-                numero = empresa.CodigoFilial;
-            };
-            filial(t.FilialOrigem, 324, "Transação - Filial não encontrado ! ->CodBem: %s Adicao: %u .");
-            filial(t.FilialDestino, 325, "Transação - Filial Destino não encontrado ! ->CodBem: %s Adicao: %u .");
-        } else {
-            memorias.SetTexto(&AreaTrabalho::W15, TextoMAPPlanoBemNivel(t.Complemento).c_str());
-        }
+        SomaTransacao(t, tipo, sinal, idContaListada);
+        HistoricoDaTransacao(t);
 
         memorias.SetTransacao(&t);
         m_impressao.ImprimeFaixa(3, true, false, false, 0);
@@ -884,7 +913,7 @@ std::int32_t CMAPPlanoBemNivel::ListaPisCofins()
     // closing its output.
     if (!feito || codigo != 0) {
         m_impressao.Finaliza();
-        m_pPropriedades.Release();
+        m_servidores.Executa(kLiberacaoMAPPlanoBemNivel);
         nErroRelatorio = static_cast<std::int16_t>(codigo != 0 ? codigo : 1);
         CMemorias& memorias = Memorias();
         std::snprintf(memorias.sMsgErro, sizeof memorias.sMsgErro, "Erro %u na listagem de créditos de PIS/COFINS.",
@@ -892,6 +921,104 @@ std::int32_t CMAPPlanoBemNivel::ListaPisCofins()
         return 0;
     }
     return TerminaExecucao(!Contabil()) ? 1 : 0;
+}
+
+bool CMAPPlanoBemNivel::ChavesDoPrimeiroBem(ChavesQuebra& chaves)
+{
+    // The keys of the first asset filed under the account, so that no break fires before it.
+    RegBem primeiro{};
+    DWORD idPrimeiro = 0;
+    std::memcpy(&idPrimeiro, &m_registrosLista.front(), sizeof idPrimeiro);
+    if (Contabil()) {
+        hrUltimo = m_interfaces.Bens()->LeBemPorPosicao(idPrimeiro, &primeiro);
+        if (FAILED(hrUltimo))
+            return false;
+    } else {
+        m_pCargaBens->VerificaCiap(m_registrosLista.front(), &primeiro);
+    }
+    chaves = {primeiro.Especie, primeiro.Filial, DiaParaCompetencia(&primeiro.DataAquisicao), primeiro.Local};
+    return true;
+}
+
+bool CMAPPlanoBemNivel::LeFilialDoBem(const RegBem& bem, RegEmpresa& empresa, std::string& nomeFilial)
+{
+    empresa = {};
+    hrUltimo = m_interfaces.Filial()->LeEmpresa(bem.Filial, &empresa, 1);
+    if (FAILED(hrUltimo)) {
+        if (Contabil()) {
+            Reporta(300, "Filial não cadastradas ! ->CodBem: %s Adicao: %u .", __LINE__);
+        } else {
+            Reporta(351, "Filial não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
+            return false;
+        }
+    }
+    Memorias().SetEmpresa(&empresa);
+    qk::Bstr nome;
+    hrUltimo = m_interfaces.Filial()->LeTextoFilial(bem.Filial, &nome, 1);
+    if (FAILED(hrUltimo)) {
+        if (Contabil()) {
+            Reporta(301, "Erro ao buscar o Nome da Filial ! ->CodBem: %s Adicao: %u .", __LINE__);
+        } else {
+            Reporta(352, "Erro ao buscar nome da Filial não encontrado ! ->CodBem: %s Adicao: %u .",
+                    __LINE__);
+            return false;
+        }
+    }
+    nomeFilial = nome.ToLatin1();
+    return true;
+}
+
+void CMAPPlanoBemNivel::AbreNiveisDaConta(const RegBem& bem, std::int32_t indice)
+{
+    if (Contabil()) {
+        RegContaPatrimonial listada{};
+        hrUltimo = m_interfaces.PlanoPatrimonial()->LeConta(m_idContaAtual, &listada);
+        if (FAILED(hrUltimo))
+            Reporta(304, kTextoContaPatrimonial, __LINE__);
+        EmpilhaContaContabil(indice, listada.Taxa1);
+    } else {
+        // 16021 is the server's "found" too; a missing parallel record does not
+        // end the managerial run.
+        hrUltimo = m_interfaces.PlanoGerencial()->LeContaParalela(bem.ContaGerencial, &m_paralelaGerencial);
+        if (hrUltimo != S_OK && hrUltimo != 16021)
+            Reporta(366, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .",
+                    __LINE__);
+        Memorias().SetDescricaoParalelaGerencial(&m_paralelaGerencial);
+        EmpilhaContaGerencial(indice);
+    }
+}
+
+bool CMAPPlanoBemNivel::QuebraDoBem(ChavesQuebra& chaves, const RegBem& bem)
+{
+    WORD* held = nullptr;
+    WORD atual = 0;
+    switch (m_parametros.ordem_quebra) {
+    case QUEBRA_ESPECIE: held = &chaves.especie, atual = bem.Especie; break;
+    case QUEBRA_FILIAL: held = &chaves.filial, atual = bem.Filial; break;
+    case QUEBRA_MES: held = &chaves.mes, atual = DiaParaCompetencia(&bem.DataAquisicao); break;
+    case QUEBRA_LOCAL: held = &chaves.local, atual = bem.Local; break;
+    default: break;
+    }
+    if (held && *held != atual) {
+        if (!ImprimeQuebra(chaves, false))
+            return false;
+        *held = atual;
+    }
+    return true;
+}
+
+bool CMAPPlanoBemNivel::FechaConta(const ChavesQuebra& chaves, bool impressa, bool ultima)
+{
+    // End of the account: movement totals, the closing break, the level total.
+    ImprimeMovimentos();
+    if (!ImprimeQuebra(chaves, true))
+        return false;
+    if (impressa) {
+        m_filaNiveis.ImprimeTotais(m_impressao, Contexto(), FAIXA_TOTAL_NIVEL, 1);
+        if (m_opcoes[0] == 0 && !ultima)
+            m_impressao.NovaPagina(false, 0);
+    }
+    return true;
 }
 
 std::int32_t CMAPPlanoBemNivel::ImprimeLista()
@@ -909,7 +1036,6 @@ std::int32_t CMAPPlanoBemNivel::ImprimeLista()
     const BYTE tipoChave = contabil ? 1 : 3;
     const WORD mesCalculo = p.DT_CALCULO;
     const WORD fimCalculo = DiaDoMesEmDma(31, &mesCalculo);
-    const WORD quebra = p.ordem_quebra;
     std::int32_t marcaTransferencia = 999;
     RegEmpresa empresa{};
     empresa.CodigoFilial = 9999;
@@ -922,20 +1048,9 @@ std::int32_t CMAPPlanoBemNivel::ImprimeLista()
         if (n == 0)
             continue;
 
-        // 3. The keys of the first asset filed under the account, so that no break fires
-        // before it.
-        RegBem primeiro{};
-        DWORD idPrimeiro = 0;
-        std::memcpy(&idPrimeiro, &m_registrosLista.front(), sizeof idPrimeiro);
-        if (contabil) {
-            hrUltimo = d.Bens()->LeBemPorPosicao(idPrimeiro, &primeiro);
-            if (FAILED(hrUltimo))
-                return 0;
-        } else {
-            m_pCargaBens->VerificaCiap(m_registrosLista.front(), &primeiro);
-        }
-        ChavesQuebra chaves{primeiro.Especie, primeiro.Filial, DiaParaCompetencia(&primeiro.DataAquisicao),
-                            primeiro.Local};
+        ChavesQuebra chaves{};
+        if (!ChavesDoPrimeiroBem(chaves))
+            return 0;
 
         RegContaPatrimonial conta{};
         bool contaLida = false;
@@ -991,31 +1106,8 @@ std::int32_t CMAPPlanoBemNivel::ImprimeLista()
             if (!contabil && m_nPosicoesEspecies != 0 && !EspecieSelecionada(bem.Especie))
                 continue;
             // 8. The branch.
-            if (contabil || bem.Filial != empresa.CodigoFilial) {
-                empresa = {};
-                hrUltimo = d.Filial()->LeEmpresa(bem.Filial, &empresa, 1);
-                if (FAILED(hrUltimo)) {
-                    if (contabil) {
-                        Reporta(300, "Filial não cadastradas ! ->CodBem: %s Adicao: %u .", __LINE__);
-                    } else {
-                        Reporta(351, "Filial não encontrado ! ->CodBem: %s Adicao: %u .", __LINE__);
-                        return 0;
-                    }
-                }
-                memorias.SetEmpresa(&empresa);
-                qk::Bstr nome;
-                hrUltimo = d.Filial()->LeTextoFilial(bem.Filial, &nome, 1);
-                if (FAILED(hrUltimo)) {
-                    if (contabil) {
-                        Reporta(301, "Erro ao buscar o Nome da Filial ! ->CodBem: %s Adicao: %u .", __LINE__);
-                    } else {
-                        Reporta(352, "Erro ao buscar nome da Filial não encontrado ! ->CodBem: %s Adicao: %u .",
-                                __LINE__);
-                        return 0;
-                    }
-                }
-                nomeFilial = nome.ToLatin1();
-            }
+            if ((contabil || bem.Filial != empresa.CodigoFilial) && !LeFilialDoBem(bem, empresa, nomeFilial))
+                return 0;
             memorias.SetTextoFilial(nomeFilial.c_str());
             // 9. The account.
             const auto leConta = [&](DWORD id, std::int16_t erro) {
@@ -1051,38 +1143,11 @@ std::int32_t CMAPPlanoBemNivel::ImprimeLista()
             // 12. The first asset listed opens the account's levels.
             if (!impressa) {
                 impressa = true;
-                if (contabil) {
-                    RegContaPatrimonial listada{};
-                    hrUltimo = d.PlanoPatrimonial()->LeConta(m_idContaAtual, &listada);
-                    if (FAILED(hrUltimo))
-                        Reporta(304, kTextoContaPatrimonial, __LINE__);
-                    EmpilhaContaContabil(indice, listada.Taxa1);
-                } else {
-                    // 16021 is the server's "found" too; a missing parallel record does not
-                    // end the managerial run.
-                    hrUltimo = d.PlanoGerencial()->LeContaParalela(bem.ContaGerencial, &m_paralelaGerencial);
-                    if (hrUltimo != S_OK && hrUltimo != 16021)
-                        Reporta(366, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .",
-                                __LINE__);
-                    memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
-                    EmpilhaContaGerencial(indice);
-                }
+                AbreNiveisDaConta(bem, indice);
             }
             // 13. The break of the chosen kind.
-            WORD* held = nullptr;
-            WORD atual = 0;
-            switch (quebra) {
-            case QUEBRA_ESPECIE: held = &chaves.especie, atual = bem.Especie; break;
-            case QUEBRA_FILIAL: held = &chaves.filial, atual = bem.Filial; break;
-            case QUEBRA_MES: held = &chaves.mes, atual = DiaParaCompetencia(&bem.DataAquisicao); break;
-            case QUEBRA_LOCAL: held = &chaves.local, atual = bem.Local; break;
-            default: break;
-            }
-            if (held && *held != atual) {
-                if (!ImprimeQuebra(chaves, false))
-                    return 0;
-                *held = atual;
-            }
+            if (!QuebraDoBem(chaves, bem))
+                return 0;
             // 14.
             MontaLinhaBem(bem);
             // 15. The account again, and both natures.
@@ -1099,15 +1164,8 @@ std::int32_t CMAPPlanoBemNivel::ImprimeLista()
             }
         }
 
-        // End of the account: movement totals, the closing break, the level total.
-        ImprimeMovimentos();
-        if (!ImprimeQuebra(chaves, true))
+        if (!FechaConta(chaves, impressa, k + 1 == tabela.size()))
             return 0;
-        if (impressa) {
-            m_filaNiveis.ImprimeTotais(m_impressao, Contexto(), FAIXA_TOTAL_NIVEL, 1);
-            if (m_opcoes[0] == 0 && k + 1 != tabela.size())
-                m_impressao.NovaPagina(false, 0);
-        }
     }
     return TerminaExecucao(true) ? 1 : 0;
 }

@@ -20,12 +20,14 @@
 
 #include "ZTCPGeradorS/reports/niveis/CPSpedPisCofins.h"
 #include "ZTCPGeradorS/data/CargaBens.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/data/TrataTxEspecial.h"
 #include "ZTCPGeradorS/print/FilaNiveis.h"
 #include "ZTCPGeradorS/print/Formula.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "ZTCPGeradorS/reports/FaixasNiveis.h"
 #include "ZTCPGeradorS/reports/niveis/ListaMovimentos.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/RegistrosConta.h"
@@ -35,10 +37,30 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
-class CMAPPlanoBemNivel {
+// The inputs of the chart-level listing: the dispatcher fills them after construction and
+// before the run.
+struct EntradaPlanoBemNivel {
+    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
+    RegPesquisaBens m_pesquisa{};
+    FlagsLinhaA m_flagsA{};
+    std::uint8_t m_reldat = 0;
+    std::uint8_t m_bemtra = 0;
+    std::uint32_t m_responsavel = 0;                     // RESPONSAVEL
+    std::uint16_t m_dataCalculo = 0;                     // DT_CALCULO as sent
+    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
+    std::uint32_t m_nPosicoesEspecies = 0;
+    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
+    // By pointer: the account positions (mode 1) or the managerial positions (mode 2).
+    const _RegPosicao* m_pPosicoes = nullptr;
+    std::uint32_t m_nPosicoes = 0;
+    std::int32_t m_modo = 0;
+};
+
+class CMAPPlanoBemNivel : public FaixasNiveis, public EntradaPlanoBemNivel {
 public:
     // The chart a run lists.
     static constexpr std::int32_t MODO_CONTABIL = 1;
@@ -51,12 +73,7 @@ public:
     // Money fields of the values record (SetRegistro576), numbered 1 to 72.
     static constexpr std::size_t CAMPOS_VALORES = 72;
 
-    // Bands.
-    static constexpr std::int32_t FAIXA_CABECALHO = 1;
-    static constexpr std::int32_t FAIXA_BEM = 2;
-    static constexpr std::int32_t FAIXA_TOTAL_NIVEL = 5;
-    static constexpr std::int32_t FAIXA_FIM_LISTA = 7;
-    static constexpr std::int32_t FAIXA_FIM = 99;
+    // Bands besides the shared ones: the PIS/COFINS credit listing's.
     static constexpr std::int32_t FAIXA_PIS_COFINS_1 = 89;
     static constexpr std::int32_t FAIXA_PIS_COFINS_2 = 91;
 
@@ -67,6 +84,16 @@ public:
     virtual ~CMAPPlanoBemNivel();
     CMAPPlanoBemNivel(const CMAPPlanoBemNivel&) = delete;
     CMAPPlanoBemNivel& operator=(const CMAPPlanoBemNivel&) = delete;
+
+    // The request's context into the print engine and the data layer.
+    void DefineContexto(const DEF_CONTEXTO_RELATORIO& contexto)
+    {
+        m_impressao.SetContexto(contexto);
+        m_interfaces.SetContexto(contexto);
+    }
+    // The context the print engine and the data layer hold.
+    const DEF_CONTEXTO_RELATORIO& ContextoImpressao() const { return m_impressao.Contexto(); }
+    const DEF_CONTEXTO_RELATORIO& ContextoDados() const { return m_interfaces.Contexto(); }
 
     // Each run: non-zero when printed.
     std::int32_t ImprimeContabil();
@@ -159,6 +186,15 @@ public:
     // cannot be read is reported as `erroLocal` and the line prints with empty texts.
     void ImprimeTotalQuebra(WORD tipo, const ChaveBem& extensao, std::int16_t erroLocal);
 
+    // Does the layout print a variable of 1070 to 1099? The values, the fully-depreciated
+    // filter and the sums follow the layout itself (the data layer's flag of that range is
+    // on from its construction).
+    bool UsaValores() const { return m_usaValores; }
+
+private:
+    // The tests' accessor of the run state.
+    friend class EstadoTestePlanoBemNivel;
+
     // State of the grouped listing.
     ChavesQuebra m_chavesGuardadas{};      // the break group whose total the accumulator collects
     ChavesQuebra m_chavesNovas{};          // the group being printed
@@ -169,27 +205,10 @@ public:
     // ---- Members, built in this order ----
     CImpressao m_impressao;        // its context is the first copy
     CInterfaces m_interfaces;      // the second
-    qk::com::ComPtr<IServidorPropriedades> m_pPropriedades;
-    COSERVERINFO* m_pServerInfo = nullptr;   // always none: the COM default
+    CConjuntoServidores m_servidores;   // the properties server (the rest is the data layer's)
     CFilaNiveis m_filaNiveis;
     CTrataTxEspecial m_txEspecial;
     CFormula m_formula;            // built and destroyed with the report; the runs do not use it
-
-    // Input fields.
-    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
-    RegPesquisaBens m_pesquisa{};
-    FlagsLinhaA m_flagsA{};
-    std::uint8_t m_reldat = 0;
-    std::uint8_t m_bemtra = 0;
-    std::uint32_t m_responsavel = 0;                     // RESPONSAVEL
-    std::uint16_t m_dataCalculo = 0;                     // DT_CALCULO as sent
-    const _RegPosicao* m_pPosicoesEspecies = nullptr;    // by pointer
-    std::uint32_t m_nPosicoesEspecies = 0;
-    const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;   // the request's converted copy
-    // By pointer: the account positions (mode 1) or the managerial positions (mode 2).
-    const _RegPosicao* m_pPosicoes = nullptr;
-    std::uint32_t m_nPosicoes = 0;
-    std::int32_t m_modo = 0;
 
     // State of a run.
     std::array<WORD, 15> m_ordem{};                      // sort block of asset server slot 59
@@ -219,12 +238,6 @@ public:
     std::unique_ptr<CCargaBens> m_pCargaBens;            // shared asset loader
     std::unique_ptr<CListaMovimentos> m_pListaMovimentos;
 
-    // Does the layout print a variable of 1070 to 1099? The values, the fully-depreciated
-    // filter and the sums follow the layout itself (the data layer's flag of that range is
-    // on from its construction).
-    bool UsaValores() const { return m_usaValores; }
-
-private:
     bool Contabil() const { return m_modo == MODO_CONTABIL; }
     const DEF_CONTEXTO_RELATORIO& Contexto() const { return m_interfaces.Contexto(); }
     CMemorias& Memorias() const { return *m_interfaces.Contexto().pMemorias; }
@@ -255,6 +268,43 @@ private:
     // The movement totals of an account (band 4), then cleared. The plain listing expands the
     // history of a positive code, the grouped one of any code but 0.
     void ImprimeMovimentos(bool qualquerHistorico = false);
+
+    // The steps of the plain listing: the break keys of the account's first asset (false
+    // when it cannot be read); the asset's branch and its name into their variables (false
+    // when the run ends on a failed read); the levels of the account at its first listed
+    // asset; the break of the chosen kind (false when the run ends on it).
+    bool ChavesDoPrimeiroBem(ChavesQuebra& chaves);
+    bool LeFilialDoBem(const RegBem& bem, RegEmpresa& empresa, std::string& nomeFilial);
+    void AbreNiveisDaConta(const RegBem& bem, std::int32_t indice);
+    bool QuebraDoBem(ChavesQuebra& chaves, const RegBem& bem);
+    // The end of an account: movement totals, closing break, level total and the new page
+    // unless `ultima`; false when the run ends on the break.
+    bool FechaConta(const ChavesQuebra& chaves, bool impressa, bool ultima);
+
+    // The parts of a transaction's line: a transfer's accounts, plants and locations into
+    // their variables and its text (`texto` when no side bit is set); the signed amounts
+    // and the movement totals; the history texts and the branches shown.
+    const char* TextoTransferencia(const RegBem& bem, const RegTransacao& t, const char* texto);
+    void SomaTransacao(RegTransacao& t, unsigned tipo, std::int32_t sinal, DWORD idContaListada);
+    void HistoricoDaTransacao(RegTransacao& t);
+
+    // The parts of the asset line (LinhaBemNivel.cpp). The guarded pieces of the line
+    // variables, and the accounting and managerial accounts the line shows.
+    struct PecasDaLinha;
+    struct ContasDaLinha {
+        RegContaPlano contabil{};
+        RegContaPlano gerencial{};
+    };
+    // The accounting, inclusion and managerial accounts into their variables; false at the
+    // inclusion account that cannot be read.
+    bool LeContasDaLinha(const RegBem& bem, const RegContaPatrimonial& conta, ContasDaLinha& contas,
+                         PecasDaLinha& pecas);
+    // The managerial parallel record of account `id` into its variables (failures reported
+    // for `bem`).
+    void LeParalelaGerencial(DWORD id, const RegBem& bem);
+    // The history texts (W14, W12) and the complement it expands into `bem`; false when the
+    // history cannot be read.
+    bool LeHistoricoDaLinha(RegBem& bem);
 
     bool m_usaValores = false;
     ChaveBem m_extensao{};                 // the current asset's extension record (slot 74)

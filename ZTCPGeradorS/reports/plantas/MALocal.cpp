@@ -1,11 +1,7 @@
 #include "ZTCPGeradorS/reports/plantas/MALocal.h"
 
 #include "ZTCPGeradorS/reports/plantas/ListaCadastro.h"
-#include "platform/com/CreateServer.h"
-#include "platform/win/Bstr.h"
-#include "idl/suite/ILocais.h"
-#include "idl/suite/ILocalizacoes.h"
-#include "idl/suite/IRequerentes.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +13,25 @@ namespace {
 constexpr const char* kFonteMALocal = "MALocal";
 constexpr std::int32_t kLinhaInicio = 34;
 constexpr char kTextoInicio[] = "Não foi possivel iniciar a Impressão";
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+constexpr sv::Passo kAberturaMALocal[] = {
+    sv::Cria(Servidor::Locais),
+    sv::Cria(Servidor::Localizacoes),
+    sv::Cria(Servidor::Requerentes),
+    sv::Abre(Servidor::Locais).Guarda(),
+    sv::Abre(Servidor::Localizacoes).Guarda(),
+    sv::Abre(Servidor::Requerentes).Guarda(),
+    sv::AbreLeitura(Servidor::Locais).Guarda(),
+};
+constexpr sv::Passo kLiberacaoMALocal[] = {
+    sv::FechaLeitura(Servidor::Locais).Guarda(),
+    sv::Libera(Servidor::Requerentes),
+    sv::Libera(Servidor::Localizacoes),
+    sv::Libera(Servidor::Locais),
+};
 
 }   // namespace
 
@@ -33,25 +48,12 @@ bool CMALocal::Imprime()
         return false;
     }
 
-    qk::com::ComPtr<ILocais> locais;
-    qk::com::ComPtr<ILocalizacoes> localizacoes;
-    qk::com::ComPtr<IRequerentes> requerentes;
-    if (FAILED(qk::com::CreateServer(CLSID_Locais, locais)) ||
-        FAILED(qk::com::CreateServer(CLSID_Localizacoes, localizacoes)) ||
-        FAILED(qk::com::CreateServer(CLSID_Requerentes, requerentes)))
+    CConjuntoServidores conjunto;
+    if (!conjunto.Executa(kAberturaMALocal, sv::AberturaDe(m_contexto.rParametros)))
         return false;
-
-    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    const qk::Bstr bstrEmpresa{std::string_view(empresa)};
-    hrUltimo = locais->Abre(bstrEmpresa, parametros.hUsuario, parametros.nSecao);
-    hrUltimo = localizacoes->Abre(bstrEmpresa, parametros.hUsuario, parametros.nSecao);
-    BlocoAberturaRequerente bloco{};
-    bloco.Usuario = parametros.hUsuario;
-    bloco.Secao = parametros.nSecao;
-    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa - 1));
-    hrUltimo = requerentes->Abre(bloco);
-    hrUltimo = locais->AbreLeitura();
+    ILocais* locais = conjunto.Locais();
+    ILocalizacoes* localizacoes = conjunto.Localizacoes();
+    IRequerentes* requerentes = conjunto.Requerentes();
 
     std::vector<ItemPlantaLocal> registros;
     if (const auto ids = lista_cadastro::IdsEscolhidos(m_pPosicoesConta, m_nPosicoesConta); !ids.empty()) {
@@ -80,10 +82,7 @@ bool CMALocal::Imprime()
         impressao.ImprimeFaixa(lista_cadastro::kFaixaRegistro, true, false, false, 0);
     }
 
-    hrUltimo = locais->FechaLeitura();
-    requerentes.Release();
-    localizacoes.Release();
-    locais.Release();
+    conjunto.Executa(kLiberacaoMALocal);
     registros.clear();
     impressao.Finaliza();
     return true;

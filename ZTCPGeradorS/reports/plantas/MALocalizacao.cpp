@@ -1,13 +1,28 @@
 #include "ZTCPGeradorS/reports/plantas/MALocalizacao.h"
 
 #include "ZTCPGeradorS/reports/plantas/ListaCadastro.h"
-#include "platform/com/CreateServer.h"
-#include "platform/win/Bstr.h"
-#include "idl/suite/ILocalizacoes.h"
-#include "idl/suite/IMunicipios.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 
 #include <cstring>
 #include <string>
+
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+constexpr sv::Passo kAberturaMALocalizacao[] = {
+    sv::Cria(Servidor::Localizacoes),          sv::Cria(Servidor::Municipios),
+    sv::Abre(Servidor::Localizacoes).Guarda(), sv::Abre(Servidor::Municipios).Guarda(),
+    sv::AbreLeitura(Servidor::Localizacoes).Guarda(),
+};
+constexpr sv::Passo kLiberacaoMALocalizacao[] = {
+    sv::FechaLeitura(Servidor::Localizacoes).Guarda(),
+    sv::Libera(Servidor::Municipios),
+    sv::Libera(Servidor::Localizacoes),
+};
+
+}   // namespace
 
 CMALocalizacao::CMALocalizacao() = default;
 
@@ -19,18 +34,11 @@ bool CMALocalizacao::Imprime()
     if (!lista_cadastro::IniciaImpressao(impressao, m_contexto))
         return false;
 
-    qk::com::ComPtr<ILocalizacoes> localizacoes;
-    qk::com::ComPtr<IMunicipios> municipios;
-    if (FAILED(qk::com::CreateServer(CLSID_Localizacoes, localizacoes)) ||
-        FAILED(qk::com::CreateServer(CLSID_Municipios, municipios)))
+    CConjuntoServidores conjunto;
+    if (!conjunto.Executa(kAberturaMALocalizacao, sv::AberturaDe(m_contexto.rParametros)))
         return false;
-
-    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    const qk::Bstr bstrEmpresa{std::string_view(empresa)};
-    hrUltimo = localizacoes->Abre(bstrEmpresa, parametros.hUsuario, parametros.nSecao);
-    hrUltimo = municipios->Abre(bstrEmpresa, parametros.hUsuario, parametros.nSecao);
-    hrUltimo = localizacoes->AbreLeitura();
+    ILocalizacoes* localizacoes = conjunto.Localizacoes();
+    IMunicipios* municipios = conjunto.Municipios();
 
     std::vector<DWORD> ids = lista_cadastro::IdsEscolhidos(m_pPosicoesConta, m_nPosicoesConta);
     if (ids.empty())
@@ -51,9 +59,7 @@ bool CMALocalizacao::Imprime()
         impressao.ImprimeFaixa(lista_cadastro::kFaixaRegistro, true, false, false, 0);
     }
 
-    hrUltimo = localizacoes->FechaLeitura();
-    municipios.Release();
-    localizacoes.Release();
+    conjunto.Executa(kLiberacaoMALocalizacao);
     impressao.Finaliza();
     return true;
 }

@@ -1,12 +1,27 @@
 #include "ZTCPGeradorS/reports/plantas/MAPlanta.h"
 
 #include "ZTCPGeradorS/reports/plantas/ListaCadastro.h"
-#include "platform/com/CreateServer.h"
-#include "platform/win/Bstr.h"
-#include "idl/suite/IPlantas.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 
 #include <cstring>
 #include <string>
+
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+constexpr sv::Passo kAberturaMAPlanta[] = {
+    sv::Cria(Servidor::Plantas),
+    sv::Abre(Servidor::Plantas).Guarda(),
+    sv::AbreLeitura(Servidor::Plantas).Guarda(),
+};
+constexpr sv::Passo kLiberacaoMAPlanta[] = {
+    sv::FechaLeitura(Servidor::Plantas).Guarda(),
+    sv::Libera(Servidor::Plantas),
+};
+
+}   // namespace
 
 CMAPlanta::CMAPlanta() = default;
 
@@ -18,14 +33,10 @@ bool CMAPlanta::Imprime()
     if (!lista_cadastro::IniciaImpressao(impressao, m_contexto))
         return false;
 
-    qk::com::ComPtr<IPlantas> plantas;
-    if (FAILED(qk::com::CreateServer(CLSID_Plantas, plantas)))
+    CConjuntoServidores conjunto;
+    if (!conjunto.Executa(kAberturaMAPlanta, sv::AberturaDe(m_contexto.rParametros)))
         return false;
-
-    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    hrUltimo = plantas->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario, parametros.nSecao);
-    hrUltimo = plantas->AbreLeitura();
+    IPlantas* plantas = conjunto.Plantas();
 
     std::vector<ItemPlantaLocal> registros;
     if (const auto ids = lista_cadastro::IdsEscolhidos(m_pPosicoesConta, m_nPosicoesConta); !ids.empty()) {
@@ -45,8 +56,7 @@ bool CMAPlanta::Imprime()
         impressao.ImprimeFaixa(lista_cadastro::kFaixaRegistro, true, false, false, 0);
     }
 
-    hrUltimo = plantas->FechaLeitura();
-    plantas.Release();
+    conjunto.Executa(kLiberacaoMAPlanta);
     registros.clear();
     impressao.Finaliza();
     return true;

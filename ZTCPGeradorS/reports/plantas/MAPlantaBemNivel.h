@@ -10,6 +10,10 @@
 // and the level totals (band 5); bands 7, 20 and 99 close the report. With Agrupa the records
 // of one asset code (the main record, value base VO, and its dependent records) print as one
 // line.
+//
+// Sources: MAPlantaBemNivel.cpp the run, the items, the group loading and the hierarchy;
+// LinhaPlantaBemNivel.cpp the asset lines (filters, line variables, values, transactions);
+// ComumPlantaBemNivel.h what they share.
 #pragma once
 
 #include "ZTCPGeradorS/data/CargaBens.h"
@@ -17,6 +21,7 @@
 #include "ZTCPGeradorS/print/FilaNiveisPlanta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
+#include "ZTCPGeradorS/reports/FaixasNiveis.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/RegistrosBem.h"
@@ -60,47 +65,9 @@ static_assert(offsetof(DependenteBem, Especie) == 440);
 
 #pragma pack(pop)
 
-class CMAPlantaBemNivel {
-public:
-    static constexpr std::int32_t MODO_PLANTA = 3;
-    static constexpr std::int32_t MODO_LOCAL = 4;
-
-    // What the run answers when printed; 0 when not.
-    static constexpr std::int32_t IMPRESSO = 1;
-
-    // The bands of the layout.
-    static constexpr std::int32_t FAIXA_CABECALHO = 1;
-    static constexpr std::int32_t FAIXA_BEM = 2;
-    static constexpr std::int32_t FAIXA_TRANSACAO = 3;
-    static constexpr std::int32_t FAIXA_MOVIMENTO = 4;
-    static constexpr std::int32_t FAIXA_NIVEL = 5;
-    static constexpr std::int32_t FAIXA_QUEBRA = 6;
-    static constexpr std::int32_t FAIXA_FIM_ITENS = 7;
-    static constexpr std::int32_t FAIXA_FIM_NIVEIS = 20;
-    static constexpr std::int32_t FAIXA_FIM = 99;
-
-    CMAPlantaBemNivel();
-    // Lets go of the asset loader, the run's server and the data layer's servers, then the
-    // members.
-    virtual ~CMAPlantaBemNivel();
-    CMAPlantaBemNivel(const CMAPlantaBemNivel&) = delete;
-    CMAPlantaBemNivel& operator=(const CMAPlantaBemNivel&) = delete;
-
-    // IMPRESSO when printed to its end.
-    std::int32_t Imprime();
-
-    // Order of the index: code (byte order), value base (high byte of Tipo), addition.
-    static int ComparaIndice(const IndiceBem& a, const IndiceBem& b);
-    // Order of the dependent records: the same keys.
-    static int ComparaDependente(const DependenteBem& a, const DependenteBem& b);
-
-    // Members, built in this order: data layer (its context is the second copy), print
-    // engine (the first), level stack.
-    CInterfaces m_interfaces;
-    CImpressao m_impressao;
-    CFilaNiveisPlanta m_filaNiveisPlanta;
-
-    // Input fields.
+// The inputs of the plant-level listing: the dispatcher fills them after construction and
+// before the run.
+struct EntradaPlantaBemNivel {
     DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
     RegPesquisaBens m_pesquisa{};
     FlagsLinhaA m_flagsA{};
@@ -113,12 +80,58 @@ public:
     std::uint16_t m_dataCalculo = 0;                     // DT_CALCULO as sent
     std::int32_t m_agrupa = 0;                           // Agrupa
     std::int32_t m_modo = 0;
+};
+
+class CMAPlantaBemNivel : public FaixasNiveis, public EntradaPlantaBemNivel {
+public:
+    static constexpr std::int32_t MODO_PLANTA = 3;
+    static constexpr std::int32_t MODO_LOCAL = 4;
+
+    // What the run answers when printed; 0 when not.
+    static constexpr std::int32_t IMPRESSO = 1;
+
+    // The band besides the shared ones: the end of the levels.
+    static constexpr std::int32_t FAIXA_FIM_NIVEIS = 20;
+
+    CMAPlantaBemNivel();
+    // Lets go of the asset loader, the run's server and the data layer's servers, then the
+    // members.
+    virtual ~CMAPlantaBemNivel();
+    CMAPlantaBemNivel(const CMAPlantaBemNivel&) = delete;
+    CMAPlantaBemNivel& operator=(const CMAPlantaBemNivel&) = delete;
+
+    // The request's context into the print engine and the data layer.
+    void DefineContexto(const DEF_CONTEXTO_RELATORIO& contexto)
+    {
+        m_impressao.SetContexto(contexto);
+        m_interfaces.SetContexto(contexto);
+    }
+    // IMPRESSO when printed to its end.
+    std::int32_t Imprime();
+
+    // Order of the index: code (byte order), value base (high byte of Tipo), addition.
+    static int ComparaIndice(const IndiceBem& a, const IndiceBem& b);
+    // Order of the dependent records: the same keys.
+    static int ComparaDependente(const DependenteBem& a, const DependenteBem& b);
+
+    // The context the print engine and the data layer hold.
+    const DEF_CONTEXTO_RELATORIO& ContextoImpressao() const { return m_impressao.Contexto(); }
+    const DEF_CONTEXTO_RELATORIO& ContextoDados() const { return m_interfaces.Contexto(); }
+
+private:
+    // The tests' accessor of the run state.
+    friend class EstadoTestePlantaBemNivel;
+
+    // Members, built in this order: data layer (its context is the second copy), print
+    // engine (the first), level stack.
+    CInterfaces m_interfaces;
+    CImpressao m_impressao;
+    CFilaNiveisPlanta m_filaNiveisPlanta;
 
     // Working objects of the run; they go with the report.
     std::unique_ptr<CCargaBens> m_pCargaBens;            // shared asset loader
     qk::com::ComPtr<IUnknown> m_pServidor;               // the properties server, created by the run
 
-private:
     // One of the six movement totals of an item: its flag, its label and its accumulator.
     struct Movimento {
         bool ativo = false;

@@ -26,7 +26,7 @@ public:
         const CMAPlantaBemNivel& fonte = **despachado;
         contas_.assign(fonte.m_pRegistrosConta, fonte.m_pRegistrosConta + fonte.m_nRegistrosConta);
         auto listagem = std::make_unique<Listagem>();
-        listagem->m_contexto = fonte.m_impressao.Contexto();
+        listagem->m_contexto = fonte.ContextoImpressao();
         listagem->m_parametros = fonte.m_parametros;
         listagem->m_pesquisa = fonte.m_pesquisa;
         listagem->m_pRegistrosConta = contas_.empty() ? nullptr : contas_.data();

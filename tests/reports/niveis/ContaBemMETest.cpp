@@ -1,6 +1,7 @@
 // The assets by account in foreign currency (reports 14 to 18): the conversion of a line's
 // values, the set-up that fails before printing, and whole requests over a company of the
 // tests with their groups, movement lines and totals.
+#include "EstadoNiveis.h"
 #include "RequisicaoTeste.h"
 
 #include "ZTCPGeradorS/print/Memorias.h"
@@ -167,13 +168,13 @@ const CasoConversao kCasosConversao[] = {
 void PreparaConversao(CCMAContaBemME& r)
 {
     // The currency index server reads the company a stand-in opened.
-    EXPECT_TRUE(r.m_interfaces.ConectaBens());
+    EXPECT_TRUE(Estado(r).m_interfaces.ConectaBens());
     EXPECT_TRUE(r.CriaInterfaceUfir());
     r.SelecionaIndiceUfir();
     const char* nomes[] = {"DOLAR", "EURO", "DOLAR", "EURO", "DOLAR"};
     for (std::size_t slot = 1; slot <= CCMAContaBemME::MOEDAS; ++slot) {
         EXPECT_TRUE(r.CriaInterfaceMoeda(slot));
-        r.m_pMoedas[slot - 1]->SelecionaIndice(Bstr(nomes[slot - 1]));
+        Estado(r).m_pMoedas[slot - 1]->SelecionaIndice(Bstr(nomes[slot - 1]));
     }
 }
 
@@ -186,7 +187,7 @@ TEST_F(ContaBemME, ConversionFollowsTheConversionIndexRuleAndEachSlotsIndex)
         std::optional<CCMAContaBemME::Convertidos> convertidos;
         Roda(14, kLayout, [&](CCMAContaBemME& r) -> std::int32_t {
             PreparaConversao(r);
-            r.m_propriedades.ForcaIndice = c.forca;
+            Estado(r).m_propriedades.ForcaIndice = c.forca;
             r.m_parametros.iQtdMoedas = c.moedas;
             convertidos = r.ConverteValores(c.x, c.y, c.dia);
             return 0;
@@ -214,14 +215,14 @@ TEST_F(ContaBemME, KeptIndexValuesGiveWhatTheReadsGave)
         PreparaConversao(r);
         for (const CasoConversao* c : ordem) {
             SCOPED_TRACE(c->nome);
-            r.m_propriedades.ForcaIndice = c->forca;
+            Estado(r).m_propriedades.ForcaIndice = c->forca;
             r.m_parametros.iQtdMoedas = c->moedas;
             EXPECT_EQ(r.ConverteValores(c->x, c->y, c->dia), c->esperado);
         }
         // The conversion index doubled: new servers and the selection read it.
         Sql("UPDATE ValorIndiceMoeda SET Valor = 2 * Valor WHERE Indice = 'UFIR'");
         PreparaConversao(r);
-        r.m_propriedades.ForcaIndice = 1;
+        Estado(r).m_propriedades.ForcaIndice = 1;
         r.m_parametros.iQtdMoedas = 2;
         EXPECT_EQ(r.ConverteValores(1000000, 200000, kDia1Jan1996),
                   (CCMAContaBemME::Convertidos{1500000, 300000, 750000, 150000, 0, 0, 0, 0, 0, 0}))

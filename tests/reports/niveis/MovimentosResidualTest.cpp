@@ -1,6 +1,7 @@
 // The movement lister, the residual values of a month and the totals loader over a company of
 // the tests served by the stand-ins.
 #include "EmpresaTeste.h"
+#include "EstadoNiveis.h"
 #include "ZTCPGeradorS/reports/niveis/ListaMovimentos.h"
 #include "ZTCPGeradorS/reports/niveis/MAPPlanoBemNivel.h"
 #include "ZTCPGeradorS/reports/niveis/PegaResidualDoMes.h"
@@ -309,8 +310,9 @@ TEST(FormataValor, Table)
 TEST_F(ListaMovimentosTeste, DeletingTheChartLevelReportClosesItsLister)
 {
     auto relatorio = std::make_unique<CMAPPlanoBemNivel>();
-    relatorio->m_pListaMovimentos = std::make_unique<CListaMovimentos>();
-    CListaMovimentos& lista = *relatorio->m_pListaMovimentos;
+    auto& listaDoRelatorio = Estado(*relatorio).m_pListaMovimentos;
+    listaDoRelatorio = std::make_unique<CListaMovimentos>();
+    CListaMovimentos& lista = *listaDoRelatorio;
     Prepara(lista);
     // The report handed its own reference of the asset server over to the lister.
     bens_->AddRef();

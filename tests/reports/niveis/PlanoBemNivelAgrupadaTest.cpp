@@ -87,8 +87,8 @@ TEST(BuscaRepresentante, TheFirstValorOriginalAmongTheCodesAdjacentRecords)
             RegBem bem{};
             CopyFixedText(bem.CodBem, codigo);
             bem.Tipo = tipo;
-            bem.IdBem = static_cast<DWORD>(relatorio.m_bensDaConta.size() + 1);
-            relatorio.m_bensDaConta.push_back(bem);
+            bem.IdBem = static_cast<DWORD>(Estado(relatorio).m_bensDaConta.size() + 1);
+            Estado(relatorio).m_bensDaConta.push_back(bem);
         }
         RegBem representante{};
         const std::string codigo = c.registros[c.posicao].first;
@@ -283,7 +283,7 @@ protected:
                 nErroRelatorio = 0;
                 relato.impresso = numero == 8 ? r.ImprimeContabilAgrupado() : r.ImprimeGerencialAgrupado();
                 relato.numero = nErroRelatorio;
-                relato.texto = r.m_sErro;
+                relato.texto = Estado(r).m_sErro;
                 HRESULT hr = S_OK;
                 chamou = !suite::ProximaFalhaInjetada(clsid, slot, hr);
                 suite::ClearCallFailures();
@@ -351,8 +351,8 @@ TEST_F(AgrupadaComFalhas, TheManagerialRunEndsAtARecordsUnreadableAccount)
         impresso = r.ImprimeGerencialAgrupado();
         suite::ClearCallFailures();
         EXPECT_EQ(nErroRelatorio, 354);
-        EXPECT_EQ(r.m_contaImpressa, 1);
-        EXPECT_EQ(std::string(r.m_sErro), Texto("Conta da Adm Plano Patrimonial não encontrado", "B"));
+        EXPECT_EQ(Estado(r).m_contaImpressa, 1);
+        EXPECT_EQ(std::string(Estado(r).m_sErro), Texto("Conta da Adm Plano Patrimonial não encontrado", "B"));
         return impresso;
     });
     EXPECT_EQ(impresso, 0);

@@ -155,7 +155,7 @@ protected:
                 nErroRelatorio = 0;
                 relato.impresso = numero == 8 ? r.ImprimeContabil() : r.ImprimeGerencial();
                 relato.numero = nErroRelatorio;
-                relato.texto = r.m_sErro;
+                relato.texto = Estado(r).m_sErro;
                 HRESULT hr = S_OK;
                 chamou = !suite::ProximaFalhaInjetada(clsid, slot, hr);
                 suite::ClearCallFailures();

@@ -111,9 +111,9 @@ TEST_F(PlanoBemNivel, TheFilterWordsAndTheSortBlockFollowTheParameters)
         WORD ordemCarga = 0;
         Roda(8, TextoLayoutTeste(1, "B>", 2, 1), [&](CMAPPlanoBemNivel& r) -> std::int32_t {
             r.PreparaExecucao();
-            filtro = r.m_filtroBens;
-            ordem = r.m_ordem;
-            ordemCarga = r.m_interfaces.Pesquisa().CHAVE_SORT;
+            filtro = Estado(r).m_filtroBens;
+            ordem = Estado(r).m_ordem;
+            ordemCarga = Estado(r).m_interfaces.Pesquisa().CHAVE_SORT;
             return r.TerminaExecucao(true);
         });
         EXPECT_EQ(filtro[0], c.palavra0);
@@ -130,7 +130,7 @@ TEST_F(PlanoBemNivel, NoPositionsLoadsEveryAccountAndPositionsOnlyTheirs)
     const auto passos = [&](CMAPPlanoBemNivel& r) -> std::int32_t {
         r.PreparaExecucao();
         contas.clear();
-        for (const ItemConta& c : r.m_interfaces.TabelaContas())
+        for (const ItemConta& c : Estado(r).m_interfaces.TabelaContas())
             contas.emplace_back(c.Classificacao);
         return r.TerminaExecucao(true);
     };
@@ -156,7 +156,7 @@ void Contas(CMAPPlanoBemNivel& r, std::size_t quantidade, Feed feed)
 {
     for (std::size_t k = 0; k < quantidade; ++k) {
         feed(static_cast<std::int32_t>(k));
-        r.m_filaNiveis.ImprimeTotais(r.m_impressao, r.m_interfaces.Contexto(), 5, 1);
+        Estado(r).m_filaNiveis.ImprimeTotais(Estado(r).m_impressao, Estado(r).m_interfaces.Contexto(), 5, 1);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(PlanoBemNivel, TheAccountingFeedOpensTitlesOnceAndClosesWhatTheNextAccoun
     const auto linhas = Roda(8, kCabecalho + "*a|1|1\n", [&](CMAPPlanoBemNivel& r) -> std::int32_t {
         if (r.PreparaExecucao() != Preparo::Bens)
             return 0;
-        const auto tabela = r.m_interfaces.TabelaContas();
+        const auto tabela = Estado(r).m_interfaces.TabelaContas();
         Contas(r, tabela.size(), [&](std::int32_t k) { r.EmpilhaContaContabil(k, tabela[k].Taxa); });
         erro = nErroRelatorio;
         return r.TerminaExecucao(false);
@@ -225,7 +225,7 @@ TEST_F(PlanoBemNivel, ATitleChainThatComesBackEndsTheWalk)
         if (r.PreparaExecucao() != Preparo::Bens)
             return 0;
         r.EmpilhaContaContabil(1, 1.0f);
-        niveis = r.m_filaNiveis.Quantidade();
+        niveis = Estado(r).m_filaNiveis.Quantidade();
         return r.TerminaExecucao(false);
     });
     EXPECT_EQ(niveis, 3);
@@ -251,7 +251,7 @@ std::vector<bool> Linhas(CMAPPlanoBemNivel& r, std::initializer_list<DWORD> ids)
     std::vector<bool> feitos;
     for (DWORD id : ids) {
         feitos.push_back(PlanoBemNivel::Linha(r, id));
-        r.m_impressao.ImprimeFaixa(3, true, false, false, 0);
+        Estado(r).m_impressao.ImprimeFaixa(3, true, false, false, 0);
     }
     return feitos;
 }
@@ -291,7 +291,7 @@ TEST_F(PlanoBemNivel, EachNumberedErrorGoesOnOrReturnsAsItsTableSays)
         bool feito;
     };
     const Caso casos[] = {
-        {"asset-chart account", "", "", [](CMAPPlanoBemNivel& r) { r.m_idContaAtual = 50; }, 339,
+        {"asset-chart account", "", "", [](CMAPPlanoBemNivel& r) { Estado(r).m_idContaAtual = 50; }, 339,
          "Conta da Adm Plano Patrimonial não encontrado" + naoEncontrado, false},
         {"its accounting account", "UPDATE RegContaPatrimonial SET IdContaContabil = 98 WHERE IdConta = 1", "", {},
          341, "Conta QK não encontrado" + naoEncontrado, true},
@@ -336,14 +336,14 @@ TEST_F(PlanoBemNivel, EachNumberedErrorGoesOnOrReturnsAsItsTableSays)
             if (r.PreparaExecucao() != Preparo::Bens)
                 return 0;
             RegBem bem = Bem(r, 1);
-            r.m_bemAtual = bem;
-            r.m_idContaAtual = 1;
+            Estado(r).m_bemAtual = bem;
+            Estado(r).m_idContaAtual = 1;
             if (c.antes)
                 c.antes(r);
             nErroRelatorio = 0;
             feito = r.MontaLinhaBem(bem);
             numero = nErroRelatorio;
-            texto = r.m_sErro;
+            texto = Estado(r).m_sErro;
             suite::ClearCallFailures();
             return r.TerminaExecucao(false);
         });
@@ -370,6 +370,51 @@ TEST_F(PlanoBemNivel, ALineThatEndsEarlyShowsItsOwnAssetAndNothingOfTheOneBefore
     EXPECT_EQ(linhas[3], "C>                                                          NF 123");
 }
 
+TEST_F(PlanoBemNivel, EachEarlyExitOfTheLineLeavesNothingOfTheAssetBefore)
+{
+    // Band 2: code, rate, the accounting, inclusion, managerial and managerial inclusion
+    // account codes; band 3: history text and code, extension code, species-prefixed text.
+    const std::string layout = TextoLayoutTeste(1, "B>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 3) +
+                               ItemLayoutTeste(303, 2, 8, 7, 6) + ItemLayoutTeste(1006, 2, 15, 11, 4) +
+                               ItemLayoutTeste(1054, 2, 20, 11, 4) + ItemLayoutTeste(1007, 2, 25, 11, 4) +
+                               ItemLayoutTeste(1055, 2, 30, 11, 4) + TextoLayoutTeste(2, "C>", 3, 1) +
+                               ItemLayoutTeste(506, 3, 4, 11, 12) + ItemLayoutTeste(62, 3, 17, 11, 5) +
+                               ItemLayoutTeste(50, 3, 23, 11, 3) + ItemLayoutTeste(504, 3, 27, 11, 12);
+    struct Caso {
+        const char* nome;
+        std::string sql;   // what ends A2's line early
+        std::string linha;
+    };
+    // A2 has its own rate 12.5 (shown 12), account 1 (accounting code M01), no inclusion or
+    // managerial account, no history. What its line took before the exit shows; the rest is
+    // empty, never A1's.
+    const Caso casos[] = {
+        {"its account", "UPDATE RegBem SET ContaPatrimonial = 50 WHERE IdBem = 2", "B> A2  0"},
+        {"its inclusion account", "UPDATE RegBem SET ContaPatrimonialInclusao = 50 WHERE IdBem = 2",
+         "B> A2  12     M01"},
+        {"its history", "UPDATE RegBem SET Historico = 7 WHERE IdBem = 2", "B> A2  12     M01"},
+        {"its extension record", "UPDATE RegBem SET IdPrincipal = 77 WHERE IdBem = 2", "B> A2  12     M01"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Sql("DELETE FROM RegBem");
+        InsereBens();
+        // A1 fills every piece: inclusion accounts 2 (accounting V01) and managerial 3.
+        Sql("UPDATE RegBem SET ContaPatrimonialInclusao = 2, ContaGerencialInclusao = 3 WHERE IdBem = 1");
+        Sql(c.sql);
+        std::vector<bool> feitos;
+        const auto linhas = Roda(8, layout, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
+            if (r.PreparaExecucao() != Preparo::Bens)
+                return 0;
+            feitos = Linhas(r, {1, 2});
+            return r.TerminaExecucao(false);
+        });
+        EXPECT_EQ(feitos, (std::vector<bool>{true, false}));
+        EXPECT_EQ(linhas, (std::vector<std::string>{"B> A1  10     M01  V01  G21  G22",
+                                                    "C> Compra NF 12 HC01      Moveis Mesa", c.linha, "C>"}));
+    }
+}
+
 // Band 2: values 1, 3, 4, 6, 14 and 15; band 5 the level's values 1, 14 and 15.
 const std::string kValores = TextoLayoutTeste(1, "V>", 2, 1) + ItemLayoutTeste(1000, 2, 4, 11, 3) +
                              ItemLayoutTeste(1070, 2, 8, 16, 8) + ItemLayoutTeste(1072, 2, 17, 16, 8) +
@@ -390,10 +435,10 @@ TEST_F(PlanoBemNivel, ValuesAreSignedByNatureAndSummedIntoTheGroupAndTheLevel)
             const RegBem bem = Bem(r, id);
             const std::int32_t naturezaBem = (bem.Atributos >> 30) != 0 ? bem.Atributos >> 30 : 2;
             r.CalculaValoresBem(bem, 0, 2, naturezaBem);
-            r.m_impressao.ImprimeFaixa(2, true, false, false, 0);
+            Estado(r).m_impressao.ImprimeFaixa(2, true, false, false, 0);
         }
-        grupo = r.m_acumulador;
-        r.m_filaNiveis.ImprimeTotais(r.m_impressao, r.m_interfaces.Contexto(), 5, 1);
+        grupo = Estado(r).m_acumulador;
+        Estado(r).m_filaNiveis.ImprimeTotais(Estado(r).m_impressao, Estado(r).m_interfaces.Contexto(), 5, 1);
         return r.TerminaExecucao(false);
     });
     EXPECT_EQ(linhas, (std::vector<std::string>{
@@ -418,9 +463,9 @@ TEST_F(PlanoBemNivel, ALayoutWithoutValuesStoresAndSumsNothing)
             return 0;
         r.EmpilhaContaContabil(0, 10.0f);
         r.CalculaValoresBem(Bem(r, 1), 0, 2, 1);
-        grupo = r.m_acumulador;
+        grupo = Estado(r).m_acumulador;
         nivel = 0;
-        for (std::int64_t v : r.m_filaNiveis.Topo()->Totais)
+        for (std::int64_t v : Estado(r).m_filaNiveis.Topo()->Totais)
             nivel |= v;
         return r.TerminaExecucao(false);
     });

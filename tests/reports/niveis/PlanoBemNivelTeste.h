@@ -6,6 +6,7 @@
 // and the PIS/COFINS credit listing.
 #pragma once
 
+#include "EstadoNiveis.h"
 #include "RequisicaoTeste.h"
 
 #include "ZTCPGeradorS/print/Memorias.h"
@@ -122,7 +123,7 @@ public:
     static RegBem Bem(CMAPPlanoBemNivel& r, DWORD id)
     {
         RegBem bem{};
-        EXPECT_EQ(r.m_interfaces.Bens()->LeBemPorPosicao(id, &bem), S_OK);
+        EXPECT_EQ(Estado(r).m_interfaces.Bens()->LeBemPorPosicao(id, &bem), S_OK);
         return bem;
     }
 
@@ -131,10 +132,10 @@ public:
     static bool Linha(CMAPPlanoBemNivel& r, DWORD id)
     {
         const RegBem bem = Bem(r, id);
-        r.m_bemAtual = bem;
-        r.m_idContaAtual = bem.ContaPatrimonial;
+        Estado(r).m_bemAtual = bem;
+        Estado(r).m_idContaAtual = bem.ContaPatrimonial;
         const bool feito = r.MontaLinhaBem(bem);
-        r.m_impressao.ImprimeFaixa(2, true, false, false, 0);
+        Estado(r).m_impressao.ImprimeFaixa(2, true, false, false, 0);
         return feito;
     }
 

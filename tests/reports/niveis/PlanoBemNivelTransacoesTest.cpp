@@ -57,17 +57,17 @@ protected:
             if (r.PreparaExecucao() != Preparo::Bens)
                 return 0;
             const RegBem bem = Bem(r, 1);
-            r.m_bemAtual = bem;
+            Estado(r).m_bemAtual = bem;
             nErroRelatorio = 0;
             if (antes)
                 antes();
             r.ImprimeTransacoes(bem, sinal, 1, 0);
             suite::ClearCallFailures();
             saida.erro = nErroRelatorio;
-            saida.texto = r.m_sErro;
-            saida.flags = r.m_temMovimento;
+            saida.texto = Estado(r).m_sErro;
+            saida.flags = Estado(r).m_temMovimento;
             for (std::size_t i = 0; i < 6; ++i)
-                saida.totais[i] = r.m_totaisMovimento[i].Montantes[0].int64;
+                saida.totais[i] = Estado(r).m_totaisMovimento[i].Montantes[0].int64;
             return r.TerminaExecucao(false);
         });
         return saida;
@@ -208,7 +208,7 @@ TEST_F(Transacoes, WriteOffsAndSalesCountIntoVariable2130)
                 return 0;
             listado = r.VerificaBaixasVendas(1);
             ReferenciaVariavel valor;
-            if (r.m_interfaces.Contexto().pMemorias->BuscaVariavel(2130, valor) && valor.tipo == TV_DOUBLE)
+            if (Estado(r).m_interfaces.Contexto().pMemorias->BuscaVariavel(2130, valor) && valor.tipo == TV_DOUBLE)
                 contagem = *static_cast<const double*>(valor.endereco);
             return r.TerminaExecucao(false);
         });
@@ -230,13 +230,13 @@ TEST_F(Transacoes, AnUnreadableTransactionIsReportedAndLeftOutOfTheCount)
     Roda(8, kTransacoes, [&](CMAPPlanoBemNivel& r) -> std::int32_t {
         if (r.PreparaExecucao() != Preparo::Bens)
             return 0;
-        r.m_bemAtual = Bem(r, 1);
+        Estado(r).m_bemAtual = Bem(r, 1);
         nErroRelatorio = 0;
         suite::InjectCallFailure(CLSID_Transacoes, 3, 1, E_FAIL);
         listado = r.VerificaBaixasVendas(1);
         suite::ClearCallFailures();
         erro = nErroRelatorio;
-        texto = r.m_sErro;
+        texto = Estado(r).m_sErro;
         return r.TerminaExecucao(false);
     });
     EXPECT_EQ(listado, true);
