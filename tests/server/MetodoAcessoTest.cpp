@@ -1233,16 +1233,21 @@ class DestrutoresNiveis : public ::testing::Test {
 protected:
     DestrutoresNiveis()
     {
-        CCargaBens::ganchoDestrutor = [this](const CCargaBens&) { diario_.push_back("~CCargaBens"); };
         CListaMovimentos::ganchoFecha = [this](const CListaMovimentos&) { diario_.push_back("Fecha"); };
     }
     ~DestrutoresNiveis() override
     {
-        CCargaBens::ganchoDestrutor = nullptr;
         CListaMovimentos::ganchoFecha = nullptr;
     }
 
     com::ComPtr<IUnknown> Servidor(UnknownContado& objeto) { return com::ComPtr<IUnknown>(&objeto); }
+    // A loader whose deletion is logged.
+    std::unique_ptr<CCargaBens> CargaContada()
+    {
+        auto carga = std::make_unique<CCargaBens>();
+        carga->ganchoDestrutor = [this](const CCargaBens&) { diario_.push_back("~CCargaBens"); };
+        return carga;
+    }
 
     std::vector<std::string> diario_;
 };
@@ -1251,7 +1256,7 @@ TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasi
 {
     TaxasContado taxas(diario_, "taxas");
     auto relatorio = std::make_unique<CMAPPlanoBemNivel>();
-    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
+    relatorio->m_pCargaBens = CargaContada();
     relatorio->m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
     relatorio->m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
     relatorio->m_pListaMovimentos = std::make_unique<CListaMovimentos>();
@@ -1267,7 +1272,7 @@ TEST_F(DestrutoresNiveis, PlantLevelReportDeletesItsLoaderAndReleasesItsServer)
 {
     UnknownContado servidor(diario_, "servidor");
     auto relatorio = std::make_unique<CMAPlantaBemNivel>();
-    relatorio->m_pCargaBens = std::make_unique<CCargaBens>();
+    relatorio->m_pCargaBens = CargaContada();
     relatorio->m_pServidor = Servidor(servidor);
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release servidor"}));

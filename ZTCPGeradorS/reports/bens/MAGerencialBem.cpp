@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/bens/MAGerencialBem.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 #include "framework/DiaMesAno.h"
@@ -187,18 +188,16 @@ void CMAGerencialBem::ImprimeQuebra(int layout)
 
 void CMAGerencialBem::MarcaGrupos()
 {
+    using gruposvariaveis::Grupo;
+    const gruposvariaveis::Grupos g = gruposvariaveis::GruposDoLayout(m_contexto);
     m_grupos = {};
-    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) { return codigo >= de && codigo <= ate; };
-    for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
-        const std::int32_t codigo = m_contexto.pCampos[i].nCodigo;
-        m_grupos.gerencial = m_grupos.gerencial || entre(codigo, 350, 400);
-        m_grupos.textos = m_grupos.textos || entre(codigo, 500, 599);
-        m_grupos.fornecedor = m_grupos.fornecedor || entre(codigo, 621, 650);
-        m_grupos.bem = m_grupos.bem || entre(codigo, 1000, 1069);
-        m_grupos.especie = m_grupos.especie || entre(codigo, 1100, 1199);
-        m_grupos.planta = m_grupos.planta || entre(codigo, 1300, 1349);
-        m_grupos.local = m_grupos.local || entre(codigo, 1350, 1399);
-    }
+    m_grupos.gerencial = g.Tem(Grupo::ContaGerencial);
+    m_grupos.textos = g.Tem(Grupo::Registro494);
+    m_grupos.fornecedor = g.Tem(Grupo::Fornecedor);
+    m_grupos.bem = g.Tem(Grupo::Bem);
+    m_grupos.especie = g.Tem(Grupo::Especie);
+    m_grupos.planta = g.Tem(Grupo::Planta);
+    m_grupos.local = g.Tem(Grupo::Local);
 }
 
 void CMAGerencialBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int layout)
