@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace gruposvariaveis {
 
@@ -73,6 +74,14 @@ inline Grupos GruposDoLayout(const DEF_CONTEXTO_RELATORIO& contexto)
         grupos.MarcaCodigo(contexto.pCampos[i].nCodigo);
     }
     return grupos;
+}
+
+// A report's flags from the groups: `campos` pairs each flag member with its group.
+template <class Flags, std::size_t N>
+void Copia(const Grupos& grupos, Flags& flags, const std::pair<Grupo, bool Flags::*> (&campos)[N])
+{
+    for (const auto& [grupo, campo] : campos)
+        flags.*campo = grupos.Tem(grupo);
 }
 
 }   // namespace gruposvariaveis

@@ -362,17 +362,18 @@ ResultadoTransacoes ListaTransacoes(const ServidoresTransacoes& s, CMemorias& me
 GruposListagem MarcaGrupos(const DEF_CONTEXTO_RELATORIO& contexto)
 {
     using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, bool GruposListagem::*> kCampos[] = {
+        {Grupo::ContaGerencial, &GruposListagem::gerencial}, {Grupo::Registro494, &GruposListagem::registro494},
+        {Grupo::Fornecedor, &GruposListagem::fornecedor}, {Grupo::Especie, &GruposListagem::especie},
+        {Grupo::Planta, &GruposListagem::planta}, {Grupo::Local, &GruposListagem::local},
+        {Grupo::Localizacao, &GruposListagem::localizacao},
+    };
     const gruposvariaveis::Grupos grupos = gruposvariaveis::GruposDoLayout(contexto);
     GruposListagem g;
     g.bem = grupos.ComItens();
-    g.gerencial = grupos.Tem(Grupo::ContaGerencial);
-    g.registro494 = grupos.Tem(Grupo::Registro494);
-    g.fornecedor = grupos.Tem(Grupo::Fornecedor);
-    g.especie = grupos.Tem(Grupo::Especie);
-    g.planta = grupos.Tem(Grupo::Planta);
-    g.local = grupos.Tem(Grupo::Local);
-    g.localizacao = grupos.Tem(Grupo::Localizacao);
+    gruposvariaveis::Copia(grupos, g, kCampos);
     return g;
 }
+
 
 }   // namespace listagem

@@ -260,21 +260,18 @@ void CMABens::Desconecta()
 void CMABens::MarcaGrupos()
 {
     using gruposvariaveis::Grupo;
-    const gruposvariaveis::Grupos g = gruposvariaveis::GruposDoLayout(m_contexto);
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaContabil, &Grupos::conta}, {Grupo::ContaGerencial, &Grupos::gerencial},
+        {Grupo::Registro494, &Grupos::registro494}, {Grupo::Fornecedor, &Grupos::fornecedor},
+        {Grupo::Bem, &Grupos::bem}, {Grupo::Especie, &Grupos::especie},
+        {Grupo::Planta, &Grupos::planta}, {Grupo::Local, &Grupos::local},
+        {Grupo::AtributosConta, &Grupos::atributos}, {Grupo::Mes, &Grupos::mes},
+        {Grupo::Textos, &Grupos::textos}, {Grupo::Empresa, &Grupos::empresa},
+    };
     m_grupos = {};
-    m_grupos.conta = g.Tem(Grupo::ContaContabil);
-    m_grupos.gerencial = g.Tem(Grupo::ContaGerencial);
-    m_grupos.registro494 = g.Tem(Grupo::Registro494);
-    m_grupos.fornecedor = g.Tem(Grupo::Fornecedor);
-    m_grupos.bem = g.Tem(Grupo::Bem);
-    m_grupos.especie = g.Tem(Grupo::Especie);
-    m_grupos.planta = g.Tem(Grupo::Planta);
-    m_grupos.local = g.Tem(Grupo::Local);
-    m_grupos.atributos = g.Tem(Grupo::AtributosConta);
-    m_grupos.mes = g.Tem(Grupo::Mes);
-    m_grupos.textos = g.Tem(Grupo::Textos);
-    m_grupos.empresa = g.Tem(Grupo::Empresa);
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
+
 
 bool CMABens::EspecieSelecionada(DWORD codigo) const
 {

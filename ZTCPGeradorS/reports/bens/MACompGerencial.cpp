@@ -431,17 +431,16 @@ void CMACompGerencial::Desconecta()
 void CMACompGerencial::MarcaGrupos()
 {
     using gruposvariaveis::Grupo;
-    const gruposvariaveis::Grupos g = gruposvariaveis::GruposDoLayout(m_contexto);
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaContabil, &Grupos::conta}, {Grupo::ContaGerencial, &Grupos::gerencial},
+        {Grupo::Registro494, &Grupos::registro494}, {Grupo::Fornecedor, &Grupos::fornecedor},
+        {Grupo::Bem, &Grupos::bem}, {Grupo::Especie, &Grupos::especie},
+        {Grupo::Planta, &Grupos::planta}, {Grupo::Local, &Grupos::local},
+    };
     m_grupos = {};
-    m_grupos.conta = g.Tem(Grupo::ContaContabil);
-    m_grupos.gerencial = g.Tem(Grupo::ContaGerencial);
-    m_grupos.registro494 = g.Tem(Grupo::Registro494);
-    m_grupos.fornecedor = g.Tem(Grupo::Fornecedor);
-    m_grupos.bem = g.Tem(Grupo::Bem);
-    m_grupos.especie = g.Tem(Grupo::Especie);
-    m_grupos.planta = g.Tem(Grupo::Planta);
-    m_grupos.local = g.Tem(Grupo::Local);
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
+
 
 // The client's accounts with their attribute words refreshed, or every account of the
 // Plano Patrimonial with the texts of its accounting-chart account.

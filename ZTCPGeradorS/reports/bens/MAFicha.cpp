@@ -230,18 +230,17 @@ void CMAFicha::MarcaGrupos()
     // The values (1070-1099: the section sets them) and the account attributes (1600-1699:
     // always set) change nothing.
     using gruposvariaveis::Grupo;
-    const gruposvariaveis::Grupos g = gruposvariaveis::GruposDoLayout(m_contexto);
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaContabil, &Grupos::conta}, {Grupo::ContaGerencial, &Grupos::gerencial},
+        {Grupo::Registro494, &Grupos::registro494}, {Grupo::Fornecedor, &Grupos::fornecedor},
+        {Grupo::Empresa, &Grupos::empresa}, {Grupo::Bem, &Grupos::bem},
+        {Grupo::Especie, &Grupos::especie}, {Grupo::Planta, &Grupos::planta},
+        {Grupo::Local, &Grupos::local},
+    };
     m_grupos = {};
-    m_grupos.conta = g.Tem(Grupo::ContaContabil);
-    m_grupos.gerencial = g.Tem(Grupo::ContaGerencial);
-    m_grupos.registro494 = g.Tem(Grupo::Registro494);
-    m_grupos.fornecedor = g.Tem(Grupo::Fornecedor);
-    m_grupos.empresa = g.Tem(Grupo::Empresa);
-    m_grupos.bem = g.Tem(Grupo::Bem);
-    m_grupos.especie = g.Tem(Grupo::Especie);
-    m_grupos.planta = g.Tem(Grupo::Planta);
-    m_grupos.local = g.Tem(Grupo::Local);
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
+
 
 // Selecting one record of an asset selects every record of its code (its additions and
 // value bases): the candidate and each listed id are read again for every candidate.

@@ -180,16 +180,16 @@ void CMAPlanoBem::ImprimeQuebra(int layout)
 void CMAPlanoBem::MarcaGrupos()
 {
     using gruposvariaveis::Grupo;
-    const gruposvariaveis::Grupos g = gruposvariaveis::GruposDoLayout(m_contexto);
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaGerencial, &Grupos::gerencial}, {Grupo::Registro494, &Grupos::textos},
+        {Grupo::Fornecedor, &Grupos::fornecedor}, {Grupo::Bem, &Grupos::bem},
+        {Grupo::Especie, &Grupos::especie}, {Grupo::Planta, &Grupos::planta},
+        {Grupo::Local, &Grupos::local},
+    };
     m_grupos = {};
-    m_grupos.gerencial = g.Tem(Grupo::ContaGerencial);
-    m_grupos.textos = g.Tem(Grupo::Registro494);
-    m_grupos.fornecedor = g.Tem(Grupo::Fornecedor);
-    m_grupos.bem = g.Tem(Grupo::Bem);
-    m_grupos.especie = g.Tem(Grupo::Especie);
-    m_grupos.planta = g.Tem(Grupo::Planta);
-    m_grupos.local = g.Tem(Grupo::Local);
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
+
 
 void CMAPlanoBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int layout)
 {

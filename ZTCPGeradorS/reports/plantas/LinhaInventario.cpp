@@ -101,17 +101,17 @@ std::string Texto(const void* campo, std::size_t largura, std::size_t limite)
 GruposRequisitados MarcaGrupos(const DEF_CONTEXTO_RELATORIO& contexto)
 {
     using gruposvariaveis::Grupo;
-    const gruposvariaveis::Grupos grupos = gruposvariaveis::GruposDoLayout(contexto);
+    static constexpr std::pair<Grupo, bool GruposRequisitados::*> kCampos[] = {
+        {Grupo::ContaGerencial, &GruposRequisitados::gerencial}, {Grupo::Registro494, &GruposRequisitados::textos},
+        {Grupo::Fornecedor, &GruposRequisitados::fornecedor}, {Grupo::Bem, &GruposRequisitados::bem},
+        {Grupo::Especie, &GruposRequisitados::especie}, {Grupo::Planta, &GruposRequisitados::planta},
+        {Grupo::Local, &GruposRequisitados::local},
+    };
     GruposRequisitados g;
-    g.gerencial = grupos.Tem(Grupo::ContaGerencial);
-    g.textos = grupos.Tem(Grupo::Registro494);
-    g.fornecedor = grupos.Tem(Grupo::Fornecedor);
-    g.bem = grupos.Tem(Grupo::Bem);
-    g.especie = grupos.Tem(Grupo::Especie);
-    g.planta = grupos.Tem(Grupo::Planta);
-    g.local = grupos.Tem(Grupo::Local);
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(contexto), g, kCampos);
     return g;
 }
+
 
 // ---- Servers -------------------------------------------------------------------------------
 
