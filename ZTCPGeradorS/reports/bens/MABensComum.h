@@ -1,6 +1,7 @@
-// The constants the sources of the asset listing share (MABens.cpp: servers, selections,
+// What the sources of the asset listing share (MABens.cpp: servers, selections, index values,
 // transaction lines; MABensGeral.cpp: the general listing; MABensSimples.cpp: the simple
-// listing).
+// listing): bands, error numbers, limits, the values table, and the selection blocks and
+// tests that both runs apply alike.
 #pragma once
 
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
