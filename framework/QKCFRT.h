@@ -182,6 +182,10 @@ public:
 private:
     friend struct CQKCFRTTeste;   // the tests set the switches of the caches and the chart
 
+    // Grava's chart account of the party and its person records.
+    HRESULT GravaContaDoParceiro(RegistroZEZU& r, RegContaPlano conta, bool novo);
+    HRESULT GravaPessoa(const RegistroZEZU& r, bool pessoaFisica);
+
     // The retry rule: `chamada` runs while it answers 0x800706BA, at most TENTATIVAS times,
     // with a pause after each such answer; a negative result then releases the servers.
     template <class Chamada>

@@ -232,6 +232,100 @@ void CQKCFRT::OpcaoGravacao(char opcao) { m_cOpcaoGravacao = opcao; }
 
 // ---- Writing ---------------------------------------------------------------------------------
 
+// Chart mode: the account that stands for the party, created when the party is new; `conta`
+// is the account read for a party that has a code.
+HRESULT CQKCFRT::GravaContaDoParceiro(RegistroZEZU& r, RegContaPlano conta, bool novo)
+{
+    const std::string classificacao = TextoDoCampo(r.Classificacao);
+    if (novo) {
+        // The parent is the classification up to its last '.'.
+        char tipoPai = 0;
+        const std::size_t ponto = classificacao.rfind('.');
+        if (ponto != std::string::npos) {
+            const qk::Bstr bstrPai(std::string_view(classificacao).substr(0, ponto));
+            DWORD idPai = 0;
+            HRESULT hr = Repete([&] { return m_pPlano->BuscaConta(bstrPai, &idPai); });
+            if (FAILED(hr))
+                return hr;
+            RegContaPlano pai{};
+            if (hr == S_OK && idPai != 0) {
+                hr = Repete([&] { return m_pPlano->LeConta(idPai, &pai); });
+                if (FAILED(hr))
+                    return hr;
+                if (hr == S_OK)
+                    tipoPai = pai.Tipo;
+            }
+        }
+        conta = RegContaPlano{};
+        const bool subconta = tipoPai == 'G' || tipoPai == 'A';
+        conta.Tipo = subconta ? 'S' : 'A';
+        std::memset(conta.Indicadores, 'N', sizeof conta.Indicadores);
+        const qk::Bstr bstrClassificacao(std::string_view{classificacao});
+        DWORD novoId = 0;
+        const HRESULT hr = Repete([&] {
+            return subconta ? m_pPlano->CriaConta(bstrClassificacao, &novoId)
+                            : m_pPlano->BuscaOuCriaConta(bstrClassificacao, &novoId);
+        });
+        if (FAILED(hr))
+            return hr;
+        conta.Id = novoId;
+    }
+    conta.IdParceiro = r.IdRegistro;
+    PoeTexto(conta.Classificacao, sizeof conta.Classificacao, classificacao);
+    PoeTexto(conta.Descricao, sizeof conta.Descricao, TextoDoCampo(r.Nome));
+    PoeTexto(conta.Documento, sizeof conta.Documento, TextoDoCampo(r.Documento));
+    PoeTexto(conta.ChaveCurta, sizeof conta.ChaveCurta, TextoDoCampo(r.ChaveCurta));
+    conta.Campo111 = static_cast<char>(r.Campo1335[1]);
+    auto* letras = reinterpret_cast<char*>(&conta);
+    if (const std::size_t letra = LetraContaDoTipo(r.Tipo))
+        letras[letra] = 'S';
+    letras[Letra(r.Tipo, 'C') ? 170 : 171] = 'S';
+    static_assert(kLetrasConta + kQuantidadeLetrasConta <= kTamanhoBlocoConta);
+
+    BYTE bloco[kTamanhoBlocoConta];
+    std::memcpy(bloco, &conta, sizeof bloco);
+    const HRESULT hr = Repete([&] { return m_pPlano->GravaConta(bloco); });
+    if (FAILED(hr))
+        return hr;
+    if (novo)
+        r.Codigo = conta.Id;
+    return S_OK;
+}
+
+// The natural or legal person's records of the party (and the spouse's for a married one).
+HRESULT CQKCFRT::GravaPessoa(const RegistroZEZU& r, bool pessoaFisica)
+{
+    HRESULT hr = S_OK;
+    if (pessoaFisica) {
+        RegZEZUPessoaFisica fisica{};
+        Devolve(fisica, r, campos::kPessoaFisica);
+        fisica.EstadoCivil = LetraEstadoCivil(TextoDoCampo(r.EstadoCivil));
+        hr = Repete([&] { return m_pCadastro->GravaPessoaFisica(0, &fisica); });
+        if (FAILED(hr))
+            return hr;
+        if (Letra(fisica.EstadoCivil, 'C')) {
+            // The document's digits packed two a byte over the 16 bytes from +152, before the
+            // fields that share those bytes are put back.
+            RegZEZUPessoaRelacionada relacionada{};
+            char digitos[sizeof r.DocumentoRelacionado] = {};
+            QKDigitsOnly(TextoDoCampo(r.DocumentoRelacionado).c_str(), digitos);
+            QKPackDigits(digitos, reinterpret_cast<BYTE*>(&relacionada) + offsetof(RegZEZUPessoaRelacionada, Documento),
+                         ZEZU_DOCUMENTO_EMPACOTADO);
+            Devolve(relacionada, r, campos::kPessoaRelacionada);
+            hr = Repete([&] { return m_pCadastro->GravaPessoaRelacionada(0, &relacionada); });
+            if (FAILED(hr))
+                return hr;
+        }
+    } else {
+        RegZEZUPessoaJuridica juridica{};
+        Devolve(juridica, r, campos::kPessoaJuridica);
+        hr = Repete([&] { return m_pCadastro->GravaPessoaJuridica(0, &juridica); });
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
 HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
 {
     RegistroZEZU& r = dados.m_Registro.Registro;
@@ -282,67 +376,8 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
                            Bit(r.Marca1332 == 1, 0x04) | Bit(r.Marca1333 == 1, 0x08) | Bit(r.Marca1334 == 1, 0x10) |
                            Bit(r.Marca1347 == 1, 0x20) | Bit(r.Marca1349 == 1, 0x40) | Bit(r.Marca1351 == 1, 0x80);
 
-    // Chart mode: the account that stands for the party, created when the party is new.
-    const auto gravaConta = [&](const RegContaPlano& existente) -> HRESULT {
-        RegContaPlano conta = existente;
-        const std::string classificacao = TextoDoCampo(r.Classificacao);
-        if (novo) {
-            // The parent is the classification up to its last '.'.
-            char tipoPai = 0;
-            const std::size_t ponto = classificacao.rfind('.');
-            if (ponto != std::string::npos) {
-                const qk::Bstr bstrPai(std::string_view(classificacao).substr(0, ponto));
-                DWORD idPai = 0;
-                HRESULT hr = Repete([&] { return m_pPlano->BuscaConta(bstrPai, &idPai); });
-                if (FAILED(hr))
-                    return hr;
-                RegContaPlano pai{};
-                if (hr == S_OK && idPai != 0) {
-                    hr = Repete([&] { return m_pPlano->LeConta(idPai, &pai); });
-                    if (FAILED(hr))
-                        return hr;
-                    if (hr == S_OK)
-                        tipoPai = pai.Tipo;
-                }
-            }
-            conta = RegContaPlano{};
-            const bool subconta = tipoPai == 'G' || tipoPai == 'A';
-            conta.Tipo = subconta ? 'S' : 'A';
-            std::memset(conta.Indicadores, 'N', sizeof conta.Indicadores);
-            const qk::Bstr bstrClassificacao(std::string_view{classificacao});
-            DWORD novoId = 0;
-            const HRESULT hr = Repete([&] {
-                return subconta ? m_pPlano->CriaConta(bstrClassificacao, &novoId)
-                                : m_pPlano->BuscaOuCriaConta(bstrClassificacao, &novoId);
-            });
-            if (FAILED(hr))
-                return hr;
-            conta.Id = novoId;
-        }
-        conta.IdParceiro = r.IdRegistro;
-        PoeTexto(conta.Classificacao, sizeof conta.Classificacao, classificacao);
-        PoeTexto(conta.Descricao, sizeof conta.Descricao, TextoDoCampo(r.Nome));
-        PoeTexto(conta.Documento, sizeof conta.Documento, TextoDoCampo(r.Documento));
-        PoeTexto(conta.ChaveCurta, sizeof conta.ChaveCurta, TextoDoCampo(r.ChaveCurta));
-        conta.Campo111 = static_cast<char>(r.Campo1335[1]);
-        auto* letras = reinterpret_cast<char*>(&conta);
-        if (const std::size_t letra = LetraContaDoTipo(r.Tipo))
-            letras[letra] = 'S';
-        letras[Letra(r.Tipo, 'C') ? 170 : 171] = 'S';
-        static_assert(kLetrasConta + kQuantidadeLetrasConta <= kTamanhoBlocoConta);
-
-        BYTE bloco[kTamanhoBlocoConta];
-        std::memcpy(bloco, &conta, sizeof bloco);
-        const HRESULT hr = Repete([&] { return m_pPlano->GravaConta(bloco); });
-        if (FAILED(hr))
-            return hr;
-        if (novo)
-            r.Codigo = conta.Id;
-        return S_OK;
-    };
-
     if (!modoCadastro) {
-        const HRESULT hr = gravaConta(conta);
+        const HRESULT hr = GravaContaDoParceiro(r, conta, novo);
         if (hr != S_OK)
             return hr;
     }
@@ -387,33 +422,9 @@ HRESULT CQKCFRT::Grava(CQKCFRTDados& dados)
     if (FAILED(hr))
         return hr;
 
-    if (pessoaFisica) {
-        RegZEZUPessoaFisica fisica{};
-        Devolve(fisica, r, campos::kPessoaFisica);
-        fisica.EstadoCivil = LetraEstadoCivil(TextoDoCampo(r.EstadoCivil));
-        hr = Repete([&] { return m_pCadastro->GravaPessoaFisica(0, &fisica); });
-        if (FAILED(hr))
-            return hr;
-        if (Letra(fisica.EstadoCivil, 'C')) {
-            // The document's digits packed two a byte over the 16 bytes from +152, before the
-            // fields that share those bytes are put back.
-            RegZEZUPessoaRelacionada relacionada{};
-            char digitos[sizeof r.DocumentoRelacionado] = {};
-            QKDigitsOnly(TextoDoCampo(r.DocumentoRelacionado).c_str(), digitos);
-            QKPackDigits(digitos, reinterpret_cast<BYTE*>(&relacionada) + offsetof(RegZEZUPessoaRelacionada, Documento),
-                         ZEZU_DOCUMENTO_EMPACOTADO);
-            Devolve(relacionada, r, campos::kPessoaRelacionada);
-            hr = Repete([&] { return m_pCadastro->GravaPessoaRelacionada(0, &relacionada); });
-            if (FAILED(hr))
-                return hr;
-        }
-    } else {
-        RegZEZUPessoaJuridica juridica{};
-        Devolve(juridica, r, campos::kPessoaJuridica);
-        hr = Repete([&] { return m_pCadastro->GravaPessoaJuridica(0, &juridica); });
-        if (FAILED(hr))
-            return hr;
-    }
+    hr = GravaPessoa(r, pessoaFisica);
+    if (FAILED(hr))
+        return hr;
 
     RegZEZU29 registro29{};
     Devolve(registro29, r, campos::kRegistro29);

@@ -341,6 +341,39 @@ private:
     qk::cliente::TemporarioInterrompivel interrompivel_;
 };
 
+// Why the report server's object could not be created, in words.
+void ExplicaFalhaCriacao(HRESULT hr, const Opcoes& opcoes)
+{
+    // Another machine's server, or a name of this machine's: what failed, in words.
+    if (const std::string remota = qk::cliente::ExplicaFalhaRemota(hr, opcoes.maquina); !remota.empty()) {
+        Erro(remota);
+        return;
+    }
+    Erro("Não foi possível criar o objeto ZTCPGerador do servidor de relatórios (" +
+         qk::cliente::TextoResultado(hr) + ").");
+    if (opcoes.maquina.empty()) {
+        const std::string pasta = qk::com::transport::RuntimeFolder();
+        if (const std::string problema = qk::com::transport::RuntimeFolderProblem(pasta); !problema.empty())
+            Erro("A pasta de execução " + pasta + " foi recusada: " + problema +
+                 ". Ela é QK_RUNTIME_DIR, ou XDG_RUNTIME_DIR/qk, ou /tmp/qk-<uid>.");
+    }
+    if (hr == REGDB_E_CLASSNOTREG)
+        Erro("O registro lido foi " + qk::registry::RegistryPath() +
+             " (variável QK_REGISTRY). Registre nele os servidores: ZTCPGeradorS -RegServer e "
+             "ZTCPFormulasS -RegServer, com QK_REGISTRY apontando para o mesmo arquivo.");
+}
+
+// Completes the output files that are open; false (and said) at the first that fails.
+bool ConcluiArquivos(std::optional<ArquivoSaida>& saida, std::optional<ArquivoSaida>& mapa)
+{
+    for (auto* arquivo : {&saida, &mapa})
+        if (*arquivo && !(*arquivo)->Conclui()) {
+            Erro("Não foi possível gravar o arquivo " + (*arquivo)->Nome() + (*arquivo)->Falha());
+            return false;
+        }
+    return true;
+}
+
 int Executa(const Opcoes& opcoes)
 {
     PedidoRelatorio pedido;
@@ -374,24 +407,8 @@ int Executa(const Opcoes& opcoes)
     const HRESULT hrCriacao = qk::cliente::CriaGerador(opcoes.maquina, gerador);
     if (FAILED(hrCriacao))
         andamento.Encerra();
-    if (const HRESULT hr = hrCriacao; FAILED(hr)) {
-        // Another machine's server, or a name of this machine's: what failed, in words.
-        if (const std::string remota = qk::cliente::ExplicaFalhaRemota(hr, opcoes.maquina); !remota.empty()) {
-            Erro(remota);
-            return kFalhaServidor;
-        }
-        Erro("Não foi possível criar o objeto ZTCPGerador do servidor de relatórios (" +
-             qk::cliente::TextoResultado(hr) + ").");
-        if (opcoes.maquina.empty()) {
-            const std::string pasta = qk::com::transport::RuntimeFolder();
-            if (const std::string problema = qk::com::transport::RuntimeFolderProblem(pasta); !problema.empty())
-                Erro("A pasta de execução " + pasta + " foi recusada: " + problema +
-                     ". Ela é QK_RUNTIME_DIR, ou XDG_RUNTIME_DIR/qk, ou /tmp/qk-<uid>.");
-        }
-        if (hr == REGDB_E_CLASSNOTREG)
-            Erro("O registro lido foi " + qk::registry::RegistryPath() +
-                 " (variável QK_REGISTRY). Registre nele os servidores: ZTCPGeradorS -RegServer e "
-                 "ZTCPFormulasS -RegServer, com QK_REGISTRY apontando para o mesmo arquivo.");
+    if (FAILED(hrCriacao)) {
+        ExplicaFalhaCriacao(hrCriacao, opcoes);
         return kFalhaServidor;
     }
 
@@ -443,11 +460,8 @@ int Executa(const Opcoes& opcoes)
         // A report that printed may still carry a warning of the server.
         if (!resultado.mensagem.empty())
             Mostra(stderr, resultado.mensagem);
-        for (auto* arquivo : {&saida, &mapa})
-            if (*arquivo && !(*arquivo)->Conclui()) {
-                Erro("Não foi possível gravar o arquivo " + (*arquivo)->Nome() + (*arquivo)->Falha());
-                return kFalhaSaida;
-            }
+        if (!ConcluiArquivos(saida, mapa))
+            return kFalhaSaida;
         if (std::fflush(stdout) != 0) {
             if (errno == EPIPE)
                 return kLeitorFoiEmbora;
@@ -460,11 +474,8 @@ int Executa(const Opcoes& opcoes)
         if (!resultado.mensagem.empty())
             Mostra(stderr, resultado.mensagem);
         Erro("o relatório foi executado e não imprimiu nada (o servidor não gerou arquivo impresso).");
-        for (auto* arquivo : {&saida, &mapa})
-            if (*arquivo && !(*arquivo)->Conclui()) {
-                Erro("Não foi possível gravar o arquivo " + (*arquivo)->Nome() + (*arquivo)->Falha());
-                return kFalhaSaida;
-            }
+        if (!ConcluiArquivos(saida, mapa))
+            return kFalhaSaida;
         return kImpresso;
     case Situacao::NaoImpresso:
         Erro("o relatório não foi impresso.");

@@ -139,8 +139,8 @@ public:
     // The allowed branches of the last load (empty: every branch allowed).
     const std::vector<WORD>& FiliaisPermitidas() const { return m_Filiais; }
 
-    // Tests only: told of each loader that goes.
-    static inline std::function<void(const CCargaBens&)> ganchoDestrutor;
+    // Told when this loader goes (empty: nobody is).
+    std::function<void(const CCargaBens&)> ganchoDestrutor;
 
 private:
     // The PIS/COFINS attribute set, as RegBem +1280 .. +1315 and +1434 hold it.

@@ -4,6 +4,7 @@
 // A loader whose servers are not held returns false before any call.
 #include "ZTCPGeradorS/data/Interfaces.h"
 
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/base/ItensLayout.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Records.h"
@@ -159,30 +160,22 @@ bool CInterfaces::FilialPermitida(WORD filial) const
 
 void CInterfaces::MarcaGruposDeCampos()
 {
-    struct Faixa {
-        std::int32_t de;
-        std::int32_t ate;
-        std::int32_t GruposDeCampos::*grupo;
+    using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, std::int32_t GruposDeCampos::*> kCampos[] = {
+        {Grupo::ContaContabil, &GruposDeCampos::lContaContabil},  {Grupo::ContaGerencial, &GruposDeCampos::lContaGerencial},
+        {Grupo::Registro494, &GruposDeCampos::lGrupo500},         {Grupo::Fornecedor, &GruposDeCampos::lFornecedor},
+        {Grupo::Bem, &GruposDeCampos::lBem},                      {Grupo::Valores, &GruposDeCampos::lGrupo1070},
+        {Grupo::Especie, &GruposDeCampos::lEspecie},              {Grupo::Planta, &GruposDeCampos::lPlanta},
+        {Grupo::Local, &GruposDeCampos::lLocal},                  {Grupo::AtributosConta, &GruposDeCampos::lAtributosConta},
+        {Grupo::Grupo1040, &GruposDeCampos::lGrupo1040},          {Grupo::Mes, &GruposDeCampos::lPisCofins},
     };
-    // A code marks every range that holds it: 1040-1058 lie inside the asset range.
-    static constexpr Faixa kFaixas[] = {
-        {300, 349, &GruposDeCampos::lContaContabil},  {350, 400, &GruposDeCampos::lContaGerencial},
-        {500, 599, &GruposDeCampos::lGrupo500},       {621, 650, &GruposDeCampos::lFornecedor},
-        {1000, 1069, &GruposDeCampos::lBem},          {1070, 1099, &GruposDeCampos::lGrupo1070},
-        {1100, 1199, &GruposDeCampos::lEspecie},      {1300, 1349, &GruposDeCampos::lPlanta},
-        {1350, 1399, &GruposDeCampos::lLocal},        {1600, 1699, &GruposDeCampos::lAtributosConta},
-        {1040, 1058, &GruposDeCampos::lGrupo1040},    {2187, 2203, &GruposDeCampos::lPisCofins},
-    };
-    if (!m_Contexto.pCampos)
-        return;
-    for (std::int32_t i = 0; i < m_Contexto.nCampos; ++i) {
-        const std::int32_t codigo = m_Contexto.pCampos[i].nCodigo;
-        for (const Faixa& faixa : kFaixas)
-            if (codigo >= faixa.de && codigo <= faixa.ate)
-                m_Grupos.*faixa.grupo = 1;
-        // Every report reads the asset whatever its layout prints.
+    const gruposvariaveis::Grupos grupos = gruposvariaveis::GruposDoLayout(m_Contexto);
+    for (const auto& [grupo, campo] : kCampos)
+        if (grupos.Tem(grupo))
+            m_Grupos.*campo = 1;
+    // Every report reads the asset whatever its layout prints.
+    if (grupos.ComItens())
         m_Grupos.lBem = 1;
-    }
 }
 
 // ---- Accounts ------------------------------------------------------------------------------

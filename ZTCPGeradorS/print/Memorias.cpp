@@ -23,6 +23,10 @@
 
 namespace {
 
+// The ranges of codes whose records a report reads only when its layout prints one of them
+// (the data groups) are written beside this catalogue, in base/GruposVariaveis.h, where the
+// data layer sees them too.
+
 // Where a catalogued value lives.
 enum class Imagem : BYTE {
     Pagina, Trabalho, FiltroAtivo, TextoFilial,

@@ -1235,16 +1235,14 @@ private:
 
 class DestrutoresNiveis : public ::testing::Test {
 protected:
-    DestrutoresNiveis()
-    {
-        CCargaBens::ganchoDestrutor = [this](const CCargaBens&) { diario_.push_back("~CCargaBens"); };
-    }
-    ~DestrutoresNiveis() override
-    {
-        CCargaBens::ganchoDestrutor = nullptr;
-    }
-
     com::ComPtr<IUnknown> Servidor(UnknownContado& objeto) { return com::ComPtr<IUnknown>(&objeto); }
+    // A loader whose deletion is logged.
+    std::unique_ptr<CCargaBens> CargaContada()
+    {
+        auto carga = std::make_unique<CCargaBens>();
+        carga->ganchoDestrutor = [this](const CCargaBens&) { diario_.push_back("~CCargaBens"); };
+        return carga;
+    }
 
     std::vector<std::string> diario_;
 };
@@ -1254,7 +1252,7 @@ TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasi
     TaxasContado taxas(diario_, "taxas");
     auto relatorio = std::make_unique<CMAPPlanoBemNivel>();
     EstadoTestePlanoBemNivel estado(*relatorio);
-    estado.m_pCargaBens = std::make_unique<CCargaBens>();
+    estado.m_pCargaBens = CargaContada();
     estado.m_txEspecial.m_pServidorTaxas = com::ComPtr<ITaxasEspeciais>(&taxas);
     estado.m_pSpedPisCofins = std::make_unique<SpedContado>(diario_);
     estado.m_pListaMovimentos = std::make_unique<CListaMovimentos>();
@@ -1272,7 +1270,7 @@ TEST_F(DestrutoresNiveis, PlantLevelReportDeletesItsLoaderAndReleasesItsServer)
     UnknownContado servidor(diario_, "servidor");
     auto relatorio = std::make_unique<CMAPlantaBemNivel>();
     EstadoTestePlantaBemNivel estado(*relatorio);
-    estado.m_pCargaBens = std::make_unique<CCargaBens>();
+    estado.m_pCargaBens = CargaContada();
     estado.m_pServidor = Servidor(servidor);
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release servidor"}));

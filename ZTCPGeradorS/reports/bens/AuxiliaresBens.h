@@ -5,6 +5,7 @@
 
 #include "framework/Arredonda.h"
 #include "idl/suite/IPlanoQK.h"
+#include "platform/win/Records.h"
 #include "platform/win/WinTypes.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace auxbens {
 // The text of a fixed field: up to its first zero byte or its width.
 inline std::string Texto(const char* campo, std::size_t largura)
 {
-    return std::string(campo, strnlen(campo, largura));
+    return std::string(campo, qk::FixedTextLength(campo, largura));
 }
 
 template <std::size_t N>

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
@@ -360,26 +361,19 @@ ResultadoTransacoes ListaTransacoes(const ServidoresTransacoes& s, CMemorias& me
 
 GruposListagem MarcaGrupos(const DEF_CONTEXTO_RELATORIO& contexto)
 {
+    using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, bool GruposListagem::*> kCampos[] = {
+        {Grupo::ContaGerencial, &GruposListagem::gerencial}, {Grupo::Registro494, &GruposListagem::registro494},
+        {Grupo::Fornecedor, &GruposListagem::fornecedor}, {Grupo::Especie, &GruposListagem::especie},
+        {Grupo::Planta, &GruposListagem::planta}, {Grupo::Local, &GruposListagem::local},
+        {Grupo::Localizacao, &GruposListagem::localizacao},
+    };
+    const gruposvariaveis::Grupos grupos = gruposvariaveis::GruposDoLayout(contexto);
     GruposListagem g;
-    for (std::int32_t i = 0; contexto.pCampos && i < contexto.nCampos; ++i) {
-        const std::int32_t c = contexto.pCampos[i].nCodigo;
-        g.bem = true;
-        if (c >= 350 && c <= 400)
-            g.gerencial = true;
-        else if (c >= 500 && c <= 599)
-            g.registro494 = true;
-        else if (c >= 621 && c <= 650)
-            g.fornecedor = true;
-        else if (c >= 1100 && c <= 1199)
-            g.especie = true;
-        else if (c >= 1300 && c <= 1349)
-            g.planta = true;
-        else if (c >= 1350 && c <= 1399)
-            g.local = true;
-        else if (c >= 1400 && c <= 1419)
-            g.localizacao = true;
-    }
+    g.bem = grupos.ComItens();
+    gruposvariaveis::Copia(grupos, g, kCampos);
     return g;
 }
+
 
 }   // namespace listagem

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/bens/ListagemContaBem.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
@@ -176,20 +177,15 @@ void CListagemContaBem::ImprimeQuebra(int layout)
 
 void CListagemContaBem::MarcaGrupos()
 {
-    m_grupos = {};
-    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) {
-        return codigo >= de && codigo <= ate;
+    using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaGerencial, &Grupos::gerencial}, {Grupo::Registro494, &Grupos::textos},
+        {Grupo::Fornecedor, &Grupos::fornecedor}, {Grupo::Bem, &Grupos::bem},
+        {Grupo::Especie, &Grupos::especie}, {Grupo::Planta, &Grupos::planta},
+        {Grupo::Local, &Grupos::local},
     };
-    for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
-        const std::int32_t codigo = m_contexto.pCampos[i].nCodigo;
-        m_grupos.gerencial = m_grupos.gerencial || entre(codigo, 350, 400);
-        m_grupos.textos = m_grupos.textos || entre(codigo, 500, 599);
-        m_grupos.fornecedor = m_grupos.fornecedor || entre(codigo, 621, 650);
-        m_grupos.bem = m_grupos.bem || entre(codigo, 1000, 1069);
-        m_grupos.especie = m_grupos.especie || entre(codigo, 1100, 1199);
-        m_grupos.planta = m_grupos.planta || entre(codigo, 1300, 1349);
-        m_grupos.local = m_grupos.local || entre(codigo, 1350, 1399);
-    }
+    m_grupos = {};
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
 
 void CListagemContaBem::ImprimeConta(const DCP_REL_REGISTRO_CONTA& conta, int layout)

@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/bens/MAAgr.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
@@ -177,26 +178,19 @@ void CMAAgr::DesconectaServidores()
 
 void CMAAgr::MarcaGrupos()
 {
+    // The values group stays set whatever the layout.
+    using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaContabil, &Grupos::conta}, {Grupo::ContaGerencial, &Grupos::gerencial},
+        {Grupo::Registro494, &Grupos::registro494}, {Grupo::Fornecedor, &Grupos::fornecedor},
+        {Grupo::Bem, &Grupos::bem}, {Grupo::Especie, &Grupos::especie},
+        {Grupo::Local, &Grupos::local}, {Grupo::Planta, &Grupos::planta},
+        {Grupo::AtributosConta, &Grupos::atributos}, {Grupo::Empresa, &Grupos::empresa},
+    };
     m_grupos = {};
-    for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
-        const std::int32_t c = m_contexto.pCampos[i].nCodigo;
-        // The first range that holds the code, in this order.
-        const struct {
-            std::int32_t de, ate;
-            bool Grupos::*grupo;
-        } faixas[] = {
-            {300, 349, &Grupos::conta},     {350, 400, &Grupos::gerencial},   {500, 599, &Grupos::registro494},
-            {621, 650, &Grupos::fornecedor}, {1000, 1069, &Grupos::bem},       {1070, 1099, &Grupos::valores},
-            {1100, 1199, &Grupos::especie}, {1350, 1399, &Grupos::local},     {1300, 1349, &Grupos::planta},
-            {1600, 1699, &Grupos::atributos}, {861, 898, &Grupos::empresa},
-        };
-        for (const auto& f : faixas)
-            if (c >= f.de && c <= f.ate) {
-                m_grupos.*(f.grupo) = true;
-                break;
-            }
-    }
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
+
 
 bool CMAAgr::EspecieSelecionada(WORD codigo) const
 {

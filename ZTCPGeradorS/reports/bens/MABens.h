@@ -82,9 +82,9 @@ public:
     // The month record of the calculation month into the report variables; true when copied.
     bool LeRegistro144(const RegBem& bem);
 
-    // Tests only: told of each error text the run hands to the print engine's (empty) error
-    // hook, with the report error number (or the hook code where none is set) and the line.
-    static inline std::function<void(std::int32_t, const char*, std::int32_t)> observadorErros;
+    // Told of each error text this run hands to the print engine's (empty) error hook, with the
+    // report error number (or the hook code where none is set) and the line; empty: nobody is.
+    std::function<void(std::int32_t, const char*, std::int32_t)> observadorErros;
 
     // The three index values of the last printed asset (month, start, end of the month).
     CY IndiceMes() const { return m_indiceMes; }
@@ -126,10 +126,24 @@ private:
     // The marked-bases mode of a pass: the code list and the changed selection flags.
     void PreparaBasesMarcadas();
     bool NaListaMarcada(const RegBemCompleto& registro) const;
+    // The start of both runs: the print engine (error 1 when it fails), the servers (false with
+    // `erroConecta` set when it is not 0), the special rates and the used groups.
+    bool IniciaExecucao(std::int16_t erroConecta);
+    // The end of both runs: the total band, band 99, the servers closed, the engine finished.
+    void TerminaExecucao(std::int32_t faixaTotal);
+    // The asset's age in months, from its acquisition to the last day of the calculation month.
+    void ContaMesesBem();
+    // Hands the records of the used groups to the variables (`contaCompleta`: the account's
+    // rates and parallel block too).
+    void PublicaGrupos(bool contaCompleta);
+    // The history's text expanded with the asset's complement lines, and its short text.
+    void PublicaHistorico(const RegHistorico& historico);
     // Composition, band 1, extra texts, special rates and transactions of one asset.
     void ImprimeBem(std::size_t posicao);
+    // The accounts behind the destination and origin variables, read when the asset's changed.
+    void LeContasGuardadas();
     void ComoeValores(std::size_t posicao);
-    void ComoeRegistro494();
+    void ComoeRegistro494(const char* tipoValor, const char* natureza);
     void LeHistorico();
     void CalculaFimDepreciacao(std::size_t posicao);
     // The transfer lookups of one transaction of a period listing (0 or the first failure).

@@ -1,10 +1,13 @@
 #include "ZTCPGeradorS/reports/bens/MACompGerencial.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/IAcessoFiliais.h"
@@ -79,30 +82,6 @@ constexpr TextoTransferencia kTransferencias[] = {
     {0x200, "Conta    "}, {0x400, "Gerencial"}, {0x800, "Planta   "}, {0x10000, "Filial   "}, {0x40000, "Local    "},
 };
 
-std::string TextoMACompGerencial(const char* campo, std::size_t largura)
-{
-    return std::string(campo, strnlen(campo, largura));
-}
-
-template <std::size_t N>
-std::string TextoMACompGerencial(const char (&campo)[N])
-{
-    return TextoMACompGerencial(campo, N);
-}
-
-std::string SemBrancosFinaisMACompGerencial(std::string texto)
-{
-    texto.erase(texto.find_last_not_of(' ') + 1);
-    return texto;
-}
-
-template <std::size_t N>
-void CopiaMACompGerencial(char (&campo)[N], const std::string& texto, std::size_t limite = N - 1)
-{
-    std::memset(campo, 0, N);
-    std::memcpy(campo, texto.data(), std::min({texto.size(), limite, N - 1}));
-}
-
 // A fixed text field into another (char or byte arrays), cut to the destination and to
 // `limite` characters (not necessarily zero-ended).
 template <class D, std::size_t N, class O, std::size_t M>
@@ -112,13 +91,6 @@ void CopiaCampo(D (&destino)[N], const O (&origem)[M], std::size_t limite = N)
     std::memset(destino, 0, N);
     const auto* texto = reinterpret_cast<const char*>(origem);
     std::memcpy(destino, texto, std::min({strnlen(texto, M), limite, N}));
-}
-
-std::int64_t MoedaMACompGerencial(const void* registro, std::size_t deslocamento)
-{
-    std::int64_t valor;
-    std::memcpy(&valor, static_cast<const std::uint8_t*>(registro) + deslocamento, sizeof valor);
-    return valor;
 }
 
 const DCP_REL_REGISTRO_CONTA* Entrada(const std::vector<DCP_REL_REGISTRO_CONTA>& tabela, DWORD id)
@@ -222,7 +194,7 @@ void CMACompGerencial::Executa(Composicao composicao)
     }
 
     const DEF_PARAMETROS_DIALOGO& dialogo = m_contexto.rParametros;
-    m_empresa = TextoMACompGerencial(dialogo.sEmpresa);
+    m_empresa = auxbens::Texto(dialogo.sEmpresa);
     m_usuario = dialogo.hUsuario;
     m_secao = dialogo.nSecao;
     if (!Conecta()) {
@@ -458,22 +430,17 @@ void CMACompGerencial::Desconecta()
 
 void CMACompGerencial::MarcaGrupos()
 {
-    m_grupos = {};
-    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) {
-        return codigo >= de && codigo <= ate;
+    using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaContabil, &Grupos::conta}, {Grupo::ContaGerencial, &Grupos::gerencial},
+        {Grupo::Registro494, &Grupos::registro494}, {Grupo::Fornecedor, &Grupos::fornecedor},
+        {Grupo::Bem, &Grupos::bem}, {Grupo::Especie, &Grupos::especie},
+        {Grupo::Planta, &Grupos::planta}, {Grupo::Local, &Grupos::local},
     };
-    for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
-        const std::int32_t codigo = m_contexto.pCampos[i].nCodigo;
-        m_grupos.conta = m_grupos.conta || entre(codigo, 300, 349);
-        m_grupos.gerencial = m_grupos.gerencial || entre(codigo, 350, 400);
-        m_grupos.registro494 = m_grupos.registro494 || entre(codigo, 500, 599);
-        m_grupos.fornecedor = m_grupos.fornecedor || entre(codigo, 621, 650);
-        m_grupos.bem = m_grupos.bem || entre(codigo, 1000, 1069);
-        m_grupos.especie = m_grupos.especie || entre(codigo, 1100, 1199);
-        m_grupos.planta = m_grupos.planta || entre(codigo, 1300, 1349);
-        m_grupos.local = m_grupos.local || entre(codigo, 1350, 1399);
-    }
+    m_grupos = {};
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
+
 
 // The client's accounts with their attribute words refreshed, or every account of the
 // Plano Patrimonial with the texts of its accounting-chart account.
@@ -673,16 +640,16 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
 
     // 13. The listing texts; the nature is the asset's own.
     if (m_grupos.registro494) {
-        CopiaMACompGerencial(registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(bem.Tipo)));
-        CopiaMACompGerencial(registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(bem.Tipo)), vocabulario::kLarguraTexto);
-        CopiaMACompGerencial(registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(bem.Vinculo)),
+        auxbens::Copia(registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(bem.Tipo)));
+        auxbens::Copia(registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(bem.Tipo)), vocabulario::kLarguraTexto);
+        auxbens::Copia(registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(bem.Vinculo)),
               vocabulario::kLarguraTexto);
-        CopiaMACompGerencial(registro494.Natureza, vocabulario::TextoNatureza2(vocabulario::Natureza(bem.Atributos)));
-        std::string descricaoEspecie = TextoMACompGerencial(especie.Descricao);
+        auxbens::Copia(registro494.Natureza, vocabulario::TextoNatureza2(vocabulario::Natureza(bem.Atributos)));
+        std::string descricaoEspecie = auxbens::Texto(especie.Descricao);
         if (descricaoEspecie.size() > kDescricaoEspecie)
             descricaoEspecie.resize(kDescricaoEspecie);
-        CopiaMACompGerencial(registro494.Descricao, SemBrancosFinaisMACompGerencial(descricaoEspecie) + " " + TextoMACompGerencial(bem.Descricao));
-        CopiaMACompGerencial(registro494.Codigo, SemBrancosFinaisMACompGerencial(TextoMACompGerencial(especie.Codigo)) + "-" + TextoMACompGerencial(bem.CodBem));
+        auxbens::Copia(registro494.Descricao, auxbens::SemBrancosFinais(descricaoEspecie) + " " + auxbens::Texto(bem.Descricao));
+        auxbens::Copia(registro494.Codigo, auxbens::SemBrancosFinais(auxbens::Texto(especie.Codigo)) + "-" + auxbens::Texto(bem.CodBem));
     }
 
     // 14. Values: the calculated ones with `calcul` 1, else the asset's own; 1070 to 1081
@@ -693,13 +660,13 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     for (const OrigemValorMACompGerencial& o : kOrigensMACompGerencial) {
         std::int64_t valor = 0;
         if (calculados)
-            valor = MoedaMACompGerencial(calculados, o.calculado);
+            valor = auxbens::Moeda(calculados, o.calculado);
         else if (o.proprio != kZeroMACompGerencial)
-            valor = MoedaMACompGerencial(&bem, o.proprio);
-        valores[ValorEm(o.destino)].int64 = sinal * valor;
+            valor = auxbens::Moeda(&bem, o.proprio);
+        valores[ValorEm(o.destino)].int64 = moeda::ComSinal(valor, sinal);
     }
-    valores[ValorEm(104)].int64 = valores[0].int64 + valores[ValorEm(16)].int64;
-    valores[ValorEm(112)].int64 = valores[0].int64 + valores[ValorEm(16)].int64 - valores[ValorEm(24)].int64;
+    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
+    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
 
     // 15, 16. Branch codes in place of the branch numbers; the values.
     m_impressao.SetGravaPaginas(true);
@@ -713,13 +680,13 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     RegHistorico historico{};
     hrUltimo = m_pHistoricos->LeHistorico(bem.Historico, &historico);
     char expandido[sizeof memorias.Trabalho.W14]{};
-    ExpandeTextoRelatorio(TextoMACompGerencial(historico.Texto).c_str(), TextoMACompGerencial(bem.Complemento, kComplementoHistoricoMACompGerencial).c_str(),
+    ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(bem.Complemento, kComplementoHistoricoMACompGerencial).c_str(),
                           expandido);
     memorias.SetTexto(&AreaTrabalho::W14, expandido);
-    memorias.SetTexto(&AreaTrabalho::W12, TextoMACompGerencial(historico.TextoCurto).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, auxbens::Texto(historico.TextoCurto).c_str());
 
     // 18. The related asset's code.
-    memorias.SetTexto(&AreaTrabalho::W1, bem.IdPrincipal != 0 ? TextoMACompGerencial(agregado.CodBem).c_str() : "");
+    memorias.SetTexto(&AreaTrabalho::W1, bem.IdPrincipal != 0 ? auxbens::Texto(agregado.CodBem).c_str() : "");
 
     // 19. The used groups.
     if (m_grupos.bem)
@@ -784,30 +751,32 @@ void CMACompGerencial::ImprimeTransacoes(const RegBem& bem, int sinal)
             }
 
             // The derived amounts; +404 takes +420 first. Then the line's amounts take the sign.
-            memorias.cyValoresTransacao[4].int64 = t.Montantes[0].int64 + t.Valores[0].int64;
-            t.Valores[(404 - 364) / sizeof(CY)].int64 += t.Valores[(420 - 364) / sizeof(CY)].int64;
+            constexpr std::size_t k404 = (404 - 364) / sizeof(CY);
+            constexpr std::size_t k420 = (420 - 364) / sizeof(CY);
+            memorias.cyValoresTransacao[4].int64 = moeda::Soma(t.Montantes[0].int64, t.Valores[0].int64);
+            t.Valores[k404].int64 = moeda::Soma(t.Valores[k404].int64, t.Valores[k420].int64);
             memorias.cyValoresTransacao[5].int64 =
-                t.Montantes[0].int64 + t.Valores[0].int64 - t.Valores[(404 - 364) / sizeof(CY)].int64;
-            t.Montantes[0].int64 *= sinal;
-            t.Montantes[1].int64 *= sinal;
+                moeda::Subtrai(moeda::Soma(t.Montantes[0].int64, t.Valores[0].int64), t.Valores[k404].int64);
+            t.Montantes[0].int64 = moeda::ComSinal(t.Montantes[0].int64, sinal);
+            t.Montantes[1].int64 = moeda::ComSinal(t.Montantes[1].int64, sinal);
             for (std::size_t i = 0; i < std::size(t.Valores); ++i)
-                t.Valores[i].int64 *= sinal;
+                t.Valores[i].int64 = moeda::ComSinal(t.Valores[i].int64, sinal);
 
             if (t.Historico != 0) {
                 RegHistorico historico{};
                 hrUltimo = m_pHistoricos->LeHistorico(t.Historico, &historico);
                 char expandido[sizeof memorias.Trabalho.W15]{};
-                ExpandeTextoRelatorio(TextoMACompGerencial(historico.Texto).c_str(),
-                                      TextoMACompGerencial(t.Complemento, kComplementoHistoricoMACompGerencial).c_str(), expandido);
+                ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(),
+                                      auxbens::Texto(t.Complemento, kComplementoHistoricoMACompGerencial).c_str(), expandido);
                 memorias.SetTexto(&AreaTrabalho::W15, expandido);
-                memorias.SetTexto(&AreaTrabalho::W13, TextoMACompGerencial(historico.TextoCurto, 6).c_str());
+                memorias.SetTexto(&AreaTrabalho::W13, auxbens::Texto(historico.TextoCurto, 6).c_str());
                 for (WORD* filial : {&t.FilialOrigem, &t.FilialDestino}) {
                     RegEmpresa empresa{};
                     hrUltimo = m_pFilial->LeEmpresa(*filial, &empresa, 1);
                     *filial = empresa.CodigoFilial;
                 }
             } else {
-                memorias.SetTexto(&AreaTrabalho::W15, TextoMACompGerencial(t.Complemento).c_str());
+                memorias.SetTexto(&AreaTrabalho::W15, auxbens::Texto(t.Complemento).c_str());
             }
             memorias.SetTransacao(&t);
             m_impressao.ImprimeFaixa(kFaixaTransacaoMACompGerencial, true, false, false, 0);

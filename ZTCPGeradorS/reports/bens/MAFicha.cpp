@@ -1,6 +1,7 @@
 #include "ZTCPGeradorS/reports/bens/MAFicha.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
@@ -226,25 +227,20 @@ void CMAFicha::LiberaServidores()
 
 void CMAFicha::MarcaGrupos()
 {
-    m_grupos = {};
-    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) {
-        return codigo >= de && codigo <= ate;
-    };
-    // Codes 1070-1099 (the section sets the values) and 1600-1699 (the account attributes are
+    // The values (1070-1099: the section sets them) and the account attributes (1600-1699:
     // always set) change nothing.
-    for (std::int32_t i = 0; m_contexto.pCampos && i < m_contexto.nCampos; ++i) {
-        const std::int32_t codigo = m_contexto.pCampos[i].nCodigo;
-        m_grupos.conta = m_grupos.conta || entre(codigo, 300, 349);
-        m_grupos.gerencial = m_grupos.gerencial || entre(codigo, 350, 400);
-        m_grupos.registro494 = m_grupos.registro494 || entre(codigo, 500, 599);
-        m_grupos.fornecedor = m_grupos.fornecedor || entre(codigo, 621, 650);
-        m_grupos.empresa = m_grupos.empresa || entre(codigo, 861, 898);
-        m_grupos.bem = m_grupos.bem || entre(codigo, 1000, 1069);
-        m_grupos.especie = m_grupos.especie || entre(codigo, 1100, 1199);
-        m_grupos.planta = m_grupos.planta || entre(codigo, 1300, 1349);
-        m_grupos.local = m_grupos.local || entre(codigo, 1350, 1399);
-    }
+    using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, bool Grupos::*> kCampos[] = {
+        {Grupo::ContaContabil, &Grupos::conta}, {Grupo::ContaGerencial, &Grupos::gerencial},
+        {Grupo::Registro494, &Grupos::registro494}, {Grupo::Fornecedor, &Grupos::fornecedor},
+        {Grupo::Empresa, &Grupos::empresa}, {Grupo::Bem, &Grupos::bem},
+        {Grupo::Especie, &Grupos::especie}, {Grupo::Planta, &Grupos::planta},
+        {Grupo::Local, &Grupos::local},
+    };
+    m_grupos = {};
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(m_contexto), m_grupos, kCampos);
 }
+
 
 // Selecting one record of an asset selects every record of its code (its additions and
 // value bases): the candidate and each listed id are read again for every candidate.

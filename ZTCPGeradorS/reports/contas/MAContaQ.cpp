@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "framework/MoedaCircular.h"
 #include "platform/win/Hooks.h"
 
 #include <algorithm>
@@ -92,9 +93,9 @@ void CMAContaQ::SomaGeral(ValoresConta& geral, const ValoresConta& conta)
 {
     for (int k = 0; k < 28; ++k)
         if (k != 16 && k != 17)
-            geral.Valor[k].int64 += conta.Valor[k].int64;
-    geral.Valor[16].int64 = geral.Valor[14].int64 - geral.Valor[26].int64;
-    geral.Valor[17].int64 = geral.Valor[15].int64 - geral.Valor[27].int64;
+            geral.Valor[k].int64 = moeda::Soma(geral.Valor[k].int64, conta.Valor[k].int64);
+    geral.Valor[16].int64 = moeda::Subtrai(geral.Valor[14].int64, geral.Valor[26].int64);
+    geral.Valor[17].int64 = moeda::Subtrai(geral.Valor[15].int64, geral.Valor[27].int64);
 }
 
 ValoresConta CMAContaQ::Calcula(const RegCalculoMensal& registro, WORD primeiro, WORD ultimo, const SomasDoMes& somas)
@@ -103,7 +104,11 @@ ValoresConta CMAContaQ::Calcula(const RegCalculoMensal& registro, WORD primeiro,
     for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
         c[k] = registro.Valores[k].int64;
 
-    // Sums over the months and the terms of the last month.
+    // Sums over the months and the terms of the last month (wrapping, as the amounts of a
+    // damaged file may be anywhere in the 64-bit range).
+    using moeda::Oposto;
+    using moeda::Soma;
+    using moeda::Subtrai;
     std::int64_t t02 = 0, t1 = 0, e02 = 0, e1 = 0, d02 = 0, d1 = 0, s02 = 0, s1 = 0, p9 = 0, p10 = 0;
     std::int64_t e79 = 0, e810 = 0, d79 = 0, d810 = 0, s79 = 0, s810 = 0;
     std::int64_t ultimo14 = 0, ultimo15 = 0, ultimo26 = 0, ultimo27 = 0;
@@ -112,26 +117,26 @@ ValoresConta CMAContaQ::Calcula(const RegCalculoMensal& registro, WORD primeiro,
         ResultadoSoma r{};
         somas(static_cast<WORD>(mes), r);
         const auto v = [](const CY* secao, int k) -> std::int64_t { return secao[k].int64; };
-        t02 += v(r.T, 0) + v(r.T, 2);
-        t1 += v(r.T, 1);
-        e02 += v(r.E, 0) + v(r.E, 2);
-        e1 += v(r.E, 1);
-        d02 += v(r.D, 0) + v(r.D, 2);
-        d1 += v(r.D, 1);
-        s02 += v(r.S, 0) + v(r.S, 2);
-        s1 += v(r.S, 1);
-        p9 += v(r.P, 9);
-        p10 += v(r.P, 10);
-        e79 += v(r.E, 7) + v(r.E, 9);
-        e810 += v(r.E, 8) + v(r.E, 10);
-        d79 += v(r.D, 7) + v(r.D, 9);
-        d810 += v(r.D, 8) + v(r.D, 10);
-        s79 += v(r.S, 7) + v(r.S, 9);
-        s810 += v(r.S, 8) + v(r.S, 10);
-        ultimo14 = c[0] + c[2] - v(r.D, 2) - v(r.D, 0) + v(r.P, 2) + v(r.P, 0);
-        ultimo15 = c[1] - v(r.D, 1) + v(r.P, 1);
-        ultimo26 = v(r.D, 9) + v(r.D, 7) - v(r.P, 9) - v(r.P, 7);
-        ultimo27 = v(r.D, 10) + v(r.D, 8) - v(r.P, 10) - v(r.P, 8);
+        t02 = Soma(t02, v(r.T, 0), v(r.T, 2));
+        t1 = Soma(t1, v(r.T, 1));
+        e02 = Soma(e02, v(r.E, 0), v(r.E, 2));
+        e1 = Soma(e1, v(r.E, 1));
+        d02 = Soma(d02, v(r.D, 0), v(r.D, 2));
+        d1 = Soma(d1, v(r.D, 1));
+        s02 = Soma(s02, v(r.S, 0), v(r.S, 2));
+        s1 = Soma(s1, v(r.S, 1));
+        p9 = Soma(p9, v(r.P, 9));
+        p10 = Soma(p10, v(r.P, 10));
+        e79 = Soma(e79, v(r.E, 7), v(r.E, 9));
+        e810 = Soma(e810, v(r.E, 8), v(r.E, 10));
+        d79 = Soma(d79, v(r.D, 7), v(r.D, 9));
+        d810 = Soma(d810, v(r.D, 8), v(r.D, 10));
+        s79 = Soma(s79, v(r.S, 7), v(r.S, 9));
+        s810 = Soma(s810, v(r.S, 8), v(r.S, 10));
+        ultimo14 = Soma(c[0], c[2], Oposto(v(r.D, 2)), Oposto(v(r.D, 0)), v(r.P, 2), v(r.P, 0));
+        ultimo15 = Soma(c[1], Oposto(v(r.D, 1)), v(r.P, 1));
+        ultimo26 = Soma(v(r.D, 9), v(r.D, 7), Oposto(v(r.P, 9)), Oposto(v(r.P, 7)));
+        ultimo27 = Soma(v(r.D, 10), v(r.D, 8), Oposto(v(r.P, 10)), Oposto(v(r.P, 8)));
     }
 
     std::int64_t V[28]{};
@@ -141,8 +146,8 @@ ValoresConta CMAContaQ::Calcula(const RegCalculoMensal& registro, WORD primeiro,
     V[5] = e1;
     V[6] = c[3];
     V[7] = 0;
-    V[8] = c[9] + p9;
-    V[9] = c[10] + p10;
+    V[8] = Soma(c[9], p9);
+    V[9] = Soma(c[10], p10);
     V[10] = d02;
     V[11] = d1;
     V[12] = s02;
@@ -155,14 +160,14 @@ ValoresConta CMAContaQ::Calcula(const RegCalculoMensal& registro, WORD primeiro,
     V[23] = d810;
     V[24] = s79;
     V[25] = s810;
-    V[26] = c[7] - ultimo26 - V[12];
-    V[27] = c[8] - ultimo27 - V[13];
-    V[0] = V[14] + V[10] + V[12] - V[2] - V[4] - V[6];
-    V[1] = V[15] + V[11] + V[13] - V[3] - V[5];
-    V[16] = V[14] - V[26];
-    V[17] = V[15] - V[27];
-    V[18] = V[26] + V[22] + V[24] - V[20] - V[8] - c[5];
-    V[19] = V[27] + V[23] + V[25] - V[21] - V[9];
+    V[26] = Soma(c[7], Oposto(ultimo26), Oposto(V[12]));
+    V[27] = Soma(c[8], Oposto(ultimo27), Oposto(V[13]));
+    V[0] = Soma(V[14], V[10], V[12], Oposto(V[2]), Oposto(V[4]), Oposto(V[6]));
+    V[1] = Soma(V[15], V[11], V[13], Oposto(V[3]), Oposto(V[5]));
+    V[16] = Subtrai(V[14], V[26]);
+    V[17] = Subtrai(V[15], V[27]);
+    V[18] = Soma(V[26], V[22], V[24], Oposto(V[20]), Oposto(V[8]), Oposto(c[5]));
+    V[19] = Soma(V[27], V[23], V[25], Oposto(V[21]), Oposto(V[9]));
 
     ValoresConta valores{};
     for (int k = 0; k < 28; ++k)
@@ -183,7 +188,7 @@ std::vector<RegCalculoMensal> CMAContaQ::Agrupa(std::span<const RegCalculoMensal
     for (const RegCalculoMensal& r : periodo) {
         CelulasPeriodo& soma = doPeriodo[DWORD{r.ContaPatrimonial}];
         for (std::size_t i = 0; i < std::size(kCelulasPeriodo); ++i)
-            soma.valor[i] += r.Valores[kCelulasPeriodo[i]].int64;
+            soma.valor[i] = moeda::Soma(soma.valor[i], r.Valores[kCelulasPeriodo[i]].int64);
     }
     // The texts of the first table entry of each account.
     std::unordered_map<DWORD, const ItemConta*> primeira;
@@ -208,7 +213,7 @@ std::vector<RegCalculoMensal> CMAContaQ::Agrupa(std::span<const RegCalculoMensal
             CopiaTextoMAContaQ(a.Texto44, achada->second->Codigo);
         }
         for (int k : kCelulasUltimoMes)
-            a.Valores[k].int64 += r.Valores[k].int64;
+            a.Valores[k].int64 = moeda::Soma(a.Valores[k].int64, r.Valores[k].int64);
         a.Campo170 += r.Campo170;
         a.Campo174 += r.Campo174;
         a.Campo178 += r.Campo178;
@@ -218,7 +223,8 @@ std::vector<RegCalculoMensal> CMAContaQ::Agrupa(std::span<const RegCalculoMensal
         if (achada == doPeriodo.end())
             continue;
         for (std::size_t i = 0; i < std::size(kCelulasPeriodo); ++i)
-            a.Valores[kCelulasPeriodo[i]].int64 += achada->second.valor[i];
+            a.Valores[kCelulasPeriodo[i]].int64 =
+                moeda::Soma(a.Valores[kCelulasPeriodo[i]].int64, achada->second.valor[i]);
     }
     return agrupados;
 }

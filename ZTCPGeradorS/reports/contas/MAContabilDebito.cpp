@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
+#include "framework/MoedaCircular.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,7 +85,7 @@ std::size_t CMAContabilDebito::AgrupaLancamento(const RegLancamento& e)
                 grupo.contaDebito != e.ContaDebito || grupo.contaCredito != e.ContaCredito)
                 continue;
             if (e.ContaGerencial == 0)
-                grupo.lancamento.Valor.int64 += e.Valor.int64;
+                grupo.lancamento.Valor.int64 = moeda::Soma(grupo.lancamento.Valor.int64, e.Valor.int64);
             return g;
         }
     }
@@ -110,7 +111,7 @@ void CMAContabilDebito::JuntaLinhas(GrupoLancamento& grupo, const RegLancamento&
                    l.Filial == linha.Filial;
         });
         if (igual != grupo.linhas.end())
-            igual->Valor.int64 += linha.Valor.int64;
+            igual->Valor.int64 = moeda::Soma(igual->Valor.int64, linha.Valor.int64);
         else
             grupo.linhas.push_back(linha);
     }

@@ -2,6 +2,7 @@
 
 #include "framework/BemPisCofins.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "framework/DiaMesAno.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"
@@ -99,22 +100,18 @@ std::string Texto(const void* campo, std::size_t largura, std::size_t limite)
 
 GruposRequisitados MarcaGrupos(const DEF_CONTEXTO_RELATORIO& contexto)
 {
-    GruposRequisitados g;
-    const auto entre = [](std::int32_t codigo, std::int32_t de, std::int32_t ate) {
-        return codigo >= de && codigo <= ate;
+    using gruposvariaveis::Grupo;
+    static constexpr std::pair<Grupo, bool GruposRequisitados::*> kCampos[] = {
+        {Grupo::ContaGerencial, &GruposRequisitados::gerencial}, {Grupo::Registro494, &GruposRequisitados::textos},
+        {Grupo::Fornecedor, &GruposRequisitados::fornecedor}, {Grupo::Bem, &GruposRequisitados::bem},
+        {Grupo::Especie, &GruposRequisitados::especie}, {Grupo::Planta, &GruposRequisitados::planta},
+        {Grupo::Local, &GruposRequisitados::local},
     };
-    for (std::int32_t i = 0; contexto.pCampos && i < contexto.nCampos; ++i) {
-        const std::int32_t codigo = contexto.pCampos[i].nCodigo;
-        g.gerencial = g.gerencial || entre(codigo, 350, 400);
-        g.textos = g.textos || entre(codigo, 500, 599);
-        g.fornecedor = g.fornecedor || entre(codigo, 621, 650);
-        g.bem = g.bem || entre(codigo, 1000, 1069);
-        g.especie = g.especie || entre(codigo, 1100, 1199);
-        g.planta = g.planta || entre(codigo, 1300, 1349);
-        g.local = g.local || entre(codigo, 1350, 1399);
-    }
+    GruposRequisitados g;
+    gruposvariaveis::Copia(gruposvariaveis::GruposDoLayout(contexto), g, kCampos);
     return g;
 }
+
 
 // ---- Servers -------------------------------------------------------------------------------
 

@@ -166,6 +166,22 @@ TEST_F(CompGerencial, TransactionLinesPerKindWithTheAssetsSign)
                                                 "4> Baixa Total                -0,30"}));
 }
 
+// A damaged amount at the bottom of the 64-bit range on A2, whose amounts take the opposite
+// sign: the opposite wraps instead of overflowing, the run completes and the other assets'
+// lines are as ever.
+TEST_F(CompGerencial, AnAmountAtTheBottomOfTheRangeWithTheOppositeSignWraps)
+{
+    Sql("UPDATE RegBem SET ValoresProprios_0 = -9223372036854775808 WHERE IdBem = 2");
+    std::vector<std::string> linhas;
+    for (const std::string& l : Linhas())
+        if (l.starts_with("3>"))
+            linhas.push_back(l);
+    ASSERT_EQ(linhas.size(), 3u);
+    EXPECT_EQ(linhas[0], "3> A1  C       10,00     0,00");
+    EXPECT_TRUE(linhas[1].starts_with("3> A2  C")) << linhas[1];
+    EXPECT_EQ(linhas[2], "3> A3  C       30,00     0,00");
+}
+
 // An empty managerial table (no analytic account in the chart) gives zeroed managerial images.
 TEST_F(CompGerencial, AnEmptyManagerialTableGivesAZeroedImage)
 {

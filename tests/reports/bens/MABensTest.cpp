@@ -5,6 +5,8 @@
 #include "RequisicaoTeste.h"
 
 #include "ZTCPGeradorS/reports/bens/MABens.h"
+#include "ZTCPGeradorS/server/MetodoAcesso.h"
+#include "ZTCPGeradorS/server/ServicosRoteiro.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IHistoricos.h"
@@ -18,6 +20,7 @@
 #include "suite/ServidorSuite.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,24 @@ std::string DiaMABens(int dia, int mes, int ano)
 struct ErroVisto {
     std::int32_t numero;
     std::string texto;
+};
+
+// Sees each asset listing the dispatcher builds and gathers the error texts of its run.
+class ObservadorErrosMABens final : public IObservadorDespacho {
+public:
+    explicit ObservadorErrosMABens(std::vector<ErroVisto>& erros) : erros_(erros) {}
+
+    std::optional<std::int32_t> Observa(const RelatorioDespachado& relatorio, std::string_view) override
+    {
+        if (auto* const* listagem = std::get_if<CMABens*>(&relatorio))
+            (*listagem)->observadorErros = [this](std::int32_t numero, const char* texto, std::int32_t) {
+                erros_.push_back({numero, texto});
+            };
+        return std::nullopt;
+    }
+
+private:
+    std::vector<ErroVisto>& erros_;
 };
 
 class MABensTeste : public RequisicaoTeste {
@@ -73,12 +94,8 @@ protected:
         filtro_.valori = 1;
         filtro_.adicao = 1;
         filtro_.cQuebrarBensPorFilial = 's';
-        MABens::observadorErros = [this](std::int32_t numero, const char* texto, std::int32_t) {
-            erros_.push_back({numero, texto});
-        };
+        gerador_->DefineServicosRoteiro(CriaServicosRoteiroPadrao(&observador_));
     }
-
-    ~MABensTeste() override { MABens::observadorErros = nullptr; }
 
     using MABens = CMABens;
 
@@ -99,6 +116,7 @@ protected:
     }
 
     std::vector<ErroVisto> erros_;
+    ObservadorErrosMABens observador_{erros_};
     ResultadoRequisicao resultado_;
 };
 

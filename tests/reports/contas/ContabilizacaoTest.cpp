@@ -10,8 +10,8 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -479,6 +479,24 @@ TEST_F(ContabilDebito, AnEntrysLinesAreReadOnceWhateverTheSortPutsBetweenThem)
         "3> 1.1.02  2.1.01       50,00",
         "4> DÉBITO   3.1         50,00",
         "5>                     150,00      150,00",
+    };
+    EXPECT_EQ(Linhas(r.impresso), esperado);
+}
+
+// Amounts of a damaged file anywhere in the 64-bit range: the group's sum wraps instead of
+// overflowing (MAX + 1 is the most negative amount), and a group without a positive amount is
+// left out, so only the title and the zero totals print.
+TEST_F(ContabilDebito, AGroupSumBeyondTheRangeWrapsAndTheGroupIsLeftOut)
+{
+    Insere({.arquivo = "LANC.DAT", .id = 1, .debito = 14, .flags = 3,
+            .valor = std::numeric_limits<std::int64_t>::max()});
+    Insere({.arquivo = "LANC.DAT", .id = 2, .debito = 14, .flags = 3, .valor = 1});
+    Periodo(kDez);
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> esperado = {
+        "1> POR CONTAS A DEBITO",
+        "5>                       0,00        0,00",
     };
     EXPECT_EQ(Linhas(r.impresso), esperado);
 }

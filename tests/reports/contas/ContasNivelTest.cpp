@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +192,30 @@ TEST(ContasNivel, TheGrandTotalRecomputesValuesSixteenAndSeventeen)
     EXPECT_EQ(geral.Valor[27].int64 + 0, 56);
     EXPECT_EQ(geral.Valor[16].int64 + 0, 30 - 54);
     EXPECT_EQ(geral.Valor[17].int64 + 0, 32 - 56);
+}
+
+TEST(ContasNivel, AmountsAtTheEdgesOfTheRangeWrapInsteadOfOverflowing)
+{
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    // c0 + c2 = MAX + 1 wraps to MIN (V14, V0); c9 + P9 likewise (V8); the last D/P terms give
+    // -1, so V26 = 0 - (-1) = 1, V16 = MIN - 1 wraps to MAX and V18 = 1 - MIN wraps to MIN + 1.
+    const ValoresConta v = CMAContaQ::Calcula(RegistroContasNivel({{0, kMax}, {2, 1}, {9, kMax}}), kMarContasNivel,
+                                              kMarContasNivel, [](WORD, ResultadoSoma& r) {
+                                                  PreencheContasNivel(r, {{{'P', 9}, 1}});
+                                              });
+    EXPECT_EQ(NaoZeros(v), (std::map<int, std::int64_t>{
+                               {0, kMin}, {8, kMin}, {14, kMin}, {16, kMax}, {18, kMin + 1}, {26, 1}}));
+
+    ValoresConta geral{};
+    ValoresConta conta{};
+    geral.Valor[0].int64 = kMax;
+    conta.Valor[0].int64 = 1;
+    conta.Valor[15].int64 = kMin;
+    conta.Valor[27].int64 = 1;
+    CMAContaQ::SomaGeral(geral, conta);
+    EXPECT_EQ(geral.Valor[0].int64 + 0, kMin);
+    EXPECT_EQ(geral.Valor[17].int64 + 0, kMax);   // MIN - 1
 }
 
 // ---- Whole requests ----

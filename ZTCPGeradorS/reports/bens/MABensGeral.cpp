@@ -1,0 +1,465 @@
+// The general asset listing (report method 2).
+#include "ZTCPGeradorS/reports/bens/MABens.h"
+
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+#include "ZTCPGeradorS/print/Memorias.h"
+#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/MABensComum.h"
+#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "framework/Arredonda.h"
+#include "framework/BemPisCofins.h"
+#include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
+#include "framework/TextoRelatorio.h"
+#include "idl/suite/IAcessoFiliais.h"
+#include "platform/com/CreateServer.h"
+#include "platform/win/Bstr.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+// ---- The run of method 2 --------------------------------------------------------------------
+
+bool CMABens::Imprime()
+{
+    if (!IniciaExecucao(mabens::kErroConecta))
+        return false;
+    Memorias().Trabalho.W25 = 0;
+
+    if (m_grupos.textos) {
+        m_pTextos = std::make_unique<CImprimeTextosBem>(&m_impressao, mabens::kFaixaTexto);
+        if (m_pTextos->Conecta(m_empresa.c_str(), m_usuario, m_secao) != 0)
+            return false;
+    }
+
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    if (m_pBens->IniciaSelecao() != S_OK) {
+        nErroRelatorio = mabens::kErroSelecao;
+        return false;
+    }
+    // The value-base and status filter; the loader takes the same 16 bytes as two 64-bit words.
+    const RegFiltroBens blocoFiltro = mabens::FiltroBens(p);
+    std::uint64_t filtro[2]{};
+    static_assert(sizeof filtro == sizeof(RegFiltroBens));
+    std::memcpy(filtro, &blocoFiltro, sizeof filtro);
+    if (m_pBens->DefineFiltro(&blocoFiltro) != S_OK) {
+        nErroRelatorio = mabens::kErroFiltro;
+        return false;
+    }
+    if (m_pBens->DefineOrdem(mabens::OrdemBens(p)) != S_OK) {
+        nErroRelatorio = mabens::kErroOrdem;
+        return false;
+    }
+
+    // The loader.
+    int erro = 0;
+    m_pCarga = std::make_unique<CCargaBens>();
+    m_pCarga->Conecta(&erro, m_empresa.c_str(), m_usuario, m_secao, m_parametros, &m_pesquisa, filtro);
+    m_pCarga->SetDataCalculo(p.DT_CALCULO);
+    if (m_nPosicoesBens != 0 && m_pPosicoesBens) {
+        std::vector<DWORD> ids(m_nPosicoesBens);
+        for (std::uint32_t i = 0; i < m_nPosicoesBens; ++i)
+            ids[i] = m_pPosicoesBens[i].nPosicao;
+        m_pCarga->SetPonteiros(0, static_cast<DWORD>(ids.size()), ids.data());
+    }
+    if (erro != 0)
+        return false;
+
+    DWORD n = 0;
+    m_pCarga->CarregaBens(&erro, &n);
+    if (erro != 0) {
+        char mensagem[CCargaBens::TAM_MENSAGEM]{};
+        m_pCarga->GetMensagemErro(mensagem);
+        std::snprintf(Memorias().sMsgErro, sizeof Memorias().sMsgErro, "%s", mensagem);
+        char texto[sizeof m_sErro];
+        // Bounded to the 200-byte error text: a long loader text is cut.
+        if (std::snprintf(texto, sizeof texto, "ERRO: %s.", mensagem) < 0)
+            texto[0] = '\0';
+        Erro(static_cast<std::int16_t>(erro), texto, 324);
+        return false;
+    }
+
+    std::vector<DWORD> ids;
+    if (n > 0) {
+        m_bens = m_pCarga->EntregaBens();
+        ids.reserve(n);
+        for (const RegBemCompleto& registro : m_bens)
+            ids.push_back(DWORD{registro.IdBem});
+        m_pesquisa.ATIVARFILIAIS = 1;
+    }
+    if (n > 0 && p.calcul == 1) {
+        m_valores.assign(n, RegValoresCalculados{});
+        const WORD mes = p.DT_CALCULO;
+        if (m_pValores->LeValoresLista(n, &mes, m_valores.data(), 4, ids.data(), ids.front(), ids.back()) != S_OK) {
+            nErroRelatorio = mabens::kErroValores;
+            return false;
+        }
+    }
+
+    bool leiturasOk = true;
+    for (const WORD filial : m_filiais) {
+        RegEmpresa empresa{};
+        if (m_pFilial->LeEmpresa(filial, &empresa, 1) < 0) {
+            nErroRelatorio = mabens::kErroEmpresa;
+            return false;
+        }
+        Memorias().SetEmpresa(&empresa);
+        BSTR nome = nullptr;
+        if (m_pFilial->LeTextoFilial(filial, &nome, 0) < 0) {
+            nErroRelatorio = mabens::kErroTextoFilial;
+            return false;
+        }
+        Memorias().SetTextoFilial(qk::BstrToLatin1(nome).c_str());
+        SysFreeString(nome);
+
+        if (n > 0) {
+            if (m_grupos.fornecedor && !m_pFornecedor) {
+                m_pFornecedor = std::make_unique<CQKCFRT>();
+                if (m_pFornecedor->Abre(m_empresa.c_str(), m_usuario, static_cast<DWORD>(m_secao)) != 0)
+                    Erro(mabens::kErroFornecedor, "ERRO ao inicializar Servidor de Cliente/Fornecedor! ", 407);
+            }
+            if (p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x')
+                PreparaBasesMarcadas();
+            // A full record that cannot be read ends this pass; the run then answers false.
+            if (!PassaBens(filial))
+                leiturasOk = false;
+            m_impressao.SetGravaPaginas(true);
+            m_impressao.ImprimeFaixa(mabens::kFaixaFilial, true, false, false, 0);
+        }
+        if (p.cQuebrarBensPorFilial == 'n')
+            break;
+    }
+
+    TerminaExecucao(mabens::kFaixaTotal);
+    return leiturasOk;
+}
+
+void CMABens::PreparaBasesMarcadas()
+{
+    DCP_REL_PARAMETROS& p = m_parametros;
+    m_codigosMarcados.clear();
+    for (const RegBemCompleto& registro : m_bens) {
+        const unsigned base = vocabulario::TipoValor(registro.Tipo);
+        if (vocabulario::MarcaTipoValor(p, base) != 's')
+            continue;
+        std::string codigo = auxbens::Texto(registro.CodBem);
+        if (std::find(m_codigosMarcados.begin(), m_codigosMarcados.end(), codigo) == m_codigosMarcados.end())
+            m_codigosMarcados.push_back(std::move(codigo));
+    }
+    for (unsigned base = 0; base < vocabulario::kTiposValor; ++base) {
+        std::uint8_t& flag = *vocabulario::FlagTipoValor(p, base);
+        if (vocabulario::MarcaTipoValor(p, base) != 's')
+            continue;
+        if (p.cLstaBensComVS == 's' && flag != 0)
+            flag = 0;
+        else if (p.cLstaBensComVS == 'x' && flag == 0)
+            flag = 1;
+    }
+}
+
+bool CMABens::NaListaMarcada(const RegBemCompleto& registro) const
+{
+    const std::string codigo = auxbens::Texto(registro.CodBem);
+    if (std::find(m_codigosMarcados.begin(), m_codigosMarcados.end(), codigo) == m_codigosMarcados.end())
+        return false;
+    const unsigned base = vocabulario::TipoValor(registro.Tipo);
+    const std::uint8_t* flag = vocabulario::FlagTipoValor(m_parametros, base);
+    const char marca = vocabulario::MarcaTipoValor(m_parametros, base);
+    return !((!flag || *flag == 0) && (marca == 's' || marca == '\0'));
+}
+
+bool CMABens::PassaBens(WORD filial)
+{
+    const DCP_REL_PARAMETROS& p = m_parametros;
+    const bool marcadas = p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x';
+    const bool comPeriodo = p.datinit != 0 || p.datfimt != 0;
+    for (std::size_t posicao = 0; posicao < m_bens.size(); ++posicao) {
+        const RegBemCompleto& registro = m_bens[posicao];
+        if (!BemSelecionado(registro.IdBem))
+            continue;
+        if (marcadas && !NaListaMarcada(registro))
+            continue;
+        m_bem = {};
+        if (m_pCarga->VerificaCiap(registro, &m_bem) != 0)
+            return false;
+        if (p.cQuebrarBensPorFilial == 's' && m_bem.Filial != filial)
+            continue;
+        m_agregado = {};
+        if (m_bem.IdPrincipal != 0) {
+            hrUltimo = m_pBens->LeChave(m_bem.IdPrincipal, &m_agregado);
+            if (hrUltimo != S_OK) {
+                m_agregado = {};
+                ErroBem(mabens::kErroAgregado, "ERRO a ler BEM Agregado! ->CodBem: %s Adicao: %u .", 555);
+            }
+        }
+        const WORD aquisicao = m_bem.DataAquisicao;
+        if (p.calcul && p.DT_CALCULO < DiaParaCompetencia(&aquisicao))
+            continue;
+        if (mabens::ForaDaDataPedida(p, m_bem.Atributos))
+            continue;
+        if (m_nPosicoesEspecies != 0 && !EspecieSelecionada(m_bem.Especie))
+            continue;
+        m_registroEspecie = {};
+        if (m_bem.Especie != 0) {
+            const HRESULT hr = m_especie.LeEspecie(m_bem.Especie, &m_registroEspecie);
+            m_especie.VerificaErro(mabens::kFonte, 589);
+            if (hr != S_OK)
+                ErroBem(mabens::kErroEspecie, "ESPECIE não cadastrada ou invalida! ->CodBem: %s Adicao: %u .", 595);
+        }
+
+        CalculaFimDepreciacao(posicao);
+        if (!FiltraPeriodoBem(m_bem))
+            continue;
+        if (comPeriodo) {
+            bool encontrou = false;
+            const int resultado = TemTransacaoSelecionada(m_bem.IdBem, encontrou);
+            if (resultado != 0)
+                ErroBem(mabens::kErroTransacoes, "ERRO ao Localizar as transações! ->CodBem: %s Adicao: %u .", 616);
+            if (!encontrou)
+                continue;
+        }
+        if (p.bensdrep == 1 && !m_valores.empty() && mabens::DepreciacaoAlemDoValor(m_valores[posicao]))
+            continue;
+        ImprimeBem(posicao);
+    }
+    return true;
+}
+
+void CMABens::CalculaFimDepreciacao(std::size_t posicao)
+{
+    WORD& fim = Memorias().Trabalho.W25;
+    fim = 0;
+    if (m_valores.empty())
+        return;
+    const RegValoresCalculados& v = m_valores[posicao];
+    const std::int64_t divisor = auxbens::Moeda(&v, 114);
+    if (divisor <= 0)
+        return;
+    // A tiny monthly amount gives a count far beyond any month: held within an int's reach
+    // as on the asset card, the month then wraps as a 16-bit month number.
+    const double meses = auxbens::MesesAteFimDepreciacao(auxbens::Moeda(&v, 18), auxbens::Moeda(&v, 82), divisor);
+    const WORD mes = static_cast<WORD>(m_parametros.DT_CALCULO + static_cast<int>(meses));
+    fim = DiaDoMesEmDma(31, &mes);
+}
+
+// ---- Composition of one asset ---------------------------------------------------------------
+
+void CMABens::ImprimeBem(std::size_t posicao)
+{
+    CMemorias& memorias = Memorias();
+    const DCP_REL_PARAMETROS& p = m_parametros;
+
+    // 1. Age in months.
+    ContaMesesBem();
+
+    // 2. Supplier.
+    if (m_grupos.fornecedor && m_bem.Fornecedor != 0) {
+        m_parceiro = {};
+        m_parceiro.Registro.Codigo = m_bem.Fornecedor;
+        if (!m_pFornecedor || m_pFornecedor->Le(&m_parceiro, 0) != 0)
+            ErroBem(113, "FORNECEDOR não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 678);
+    }
+
+    // 3. The records of the listing and the asset's Plano Patrimonial account.
+    m_registro494 = {};
+    m_registro576 = {};
+    m_contaPatrimonial = {};
+    if ((hrUltimo = LeContaPatrimonial(m_bem.ContaPatrimonial, &m_contaPatrimonial)) != S_OK)
+        ErroBem(114, "Conta CP não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 695);
+    const DWORD atributosConta = m_contaPatrimonial.Atributos;
+
+    // 4. The four cached lookups.
+    LeContasGuardadas();
+
+    // 5, 6. Plant and location.
+    if (m_grupos.planta) {
+        m_planta = {};
+        if ((hrUltimo = LePlantaLida(m_bem.Planta, &m_planta)) != S_OK)
+            ErroBem(120, "PLANTA não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 785);
+    }
+    if (m_grupos.local) {
+        m_local = {};
+        if ((hrUltimo = LeLocalLido(m_bem.Local, &m_local)) != S_OK)
+            ErroBem(121, "LOCAL não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 797);
+    }
+
+    // 7. Accounting account (the account lookup keeps the location's number 121).
+    if (m_grupos.conta) {
+        m_contaPatrimonial = {};
+        if ((hrUltimo = LeContaPatrimonial(m_bem.ContaPatrimonial, &m_contaPatrimonial)) != S_OK)
+            ErroBem(121, "Conta CP não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 809);
+        const DWORD id = m_contaPatrimonial.IdContaContabil;
+        m_contaContabil = {};
+        if ((hrUltimo = LeContaContabil(id, &m_contaContabil)) != S_OK)
+            ErroBem(122, "Conta QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 818);
+        m_paralelaContabil = {};
+        // 16021 is the server's "found".
+        hrUltimo = LeParalelaContabil(id, &m_paralelaContabil);
+        if (hrUltimo != S_OK && hrUltimo != 16021)
+            ErroBem(124, "Conta Paralela QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 827);
+    }
+
+    // 8. Managerial account.
+    if (m_grupos.gerencial) {
+        const DWORD id = m_bem.ContaGerencial;
+        m_contaGerencial = {};
+        if ((hrUltimo = LeContaGerencial(id, &m_contaGerencial)) != S_OK && id != 0)
+            ErroBem(125, "GERENCIAL não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 839);
+        m_paralelaGerencial = {};
+        if ((hrUltimo = LeParalelaGerencial(id, &m_paralelaGerencial)) != S_OK)
+            ErroBem(319, "Descrição Paralela ->GERENCIAL não cadastrada! ->CodBem: %s Adicao: %u .", 847);
+        memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
+    }
+
+    // 9. Listing record.
+    if (m_grupos.registro494) {
+        const unsigned natureza = vocabulario::NaturezaBem(m_bem.Atributos, atributosConta);
+        ComoeRegistro494(vocabulario::TextoTipoValor(vocabulario::TipoValor(m_bem.Tipo)),
+                         vocabulario::TextoNatureza1(natureza));
+    }
+
+    // 10. Values (every run).
+    ComoeValores(posicao);
+
+    // 11. Branch codes in place of the branch numbers.
+    m_bem.Filial = CodigoFilial(m_bem.Filial);
+    m_bem.SegundaFilial = CodigoFilial(m_bem.SegundaFilial);
+
+    // 12, 13. Values into the variables; the history.
+    memorias.SetRegistro576(&m_registro576);
+    memorias.SetTexto(&AreaTrabalho::W14, "");
+    memorias.SetTexto(&AreaTrabalho::W12, "");
+    if (m_bem.Historico != 0)
+        LeHistorico();
+
+    // 14. The aggregate's text.
+    memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(m_agregado.CodBem).c_str());
+
+    // 15. The used groups.
+    PublicaGrupos(true);
+
+    // 16. Band 1.
+    m_impressao.SetGravaPaginas(true);
+    m_impressao.ImprimeFaixa(mabens::kFaixaBem, true, false, false, 0);
+
+    // 17. Extra texts (band 22).
+    if (m_pTextos && !m_pTextos->Imprime(m_bem.ChaveTextos))
+        ErroBem(0, "Problema ao imprimir informações extras do bem! ->CodBem: %s Adicao: %u .", 1085);
+
+    // 18. Special rates (band 21).
+    m_taxas.SetBem(m_bem);
+    m_taxas.ListaTaxas(p.DT_CALCULO, m_listaTaxas);
+    for (const TaxaEspecialDatada& taxa : m_listaTaxas.entradas) {
+        memorias.SetRegistro18(&taxa);
+        m_impressao.ImprimeFaixa(mabens::kFaixaTaxa, true, false, false, 0);
+    }
+
+    // 19. Transactions.
+    if (p.datinit != 0 || p.datfimt != 0) {
+        if (ImprimeTransacoesPeriodo(m_bem.IdBem) != 0)
+            ErroBem(0, "Problema ao Ler Transacoes ! ->CodBem: %s Adicao: %u .", 1107);
+    } else if (ImprimeTodasTransacoes(m_bem.IdBem) != 0) {
+        ErroBem(0, "Problema ao Ler Transacoes ! ->CodBem: %s Adicao: %u .", 1117);
+    }
+}
+
+void CMABens::LeContasGuardadas()
+{
+    CMemorias& memorias = Memorias();
+    if (m_bem.ContaPatrimonial != m_ultimaConta) {
+        m_ultimaConta = m_bem.ContaPatrimonial;
+        m_cacheConta = {};
+        const DWORD id = m_contaPatrimonial.IdContaContabil;
+        if ((hrUltimo = LeContaContabil(id, &m_cacheConta)) != S_OK && id != 0)
+            ErroBem(115, "Conta QK não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 710);
+    }
+    memorias.SetContaDestino(&m_cacheConta);
+    if (m_bem.ContaPatrimonialInclusao != m_ultimaContaInclusao) {
+        m_ultimaContaInclusao = m_bem.ContaPatrimonialInclusao;
+        m_cacheContaInclusao = {};
+        RegContaPatrimonial inclusao{};
+        if ((hrUltimo = LeContaPatrimonial(m_bem.ContaPatrimonialInclusao, &inclusao)) != S_OK)
+            ErroBem(116, "Conta CP Inclusao não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 725);
+        const DWORD id = inclusao.IdContaContabil;
+        if ((hrUltimo = LeContaContabil(id, &m_cacheContaInclusao)) != S_OK && id != 0)
+            ErroBem(117, "Conta QK Inclusao não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 733);
+    }
+    memorias.SetContaOrigem(&m_cacheContaInclusao);
+    if (m_bem.ContaGerencial != m_ultimaGerencial) {
+        m_ultimaGerencial = m_bem.ContaGerencial;
+        m_cacheGerencial = {};
+        m_cacheParalelaGerencial = {};
+        const DWORD id = m_bem.ContaGerencial;
+        if ((hrUltimo = LeContaGerencial(id, &m_cacheGerencial)) != S_OK && id != 0)
+            ErroBem(118, "GERENCIAL não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 746);
+        if ((hrUltimo = LeParalelaGerencial(id, &m_cacheParalelaGerencial)) != S_OK)
+            ErroBem(318, "Descrição Paralela ->GERENCIAL não cadastrada! ->CodBem: %s Adicao: %u .", 754);
+    }
+    memorias.SetDescricaoParalelaGerencial(&m_cacheParalelaGerencial);
+    memorias.SetGerencialDestino(&m_cacheGerencial);
+    if (m_bem.ContaGerencialInclusao != m_ultimaGerencialInclusao) {
+        m_ultimaGerencialInclusao = m_bem.ContaGerencialInclusao;
+        m_cacheGerencialInclusao = {};
+        const DWORD id = m_bem.ContaGerencialInclusao;
+        if ((hrUltimo = LeContaGerencial(id, &m_cacheGerencialInclusao)) != S_OK && id != 0)
+            ErroBem(119, "GERENCIAL Inclusao não cadastrada, e ou Invalida! ->CodBem: %s Adicao: %u .", 771);
+    }
+    memorias.SetGerencialOrigem(&m_cacheGerencialInclusao);
+}
+
+void CMABens::ComoeRegistro494(const char* tipoValor, const char* natureza)
+{
+    auxbens::Copia(m_registro494.TipoValor, tipoValor);
+    auxbens::Copia(m_registro494.TipoBem, vocabulario::TextoTipoBem(vocabulario::TipoBem(m_bem.Tipo)),
+                   vocabulario::kLarguraTexto);
+    auxbens::Copia(m_registro494.Vinculo, vocabulario::TextoVinculoBem(vocabulario::VinculoBem(m_bem.Vinculo)),
+                   vocabulario::kLarguraTexto);
+    auxbens::Copia(m_registro494.Natureza, natureza);
+    // The species description from its 50th character on is blanked, then trailing blanks go.
+    std::string especie = auxbens::Texto(m_registroEspecie.Descricao);
+    if (especie.size() > 49)
+        especie.resize(49);
+    especie = auxbens::SemBrancosFinais(especie);
+    auxbens::Copia(m_registro494.Descricao, especie + " " + auxbens::Texto(m_bem.Descricao));
+    auxbens::Copia(m_registro494.Codigo,
+          auxbens::SemBrancosFinais(auxbens::Texto(m_registroEspecie.Codigo)) + "-" + auxbens::Texto(m_bem.CodBem));
+    auxbens::Copia(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&m_bem));
+}
+
+void CMABens::ComoeValores(std::size_t posicao)
+{
+    CalculaIndices();
+    const bool calculado = m_parametros.calcul == 1 && posicao < m_valores.size();
+    const RegValoresCalculados* v = calculado ? &m_valores[posicao] : nullptr;
+    for (const mabens::OrigemValor& o : mabens::kOrigens) {
+        std::int64_t valor = 0;
+        if (v)
+            valor = auxbens::Moeda(v, o.calculado);
+        else if (o.proprio != mabens::kZero)
+            valor = auxbens::Moeda(&m_bem, o.proprio);
+        m_registro576.Valores[ValorEm(o.destino)].int64 = valor;
+    }
+    auto& valores = m_registro576.Valores;
+    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
+    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
+    m_registro576.IndiceFinal = m_indiceFinal;
+    m_registro576.IndiceInicial = m_indiceInicial;
+    m_registro576.IndiceMes = m_indiceMes;
+    m_registro576.Valor568.int64 = v ? auxbens::Moeda(v, 422) : 0;
+}
+
+void CMABens::LeHistorico()
+{
+    RegHistorico historico{};
+    if ((hrUltimo = LeHistoricoLido(m_bem.Historico, &historico)) != S_OK) {
+        historico = {};
+        auxbens::Copia(historico.Texto, "Histórico não cadastrado");
+        auxbens::Copia(historico.Var2152, "00000");
+        auxbens::Copia(historico.Var2154, "00000");
+        auxbens::Copia(historico.TextoCurto, "00000");
+    }
+    PublicaHistorico(historico);
+}
