@@ -47,6 +47,8 @@ HRESULT AbreLeituraServidor(I& servidor)
         return servidor.AbreLeitura();
     else if constexpr (requires { servidor.IniciaSelecao(); })
         return servidor.IniciaSelecao();
+    else if constexpr (requires { servidor.AbreArquivo(); })
+        return servidor.AbreArquivo();
     else
         return E_NOTIMPL;
 }
@@ -69,6 +71,8 @@ HRESULT FechaLeituraServidor(I& servidor)
 {
     if constexpr (requires { servidor.FechaLeitura(); })
         return servidor.FechaLeitura();
+    else if constexpr (requires { servidor.FechaArquivo(); })
+        return servidor.FechaArquivo();
     else
         return E_NOTIMPL;
 }

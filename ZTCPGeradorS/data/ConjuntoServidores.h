@@ -89,9 +89,9 @@ inline constexpr std::size_t kQuantidadeServidores = static_cast<std::size_t>(Se
 enum class Acao : std::uint8_t {
     Cria,          // creates the server (local or remote, one attempt), releasing what it held
     Abre,          // the server's open call for the company, user and section
-    AbreLeitura,   // starts a reading (asset server: starts a selection)
+    AbreLeitura,   // starts a reading (asset server: starts a selection; entries file: opens it)
     Prepara,       // Plano QK: slot 27 (0, 0); asset server: slot 114 (variante); list servers
-    FechaLeitura,  // ends a reading
+    FechaLeitura,  // ends a reading (entries file: closes it)
     Fecha,         // the server's close call
     LimpaFiltro,   // asset server: an all-zero filter block
     Libera,        // releases the server
