@@ -119,11 +119,8 @@ template <class T>
 bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool paraEmAberturaNegativa)
 {
     r.ConectaPermissoes();
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = r.m_contexto.rParametros.hUsuario;
-    bloco.Secao = r.m_contexto.rParametros.nSecao;
-    hrUltimo = r.m_pAcessoFiliais->Abre(bloco);
+    hrUltimo = r.m_pAcessoFiliais->Abre(
+        BlocoFiliais(empresa, r.m_contexto.rParametros.hUsuario, r.m_contexto.rParametros.nSecao));
     if (paraEmAberturaNegativa && FAILED(hrUltimo)) {
         r.m_pAcessoFiliais.Release();
         return false;

@@ -96,11 +96,7 @@ bool CMAAgr::ConectaServidores(const std::string& empresa, WORD usuario, LONG se
     hrUltimo = m_pLocais->Abre(nome, usuario, secao);
     hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
     hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    BlocoAberturaRequerente requerente{};
-    requerente.Usuario = usuario;
-    requerente.Secao = secao;
-    std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
-    hrUltimo = m_pRequerentes->Abre(requerente);
+    hrUltimo = m_pRequerentes->Abre(BlocoRequerente(empresa, usuario, secao));
     CarregaFiliais(empresa, usuario);
     hrUltimo = m_pHistoricos->Abre(nome, usuario, secao);
     hrUltimo = m_pHistoricos->AbreLeitura();
@@ -117,11 +113,7 @@ bool CMAAgr::CarregaFiliais(const std::string& empresa, WORD usuario)
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
         qk::platform::EndProcess(1);
     }
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = usuario;
-    bloco.Secao = m_secao;
-    hrUltimo = acesso->Abre(bloco);
+    hrUltimo = acesso->Abre(BlocoFiliais(empresa, usuario, m_secao));
     DEF_FILIAIS_ATIVAS ativas{};
     hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
     m_filiaisPermitidas.clear();

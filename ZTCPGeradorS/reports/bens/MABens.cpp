@@ -100,17 +100,6 @@ std::int64_t MoedaMABens(const void* registro, std::size_t deslocamento)
     return valor;
 }
 
-// The 32-byte open block of the Plano QK server for a chart.
-BlocoAberturaPlano BlocoPlano(const std::string& empresa, WORD usuario, LONG secao, char plano)
-{
-    BlocoAberturaPlano bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
-    bloco.Campo24 = usuario;
-    bloco.Campo26 = static_cast<DWORD>(secao);
-    bloco.Plano = plano;
-    return bloco;
-}
-
 // The value of a record of the values table: from the calculated values with `calcul` 1,
 // else from the asset record (SIZE_MAX: zero).
 struct OrigemValor {
@@ -192,11 +181,7 @@ bool CMABens::Conecta(const std::string& empresa, WORD usuario, LONG secao)
     hrUltimo = m_pLocais->Abre(nome, usuario, secao);
     hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
     hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    BlocoAberturaRequerente requerente{};
-    requerente.Usuario = usuario;
-    requerente.Secao = secao;
-    std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
-    hrUltimo = m_pRequerentes->Abre(requerente);
+    hrUltimo = m_pRequerentes->Abre(BlocoRequerente(empresa, usuario, secao));
 
     CarregaFiliais(empresa, usuario, secao);
 
@@ -216,11 +201,7 @@ int CMABens::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao
     // Without the branch access server no branch pass runs.
     if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso)))
         return 0;
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = usuario;
-    bloco.Secao = secao;
-    hrUltimo = acesso->Abre(bloco);
+    hrUltimo = acesso->Abre(BlocoFiliais(empresa, usuario, secao));
     DEF_FILIAIS_ATIVAS ativas{};
     hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
     for (std::size_t i = 0; i < kMaximoFiliaisMABens; ++i)

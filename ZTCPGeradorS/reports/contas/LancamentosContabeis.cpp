@@ -41,6 +41,14 @@ constexpr sv::Passo kAberturaIntegracao[] = {
     sv::Abre(Servidor::IntegracaoContabil).Guarda().Para(),
 };
 
+// The data layer's connections before the integration server; the history server after it.
+constexpr CInterfaces::Conexao kConexoesContabeis[] = {
+    CInterfaces::Conexao::Filial,
+    CInterfaces::Conexao::CarregaFiliais,
+    CInterfaces::Conexao::PlanoContabil,
+    CInterfaces::Conexao::PlanoGerencial,
+};
+
 }   // namespace
 
 std::string NomeArquivoLancamentos(const char* prefixo, WORD mes)
@@ -101,6 +109,13 @@ bool ConectaIntegracaoContabil(CConjuntoServidores& servidores, const DEF_PARAME
                                       qk::platform::EndProcess(1, FormataErro(static_cast<DWORD>(servidores.Resultado())));
                                   return S_OK;
                               }});
+}
+
+bool ConectaServidoresContabeis(CInterfaces& interfaces, CConjuntoServidores& servidores,
+                                const DEF_PARAMETROS_DIALOGO& parametros)
+{
+    return interfaces.Conecta(kConexoesContabeis) && ConectaIntegracaoContabil(servidores, parametros) &&
+           interfaces.Conecta(CInterfaces::Conexao::Historico);
 }
 
 std::vector<DWORD> LeIdsLancamentos(ILancamentos& servidor, DWORD quantidade, HRESULT* resultado)

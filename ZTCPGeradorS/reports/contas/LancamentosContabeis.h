@@ -63,6 +63,12 @@ bool AbreArquivoLancamentos(CConjuntoServidores& servidores, const DEF_PARAMETRO
 // the open fails (hrUltimo keeps its result).
 bool ConectaIntegracaoContabil(CConjuntoServidores& servidores, const DEF_PARAMETROS_DIALOGO& parametros);
 
+// The servers of the accounting entries reports, in their order: the data layer's component,
+// branch tables and both charts, the accounting integration server (as above), the history
+// server. False at the first that fails.
+bool ConectaServidoresContabeis(CInterfaces& interfaces, CConjuntoServidores& servidores,
+                                const DEF_PARAMETROS_DIALOGO& parametros);
+
 // The ids of the selection of the entries file server's last count (at most
 // MAX_IDS_LANCAMENTOS); empty for a count of 0 or a failed read.
 std::vector<DWORD> LeIdsLancamentos(ILancamentos& servidor, DWORD quantidade, HRESULT* resultado = nullptr);

@@ -97,23 +97,10 @@ bool CMAContabil::Faixa(std::int32_t faixa)
     return m_impressao.ImprimeFaixa(faixa, true, false, false, 0);
 }
 
-namespace {
-
-// The data layer's connections before the integration server; the history server after it.
-constexpr CInterfaces::Conexao kConexoesMAContabil[] = {
-    CInterfaces::Conexao::Filial,
-    CInterfaces::Conexao::CarregaFiliais,
-    CInterfaces::Conexao::PlanoContabil,
-    CInterfaces::Conexao::PlanoGerencial,
-};
-
-}   // namespace
-
 bool CMAContabil::Conecta()
 {
     m_interfaces.SetContexto(m_contextoDados);
-    return m_interfaces.Conecta(kConexoesMAContabil) && ConectaIntegracaoContabil(m_servidores, m_contexto.rParametros) &&
-           m_interfaces.Conecta(CInterfaces::Conexao::Historico);
+    return ConectaServidoresContabeis(m_interfaces, m_servidores, m_contexto.rParametros);
 }
 
 bool CMAContabil::Imprime()

@@ -39,22 +39,9 @@ bool CMAContabilDebito::Faixa(std::int32_t faixa)
     return m_impressao.ImprimeFaixa(faixa, true, false, false, 0);
 }
 
-namespace {
-
-// The data layer's connections before the integration server; the history server after it.
-constexpr CInterfaces::Conexao kConexoesMAContabilDebito[] = {
-    CInterfaces::Conexao::Filial,
-    CInterfaces::Conexao::CarregaFiliais,
-    CInterfaces::Conexao::PlanoContabil,
-    CInterfaces::Conexao::PlanoGerencial,
-};
-
-}   // namespace
-
 bool CMAContabilDebito::Conecta()
 {
-    return m_interfaces.Conecta(kConexoesMAContabilDebito) && ConectaIntegracaoContabil(m_servidores, m_contexto.rParametros) &&
-           m_interfaces.Conecta(CInterfaces::Conexao::Historico);
+    return ConectaServidoresContabeis(m_interfaces, m_servidores, m_contexto.rParametros);
 }
 
 bool CMAContabilDebito::Imprime()
