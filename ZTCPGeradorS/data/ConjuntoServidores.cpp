@@ -175,8 +175,11 @@ bool CConjuntoServidores::Executa(std::span<const Passo> passos, const servidore
         } else if (passo.servidor < Servidor::Nenhum) {
             hr = Despacha(passo, abertura, std::make_index_sequence<servidores::kQuantidadeServidores>());
         }
+        // A call on a server not held was never made: hrUltimo keeps what it had.
+        const bool semServidor = passo.acao != Acao::Chamada && passo.acao != Acao::Cria &&
+                                 passo.acao != Acao::Libera && !Tem(passo.servidor);
         m_resultado = hr;
-        if (passo.guarda)
+        if (passo.guarda && !semServidor)
             hrUltimo = hr;
         if (passo.para && FAILED(hr)) {
             m_passoFinal = i;

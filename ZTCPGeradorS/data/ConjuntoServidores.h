@@ -10,8 +10,9 @@
 // Failures: a step marked Para() that fails ends Executa with false, the servers created so
 // far stay held; any other step goes on whatever it answered. A step marked Guarda() keeps
 // its result in hrUltimo, as the report's own code did. A step on a server that is not held
-// calls nothing and answers E_POINTER (so a release table may run any number of times, and
-// after a run that stopped half-way). The destructor releases whatever is still held.
+// calls nothing, leaves hrUltimo alone and answers E_POINTER (so a release table may run any
+// number of times, and after a run that stopped half-way). The destructor releases whatever
+// is still held.
 //
 // One object belongs to one report run, on the thread that runs it.
 #pragma once
