@@ -47,6 +47,8 @@ HRESULT AbreLeituraServidor(I& servidor)
         return servidor.AbreLeitura();
     else if constexpr (requires { servidor.IniciaSelecao(); })
         return servidor.IniciaSelecao();
+    else if constexpr (requires { servidor.AbreArquivo(); })
+        return servidor.AbreArquivo();
     else
         return E_NOTIMPL;
 }
@@ -69,6 +71,8 @@ HRESULT FechaLeituraServidor(I& servidor)
 {
     if constexpr (requires { servidor.FechaLeitura(); })
         return servidor.FechaLeitura();
+    else if constexpr (requires { servidor.FechaArquivo(); })
+        return servidor.FechaArquivo();
     else
         return E_NOTIMPL;
 }
@@ -171,8 +175,11 @@ bool CConjuntoServidores::Executa(std::span<const Passo> passos, const servidore
         } else if (passo.servidor < Servidor::Nenhum) {
             hr = Despacha(passo, abertura, std::make_index_sequence<servidores::kQuantidadeServidores>());
         }
+        // A call on a server not held was never made: hrUltimo keeps what it had.
+        const bool semServidor = passo.acao != Acao::Chamada && passo.acao != Acao::Cria &&
+                                 passo.acao != Acao::Libera && !Tem(passo.servidor);
         m_resultado = hr;
-        if (passo.guarda)
+        if (passo.guarda && !semServidor)
             hrUltimo = hr;
         if (passo.para && FAILED(hr)) {
             m_passoFinal = i;

@@ -10,8 +10,9 @@
 // Failures: a step marked Para() that fails ends Executa with false, the servers created so
 // far stay held; any other step goes on whatever it answered. A step marked Guarda() keeps
 // its result in hrUltimo, as the report's own code did. A step on a server that is not held
-// calls nothing and answers E_POINTER (so a release table may run any number of times, and
-// after a run that stopped half-way). The destructor releases whatever is still held.
+// calls nothing, leaves hrUltimo alone and answers E_POINTER (so a release table may run any
+// number of times, and after a run that stopped half-way). The destructor releases whatever
+// is still held.
 //
 // One object belongs to one report run, on the thread that runs it.
 #pragma once
@@ -89,9 +90,9 @@ inline constexpr std::size_t kQuantidadeServidores = static_cast<std::size_t>(Se
 enum class Acao : std::uint8_t {
     Cria,          // creates the server (local or remote, one attempt), releasing what it held
     Abre,          // the server's open call for the company, user and section
-    AbreLeitura,   // starts a reading (asset server: starts a selection)
+    AbreLeitura,   // starts a reading (asset server: starts a selection; entries file: opens it)
     Prepara,       // Plano QK: slot 27 (0, 0); asset server: slot 114 (variante); list servers
-    FechaLeitura,  // ends a reading
+    FechaLeitura,  // ends a reading (entries file: closes it)
     Fecha,         // the server's close call
     LimpaFiltro,   // asset server: an all-zero filter block
     Libera,        // releases the server

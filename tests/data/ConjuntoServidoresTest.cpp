@@ -159,12 +159,14 @@ TEST_F(ConjuntoEspias, OpenResultsGoOnOrStopAsTheTableSays)
     EXPECT_TRUE(conjunto.Executa(kAbertura, abertura_, {[] { return HRESULT{E_FAIL}; }}));
     EXPECT_EQ(hrUltimo, E_ACCESSDENIED);
 
-    // A step on a server not held calls nothing and answers E_POINTER: marked Para, it stops.
+    // A step on a server not held calls nothing, keeps nothing in hrUltimo and answers
+    // E_POINTER: marked Para, it stops.
     const Passo semServidor[] = {AbreLeitura(Servidor::Plantas).Guarda(), AbreLeitura(Servidor::Plantas).Para(),
                                  Chamada(0)};
     bool chamada = false;
     EXPECT_FALSE(conjunto.Executa(semServidor, abertura_, {[&] { return chamada = true, HRESULT{S_OK}; }}));
-    EXPECT_EQ(hrUltimo, E_POINTER);
+    EXPECT_EQ(conjunto.Resultado(), E_POINTER);
+    EXPECT_EQ(hrUltimo, E_ACCESSDENIED);
     EXPECT_EQ(conjunto.PassoFinal(), 1u);
     EXPECT_FALSE(chamada);
 

@@ -63,15 +63,7 @@ inline double MesesAteFimDepreciacao(std::int64_t depreciavel, std::int64_t depr
     return std::clamp(q - inteiro > 0 ? inteiro + 1 : inteiro, -1.0e9, 1.0e9);
 }
 
-// The 32-byte open block of the Plano QK server for a chart ('C' or 'G').
-inline BlocoAberturaPlano BlocoPlano(const std::string& empresa, WORD usuario, LONG secao, char plano)
-{
-    BlocoAberturaPlano bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
-    bloco.Campo24 = usuario;
-    bloco.Campo26 = static_cast<DWORD>(secao);
-    bloco.Plano = plano;
-    return bloco;
-}
+// The 32-byte open block of the Plano QK server for a chart ('C' or 'G'): idl/suite/IPlanoQK.h.
+using ::BlocoPlano;
 
 }   // namespace auxbens

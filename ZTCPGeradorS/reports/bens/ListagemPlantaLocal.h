@@ -121,11 +121,8 @@ template <class T>
 static bool CarregaFiliais(T& r, const std::string& empresa, WORD usuario, bool paraEmAberturaNegativa)
 {
     r.ConectaPermissoes();
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = r.m_contexto.rParametros.hUsuario;
-    bloco.Secao = r.m_contexto.rParametros.nSecao;
-    hrUltimo = r.m_servidores.AcessoFiliais()->Abre(bloco);
+    hrUltimo = r.m_servidores.AcessoFiliais()->Abre(
+        BlocoFiliais(empresa, r.m_contexto.rParametros.hUsuario, r.m_contexto.rParametros.nSecao));
     if (paraEmAberturaNegativa && FAILED(hrUltimo)) {
         r.m_servidores.Executa(T::kLiberaAcessoFiliais);
         return false;

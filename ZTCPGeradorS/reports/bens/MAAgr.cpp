@@ -59,119 +59,147 @@ CMemorias& CMAAgr::Memorias() const
 
 // ---- Servers ---------------------------------------------------------------------------------
 
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Creations (a failed one ends the run, the servers released), the species client's connect
+// (Chamada 0: a species server that cannot be created does not stop the run, its reads give
+// empty records; a fatal species error goes to the company's log file), the component (a
+// failed creation ends the process: Chamada 1), the opens with their results kept, the
+// species client's start (2), the branch tables (3), the reading starts.
+constexpr sv::Passo kAberturaMAAgr[] = {
+    sv::Cria(Servidor::Bens),
+    sv::Chamada(0),
+    sv::Cria(Servidor::ValoresCalculados),
+    sv::Cria(Servidor::Transacoes),
+    sv::Cria(Servidor::Plantas),
+    sv::Cria(Servidor::Locais),
+    sv::Cria(Servidor::PlanoPatrimonial),
+    sv::Cria(Servidor::PlanoContabil),
+    sv::Cria(Servidor::PlanoGerencial),
+    sv::Cria(Servidor::Filial).Segue(),
+    sv::Chamada(1),
+    sv::Cria(Servidor::Historicos),
+    sv::Cria(Servidor::Requerentes),
+    sv::Abre(Servidor::Bens).Guarda(),
+    sv::Chamada(2),
+    sv::Abre(Servidor::ValoresCalculados, sv::kValoresSemSecao).Guarda(),
+    sv::Abre(Servidor::Transacoes).Guarda(),
+    sv::Abre(Servidor::PlanoContabil).Guarda(),
+    sv::Abre(Servidor::PlanoGerencial).Guarda(),
+    sv::Abre(Servidor::Plantas).Guarda(),
+    sv::Abre(Servidor::Locais).Guarda(),
+    sv::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Abre(Servidor::Filial).Guarda(),
+    sv::Abre(Servidor::Requerentes).Guarda(),
+    sv::Chamada(3),
+    sv::Abre(Servidor::Historicos).Guarda(),
+    sv::AbreLeitura(Servidor::Historicos).Guarda(),
+    sv::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    sv::AbreLeitura(Servidor::Plantas).Guarda(),
+    sv::AbreLeitura(Servidor::Locais).Guarda(),
+};
+// The branch access server, for the user's branch flags only (a failed creation ends the
+// process: Chamada 0; the flags read: Chamada 1).
+constexpr sv::Passo kFiliaisMAAgr[] = {
+    sv::Cria(Servidor::AcessoFiliais).Segue(),
+    sv::Chamada(0),
+    sv::Abre(Servidor::AcessoFiliais).Guarda(),
+    sv::Chamada(1),
+    sv::Libera(Servidor::AcessoFiliais),
+};
+// The species client lets go where Chamada 0 stands.
+constexpr sv::Passo kLiberacaoMAAgr[] = {
+    sv::LimpaFiltro(Servidor::Bens).Guarda(),
+    sv::Fecha(Servidor::Historicos).Guarda(),
+    sv::Libera(Servidor::Historicos),
+    sv::Libera(Servidor::PlanoGerencial),
+    sv::Libera(Servidor::Filial),
+    sv::Fecha(Servidor::Bens).Guarda(),
+    sv::Libera(Servidor::Bens),
+    sv::Chamada(0),
+    sv::Libera(Servidor::ValoresCalculados),
+    sv::Libera(Servidor::Transacoes),
+    sv::FechaLeitura(Servidor::Locais).Guarda(),
+    sv::Libera(Servidor::Locais),
+    sv::FechaLeitura(Servidor::Plantas).Guarda(),
+    sv::Libera(Servidor::Plantas),
+    sv::Libera(Servidor::PlanoContabil),
+    sv::FechaLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Libera(Servidor::PlanoPatrimonial),
+    sv::Libera(Servidor::Requerentes),
+};
+
+}   // namespace
+
 bool CMAAgr::ConectaServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
-    using qk::com::CreateServer;
-    const auto falha = [this] {
+    const bool conectado = m_servidores.Executa(kAberturaMAAgr, sv::Abertura{empresa, usuario, secao},
+                                                {[this] {
+                                                     m_especie.Conecta(TRUE);
+                                                     m_especie.VerificaErro(kFonteMAAgr, 332);
+                                                     return S_OK;
+                                                 },
+                                                 [this] {
+                                                     if (!m_servidores.Filial()) {
+                                                         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+                                                         qk::platform::EndProcess(1);
+                                                     }
+                                                     return S_OK;
+                                                 },
+                                                 [&] {
+                                                     m_especie.Inicializa(empresa.c_str(), usuario, secao);
+                                                     m_especie.VerificaErro(kFonteMAAgr, 462);
+                                                     return S_OK;
+                                                 },
+                                                 [&] {
+                                                     CarregaFiliais(empresa, usuario);
+                                                     return S_OK;
+                                                 }});
+    if (!conectado)
         DesconectaServidores();
-        return false;
-    };
-    if (FAILED(CreateServer(CLSID_Bens, m_pBens)))
-        return falha();
-    // A species server that cannot be created does not stop the run: its reads give empty
-    // records. A fatal species error goes to the company's log file.
-    m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonteMAAgr, 332);
-    if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
-        FAILED(CreateServer(CLSID_Transacoes, m_pTransacoes)) || FAILED(CreateServer(CLSID_Plantas, m_pPlantas)) ||
-        FAILED(CreateServer(CLSID_Locais, m_pLocais)) ||
-        FAILED(CreateServer(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial)) ||
-        FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoContabil)) || FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoGerencial)))
-        return falha();
-    if (FAILED(CreateServer(CLSID_QKCN_Filial, m_pFilial))) {
-        AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    if (FAILED(CreateServer(CLSID_Historicos, m_pHistoricos)) || FAILED(CreateServer(CLSID_Requerentes, m_pRequerentes)))
-        return falha();
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pBens->Abre(nome, usuario, secao);
-    m_especie.Inicializa(empresa.c_str(), usuario, secao);
-    m_especie.VerificaErro(kFonteMAAgr, 462);
-    hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
-    hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
-    hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
-    hrUltimo = m_pLocais->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    BlocoAberturaRequerente requerente{};
-    requerente.Usuario = usuario;
-    requerente.Secao = secao;
-    std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
-    hrUltimo = m_pRequerentes->Abre(requerente);
-    CarregaFiliais(empresa, usuario);
-    hrUltimo = m_pHistoricos->Abre(nome, usuario, secao);
-    hrUltimo = m_pHistoricos->AbreLeitura();
-    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
-    hrUltimo = m_pPlantas->AbreLeitura();
-    hrUltimo = m_pLocais->AbreLeitura();
-    return true;
+    return conectado;
 }
 
 bool CMAAgr::CarregaFiliais(const std::string& empresa, WORD usuario)
 {
-    qk::com::ComPtr<IAcessoFiliais> acesso;
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso))) {
-        AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = usuario;
-    bloco.Secao = m_secao;
-    hrUltimo = acesso->Abre(bloco);
     DEF_FILIAIS_ATIVAS ativas{};
-    hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
+    m_servidores.Executa(kFiliaisMAAgr, sv::Abertura{empresa, usuario, m_secao},
+                         {[this] {
+                              if (!m_servidores.AcessoFiliais()) {
+                                  AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+                                  qk::platform::EndProcess(1);
+                              }
+                              return S_OK;
+                          },
+                          [&] {
+                              if (IAcessoFiliais* acesso = m_servidores.AcessoFiliais())
+                                  hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
+                              return S_OK;
+                          }});
     m_filiaisPermitidas.clear();
     for (std::size_t i = 0; i < kMaximoFiliais; ++i)
         if (ativas.FiliaisAtivas[i] != 0)
             m_filiaisPermitidas.push_back(static_cast<WORD>(i));
-    acesso.Release();
 
     WORD quantidade = 0;
-    hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
-    m_tabelaFiliais.assign(quantidade, RegFilial{});
-    if (quantidade != 0)
-        hrUltimo = m_pFilial->LeFiliais(quantidade, m_tabelaFiliais.data());
+    if (IQKCN_Filial* filial = m_servidores.Filial()) {
+        hrUltimo = filial->QuantidadeFiliais(&quantidade);
+        m_tabelaFiliais.assign(quantidade, RegFilial{});
+        if (quantidade != 0)
+            hrUltimo = filial->LeFiliais(quantidade, m_tabelaFiliais.data());
+    }
     return true;
 }
 
 void CMAAgr::DesconectaServidores()
 {
-    if (m_pBens) {
-        const RegFiltroBens zeros{};
-        hrUltimo = m_pBens->DefineFiltro(&zeros);
-    }
-    if (m_pHistoricos) {
-        hrUltimo = m_pHistoricos->Fecha();
-        m_pHistoricos.Release();
-    }
-    m_pPlanoGerencial.Release();
-    m_pFilial.Release();
-    if (m_pBens) {
-        hrUltimo = m_pBens->Fecha();
-        m_pBens.Release();
-    }
-    m_especie.Desconecta();
-    m_pValores.Release();
-    m_pTransacoes.Release();
-    if (m_pLocais) {
-        hrUltimo = m_pLocais->FechaLeitura();
-        m_pLocais.Release();
-    }
-    if (m_pPlantas) {
-        hrUltimo = m_pPlantas->FechaLeitura();
-        m_pPlantas.Release();
-    }
-    m_pPlanoContabil.Release();
-    if (m_pPlanoPatrimonial) {
-        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
-        m_pPlanoPatrimonial.Release();
-    }
-    m_pRequerentes.Release();
+    m_servidores.Executa(kLiberacaoMAAgr, {}, {[this] {
+                             m_especie.Desconecta();
+                             return S_OK;
+                         }});
 }
 
 // ---- Selections ------------------------------------------------------------------------------
@@ -249,16 +277,16 @@ void CMAAgr::LeContasTransferencia(const RegBem& registro, RegContaPatrimonial& 
 {
     CMemorias& memorias = Memorias();
     conta = {};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(registro.ContaPatrimonial, &conta);
-    hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(registro.ContaPatrimonial, &conta);
+    hrUltimo = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil);
     memorias.SetContaDestino(&m_contaContabil);
     RegContaPatrimonial inclusao{};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(registro.ContaPatrimonialInclusao, &inclusao);
-    hrUltimo = m_pPlanoContabil->LeConta(inclusao.IdContaContabil, &m_contaContabil);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(registro.ContaPatrimonialInclusao, &inclusao);
+    hrUltimo = m_servidores.PlanoContabil()->LeConta(inclusao.IdContaContabil, &m_contaContabil);
     memorias.SetContaOrigem(&m_contaContabil);
-    hrUltimo = m_pPlanoGerencial->LeConta(registro.ContaGerencial, &m_contaGerencial);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(registro.ContaGerencial, &m_contaGerencial);
     memorias.SetGerencialDestino(&m_contaGerencial);
-    hrUltimo = m_pPlanoGerencial->LeConta(registro.ContaGerencialInclusao, &m_contaGerencial);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(registro.ContaGerencialInclusao, &m_contaGerencial);
     memorias.SetGerencialOrigem(&m_contaGerencial);
 }
 
@@ -277,16 +305,16 @@ void CMAAgr::LeGrupos(RegBem& registro, const RegContaPatrimonial& conta, const 
                       const char* textoCredito)
 {
     if (m_grupos.planta)
-        hrUltimo = m_pPlantas->LePlanta(registro.Planta, &m_planta);
+        hrUltimo = m_servidores.Plantas()->LePlanta(registro.Planta, &m_planta);
     if (m_grupos.local)
-        hrUltimo = m_pLocais->LeLocal(registro.Local, &m_local);
+        hrUltimo = m_servidores.Locais()->LeLocal(registro.Local, &m_local);
     if (m_grupos.conta) {
         RegContaPatrimonial atual{};
-        hrUltimo = m_pPlanoPatrimonial->LeConta(registro.ContaPatrimonial, &atual);
-        hrUltimo = m_pPlanoContabil->LeConta(atual.IdContaContabil, &m_contaContabil);
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(registro.ContaPatrimonial, &atual);
+        hrUltimo = m_servidores.PlanoContabil()->LeConta(atual.IdContaContabil, &m_contaContabil);
     }
     if (m_grupos.gerencial)
-        hrUltimo = m_pPlanoGerencial->LeConta(registro.ContaGerencial, &m_contaGerencial);
+        hrUltimo = m_servidores.PlanoGerencial()->LeConta(registro.ContaGerencial, &m_contaGerencial);
     if (m_grupos.registro494) {
         m_registro494 = {};
         auxbens::Copia(m_registro494.TipoValor, vocabulario::TextoTipoValor(vocabulario::TipoValor(registro.Tipo)));
@@ -323,7 +351,7 @@ void CMAAgr::LeHistorico(const RegBem& registro)
 {
     CMemorias& memorias = Memorias();
     RegHistorico historico{};
-    hrUltimo = m_pHistoricos->LeHistorico(registro.Historico, &historico);
+    hrUltimo = m_servidores.Historicos()->LeHistorico(registro.Historico, &historico);
     const std::string linhas = auxbens::Texto(registro.Complemento, kComplementoHistorico);
     char expandido[512]{};
     ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
@@ -341,7 +369,7 @@ void CMAAgr::CopiaGrupos(const RegBem& registro)
     if (m_grupos.local) {
         memorias.SetLocal(&m_local);
         RegRequerente requerente{};
-        hrUltimo = m_pRequerentes->LeRequerente(m_local.IdRequerente, &requerente);
+        hrUltimo = m_servidores.Requerentes()->LeRequerente(m_local.IdRequerente, &requerente);
         memorias.SetRequerente(&requerente);
     }
     if (m_grupos.conta)
@@ -382,13 +410,13 @@ bool CMAAgr::PreencheBem(RegBem registro, const RegValoresCalculados& valores)
 
     if (m_grupos.empresa) {
         RegEmpresa empresa{};
-        if ((hrUltimo = m_pFilial->LeEmpresa(registro.Filial, &empresa, 1)) < 0) {
+        if ((hrUltimo = m_servidores.Filial()->LeEmpresa(registro.Filial, &empresa, 1)) < 0) {
             nErroRelatorio = static_cast<std::int16_t>(35015);
             return false;
         }
         memorias.SetEmpresa(&empresa);
         BSTR nome = nullptr;
-        if ((hrUltimo = m_pFilial->LeTextoFilial(registro.Filial, &nome, 0)) < 0) {
+        if ((hrUltimo = m_servidores.Filial()->LeTextoFilial(registro.Filial, &nome, 0)) < 0) {
             nErroRelatorio = static_cast<std::int16_t>(36081);
             return false;
         }
@@ -407,15 +435,15 @@ bool CMAAgr::ImprimeAgregados(RegEspecie& especie, const RegBem& registro)
     CMemorias& memorias = Memorias();
     m_agregadosImpressos = 0;
     DWORD n = 0;
-    hrUltimo = m_pBens->QuantidadeAgregados(registro.IdBem, &n);
+    hrUltimo = m_servidores.Bens()->QuantidadeAgregados(registro.IdBem, &n);
     std::vector<DWORD> ids(std::min(n, kMaximoIds));
     if (!ids.empty())
-        hrUltimo = m_pBens->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = m_servidores.Bens()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     std::vector<RegValoresCalculados> valores(ids.size());
     if (m_parametros.calcul == 1 && !ids.empty()) {
         const WORD mes = m_parametros.DT_CALCULO;
         std::vector<DWORD> copia = ids;
-        hrUltimo = m_pValores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, valores.data(), 4, copia.data(),
+        hrUltimo = m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, valores.data(), 4, copia.data(),
                                               copia.front(), copia.back());
     }
     std::unique_ptr<CQKCFRT> cliente;
@@ -431,12 +459,12 @@ bool CMAAgr::ImprimeAgregados(RegEspecie& especie, const RegBem& registro)
             continue;
         desdeInicial = true;
         RegBem agregado{};
-        hrUltimo = m_pBens->LeBem(ids[j], &agregado);
+        hrUltimo = m_servidores.Bens()->LeBem(ids[j], &agregado);
         RegContaPatrimonial conta{};
         LeContasTransferencia(agregado, conta);
         ChaveBem principal{};
         if (agregado.IdPrincipal != 0)
-            hrUltimo = m_pBens->LeChave(agregado.IdPrincipal, &principal);
+            hrUltimo = m_servidores.Bens()->LeChave(agregado.IdPrincipal, &principal);
         m_especie.LeEspecie(agregado.Especie, &especie);
         m_especie.VerificaErro(kFonteMAAgr, 672);
         if (!FiltraPeriodo(agregado))
@@ -476,17 +504,17 @@ bool CMAAgr::Imprime()
     MarcaGrupos();
 
     const DCP_REL_PARAMETROS& p = m_parametros;
-    hrUltimo = m_pBens->IniciaSelecao();
+    hrUltimo = m_servidores.Bens()->IniciaSelecao();
     RegFiltroBens filtro{};
     filtro.BasesValor = kFiltroAgregados | (p.valori ? 0x10000000u : 0) | (p.adicao ? 0x20000000u : 0) |
                         (p.lautec ? 0x40000000u : 0) | (p.decret ? 0x80000000u : 0);
     filtro.Situacao = (p.coresp ? 0x1u : 0) | (p.debito ? 0x2u : 0) | (p.credito ? 0x4u : 0) |
                       (p.BensAtivos != 0 ? 0x40u : 0);
     filtro.Opcoes = p.vlrsoc ? 1u : 0;
-    hrUltimo = m_pBens->DefineFiltro(&filtro);
+    hrUltimo = m_servidores.Bens()->DefineFiltro(&filtro);
     BlocoOrdemBens ordem{};
     std::memcpy(ordem.Chaves, p.mParam_Sort, 14 * sizeof(WORD));
-    hrUltimo = m_pBens->DefineOrdem(ordem);
+    hrUltimo = m_servidores.Bens()->DefineOrdem(ordem);
     RegConsultaBens consulta{};
     consulta.TipoConsulta = 35;
     consulta.Selecao = 30;
@@ -499,21 +527,21 @@ bool CMAAgr::Imprime()
     consulta.CredPisCofins = m_pesquisa.CRED_PIS_COFINS;
     consulta.Responsavel = m_responsavel;
     DWORD n = 0;
-    hrUltimo = m_pBens->QuantidadeConsulta(&consulta, &n);
+    hrUltimo = m_servidores.Bens()->QuantidadeConsulta(&consulta, &n);
 
     if (n != 0) {
         m_pesquisa.ATIVARFILIAIS = 1;
         if (p.pesquisa)
-            hrUltimo = m_pBens->QuantidadePesquisa(&m_pesquisa, &n);
+            hrUltimo = m_servidores.Bens()->QuantidadePesquisa(&m_pesquisa, &n);
         std::vector<DWORD> ids(std::min(n, kMaximoIds));
         if (!ids.empty())
-            hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
+            hrUltimo = m_servidores.Bens()->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
         std::vector<RegValoresCalculados> valores(ids.size());
         const bool calculados = p.calcul == 1 && !ids.empty();
         if (calculados) {
             const WORD mes = p.DT_CALCULO;
             std::vector<DWORD> copia = ids;
-            hrUltimo = m_pValores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, valores.data(), 4,
+            hrUltimo = m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, valores.data(), 4,
                                                   copia.data(), copia.front(), copia.back());
         }
 
@@ -522,7 +550,7 @@ bool CMAAgr::Imprime()
             if (m_nPosicoesBens != 0 && !BemSelecionado(ids[i]))
                 continue;
             RegBem bem{};
-            hrUltimo = m_pBens->LeBem(ids[i], &bem);
+            hrUltimo = m_servidores.Bens()->LeBem(ids[i], &bem);
             if (p.bensdrep == 1 && calculados) {
                 const std::int64_t soma = moeda::Soma(valores[i].Var1070.int64, valores[i].Var1072.int64);
                 if (soma > 0 && valores[i].Var1073.int64 < soma)
@@ -533,10 +561,10 @@ bool CMAAgr::Imprime()
             if (bem.IdPrincipal != 0 && bem.IdPrincipal != anterior) {
                 anterior = bem.IdPrincipal;
                 RegBem principal{};
-                hrUltimo = m_pBens->LeBem(bem.IdPrincipal, &principal);
+                hrUltimo = m_servidores.Bens()->LeBem(bem.IdPrincipal, &principal);
                 RegValoresCalculados valoresPrincipal{};
                 const WORD mes = p.DT_CALCULO;
-                hrUltimo = m_pValores->LeValores(&anterior, &mes, &valoresPrincipal, 4);
+                hrUltimo = m_servidores.Valores()->LeValores(&anterior, &mes, &valoresPrincipal, 4);
                 if (PreencheBem(principal, valoresPrincipal))
                     m_impressao.ImprimeFaixa(kFaixaPrincipal, true, false, false, 0);
             }

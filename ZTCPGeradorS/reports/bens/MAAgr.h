@@ -4,6 +4,7 @@
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/bens/RegistrosListagem.h"
@@ -91,17 +92,7 @@ private:
     // Its own describer: constructed and destroyed with the report, never prepared.
     CRelFiltroAtivo m_filtro;
 
-    qk::com::ComPtr<IRequerentes> m_pRequerentes;
-    qk::com::ComPtr<IPlantas> m_pPlantas;
-    qk::com::ComPtr<ILocais> m_pLocais;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;    // opened on 'C'
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;   // opened on 'G'
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
-    qk::com::ComPtr<IBens> m_pBens;
-    qk::com::ComPtr<IValoresCalculados> m_pValores;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IHistoricos> m_pHistoricos;
+    CConjuntoServidores m_servidores;
 
     Grupos m_grupos;
     std::string m_empresa;

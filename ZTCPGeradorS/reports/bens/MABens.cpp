@@ -173,11 +173,7 @@ bool CMABens::Conecta(const std::string& empresa, WORD usuario, LONG secao)
     hrUltimo = m_pLocais->Abre(nome, usuario, secao);
     hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
     hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    BlocoAberturaRequerente requerente{};
-    requerente.Usuario = usuario;
-    requerente.Secao = secao;
-    std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
-    hrUltimo = m_pRequerentes->Abre(requerente);
+    hrUltimo = m_pRequerentes->Abre(BlocoRequerente(empresa, usuario, secao));
 
     CarregaFiliais(empresa, usuario, secao);
 
@@ -197,11 +193,7 @@ int CMABens::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao
     // Without the branch access server no branch pass runs.
     if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso)))
         return 0;
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = usuario;
-    bloco.Secao = secao;
-    hrUltimo = acesso->Abre(bloco);
+    hrUltimo = acesso->Abre(BlocoFiliais(empresa, usuario, secao));
     DEF_FILIAIS_ATIVAS ativas{};
     hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
     for (std::size_t i = 0; i < mabens::kMaximoFiliais; ++i)

@@ -369,11 +369,7 @@ bool CMACompGerencial::Conecta()
         qk::com::ComPtr<IAcessoFiliais> acesso;
         if (!cria(CLSID_AcessoFiliais, acesso))
             qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
-        BlocoAberturaFiliais bloco{};
-        std::memcpy(bloco.Empresa, m_empresa.data(), std::min(m_empresa.size(), sizeof bloco.Empresa));
-        bloco.Usuario = m_usuario;
-        bloco.Secao = m_secao;
-        hrUltimo = acesso->Abre(bloco);
+        hrUltimo = acesso->Abre(BlocoFiliais(m_empresa, m_usuario, m_secao));
         DEF_FILIAIS_ATIVAS ativas{};
         hrUltimo = acesso->LeFiliaisAtivas(m_usuario, &ativas);
     }

@@ -131,11 +131,7 @@ bool CMAFicha::AbreServidores(const std::string& empresa, WORD usuario, LONG sec
     hrUltimo = m_pLocais->Abre(nome, usuario, secao);
     hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
     hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    BlocoAberturaRequerente requerente{};
-    requerente.Usuario = usuario;
-    requerente.Secao = secao;
-    std::memcpy(requerente.Empresa, empresa.data(), std::min(empresa.size(), sizeof requerente.Empresa - 1));
-    hrUltimo = m_pRequerentes->Abre(requerente);
+    hrUltimo = m_pRequerentes->Abre(BlocoRequerente(empresa, usuario, secao));
 
     CarregaFiliais(empresa, usuario, secao);
 
@@ -171,11 +167,7 @@ bool CMAFicha::CarregaFiliais(const std::string& empresa, WORD usuario, LONG sec
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
         qk::platform::EndProcess(1);
     }
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = usuario;
-    bloco.Secao = secao;
-    hrUltimo = acesso->Abre(bloco);
+    hrUltimo = acesso->Abre(BlocoFiliais(empresa, usuario, secao));
     m_filiaisAtivas = {};
     hrUltimo = acesso->LeFiliaisAtivas(usuario, &m_filiaisAtivas);
     acesso.Release();

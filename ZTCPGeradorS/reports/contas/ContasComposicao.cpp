@@ -164,16 +164,6 @@ std::vector<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro,
     return lista;
 }
 
-BlocoAberturaPlano BlocoPlano(const std::string& empresa, WORD usuario, LONG secao, char plano)
-{
-    BlocoAberturaPlano bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), sizeof bloco.Empresa));
-    bloco.Campo24 = usuario;
-    bloco.Campo26 = static_cast<DWORD>(secao);
-    bloco.Plano = plano;
-    return bloco;
-}
-
 std::vector<WORD> FiliaisPermitidas(const std::string& empresa, WORD usuario, LONG secao)
 {
     qk::com::ComPtr<IAcessoFiliais> acesso;
@@ -181,11 +171,7 @@ std::vector<WORD> FiliaisPermitidas(const std::string& empresa, WORD usuario, LO
         AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
         qk::platform::EndProcess(1);
     }
-    BlocoAberturaFiliais bloco{};
-    std::memcpy(bloco.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    bloco.Usuario = usuario;
-    bloco.Secao = secao;
-    acesso->Abre(bloco);
+    acesso->Abre(BlocoFiliais(empresa, usuario, secao));
     DEF_FILIAIS_ATIVAS flags{};
     acesso->LeFiliaisAtivas(usuario, &flags);
     std::vector<WORD> filiais;

@@ -41,8 +41,8 @@
 
 namespace contas {
 
-// The open block of the Plano QK server for a chart.
-BlocoAberturaPlano BlocoPlano(const std::string& empresa, WORD usuario, LONG secao, char plano);
+// The open block of the Plano QK server for a chart (idl/suite/IPlanoQK.h).
+using ::BlocoPlano;
 
 // The branches 0 to 499 the user may see, ascending (branch access server methods 3 and 8).
 // The server cannot be created: the message "erro a iniciar a interface filial" and the end

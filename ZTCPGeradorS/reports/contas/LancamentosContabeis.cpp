@@ -7,7 +7,6 @@
 #include "framework/DiaMesAno.h"
 #include "framework/FuncoesDiversas.h"
 #include "framework/PastasRegistro.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
 
@@ -18,16 +17,37 @@
 
 namespace {
 
-std::string_view TextoLancamentosContabeis(const char* campo, std::size_t largura)
-{
-    return {campo, strnlen(campo, largura)};
-}
-
 // Amounts are OLE currency: ten-thousandths.
 double ValorLancamentosContabeis(std::int64_t valor)
 {
     return static_cast<double>(valor) / 10000.0;
 }
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Chamada 0 names the file.
+constexpr sv::Passo kAberturaLancamentos[] = {
+    sv::Libera(Servidor::Lancamentos),
+    sv::Cria(Servidor::Lancamentos),
+    sv::Abre(Servidor::Lancamentos),
+    sv::Chamada(0),
+    sv::AbreLeitura(Servidor::Lancamentos),
+};
+// Chamada 0 ends the request when the server could not be created.
+constexpr sv::Passo kAberturaIntegracao[] = {
+    sv::Cria(Servidor::IntegracaoContabil).Segue(),
+    sv::Chamada(0),
+    sv::Abre(Servidor::IntegracaoContabil).Guarda().Para(),
+};
+
+// The data layer's connections before the integration server; the history server after it.
+constexpr CInterfaces::Conexao kConexoesContabeis[] = {
+    CInterfaces::Conexao::Filial,
+    CInterfaces::Conexao::CarregaFiliais,
+    CInterfaces::Conexao::PlanoContabil,
+    CInterfaces::Conexao::PlanoGerencial,
+};
 
 }   // namespace
 
@@ -68,30 +88,34 @@ void ArquivoContab::Remove()
     std::filesystem::remove(m_caminho, erro);
 }
 
-bool AbreArquivoLancamentos(qk::com::ComPtr<ILancamentos>& servidor, const DEF_PARAMETROS_DIALOGO& parametros,
+bool AbreArquivoLancamentos(CConjuntoServidores& servidores, const DEF_PARAMETROS_DIALOGO& parametros,
                             const std::string& arquivo, HRESULT* resultadoAbertura)
 {
-    servidor.Release();
-    qk::com::CreateServer(CLSID_Lancamentos, servidor);
-    if (!servidor)
+    if (!servidores.Executa(kAberturaLancamentos, sv::AberturaDe(parametros), {[&] {
+                                servidores.Lancamentos()->NomeiaArquivo(qk::Bstr(std::string_view(arquivo)));
+                                return S_OK;
+                            }}))
         return false;
-    const std::string empresa(TextoLancamentosContabeis(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    servidor->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario);
-    servidor->NomeiaArquivo(qk::Bstr(std::string_view(arquivo)));
-    const HRESULT hr = servidor->AbreArquivo();
     if (resultadoAbertura)
-        *resultadoAbertura = hr;
+        *resultadoAbertura = servidores.Resultado();
     return true;
 }
 
-bool ConectaIntegracaoContabil(qk::com::ComPtr<IIntegracaoContabil>& servidor, const DEF_PARAMETROS_DIALOGO& parametros)
+bool ConectaIntegracaoContabil(CConjuntoServidores& servidores, const DEF_PARAMETROS_DIALOGO& parametros)
 {
-    const HRESULT criacao = qk::com::CreateServer(CLSID_IntegracaoContabil, servidor);
-    if (!servidor)
-        qk::platform::EndProcess(1, FormataErro(static_cast<DWORD>(criacao)));
-    const std::string empresa(TextoLancamentosContabeis(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    hrUltimo = servidor->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario, parametros.nSecao);
-    return hrUltimo >= 0;
+    return servidores.Executa(kAberturaIntegracao, sv::AberturaDe(parametros), {[&] {
+                                  // The creation's result is the last one.
+                                  if (!servidores.IntegracaoContabil())
+                                      qk::platform::EndProcess(1, FormataErro(static_cast<DWORD>(servidores.Resultado())));
+                                  return S_OK;
+                              }});
+}
+
+bool ConectaServidoresContabeis(CInterfaces& interfaces, CConjuntoServidores& servidores,
+                                const DEF_PARAMETROS_DIALOGO& parametros)
+{
+    return interfaces.Conecta(kConexoesContabeis) && ConectaIntegracaoContabil(servidores, parametros) &&
+           interfaces.Conecta(CInterfaces::Conexao::Historico);
 }
 
 std::vector<DWORD> LeIdsLancamentos(ILancamentos& servidor, DWORD quantidade, HRESULT* resultado)

@@ -10,7 +10,7 @@
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/RegistrosContabeis.h"
 #include "ZTCPGeradorS/base/ContextoRelatorio.h"
-#include "platform/com/ComPtr.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -55,13 +55,19 @@ private:
 // The entries file server opened for one file: a new instance (the one held released first),
 // its open with the company and user (result ignored), the file named, the file opened
 // (result returned). False with nothing held when the server cannot be created.
-bool AbreArquivoLancamentos(qk::com::ComPtr<ILancamentos>& servidor, const DEF_PARAMETROS_DIALOGO& parametros,
+bool AbreArquivoLancamentos(CConjuntoServidores& servidores, const DEF_PARAMETROS_DIALOGO& parametros,
                             const std::string& arquivo, HRESULT* resultadoAbertura = nullptr);
 
 // The accounting integration server created and opened for the company. A server that
 // cannot be created ends the request (its result's text answers the client); false when
 // the open fails (hrUltimo keeps its result).
-bool ConectaIntegracaoContabil(qk::com::ComPtr<IIntegracaoContabil>& servidor, const DEF_PARAMETROS_DIALOGO& parametros);
+bool ConectaIntegracaoContabil(CConjuntoServidores& servidores, const DEF_PARAMETROS_DIALOGO& parametros);
+
+// The servers of the accounting entries reports, in their order: the data layer's component,
+// branch tables and both charts, the accounting integration server (as above), the history
+// server. False at the first that fails.
+bool ConectaServidoresContabeis(CInterfaces& interfaces, CConjuntoServidores& servidores,
+                                const DEF_PARAMETROS_DIALOGO& parametros);
 
 // The ids of the selection of the entries file server's last count (at most
 // MAX_IDS_LANCAMENTOS); empty for a count of 0 or a failed read.

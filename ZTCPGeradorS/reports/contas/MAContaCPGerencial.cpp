@@ -2,13 +2,33 @@
 
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "platform/com/CreateServer.h"
-#include "platform/win/Bstr.h"
 
 #include <algorithm>
 #include <cstring>
 #include <tuple>
 #include <vector>
+
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Every result is kept in hrUltimo; any failure ends the run.
+constexpr sv::Passo kAberturaMAContaCPGerencial[] = {
+    sv::Cria(Servidor::PlanoPatrimonial).Guarda(),        sv::Cria(Servidor::PlanoContabil).Guarda(),
+    sv::Cria(Servidor::PlanoGerencial).Guarda(),          sv::Cria(Servidor::VinculosGerenciais).Guarda(),
+    sv::Abre(Servidor::PlanoContabil).Guarda().Para(),    sv::Prepara(Servidor::PlanoContabil).Guarda().Para(),
+    sv::Abre(Servidor::PlanoGerencial).Guarda().Para(),   sv::Abre(Servidor::PlanoPatrimonial).Guarda().Para(),
+    sv::Abre(Servidor::VinculosGerenciais).Guarda().Para(),
+};
+constexpr sv::Passo kLiberacaoMAContaCPGerencial[] = {
+    sv::Libera(Servidor::PlanoPatrimonial),
+    sv::Libera(Servidor::PlanoGerencial),
+    sv::Libera(Servidor::PlanoContabil),
+    sv::Libera(Servidor::VinculosGerenciais),
+};
+
+}   // namespace
 
 CMAContaCPGerencial::CMAContaCPGerencial(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
 
@@ -33,31 +53,12 @@ bool CMAContaCPGerencial::AbreServidores(const std::string& empresa, WORD usuari
 {
     if (empresa.empty())
         return false;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return hrUltimo >= 0 && destino != nullptr;
-    };
-    if (!cria(CLSID_PlanoPatrimonial, m_planoPatrimonial) || !cria(CLSID_PlanoQK, m_planoContabil) ||
-        !cria(CLSID_PlanoQK, m_planoGerencial) || !cria(CLSID_VinculosGerenciais, m_vinculos))
-        return false;
-    if ((hrUltimo = m_planoContabil->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'))) < 0)
-        return false;
-    if ((hrUltimo = m_planoContabil->Prepara(0, 0)) < 0)
-        return false;
-    if ((hrUltimo = m_planoGerencial->Abre(contas::BlocoPlano(empresa, usuario, secao, 'G'))) < 0)
-        return false;
-    const qk::Bstr nome{std::string_view(empresa)};
-    if ((hrUltimo = m_planoPatrimonial->Abre(nome, usuario, secao)) < 0)
-        return false;
-    return (hrUltimo = m_vinculos->Abre(nome, usuario, secao)) >= 0;
+    return m_servidores.Executa(kAberturaMAContaCPGerencial, sv::Abertura{empresa, usuario, secao});
 }
 
 void CMAContaCPGerencial::FechaServidores()
 {
-    m_planoPatrimonial.Release();
-    m_planoGerencial.Release();
-    m_planoContabil.Release();
-    m_vinculos.Release();
+    m_servidores.Executa(kLiberacaoMAContaCPGerencial);
 }
 
 bool CMAContaCPGerencial::ImprimeVinculos(const std::vector<RegVinculoGerencial>& vinculos)
@@ -75,10 +76,10 @@ bool CMAContaCPGerencial::ImprimeVinculos(const std::vector<RegVinculoGerencial>
             continue;
         if (v.ContaPatrimonial != patrimonialAtual) {
             RegContaPatrimonial patrimonial{};
-            if ((hrUltimo = m_planoPatrimonial->LeConta(v.ContaPatrimonial, &patrimonial)) < 0)
+            if ((hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(v.ContaPatrimonial, &patrimonial)) < 0)
                 return false;
             RegContaPlano conta{};
-            if ((hrUltimo = m_planoContabil->LeConta(patrimonial.IdContaContabil, &conta)) < 0)
+            if ((hrUltimo = m_servidores.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)) < 0)
                 return false;
             memorias.SetConta(&conta);
             m_impressao.ImprimeFaixa(1, true, false, false, 0);
@@ -88,7 +89,7 @@ bool CMAContaCPGerencial::ImprimeVinculos(const std::vector<RegVinculoGerencial>
         }
         if (v.ContaGerencial1 != gerencial1Atual) {
             RegContaPlano conta{};
-            if ((hrUltimo = m_planoGerencial->LeConta(v.ContaGerencial1, &conta)) < 0)
+            if ((hrUltimo = m_servidores.PlanoGerencial()->LeConta(v.ContaGerencial1, &conta)) < 0)
                 return false;
             memorias.SetContaGerencial(&conta);
             m_impressao.ImprimeFaixa(2, true, false, false, 0);
@@ -99,7 +100,7 @@ bool CMAContaCPGerencial::ImprimeVinculos(const std::vector<RegVinculoGerencial>
         // binding with a second account prints it, two equal bindings twice.
         if (v.ContaGerencial2 != gerencial2Atual) {
             RegContaPlano conta{};
-            if ((hrUltimo = m_planoGerencial->LeConta(v.ContaGerencial2, &conta)) < 0)
+            if ((hrUltimo = m_servidores.PlanoGerencial()->LeConta(v.ContaGerencial2, &conta)) < 0)
                 return false;
             memorias.SetContaGerencial(&conta);
             m_impressao.ImprimeFaixa(3, true, false, false, 0);
@@ -124,32 +125,32 @@ bool CMAContaCPGerencial::Imprime()
         return false;
     }
 
-    if ((hrUltimo = m_vinculos->AbreItens()) < 0)
+    if ((hrUltimo = m_servidores.VinculosGerenciais()->AbreItens()) < 0)
         return false;
     // Once the item set is open it is closed on every way out; a failure's own result stays
     // the one the request sees.
     bool itensAbertos = true;
     const auto fechaItens = [&] {
         if (itensAbertos)
-            m_vinculos->FechaItens();
+            m_servidores.VinculosGerenciais()->FechaItens();
         itensAbertos = false;
     };
     std::vector<RegVinculoGerencial> vinculos;
     {
         DWORD quantidade = 0;
-        if ((hrUltimo = m_vinculos->Quantidade(&quantidade)) < 0) {
+        if ((hrUltimo = m_servidores.VinculosGerenciais()->Quantidade(&quantidade)) < 0) {
             fechaItens();
             return false;
         }
         std::vector<DWORD> ids(std::min(quantidade, listas::kMaximoRegistros), 0);
-        if (!ids.empty() && (hrUltimo = m_vinculos->LeIds(static_cast<DWORD>(ids.size()), ids.data())) < 0) {
+        if (!ids.empty() && (hrUltimo = m_servidores.VinculosGerenciais()->LeIds(static_cast<DWORD>(ids.size()), ids.data())) < 0) {
             fechaItens();
             return false;
         }
         vinculos.reserve(ids.size());
         for (DWORD id : ids) {
             RegVinculoGerencial vinculo{};
-            if ((hrUltimo = m_vinculos->LeVinculo(id, &vinculo)) < 0) {
+            if ((hrUltimo = m_servidores.VinculosGerenciais()->LeVinculo(id, &vinculo)) < 0) {
                 fechaItens();
                 return false;
             }
@@ -163,7 +164,7 @@ bool CMAContaCPGerencial::Imprime()
         return false;
     }
     itensAbertos = false;
-    if ((hrUltimo = m_vinculos->FechaItens()) < 0)
+    if ((hrUltimo = m_servidores.VinculosGerenciais()->FechaItens()) < 0)
         return false;
     m_impressao.Finaliza();
     return true;

@@ -9,6 +9,7 @@
 #include "idl/suite/IPlanoPatrimonial.h"
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/IVinculosGerenciais.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
@@ -48,8 +49,5 @@ private:
     bool ImprimeVinculos(const std::vector<RegVinculoGerencial>& vinculos);
 
     CImpressao m_impressao;
-    qk::com::ComPtr<IPlanoPatrimonial> m_planoPatrimonial;
-    qk::com::ComPtr<IPlanoQK> m_planoContabil;
-    qk::com::ComPtr<IPlanoQK> m_planoGerencial;
-    qk::com::ComPtr<IVinculosGerenciais> m_vinculos;
+    CConjuntoServidores m_servidores;
 };

@@ -4,7 +4,6 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKTrace.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -60,6 +59,20 @@ void Linha(CMemorias& memorias, const char* mes, const char* rotulo, const std::
     memorias.SetRegistro24(&outros);
 }
 
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Creation results are kept in hrUltimo and a failed one ends the run; the component's
+// creation is traced (Chamada 0). Every open result is kept and a failed one ends the run.
+constexpr sv::Passo kAberturaMAContaCalculo[] = {
+    sv::Cria(Servidor::ArquivoCalculo).Guarda(),        sv::Cria(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Cria(Servidor::PlanoContabil).Guarda(),         sv::Cria(Servidor::Filial).Guarda(),
+    sv::Chamada(0),                                     sv::Cria(Servidor::AcessoFiliais).Guarda(),
+    sv::Abre(Servidor::PlanoPatrimonial).Guarda().Para(), sv::Abre(Servidor::Filial).Guarda().Para(),
+    sv::Abre(Servidor::AcessoFiliais).Guarda().Para(),  sv::Abre(Servidor::PlanoContabil).Guarda().Para(),
+    sv::Prepara(Servidor::PlanoContabil).Guarda().Para(),
+};
+
 }   // namespace
 
 CMAContaCalculo::CMAContaCalculo(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
@@ -70,36 +83,10 @@ bool CMAContaCalculo::ConectaServidores(const std::string& empresa, WORD usuario
 {
     if (empresa.empty())
         return false;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return destino != nullptr;
-    };
-    if (!cria(CLSID_ArquivoCalculo, m_arquivoCalculo) || !cria(CLSID_PlanoPatrimonial, m_planoPatrimonial) ||
-        !cria(CLSID_PlanoQK, m_planoQK) || !cria(CLSID_QKCN_Filial, m_filial))
-        return false;
-    Trace("QKCN_Filial", __FILE__, __LINE__);
-    if (!cria(CLSID_AcessoFiliais, m_acessoFiliais))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    if ((hrUltimo = m_planoPatrimonial->Abre(nome, usuario, secao)) < 0)
-        return false;
-    if ((hrUltimo = m_filial->Abre(nome, usuario, secao)) < 0)
-        return false;
-    BlocoAberturaFiliais blocoFiliais{};
-    std::memcpy(blocoFiliais.Empresa, empresa.data(), std::min(empresa.size(), sizeof blocoFiliais.Empresa - 1));
-    blocoFiliais.Usuario = usuario;
-    blocoFiliais.Secao = secao;
-    if ((hrUltimo = m_acessoFiliais->Abre(blocoFiliais)) < 0)
-        return false;
-    BlocoAberturaPlano blocoPlano{};
-    std::memcpy(blocoPlano.Empresa, empresa.data(), std::min(empresa.size(), sizeof blocoPlano.Empresa));
-    blocoPlano.Campo24 = usuario;
-    blocoPlano.Campo26 = static_cast<DWORD>(secao);
-    blocoPlano.Plano = 'C';
-    if ((hrUltimo = m_planoQK->Abre(blocoPlano)) < 0)
-        return false;
-    return (hrUltimo = m_planoQK->Prepara(0, 0)) >= 0;
+    return m_servidores.Executa(kAberturaMAContaCalculo, sv::Abertura{empresa, usuario, secao}, {[] {
+                                    Trace("QKCN_Filial", __FILE__, __LINE__);
+                                    return S_OK;
+                                }});
 }
 
 bool CMAContaCalculo::MontaSelecao(ConsultaCalculo& consulta)
@@ -108,25 +95,25 @@ bool CMAContaCalculo::MontaSelecao(ConsultaCalculo& consulta)
     if (m_listaContas) {
         m_contas.assign(m_listaContas->begin(), m_listaContas->end());
     } else {
-        if ((hrUltimo = m_planoPatrimonial->AbreLeitura()) < 0)
+        if ((hrUltimo = m_servidores.PlanoPatrimonial()->AbreLeitura()) < 0)
             return false;
         DWORD quantidade = 0;
-        if ((hrUltimo = m_planoPatrimonial->Quantidade(&quantidade)) < 0)
+        if ((hrUltimo = m_servidores.PlanoPatrimonial()->Quantidade(&quantidade)) < 0)
             return false;
         if (quantidade == 0) {
-            m_planoPatrimonial->FechaLeitura();
+            m_servidores.PlanoPatrimonial()->FechaLeitura();
             return false;
         }
         m_contas.resize(std::min(quantidade, kMaximoRegistrosMAContaCalculo));
-        if ((hrUltimo = m_planoPatrimonial->LeIds(static_cast<DWORD>(m_contas.size()), m_contas.data())) < 0)
+        if ((hrUltimo = m_servidores.PlanoPatrimonial()->LeIds(static_cast<DWORD>(m_contas.size()), m_contas.data())) < 0)
             return false;
     }
 
     DEF_FILIAIS_ATIVAS flags{};
-    m_acessoFiliais->LeFiliaisAtivas(m_contexto.rParametros.hUsuario, &flags);
+    m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_contexto.rParametros.hUsuario, &flags);
     // The count is not used; the stand-in writes 16 bits of it.
     DWORD quantidadeFiliais = 0;
-    if ((hrUltimo = m_filial->QuantidadeFiliais(reinterpret_cast<WORD*>(&quantidadeFiliais))) < 0)
+    if ((hrUltimo = m_servidores.Filial()->QuantidadeFiliais(reinterpret_cast<WORD*>(&quantidadeFiliais))) < 0)
         return false;
     m_filiais.clear();
     for (WORD f = 0; f < 1000; ++f)
@@ -141,15 +128,15 @@ bool CMAContaCalculo::MontaSelecao(ConsultaCalculo& consulta)
 bool CMAContaCalculo::Consulta(const ConsultaCalculo& consulta, std::vector<RegCalculoMensal>& registros)
 {
     DWORD quantidade = 0;
-    if ((hrUltimo = m_arquivoCalculo->PesquisaContas(consulta, static_cast<DWORD>(m_contas.size()),
+    if ((hrUltimo = m_servidores.ArquivoCalculo()->PesquisaContas(consulta, static_cast<DWORD>(m_contas.size()),
                                                      static_cast<WORD>(m_filiais.size()), m_contas.data(),
                                                      m_filiais.data(), &quantidade)) < 0)
         return false;
     registros.assign(std::min(quantidade, kMaximoRegistrosMAContaCalculo), RegCalculoMensal{});
-    if ((hrUltimo = m_arquivoCalculo->LeResultado(static_cast<DWORD>(registros.size()), registros.data())) < 0)
+    if ((hrUltimo = m_servidores.ArquivoCalculo()->LeResultado(static_cast<DWORD>(registros.size()), registros.data())) < 0)
         return false;
     WORD situacao = 0;
-    if ((hrUltimo = m_arquivoCalculo->Fecha(&situacao)) < 0)
+    if ((hrUltimo = m_servidores.ArquivoCalculo()->Fecha(&situacao)) < 0)
         return false;
     std::stable_sort(registros.begin(), registros.end(), PorContaMes);
     return true;
@@ -173,7 +160,7 @@ bool CMAContaCalculo::Imprime()
         return false;
 
     WORD situacao = 0;
-    if ((hrUltimo = m_arquivoCalculo->Abre(&situacao, qk::Bstr(std::string_view(empresa)))) < 0)
+    if ((hrUltimo = m_servidores.ArquivoCalculo()->Abre(&situacao, qk::Bstr(std::string_view(empresa)))) < 0)
         return false;
 
     const WORD mes = m_dataCalculo;
@@ -201,10 +188,10 @@ bool CMAContaCalculo::Imprime()
     TextoMa(&mes, textoMes);
     for (const RegCalculoMensal& a : originais) {
         RegContaPatrimonial contaPatrimonial{};
-        if ((hrUltimo = m_planoPatrimonial->LeConta(a.ContaPatrimonial, &contaPatrimonial)) < 0)
+        if ((hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(a.ContaPatrimonial, &contaPatrimonial)) < 0)
             return false;
         RegContaPlano conta{};
-        if ((hrUltimo = m_planoQK->LeConta(contaPatrimonial.IdContaContabil, &conta)) < 0)
+        if ((hrUltimo = m_servidores.PlanoContabil()->LeConta(contaPatrimonial.IdContaContabil, &conta)) < 0)
             return false;
         memorias.SetConta(&conta);
         m_impressao.SetGravaPaginas(true);

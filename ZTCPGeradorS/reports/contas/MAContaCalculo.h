@@ -10,6 +10,7 @@
 #include "idl/suite/IPlanoPatrimonial.h"
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/IQKCN_Filial.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "platform/com/ComPtr.h"
@@ -68,11 +69,7 @@ private:
     bool Consulta(const ConsultaCalculo& consulta, std::vector<RegCalculoMensal>& registros);
 
     CImpressao m_impressao;
-    qk::com::ComPtr<IPlanoPatrimonial> m_planoPatrimonial;
-    qk::com::ComPtr<IArquivoCalculo> m_arquivoCalculo;
-    qk::com::ComPtr<IQKCN_Filial> m_filial;
-    qk::com::ComPtr<IAcessoFiliais> m_acessoFiliais;
-    qk::com::ComPtr<IPlanoQK> m_planoQK;
+    CConjuntoServidores m_servidores;
     std::vector<DWORD> m_contas;
     std::vector<WORD> m_filiais;
 };

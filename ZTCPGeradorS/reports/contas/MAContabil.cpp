@@ -100,12 +100,7 @@ bool CMAContabil::Faixa(std::int32_t faixa)
 bool CMAContabil::Conecta()
 {
     m_interfaces.SetContexto(m_contextoDados);
-    if (!m_interfaces.ConectaFilial() || !m_interfaces.CarregaFiliais() || !m_interfaces.ConectaPlanoContabil() ||
-        !m_interfaces.ConectaPlanoGerencial())
-        return false;
-    if (!ConectaIntegracaoContabil(m_integracao, m_contexto.rParametros))
-        return false;
-    return m_interfaces.ConectaHistorico();
+    return ConectaServidoresContabeis(m_interfaces, m_servidores, m_contexto.rParametros);
 }
 
 bool CMAContabil::Imprime()
@@ -186,13 +181,13 @@ bool CMAContabil::Principal()
 bool CMAContabil::ProcessaArquivo(const char* prefixo, bool& resultado)
 {
     const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    if (!AbreArquivoLancamentos(m_lancamentos, parametros,
+    if (!AbreArquivoLancamentos(m_servidores, parametros,
                                 NomeArquivoLancamentos(prefixo, m_dadosInformados.dDataInicial)))
         return false;
 
     DWORD n = 0;
-    m_lancamentos->QuantidadeMes(&n, m_dadosInformados.dDataInicial);
-    const std::vector<DWORD> ids = LeIdsLancamentos(*m_lancamentos, n);
+    m_servidores.Lancamentos()->QuantidadeMes(&n, m_dadosInformados.dDataInicial);
+    const std::vector<DWORD> ids = LeIdsLancamentos(*m_servidores.Lancamentos(), n);
     m_naoContabilizados.reserve(m_naoContabilizados.size() + ids.size());
 
     CMemorias& memorias = Memorias();
@@ -201,7 +196,7 @@ bool CMAContabil::ProcessaArquivo(const char* prefixo, bool& resultado)
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const DWORD id = ids[i];
         RegLancamento r{};
-        m_lancamentos->LeLancamento(id, &r);
+        m_servidores.Lancamentos()->LeLancamento(id, &r);
         if (!m_interfaces.FilialPermitida(r.Filial) || r.Valor.int64 <= 0) {
             // The lines gathered ahead of a skipped entry are its own: they must not go
             // with the next entry's posting.
@@ -219,12 +214,12 @@ bool CMAContabil::ProcessaArquivo(const char* prefixo, bool& resultado)
         if (r.ContaGerencial != 0) {
             // The first line of an entry: its lines come together, ahead of the entry.
             DWORD k = 0;
-            m_lancamentos->QuantidadeGerenciais(r.Conta, r.Filial, r.ContaDebito, r.ContaCredito, id, &k);
-            const std::vector<DWORD> idsLinhas = LeIdsLancamentos(*m_lancamentos, k);
+            m_servidores.Lancamentos()->QuantidadeGerenciais(r.Conta, r.Filial, r.ContaDebito, r.ContaCredito, id, &k);
+            const std::vector<DWORD> idsLinhas = LeIdsLancamentos(*m_servidores.Lancamentos(), k);
             linhas.clear();
             for (const DWORD idLinha : idsLinhas) {
                 RegLancamento& linha = linhas.emplace_back();
-                m_lancamentos->LeLancamento(idLinha, &linha);
+                m_servidores.Lancamentos()->LeLancamento(idLinha, &linha);
             }
             if (!idsLinhas.empty())
                 i += std::min(idsLinhas.size() - 1, ids.size() - 1 - i);
@@ -324,31 +319,31 @@ bool CMAContabil::ContabilizaLancamento(const std::vector<ItemRateioGerencial>& 
 
     if (!itens.empty()) {
         const auto quantidade = static_cast<WORD>(std::min<std::size_t>(itens.size(), 0xFFFF));
-        hrUltimo = m_integracao->RateioGerencial(ORIGEM_PATRIMONIO, quantidade, itens.data());
+        hrUltimo = m_servidores.IntegracaoContabil()->RateioGerencial(ORIGEM_PATRIMONIO, quantidade, itens.data());
         if (hrUltimo != S_OK) {
             TextoErroIntegracao("Problema no gerencial: ", hrUltimo, LADO_GERENCIAL, true, id, lancamento);
-            m_integracao->DescartaRateio(ORIGEM_PATRIMONIO);
+            m_servidores.IntegracaoContabil()->DescartaRateio(ORIGEM_PATRIMONIO);
             return false;
         }
     }
 
-    hrUltimo = m_integracao->Contabiliza(ORIGEM_PATRIMONIO, &integracao, lancamento.Contabiliza == 's' ? 1 : 0);
+    hrUltimo = m_servidores.IntegracaoContabil()->Contabiliza(ORIGEM_PATRIMONIO, &integracao, lancamento.Contabiliza == 's' ? 1 : 0);
     if (hrUltimo != S_OK) {
         TextoErroIntegracao("Problema na informação: ", hrUltimo, LADO_LANCAMENTO, true, id, lancamento);
         return false;
     }
 
     const ChaveIntegracao chave{(id << 8) | ORIGEM_PATRIMONIO, m_dadosInformados.dDataInicial};
-    hrUltimo = m_integracao->GravaChave(ORIGEM_PATRIMONIO, &chave, 0, 1);
+    hrUltimo = m_servidores.IntegracaoContabil()->GravaChave(ORIGEM_PATRIMONIO, &chave, 0, 1);
     if (hrUltimo != S_OK) {
         TextoErroIntegracao("Problema na gravação: ", hrUltimo, LADO_LANCAMENTO, true, id, lancamento);
         return false;
     }
 
-    m_lancamentos->FechaArquivo();
+    m_servidores.Lancamentos()->FechaArquivo();
     lancamento.Chave = chave.Codigo;
-    m_lancamentos->GravaLancamento(id, &lancamento);
-    m_lancamentos->AbreArquivo();
+    m_servidores.Lancamentos()->GravaLancamento(id, &lancamento);
+    m_servidores.Lancamentos()->AbreArquivo();
     return true;
 }
 
@@ -363,9 +358,9 @@ void CMAContabil::TextoErroIntegracao(const char* prefixo, std::int32_t codigo, 
         lancamento.ResultadoLancamento = static_cast<DWORD>(codigo);
     else
         lancamento.ResultadoGerencial = static_cast<DWORD>(codigo);
-    m_lancamentos->FechaArquivo();
-    m_lancamentos->GravaLancamento(id, &lancamento);
-    m_lancamentos->AbreArquivo();
+    m_servidores.Lancamentos()->FechaArquivo();
+    m_servidores.Lancamentos()->GravaLancamento(id, &lancamento);
+    m_servidores.Lancamentos()->AbreArquivo();
 }
 
 std::int32_t CMAContabil::BuscaRelacionamento(WORD filial, DWORD conta, DWORD gerencial, std::string& classificacao)
@@ -459,22 +454,22 @@ void CMAContabil::EstornaLancamentos()
 {
     const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
     for (const char* prefixo : {kPrefixoCntb, kPrefixoCntP}) {
-        if (m_lancamentos && m_lancamentos->FechaArquivo() != S_OK)
+        if (m_servidores.Lancamentos() && m_servidores.Lancamentos()->FechaArquivo() != S_OK)
             return;
         HRESULT hr = S_OK;
-        if (!AbreArquivoLancamentos(m_lancamentos, parametros,
+        if (!AbreArquivoLancamentos(m_servidores, parametros,
                                     NomeArquivoLancamentos(prefixo, m_dadosInformados.dDataInicial), &hr) ||
-            hr != S_OK || m_lancamentos->AbreArquivo() != S_OK)
+            hr != S_OK || m_servidores.Lancamentos()->AbreArquivo() != S_OK)
             return;
         DWORD n = 0;
-        if (m_lancamentos->QuantidadeArquivo(&n) != S_OK)
+        if (m_servidores.Lancamentos()->QuantidadeArquivo(&n) != S_OK)
             return;
-        const std::vector<DWORD> ids = LeIdsLancamentos(*m_lancamentos, n, &hr);
+        const std::vector<DWORD> ids = LeIdsLancamentos(*m_servidores.Lancamentos(), n, &hr);
         if (hr != S_OK)
             return;
         for (const DWORD id : ids) {
             RegLancamento r{};
-            if (m_lancamentos->LeLancamento(id, &r) != S_OK)
+            if (m_servidores.Lancamentos()->LeLancamento(id, &r) != S_OK)
                 return;
             if (!m_interfaces.FilialPermitida(r.Filial))
                 continue;
@@ -484,12 +479,12 @@ void CMAContabil::EstornaLancamentos()
                 m_interfaces.Filial()->LeEmpresa(r.Filial, &empresa, 1);
             const WORD bloqueio = empresa.MesIntegracao;
             if (bloqueio == 0 || DmaParaMa(r.Data) > bloqueio) {
-                hrUltimo = m_integracao->Estorna(ChaveIntegracao{r.Chave, m_dadosInformados.dDataInicial});
+                hrUltimo = m_servidores.IntegracaoContabil()->Estorna(ChaveIntegracao{r.Chave, m_dadosInformados.dDataInicial});
                 if (hrUltimo != S_OK)
                     return;
             }
-            if (m_lancamentos->FechaArquivo() != S_OK || m_lancamentos->EstornaLancamento(id) != S_OK ||
-                m_lancamentos->AbreArquivo() != S_OK)
+            if (m_servidores.Lancamentos()->FechaArquivo() != S_OK || m_servidores.Lancamentos()->EstornaLancamento(id) != S_OK ||
+                m_servidores.Lancamentos()->AbreArquivo() != S_OK)
                 return;
         }
     }

@@ -66,8 +66,7 @@ private:
 
     CInterfaces m_interfaces;
     std::vector<LancamentoNaoContabilizado> m_naoContabilizados;
-    qk::com::ComPtr<ILancamentos> m_lancamentos;
-    qk::com::ComPtr<IIntegracaoContabil> m_integracao;
+    CConjuntoServidores m_servidores;   // the entries file and accounting integration servers
     CImpressao m_impressao;
     bool m_contabiliza = true;                  // false: print without posting
     std::array<RelacionamentoContaGerencial, MAX_RELACIONAMENTOS> m_relacionamentos{};

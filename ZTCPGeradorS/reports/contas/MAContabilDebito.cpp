@@ -42,12 +42,7 @@ bool CMAContabilDebito::Faixa(std::int32_t faixa)
 
 bool CMAContabilDebito::Conecta()
 {
-    if (!m_interfaces.ConectaFilial() || !m_interfaces.CarregaFiliais() || !m_interfaces.ConectaPlanoContabil() ||
-        !m_interfaces.ConectaPlanoGerencial())
-        return false;
-    if (!ConectaIntegracaoContabil(m_integracao, m_contexto.rParametros))
-        return false;
-    return m_interfaces.ConectaHistorico();
+    return ConectaServidoresContabeis(m_interfaces, m_servidores, m_contexto.rParametros);
 }
 
 bool CMAContabilDebito::Imprime()
@@ -98,13 +93,13 @@ std::size_t CMAContabilDebito::AgrupaLancamento(const RegLancamento& e)
 void CMAContabilDebito::JuntaLinhas(GrupoLancamento& grupo, const RegLancamento& e, std::vector<DWORD>& linhasLidas)
 {
     DWORD k = 0;
-    m_lancamentos->QuantidadeGerenciais(e.Conta, e.Filial, e.ContaDebito, e.ContaCredito, e.Id, &k);
-    const std::vector<DWORD> ids = LeIdsLancamentos(*m_lancamentos, k);
+    m_servidores.Lancamentos()->QuantidadeGerenciais(e.Conta, e.Filial, e.ContaDebito, e.ContaCredito, e.Id, &k);
+    const std::vector<DWORD> ids = LeIdsLancamentos(*m_servidores.Lancamentos(), k);
     grupo.linhas.reserve(grupo.linhas.size() + ids.size());
     for (const DWORD id : ids) {
         linhasLidas.push_back(id);
         RegLancamento linha{};
-        m_lancamentos->LeLancamento(id, &linha);
+        m_servidores.Lancamentos()->LeLancamento(id, &linha);
         const auto igual = std::find_if(grupo.linhas.begin(), grupo.linhas.end(), [&](const RegLancamento& l) {
             return l.ContaCredito == linha.ContaCredito && l.ContaDebito == linha.ContaDebito &&
                    l.ContaGerencial == linha.ContaGerencial && l.Historico == linha.Historico &&
@@ -134,17 +129,17 @@ bool CMAContabilDebito::Lista()
         const char* nome = m_pParametrosInterno->sNomeArqCtbzcao;
         arquivo.assign(nome, strnlen(nome, sizeof m_pParametrosInterno->sNomeArqCtbzcao));
     }
-    if (!AbreArquivoLancamentos(m_lancamentos, m_contexto.rParametros, arquivo))
+    if (!AbreArquivoLancamentos(m_servidores, m_contexto.rParametros, arquivo))
         return false;
 
     DWORD n = 0;
-    m_lancamentos->QuantidadeMes(&n, m_dadosInformados.dDataInicial);
+    m_servidores.Lancamentos()->QuantidadeMes(&n, m_dadosInformados.dDataInicial);
     if (n != 0) {
-        const std::vector<DWORD> ids = LeIdsLancamentos(*m_lancamentos, n);
+        const std::vector<DWORD> ids = LeIdsLancamentos(*m_servidores.Lancamentos(), n);
         m_grupos.reserve(ids.size());
         std::vector<RegLancamento> trabalho(ids.size());
         for (std::size_t i = 0; i < ids.size(); ++i)
-            m_lancamentos->LeLancamento(ids[i], &trabalho[i]);
+            m_servidores.Lancamentos()->LeLancamento(ids[i], &trabalho[i]);
         std::stable_sort(trabalho.begin(), trabalho.end(), PorGerencial);
 
         // An entry's lines are read once, with the first of them met: the others are then

@@ -49,8 +49,7 @@ private:
     CMemorias& Memorias() { return *m_contexto.pMemorias; }
 
     CInterfaces m_interfaces;
-    qk::com::ComPtr<ILancamentos> m_lancamentos;
-    qk::com::ComPtr<IIntegracaoContabil> m_integracao;
+    CConjuntoServidores m_servidores;   // the entries file and accounting integration servers
     CImpressao m_impressao;
     std::vector<GrupoLancamento> m_grupos;
 };

@@ -104,16 +104,12 @@ bool CMARltoBensContabilizadoPorConta::AbreInterfaces(const std::string& empresa
         return false;
 
     const qk::Bstr nome{std::string_view(empresa)};
-    BlocoAberturaFiliais blocoFiliais{};
-    std::memcpy(blocoFiliais.Empresa, empresa.data(), std::min<std::size_t>(empresa.size(), 24));
-    blocoFiliais.Usuario = usuario;
-    blocoFiliais.Secao = secao;
     const auto ok = [](HRESULT hr) {
         hrUltimo = hr;
         return hr >= 0;
     };
     if (!ok(m_planoPatrimonial->Abre(nome, usuario, secao)) || !ok(m_filial->Abre(nome, usuario, secao)) ||
-        !ok(m_acessoFiliais->Abre(blocoFiliais)) ||
+        !ok(m_acessoFiliais->Abre(BlocoFiliais(empresa, usuario, secao))) ||
         !ok(m_planoQK->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'))) || !ok(m_planoQK->Prepara(0, 0)) ||
         !ok(m_bens->Abre(nome, usuario, secao)) || !ok(m_transacoes->Abre(nome, usuario, secao)) ||
         !ok(m_vinculos->Abre(nome, usuario, secao)))

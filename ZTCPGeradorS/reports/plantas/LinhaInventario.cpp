@@ -72,16 +72,6 @@ std::string SemBrancosFinais(std::string texto)
     return texto;
 }
 
-// The 32-byte open block of the Plano QK server for a chart.
-BlocoAberturaPlano BlocoPlano(const DEF_PARAMETROS_DIALOGO& parametros, char plano)
-{
-    BlocoAberturaPlano bloco{};
-    std::memcpy(bloco.Empresa, parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof bloco.Empresa));
-    bloco.Campo24 = parametros.hUsuario;
-    bloco.Campo26 = static_cast<DWORD>(parametros.nSecao);
-    bloco.Plano = plano;
-    return bloco;
-}
 
 }   // namespace
 
@@ -146,19 +136,15 @@ bool ServidoresInventario::Abre(const DEF_PARAMETROS_DIALOGO& parametros, const 
     especie.Inicializa(empresa.c_str(), usuario, secao);
     especie.VerificaErro(fonte, kLinhaInicializa);
     hrUltimo = valores->Abre(bstrEmpresa, usuario, 0, 1);
-    hrUltimo = planoContabil->Abre(BlocoPlano(parametros, 'C'));
-    hrUltimo = planoGerencial->Abre(BlocoPlano(parametros, 'G'));
+    hrUltimo = planoContabil->Abre(BlocoPlano(empresa, usuario, secao, 'C'));
+    hrUltimo = planoGerencial->Abre(BlocoPlano(empresa, usuario, secao, 'G'));
     hrUltimo = plantas->Abre(bstrEmpresa, usuario, secao);
     hrUltimo = locais->Abre(bstrEmpresa, usuario, secao);
     hrUltimo = planoPatrimonial->Abre(bstrEmpresa, usuario, secao);
     hrUltimo = filial->Abre(bstrEmpresa, usuario, secao);
     hrUltimo = historicos->Abre(bstrEmpresa, usuario, secao);
     hrUltimo = inventario->Abre(bstrEmpresa);
-    BlocoAberturaRequerente bloco{};
-    bloco.Usuario = usuario;
-    bloco.Secao = secao;
-    std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa - 1));
-    hrUltimo = requerentes->Abre(bloco);
+    hrUltimo = requerentes->Abre(BlocoRequerente(empresa, usuario, secao));
     // The file's name is at most 15 bytes of the request; it goes on terminated.
     WORD reservado = 0;
     DWORD registros = 0;
