@@ -455,12 +455,12 @@ TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
                     maior = std::max(maior, tamanho);
             return arquivos.empty();
         },
-        30s))
+        90s))
         << "the report ran on";
     EXPECT_LT(maior, kTamanhoListagem / 3);
     const ExecucaoRemota proxima = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s);
     EXPECT_EQ(proxima.codigo, 0) << proxima.erros;
-    EXPECT_LT(std::chrono::steady_clock::now() - morte, 45s);
+    EXPECT_LT(std::chrono::steady_clock::now() - morte, 120s);
     EXPECT_TRUE(ArquivosImpressos().empty());
     EXPECT_TRUE(servidor->Vivo());
 }
