@@ -1,8 +1,11 @@
 // Helpers for the fixed-size records that cross a boundary.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace qk {
 
@@ -40,6 +43,34 @@ inline std::size_t FixedTextLength(const char* field, std::size_t size)
     while (n < size && field[n] != '\0')
         ++n;
     return n;
+}
+
+// The text held in a fixed field of bytes: up to its first NUL, its end or `limit`
+// characters, whichever comes first; never reads past the field.
+template <std::size_t N, class T>
+    requires(sizeof(T) == 1)
+std::string_view FixedText(const T (&field)[N], std::size_t limit = N)
+{
+    const auto* text = reinterpret_cast<const char*>(field);
+    return {text, FixedTextLength(text, std::min(N, limit))};
+}
+
+// The same text, as a string of its own.
+template <std::size_t N, class T>
+    requires(sizeof(T) == 1)
+std::string FixedString(const T (&field)[N], std::size_t limit = N)
+{
+    return std::string(FixedText(field, limit));
+}
+
+// Puts a text into a fixed field: cut to `limit` characters and to the field less its NUL,
+// the rest of the field zeroed.
+template <std::size_t N, class T>
+    requires(sizeof(T) == 1)
+void PutFixedText(T (&field)[N], std::string_view text, std::size_t limit = N - 1)
+{
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), std::min({text.size(), limit, N - 1}));
 }
 
 }   // namespace qk

@@ -4,6 +4,7 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
+#include "platform/win/Records.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,13 +41,6 @@ constexpr servidores::Passo kLiberacaoMAEspecie[] = {servidores::Libera(Servidor
 
 // Offset of the species code with '.' separators in the species record.
 constexpr std::size_t kPosicaoCodigo = offsetof(RegEspecie, CodigoFormatado);
-
-// A text field that may fill its array without a terminator.
-template <std::size_t N>
-std::string_view TextoMAEspecie(const char (&campo)[N])
-{
-    return {campo, strnlen(campo, N)};
-}
 
 // The species code with '.' separators: from its offset up to its zero, within the record.
 std::string_view CodigoEspecie(const RegEspecie& especie)
@@ -121,7 +115,7 @@ bool CMAEspecie::Imprime()
     // the record zeroed, so no key is filled.
     RegPropriedades registroPropriedades{};
     propriedades->LePropriedades(&registroPropriedades);
-    const std::size_t tamanhoMascara = TamanhoMascara(TextoMAEspecie(registroPropriedades.MascaraEspecie));
+    const std::size_t tamanhoMascara = TamanhoMascara(qk::FixedText(registroPropriedades.MascaraEspecie));
 
     if (selecionadas) {
         especies.resize(m_nPosicoesEspecies);

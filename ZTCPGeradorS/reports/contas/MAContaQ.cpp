@@ -3,6 +3,7 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "framework/MoedaCircular.h"
+#include "platform/win/Records.h"
 #include "platform/win/Hooks.h"
 
 #include <algorithm>
@@ -42,12 +43,6 @@ constexpr sv::Passo kLiberacaoMAContaQ[] = {sv::Libera(Servidor::Filial), sv::Ch
 // record of the period answer.
 constexpr int kCelulasUltimoMes[] = {0, 1, 2, 4, 6, 7, 8, 11, 12};
 constexpr int kCelulasPeriodo[] = {3, 5, 9, 10, 13};
-
-template <std::size_t N>
-std::string_view TextoMAContaQ(const char (&campo)[N])
-{
-    return {campo, strnlen(campo, N)};
-}
 
 template <std::size_t N, std::size_t M>
 void CopiaTextoMAContaQ(char (&destino)[N], const char (&origem)[M])
@@ -304,7 +299,7 @@ bool CMAContaQ::Imprime()
             r = m_agrupados[achado->second];
     }
     std::stable_sort(registros.begin(), registros.end(), [](const RegCalculoMensal& a, const RegCalculoMensal& b) {
-        return ComparaClassificacao(TextoMAContaQ(a.Texto12), TextoMAContaQ(b.Texto12));
+        return ComparaClassificacao(qk::FixedText(a.Texto12), qk::FixedText(b.Texto12));
     });
 
     CMemorias* memorias = Memorias();
@@ -435,7 +430,7 @@ void CMAContaQ::ImprimeConta(DWORD idPatrimonial, float taxa)
     if (m_niveis.nUltimoPai > 0 && m_niveis.nUltimoPai != pai) {
         if (memorias)
             memorias->Trabalho.W19 = entrada.Taxa;
-        const std::string_view classificacao = TextoMAContaQ(entrada.Classificacao);
+        const std::string_view classificacao = qk::FixedText(entrada.Classificacao);
         for (;;) {
             m_niveis.ImprimeTotais(m_impressao, m_contexto, kFaixaNivel, imprimeNiveis, 0);
             const NoNivelCQ* topo = m_niveis.Topo();
@@ -443,7 +438,7 @@ void CMAContaQ::ImprimeConta(DWORD idPatrimonial, float taxa)
                 m_niveis.lInsercaoOrdenada = 0;
                 break;
             }
-            const std::string_view doTopo = TextoMAContaQ(topo->Classificacao);
+            const std::string_view doTopo = qk::FixedText(topo->Classificacao);
             if (classificacao.substr(0, doTopo.size()) == doTopo) {
                 m_niveis.lInsercaoOrdenada = 1;
                 break;

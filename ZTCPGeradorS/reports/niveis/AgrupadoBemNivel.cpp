@@ -28,7 +28,6 @@ using planobem::kBitTransferido;
 using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;
-using planobem::TextoMAPPlanoBemNivel;
 
 }   // namespace
 
@@ -57,7 +56,7 @@ std::int32_t CMAPPlanoBemNivel::BuscaRepresentante(std::string_view codigo, std:
     }
     // The group is the run of adjacent records of the code: records of the same code elsewhere
     // in the account's list are another group, with a representative of its own.
-    const auto doCodigo = [&](std::size_t i) { return TextoMAPPlanoBemNivel(m_bensDaConta[i].CodBem) == codigo; };
+    const auto doCodigo = [&](std::size_t i) { return qk::FixedString(m_bensDaConta[i].CodBem) == codigo; };
     std::size_t inicio = posicao;
     while (inicio > 0 && doCodigo(inicio - 1))
         --inicio;
@@ -283,7 +282,7 @@ std::int32_t CMAPPlanoBemNivel::ImprimeAgrupado()
                 d.SetBem(r);
             }
             // 5. Another code (letter case counts) closes the group collected.
-            const std::string codigo = TextoMAPPlanoBemNivel(r.CodBem);
+            const std::string codigo = qk::FixedString(r.CodBem);
             const bool inicia = !coletando || codigo != anterior;
             if (inicia) {
                 if (coletando)

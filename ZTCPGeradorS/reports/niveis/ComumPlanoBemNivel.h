@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/MoedaCircular.h"
+#include "platform/win/Records.h"
 #include "platform/win/WinTypes.h"
 
 #include <algorithm>
@@ -20,26 +21,6 @@ inline constexpr const char* kFonteMAPPlanoBemNivel = "MAPPlanoBemNivel";
 // Texts of the lookups that fail.
 inline constexpr const char* kTextoContaPatrimonial =
     "Conta da Adm Plano Patrimonial não encontrado ! ->CodBem: %s Adicao: %u .";
-
-// A text field that may fill its array without a terminator.
-inline std::string TextoMAPPlanoBemNivel(const char* campo, std::size_t largura)
-{
-    return {campo, strnlen(campo, largura)};
-}
-
-template <std::size_t N>
-std::string TextoMAPPlanoBemNivel(const char (&campo)[N])
-{
-    return TextoMAPPlanoBemNivel(campo, N);
-}
-
-// A text into a fixed field, cut to `maximo` characters and the field less its NUL.
-template <std::size_t N>
-void CopiaTextoMAPPlanoBemNivel(char (&campo)[N], const std::string& texto, std::size_t maximo = N - 1)
-{
-    std::memset(campo, 0, N);
-    std::memcpy(campo, texto.data(), std::min({texto.size(), maximo, N - 1}));
-}
 
 // Money at a byte offset of a record.
 inline std::int64_t MoedaMAPPlanoBemNivel(const void* registro, std::size_t posicao)

@@ -25,14 +25,12 @@
 
 namespace {
 
-using planobem::CopiaTextoMAPPlanoBemNivel;
 using planobem::kBitTaxasProprias;
 using planobem::kBitTransferido;
 using planobem::kFonteMAPPlanoBemNivel;
 using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;
-using planobem::TextoMAPPlanoBemNivel;
 
 constexpr const char* kTextoContaQK = "Conta QK não encontrado ! ->CodBem: %s Adicao: %u .";
 constexpr const char* kTextoGerencial = "Gerencial não encontrado ! ->CodBem: %s Adicao: %u .";
@@ -181,19 +179,19 @@ void MontaTextosDaLinha(CInterfaces& d, const RegBem& bem, std::int32_t natureza
         d.Especie().LeEspecie(bem.Especie, &especie);
         d.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
     }
-    CopiaTextoMAPPlanoBemNivel(textos.TipoValor, TextoTipoValor(bem.Tipo >> 8));
-    CopiaTextoMAPPlanoBemNivel(textos.TipoBem, TextoTipoBem(bem.Tipo & 0xFF), 15);
-    CopiaTextoMAPPlanoBemNivel(textos.Vinculo, TextoVinculo(bem.Vinculo & 0xFF), 15);
+    qk::PutFixedText(textos.TipoValor, TextoTipoValor(bem.Tipo >> 8));
+    qk::PutFixedText(textos.TipoBem, TextoTipoBem(bem.Tipo & 0xFF), 15);
+    qk::PutFixedText(textos.Vinculo, TextoVinculo(bem.Vinculo & 0xFF), 15);
     const std::int32_t naturezaBem = Natureza(bem.Atributos) != 0 ? Natureza(bem.Atributos) : naturezaConta;
     textos.Natureza[0] = naturezaBem == 2 ? 'D' : 'C';
-    const std::string descricao = TextoMAPPlanoBemNivel(bem.Descricao);
-    const std::string codigo = TextoMAPPlanoBemNivel(bem.CodBem);
+    const std::string descricao = qk::FixedString(bem.Descricao);
+    const std::string codigo = qk::FixedString(bem.CodBem);
     if (bem.Especie != 0) {
-        CopiaTextoMAPPlanoBemNivel(textos.Descricao, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Descricao)) + " " + descricao, 349);
-        CopiaTextoMAPPlanoBemNivel(textos.Codigo, SemBrancosFinaisMAPPlanoBemNivel(TextoMAPPlanoBemNivel(especie.Codigo)) + "-" + codigo, 83);
+        qk::PutFixedText(textos.Descricao, SemBrancosFinaisMAPPlanoBemNivel(qk::FixedString(especie.Descricao)) + " " + descricao, 349);
+        qk::PutFixedText(textos.Codigo, SemBrancosFinaisMAPPlanoBemNivel(qk::FixedString(especie.Codigo)) + "-" + codigo, 83);
     } else {
-        CopiaTextoMAPPlanoBemNivel(textos.Descricao, descricao, 349);
-        CopiaTextoMAPPlanoBemNivel(textos.Codigo, codigo, 83);
+        qk::PutFixedText(textos.Descricao, descricao, 349);
+        qk::PutFixedText(textos.Codigo, codigo, 83);
     }
 }
 
@@ -293,15 +291,15 @@ bool CMAPPlanoBemNivel::LeHistoricoDaLinha(RegBem& bem)
     hrUltimo = historicos ? historicos->LeHistorico(bem.Historico, &historico) : E_POINTER;
     if (FAILED(hrUltimo))
         return false;
-    const std::string linhas = TextoMAPPlanoBemNivel(bem.Complemento, 186);
+    const std::string linhas = qk::FixedString(bem.Complemento, 186);
     char expandido[256]{};
-    ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
+    ExpandeTextoRelatorio(qk::FixedString(historico.Texto).c_str(), linhas.c_str(), expandido, "", "", "", "");
     // The expansion is stored without its last character.
-    std::string texto = TextoMAPPlanoBemNivel(expandido);
+    std::string texto = qk::FixedString(expandido);
     if (!texto.empty())
         texto.pop_back();
     memorias.SetTexto(&AreaTrabalho::W14, texto.c_str());
-    CopiaTextoMAPPlanoBemNivel(bem.Complemento, texto);
+    qk::PutFixedText(bem.Complemento, texto);
     char codigo[sizeof historico.TextoCurto + 1]{};
     std::memcpy(codigo, historico.TextoCurto, sizeof historico.TextoCurto);
     std::memcpy(memorias.Trabalho.W12, codigo, sizeof memorias.Trabalho.W12);
@@ -396,7 +394,7 @@ bool CMAPPlanoBemNivel::MontaLinhaBem(RegBem bem)
         if (FAILED(hrUltimo))
             return false;
     }
-    memorias.SetTexto(&AreaTrabalho::W1, TextoMAPPlanoBemNivel(extensao.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, qk::FixedString(extensao.CodBem).c_str());
 
     // The records into the variables.
     if (grupos.lBem)

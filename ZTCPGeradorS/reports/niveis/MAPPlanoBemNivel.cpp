@@ -20,7 +20,6 @@
 
 namespace {
 
-using planobem::CopiaTextoMAPPlanoBemNivel;
 using planobem::GravaMoedaMAPPlanoBemNivel;
 using planobem::kBitTaxasProprias;
 using planobem::kBitTransferido;
@@ -28,7 +27,6 @@ using planobem::kFonteMAPPlanoBemNivel;
 using planobem::kTextoContaPatrimonial;
 using planobem::MoedaMAPPlanoBemNivel;
 using planobem::Natureza;
-using planobem::TextoMAPPlanoBemNivel;
 using servidores::Servidor;
 
 // The data layer's servers, in the order the runs connect them; a run ends at the first that
@@ -95,7 +93,7 @@ void CMAPPlanoBemNivel::Reporta(std::int16_t numero, const char* texto, int linh
     const RegBem& atual = bem ? *bem : m_bemAtual;
     nErroRelatorio = numero;
     std::memset(m_sErro, 0, sizeof m_sErro);
-    std::snprintf(m_sErro, sizeof m_sErro, texto, TextoMAPPlanoBemNivel(atual.CodBem).c_str(), static_cast<unsigned>(atual.Adicao));
+    std::snprintf(m_sErro, sizeof m_sErro, texto, qk::FixedString(atual.CodBem).c_str(), static_cast<unsigned>(atual.Adicao));
     m_impressao.GravaErro(numero, hrUltimo, m_sErro, linha, kFonteMAPPlanoBemNivel);
 }
 
@@ -172,7 +170,7 @@ bool CMAPPlanoBemNivel::CriaCargaBens(int* erro)
     m_pCargaBens = std::make_unique<CCargaBens>();
     m_interfaces.Pesquisa().CHAVE_SORT = m_ordemCarga;
     const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
-    const std::string empresa = TextoMAPPlanoBemNivel(dialogo.sEmpresa);
+    const std::string empresa = qk::FixedString(dialogo.sEmpresa);
     m_pCargaBens->Conecta(erro, empresa.c_str(), dialogo.hUsuario, dialogo.nSecao, m_parametros,
                           &m_interfaces.Pesquisa(), m_filtroBens.data());
 
@@ -638,9 +636,9 @@ void CMAPPlanoBemNivel::HistoricoDaTransacao(RegTransacao& t)
     if (t.Historico != 0) {
         RegHistorico historico{};
         hrUltimo = d.Historicos() ? d.Historicos()->LeHistorico(t.Historico, &historico) : E_POINTER;
-        const std::string linhas = TextoMAPPlanoBemNivel(t.Complemento, 186);
+        const std::string linhas = qk::FixedString(t.Complemento, 186);
         char expandido[256]{};
-        ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), linhas.c_str(), expandido);
+        ExpandeTextoRelatorio(qk::FixedString(historico.Texto).c_str(), linhas.c_str(), expandido);
         memorias.SetTexto(&AreaTrabalho::W15, expandido);
         std::memcpy(memorias.Trabalho.W13, historico.TextoCurto, sizeof memorias.Trabalho.W13);
         const auto filial = [&](WORD& numero, std::int16_t erro, const char* mensagem) {
@@ -655,7 +653,7 @@ void CMAPPlanoBemNivel::HistoricoDaTransacao(RegTransacao& t)
         filial(t.FilialOrigem, 324, "Transação - Filial não encontrado ! ->CodBem: %s Adicao: %u .");
         filial(t.FilialDestino, 325, "Transação - Filial Destino não encontrado ! ->CodBem: %s Adicao: %u .");
     } else {
-        memorias.SetTexto(&AreaTrabalho::W15, TextoMAPPlanoBemNivel(t.Complemento).c_str());
+        memorias.SetTexto(&AreaTrabalho::W15, qk::FixedString(t.Complemento).c_str());
     }
 }
 
@@ -800,7 +798,7 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
     for (std::size_t i = 0; i < 8; ++i)
         std::memcpy(reinterpret_cast<unsigned char*>(&vazio) + 866 + 8 * i, &m_acumulador[15 + i], 8);
     const bool temValor = sempre || vazio.Var1041.int64 != 0;
-    memorias.SetTexto(&AreaTrabalho::W1, TextoMAPPlanoBemNivel(extensao.CodBem).c_str());
+    memorias.SetTexto(&AreaTrabalho::W1, qk::FixedString(extensao.CodBem).c_str());
     memorias.SetBem(&vazio);
     memorias.SetRegistro576(m_acumulador.data());
 
@@ -815,9 +813,9 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
         m_interfaces.Especie().VerificaErro(kFonteMAPPlanoBemNivel, __LINE__);
         if (!falhou(tipo, hr))
             return false;
-        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, TextoMAPPlanoBemNivel(especie.Codigo), 10);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, TextoMAPPlanoBemNivel(especie.CodigoFormatado), 12);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, TextoMAPPlanoBemNivel(especie.Descricao), 50);
+        qk::PutFixedText(rotulo.Codigo, qk::FixedString(especie.Codigo), 10);
+        qk::PutFixedText(rotulo.Classificacao, qk::FixedString(especie.CodigoFormatado), 12);
+        qk::PutFixedText(rotulo.Descricao, qk::FixedString(especie.Descricao), 50);
         texto = "*** Total da Espécie ";
         imprime = temValor;
         break;
@@ -830,11 +828,11 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
         if (chaves.filial != 0 && chaves.filial <= filiais.size()) {
             const RegFilial& filial = filiais[chaves.filial - 1u];
             numero = std::to_string(filial.Codigo);
-            nome = TextoMAPPlanoBemNivel(filial.Nome);
+            nome = qk::FixedString(filial.Nome);
         }
-        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, numero);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, numero);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, nome, 40);
+        qk::PutFixedText(rotulo.Codigo, numero);
+        qk::PutFixedText(rotulo.Classificacao, numero);
+        qk::PutFixedText(rotulo.Descricao, nome, 40);
         texto = "*** Total da Filial ";
         pula = false;
         break;
@@ -842,9 +840,9 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
     case QUEBRA_MES: {
         char mes[16]{};
         TextoMa(&chaves.mes, mes);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, mes);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, mes);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, mes, 20);
+        qk::PutFixedText(rotulo.Codigo, mes);
+        qk::PutFixedText(rotulo.Classificacao, mes);
+        qk::PutFixedText(rotulo.Descricao, mes, 20);
         texto = "*** Total do Mês ";
         break;
     }
@@ -857,9 +855,9 @@ bool CMAPPlanoBemNivel::LinhaQuebra(WORD tipo, const ChavesQuebra& chaves, const
         // A location not found shows no texts.
         if (FAILED(hr))
             local = {};
-        CopiaTextoMAPPlanoBemNivel(rotulo.Codigo, TextoMAPPlanoBemNivel(local.CodigoProprio), 10);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Classificacao, TextoMAPPlanoBemNivel(local.Codigo), 30);
-        CopiaTextoMAPPlanoBemNivel(rotulo.Descricao, TextoMAPPlanoBemNivel(local.Descricao), 50);
+        qk::PutFixedText(rotulo.Codigo, qk::FixedString(local.CodigoProprio), 10);
+        qk::PutFixedText(rotulo.Classificacao, qk::FixedString(local.Codigo), 30);
+        qk::PutFixedText(rotulo.Descricao, qk::FixedString(local.Descricao), 50);
         texto = "*** Total do Local ";
         imprime = temValor;
         break;
@@ -888,7 +886,7 @@ void CMAPPlanoBemNivel::ImprimeMovimentos(bool qualquerHistorico)
             hrUltimo = m_interfaces.Historicos() ? m_interfaces.Historicos()->LeHistorico(total.Historico, &historico)
                                                  : E_POINTER;
             char expandido[256]{};
-            ExpandeTextoRelatorio(TextoMAPPlanoBemNivel(historico.Texto).c_str(), TextoMAPPlanoBemNivel(total.Complemento, 186).c_str(), expandido);
+            ExpandeTextoRelatorio(qk::FixedString(historico.Texto).c_str(), qk::FixedString(total.Complemento, 186).c_str(), expandido);
             memorias.SetTexto(&AreaTrabalho::W15, expandido);
         }
         memorias.SetTransacao(&total);

@@ -5,6 +5,7 @@
 
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/RegistrosCadastro.h"
+#include "platform/win/Records.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -24,21 +25,6 @@ inline constexpr std::size_t V(std::size_t offset)
     return offset / 8;
 }
 
-template <std::size_t N>
-std::string_view TextoMAPlantaBemNivel(const char (&campo)[N], std::size_t limite = N)
-{
-    return {campo, strnlen(campo, std::min(N, limite))};
-}
-
-// A text into a fixed field, cut to `limite` and to the field less its terminator.
-template <std::size_t N>
-void Copia(char (&destino)[N], std::string_view texto, std::size_t limite = N - 1)
-{
-    std::memset(destino, 0, N);
-    const std::size_t n = std::min({texto.size(), limite, N - 1});
-    std::memcpy(destino, texto.data(), n);
-}
-
 inline std::string SemBrancosFinais(std::string_view texto)
 {
     const auto fim = texto.find_last_not_of(' ');
@@ -50,7 +36,7 @@ inline std::string SemBrancosFinais(std::string_view texto)
 template <std::size_t N>
 void ExpandeHistorico(const RegHistorico& historico, const char* complemento, std::size_t largura, char (&saida)[N])
 {
-    const std::string modelo(TextoMAPlantaBemNivel(historico.Texto));
+    const std::string modelo(qk::FixedText(historico.Texto));
     const std::string linhas(complemento, strnlen(complemento, std::min(largura, kComplementoHistoricoMAPlantaBemNivel)));
     std::memset(saida, 0, N);
     ExpandeTextoRelatorio(modelo.c_str(), linhas.c_str(), saida);

@@ -21,12 +21,10 @@
 
 namespace {
 
-using plantabem::Copia;
 using plantabem::ExpandeHistorico;
 using plantabem::kComplementoHistoricoMAPlantaBemNivel;
 using plantabem::kFonteMAPlantaBemNivel;
 using plantabem::SemBrancosFinais;
-using plantabem::TextoMAPlantaBemNivel;
 using plantabem::V;
 
 // Source line of the fatal-error report after the species client's read of a line.
@@ -204,11 +202,11 @@ void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
     }
     if (grupos.lGrupo500) {
         inventario::CLinhaInventario::TextosComuns(textos, bem, NaturezaBem(bem));
-        const std::string especie = SemBrancosFinais(TextoMAPlantaBemNivel(m_especie.Descricao, 50));
-        Copia(textos.Descricao, especie + " " + std::string(TextoMAPlantaBemNivel(bem.Descricao)), 349);
-        Copia(textos.Codigo,
-              SemBrancosFinais(TextoMAPlantaBemNivel(m_especie.Codigo)) + "-" + std::string(TextoMAPlantaBemNivel(bem.CodBem)), 34);
-        Copia(textos.PisCofins, CBemPisCofins::TextoIndicadorCredito(&bem));
+        const std::string especie = SemBrancosFinais(qk::FixedText(m_especie.Descricao, 50));
+        qk::PutFixedText(textos.Descricao, especie + " " + std::string(qk::FixedText(bem.Descricao)), 349);
+        qk::PutFixedText(textos.Codigo,
+              SemBrancosFinais(qk::FixedText(m_especie.Codigo)) + "-" + std::string(qk::FixedText(bem.CodBem)), 34);
+        qk::PutFixedText(textos.PisCofins, CBemPisCofins::TextoIndicadorCredito(&bem));
     }
 
     // 11.
@@ -221,7 +219,7 @@ void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
         RegHistorico historico{};
         hrUltimo = m_interfaces.Historicos()->LeHistorico(bem.Historico, &historico);
         ExpandeHistorico(historico, bem.Complemento, sizeof bem.Complemento, memorias.Trabalho.W14);
-        const std::string curto(TextoMAPlantaBemNivel(historico.TextoCurto));
+        const std::string curto(qk::FixedText(historico.TextoCurto));
         memorias.SetTexto(&AreaTrabalho::W12, curto.c_str());
     }
 
@@ -238,7 +236,7 @@ void CMAPlantaBemNivel::PreparaLinha(RegBem bem, std::size_t p)
     if (bem.IdPrincipal != 0) {
         ChaveBem chave{};
         hrUltimo = m_interfaces.Bens()->LeChave(bem.IdPrincipal, &chave);
-        const std::string codigo(TextoMAPlantaBemNivel(chave.CodBem));
+        const std::string codigo(qk::FixedText(chave.CodBem));
         memorias.SetTextoW1(codigo.c_str());
     }
     memorias.SetBem(&bem);
@@ -445,7 +443,7 @@ void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int 
             if (FAILED(hrUltimo = m_interfaces.Historicos()->LeHistorico(t.Historico, &historico)))
                 return;
             ExpandeHistorico(historico, t.Complemento, sizeof t.Complemento, memorias.Trabalho.W15);
-            const std::string curto(TextoMAPlantaBemNivel(historico.TextoCurto));
+            const std::string curto(qk::FixedText(historico.TextoCurto));
             memorias.SetTexto(&AreaTrabalho::W13, curto.c_str());
             const auto numero = [&](WORD& filial) {
                 RegEmpresa empresa{};
@@ -455,7 +453,7 @@ void CMAPlantaBemNivel::ListaTransacoes(DWORD idBem, WORD inicio, WORD fim, int 
             numero(t.FilialOrigem);
             numero(t.FilialDestino);
         } else {
-            const std::string complemento(TextoMAPlantaBemNivel(t.Complemento, kComplementoHistoricoMAPlantaBemNivel));
+            const std::string complemento(qk::FixedText(t.Complemento, kComplementoHistoricoMAPlantaBemNivel));
             memorias.SetTexto(&AreaTrabalho::W15, complemento.c_str());
         }
         memorias.SetTexto(&AreaTrabalho::W3, rotulo);

@@ -19,10 +19,8 @@
 
 namespace {
 
-using plantabem::Copia;
 using plantabem::ExpandeHistorico;
 using plantabem::kFonteMAPlantaBemNivel;
-using plantabem::TextoMAPlantaBemNivel;
 using plantabem::V;
 
 // Source lines of the fatal-error reports after the species client's reads of the breaks.
@@ -101,7 +99,7 @@ IServidorPropriedades* CMAPlantaBemNivel::Propriedades() const
 
 std::string CMAPlantaBemNivel::Empresa() const
 {
-    return std::string(TextoMAPlantaBemNivel(Contexto().rParametros.sEmpresa));
+    return std::string(qk::FixedText(Contexto().rParametros.sEmpresa));
 }
 
 // ---- The run -------------------------------------------------------------------------------
@@ -417,8 +415,8 @@ bool CMAPlantaBemNivel::ProcessaItem(std::size_t p)
             }
             RegMunicipio municipio{};
             hrUltimo = m_interfaces.Municipios()->LeMunicipio(localizacao.Municipio, &municipio);
-            const std::string nome(TextoMAPlantaBemNivel(municipio.Nome));
-            const std::string uf(TextoMAPlantaBemNivel(municipio.Uf));
+            const std::string nome(qk::FixedText(municipio.Nome));
+            const std::string uf(qk::FixedText(municipio.Uf));
             Memorias().SetTexto(&AreaTrabalho::W16, nome.c_str());
             Memorias().SetTexto(&AreaTrabalho::W17, uf.c_str());
             Memorias().Trabalho.W18 = static_cast<std::int32_t>(municipio.Numero);
@@ -542,9 +540,9 @@ bool CMAPlantaBemNivel::ImprimeQuebra(std::uint32_t chave, int linhaEspecie)
         m_interfaces.Especie().VerificaErro(kFonteMAPlantaBemNivel, linhaEspecie);
         if (FAILED(hr))
             return false;
-        Copia(rotulo.CodigoProprio, TextoMAPlantaBemNivel(especie.Codigo), 10);
-        Copia(rotulo.Codigo, TextoMAPlantaBemNivel(especie.CodigoFormatado), 12);
-        Copia(rotulo.Descricao, TextoMAPlantaBemNivel(especie.Descricao), 50);
+        qk::PutFixedText(rotulo.CodigoProprio, qk::FixedText(especie.Codigo), 10);
+        qk::PutFixedText(rotulo.Codigo, qk::FixedText(especie.CodigoFormatado), 12);
+        qk::PutFixedText(rotulo.Descricao, qk::FixedText(especie.Descricao), 50);
         texto = "*** Total da Espécie ";
         break;
     }
@@ -554,9 +552,9 @@ bool CMAPlantaBemNivel::ImprimeQuebra(std::uint32_t chave, int linhaEspecie)
         const auto filiais = m_interfaces.TabelaFiliais();
         const bool valida = chave >= 1 && chave <= filiais.size();
         const std::string numero = std::to_string(valida ? filiais[chave - 1].Codigo : chave);
-        Copia(rotulo.CodigoProprio, numero, 10);
-        Copia(rotulo.Codigo, numero, 12);
-        Copia(rotulo.Descricao, valida ? TextoMAPlantaBemNivel(filiais[chave - 1].Nome) : std::string_view(), 50);
+        qk::PutFixedText(rotulo.CodigoProprio, numero, 10);
+        qk::PutFixedText(rotulo.Codigo, numero, 12);
+        qk::PutFixedText(rotulo.Descricao, valida ? qk::FixedText(filiais[chave - 1].Nome) : std::string_view(), 50);
         texto = "*** Total da Filial ";
         break;
     }
@@ -567,9 +565,9 @@ bool CMAPlantaBemNivel::ImprimeQuebra(std::uint32_t chave, int linhaEspecie)
         RegContaPlano conta{};
         if (FAILED(hrUltimo = m_interfaces.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)))
             return false;
-        Copia(rotulo.CodigoProprio, TextoMAPlantaBemNivel(conta.Codigo), 10);
-        Copia(rotulo.Codigo, TextoMAPlantaBemNivel(conta.Classificacao), 12);
-        Copia(rotulo.Descricao, TextoMAPlantaBemNivel(conta.Descricao), 50);
+        qk::PutFixedText(rotulo.CodigoProprio, qk::FixedText(conta.Codigo), 10);
+        qk::PutFixedText(rotulo.Codigo, qk::FixedText(conta.Classificacao), 12);
+        qk::PutFixedText(rotulo.Descricao, qk::FixedText(conta.Descricao), 50);
         texto = "*** Total da Conta ";
         break;
     }
@@ -721,7 +719,7 @@ std::size_t CMAPlantaBemNivel::BuscaPrincipal(const char* codigo, RegBem& princi
 bool CMAPlantaBemNivel::PassoAgrupado(std::size_t j, std::size_t p)
 {
     const RegBem& bem = m_bensGrupo[j];
-    const std::string codigo(TextoMAPlantaBemNivel(bem.CodBem));
+    const std::string codigo(qk::FixedText(bem.CodBem));
 
     // 1, 2. A new code prints the pending one's line and becomes the pending code.
     bool inicio = false;
@@ -805,7 +803,7 @@ void CMAPlantaBemNivel::MontaNiveis(std::size_t p)
     const ItemPlantaLocal& item = m_interfaces.TabelaPlantasLocais()[p];
     const auto requerentes = m_interfaces.TabelaRequerentes();
     const RegRequerente requerente = p < requerentes.size() ? requerentes[p] : RegRequerente{};
-    const std::string codigo(TextoMAPlantaBemNivel(item.Codigo));
+    const std::string codigo(qk::FixedText(item.Codigo));
 
     // 1. Another parent: levels close down to an ancestor of the item.
     if (fila.nUltimoPai > 0) {
@@ -819,7 +817,7 @@ void CMAPlantaBemNivel::MontaNiveis(std::size_t p)
                     fila.lInsercaoOrdenada = 0;
                     break;
                 }
-                const std::string_view topo(TextoMAPlantaBemNivel(fila.Topo()->Classificacao));
+                const std::string_view topo(qk::FixedText(fila.Topo()->Classificacao));
                 if (codigo.compare(0, topo.size(), topo) == 0) {
                     fila.lInsercaoOrdenada = 1;
                     break;
