@@ -4,6 +4,7 @@
 #include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/SelecaoBens.h"
 #include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/BemPisCofins.h"
@@ -161,10 +162,7 @@ bool CMAAgr::CarregaFiliais(const std::string& empresa, WORD usuario)
 
 void CMAAgr::DesconectaServidores()
 {
-    m_servidores.Executa(servidoresbens::kLiberacao, {}, {[this] {
-                             m_especie.Desconecta();
-                             return S_OK;
-                         }});
+    servidoresbens::Libera(m_servidores, m_especie);
 }
 
 // ---- Selections ------------------------------------------------------------------------------
@@ -187,44 +185,21 @@ void CMAAgr::MarcaGrupos()
 
 bool CMAAgr::EspecieSelecionada(WORD codigo) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
-        if (m_pPosicoesEspecies[i].nPosicao == codigo)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesEspecies, m_nPosicoesEspecies, codigo);
 }
 
 bool CMAAgr::BemSelecionado(DWORD id) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesBens && i < m_nPosicoesBens; ++i)
-        if (m_pPosicoesBens[i].nPosicao == id)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesBens, m_nPosicoesBens, id);
 }
 
 bool CMAAgr::FiltraPeriodo(const RegBem& registro) const
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const auto entre = [&](WORD data) {
-        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
-    };
-    switch (p.reldat) {
-    case 1:
-    case 5:
-    case 6:
-        return entre(registro.DataAquisicao);
-    case 2:
-        return entre(registro.DataInicioUso);
-    case 3:
-        return entre(registro.DataGarantia);
-    case 4:
-        return entre(registro.DataManutencao);
-    case 0: {
-        const WORD baixa = registro.DataBaixa;
-        return p.calcul != 1 || !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
-    }
-    default:
-        return false;
-    }
+    if (const std::optional<bool> periodo = auxbens::NoPeriodo(p, registro))
+        return *periodo;
+    const WORD baixa = registro.DataBaixa;
+    return p.calcul != 1 || !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
 }
 
 WORD CMAAgr::CodigoFilial(WORD filial) const

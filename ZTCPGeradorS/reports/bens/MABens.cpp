@@ -7,6 +7,7 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/bens/MABensComum.h"
+#include "ZTCPGeradorS/reports/bens/SelecaoBens.h"
 #include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/Arredonda.h"
@@ -188,10 +189,7 @@ int CMABens::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao
 
 void CMABens::Desconecta()
 {
-    m_servidores.Executa(servidoresbens::kLiberacao, {}, {[this] {
-                             m_especie.Desconecta();
-                             return S_OK;
-                         }});
+    servidoresbens::Libera(m_servidores, m_especie);
 }
 
 // ---- Selections ------------------------------------------------------------------------------
@@ -214,54 +212,29 @@ void CMABens::MarcaGrupos()
 
 bool CMABens::EspecieSelecionada(DWORD codigo) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
-        if (m_pPosicoesEspecies[i].nPosicao == codigo)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesEspecies, m_nPosicoesEspecies, codigo);
 }
 
 bool CMABens::BemSelecionado(DWORD id) const
 {
-    if (m_nPosicoesBens == 0 || !m_pPosicoesBens)
-        return true;
-    for (std::uint32_t i = 0; i < m_nPosicoesBens; ++i)
-        if (m_pPosicoesBens[i].nPosicao == id)
-            return true;
-    return false;
+    return m_nPosicoesBens == 0 || !m_pPosicoesBens || auxbens::NaLista(m_pPosicoesBens, m_nPosicoesBens, id);
 }
 
 bool CMABens::FiltraPeriodoBem(const RegBem& bem) const
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const auto entre = [&](WORD data) {
-        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
-    };
-    switch (p.reldat) {
-    case 1:
-    case 5:
-    case 6:
-        return entre(bem.DataAquisicao);
-    case 2:
-        return entre(bem.DataInicioUso);
-    case 3:
-        return entre(bem.DataGarantia);
-    case 4:
-        return entre(bem.DataManutencao);
-    case 0: {
-        if (p.calcul != 1)
-            return true;
-        const WORD baixa = bem.DataBaixa;
-        const WORD mesCalculo = p.DT_CALCULO;
-        const WORD ultimoDia = DiaDoMesEmDma(31, &mesCalculo);
-        if (p.BensAtivos != 0 && baixa > 0 && baixa <= ultimoDia)
-            return false;
-        if (p.datinit != 0 || p.datfimt != 0)
-            return (baixa >= p.datinit && baixa <= p.datfimt) || baixa == 0;
-        return !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
-    }
-    default:
+    if (const std::optional<bool> periodo = auxbens::NoPeriodo(p, bem))
+        return *periodo;
+    if (p.calcul != 1)
+        return true;
+    const WORD baixa = bem.DataBaixa;
+    const WORD mesCalculo = p.DT_CALCULO;
+    const WORD ultimoDia = DiaDoMesEmDma(31, &mesCalculo);
+    if (p.BensAtivos != 0 && baixa > 0 && baixa <= ultimoDia)
         return false;
-    }
+    if (p.datinit != 0 || p.datfimt != 0)
+        return (baixa >= p.datinit && baixa <= p.datfimt) || baixa == 0;
+    return !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
 }
 
 int CMABens::TemTransacaoSelecionada(DWORD idBem, bool& encontrou)

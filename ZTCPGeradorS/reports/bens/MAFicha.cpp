@@ -4,6 +4,7 @@
 #include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/SelecaoBens.h"
 #include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/Arredonda.h"
@@ -227,10 +228,7 @@ bool CMAFicha::BemSelecionado(DWORD id)
 
 bool CMAFicha::EspecieSelecionada(DWORD codigo) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
-        if (m_pPosicoesEspecies[i].nPosicao == codigo)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesEspecies, m_nPosicoesEspecies, codigo);
 }
 
 // Fully depreciated within the section: what is left (1070 + 1072 - 1073) was not negative at
@@ -252,27 +250,10 @@ bool CMAFicha::BemDepreciado(DWORD id)
 bool CMAFicha::FiltraData(const RegBem& bem, const RegEspecie&) const
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const auto entre = [&](WORD data) {
-        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
-    };
-    switch (p.reldat) {
-    case 1:
-    case 5:
-    case 6:
-        return entre(bem.DataAquisicao);
-    case 2:
-        return entre(bem.DataInicioUso);
-    case 3:
-        return entre(bem.DataGarantia);
-    case 4:
-        return entre(bem.DataManutencao);
-    case 0: {
-        const WORD baixa = bem.DataBaixa;
-        return !(p.calcul == 1 && baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
-    }
-    default:
-        return false;
-    }
+    if (const std::optional<bool> periodo = auxbens::NoPeriodo(p, bem))
+        return *periodo;
+    const WORD baixa = bem.DataBaixa;
+    return !(p.calcul == 1 && baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
 }
 
 std::vector<DWORD> CMAFicha::TransacoesDoBem(DWORD idBem)

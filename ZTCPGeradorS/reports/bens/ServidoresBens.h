@@ -3,6 +3,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
+#include "framework/DCOMEspecie.h"
 #include "idl/suite/IQKCN_Filial.h"
 
 #include <algorithm>
@@ -90,6 +91,15 @@ inline constexpr sv::Passo kLiberacao[] = {
     sv::Libera(Servidor::IndicesMoeda),
     sv::Libera(Servidor::Requerentes),
 };
+
+// Runs kLiberacao, the report's species client let go in its place.
+inline void Libera(CConjuntoServidores& servidores, CDCOMEspecie& especie)
+{
+    servidores.Executa(kLiberacao, {}, {[&especie] {
+                           especie.Desconecta();
+                           return S_OK;
+                       }});
+}
 
 // The release of the listings that end the plants' reading before the locations': callback
 // 0 lets the report's species client go, 1 follows the component's release.
