@@ -26,7 +26,6 @@
 #include "idl/suite/IValoresCalculados.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
-#include "platform/com/ComPtr.h"
 
 #include <array>
 #include <cstddef>

@@ -25,7 +25,6 @@
 #include "idl/suite/IValoresCalculados.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
-#include "platform/com/ComPtr.h"
 
 #include <array>
 #include <cstdint>
