@@ -4,6 +4,8 @@
 #include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/SelecaoBens.h"
+#include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
@@ -101,36 +103,6 @@ constexpr sv::Passo kAberturaMAAgr[] = {
     sv::AbreLeitura(Servidor::Plantas).Guarda(),
     sv::AbreLeitura(Servidor::Locais).Guarda(),
 };
-// The branch access server, for the user's branch flags only (a failed creation ends the
-// process: Chamada 0; the flags read: Chamada 1).
-constexpr sv::Passo kFiliaisMAAgr[] = {
-    sv::Cria(Servidor::AcessoFiliais).Segue(),
-    sv::Chamada(0),
-    sv::Abre(Servidor::AcessoFiliais).Guarda(),
-    sv::Chamada(1),
-    sv::Libera(Servidor::AcessoFiliais),
-};
-// The species client lets go where Chamada 0 stands.
-constexpr sv::Passo kLiberacaoMAAgr[] = {
-    sv::LimpaFiltro(Servidor::Bens).Guarda(),
-    sv::Fecha(Servidor::Historicos).Guarda(),
-    sv::Libera(Servidor::Historicos),
-    sv::Libera(Servidor::PlanoGerencial),
-    sv::Libera(Servidor::Filial),
-    sv::Fecha(Servidor::Bens).Guarda(),
-    sv::Libera(Servidor::Bens),
-    sv::Chamada(0),
-    sv::Libera(Servidor::ValoresCalculados),
-    sv::Libera(Servidor::Transacoes),
-    sv::FechaLeitura(Servidor::Locais).Guarda(),
-    sv::Libera(Servidor::Locais),
-    sv::FechaLeitura(Servidor::Plantas).Guarda(),
-    sv::Libera(Servidor::Plantas),
-    sv::Libera(Servidor::PlanoContabil),
-    sv::FechaLeitura(Servidor::PlanoPatrimonial).Guarda(),
-    sv::Libera(Servidor::PlanoPatrimonial),
-    sv::Libera(Servidor::Requerentes),
-};
 
 }   // namespace
 
@@ -166,7 +138,7 @@ bool CMAAgr::ConectaServidores(const std::string& empresa, WORD usuario, LONG se
 bool CMAAgr::CarregaFiliais(const std::string& empresa, WORD usuario)
 {
     DEF_FILIAIS_ATIVAS ativas{};
-    m_servidores.Executa(kFiliaisMAAgr, sv::Abertura{empresa, usuario, m_secao},
+    m_servidores.Executa(servidoresbens::kFiliais, sv::Abertura{empresa, usuario, m_secao},
                          {[this] {
                               if (!m_servidores.AcessoFiliais()) {
                                   AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
@@ -184,22 +156,13 @@ bool CMAAgr::CarregaFiliais(const std::string& empresa, WORD usuario)
         if (ativas.FiliaisAtivas[i] != 0)
             m_filiaisPermitidas.push_back(static_cast<WORD>(i));
 
-    WORD quantidade = 0;
-    if (IQKCN_Filial* filial = m_servidores.Filial()) {
-        hrUltimo = filial->QuantidadeFiliais(&quantidade);
-        m_tabelaFiliais.assign(quantidade, RegFilial{});
-        if (quantidade != 0)
-            hrUltimo = filial->LeFiliais(quantidade, m_tabelaFiliais.data());
-    }
+    servidoresbens::LeTabelaFiliais(m_servidores.Filial(), m_tabelaFiliais);
     return true;
 }
 
 void CMAAgr::DesconectaServidores()
 {
-    m_servidores.Executa(kLiberacaoMAAgr, {}, {[this] {
-                             m_especie.Desconecta();
-                             return S_OK;
-                         }});
+    servidoresbens::Libera(m_servidores, m_especie);
 }
 
 // ---- Selections ------------------------------------------------------------------------------
@@ -222,44 +185,21 @@ void CMAAgr::MarcaGrupos()
 
 bool CMAAgr::EspecieSelecionada(WORD codigo) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
-        if (m_pPosicoesEspecies[i].nPosicao == codigo)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesEspecies, m_nPosicoesEspecies, codigo);
 }
 
 bool CMAAgr::BemSelecionado(DWORD id) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesBens && i < m_nPosicoesBens; ++i)
-        if (m_pPosicoesBens[i].nPosicao == id)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesBens, m_nPosicoesBens, id);
 }
 
 bool CMAAgr::FiltraPeriodo(const RegBem& registro) const
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const auto entre = [&](WORD data) {
-        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
-    };
-    switch (p.reldat) {
-    case 1:
-    case 5:
-    case 6:
-        return entre(registro.DataAquisicao);
-    case 2:
-        return entre(registro.DataInicioUso);
-    case 3:
-        return entre(registro.DataGarantia);
-    case 4:
-        return entre(registro.DataManutencao);
-    case 0: {
-        const WORD baixa = registro.DataBaixa;
-        return p.calcul != 1 || !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
-    }
-    default:
-        return false;
-    }
+    if (const std::optional<bool> periodo = auxbens::NoPeriodo(p, registro))
+        return *periodo;
+    const WORD baixa = registro.DataBaixa;
+    return p.calcul != 1 || !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
 }
 
 WORD CMAAgr::CodigoFilial(WORD filial) const

@@ -7,6 +7,8 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/bens/MABensComum.h"
+#include "ZTCPGeradorS/reports/bens/SelecaoBens.h"
+#include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/Arredonda.h"
 #include "framework/BemPisCofins.h"
@@ -106,7 +108,7 @@ void CMABens::PublicaGrupos(bool contaCompleta)
     if (m_grupos.local) {
         memorias.SetLocal(&m_local);
         m_requerente = {};
-        m_pRequerentes->LeRequerente(m_local.IdRequerente, &m_requerente);
+        m_servidores.Requerentes()->LeRequerente(m_local.IdRequerente, &m_requerente);
         memorias.SetRequerente(&m_requerente);
     }
     if (m_grupos.conta) {
@@ -144,107 +146,50 @@ void CMABens::PublicaHistorico(const RegHistorico& historico)
 
 bool CMABens::Conecta(const std::string& empresa, WORD usuario, LONG secao)
 {
-    using qk::com::CreateServer;
-    if (FAILED(CreateServer(CLSID_IndicesMoeda, m_pIndices)) || FAILED(CreateServer(CLSID_Bens, m_pBens)))
-        return false;
-    // A fatal species error goes to the company's log file, not to a message box.
-    m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(mabens::kFonte, 1183);
-    if (!m_especie.Conectado())
-        return false;
-    if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
-        FAILED(CreateServer(CLSID_Transacoes, m_pTransacoes)) || FAILED(CreateServer(CLSID_Plantas, m_pPlantas)) ||
-        FAILED(CreateServer(CLSID_Locais, m_pLocais)) ||
-        FAILED(CreateServer(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial)) ||
-        FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoContabil)) || FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoGerencial)) ||
-        FAILED(CreateServer(CLSID_QKCN_Filial, m_pFilial)) || FAILED(CreateServer(CLSID_Historicos, m_pHistoricos)) ||
-        FAILED(CreateServer(CLSID_Requerentes, m_pRequerentes)))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pBens->Abre(nome, usuario, secao);
-    m_especie.Inicializa(empresa.c_str(), usuario, secao);
-    hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
-    hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlanoContabil->Prepara(0, 0);
-    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
-    hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
-    hrUltimo = m_pLocais->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    hrUltimo = m_pRequerentes->Abre(BlocoRequerente(empresa, usuario, secao));
-
-    CarregaFiliais(empresa, usuario, secao);
-
-    hrUltimo = m_pHistoricos->Abre(nome, usuario, secao);
-    hrUltimo = m_pHistoricos->AbreLeitura();
-    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
-    hrUltimo = m_pPlantas->AbreLeitura();
-    hrUltimo = m_pLocais->AbreLeitura();
-    return true;
+    return m_servidores.Executa(servidoresbens::kAbertura, servidores::Abertura{empresa, usuario, secao},
+                                {[this] {
+                                     // A fatal species error goes to the company's log file, not
+                                     // to a message box; an unconnected client ends the run.
+                                     m_especie.Conecta(TRUE);
+                                     m_especie.VerificaErro(mabens::kFonte, 1183);
+                                     return m_especie.Conectado() ? S_OK : E_FAIL;
+                                 },
+                                 [this] { return m_servidores.Filial() ? S_OK : E_FAIL; },
+                                 [&] {
+                                     m_especie.Inicializa(empresa.c_str(), usuario, secao);
+                                     return S_OK;
+                                 },
+                                 [&] {
+                                     CarregaFiliais(empresa, usuario, secao);
+                                     return S_OK;
+                                 },
+                                 [] { return S_OK; }});
 }
 
 int CMABens::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao)
 {
     m_filiais.clear();
     m_tabelaFiliais.clear();
-    qk::com::ComPtr<IAcessoFiliais> acesso;
-    // Without the branch access server no branch pass runs.
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso)))
-        return 0;
-    hrUltimo = acesso->Abre(BlocoFiliais(empresa, usuario, secao));
     DEF_FILIAIS_ATIVAS ativas{};
-    hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
+    // Without the branch access server no branch pass runs.
+    const bool criado = m_servidores.Executa(servidoresbens::kFiliais, servidores::Abertura{empresa, usuario, secao},
+                                             {[this] { return m_servidores.AcessoFiliais() ? S_OK : E_FAIL; },
+                                              [&] {
+                                                  hrUltimo = m_servidores.AcessoFiliais()->LeFiliaisAtivas(usuario, &ativas);
+                                                  return S_OK;
+                                              }});
+    if (!criado)
+        return 0;
     for (std::size_t i = 0; i < mabens::kMaximoFiliais; ++i)
         if (ativas.FiliaisAtivas[i])
             m_filiais.push_back(static_cast<WORD>(i));
-    acesso.Release();
-
-    WORD quantidade = 0;
-    if (m_pFilial) {
-        hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
-        m_tabelaFiliais.resize(quantidade);
-        if (quantidade != 0)
-            hrUltimo = m_pFilial->LeFiliais(quantidade, m_tabelaFiliais.data());
-    }
+    servidoresbens::LeTabelaFiliais(m_servidores.Filial(), m_tabelaFiliais);
     return static_cast<int>(m_filiais.size());
 }
 
 void CMABens::Desconecta()
 {
-    if (m_pBens) {
-        const RegFiltroBens zeros{};
-        hrUltimo = m_pBens->DefineFiltro(&zeros);
-    }
-    if (m_pHistoricos) {
-        hrUltimo = m_pHistoricos->Fecha();
-        m_pHistoricos.Release();
-    }
-    m_pPlanoGerencial.Release();
-    m_pFilial.Release();
-    if (m_pBens) {
-        hrUltimo = m_pBens->Fecha();
-        m_pBens.Release();
-    }
-    m_especie.Desconecta();
-    m_pValores.Release();
-    m_pTransacoes.Release();
-    if (m_pLocais) {
-        hrUltimo = m_pLocais->FechaLeitura();
-        m_pLocais.Release();
-    }
-    if (m_pPlantas) {
-        hrUltimo = m_pPlantas->FechaLeitura();
-        m_pPlantas.Release();
-    }
-    m_pPlanoContabil.Release();
-    if (m_pPlanoPatrimonial) {
-        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
-        m_pPlanoPatrimonial.Release();
-    }
-    m_pIndices.Release();
-    m_pRequerentes.Release();
+    servidoresbens::Libera(m_servidores, m_especie);
 }
 
 // ---- Selections ------------------------------------------------------------------------------
@@ -267,54 +212,29 @@ void CMABens::MarcaGrupos()
 
 bool CMABens::EspecieSelecionada(DWORD codigo) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
-        if (m_pPosicoesEspecies[i].nPosicao == codigo)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesEspecies, m_nPosicoesEspecies, codigo);
 }
 
 bool CMABens::BemSelecionado(DWORD id) const
 {
-    if (m_nPosicoesBens == 0 || !m_pPosicoesBens)
-        return true;
-    for (std::uint32_t i = 0; i < m_nPosicoesBens; ++i)
-        if (m_pPosicoesBens[i].nPosicao == id)
-            return true;
-    return false;
+    return m_nPosicoesBens == 0 || !m_pPosicoesBens || auxbens::NaLista(m_pPosicoesBens, m_nPosicoesBens, id);
 }
 
 bool CMABens::FiltraPeriodoBem(const RegBem& bem) const
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const auto entre = [&](WORD data) {
-        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
-    };
-    switch (p.reldat) {
-    case 1:
-    case 5:
-    case 6:
-        return entre(bem.DataAquisicao);
-    case 2:
-        return entre(bem.DataInicioUso);
-    case 3:
-        return entre(bem.DataGarantia);
-    case 4:
-        return entre(bem.DataManutencao);
-    case 0: {
-        if (p.calcul != 1)
-            return true;
-        const WORD baixa = bem.DataBaixa;
-        const WORD mesCalculo = p.DT_CALCULO;
-        const WORD ultimoDia = DiaDoMesEmDma(31, &mesCalculo);
-        if (p.BensAtivos != 0 && baixa > 0 && baixa <= ultimoDia)
-            return false;
-        if (p.datinit != 0 || p.datfimt != 0)
-            return (baixa >= p.datinit && baixa <= p.datfimt) || baixa == 0;
-        return !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
-    }
-    default:
+    if (const std::optional<bool> periodo = auxbens::NoPeriodo(p, bem))
+        return *periodo;
+    if (p.calcul != 1)
+        return true;
+    const WORD baixa = bem.DataBaixa;
+    const WORD mesCalculo = p.DT_CALCULO;
+    const WORD ultimoDia = DiaDoMesEmDma(31, &mesCalculo);
+    if (p.BensAtivos != 0 && baixa > 0 && baixa <= ultimoDia)
         return false;
-    }
+    if (p.datinit != 0 || p.datfimt != 0)
+        return (baixa >= p.datinit && baixa <= p.datfimt) || baixa == 0;
+    return !(baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
 }
 
 int CMABens::TemTransacaoSelecionada(DWORD idBem, bool& encontrou)
@@ -322,16 +242,16 @@ int CMABens::TemTransacaoSelecionada(DWORD idBem, bool& encontrou)
     encontrou = false;
     DWORD quantidade = 0;
     DWORD reservado = 0;
-    HRESULT hr = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    HRESULT hr = m_servidores.Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado);
     if (hr != S_OK)
         return hr;
     std::vector<DWORD> ids(std::min(quantidade, mabens::kMaximoTransacoes));
-    hr = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+    hr = m_servidores.Transacoes()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     if (hr != S_OK)
         return hr;
     for (const DWORD id : ids) {
         RegTransacao transacao{};
-        hr = m_pTransacoes->LeTransacao(id, &transacao);
+        hr = m_servidores.Transacoes()->LeTransacao(id, &transacao);
         if (hr != S_OK)
             return hr;
         if (transacao.Data >= m_parametros.datinit && transacao.Data <= m_parametros.datfimt &&
@@ -362,8 +282,8 @@ bool CMABens::CalculaIndices()
     const WORD primeiro = DiaDoMesEmDma(1, &mes);
     const WORD ultimo = DiaDoMesEmDma(31, &mes);
     RegIndiceMes periodo{};
-    if (m_pIndices)
-        m_indicesLidos = m_pIndices->LeIndicePeriodo(primeiro, ultimo, &periodo) == S_OK;
+    if (m_servidores.Indices())
+        m_indicesLidos = m_servidores.Indices()->LeIndicePeriodo(primeiro, ultimo, &periodo) == S_OK;
     m_indiceMes = periodo.Indice;
 
     if (primeiro > mabens::kDia30Set1994)
@@ -392,20 +312,20 @@ CY CMABens::ValorIndice(WORD dia)
         valor.int64 = mabens::kUfirFixa;
         return valor;
     }
-    if (!m_pIndices)
+    if (!m_servidores.Indices())
         return valor;
     WORD primeiro = 0;
-    m_pIndices->PrimeiroDia(&primeiro);
+    m_servidores.Indices()->PrimeiroDia(&primeiro);
     DWORD encontrado = 0;
-    m_pIndices->Posiciona(static_cast<LONG>(dia) - static_cast<LONG>(primeiro) + 1, &encontrado);
-    m_pIndices->LeValor(&valor);
+    m_servidores.Indices()->Posiciona(static_cast<LONG>(dia) - static_cast<LONG>(primeiro) + 1, &encontrado);
+    m_servidores.Indices()->LeValor(&valor);
     return valor;
 }
 
 bool CMABens::LeRegistro144(const RegBem& bem)
 {
     Registro144 registro{};
-    const HRESULT hr = m_pValores->LeMes(bem.IdBem, m_parametros.DT_CALCULO, &registro);
+    const HRESULT hr = m_servidores.Valores()->LeMes(bem.IdBem, m_parametros.DT_CALCULO, &registro);
     if (hr < 0 || hr == 1)
         return false;
     Memorias().SetRegistro144(&registro);
@@ -454,9 +374,9 @@ WORD CMABens::CodigoFilialEmpresa(WORD filial)
     WORD codigo = filial;
     m_codigosFilial.LeAcertos(filial, &codigo, [&](WORD* lido) -> HRESULT {
         auto empresa = std::make_unique<RegEmpresa>();
-        if (!m_pFilial)
+        if (!m_servidores.Filial())
             return E_POINTER;
-        const HRESULT hr = m_pFilial->LeEmpresa(filial, empresa.get(), 1);
+        const HRESULT hr = m_servidores.Filial()->LeEmpresa(filial, empresa.get(), 1);
         if (hr < 0)
             return hr;
         *lido = empresa->CodigoFilial;
@@ -471,43 +391,43 @@ HRESULT CMABens::LeTransferenciaPeriodo(const RegTransacao& t)
     HRESULT hr;
     RegContaPatrimonial conta{};
     RegContaPlano plano{};
-    if ((hr = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialOrigem, &conta)) != S_OK)
+    if ((hr = m_servidores.PlanoPatrimonial()->LeConta(t.ContaPatrimonialOrigem, &conta)) != S_OK)
         return hr;
-    if ((hr = m_pPlanoContabil->LeConta(conta.IdContaContabil, &plano)) != S_OK)
+    if ((hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &plano)) != S_OK)
         return hr;
     memorias.SetContaOrigem(&plano);
     conta = {};
     plano = {};
-    if ((hr = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialDestino, &conta)) != S_OK)
+    if ((hr = m_servidores.PlanoPatrimonial()->LeConta(t.ContaPatrimonialDestino, &conta)) != S_OK)
         return hr;
-    if ((hr = m_pPlanoContabil->LeConta(conta.IdContaContabil, &plano)) != S_OK)
+    if ((hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &plano)) != S_OK)
         return hr;
     memorias.SetContaDestino(&plano);
     plano = {};
-    if ((hr = m_pPlanoGerencial->LeConta(t.ContaGerencialOrigem, &plano)) != S_OK && t.ContaGerencialOrigem != 0)
+    if ((hr = m_servidores.PlanoGerencial()->LeConta(t.ContaGerencialOrigem, &plano)) != S_OK && t.ContaGerencialOrigem != 0)
         return hr;
     memorias.SetGerencialOrigem(&plano);
     RegContaParalela paralela{};
-    m_pPlanoGerencial->LeContaParalela(t.ContaGerencialOrigem, &paralela);
+    m_servidores.PlanoGerencial()->LeContaParalela(t.ContaGerencialOrigem, &paralela);
     memorias.SetDescricaoParalelaGerencial(&paralela);
     plano = {};
-    if ((hr = m_pPlanoGerencial->LeConta(t.ContaGerencialDestino, &plano)) != S_OK && t.ContaGerencialDestino != 0)
+    if ((hr = m_servidores.PlanoGerencial()->LeConta(t.ContaGerencialDestino, &plano)) != S_OK && t.ContaGerencialDestino != 0)
         return hr;
     memorias.SetGerencialDestino(&plano);
     ItemPlantaLocal item{};
-    if ((hr = m_pPlantas->LePlanta(t.PlantaOrigem, &item)) != S_OK && t.PlantaOrigem != 0)
+    if ((hr = m_servidores.Plantas()->LePlanta(t.PlantaOrigem, &item)) != S_OK && t.PlantaOrigem != 0)
         return hr;
     memorias.SetPlantaOrigem(&item);
     item = {};
-    if ((hr = m_pPlantas->LePlanta(t.PlantaDestino, &item)) != S_OK && t.PlantaDestino != 0)
+    if ((hr = m_servidores.Plantas()->LePlanta(t.PlantaDestino, &item)) != S_OK && t.PlantaDestino != 0)
         return hr;
     memorias.SetPlantaDestino(&item);
     item = {};
-    if ((hr = m_pLocais->LeLocal(t.LocalOrigem, &item)) != S_OK)
+    if ((hr = m_servidores.Locais()->LeLocal(t.LocalOrigem, &item)) != S_OK)
         return hr;
     memorias.SetLocalOrigem(&item);
     item = {};
-    if ((hr = m_pLocais->LeLocal(t.LocalDestino, &item)) != S_OK && t.LocalDestino != 0)
+    if ((hr = m_servidores.Locais()->LeLocal(t.LocalDestino, &item)) != S_OK && t.LocalDestino != 0)
         return hr;
     memorias.SetLocalDestino(&item);
     memorias.SetTexto(&AreaTrabalho::W3, vocabulario::TextoTipoTransacao(vocabulario::kTransferencia));
@@ -518,17 +438,17 @@ int CMABens::ImprimeTransacoesPeriodo(DWORD idBem)
 {
     DWORD quantidade = 0;
     DWORD reservado = 0;
-    HRESULT hr = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    HRESULT hr = m_servidores.Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado);
     if (hr != S_OK)
         return hr;
     if (quantidade == 0)
         return 0;
     std::vector<DWORD> ids(std::min(quantidade, mabens::kMaximoTransacoes));
-    if ((hr = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data())) != S_OK)
+    if ((hr = m_servidores.Transacoes()->LeIds(static_cast<DWORD>(ids.size()), ids.data())) != S_OK)
         return hr;
     for (const DWORD id : ids) {
         RegTransacao transacao{};
-        if ((hr = m_pTransacoes->LeTransacao(id, &transacao)) != S_OK)
+        if ((hr = m_servidores.Transacoes()->LeTransacao(id, &transacao)) != S_OK)
             return hr;
         if (transacao.Data < m_parametros.datinit || transacao.Data > m_parametros.datfimt)
             continue;
@@ -552,49 +472,49 @@ int CMABens::ImprimeTransacoesPeriodo(DWORD idBem)
 HRESULT CMABens::LeContaPatrimonial(DWORD id, RegContaPatrimonial* conta)
 {
     return m_contasPatrimoniais.LeAcertos(id, conta, [&](RegContaPatrimonial* lida) {
-        return m_pPlanoPatrimonial->LeConta(id, lida);
+        return m_servidores.PlanoPatrimonial()->LeConta(id, lida);
     });
 }
 
 HRESULT CMABens::LeContaContabil(DWORD id, RegContaPlano* conta)
 {
-    return m_contasContabeis.LeAcertos(id, conta, [&](RegContaPlano* lida) { return m_pPlanoContabil->LeConta(id, lida); });
+    return m_contasContabeis.LeAcertos(id, conta, [&](RegContaPlano* lida) { return m_servidores.PlanoContabil()->LeConta(id, lida); });
 }
 
 HRESULT CMABens::LeContaGerencial(DWORD id, RegContaPlano* conta)
 {
     return m_contasGerenciais.LeAcertos(id, conta,
-                                        [&](RegContaPlano* lida) { return m_pPlanoGerencial->LeConta(id, lida); });
+                                        [&](RegContaPlano* lida) { return m_servidores.PlanoGerencial()->LeConta(id, lida); });
 }
 
 HRESULT CMABens::LeParalelaGerencial(DWORD id, RegContaParalela* conta)
 {
     return m_paralelasGerenciais.LeAcertos(
-        id, conta, [&](RegContaParalela* lida) { return m_pPlanoGerencial->LeContaParalela(id, lida); });
+        id, conta, [&](RegContaParalela* lida) { return m_servidores.PlanoGerencial()->LeContaParalela(id, lida); });
 }
 
 HRESULT CMABens::LeParalelaContabil(DWORD id, RegContaParalela* conta)
 {
     // 16021 is the server's "found".
     return m_paralelasContabeis.LeAcertos(
-        id, conta, [&](RegContaParalela* lida) { return m_pPlanoContabil->LeContaParalela(id, lida); }, 16021);
+        id, conta, [&](RegContaParalela* lida) { return m_servidores.PlanoContabil()->LeContaParalela(id, lida); }, 16021);
 }
 
 HRESULT CMABens::LeHistoricoLido(DWORD codigo, RegHistorico* historico)
 {
     return m_historicos.LeAcertos(codigo, historico, [&](RegHistorico* lido) {
-        return m_pHistoricos->LeHistorico(static_cast<WORD>(codigo), lido);
+        return m_servidores.Historicos()->LeHistorico(static_cast<WORD>(codigo), lido);
     });
 }
 
 HRESULT CMABens::LePlantaLida(DWORD id, ItemPlantaLocal* item)
 {
-    return m_plantasLidas.LeAcertos(id, item, [&](ItemPlantaLocal* lido) { return m_pPlantas->LePlanta(id, lido); });
+    return m_plantasLidas.LeAcertos(id, item, [&](ItemPlantaLocal* lido) { return m_servidores.Plantas()->LePlanta(id, lido); });
 }
 
 HRESULT CMABens::LeLocalLido(DWORD id, ItemPlantaLocal* item)
 {
-    return m_locaisLidos.LeAcertos(id, item, [&](ItemPlantaLocal* lido) { return m_pLocais->LeLocal(id, lido); });
+    return m_locaisLidos.LeAcertos(id, item, [&](ItemPlantaLocal* lido) { return m_servidores.Locais()->LeLocal(id, lido); });
 }
 
 int CMABens::LeTransferenciaTodas(const RegTransacao& t)
@@ -666,7 +586,7 @@ int CMABens::ImprimeTodasTransacoes(DWORD idBem)
 {
     DWORD quantidade = 0;
     DWORD reservado = 0;
-    const HRESULT hr = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    const HRESULT hr = m_servidores.Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado);
     if (quantidade == 0)
         return 0;
     if (hr != S_OK) {
@@ -674,13 +594,13 @@ int CMABens::ImprimeTodasTransacoes(DWORD idBem)
         return 2601;
     }
     std::vector<DWORD> ids(std::min(quantidade, mabens::kMaximoTransacoes));
-    if (m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data()) != S_OK) {
+    if (m_servidores.Transacoes()->LeIds(static_cast<DWORD>(ids.size()), ids.data()) != S_OK) {
         ErroBem(0, "Problema ao Buscar Transacoes ! ->CodBem: %s Adicao: %u .", 2840, 2603);
         return 2603;
     }
     for (const DWORD id : ids) {
         RegTransacao transacao{};
-        if (m_pTransacoes->LeTransacao(id, &transacao) != S_OK) {
+        if (m_servidores.Transacoes()->LeTransacao(id, &transacao) != S_OK) {
             // The asset's remaining transactions stay unprinted.
             ErroBem(0, "Problema ao Buscar Transacoes ! ->CodBem: %s Adicao: %u .", 2866, 2604);
             return 2604;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/data/CargaBens.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/TrataTxEspecial.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/ImprimeTextosBem.h"
@@ -32,7 +33,6 @@
 #include "idl/suite/IValoresCalculados.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
-#include "platform/com/ComPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -173,18 +173,8 @@ private:
     CTrataTxEspecial m_taxas;
     ListaTaxasEspeciais m_listaTaxas;
 
-    qk::com::ComPtr<IHistoricos> m_pHistoricos;
-    qk::com::ComPtr<IPlantas> m_pPlantas;
-    qk::com::ComPtr<ILocais> m_pLocais;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;    // opened on 'C'
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;   // opened on 'G'
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
-    qk::com::ComPtr<IBens> m_pBens;
-    qk::com::ComPtr<IValoresCalculados> m_pValores;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IRequerentes> m_pRequerentes;
-    qk::com::ComPtr<IIndicesMoeda> m_pIndices;
+    // The suite servers of the run (the two charts opened on 'C' and 'G').
+    CConjuntoServidores m_servidores;
 
     CY m_indiceMes{};
     CY m_indiceInicial{};

@@ -36,7 +36,7 @@ bool CMABens::Imprime()
     }
 
     const DCP_REL_PARAMETROS& p = m_parametros;
-    if (m_pBens->IniciaSelecao() != S_OK) {
+    if (m_servidores.Bens()->IniciaSelecao() != S_OK) {
         nErroRelatorio = mabens::kErroSelecao;
         return false;
     }
@@ -45,11 +45,11 @@ bool CMABens::Imprime()
     std::uint64_t filtro[2]{};
     static_assert(sizeof filtro == sizeof(RegFiltroBens));
     std::memcpy(filtro, &blocoFiltro, sizeof filtro);
-    if (m_pBens->DefineFiltro(&blocoFiltro) != S_OK) {
+    if (m_servidores.Bens()->DefineFiltro(&blocoFiltro) != S_OK) {
         nErroRelatorio = mabens::kErroFiltro;
         return false;
     }
-    if (m_pBens->DefineOrdem(mabens::OrdemBens(p)) != S_OK) {
+    if (m_servidores.Bens()->DefineOrdem(mabens::OrdemBens(p)) != S_OK) {
         nErroRelatorio = mabens::kErroOrdem;
         return false;
     }
@@ -93,7 +93,7 @@ bool CMABens::Imprime()
     if (n > 0 && p.calcul == 1) {
         m_valores.assign(n, RegValoresCalculados{});
         const WORD mes = p.DT_CALCULO;
-        if (m_pValores->LeValoresLista(n, &mes, m_valores.data(), 4, ids.data(), ids.front(), ids.back()) != S_OK) {
+        if (m_servidores.Valores()->LeValoresLista(n, &mes, m_valores.data(), 4, ids.data(), ids.front(), ids.back()) != S_OK) {
             nErroRelatorio = mabens::kErroValores;
             return false;
         }
@@ -102,13 +102,13 @@ bool CMABens::Imprime()
     bool leiturasOk = true;
     for (const WORD filial : m_filiais) {
         RegEmpresa empresa{};
-        if (m_pFilial->LeEmpresa(filial, &empresa, 1) < 0) {
+        if (m_servidores.Filial()->LeEmpresa(filial, &empresa, 1) < 0) {
             nErroRelatorio = mabens::kErroEmpresa;
             return false;
         }
         Memorias().SetEmpresa(&empresa);
         BSTR nome = nullptr;
-        if (m_pFilial->LeTextoFilial(filial, &nome, 0) < 0) {
+        if (m_servidores.Filial()->LeTextoFilial(filial, &nome, 0) < 0) {
             nErroRelatorio = mabens::kErroTextoFilial;
             return false;
         }
@@ -189,7 +189,7 @@ bool CMABens::PassaBens(WORD filial)
             continue;
         m_agregado = {};
         if (m_bem.IdPrincipal != 0) {
-            hrUltimo = m_pBens->LeChave(m_bem.IdPrincipal, &m_agregado);
+            hrUltimo = m_servidores.Bens()->LeChave(m_bem.IdPrincipal, &m_agregado);
             if (hrUltimo != S_OK) {
                 m_agregado = {};
                 ErroBem(mabens::kErroAgregado, "ERRO a ler BEM Agregado! ->CodBem: %s Adicao: %u .", 555);

@@ -29,10 +29,10 @@ bool CMABens::ImprimeSimples()
         return false;
 
     const DCP_REL_PARAMETROS& p = m_parametros;
-    m_pBens->IniciaSelecao();
+    m_servidores.Bens()->IniciaSelecao();
     const RegFiltroBens filtro = mabens::FiltroBens(p);
-    m_pBens->DefineFiltro(&filtro);
-    m_pBens->DefineOrdem(mabens::OrdemBens(p));
+    m_servidores.Bens()->DefineFiltro(&filtro);
+    m_servidores.Bens()->DefineOrdem(mabens::OrdemBens(p));
 
     RegConsultaBens consulta{};
     consulta.TipoConsulta = 33;
@@ -50,22 +50,22 @@ bool CMABens::ImprimeSimples()
     for (const WORD filial : m_filiais) {
         consulta.Filial = filial;
         DWORD n = 0;
-        m_pBens->QuantidadeConsulta(&consulta, &n);
+        m_servidores.Bens()->QuantidadeConsulta(&consulta, &n);
         if (n == 0)
             continue;
         m_pesquisa.ATIVARFILIAIS = 1;
         if (p.pesquisa) {
             n = 0;
-            m_pBens->QuantidadePesquisa(&m_pesquisa, &n);
+            m_servidores.Bens()->QuantidadePesquisa(&m_pesquisa, &n);
         }
         std::vector<DWORD> ids(std::min(n, mabens::kMaximoTransacoes));
-        m_pBens->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
+        m_servidores.Bens()->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
         m_valores.clear();
         if (p.calcul == 1 && !ids.empty()) {
             m_valores.assign(ids.size(), RegValoresCalculados{});
             const WORD mes = p.DT_CALCULO;
             std::vector<DWORD> copia = ids;
-            m_pValores->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, m_valores.data(), 4, copia.data(),
+            m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(copia.size()), &mes, m_valores.data(), 4, copia.data(),
                                        copia.front(), copia.back());
         }
         if (m_grupos.fornecedor && !m_pFornecedor) {
@@ -81,10 +81,10 @@ bool CMABens::ImprimeSimples()
                 continue;
             m_bem = {};
             m_registro494 = {};
-            m_pBens->LeBem(ids[i], &m_bem);
+            m_servidores.Bens()->LeBem(ids[i], &m_bem);
             m_agregado = {};
             if (m_bem.IdPrincipal != 0)
-                m_pBens->LeChave(m_bem.IdPrincipal, &m_agregado);
+                m_servidores.Bens()->LeChave(m_bem.IdPrincipal, &m_agregado);
             const WORD aquisicao = m_bem.DataAquisicao;
             if (p.calcul && p.DT_CALCULO < DiaParaCompetencia(&aquisicao))
                 continue;
@@ -171,59 +171,59 @@ bool CMABens::ComoeSimples()
 
     // The accounts of the transfer variables, read for every record.
     m_contaPatrimonial = {};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(m_bem.ContaPatrimonial, &m_contaPatrimonial);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(m_bem.ContaPatrimonial, &m_contaPatrimonial);
     const DWORD atributosConta = m_contaPatrimonial.Atributos;
     RegContaPlano conta{};
-    hrUltimo = m_pPlanoContabil->LeConta(m_contaPatrimonial.IdContaContabil, &conta);
+    hrUltimo = m_servidores.PlanoContabil()->LeConta(m_contaPatrimonial.IdContaContabil, &conta);
     memorias.SetContaDestino(&conta);
     RegContaPatrimonial inclusao{};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(m_bem.ContaPatrimonialInclusao, &inclusao);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(m_bem.ContaPatrimonialInclusao, &inclusao);
     conta = {};
-    hrUltimo = m_pPlanoContabil->LeConta(inclusao.IdContaContabil, &conta);
+    hrUltimo = m_servidores.PlanoContabil()->LeConta(inclusao.IdContaContabil, &conta);
     memorias.SetContaOrigem(&conta);
     conta = {};
-    hrUltimo = m_pPlanoGerencial->LeConta(m_bem.ContaGerencial, &conta);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(m_bem.ContaGerencial, &conta);
     RegContaParalela paralela{};
-    if ((hrUltimo = m_pPlanoGerencial->LeContaParalela(m_bem.ContaGerencial, &paralela)) != S_OK)
+    if ((hrUltimo = m_servidores.PlanoGerencial()->LeContaParalela(m_bem.ContaGerencial, &paralela)) != S_OK)
         ErroBem(320, "Descrição Paralela ->GERENCIAL não cadastrada! ->CodBem: %s Adicao: %u .", 2399);
     memorias.SetDescricaoParalelaGerencial(&paralela);
     memorias.SetGerencialDestino(&conta);
     conta = {};
-    hrUltimo = m_pPlanoGerencial->LeConta(m_bem.ContaGerencialInclusao, &conta);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(m_bem.ContaGerencialInclusao, &conta);
     memorias.SetGerencialOrigem(&conta);
 
     if (m_grupos.planta) {
         m_planta = {};
-        hrUltimo = m_pPlantas->LePlanta(m_bem.Planta, &m_planta);
+        hrUltimo = m_servidores.Plantas()->LePlanta(m_bem.Planta, &m_planta);
     }
     if (m_grupos.local) {
         m_local = {};
-        hrUltimo = m_pLocais->LeLocal(m_bem.Local, &m_local);
+        hrUltimo = m_servidores.Locais()->LeLocal(m_bem.Local, &m_local);
     }
     if (m_grupos.conta) {
         m_contaPatrimonial = {};
-        hrUltimo = m_pPlanoPatrimonial->LeConta(m_bem.ContaPatrimonial, &m_contaPatrimonial);
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(m_bem.ContaPatrimonial, &m_contaPatrimonial);
         m_contaContabil = {};
-        hrUltimo = m_pPlanoContabil->LeConta(m_contaPatrimonial.IdContaContabil, &m_contaContabil);
+        hrUltimo = m_servidores.PlanoContabil()->LeConta(m_contaPatrimonial.IdContaContabil, &m_contaContabil);
     }
     if (m_grupos.gerencial) {
         m_contaGerencial = {};
-        if ((hrUltimo = m_pPlanoGerencial->LeConta(m_bem.ContaGerencial, &m_contaGerencial)) != S_OK)
+        if ((hrUltimo = m_servidores.PlanoGerencial()->LeConta(m_bem.ContaGerencial, &m_contaGerencial)) != S_OK)
             ErroBem(322, "GERENCIAL não cadastrada! ->CodBem: %s Adicao: %u .", 2433);
         m_paralelaGerencial = {};
-        if ((hrUltimo = m_pPlanoGerencial->LeContaParalela(m_bem.ContaGerencial, &m_paralelaGerencial)) != S_OK)
+        if ((hrUltimo = m_servidores.PlanoGerencial()->LeContaParalela(m_bem.ContaGerencial, &m_paralelaGerencial)) != S_OK)
             ErroBem(321, "Descrição Paralela ->GERENCIAL não cadastrada! ->CodBem: %s Adicao: %u .", 2442);
         memorias.SetDescricaoParalelaGerencial(&m_paralelaGerencial);
     }
     if (m_grupos.empresa) {
         RegEmpresa empresa{};
-        if (m_pFilial->LeEmpresa(m_bem.Filial, &empresa, 1) < 0) {
+        if (m_servidores.Filial()->LeEmpresa(m_bem.Filial, &empresa, 1) < 0) {
             nErroRelatorio = mabens::kErroEmpresa;
             return false;
         }
         memorias.SetEmpresa(&empresa);
         BSTR nome = nullptr;
-        if (m_pFilial->LeTextoFilial(m_bem.Filial, &nome, 0) < 0) {
+        if (m_servidores.Filial()->LeTextoFilial(m_bem.Filial, &nome, 0) < 0) {
             nErroRelatorio = mabens::kErroTextoFilial;
             return false;
         }
@@ -239,7 +239,7 @@ bool CMABens::ComoeSimples()
 
     // History: read also for code 0; a failed read leaves empty texts.
     RegHistorico historico{};
-    if (m_pHistoricos->LeHistorico(m_bem.Historico, &historico) != S_OK)
+    if (m_servidores.Historicos()->LeHistorico(m_bem.Historico, &historico) != S_OK)
         historico = {};
     PublicaHistorico(historico);
     memorias.SetTexto(&AreaTrabalho::W1, auxbens::Texto(m_agregado.CodBem).c_str());

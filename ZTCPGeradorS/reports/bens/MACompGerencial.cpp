@@ -4,6 +4,7 @@
 #include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/DiaMesAno.h"
@@ -218,14 +219,14 @@ void CMACompGerencial::Executa(Composicao composicao)
     };
     const std::vector<ItemTabelaConta> contas36 = tabela36(m_tabelaContas);
     const std::vector<ItemTabelaConta> gerenciais36 = tabela36(m_tabelaGerencial);
-    m_pBens->DefineTabelaPlano(static_cast<DWORD>(contas36.size()), contas36.data());
-    m_pBens->DefineTabelaGerencial(static_cast<DWORD>(gerenciais36.size()), gerenciais36.data());
+    m_servidores.Bens()->DefineTabelaPlano(static_cast<DWORD>(contas36.size()), contas36.data());
+    m_servidores.Bens()->DefineTabelaGerencial(static_cast<DWORD>(gerenciais36.size()), gerenciais36.data());
 
     const std::array<std::uint64_t, 2> mascara = MascaraTipoValor(m_parametros);
     static_assert(sizeof mascara == sizeof(RegFiltroBens));
     RegFiltroBens filtro{};
     std::memcpy(&filtro, mascara.data(), sizeof filtro);
-    hrUltimo = m_pBens->DefineFiltro(&filtro);
+    hrUltimo = m_servidores.Bens()->DefineFiltro(&filtro);
 
     m_pFornecedor = std::make_unique<CQKCFRT>();
     if (m_grupos.fornecedor)
@@ -269,11 +270,11 @@ bool CMACompGerencial::Carrega(Composicao composicao)
     int erro = 0;
     m_pCarga->Conecta(&erro, m_empresa.c_str(), m_usuario, m_secao, m_parametros, &m_pesquisa, mascara.data());
     m_pCarga->SetDataCalculo(m_parametros.DT_CALCULO);
-    m_pCarga->SetInterfacePlanoContabil(m_pPlanoContabil.Get());
-    m_pCarga->SetInterfacePlanoGerencial(m_pPlanoGerencial.Get());
-    m_pCarga->SetInterfacePlanoPatrimonial(m_pPlanoPatrimonial.Get());
-    m_pCarga->SetInterfacePlanta(m_pPlantas.Get());
-    m_pCarga->SetInterfaceLocal(m_pLocais.Get());
+    m_pCarga->SetInterfacePlanoContabil(m_servidores.PlanoContabil());
+    m_pCarga->SetInterfacePlanoGerencial(m_servidores.PlanoGerencial());
+    m_pCarga->SetInterfacePlanoPatrimonial(m_servidores.PlanoPatrimonial());
+    m_pCarga->SetInterfacePlanta(m_servidores.Plantas());
+    m_pCarga->SetInterfaceLocal(m_servidores.Locais());
     const auto ids = [](const std::vector<DCP_REL_REGISTRO_CONTA>& tabela) {
         std::vector<DWORD> lista;
         for (const DCP_REL_REGISTRO_CONTA& entrada : tabela)
@@ -316,7 +317,7 @@ bool CMACompGerencial::Carrega(Composicao composicao)
         m_parametros.BEM_INI = static_cast<decltype(m_parametros.BEM_INI)>(idsBens.front());
         m_parametros.BEM_FIM = static_cast<decltype(m_parametros.BEM_FIM)>(idsBens.back());
         m_valores.assign(n, RegValoresCalculados{});
-        hrUltimo = m_pValores->LeValoresLista(n, &m_parametros.DT_CALCULO, m_valores.data(), 4, idsBens.data(),
+        hrUltimo = m_servidores.Valores()->LeValoresLista(n, &m_parametros.DT_CALCULO, m_valores.data(), 4, idsBens.data(),
                                               idsBens.front(), idsBens.back());
     }
     return true;
@@ -324,104 +325,109 @@ bool CMACompGerencial::Carrega(Composicao composicao)
 
 // ---- Servers -----------------------------------------------------------------------------------
 
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Every creation's result is kept; a failed one ends the run, except the component's (the
+// process ends: Chamada 1). Chamada 0 connects the species client (an unconnected one ends
+// the run), 2 starts it, 3 reads the branches.
+constexpr sv::Passo kAberturaMACompGerencial[] = {
+    sv::Cria(Servidor::Bens).Guarda(),
+    sv::Chamada(0).Para(),
+    sv::Cria(Servidor::ValoresCalculados).Guarda(),
+    sv::Cria(Servidor::Transacoes).Guarda(),
+    sv::Cria(Servidor::Plantas).Guarda(),
+    sv::Cria(Servidor::Locais).Guarda(),
+    sv::Cria(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Cria(Servidor::PlanoContabil).Guarda(),
+    sv::Cria(Servidor::PlanoGerencial).Guarda(),
+    sv::Cria(Servidor::Filial).Segue().Guarda(),
+    sv::Chamada(1),
+    sv::Cria(Servidor::Historicos).Guarda(),
+    sv::Abre(Servidor::Bens).Guarda(),
+    sv::Chamada(2),
+    sv::Abre(Servidor::ValoresCalculados, sv::kValoresSemSecao).Guarda(),
+    sv::Abre(Servidor::Transacoes).Guarda(),
+    sv::Abre(Servidor::PlanoContabil).Guarda(),
+    sv::Prepara(Servidor::PlanoContabil).Guarda(),
+    sv::Abre(Servidor::PlanoGerencial).Guarda(),
+    sv::Prepara(Servidor::PlanoGerencial).Guarda(),
+    sv::Abre(Servidor::Plantas).Guarda(),
+    sv::Abre(Servidor::Locais).Guarda(),
+    sv::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Abre(Servidor::Filial).Guarda(),
+    sv::Chamada(3),
+    sv::Abre(Servidor::Historicos).Guarda(),
+    sv::AbreLeitura(Servidor::Historicos).Guarda(),
+    sv::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    sv::AbreLeitura(Servidor::Locais).Guarda(),
+    sv::AbreLeitura(Servidor::Plantas).Guarda(),
+};
+// The branches the user may see are asked for (the answer is not used here): a failed
+// creation ends the process (Chamada 0), 1 reads the flags.
+constexpr sv::Passo kFiliaisMACompGerencial[] = {
+    sv::Cria(Servidor::AcessoFiliais).Segue().Guarda(),
+    sv::Chamada(0),
+    sv::Abre(Servidor::AcessoFiliais).Guarda(),
+    sv::Chamada(1).Guarda(),
+    sv::Libera(Servidor::AcessoFiliais),
+};
+
+}   // namespace
+
 bool CMACompGerencial::Conecta()
 {
-    using qk::com::CreateServer;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = CreateServer(clsid, destino);
-        return !FAILED(hrUltimo) && destino != nullptr;
-    };
-    if (!cria(CLSID_Bens, m_pBens))
-        return false;
-    m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonteMACompGerencial, 1);
-    if (!m_especie.Conectado())
-        return false;
-    if (!cria(CLSID_ValoresCalculados, m_pValores) || !cria(CLSID_Transacoes, m_pTransacoes) ||
-        !cria(CLSID_Plantas, m_pPlantas) || !cria(CLSID_Locais, m_pLocais) ||
-        !cria(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial) || !cria(CLSID_PlanoQK, m_pPlanoContabil) ||
-        !cria(CLSID_PlanoQK, m_pPlanoGerencial))
-        return false;
-    if (!cria(CLSID_QKCN_Filial, m_pFilial))
-        qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
-    Trace("QKCN_Filial", __FILE__, __LINE__);
-    if (!cria(CLSID_Historicos, m_pHistoricos))
-        return false;
+    return m_servidores.Executa(
+        kAberturaMACompGerencial, servidores::Abertura{m_empresa, m_usuario, m_secao},
+        {[this] {
+             m_especie.Conecta(TRUE);
+             m_especie.VerificaErro(kFonteMACompGerencial, 1);
+             return m_especie.Conectado() ? S_OK : E_FAIL;
+         },
+         [this] {
+             if (!m_servidores.Filial())
+                 qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
+             Trace("QKCN_Filial", __FILE__, __LINE__);
+             return S_OK;
+         },
+         [this] {
+             m_especie.Inicializa(m_empresa.c_str(), m_usuario, m_secao);
+             m_especie.VerificaErro(kFonteMACompGerencial, 2);
+             return S_OK;
+         },
+         [this] {
+             CarregaFiliais();
+             return S_OK;
+         }});
+}
 
-    const qk::Bstr nome{std::string_view(m_empresa)};
-    hrUltimo = m_pBens->Abre(nome, m_usuario, m_secao);
-    m_especie.Inicializa(m_empresa.c_str(), m_usuario, m_secao);
-    m_especie.VerificaErro(kFonteMACompGerencial, 2);
-    hrUltimo = m_pValores->Abre(nome, m_usuario, 0, 1);
-    hrUltimo = m_pTransacoes->Abre(nome, m_usuario, m_secao);
-    hrUltimo = m_pPlanoContabil->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'C'));
-    hrUltimo = m_pPlanoContabil->Prepara(0, 0);
-    hrUltimo = m_pPlanoGerencial->Abre(contas::BlocoPlano(m_empresa, m_usuario, m_secao, 'G'));
-    hrUltimo = m_pPlanoGerencial->Prepara(0, 0);
-    hrUltimo = m_pPlantas->Abre(nome, m_usuario, m_secao);
-    hrUltimo = m_pLocais->Abre(nome, m_usuario, m_secao);
-    hrUltimo = m_pPlanoPatrimonial->Abre(nome, m_usuario, m_secao);
-    hrUltimo = m_pFilial->Abre(nome, m_usuario, m_secao);
-
-    // The branches the user may see are asked for (the answer is not used here), then the
-    // company's branch table is read.
-    {
-        qk::com::ComPtr<IAcessoFiliais> acesso;
-        if (!cria(CLSID_AcessoFiliais, acesso))
-            qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
-        hrUltimo = acesso->Abre(BlocoFiliais(m_empresa, m_usuario, m_secao));
-        DEF_FILIAIS_ATIVAS ativas{};
-        hrUltimo = acesso->LeFiliaisAtivas(m_usuario, &ativas);
-    }
-    WORD quantidade = 0;
-    hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
-    m_tabelaFiliais.assign(quantidade, RegFilial{});
-    if (quantidade != 0)
-        hrUltimo = m_pFilial->LeFiliais(quantidade, m_tabelaFiliais.data());
-
-    hrUltimo = m_pHistoricos->Abre(nome, m_usuario, m_secao);
-    hrUltimo = m_pHistoricos->AbreLeitura();
-    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
-    hrUltimo = m_pLocais->AbreLeitura();
-    hrUltimo = m_pPlantas->AbreLeitura();
-    return true;
+void CMACompGerencial::CarregaFiliais()
+{
+    DEF_FILIAIS_ATIVAS ativas{};
+    m_servidores.Executa(kFiliaisMACompGerencial, servidores::Abertura{m_empresa, m_usuario, m_secao},
+                         {[this] {
+                              if (!m_servidores.AcessoFiliais())
+                                  qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
+                              return S_OK;
+                          },
+                          [&] { return m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_usuario, &ativas); }});
+    servidoresbens::LeTabelaFiliais(m_servidores.Filial(), m_tabelaFiliais);
 }
 
 void CMACompGerencial::Desconecta()
 {
-    if (m_pBens) {
-        const RegFiltroBens zeros{};
-        hrUltimo = m_pBens->DefineFiltro(&zeros);
-    }
-    if (m_pHistoricos) {
-        hrUltimo = m_pHistoricos->Fecha();
-        m_pHistoricos.Release();
-    }
-    m_pPlanoGerencial.Release();
-    if (m_pFilial) {
-        m_pFilial.Release();
-        Trace("~QKCN_Filial", __FILE__, __LINE__);
-    }
-    if (m_pBens) {
-        hrUltimo = m_pBens->Fecha();
-        m_pBens.Release();
-    }
-    m_especie.Desconecta();
-    m_pValores.Release();
-    m_pTransacoes.Release();
-    if (m_pPlantas) {
-        hrUltimo = m_pPlantas->FechaLeitura();
-        m_pPlantas.Release();
-    }
-    if (m_pLocais) {
-        hrUltimo = m_pLocais->FechaLeitura();
-        m_pLocais.Release();
-    }
-    m_pPlanoContabil.Release();
-    if (m_pPlanoPatrimonial) {
-        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
-        m_pPlanoPatrimonial.Release();
-    }
+    const bool filial = m_servidores.Filial() != nullptr;
+    m_servidores.Executa(servidoresbens::kLiberacaoPlantasLocais, {}, {[this] {
+                                                                    m_especie.Desconecta();
+                                                                    return S_OK;
+                                                                },
+                                                                [filial] {
+                                                                    if (filial)
+                                                                        Trace("~QKCN_Filial", __FILE__, __LINE__);
+                                                                    return S_OK;
+                                                                }});
 }
 
 void CMACompGerencial::MarcaGrupos()
@@ -446,21 +452,21 @@ void CMACompGerencial::MontaTabelaContas()
     if (!m_tabelaContas.empty()) {
         for (DCP_REL_REGISTRO_CONTA& entrada : m_tabelaContas) {
             RegContaPatrimonial conta{};
-            hrUltimo = m_pPlanoPatrimonial->LeConta(static_cast<DWORD>(entrada.PosicaoCP), &conta);
+            hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(static_cast<DWORD>(entrada.PosicaoCP), &conta);
             entrada.ATRIBUTOS = conta.Atributos;
         }
         return;
     }
     DWORD quantidade = 0;
-    hrUltimo = m_pPlanoPatrimonial->Quantidade(&quantidade);
+    hrUltimo = m_servidores.PlanoPatrimonial()->Quantidade(&quantidade);
     std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
     if (!ids.empty())
-        hrUltimo = m_pPlanoPatrimonial->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     for (DWORD id : ids) {
         RegContaPatrimonial conta{};
-        hrUltimo = m_pPlanoPatrimonial->LeConta(id, &conta);
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(id, &conta);
         RegContaPlano contabil{};
-        hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &contabil);
+        hrUltimo = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &contabil);
         DCP_REL_REGISTRO_CONTA& entrada = m_tabelaContas.emplace_back();
         entrada.ATRIBUTOS = conta.Atributos;
         CopiaCampo(entrada.Codigo, contabil.Codigo);
@@ -476,7 +482,7 @@ void CMACompGerencial::MontaTabelaGerencial()
     m_tabelaGerencial = m_registrosGerencial;
     if (!m_tabelaGerencial.empty())
         return;
-    m_tabelaGerencial = contas::ContasGerenciais(*m_pPlanoGerencial, false);
+    m_tabelaGerencial = contas::ContasGerenciais(*m_servidores.PlanoGerencial(), false);
     for (DCP_REL_REGISTRO_CONTA& entrada : m_tabelaGerencial)
         entrada.PosicaoCP = static_cast<DWORD>(entrada.PosicaoCP) & 0xFFFFFF;
 }
@@ -567,9 +573,9 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     // 1. The full record.
     RegBem bem{};
     if (composicao == Composicao::PorConta)
-        hrUltimo = m_pBens->LeBemDaLista(&registro, &bem);
+        hrUltimo = m_servidores.Bens()->LeBemDaLista(&registro, &bem);
     else
-        hrUltimo = m_pBens->LeBem(DWORD{registro.IdBem}, &bem);
+        hrUltimo = m_servidores.Bens()->LeBem(DWORD{registro.IdBem}, &bem);
 
     // 2. Age in months up to the calculation day.
     const WORD diaCalculo = memorias.Trabalho.W9;
@@ -579,7 +585,7 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     // 3. The key block of the related asset.
     ChaveBem agregado{};
     if (bem.IdPrincipal != 0)
-        hrUltimo = m_pBens->LeChave(bem.IdPrincipal, &agregado);
+        hrUltimo = m_servidores.Bens()->LeChave(bem.IdPrincipal, &agregado);
 
     // 4. Skipped assets cause no break.
     const WORD mesAquisicao = DmaParaMa(bem.DataAquisicao);
@@ -627,11 +633,11 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     // 12. Plant and location.
     if (m_grupos.planta) {
         m_planta = {};
-        hrUltimo = m_pPlantas->LePlanta(bem.Planta, &m_planta);
+        hrUltimo = m_servidores.Plantas()->LePlanta(bem.Planta, &m_planta);
     }
     if (m_grupos.local) {
         m_local = {};
-        hrUltimo = m_pLocais->LeLocal(bem.Local, &m_local);
+        hrUltimo = m_servidores.Locais()->LeLocal(bem.Local, &m_local);
     }
 
     // 13. The listing texts; the nature is the asset's own.
@@ -674,7 +680,7 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     memorias.SetTexto(&AreaTrabalho::W14, "");
     memorias.SetTexto(&AreaTrabalho::W12, "");
     RegHistorico historico{};
-    hrUltimo = m_pHistoricos->LeHistorico(bem.Historico, &historico);
+    hrUltimo = m_servidores.Historicos()->LeHistorico(bem.Historico, &historico);
     char expandido[sizeof memorias.Trabalho.W14]{};
     ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), auxbens::Texto(bem.Complemento, kComplementoHistoricoMACompGerencial).c_str(),
                           expandido);
@@ -720,14 +726,14 @@ void CMACompGerencial::ImprimeTransacoes(const RegBem& bem, int sinal)
             continue;
         DWORD quantidade = 0;
         DWORD reservado = 0;
-        hrUltimo = m_pTransacoes->QuantidadeDoBem(bem.IdBem, &quantidade, &reservado);
+        hrUltimo = m_servidores.Transacoes()->QuantidadeDoBem(bem.IdBem, &quantidade, &reservado);
         if (FAILED(hrUltimo) || quantidade == 0)
             continue;
         std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistros));
-        hrUltimo = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = m_servidores.Transacoes()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
         for (DWORD id : ids) {
             RegTransacao t{};
-            hrUltimo = m_pTransacoes->LeTransacao(id, &t);
+            hrUltimo = m_servidores.Transacoes()->LeTransacao(id, &t);
             if (vocabulario::TipoTransacao(t.Atributos) != listado.tipo || t.Data < p.datinit || t.Data > p.datfimt)
                 continue;
 
@@ -760,7 +766,7 @@ void CMACompGerencial::ImprimeTransacoes(const RegBem& bem, int sinal)
 
             if (t.Historico != 0) {
                 RegHistorico historico{};
-                hrUltimo = m_pHistoricos->LeHistorico(t.Historico, &historico);
+                hrUltimo = m_servidores.Historicos()->LeHistorico(t.Historico, &historico);
                 char expandido[sizeof memorias.Trabalho.W15]{};
                 ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(),
                                       auxbens::Texto(t.Complemento, kComplementoHistoricoMACompGerencial).c_str(), expandido);
@@ -768,7 +774,7 @@ void CMACompGerencial::ImprimeTransacoes(const RegBem& bem, int sinal)
                 memorias.SetTexto(&AreaTrabalho::W13, auxbens::Texto(historico.TextoCurto, 6).c_str());
                 for (WORD* filial : {&t.FilialOrigem, &t.FilialDestino}) {
                     RegEmpresa empresa{};
-                    hrUltimo = m_pFilial->LeEmpresa(*filial, &empresa, 1);
+                    hrUltimo = m_servidores.Filial()->LeEmpresa(*filial, &empresa, 1);
                     *filial = empresa.CodigoFilial;
                 }
             } else {
@@ -789,24 +795,24 @@ void CMACompGerencial::LeTransferencia(const RegTransacao& t)
     CMemorias& memorias = Memorias();
     const auto contabil = [&](DWORD contaPatrimonial) {
         RegContaPatrimonial conta{};
-        hrUltimo = m_pPlanoPatrimonial->LeConta(contaPatrimonial, &conta);
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(contaPatrimonial, &conta);
         RegContaPlano plano{};
-        hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &plano);
+        hrUltimo = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &plano);
         return plano;
     };
     const auto gerencial = [&](DWORD id) {
         RegContaPlano plano{};
-        hrUltimo = m_pPlanoGerencial->LeConta(id, &plano);
+        hrUltimo = m_servidores.PlanoGerencial()->LeConta(id, &plano);
         return plano;
     };
     const auto planta = [&](WORD id) {
         ItemPlantaLocal item{};
-        hrUltimo = m_pPlantas->LePlanta(id, &item);
+        hrUltimo = m_servidores.Plantas()->LePlanta(id, &item);
         return item;
     };
     const auto local = [&](WORD id) {
         ItemPlantaLocal item{};
-        hrUltimo = m_pLocais->LeLocal(id, &item);
+        hrUltimo = m_servidores.Locais()->LeLocal(id, &item);
         return item;
     };
     RegContaPlano plano = contabil(t.ContaPatrimonialOrigem);

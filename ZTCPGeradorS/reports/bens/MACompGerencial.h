@@ -8,6 +8,7 @@
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/CargaBens.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
@@ -25,7 +26,6 @@
 #include "idl/suite/IValoresCalculados.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
-#include "platform/com/ComPtr.h"
 
 #include <array>
 #include <cstddef>
@@ -89,6 +89,8 @@ private:
     // Creates and opens the servers and reads the branch table; false when a server cannot
     // be created (those created so far are released by Desconecta).
     bool Conecta();
+    // The user's branch flags asked for and the company's branch table read.
+    void CarregaFiliais();
     void Desconecta();
     void MarcaGrupos();
     void MontaTabelaContas();
@@ -112,17 +114,9 @@ private:
     WORD m_usuario = 0;
     LONG m_secao = 0;
 
-    qk::com::ComPtr<IHistoricos> m_pHistoricos;
-    qk::com::ComPtr<IPlantas> m_pPlantas;
-    qk::com::ComPtr<ILocais> m_pLocais;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;    // opened on 'C'
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;   // opened on 'G'
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
-    qk::com::ComPtr<IBens> m_pBens;
+    // The suite servers of the run (the two charts opened on 'C' and 'G').
+    CConjuntoServidores m_servidores;
     CDCOMEspecie m_especie;
-    qk::com::ComPtr<IValoresCalculados> m_pValores;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
     std::unique_ptr<CQKCFRT> m_pFornecedor;
 
     std::vector<RegFilial> m_tabelaFiliais;

@@ -4,6 +4,8 @@
 #include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/bens/SelecaoBens.h"
+#include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
 #include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
 #include "framework/Arredonda.h"
 #include "framework/BemPisCofins.h"
@@ -98,121 +100,95 @@ CMemorias& CMAFicha::Memorias() const
 
 // ---- Servers ---------------------------------------------------------------------------------
 
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// The properties server, for the properties only (read by Chamada 0).
+constexpr sv::Passo kPropriedadesMAFicha[] = {
+    sv::Cria(Servidor::Propriedades),
+    sv::Abre(Servidor::Propriedades).Guarda(),
+    sv::Chamada(0),
+    sv::Libera(Servidor::Propriedades),
+};
+
+}   // namespace
+
 bool CMAFicha::AbreServidores(const std::string& empresa, WORD usuario, LONG secao)
 {
-    using qk::com::CreateServer;
-    if (FAILED(CreateServer(CLSID_IndicesMoeda, m_pIndices)) || FAILED(CreateServer(CLSID_Bens, m_pBens)))
+    const sv::Abertura abertura{empresa, usuario, secao};
+    return m_servidores.Executa(
+        servidoresbens::kAbertura, abertura,
+        {[this] {
+             // A fatal species error goes to the company's log file; a species server that
+             // cannot be created leaves the client unconnected, and its reads give empty records.
+             m_especie.Conecta(TRUE);
+             m_especie.VerificaErro(kFonteMAFicha, 678);
+             return S_OK;
+         },
+         [this] {
+             // Without the company/branch component no card can be printed: the request ends here.
+             if (!m_servidores.Filial())
+                 qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
+             return S_OK;
+         },
+         [&] {
+             m_especie.Inicializa(empresa.c_str(), usuario, secao);
+             return S_OK;
+         },
+         [&] {
+             CarregaFiliais(empresa, usuario, secao);
+             return S_OK;
+         },
+         [&] { return LePropriedades(abertura) ? S_OK : E_FAIL; }});
+}
+
+bool CMAFicha::LePropriedades(const servidores::Abertura& abertura)
+{
+    const bool lidas = m_servidores.Executa(kPropriedadesMAFicha, abertura, {[this] {
+                                                m_propriedades = {};
+                                                hrUltimo = m_servidores.Propriedades()->LePropriedades(&m_propriedades);
+                                                return S_OK;
+                                            }});
+    if (!lidas)
         return false;
-    // A fatal species error goes to the company's log file; a species server that cannot be
-    // created leaves the client unconnected, and its reads give empty records.
-    m_especie.Conecta(TRUE);
-    m_especie.VerificaErro(kFonteMAFicha, 678);
-    if (FAILED(CreateServer(CLSID_ValoresCalculados, m_pValores)) ||
-        FAILED(CreateServer(CLSID_Transacoes, m_pTransacoes)) || FAILED(CreateServer(CLSID_Plantas, m_pPlantas)) ||
-        FAILED(CreateServer(CLSID_Locais, m_pLocais)) ||
-        FAILED(CreateServer(CLSID_PlanoPatrimonial, m_pPlanoPatrimonial)) ||
-        FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoContabil)) || FAILED(CreateServer(CLSID_PlanoQK, m_pPlanoGerencial)))
-        return false;
-    // Without the company/branch component no card can be printed: the request ends here.
-    if (FAILED(CreateServer(CLSID_QKCN_Filial, m_pFilial)))
-        qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
-    if (FAILED(CreateServer(CLSID_Historicos, m_pHistoricos)) || FAILED(CreateServer(CLSID_Requerentes, m_pRequerentes)))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = m_pBens->Abre(nome, usuario, secao);
-    m_especie.Inicializa(empresa.c_str(), usuario, secao);
-    hrUltimo = m_pValores->Abre(nome, usuario, 0, 1);
-    hrUltimo = m_pTransacoes->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoContabil->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = m_pPlanoContabil->Prepara(0, 0);
-    hrUltimo = m_pPlanoGerencial->Abre(auxbens::BlocoPlano(empresa, usuario, secao, 'G'));
-    hrUltimo = m_pPlantas->Abre(nome, usuario, secao);
-    hrUltimo = m_pLocais->Abre(nome, usuario, secao);
-    hrUltimo = m_pPlanoPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = m_pFilial->Abre(nome, usuario, secao);
-    hrUltimo = m_pRequerentes->Abre(BlocoRequerente(empresa, usuario, secao));
-
-    CarregaFiliais(empresa, usuario, secao);
-
-    hrUltimo = m_pHistoricos->Abre(nome, usuario, secao);
-    hrUltimo = m_pHistoricos->AbreLeitura();
-
-    qk::com::ComPtr<IServidorPropriedades> propriedades;
-    if (FAILED(CreateServer(CLSID_ServidorPropriedades, propriedades)))
-        return false;
-    hrUltimo = propriedades->Abre(nome, usuario, secao);
-    m_propriedades = {};
-    hrUltimo = propriedades->LePropriedades(&m_propriedades);
-    propriedades.Release();
-
     // The UFIR values come from the index the properties name; without it there is no card.
     const qk::Bstr indice{std::string_view(auxbens::Texto(m_propriedades.NomeIndiceUfir))};
     DWORD encontrado = 0;
-    hrUltimo = m_pIndices->ExisteIndice(indice, &encontrado);
+    hrUltimo = m_servidores.Indices()->ExisteIndice(indice, &encontrado);
     if (encontrado == 0)
         return false;
-    hrUltimo = m_pIndices->SelecionaIndice(indice);
-
-    hrUltimo = m_pPlanoPatrimonial->AbreLeitura();
-    hrUltimo = m_pPlantas->AbreLeitura();
-    hrUltimo = m_pLocais->AbreLeitura();
+    hrUltimo = m_servidores.Indices()->SelecionaIndice(indice);
     return true;
 }
 
 bool CMAFicha::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao)
 {
-    qk::com::ComPtr<IAcessoFiliais> acesso;
-    if (FAILED(qk::com::CreateServer(CLSID_AcessoFiliais, acesso))) {
-        AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    hrUltimo = acesso->Abre(BlocoFiliais(empresa, usuario, secao));
-    m_filiaisAtivas = {};
-    hrUltimo = acesso->LeFiliaisAtivas(usuario, &m_filiaisAtivas);
-    acesso.Release();
-
-    WORD quantidade = 0;
-    hrUltimo = m_pFilial->QuantidadeFiliais(&quantidade);
-    m_tabelaFiliais.assign(std::min<std::size_t>(quantidade, 2 * kMaximoFiliaisMAFicha), RegFilial{});
-    if (!m_tabelaFiliais.empty())
-        hrUltimo = m_pFilial->LeFiliais(static_cast<WORD>(m_tabelaFiliais.size()), m_tabelaFiliais.data());
+    m_servidores.Executa(servidoresbens::kFiliais, sv::Abertura{empresa, usuario, secao},
+                         {[this] {
+                              if (!m_servidores.AcessoFiliais()) {
+                                  AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+                                  qk::platform::EndProcess(1);
+                              }
+                              return S_OK;
+                          },
+                          [&] {
+                              m_filiaisAtivas = {};
+                              hrUltimo = m_servidores.AcessoFiliais()->LeFiliaisAtivas(usuario, &m_filiaisAtivas);
+                              return S_OK;
+                          }});
+    servidoresbens::LeTabelaFiliais(m_servidores.Filial(), m_tabelaFiliais, 2 * kMaximoFiliaisMAFicha);
     return true;
 }
 
 void CMAFicha::LiberaServidores()
 {
-    if (m_pBens) {
-        const RegFiltroBens zeros{};
-        hrUltimo = m_pBens->DefineFiltro(&zeros);
-    }
-    if (m_pHistoricos)
-        hrUltimo = m_pHistoricos->Fecha();
-    m_pIndices.Release();
-    m_pHistoricos.Release();
-    m_pPlanoGerencial.Release();
-    m_pFilial.Release();
-    if (m_pBens) {
-        hrUltimo = m_pBens->Fecha();
-        m_pBens.Release();
-    }
-    m_especie.Desconecta();
-    m_pValores.Release();
-    m_pTransacoes.Release();
-    if (m_pPlantas) {
-        hrUltimo = m_pPlantas->FechaLeitura();
-        m_pPlantas.Release();
-    }
-    if (m_pLocais) {
-        hrUltimo = m_pLocais->FechaLeitura();
-        m_pLocais.Release();
-    }
-    m_pPlanoContabil.Release();
-    if (m_pPlanoPatrimonial) {
-        hrUltimo = m_pPlanoPatrimonial->FechaLeitura();
-        m_pPlanoPatrimonial.Release();
-    }
-    m_pRequerentes.Release();
+    m_servidores.Executa(servidoresbens::kLiberacaoPlantasLocais, {}, {[this] {
+                                                                    m_especie.Desconecta();
+                                                                    return S_OK;
+                                                                },
+                                                                [] { return S_OK; }});
 }
 
 // ---- Selection tests -------------------------------------------------------------------------
@@ -239,11 +215,11 @@ void CMAFicha::MarcaGrupos()
 bool CMAFicha::BemSelecionado(DWORD id)
 {
     m_bemCandidato = {};
-    hrUltimo = m_pBens->LeBem(id, &m_bemCandidato);
+    hrUltimo = m_servidores.Bens()->LeBem(id, &m_bemCandidato);
     const std::string codigo = auxbens::Texto(m_bemCandidato.CodBem);
     for (std::uint32_t i = 0; m_pPosicoesBens && i < m_nPosicoesBens; ++i) {
         m_bemLista = {};
-        hrUltimo = m_pBens->LeBem(m_pPosicoesBens[i].nPosicao, &m_bemLista);
+        hrUltimo = m_servidores.Bens()->LeBem(m_pPosicoesBens[i].nPosicao, &m_bemLista);
         if (auxbens::Texto(m_bemLista.CodBem) == codigo)
             return true;
     }
@@ -252,10 +228,7 @@ bool CMAFicha::BemSelecionado(DWORD id)
 
 bool CMAFicha::EspecieSelecionada(DWORD codigo) const
 {
-    for (std::uint32_t i = 0; m_pPosicoesEspecies && i < m_nPosicoesEspecies; ++i)
-        if (m_pPosicoesEspecies[i].nPosicao == codigo)
-            return true;
-    return false;
+    return auxbens::NaLista(m_pPosicoesEspecies, m_nPosicoesEspecies, codigo);
 }
 
 // Fully depreciated within the section: what is left (1070 + 1072 - 1073) was not negative at
@@ -264,7 +237,7 @@ bool CMAFicha::BemDepreciado(DWORD id)
 {
     const auto resto = [&](const WORD* mes, RegValoresCalculados& v) {
         v = {};
-        hrUltimo = m_pValores->LeValores(&id, mes, &v, 4);
+        hrUltimo = m_servidores.Valores()->LeValores(&id, mes, &v, 4);
         return moeda::Subtrai(moeda::Soma(v.Var1070.int64, v.Var1072.int64), v.Var1073.int64);
     };
     RegValoresCalculados v{};
@@ -277,37 +250,20 @@ bool CMAFicha::BemDepreciado(DWORD id)
 bool CMAFicha::FiltraData(const RegBem& bem, const RegEspecie&) const
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const auto entre = [&](WORD data) {
-        return (p.datini == 0 || data >= p.datini) && (p.datfim == 0 || data <= p.datfim);
-    };
-    switch (p.reldat) {
-    case 1:
-    case 5:
-    case 6:
-        return entre(bem.DataAquisicao);
-    case 2:
-        return entre(bem.DataInicioUso);
-    case 3:
-        return entre(bem.DataGarantia);
-    case 4:
-        return entre(bem.DataManutencao);
-    case 0: {
-        const WORD baixa = bem.DataBaixa;
-        return !(p.calcul == 1 && baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
-    }
-    default:
-        return false;
-    }
+    if (const std::optional<bool> periodo = auxbens::NoPeriodo(p, bem))
+        return *periodo;
+    const WORD baixa = bem.DataBaixa;
+    return !(p.calcul == 1 && baixa != 0 && DiaParaCompetencia(&baixa) < p.DT_CALCULO);
 }
 
 std::vector<DWORD> CMAFicha::TransacoesDoBem(DWORD idBem)
 {
     DWORD quantidade = 0;
     DWORD reservado = 0;
-    hrUltimo = m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+    hrUltimo = m_servidores.Transacoes()->QuantidadeDoBem(idBem, &quantidade, &reservado);
     std::vector<DWORD> ids(std::min(quantidade, kMaximoIdsMAFicha));
     if (!ids.empty())
-        hrUltimo = m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = m_servidores.Transacoes()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
     return ids;
 }
 
@@ -316,7 +272,7 @@ bool CMAFicha::TemMovimentoNoPeriodo(DWORD id)
     const DCP_REL_PARAMETROS& p = m_parametros;
     for (const DWORD idTransacao : TransacoesDoBem(id)) {
         RegTransacao t{};
-        hrUltimo = m_pTransacoes->LeTransacao(idTransacao, &t);
+        hrUltimo = m_servidores.Transacoes()->LeTransacao(idTransacao, &t);
         if (t.Data < p.datinit || t.Data > p.datfimt)
             continue;
         bool conta = false;
@@ -347,10 +303,10 @@ CY CMAFicha::IndiceUfir(WORD dia)
         return valor;
     }
     WORD primeiro = 0;
-    hrUltimo = m_pIndices->PrimeiroDia(&primeiro);
+    hrUltimo = m_servidores.Indices()->PrimeiroDia(&primeiro);
     DWORD encontrado = 0;
-    hrUltimo = m_pIndices->Posiciona(static_cast<LONG>(dia) - static_cast<LONG>(primeiro) + 1, &encontrado);
-    hrUltimo = m_pIndices->LeValor(&valor);
+    hrUltimo = m_servidores.Indices()->Posiciona(static_cast<LONG>(dia) - static_cast<LONG>(primeiro) + 1, &encontrado);
+    hrUltimo = m_servidores.Indices()->LeValor(&valor);
     return valor;
 }
 
@@ -380,18 +336,18 @@ bool CMAFicha::Imprime()
     MarcaGrupos();
 
     const DCP_REL_PARAMETROS& p = m_parametros;
-    hrUltimo = m_pBens->IniciaSelecao();
+    hrUltimo = m_servidores.Bens()->IniciaSelecao();
     RegFiltroBens filtro{};
     filtro.BasesValor = (p.valori ? 0x10000000u : 0) | (p.lautec ? 0x40000000u : 0) | (p.decret ? 0x80000000u : 0) |
                         (p.adicao ? 0x20000000u : 0);
     filtro.Situacao = (p.coresp ? 0x1u : 0) | (p.credito ? 0x4u : 0) | (p.debito ? 0x2u : 0) |
                       (p.BensAtivos != 0 ? 0x40u : 0);
     filtro.Opcoes = p.vlrsoc ? 1u : 0;
-    hrUltimo = m_pBens->DefineFiltro(&filtro);
+    hrUltimo = m_servidores.Bens()->DefineFiltro(&filtro);
     BlocoOrdemBens ordem{};
     std::memcpy(ordem.Chaves, p.mParam_Sort, 14 * sizeof(WORD));
-    hrUltimo = m_pBens->DefineOrdem(ordem);
-    hrUltimo = m_pBens->Prepara(1);
+    hrUltimo = m_servidores.Bens()->DefineOrdem(ordem);
+    hrUltimo = m_servidores.Bens()->Prepara(1);
     RegConsultaBens consulta{};
     consulta.TipoConsulta = 33;
     consulta.Selecao = 30;
@@ -405,15 +361,15 @@ bool CMAFicha::Imprime()
     consulta.CredPisCofins = m_pesquisa.CRED_PIS_COFINS;
     consulta.Campo274 = 19;
     DWORD n = 0;
-    hrUltimo = m_pBens->QuantidadeConsulta(&consulta, &n);
+    hrUltimo = m_servidores.Bens()->QuantidadeConsulta(&consulta, &n);
 
     if (n != 0) {
         m_pesquisa.ATIVARFILIAIS = 1;
         if (p.pesquisa)
-            hrUltimo = m_pBens->QuantidadePesquisa(&m_pesquisa, &n);
+            hrUltimo = m_servidores.Bens()->QuantidadePesquisa(&m_pesquisa, &n);
         std::vector<DWORD> ids(std::min(n, kMaximoIdsMAFicha));
         if (!ids.empty())
-            hrUltimo = m_pBens->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
+            hrUltimo = m_servidores.Bens()->LeIdsSelecao(static_cast<DWORD>(ids.size()), ids.data());
 
         CQKCFRT fornecedores;
         if (m_grupos.fornecedor)
@@ -426,7 +382,7 @@ bool CMAFicha::Imprime()
             if (p.bensdrep == 1 && !BemDepreciado(id))
                 continue;
             RegBem bem{};
-            hrUltimo = m_pBens->LeBem(id, &bem);
+            hrUltimo = m_servidores.Bens()->LeBem(id, &bem);
             const std::vector<DWORD> transacoes = TransacoesDoBem(bem.IdBem);
 
             // The last total write-off, total sale or partial write-off up to the section's end.
@@ -434,7 +390,7 @@ bool CMAFicha::Imprime()
             if ((bem.Atributos & kBitsBaixaVenda) != 0) {
                 for (const DWORD idTransacao : transacoes) {
                     RegTransacao t{};
-                    hrUltimo = m_pTransacoes->LeTransacao(idTransacao, &t);
+                    hrUltimo = m_servidores.Transacoes()->LeTransacao(idTransacao, &t);
                     const unsigned tipo = vocabulario::TipoTransacao(t.Atributos);
                     const WORD data = t.Data;
                     if ((tipo == 5 || tipo == 6 || tipo == 7) && DiaParaCompetencia(&data) <= p.dcalat &&
@@ -444,7 +400,7 @@ bool CMAFicha::Imprime()
             }
             ChaveBem principal{};
             if (bem.IdPrincipal != 0)
-                hrUltimo = m_pBens->LeChave(bem.IdPrincipal, &principal);
+                hrUltimo = m_servidores.Bens()->LeChave(bem.IdPrincipal, &principal);
             const WORD calculo = memorias.Trabalho.W9;
             const WORD aquisicao = bem.DataAquisicao;
             memorias.nMesesBem = static_cast<WORD>(DiaParaCompetencia(&calculo) - DiaParaCompetencia(&aquisicao));
@@ -515,33 +471,33 @@ bool CMAFicha::ImprimeFicha(RegBem& bem, const RegEspecie& especie, const ChaveB
 
     // The current and inclusion accounts go into the transfer variables whatever the layout.
     RegContaPatrimonial conta{};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &conta);
     memorias.SetAtributosConta(&conta);
-    hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
+    hrUltimo = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil);
     memorias.SetContaDestino(&m_contaContabil);
     RegContaPatrimonial inclusao{};
-    hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
-    hrUltimo = m_pPlanoContabil->LeConta(inclusao.IdContaContabil, &m_contaContabil);
+    hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
+    hrUltimo = m_servidores.PlanoContabil()->LeConta(inclusao.IdContaContabil, &m_contaContabil);
     memorias.SetContaOrigem(&m_contaContabil);
-    hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencial, &m_contaGerencial);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &m_contaGerencial);
     memorias.SetGerencialDestino(&m_contaGerencial);
-    hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencialInclusao, &m_contaGerencial);
+    hrUltimo = m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencialInclusao, &m_contaGerencial);
     memorias.SetGerencialOrigem(&m_contaGerencial);
 
     if (m_grupos.planta)
-        hrUltimo = m_pPlantas->LePlanta(bem.Planta, &m_planta);
+        hrUltimo = m_servidores.Plantas()->LePlanta(bem.Planta, &m_planta);
     if (m_grupos.local)
-        hrUltimo = m_pLocais->LeLocal(bem.Local, &m_local);
+        hrUltimo = m_servidores.Locais()->LeLocal(bem.Local, &m_local);
     if (m_grupos.conta) {
         conta = {};
-        hrUltimo = m_pPlanoPatrimonial->LeConta(bem.ContaPatrimonial, &conta);
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &conta);
         memorias.SetAtributosConta(&conta);
-        hrUltimo = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil);
+        hrUltimo = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil);
         // An asset with a rate of its own shows it in place of its account's.
         memorias.Trabalho.W19 = bem.Taxa > 0 ? bem.Taxa : conta.Taxa1;
     }
     if (m_grupos.gerencial)
-        hrUltimo = m_pPlanoGerencial->LeConta(bem.ContaGerencial, &m_contaGerencial);
+        hrUltimo = m_servidores.PlanoGerencial()->LeConta(bem.ContaGerencial, &m_contaGerencial);
     if (m_grupos.registro494)
         ComoeRegistro494(bem, especie);
 
@@ -552,7 +508,7 @@ bool CMAFicha::ImprimeFicha(RegBem& bem, const RegEspecie& especie, const ChaveB
     memorias.SetTexto(&AreaTrabalho::W14, "");
     memorias.SetTexto(&AreaTrabalho::W12, "");
     RegHistorico historico{};
-    hrUltimo = m_pHistoricos->LeHistorico(bem.Historico, &historico);
+    hrUltimo = m_servidores.Historicos()->LeHistorico(bem.Historico, &historico);
     const std::string linhas = auxbens::Texto(bem.Complemento, kComplementoHistoricoMAFicha);
     char expandido[sizeof memorias.Trabalho.W14]{};
     ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
@@ -568,13 +524,13 @@ bool CMAFicha::ImprimeFicha(RegBem& bem, const RegEspecie& especie, const ChaveB
     if (m_grupos.local) {
         memorias.SetLocal(&m_local);
         RegRequerente requerente{};
-        hrUltimo = m_pRequerentes->LeRequerente(m_local.IdRequerente, &requerente);
+        hrUltimo = m_servidores.Requerentes()->LeRequerente(m_local.IdRequerente, &requerente);
         memorias.SetRequerente(&requerente);
     }
     if (m_grupos.conta) {
         memorias.SetConta(&m_contaContabil);
         RegContaParalela paralela{};
-        hrUltimo = m_pPlanoContabil->LeContaParalela(conta.IdContaContabil, &paralela);
+        hrUltimo = m_servidores.PlanoContabil()->LeContaParalela(conta.IdContaContabil, &paralela);
         memorias.SetContaParalela(&paralela);
     }
     if (m_grupos.gerencial)
@@ -587,13 +543,13 @@ bool CMAFicha::ImprimeFicha(RegBem& bem, const RegEspecie& especie, const ChaveB
         memorias.SetFornecedor(&m_parceiro);
     if (m_grupos.empresa) {
         RegEmpresa registroEmpresa{};
-        if ((hrUltimo = m_pFilial->LeEmpresa(bem.Filial, &registroEmpresa, 1)) < 0) {
+        if ((hrUltimo = m_servidores.Filial()->LeEmpresa(bem.Filial, &registroEmpresa, 1)) < 0) {
             nErroRelatorio = static_cast<std::int16_t>(35015);
             return false;
         }
         memorias.SetEmpresa(&registroEmpresa);
         BSTR nome = nullptr;
-        if ((hrUltimo = m_pFilial->LeTextoFilial(bem.Filial, &nome, 0)) < 0) {
+        if ((hrUltimo = m_servidores.Filial()->LeTextoFilial(bem.Filial, &nome, 0)) < 0) {
             nErroRelatorio = static_cast<std::int16_t>(36081);
             return false;
         }
@@ -630,31 +586,31 @@ HRESULT CMAFicha::ImprimeTransacoes(const std::vector<DWORD>& ids)
     };
     for (const DWORD id : ids) {
         RegTransacao t{};
-        HRESULT hr = m_pTransacoes->LeTransacao(id, &t);
+        HRESULT hr = m_servidores.Transacoes()->LeTransacao(id, &t);
         if (falhou(hr, 35016))
             return hr;
         memorias.SetTransacao(&t);
-        if (falhou(hr = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialDestino, &conta), 35017))
+        if (falhou(hr = m_servidores.PlanoPatrimonial()->LeConta(t.ContaPatrimonialDestino, &conta), 35017))
             return hr;
         memorias.SetAtributosConta(&conta);
-        if (falhou(hr = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil), 35018))
+        if (falhou(hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil), 35018))
             return hr;
         memorias.SetContaDestino(&m_contaContabil);
-        if (falhou(hr = m_pPlanoPatrimonial->LeConta(t.ContaPatrimonialOrigem, &conta), 35019))
+        if (falhou(hr = m_servidores.PlanoPatrimonial()->LeConta(t.ContaPatrimonialOrigem, &conta), 35019))
             return hr;
-        if (falhou(hr = m_pPlanoContabil->LeConta(conta.IdContaContabil, &m_contaContabil), 35020))
+        if (falhou(hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil), 35020))
             return hr;
         memorias.SetContaOrigem(&m_contaContabil);
-        if (falhou(hr = m_pPlanoGerencial->LeConta(t.ContaGerencialDestino, &m_contaGerencial), 35021))
+        if (falhou(hr = m_servidores.PlanoGerencial()->LeConta(t.ContaGerencialDestino, &m_contaGerencial), 35021))
             return hr;
         memorias.SetGerencialDestino(&m_contaGerencial);
-        if (falhou(hr = m_pPlanoGerencial->LeConta(t.ContaGerencialOrigem, &m_contaGerencial), 35022))
+        if (falhou(hr = m_servidores.PlanoGerencial()->LeConta(t.ContaGerencialOrigem, &m_contaGerencial), 35022))
             return hr;
         memorias.SetGerencialOrigem(&m_contaGerencial);
-        if (falhou(hr = m_pFilial->LeEmpresa(t.FilialOrigem, &empresa, 1), 35023))
+        if (falhou(hr = m_servidores.Filial()->LeEmpresa(t.FilialOrigem, &empresa, 1), 35023))
             return hr;
         memorias.SetTexto(&AreaTrabalho::W32, auxbens::Texto(empresa.TextoFilial, 39).c_str());
-        if (falhou(hr = m_pFilial->LeEmpresa(t.FilialDestino, &empresa, 1), 35024))
+        if (falhou(hr = m_servidores.Filial()->LeEmpresa(t.FilialDestino, &empresa, 1), 35024))
             return hr;
         memorias.SetTexto(&AreaTrabalho::W33, auxbens::Texto(empresa.TextoFilial, 39).c_str());
         m_impressao.ImprimeFaixa(kFaixaTransacaoMAFicha, true, false, false, 0);
@@ -679,7 +635,7 @@ void CMAFicha::SomaMovimentosMes(DWORD idBem, TotaisMesFicha* totais)
     *totais = TotaisMesFicha{};
     for (const DWORD id : TransacoesDoBem(idBem)) {
         RegTransacao t{};
-        hrUltimo = m_pTransacoes->LeTransacao(id, &t);
+        hrUltimo = m_servidores.Transacoes()->LeTransacao(id, &t);
         const WORD data = t.Data;
         if (DiaParaCompetencia(&data) != m_mesCorrente)
             continue;
@@ -740,7 +696,7 @@ void CMAFicha::ImprimeMeses(DWORD idBem, bool imprime)
     std::vector<TotaisMesFicha> totais(n);
     m_mesCorrente = de;
     for (std::size_t i = 0; i < n; ++i) {
-        hrUltimo = m_pValores->LeValores(&idBem, &m_mesCorrente, &valores[i], 4);
+        hrUltimo = m_servidores.Valores()->LeValores(&idBem, &m_mesCorrente, &valores[i], 4);
         SomaMovimentosMes(idBem, &totais[i]);
         ++m_mesCorrente;
     }

@@ -6,6 +6,7 @@
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/bens/RegistrosListagem.h"
@@ -24,7 +25,6 @@
 #include "idl/suite/IValoresCalculados.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
-#include "platform/com/ComPtr.h"
 
 #include <array>
 #include <cstdint>
@@ -58,6 +58,8 @@ public:
     bool AbreServidores(const std::string& empresa, WORD usuario, LONG secao);
     // Closes and releases every server held.
     void LiberaServidores();
+    // The properties, and the UFIR index they name selected; false when either is missing.
+    bool LePropriedades(const servidores::Abertura& abertura);
     // The branch access flags (read, not applied) and the company's branch table.
     bool CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao);
 
@@ -125,18 +127,8 @@ private:
     CImpressao m_impressao;
     CDCOMEspecie m_especie;
 
-    qk::com::ComPtr<IIndicesMoeda> m_pIndices;
-    qk::com::ComPtr<IBens> m_pBens;
-    qk::com::ComPtr<IValoresCalculados> m_pValores;
-    qk::com::ComPtr<ITransacoes> m_pTransacoes;
-    qk::com::ComPtr<IPlantas> m_pPlantas;
-    qk::com::ComPtr<ILocais> m_pLocais;
-    qk::com::ComPtr<IPlanoPatrimonial> m_pPlanoPatrimonial;
-    qk::com::ComPtr<IPlanoQK> m_pPlanoContabil;    // opened on 'C'
-    qk::com::ComPtr<IPlanoQK> m_pPlanoGerencial;   // opened on 'G'
-    qk::com::ComPtr<IQKCN_Filial> m_pFilial;
-    qk::com::ComPtr<IHistoricos> m_pHistoricos;
-    qk::com::ComPtr<IRequerentes> m_pRequerentes;
+    // The suite servers of the run (the two charts opened on 'C' and 'G').
+    CConjuntoServidores m_servidores;
 
     Grupos m_grupos;
     std::vector<RegFilial> m_tabelaFiliais;        // every branch of the company, by position
