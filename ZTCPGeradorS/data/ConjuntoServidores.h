@@ -91,7 +91,8 @@ enum class Acao : std::uint8_t {
     Cria,          // creates the server (local or remote, one attempt), releasing what it held
     Abre,          // the server's open call for the company, user and section
     AbreLeitura,   // starts a reading (asset server: starts a selection; entries file: opens it)
-    Prepara,       // Plano QK: slot 27 (0, 0); asset server: slot 114 (variante); list servers
+    Prepara,       // Plano QK: slot 27 (0, 0); asset server: slot 114 (variante); list servers;
+                   // accounting integration: (company, user, section)
     FechaLeitura,  // ends a reading (entries file: closes it)
     Fecha,         // the server's close call
     LimpaFiltro,   // asset server: an all-zero filter block
@@ -99,10 +100,11 @@ enum class Acao : std::uint8_t {
     Chamada,       // runs callback number `variante` of the report
 };
 
-// Variants of the calculated values server's open: (company, user, section, 1) or
-// (company, user, 0, 1).
+// Variants of the calculated values server's open: (company, user, section, 1),
+// (company, user, 0, 1) or (company, user, section, 0).
 inline constexpr std::uint8_t kValoresSecao = 0;
 inline constexpr std::uint8_t kValoresSemSecao = 1;
+inline constexpr std::uint8_t kValoresSecaoQuartoZero = 2;
 
 struct Passo {
     Acao acao;
