@@ -82,6 +82,8 @@ enum class Servidor : std::uint8_t {
     ItensPlano,
     ListaMovimentos,
     PlanoPatrimonial2,  // a second asset chart server
+    GerencialContabil,  // list register pairing managerial and accounting accounts
+    ListaGerencial,     // managerial list register
     Nenhum,             // the server field of a Chamada step
 };
 
@@ -189,6 +191,8 @@ QK_INTERFACE_SERVIDOR(VinculosGerenciais, IVinculosGerenciais, CLSID_VinculosGer
 QK_INTERFACE_SERVIDOR(ItensPlano, IItensPlano, CLSID_ItensPlano)
 QK_INTERFACE_SERVIDOR(ListaMovimentos, IListaMovimentos, CLSID_ListaMovimentos)
 QK_INTERFACE_SERVIDOR(PlanoPatrimonial2, IPlanoPatrimonial, CLSID_PlanoPatrimonial)
+QK_INTERFACE_SERVIDOR(GerencialContabil, IGerencialContabil, CLSID_GerencialContabil)
+QK_INTERFACE_SERVIDOR(ListaGerencial, IListaGerencial, CLSID_ListaGerencial)
 #undef QK_INTERFACE_SERVIDOR
 
 }   // namespace servidores
@@ -257,6 +261,8 @@ public:
     IItensPlano* ItensPlano() const { return Get<Servidor::ItensPlano>(); }
     IListaMovimentos* ListaMovimentos() const { return Get<Servidor::ListaMovimentos>(); }
     IPlanoPatrimonial* PlanoPatrimonial2() const { return Get<Servidor::PlanoPatrimonial2>(); }
+    IGerencialContabil* GerencialContabil() const { return Get<Servidor::GerencialContabil>(); }
+    IListaGerencial* ListaGerencial() const { return Get<Servidor::ListaGerencial>(); }
 
 private:
     template <std::size_t... I>
