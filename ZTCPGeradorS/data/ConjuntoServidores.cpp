@@ -37,6 +37,8 @@ HRESULT AbreServidor(I& servidor, const servidores::Abertura& a, std::uint8_t va
         return servidor.Abre(a.empresa.c_str(), a.usuario, a.secao);
     else if constexpr (requires(BSTR e) { servidor.Abre(e, a.usuario); })
         return servidor.Abre(qk::Bstr(std::string_view(a.empresa)), a.usuario);
+    else if constexpr (requires(BSTR e) { servidor.Abre(e); })
+        return servidor.Abre(qk::Bstr(std::string_view(a.empresa)));
     else
         return E_NOTIMPL;
 }

@@ -21,6 +21,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComTypes.h"
 #include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IArquivoCalculo.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IHistoricos.h"
@@ -84,6 +85,7 @@ enum class Servidor : std::uint8_t {
     PlanoPatrimonial2,  // a second asset chart server
     GerencialContabil,  // list register pairing managerial and accounting accounts
     ListaGerencial,     // managerial list register
+    ArquivoInventario,  // inventory file
     Nenhum,             // the server field of a Chamada step
 };
 
@@ -193,6 +195,7 @@ QK_INTERFACE_SERVIDOR(ListaMovimentos, IListaMovimentos, CLSID_ListaMovimentos)
 QK_INTERFACE_SERVIDOR(PlanoPatrimonial2, IPlanoPatrimonial, CLSID_PlanoPatrimonial)
 QK_INTERFACE_SERVIDOR(GerencialContabil, IGerencialContabil, CLSID_GerencialContabil)
 QK_INTERFACE_SERVIDOR(ListaGerencial, IListaGerencial, CLSID_ListaGerencial)
+QK_INTERFACE_SERVIDOR(ArquivoInventario, IArquivoInventario, CLSID_ArquivoInventario)
 #undef QK_INTERFACE_SERVIDOR
 
 }   // namespace servidores
@@ -263,6 +266,7 @@ public:
     IPlanoPatrimonial* PlanoPatrimonial2() const { return Get<Servidor::PlanoPatrimonial2>(); }
     IGerencialContabil* GerencialContabil() const { return Get<Servidor::GerencialContabil>(); }
     IListaGerencial* ListaGerencial() const { return Get<Servidor::ListaGerencial>(); }
+    IArquivoInventario* ArquivoInventario() const { return Get<Servidor::ArquivoInventario>(); }
 
 private:
     template <std::size_t... I>
