@@ -240,6 +240,14 @@ public:
     }
     bool Tem(Servidor s) const;
 
+    // Holds `servidor` as S, releasing what S held: a stand-in a test gives for a server the
+    // run would create.
+    template <Servidor S>
+    void Segura(qk::com::ComPtr<typename servidores::Interface<S>::Tipo> servidor)
+    {
+        std::get<static_cast<std::size_t>(S)>(m_servidores) = std::move(servidor);
+    }
+
     IIndicesMoeda* Indices() const { return Get<Servidor::IndicesMoeda>(); }
     IBens* Bens() const { return Get<Servidor::Bens>(); }
     IValoresCalculados* Valores() const { return Get<Servidor::ValoresCalculados>(); }

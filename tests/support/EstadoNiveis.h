@@ -73,8 +73,8 @@ inline EstadoTesteContaBemME Estado(CCMAContaBemME& r)
 
 class EstadoTestePlantaBemNivel {
 public:
-    explicit EstadoTestePlantaBemNivel(CMAPlantaBemNivel& r) : m_pCargaBens(r.m_pCargaBens), m_pServidor(r.m_pServidor) {}
+    explicit EstadoTestePlantaBemNivel(CMAPlantaBemNivel& r) : m_pCargaBens(r.m_pCargaBens), m_servidores(r.m_servidores) {}
 
     std::unique_ptr<CCargaBens>& m_pCargaBens;
-    qk::com::ComPtr<IUnknown>& m_pServidor;
+    CConjuntoServidores& m_servidores;   // the properties server
 };
