@@ -1287,8 +1287,7 @@ TEST_F(DestrutoresNiveis, ForeignCurrencyReportReleasesEachOfItsSixServersThatIs
     for (std::size_t i = 0; i <= CCMAContaBemME::MOEDAS; i += 2) {
         objetos.push_back(std::make_unique<IndicesContado>(diario_, std::to_string(i)));
         EstadoTesteContaBemME estado(*relatorio);
-        auto& destino = i == 0 ? estado.m_pUfir : estado.m_pMoedas[i - 1];
-        destino = com::ComPtr<IIndicesMoeda>(objetos.back().get());
+        estado.m_indices[i].Segura<servidores::Servidor::IndicesMoeda>(com::ComPtr<IIndicesMoeda>(objetos.back().get()));
     }
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"Release 0", "Release 2", "Release 4"}));
