@@ -29,13 +29,16 @@ HRESULT AbreServidor(I& servidor, const servidores::Abertura& a, std::uint8_t va
         return servidor.Abre(BlocoFiliais(a.empresa, a.usuario, a.secao));
     else if constexpr (requires(BSTR e) { servidor.Abre(e, a.usuario, a.secao, a.secao); })
         return servidor.Abre(qk::Bstr(std::string_view(a.empresa)), a.usuario,
-                             variante == servidores::kValoresSemSecao ? 0 : a.secao, 1);
+                             variante == servidores::kValoresSemSecao ? 0 : a.secao,
+                             variante == servidores::kValoresSecaoQuartoZero ? 0 : 1);
     else if constexpr (requires(BSTR e) { servidor.Abre(e, a.usuario, a.secao); })
         return servidor.Abre(qk::Bstr(std::string_view(a.empresa)), a.usuario, a.secao);
     else if constexpr (requires(const char* e) { servidor.Abre(e, a.usuario, a.secao); })
         return servidor.Abre(a.empresa.c_str(), a.usuario, a.secao);
     else if constexpr (requires(BSTR e) { servidor.Abre(e, a.usuario); })
         return servidor.Abre(qk::Bstr(std::string_view(a.empresa)), a.usuario);
+    else if constexpr (requires(BSTR e) { servidor.Abre(e); })
+        return servidor.Abre(qk::Bstr(std::string_view(a.empresa)));
     else
         return E_NOTIMPL;
 }
@@ -54,9 +57,11 @@ HRESULT AbreLeituraServidor(I& servidor)
 }
 
 template <class I>
-HRESULT PreparaServidor(I& servidor, std::uint8_t variante)
+HRESULT PreparaServidor(I& servidor, const servidores::Abertura& a, std::uint8_t variante)
 {
-    if constexpr (requires { servidor.Prepara(DWORD{}, DWORD{}); })
+    if constexpr (requires(BSTR e) { servidor.Prepara(e, a.usuario, a.secao); })
+        return servidor.Prepara(qk::Bstr(std::string_view(a.empresa)), a.usuario, a.secao);
+    else if constexpr (requires { servidor.Prepara(DWORD{}, DWORD{}); })
         return servidor.Prepara(0, 0);
     else if constexpr (requires { servidor.Prepara(DWORD{}); })
         return servidor.Prepara(DWORD{variante});
@@ -142,7 +147,7 @@ HRESULT CConjuntoServidores::Passa(const Passo& passo, const servidores::Abertur
     case Acao::AbreLeitura:
         return AbreLeituraServidor(*servidor);
     case Acao::Prepara:
-        return PreparaServidor(*servidor, passo.variante);
+        return PreparaServidor(*servidor, abertura, passo.variante);
     case Acao::FechaLeitura:
         return FechaLeituraServidor(*servidor);
     case Acao::Fecha:

@@ -21,6 +21,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComTypes.h"
 #include "idl/suite/IAcessoFiliais.h"
+#include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IArquivoCalculo.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IHistoricos.h"
@@ -82,6 +83,9 @@ enum class Servidor : std::uint8_t {
     ItensPlano,
     ListaMovimentos,
     PlanoPatrimonial2,  // a second asset chart server
+    GerencialContabil,  // list register pairing managerial and accounting accounts
+    ListaGerencial,     // managerial list register
+    ArquivoInventario,  // inventory file
     Nenhum,             // the server field of a Chamada step
 };
 
@@ -91,7 +95,8 @@ enum class Acao : std::uint8_t {
     Cria,          // creates the server (local or remote, one attempt), releasing what it held
     Abre,          // the server's open call for the company, user and section
     AbreLeitura,   // starts a reading (asset server: starts a selection; entries file: opens it)
-    Prepara,       // Plano QK: slot 27 (0, 0); asset server: slot 114 (variante); list servers
+    Prepara,       // Plano QK: slot 27 (0, 0); asset server: slot 114 (variante); list servers;
+                   // accounting integration: (company, user, section)
     FechaLeitura,  // ends a reading (entries file: closes it)
     Fecha,         // the server's close call
     LimpaFiltro,   // asset server: an all-zero filter block
@@ -99,10 +104,11 @@ enum class Acao : std::uint8_t {
     Chamada,       // runs callback number `variante` of the report
 };
 
-// Variants of the calculated values server's open: (company, user, section, 1) or
-// (company, user, 0, 1).
+// Variants of the calculated values server's open: (company, user, section, 1),
+// (company, user, 0, 1) or (company, user, section, 0).
 inline constexpr std::uint8_t kValoresSecao = 0;
 inline constexpr std::uint8_t kValoresSemSecao = 1;
+inline constexpr std::uint8_t kValoresSecaoQuartoZero = 2;
 
 struct Passo {
     Acao acao;
@@ -187,6 +193,9 @@ QK_INTERFACE_SERVIDOR(VinculosGerenciais, IVinculosGerenciais, CLSID_VinculosGer
 QK_INTERFACE_SERVIDOR(ItensPlano, IItensPlano, CLSID_ItensPlano)
 QK_INTERFACE_SERVIDOR(ListaMovimentos, IListaMovimentos, CLSID_ListaMovimentos)
 QK_INTERFACE_SERVIDOR(PlanoPatrimonial2, IPlanoPatrimonial, CLSID_PlanoPatrimonial)
+QK_INTERFACE_SERVIDOR(GerencialContabil, IGerencialContabil, CLSID_GerencialContabil)
+QK_INTERFACE_SERVIDOR(ListaGerencial, IListaGerencial, CLSID_ListaGerencial)
+QK_INTERFACE_SERVIDOR(ArquivoInventario, IArquivoInventario, CLSID_ArquivoInventario)
 #undef QK_INTERFACE_SERVIDOR
 
 }   // namespace servidores
@@ -231,6 +240,14 @@ public:
     }
     bool Tem(Servidor s) const;
 
+    // Holds `servidor` as S, releasing what S held: a stand-in a test gives for a server the
+    // run would create.
+    template <Servidor S>
+    void Segura(qk::com::ComPtr<typename servidores::Interface<S>::Tipo> servidor)
+    {
+        std::get<static_cast<std::size_t>(S)>(m_servidores) = std::move(servidor);
+    }
+
     IIndicesMoeda* Indices() const { return Get<Servidor::IndicesMoeda>(); }
     IBens* Bens() const { return Get<Servidor::Bens>(); }
     IValoresCalculados* Valores() const { return Get<Servidor::ValoresCalculados>(); }
@@ -255,6 +272,9 @@ public:
     IItensPlano* ItensPlano() const { return Get<Servidor::ItensPlano>(); }
     IListaMovimentos* ListaMovimentos() const { return Get<Servidor::ListaMovimentos>(); }
     IPlanoPatrimonial* PlanoPatrimonial2() const { return Get<Servidor::PlanoPatrimonial2>(); }
+    IGerencialContabil* GerencialContabil() const { return Get<Servidor::GerencialContabil>(); }
+    IListaGerencial* ListaGerencial() const { return Get<Servidor::ListaGerencial>(); }
+    IArquivoInventario* ArquivoInventario() const { return Get<Servidor::ArquivoInventario>(); }
 
 private:
     template <std::size_t... I>

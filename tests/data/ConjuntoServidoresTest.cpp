@@ -150,6 +150,24 @@ TEST_F(ConjuntoEspias, AFailedCreationStopsWhereItIsAndTheSetReleasesWhatItHolds
     }
 }
 
+TEST_F(ConjuntoEspias, AGivenServerIsHeldAndCalledUntilReplaced)
+{
+    CConjuntoServidores origem;
+    const Passo cria[] = {Cria(Servidor::Historicos)};
+    ASSERT_TRUE(origem.Executa(cria, abertura_));
+    CConjuntoServidores conjunto;
+    conjunto.Segura<Servidor::Historicos>(com::ComPtr<IHistoricos>(origem.Historicos()));
+    origem.LiberaTodos();
+    // The set given the server keeps it alive and its steps reach it.
+    EXPECT_TRUE(conjunto.Tem(Servidor::Historicos));
+    const Passo abre[] = {Abre(Servidor::Historicos)};
+    EXPECT_TRUE(conjunto.Executa(abre, abertura_));
+    // Holding nothing in its place lets it go.
+    conjunto.Segura<Servidor::Historicos>(com::ComPtr<IHistoricos>());
+    EXPECT_FALSE(conjunto.Tem(Servidor::Historicos));
+    EXPECT_EQ(diario_, (std::vector<std::string>{"cria H", "abre H", "~H"}));
+}
+
 TEST_F(ConjuntoEspias, OpenResultsGoOnOrStopAsTheTableSays)
 {
     g_falhaAbertura = E_ACCESSDENIED;
@@ -219,6 +237,12 @@ const CasoSlot kSlots[] = {
     {Abre(Servidor::Transacoes), CLSID_Transacoes, 6},
     {Abre(Servidor::Municipios), CLSID_Municipios, 3},
     {Abre(Servidor::Propriedades), CLSID_ServidorPropriedades, 3},
+    {Abre(Servidor::ValoresCalculados, kValoresSecaoQuartoZero), CLSID_ValoresCalculados, 3},
+    {Prepara(Servidor::IntegracaoContabil), CLSID_IntegracaoContabil, 12},
+    {Abre(Servidor::IntegracaoContabil), CLSID_IntegracaoContabil, 3},
+    {Abre(Servidor::ListaGerencial), CLSID_ListaGerencial, 13},
+    {Abre(Servidor::GerencialContabil), CLSID_GerencialContabil, 12},
+    {Abre(Servidor::ArquivoInventario), CLSID_ArquivoInventario, 16},
 };
 
 TEST_F(ConjuntoSuite, EachStepCallsItsSlotAndAnOpenReachesTheCompany)

@@ -1152,10 +1152,10 @@ TEST_F(MetodoAcessoTeste, ThroughTheRoadAFailedRunAnswersNotPrinted)
 
 // ---- What the three chart and plant level reports let go of -----------------------------
 
-// An interface whose last release is written in a log.
-class UnknownContado final : public IUnknown {
+// A properties server whose last release is written in a log.
+class PropriedadesContadas final : public IServidorPropriedades {
 public:
-    UnknownContado(std::vector<std::string>& diario, std::string nome) : diario_(diario), nome_(std::move(nome)) {}
+    PropriedadesContadas(std::vector<std::string>& diario, std::string nome) : diario_(diario), nome_(std::move(nome)) {}
     HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG AddRef() override { return ++ref_; }
     ULONG Release() override
@@ -1164,6 +1164,10 @@ public:
             diario_.push_back("Release " + nome_);
         return ref_;
     }
+    HRESULT Abre(BSTR, WORD, LONG) override { return E_NOTIMPL; }
+    HRESULT LeMesProcessamento(DWORD*) override { return E_NOTIMPL; }
+    HRESULT LePropriedades(RegPropriedades*) override { return E_NOTIMPL; }
+    HRESULT Fecha() override { return E_NOTIMPL; }
 
 private:
     std::vector<std::string>& diario_;
@@ -1235,7 +1239,6 @@ private:
 
 class DestrutoresNiveis : public ::testing::Test {
 protected:
-    com::ComPtr<IUnknown> Servidor(UnknownContado& objeto) { return com::ComPtr<IUnknown>(&objeto); }
     // A loader whose deletion is logged.
     std::unique_ptr<CCargaBens> CargaContada()
     {
@@ -1267,11 +1270,11 @@ TEST_F(DestrutoresNiveis, ChartLevelReportDeletesWhatItsPointersHoldAfterReleasi
 
 TEST_F(DestrutoresNiveis, PlantLevelReportDeletesItsLoaderAndReleasesItsServer)
 {
-    UnknownContado servidor(diario_, "servidor");
+    PropriedadesContadas servidor(diario_, "servidor");
     auto relatorio = std::make_unique<CMAPlantaBemNivel>();
     EstadoTestePlantaBemNivel estado(*relatorio);
     estado.m_pCargaBens = CargaContada();
-    estado.m_pServidor = Servidor(servidor);
+    estado.m_servidores.Segura<servidores::Servidor::Propriedades>(com::ComPtr<IServidorPropriedades>(&servidor));
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"~CCargaBens", "Release servidor"}));
 }
@@ -1284,8 +1287,7 @@ TEST_F(DestrutoresNiveis, ForeignCurrencyReportReleasesEachOfItsSixServersThatIs
     for (std::size_t i = 0; i <= CCMAContaBemME::MOEDAS; i += 2) {
         objetos.push_back(std::make_unique<IndicesContado>(diario_, std::to_string(i)));
         EstadoTesteContaBemME estado(*relatorio);
-        auto& destino = i == 0 ? estado.m_pUfir : estado.m_pMoedas[i - 1];
-        destino = com::ComPtr<IIndicesMoeda>(objetos.back().get());
+        estado.m_indices[i].Segura<servidores::Servidor::IndicesMoeda>(com::ComPtr<IIndicesMoeda>(objetos.back().get()));
     }
     relatorio.reset();
     EXPECT_EQ(diario_, (std::vector<std::string>{"Release 0", "Release 2", "Release 4"}));

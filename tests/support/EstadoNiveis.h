@@ -56,14 +56,14 @@ inline EstadoTestePlanoBemNivel Estado(CMAPPlanoBemNivel& r)
 class EstadoTesteContaBemME {
 public:
     explicit EstadoTesteContaBemME(CCMAContaBemME& r)
-        : m_interfaces(r.m_interfaces), m_propriedades(r.m_propriedades), m_pUfir(r.m_pUfir), m_pMoedas(r.m_pMoedas)
+        : m_interfaces(r.m_interfaces), m_propriedades(r.m_propriedades), m_indices(r.m_indices)
     {
     }
 
     CInterfaces& m_interfaces;
     RegPropriedades& m_propriedades;
-    qk::com::ComPtr<IIndicesMoeda>& m_pUfir;
-    std::array<qk::com::ComPtr<IIndicesMoeda>, CCMAContaBemME::MOEDAS>& m_pMoedas;
+    // The currency index servers: the conversion index's (0) and slots 1 to 5.
+    std::array<CConjuntoServidores, CCMAContaBemME::MOEDAS + 1>& m_indices;
 };
 
 inline EstadoTesteContaBemME Estado(CCMAContaBemME& r)
@@ -73,8 +73,8 @@ inline EstadoTesteContaBemME Estado(CCMAContaBemME& r)
 
 class EstadoTestePlantaBemNivel {
 public:
-    explicit EstadoTestePlantaBemNivel(CMAPlantaBemNivel& r) : m_pCargaBens(r.m_pCargaBens), m_pServidor(r.m_pServidor) {}
+    explicit EstadoTestePlantaBemNivel(CMAPlantaBemNivel& r) : m_pCargaBens(r.m_pCargaBens), m_servidores(r.m_servidores) {}
 
     std::unique_ptr<CCargaBens>& m_pCargaBens;
-    qk::com::ComPtr<IUnknown>& m_pServidor;
+    CConjuntoServidores& m_servidores;   // the properties server
 };

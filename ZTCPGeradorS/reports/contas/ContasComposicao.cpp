@@ -92,56 +92,86 @@ std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> IndiceCalculos(std:
     return indice;
 }
 
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// The creations (a failed one ends the run), QKCN_Filial's trace and check (Chamada 0: a
+// failed creation ends the process), the opens, the permitted branches (1), the calculation
+// file and the account sums (2) and the transactions server last. The results of the opens of
+// chart 'C', the asset chart and QKCN_Filial are kept.
+constexpr sv::Passo kAberturaContaGerencial[] = {
+    sv::Cria(Servidor::PlanoPatrimonial),
+    sv::Cria(Servidor::PlanoContabil),
+    sv::Cria(Servidor::Filial).Segue(),
+    sv::Chamada(0),
+    sv::Cria(Servidor::IndicesMoeda),
+    sv::Cria(Servidor::PlanoGerencial),
+    sv::Abre(Servidor::PlanoContabil).Guarda(),
+    sv::Prepara(Servidor::PlanoContabil).Guarda(),
+    sv::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Abre(Servidor::Filial).Guarda(),
+    sv::Chamada(1),
+    sv::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Chamada(2),
+    sv::Abre(Servidor::PlanoGerencial),
+    sv::Prepara(Servidor::PlanoGerencial),
+    sv::Cria(Servidor::Transacoes),
+    sv::Abre(Servidor::Transacoes),
+};
+// QKCN_Filial's release is traced when it was held (Chamadas 0 and 1).
+constexpr sv::Passo kLiberacaoContaGerencial[] = {
+    sv::Chamada(0),
+    sv::Libera(Servidor::Filial),
+    sv::Chamada(1),
+    sv::Libera(Servidor::PlanoContabil),
+    sv::FechaLeitura(Servidor::PlanoPatrimonial),
+    sv::Libera(Servidor::PlanoPatrimonial),
+    sv::Libera(Servidor::IndicesMoeda),
+    sv::Libera(Servidor::PlanoGerencial),
+    sv::Libera(Servidor::Transacoes),
+};
+
+}   // namespace
+
 bool ServidoresContaGerencial::Abre(const std::string& empresa, WORD usuario, LONG secao, const char* fonte,
                                     std::vector<WORD>& filiais, CCustomArqCalculo& arquivo, CSomaConta& soma)
 {
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoPatrimonial, pPatrimonial)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, pPlano)))
-        return false;
-    const HRESULT hrFilial = qk::com::CreateServer(CLSID_QKCN_Filial, pFilial);
-    Trace("QKCN_Filial", fonte, __LINE__);
-    if (FAILED(hrFilial)) {
-        AfxMessageBox(kFalhaFiliais, MB_OK);
-        qk::platform::EndProcess(1);
-    }
-    if (FAILED(qk::com::CreateServer(CLSID_IndicesMoeda, pIndices)))
-        return false;
-    if (FAILED(qk::com::CreateServer(CLSID_PlanoQK, pPlanoG)))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    hrUltimo = pPlano->Abre(BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = pPlano->Prepara(0, 0);
-    hrUltimo = pPatrimonial->Abre(nome, usuario, secao);
-    hrUltimo = pFilial->Abre(nome, usuario, secao);
-    filiais = FiliaisPermitidas(empresa, usuario, secao);
-    hrUltimo = pPatrimonial->AbreLeitura();
-    arquivo.Conecta();
-    arquivo.Abre(empresa);
-    soma.Inicializa(empresa, usuario, secao);
-    pPlanoG->Abre(BlocoPlano(empresa, usuario, secao, 'G'));
-    pPlanoG->Prepara(0, 0);
-    if (FAILED(qk::com::CreateServer(CLSID_Transacoes, pTransacoes)))
-        return false;
-    pTransacoes->Abre(nome, usuario, secao);
-    return true;
+    return Executa(kAberturaContaGerencial, sv::Abertura{empresa, usuario, secao},
+                   {[&] {
+                        Trace("QKCN_Filial", fonte, __LINE__);
+                        if (!Filial()) {
+                            AfxMessageBox(kFalhaFiliais, MB_OK);
+                            qk::platform::EndProcess(1);
+                        }
+                        return S_OK;
+                    },
+                    [&] {
+                        filiais = FiliaisPermitidas(empresa, usuario, secao);
+                        return S_OK;
+                    },
+                    [&] {
+                        arquivo.Conecta();
+                        arquivo.Abre(empresa);
+                        soma.Inicializa(empresa, usuario, secao);
+                        return S_OK;
+                    }});
 }
 
 void ServidoresContaGerencial::Libera(const char* fonte)
 {
-    if (pFilial) {
-        pFilial.Release();
-        Trace("~QKCN_Filial", fonte, __LINE__);
-    }
-    pPlano.Release();
-    if (pPatrimonial) {
-        pPatrimonial->FechaLeitura();
-        pPatrimonial.Release();
-    }
-    pIndices.Release();
-    pPlanoG.Release();
-    pTransacoes.Release();
+    bool tinhaFilial = false;
+    Executa(kLiberacaoContaGerencial, {},
+            {[&] {
+                 tinhaFilial = Filial() != nullptr;
+                 return S_OK;
+             },
+             [&] {
+                 if (tinhaFilial)
+                     Trace("~QKCN_Filial", fonte, __LINE__);
+                 return S_OK;
+             }});
 }
 
 bool LePropriedades(const std::string& empresa, WORD usuario, LONG secao, RegPropriedades& propriedades)

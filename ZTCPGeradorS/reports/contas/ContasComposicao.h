@@ -22,7 +22,7 @@
 #include "idl/suite/RegistrosCalculo.h"
 #include "idl/suite/RegistrosConta.h"
 #include "idl/gerador/RegistrosGerador.h"
-#include "platform/com/ComPtr.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "idl/suite/IIndicesMoeda.h"
 #include "idl/suite/IPlanoPatrimonial.h"
 #include "idl/suite/IPlanoQK.h"
@@ -117,14 +117,9 @@ std::map<ChaveCalculo, std::vector<const RegCalculoMensal*>> IndiceCalculos(std:
 
 // The servers of their own that the two reports of accounting and managerial accounts
 // (CMAContaGerencial, CMAGerencialConta) open alike.
-struct ServidoresContaGerencial {
-    qk::com::ComPtr<IQKCN_Filial> pFilial;
-    qk::com::ComPtr<IPlanoQK> pPlano;                // chart 'C'
-    qk::com::ComPtr<IPlanoPatrimonial> pPatrimonial;
-    qk::com::ComPtr<IIndicesMoeda> pIndices;         // created, never called
-    qk::com::ComPtr<IPlanoQK> pPlanoG;               // chart 'G'
-    qk::com::ComPtr<ITransacoes> pTransacoes;
-
+// Held by the server set: chart 'C' (PlanoContabil), the asset chart, QKCN_Filial, the currency
+// index server (created, never called), chart 'G' (PlanoGerencial) and the transactions server.
+struct ServidoresContaGerencial : CConjuntoServidores {
     // Creates the asset chart, chart 'C', QKCN_Filial, the currency index server and chart
     // 'G' in this order, then opens them, the permitted branches (`filiais`), the calculation
     // file (`arquivo`), the account sums (`soma`) and the transactions server. False when a

@@ -165,13 +165,13 @@ void CMAContaGerencial::ImprimeContas()
     m_arquivo.Pesquisa(m_consulta, m_ids1, m_ids2, m_filiais);
 
     m_impressao.SetGravaPaginas(true);
-    m_transferencias = contas::Transferencias(*m_servidores.pTransacoes, primeiro, ultimo, m_contagens);
+    m_transferencias = contas::Transferencias(*m_servidores.Transacoes(), primeiro, ultimo, m_contagens);
 
     // The work array: per permitted branch, managerial entry and asset-chart entry, the
     // records of the three in the server's order.
     const auto porChave = contas::IndiceCalculos(m_arquivo.Registros());
-    contas::ContasPorClassificacao contabeis(*m_servidores.pPlano);
-    contas::ContasPorClassificacao gerenciais(*m_servidores.pPlanoG);
+    contas::ContasPorClassificacao contabeis(*m_servidores.PlanoContabil());
+    contas::ContasPorClassificacao gerenciais(*m_servidores.PlanoGerencial());
     std::vector<ItemContaGerencial> itens;
     for (WORD filial : m_filiais) {
         for (const DCP_REL_REGISTRO_CONTA& g : m_registrosGerencial) {
@@ -202,7 +202,7 @@ void CMAContaGerencial::ImprimeContas()
     DWORD k1 = n ? itens[0].Registro.ContaPatrimonial : 0;
     while (i < n) {
         RegContaParalela paralela{};
-        m_servidores.pPlano->LeContaParalela(itens[i].Contabil.Id, &paralela);
+        m_servidores.PlanoContabil()->LeContaParalela(itens[i].Contabil.Id, &paralela);
         if (memorias) {
             memorias->SetConta(&itens[i].Contabil);
             memorias->SetContaParalela(&paralela);
@@ -215,7 +215,7 @@ void CMAContaGerencial::ImprimeContas()
             const DWORD k2 = itens[i].Registro.ContaGerencial;
             RegCalculoMensal acumulado{};
             RegContaParalela paralelaG{};
-            m_servidores.pPlanoG->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);
+            m_servidores.PlanoGerencial()->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);
             if (memorias) {
                 memorias->SetContaGerencial(&itens[i].Gerencial);
                 memorias->SetContaParalela(&paralelaG);

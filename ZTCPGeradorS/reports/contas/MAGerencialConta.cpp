@@ -143,12 +143,12 @@ bool CMAGerencialConta::Imprime()
 
 void CMAGerencialConta::CarregaContasPatrimoniais()
 {
-    m_registrosConta = contas::ContasPatrimoniais(*m_servidores.pPatrimonial, *m_servidores.pPlano);
+    m_registrosConta = contas::ContasPatrimoniais(*m_servidores.PlanoPatrimonial(), *m_servidores.PlanoContabil());
 }
 
 void CMAGerencialConta::CarregaContasGerenciais()
 {
-    m_registrosGerencial = contas::ContasGerenciais(*m_servidores.pPlanoG, true);
+    m_registrosGerencial = contas::ContasGerenciais(*m_servidores.PlanoGerencial(), true);
 }
 
 void CMAGerencialConta::MarcaTiposDeValor()
@@ -161,8 +161,8 @@ void CMAGerencialConta::MarcaTiposDeValor()
 
 std::vector<ItemGerencialConta> CMAGerencialConta::ColetaItens(bool comTransferencias)
 {
-    contas::ContasPorClassificacao contabeis(*m_servidores.pPlano);
-    contas::ContasPorClassificacao gerenciais(*m_servidores.pPlanoG);
+    contas::ContasPorClassificacao contabeis(*m_servidores.PlanoContabil());
+    contas::ContasPorClassificacao gerenciais(*m_servidores.PlanoGerencial());
     const auto porChave = contas::IndiceCalculos(m_arquivo.Registros(), m_filiais);
     std::vector<ItemGerencialConta> itens;
     for (WORD filial : m_filiais) {
@@ -202,12 +202,12 @@ std::vector<ItemGerencialConta> CMAGerencialConta::ColetaItens(bool comTransfere
         ItemGerencialConta& item = itens.emplace_back();
         item = ItemGerencialConta{};
         RegContaPatrimonial patrimonial{};
-        hrUltimo = m_servidores.pPatrimonial->LeConta(t.ContaPatrimonialOrigem, &patrimonial);
+        hrUltimo = m_servidores.PlanoPatrimonial()->LeConta(t.ContaPatrimonialOrigem, &patrimonial);
         RegContaPlano contabil{};
-        hrUltimo = m_servidores.pPlano->LeConta(patrimonial.IdContaContabil, &contabil);
+        hrUltimo = m_servidores.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &contabil);
         item.Contabil = contabeis.NoNivel(contas::Texto(contabil.Classificacao), m_nivel);
         RegContaPlano gerencial{};
-        hrUltimo = m_servidores.pPlanoG->LeConta(t.ContaGerencialOrigem, &gerencial);
+        hrUltimo = m_servidores.PlanoGerencial()->LeConta(t.ContaGerencialOrigem, &gerencial);
         item.Gerencial = gerenciais.NoNivel(contas::Texto(gerencial.Classificacao), m_nivelG);
         item.Registro.Filial = t.FilialOrigem;
         item.Registro.ContaPatrimonial = t.ContaPatrimonialOrigem;
@@ -242,7 +242,7 @@ void CMAGerencialConta::ImprimeContas()
     MarcaTiposDeValor();
     m_consulta.Variante = 1;
     m_arquivo.Pesquisa(m_consulta, m_ids1, m_ids2, m_filiais);
-    m_transferencias = contas::Transferencias(*m_servidores.pTransacoes, primeiro, ultimo, m_contagens);
+    m_transferencias = contas::Transferencias(*m_servidores.Transacoes(), primeiro, ultimo, m_contagens);
 
     std::vector<ItemGerencialConta> itens = ColetaItens(comTransferencias);
     std::stable_sort(itens.begin(), itens.end(), ComparaItem);
@@ -258,7 +258,7 @@ void CMAGerencialConta::ImprimeContas()
     while (i < n) {
         // The managerial account's header.
         RegContaParalela paralelaG{};
-        hrUltimo = m_servidores.pPlanoG->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);
+        hrUltimo = m_servidores.PlanoGerencial()->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);
         if (memorias) {
             memorias->SetContaGerencial(&itens[i].Gerencial);
             memorias->SetContaParalela(&paralelaG);
@@ -271,7 +271,7 @@ void CMAGerencialConta::ImprimeContas()
         while (i < n && Iguais(itens[i].Gerencial.Classificacao, gerencial.Classificacao)) {
             const RegContaPlano contabil = itens[i].Contabil;
             RegContaParalela paralela{};
-            hrUltimo = m_servidores.pPlano->LeContaParalela(contabil.Id, &paralela);
+            hrUltimo = m_servidores.PlanoContabil()->LeContaParalela(contabil.Id, &paralela);
             if (memorias) {
                 memorias->SetConta(&contabil);
                 memorias->SetContaParalela(&paralela);

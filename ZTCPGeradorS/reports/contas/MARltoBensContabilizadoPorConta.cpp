@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IServidorPropriedades.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
 
@@ -87,58 +86,78 @@ void CMARltoBensContabilizadoPorConta::AdicionaItem(std::uint8_t tipo, char letr
     }
 }
 
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// Every creation keeps its result and a failed one ends the run; the opens keep theirs and a
+// failed one ends the run, but for the link server's reading start, which goes on.
+constexpr sv::Passo kAberturaRltoContabilizado[] = {
+    sv::Cria(Servidor::ArquivoCalculo).Guarda(),
+    sv::Cria(Servidor::ValoresCalculados).Guarda(),
+    sv::Cria(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Cria(Servidor::PlanoContabil).Guarda(),
+    sv::Cria(Servidor::Filial).Guarda(),
+    sv::Cria(Servidor::AcessoFiliais).Guarda(),
+    sv::Cria(Servidor::Bens).Guarda(),
+    sv::Cria(Servidor::Transacoes).Guarda(),
+    sv::Cria(Servidor::VinculosContabeis).Guarda(),
+    sv::Cria(Servidor::IntegracaoContabil).Guarda(),
+    sv::Cria(Servidor::PlanoPatrimonial2).Guarda(),
+    sv::Abre(Servidor::PlanoPatrimonial).Guarda().Para(),
+    sv::Abre(Servidor::Filial).Guarda().Para(),
+    sv::Abre(Servidor::AcessoFiliais).Guarda().Para(),
+    sv::Abre(Servidor::PlanoContabil).Guarda().Para(),
+    sv::Prepara(Servidor::PlanoContabil).Guarda().Para(),
+    sv::Abre(Servidor::Bens).Guarda().Para(),
+    sv::Abre(Servidor::Transacoes).Guarda().Para(),
+    sv::Abre(Servidor::VinculosContabeis).Guarda().Para(),
+    sv::AbreLeitura(Servidor::VinculosContabeis).Guarda(),
+    sv::Prepara(Servidor::IntegracaoContabil).Guarda().Para(),
+    sv::Abre(Servidor::IntegracaoContabil).Guarda().Para(),
+    sv::Abre(Servidor::PlanoPatrimonial2).Guarda().Para(),
+    sv::Abre(Servidor::ValoresCalculados, sv::kValoresSecaoQuartoZero).Guarda().Para(),
+    sv::AbreLeitura(Servidor::PlanoPatrimonial2).Guarda().Para(),
+};
+// The closes keep no result.
+constexpr sv::Passo kLiberacaoRltoContabilizado[] = {
+    sv::Fecha(Servidor::VinculosContabeis),
+    sv::Fecha(Servidor::IntegracaoContabil),
+    sv::FechaLeitura(Servidor::PlanoPatrimonial2),
+    sv::Libera(Servidor::ArquivoCalculo),
+    sv::Libera(Servidor::ValoresCalculados),
+    sv::Libera(Servidor::PlanoPatrimonial),
+    sv::Libera(Servidor::PlanoContabil),
+    sv::Libera(Servidor::Filial),
+    sv::Libera(Servidor::AcessoFiliais),
+    sv::Libera(Servidor::Bens),
+    sv::Libera(Servidor::Transacoes),
+    sv::Libera(Servidor::VinculosContabeis),
+    sv::Libera(Servidor::IntegracaoContabil),
+    sv::Libera(Servidor::PlanoPatrimonial2),
+};
+// The properties server, for its flag word (Chamada 0); its open's result is kept whatever it
+// is.
+constexpr sv::Passo kPropriedadesRltoContabilizado[] = {
+    sv::Cria(Servidor::Propriedades).Guarda(),
+    sv::Abre(Servidor::Propriedades).Guarda(),
+    sv::Chamada(0),
+    sv::Libera(Servidor::Propriedades),
+};
+
+}   // namespace
+
 bool CMARltoBensContabilizadoPorConta::AbreInterfaces(const std::string& empresa, WORD usuario, LONG secao)
 {
     if (empresa.empty())
         return false;
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return hrUltimo >= 0 && destino != nullptr;
-    };
-    if (!cria(CLSID_ArquivoCalculo, m_arquivoCalculo) || !cria(CLSID_ValoresCalculados, m_valoresCalculados) ||
-        !cria(CLSID_PlanoPatrimonial, m_planoPatrimonial) || !cria(CLSID_PlanoQK, m_planoQK) ||
-        !cria(CLSID_QKCN_Filial, m_filial) || !cria(CLSID_AcessoFiliais, m_acessoFiliais) ||
-        !cria(CLSID_Bens, m_bens) || !cria(CLSID_Transacoes, m_transacoes) ||
-        !cria(CLSID_VinculosContabeis, m_vinculos) || !cria(CLSID_IntegracaoContabil, m_integracao) ||
-        !cria(CLSID_PlanoPatrimonial, m_planoPatrimonial2))
-        return false;
-
-    const qk::Bstr nome{std::string_view(empresa)};
-    const auto ok = [](HRESULT hr) {
-        hrUltimo = hr;
-        return hr >= 0;
-    };
-    if (!ok(m_planoPatrimonial->Abre(nome, usuario, secao)) || !ok(m_filial->Abre(nome, usuario, secao)) ||
-        !ok(m_acessoFiliais->Abre(BlocoFiliais(empresa, usuario, secao))) ||
-        !ok(m_planoQK->Abre(contas::BlocoPlano(empresa, usuario, secao, 'C'))) || !ok(m_planoQK->Prepara(0, 0)) ||
-        !ok(m_bens->Abre(nome, usuario, secao)) || !ok(m_transacoes->Abre(nome, usuario, secao)) ||
-        !ok(m_vinculos->Abre(nome, usuario, secao)))
-        return false;
-    hrUltimo = m_vinculos->AbreLeitura();   // not tested
-    return ok(m_integracao->Prepara(nome, usuario, secao)) && ok(m_integracao->Abre(nome, usuario, secao)) &&
-           ok(m_planoPatrimonial2->Abre(nome, usuario, secao)) &&
-           ok(m_valoresCalculados->Abre(nome, usuario, secao, 0)) && ok(m_planoPatrimonial2->AbreLeitura());
+    return m_servidores.Executa(kAberturaRltoContabilizado, sv::Abertura{empresa, usuario, secao});
 }
 
 void CMARltoBensContabilizadoPorConta::LiberaInterfaces()
 {
-    if (m_vinculos)
-        m_vinculos->Fecha();
-    if (m_integracao)
-        m_integracao->Fecha();
-    if (m_planoPatrimonial2)
-        m_planoPatrimonial2->FechaLeitura();
-    m_arquivoCalculo.Release();
-    m_valoresCalculados.Release();
-    m_planoPatrimonial.Release();
-    m_planoQK.Release();
-    m_filial.Release();
-    m_acessoFiliais.Release();
-    m_bens.Release();
-    m_transacoes.Release();
-    m_vinculos.Release();
-    m_integracao.Release();
-    m_planoPatrimonial2.Release();
+    m_servidores.Executa(kLiberacaoRltoContabilizado);
 }
 
 void CMARltoBensContabilizadoPorConta::LiberaListas()
@@ -155,12 +174,12 @@ void CMARltoBensContabilizadoPorConta::CarregaFiliais()
 {
     m_filiais.clear();
     DEF_FILIAIS_ATIVAS ativas{};
-    hrUltimo = m_acessoFiliais->LeFiliaisAtivas(m_contexto.rParametros.hUsuario, &ativas);
+    hrUltimo = m_servidores.AcessoFiliais()->LeFiliaisAtivas(m_contexto.rParametros.hUsuario, &ativas);
     WORD quantidade = 0;
-    hrUltimo = m_filial->QuantidadeFiliais(&quantidade);
+    hrUltimo = m_servidores.Filial()->QuantidadeFiliais(&quantidade);
     std::vector<RegFilial> filiais(quantidade);
     if (!filiais.empty())
-        hrUltimo = m_filial->LeFiliais(quantidade, filiais.data());
+        hrUltimo = m_servidores.Filial()->LeFiliais(quantidade, filiais.data());
     const WORD ultima = std::min<WORD>(quantidade, kUltimaFilial);
     for (WORD filial = 1; filial <= ultima; ++filial)
         if (ativas.FiliaisAtivas[filial] != 0)
@@ -171,14 +190,14 @@ void CMARltoBensContabilizadoPorConta::MontaItemConta(const RegVinculoContabil& 
                                                       const RegLancamento& contabil, std::uint8_t opcoes)
 {
     RegContaPatrimonial patrimonial{};
-    hrUltimo = m_planoPatrimonial2->LeConta(vinculo.ContaPatrimonial, &patrimonial);
+    hrUltimo = m_servidores.PlanoPatrimonial2()->LeConta(vinculo.ContaPatrimonial, &patrimonial);
     if (hrUltimo > 0)
         AfxMessageBox("Erro na leitura do Plano Patrimonial.", MB_OK);
     // Neither a failure nor a positive answer builds an item on an account never read.
     if (hrUltimo != 0)
         return;
     RegContaPlano conta{};
-    if ((hrUltimo = m_planoQK->LeConta(patrimonial.IdContaContabil, &conta)) != 0)
+    if ((hrUltimo = m_servidores.PlanoContabil()->LeConta(patrimonial.IdContaContabil, &conta)) != 0)
         return;
     RegLancamento gerencial{};
     gerencial.Flags = FlagsLancamento(opcoes);
@@ -201,7 +220,7 @@ void CMARltoBensContabilizadoPorConta::MontaItensVinculo(const RegVinculoContabi
     WORD valorResumo = 0;
     ResumoIntegracao resumo{};
     const std::string codigo(vinculo.Codigo, strnlen(vinculo.Codigo, sizeof vinculo.Codigo));
-    hrUltimo = m_integracao->LeEntradas(qk::Bstr(std::string_view(codigo)), ORIGEM_PATRIMONIO, &valorResumo, &resumo,
+    hrUltimo = m_servidores.IntegracaoContabil()->LeEntradas(qk::Bstr(std::string_view(codigo)), ORIGEM_PATRIMONIO, &valorResumo, &resumo,
                                         kMaximoEntradasIntegracao, &quantidade, entradas.data());
     if (hrUltimo < 0 || quantidade == 0)
         return;
@@ -225,13 +244,13 @@ void CMARltoBensContabilizadoPorConta::MontaItensVinculo(const RegVinculoContabi
         if (entrada.Forma == 6 && vinculo.Contas2[3] == 0 && (base == kVO || base == kAD)) {
             // The value split by the asset's parts: one record per part.
             DWORD partes = 0;
-            hrUltimo = m_bens->QuantidadeParcelas(valor.IdBem, &partes);
+            hrUltimo = m_servidores.Bens()->QuantidadeParcelas(valor.IdBem, &partes);
             std::vector<DWORD> ids(std::min(partes, listas::kMaximoRegistros), 0);
             if (!ids.empty())
-                hrUltimo = m_bens->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+                hrUltimo = m_servidores.Bens()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
             for (const DWORD id : ids) {
                 RegParcelaBem parcela{};
-                hrUltimo = m_bens->LeParcela(id, &parcela);
+                hrUltimo = m_servidores.Bens()->LeParcela(id, &parcela);
                 RegLancamento c = modelo;
                 c.ContaCredito = parcela.Conta;
                 c.Valor.int64 = parcela.Valor.int64;
@@ -269,32 +288,31 @@ bool CMARltoBensContabilizadoPorConta::Imprime()
     LiberaListas();
     CarregaFiliais();
 
-    {
-        qk::com::ComPtr<IServidorPropriedades> propriedades;
-        if ((hrUltimo = qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)) < 0 || !propriedades)
-            return false;
-        RegPropriedades registro{};
-        hrUltimo = propriedades->Abre(qk::Bstr(std::string_view(empresa)), parametros.hUsuario, parametros.nSecao);
-        hrUltimo = propriedades->LePropriedades(&registro);
-        m_flagA = (registro.Atributos & kFlagA) != 0;
-        m_flagB = (registro.Atributos & kFlagB) != 0;
-    }
+    RegPropriedades registro{};
+    if (!m_servidores.Executa(kPropriedadesRltoContabilizado, sv::Abertura{empresa, parametros.hUsuario, parametros.nSecao},
+                              {[&] {
+                                  hrUltimo = m_servidores.Propriedades()->LePropriedades(&registro);
+                                  return S_OK;
+                              }}))
+        return false;
+    m_flagA = (registro.Atributos & kFlagA) != 0;
+    m_flagB = (registro.Atributos & kFlagB) != 0;
 
     FaixaMeses meses{m_dataCalculo, m_dataCalculo};
     DWORD quantidade = 0;
-    hrUltimo = m_bens->QuantidadeMeses(&meses, &quantidade);
+    hrUltimo = m_servidores.Bens()->QuantidadeMeses(&meses, &quantidade);
     if (quantidade == 0)
         return true;
     m_valores.assign(std::min(quantidade, listas::kMaximoRegistros), RegEntradaBem{});
-    hrUltimo = m_bens->LeValoresMes(static_cast<DWORD>(m_valores.size()), m_valores.data());
+    hrUltimo = m_servidores.Bens()->LeValoresMes(static_cast<DWORD>(m_valores.size()), m_valores.data());
     std::erase_if(m_valores, [](const RegEntradaBem& v) { return BaseDe(v) == kVS; });
     std::stable_sort(m_valores.begin(), m_valores.end(), ComparaValorMes);
 
     DWORD vinculos = 0;
-    hrUltimo = m_vinculos->Quantidade(&vinculos);
+    hrUltimo = m_servidores.VinculosContabeis()->Quantidade(&vinculos);
     m_idsVinculos.assign(std::min(vinculos, listas::kMaximoRegistros), 0);
     if (!m_idsVinculos.empty())
-        hrUltimo = m_vinculos->LeIds(static_cast<DWORD>(m_idsVinculos.size()), m_idsVinculos.data());
+        hrUltimo = m_servidores.VinculosContabeis()->LeIds(static_cast<DWORD>(m_idsVinculos.size()), m_idsVinculos.data());
 
     m_itens.clear();
     m_capacidade = kCapacidadeInicial;
@@ -303,14 +321,14 @@ bool CMARltoBensContabilizadoPorConta::Imprime()
     // The links that post the month's values must have readable integration entries.
     for (const DWORD id : m_idsVinculos) {
         RegVinculoContabil vinculo{};
-        hrUltimo = m_vinculos->LeVinculo(id, &vinculo);
+        hrUltimo = m_servidores.VinculosContabeis()->LeVinculo(id, &vinculo);
         if (vinculo.TipoValor != 3 || vinculo.Indicador == 0)
             continue;
         std::array<RegEntradaIntegracao, kMaximoEntradasIntegracao> entradas{};
         WORD n = 0, valor = 0;
         ResumoIntegracao resumo{};
         const std::string codigo(vinculo.Codigo, strnlen(vinculo.Codigo, sizeof vinculo.Codigo));
-        if ((hrUltimo = m_integracao->LeEntradas(qk::Bstr(std::string_view(codigo)), ORIGEM_PATRIMONIO, &valor,
+        if ((hrUltimo = m_servidores.IntegracaoContabil()->LeEntradas(qk::Bstr(std::string_view(codigo)), ORIGEM_PATRIMONIO, &valor,
                                                  &resumo, kMaximoEntradasIntegracao, &n, entradas.data())) < 0)
             return false;
     }
@@ -319,7 +337,7 @@ bool CMARltoBensContabilizadoPorConta::Imprime()
         m_filialAtual = filial;
         for (const DWORD id : m_idsVinculos) {
             RegVinculoContabil vinculo{};
-            hrUltimo = m_vinculos->LeVinculo(id, &vinculo);
+            hrUltimo = m_servidores.VinculosContabeis()->LeVinculo(id, &vinculo);
             if (vinculo.Filial != filial && vinculo.Filial != 0)
                 continue;
             if (vinculo.TipoValor == 1)

@@ -9,20 +9,10 @@
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
-#include "idl/suite/IAcessoFiliais.h"
-#include "idl/suite/IArquivoCalculo.h"
-#include "idl/suite/IBens.h"
-#include "idl/suite/IIntegracaoContabil.h"
-#include "idl/suite/IPlanoPatrimonial.h"
-#include "idl/suite/IPlanoQK.h"
-#include "idl/suite/IQKCN_Filial.h"
-#include "idl/suite/ITransacoes.h"
-#include "idl/suite/IValoresCalculados.h"
-#include "idl/suite/IVinculosContabeis.h"
 #include "idl/suite/RegistrosContabeis.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "platform/com/ComPtr.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -85,17 +75,7 @@ private:
 
     CImpressao m_impressao;   // never started: the report prints nothing
 
-    qk::com::ComPtr<IArquivoCalculo> m_arquivoCalculo;   // created only
-    qk::com::ComPtr<IValoresCalculados> m_valoresCalculados;
-    qk::com::ComPtr<IPlanoPatrimonial> m_planoPatrimonial;
-    qk::com::ComPtr<IPlanoQK> m_planoQK;
-    qk::com::ComPtr<IQKCN_Filial> m_filial;
-    qk::com::ComPtr<IAcessoFiliais> m_acessoFiliais;
-    qk::com::ComPtr<IBens> m_bens;
-    qk::com::ComPtr<ITransacoes> m_transacoes;
-    qk::com::ComPtr<IVinculosContabeis> m_vinculos;
-    qk::com::ComPtr<IIntegracaoContabil> m_integracao;
-    qk::com::ComPtr<IPlanoPatrimonial> m_planoPatrimonial2;
+    CConjuntoServidores m_servidores;   // the run's servers, released by the destructor
 
     bool m_flagA = false;   // properties flag word bit 27: two 'G' items per record
     bool m_flagB = false;   // bit 26: without flag A, no 'G' item

@@ -24,9 +24,9 @@ bool CNucleoContaGerencial::Inicia(EntradaContaGerencial& entrada, bool iniciaSe
         return false;
     }
     if (entrada.m_registrosConta.empty())
-        entrada.m_registrosConta = contas::ContasPatrimoniais(*m_servidores.pPatrimonial, *m_servidores.pPlano);
+        entrada.m_registrosConta = contas::ContasPatrimoniais(*m_servidores.PlanoPatrimonial(), *m_servidores.PlanoContabil());
     if (entrada.m_registrosGerencial.empty())
-        entrada.m_registrosGerencial = contas::ContasGerenciais(*m_servidores.pPlanoG, true);
+        entrada.m_registrosGerencial = contas::ContasGerenciais(*m_servidores.PlanoGerencial(), true);
     return true;
 }
 

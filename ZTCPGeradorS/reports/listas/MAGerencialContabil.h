@@ -6,12 +6,10 @@
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
-#include "idl/suite/IPlanoQK.h"
-#include "idl/suite/IRegistrosLista.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
-#include "platform/com/ComPtr.h"
 
 #include <cstdint>
 #include <string>
@@ -34,8 +32,6 @@ public:
 private:
     bool Conecta(const std::string& empresa, WORD usuario, LONG secao);
 
-    qk::com::ComPtr<IPlanoQK> m_planoContabil;
-    qk::com::ComPtr<IPlanoQK> m_planoGerencial;
-    qk::com::ComPtr<IGerencialContabil> m_lista;
+    CConjuntoServidores m_servidores;
     CImpressao m_impressao;
 };

@@ -1,9 +1,7 @@
 #include "ZTCPGeradorS/reports/listas/MAListaGerencial.h"
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/listas/InicioLista.h"
-#include "platform/win/Bstr.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,15 +10,23 @@ CMAListaGerencial::CMAListaGerencial(CZTCPGerador* gerador) : EntradaRequisicao(
 
 CMAListaGerencial::~CMAListaGerencial() = default;
 
+namespace {
+
+using servidores::Servidor;
+
+// Every step keeps its result; the first that fails ends the run.
+constexpr servidores::Passo kServidoresMAListaGerencial[] = {
+    servidores::Cria(Servidor::PlanoGerencial).Guarda(),
+    servidores::Cria(Servidor::ListaGerencial).Guarda(),
+    servidores::Abre(Servidor::PlanoGerencial).Guarda().Para(),
+    servidores::Abre(Servidor::ListaGerencial).Guarda().Para(),
+};
+
+}   // namespace
+
 bool CMAListaGerencial::Conecta(const std::string& empresa, WORD usuario, LONG secao)
 {
-    if (empresa.empty())
-        return false;
-    if (!listas::Cria(CLSID_PlanoQK, m_planoGerencial) || !listas::Cria(CLSID_ListaGerencial, m_lista))
-        return false;
-    if ((hrUltimo = m_planoGerencial->Abre(contas::BlocoPlano(empresa, usuario, secao, 'G'))) < 0)
-        return false;
-    return (hrUltimo = m_lista->Abre(qk::Bstr(std::string_view(empresa)), usuario, secao)) >= 0;
+    return !empresa.empty() && m_servidores.Executa(kServidoresMAListaGerencial, {empresa, usuario, secao});
 }
 
 bool CMAListaGerencial::Imprime()
@@ -29,18 +35,18 @@ bool CMAListaGerencial::Imprime()
     const auto conecta = [this](const std::string& empresa, WORD usuario, LONG secao) {
         return Conecta(empresa, usuario, secao);
     };
-    CMemorias* const inicio = listas::Inicia(m_contexto, m_impressao, conecta, [this] { return m_lista.Get(); }, ids);
+    CMemorias* const inicio = listas::Inicia(m_contexto, m_impressao, conecta, [this] { return m_servidores.ListaGerencial(); }, ids);
     if (!inicio)
         return false;
     CMemorias& memorias = *inicio;
     for (DWORD id : ids) {
         RegListaGerencial registro{};
-        m_lista->LeRegistro(id, &registro);
+        m_servidores.ListaGerencial()->LeRegistro(id, &registro);
         if (!listas::Escolhido(m_listaGerencial, registro.ContaGerencial))
             continue;
         m_impressao.SetGravaPaginas(true);
         RegContaPlano conta{};
-        if ((hrUltimo = m_planoGerencial->LeConta(registro.ContaGerencial, &conta)) < 0)
+        if ((hrUltimo = m_servidores.PlanoGerencial()->LeConta(registro.ContaGerencial, &conta)) < 0)
             return false;
         memorias.SetContaGerencial(&conta);
         char numero1[16];

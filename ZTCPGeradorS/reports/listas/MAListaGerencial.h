@@ -4,12 +4,10 @@
 // The dispatcher fills the input fields after construction and calls the run.
 #pragma once
 
-#include "idl/suite/IPlanoQK.h"
-#include "idl/suite/IRegistrosLista.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
-#include "platform/com/ComPtr.h"
 
 #include <cstdint>
 #include <string>
@@ -33,6 +31,5 @@ private:
     bool Conecta(const std::string& empresa, WORD usuario, LONG secao);
 
     CImpressao m_impressao;
-    qk::com::ComPtr<IPlanoQK> m_planoGerencial;
-    qk::com::ComPtr<IListaGerencial> m_lista;
+    CConjuntoServidores m_servidores;
 };

@@ -10,7 +10,6 @@
 #include "framework/QKCurrency.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/IServidorPropriedades.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -89,6 +88,19 @@ std::string TextoEm(const void* registro, std::size_t posicao, std::size_t largu
 
 }   // namespace
 
+namespace {
+
+// One currency index server per set: created (a failed creation is false), released with the
+// report.
+constexpr servidores::Passo kCriacaoIndiceME[] = {
+    servidores::Cria(servidores::Servidor::IndicesMoeda),
+};
+constexpr servidores::Passo kLiberacaoIndiceME[] = {
+    servidores::Libera(servidores::Servidor::IndicesMoeda),
+};
+
+}   // namespace
+
 CCMAContaBemME::CCMAContaBemME() = default;
 
 CCMAContaBemME::~CCMAContaBemME()
@@ -96,9 +108,9 @@ CCMAContaBemME::~CCMAContaBemME()
     m_idsBens.clear();
     m_valoresCalculados.clear();
     m_interfaces.Finaliza();
-    m_pUfir.Release();
-    for (auto& moeda : m_pMoedas)
-        moeda.Release();
+    // The conversion index first, then slots 1 to 5.
+    for (CConjuntoServidores& indice : m_indices)
+        indice.Executa(kLiberacaoIndiceME);
 }
 
 // ---- Conversion -----------------------------------------------------------------------------
@@ -111,7 +123,7 @@ std::size_t CCMAContaBemME::QuantidadeMoedas() const
 bool CCMAContaBemME::CriaInterfaceUfir()
 {
     EsqueceConversoes();
-    return SUCCEEDED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pUfir));
+    return m_indices[0].Executa(kCriacaoIndiceME);
 }
 
 bool CCMAContaBemME::CriaInterfaceMoeda(std::size_t slot)
@@ -119,7 +131,7 @@ bool CCMAContaBemME::CriaInterfaceMoeda(std::size_t slot)
     if (slot < 1 || slot > MOEDAS)
         return false;
     EsqueceConversoes();
-    return SUCCEEDED(qk::com::CreateServer(CLSID_IndicesMoeda, m_pMoedas[slot - 1]));
+    return m_indices[slot].Executa(kCriacaoIndiceME);
 }
 
 void CCMAContaBemME::SelecionaIndiceUfir()
@@ -128,7 +140,7 @@ void CCMAContaBemME::SelecionaIndiceUfir()
     EsqueceConversoes();
     const DEF_PARAMETROS_DIALOGO& dialogo = Contexto().rParametros;
     std::int32_t bruta = 0;
-    razao::SelecionaIndice(m_pUfir.Get(), auxbens::Texto(dialogo.sEmpresa), dialogo.hUsuario, dialogo.nSecao, m_propriedades, bruta);
+    razao::SelecionaIndice(m_indices[0].Indices(), auxbens::Texto(dialogo.sEmpresa), dialogo.hUsuario, dialogo.nSecao, m_propriedades, bruta);
 }
 
 std::int64_t CCMAContaBemME::ValorUfir(WORD dia)
@@ -136,7 +148,7 @@ std::int64_t CCMAContaBemME::ValorUfir(WORD dia)
     const std::uint64_t chave = (std::uint64_t{m_propriedades.ForcaIndice} << 16) | dia;
     if (const auto achado = m_valoresIndice.find(chave); achado != m_valoresIndice.end())
         return achado->second;
-    const std::int64_t valor = razao::ValorIndice(m_pUfir.Get(), dia, m_propriedades.ForcaIndice, UFIR_PADRAO);
+    const std::int64_t valor = razao::ValorIndice(m_indices[0].Indices(), dia, m_propriedades.ForcaIndice, UFIR_PADRAO);
     m_valoresIndice.emplace(chave, valor);
     return valor;
 }
@@ -157,7 +169,7 @@ std::int64_t CCMAContaBemME::LeValorMoeda(std::size_t slot, WORD dia)
 {
     CY valor{};
     valor.int64 = INDICE_PADRAO;
-    IIndicesMoeda* indices = slot >= 1 && slot <= MOEDAS ? m_pMoedas[slot - 1].Get() : nullptr;
+    IIndicesMoeda* indices = slot >= 1 && slot <= MOEDAS ? m_indices[slot].Indices() : nullptr;
     if (!indices)
         return valor.int64;
     WORD primeiro = 0;
@@ -472,10 +484,10 @@ std::int32_t CCMAContaBemME::Imprime()
             return 0;
         const qk::Bstr nome(std::string_view(auxbens::Texto(reinterpret_cast<const char*>(nomes[i]), sizeof m_parametros.moeda1)));
         DWORD encontrado = 0;
-        hrUltimo = m_pMoedas[i]->ExisteIndice(nome, &encontrado);
+        hrUltimo = m_indices[i + 1].Indices()->ExisteIndice(nome, &encontrado);
         if (encontrado == 0)
             return 0;
-        hrUltimo = m_pMoedas[i]->SelecionaIndice(nome);
+        hrUltimo = m_indices[i + 1].Indices()->SelecionaIndice(nome);
     }
 
     // 4. The account positions are the data layer's selection.

@@ -11,6 +11,7 @@
 // proportional value N := value N × P ÷ 100.
 #pragma once
 
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/print/FilaNiveis.h"
 #include "ZTCPGeradorS/print/Impressao.h"
@@ -159,9 +160,8 @@ private:
     WORD m_localGrupo = 0;
     ChaveBem m_extensao{};
 
-    // The six currency index servers: the conversion index and slots 1 to 5.
-    qk::com::ComPtr<IIndicesMoeda> m_pUfir;
-    std::array<qk::com::ComPtr<IIndicesMoeda>, MOEDAS> m_pMoedas;
+    // The six currency index servers, one set each: the conversion index (0) and slots 1 to 5.
+    std::array<CConjuntoServidores, MOEDAS + 1> m_indices;
 
     // The run's repeated reads, each key read once (LeiturasGuardadas): asset-chart accounts,
     // accounting and managerial accounts, plants, locations, histories, branches, requesters

@@ -5,7 +5,6 @@
 #include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "framework/DiaMesAno.h"
 #include "framework/TextoRelatorio.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
 
@@ -105,102 +104,128 @@ GruposRequisitados MarcaGrupos(const DEF_CONTEXTO_RELATORIO& contexto)
 
 // ---- Servers -------------------------------------------------------------------------------
 
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// The inventory file and asset servers, the species client's connect (Chamada 0: not
+// connected ends the run), the other creations, the company/branch component's check (1: a
+// failed creation ends the process), the report's own step (2: false ends the run), the opens
+// with their results kept, the species client's start (3), the inventory file's open (4), the
+// branch records (5) and the reading starts. The creations keep no result.
+constexpr sv::Passo kAberturaInventario[] = {
+    sv::Cria(Servidor::ArquivoInventario),
+    sv::Cria(Servidor::Bens),
+    sv::Chamada(0).Para(),
+    sv::Cria(Servidor::ValoresCalculados),
+    sv::Cria(Servidor::Plantas),
+    sv::Cria(Servidor::Locais),
+    sv::Cria(Servidor::PlanoPatrimonial),
+    sv::Cria(Servidor::PlanoContabil),
+    sv::Cria(Servidor::PlanoGerencial),
+    sv::Cria(Servidor::Filial).Segue(),
+    sv::Chamada(1),
+    sv::Cria(Servidor::Historicos),
+    sv::Cria(Servidor::Requerentes),
+    sv::Chamada(2).Para(),
+    sv::Abre(Servidor::Bens).Guarda(),
+    sv::Chamada(3),
+    sv::Abre(Servidor::ValoresCalculados, sv::kValoresSemSecao).Guarda(),
+    sv::Abre(Servidor::PlanoContabil).Guarda(),
+    sv::Abre(Servidor::PlanoGerencial).Guarda(),
+    sv::Abre(Servidor::Plantas).Guarda(),
+    sv::Abre(Servidor::Locais).Guarda(),
+    sv::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Abre(Servidor::Filial).Guarda(),
+    sv::Abre(Servidor::Historicos).Guarda(),
+    sv::Abre(Servidor::ArquivoInventario).Guarda(),
+    sv::Abre(Servidor::Requerentes).Guarda(),
+    sv::Chamada(4),
+    sv::AbreLeitura(Servidor::Historicos).Guarda(),
+    sv::Chamada(5),
+    sv::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    sv::AbreLeitura(Servidor::Plantas).Guarda(),
+    sv::AbreLeitura(Servidor::Locais).Guarda(),
+};
+// The reports' seven steps; the species client lets go where Chamada 0 stands.
+constexpr sv::Passo kLiberacaoInventario[] = {
+    sv::LimpaFiltro(Servidor::Bens).Guarda(),
+    sv::Libera(Servidor::ArquivoInventario),
+    sv::Fecha(Servidor::Historicos).Guarda(),
+    sv::Libera(Servidor::Historicos),
+    sv::Libera(Servidor::PlanoGerencial),
+    sv::Libera(Servidor::Filial),
+    sv::Libera(Servidor::Requerentes),
+    sv::Fecha(Servidor::Bens).Guarda(),
+    sv::Libera(Servidor::Bens),
+    sv::Chamada(0),
+    sv::Libera(Servidor::ValoresCalculados),
+    sv::FechaLeitura(Servidor::Locais).Guarda(),
+    sv::Libera(Servidor::Locais),
+    sv::FechaLeitura(Servidor::Plantas).Guarda(),
+    sv::Libera(Servidor::Plantas),
+    sv::Libera(Servidor::PlanoContabil),
+    sv::FechaLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Libera(Servidor::PlanoPatrimonial),
+};
+
+}   // namespace
+
 bool ServidoresInventario::Abre(const DEF_PARAMETROS_DIALOGO& parametros, const DCP_REL_PARAMETROS& filtro,
                                 const char* fonte, const std::function<bool()>& depoisDasCriacoes)
 {
-    using qk::com::CreateServer;
-    if (FAILED(CreateServer(CLSID_ArquivoInventario, inventario)) || FAILED(CreateServer(CLSID_Bens, bens)))
-        return false;
-    especie.Conecta(TRUE);
-    especie.VerificaErro(fonte, kLinhaConecta);
-    if (!especie.Conectado())
-        return false;
-    if (FAILED(CreateServer(CLSID_ValoresCalculados, valores)) || FAILED(CreateServer(CLSID_Plantas, plantas)) ||
-        FAILED(CreateServer(CLSID_Locais, locais)) ||
-        FAILED(CreateServer(CLSID_PlanoPatrimonial, planoPatrimonial)) ||
-        FAILED(CreateServer(CLSID_PlanoQK, planoContabil)) || FAILED(CreateServer(CLSID_PlanoQK, planoGerencial)))
-        return false;
-    // As in every report that creates the company/branch component itself.
-    if (FAILED(CreateServer(CLSID_QKCN_Filial, filial)))
-        qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
-    if (FAILED(CreateServer(CLSID_Historicos, historicos)) || FAILED(CreateServer(CLSID_Requerentes, requerentes)))
-        return false;
-    if (depoisDasCriacoes && !depoisDasCriacoes())
-        return false;
-
-    const std::string empresa = Texto(parametros.sEmpresa, sizeof parametros.sEmpresa);
-    const qk::Bstr bstrEmpresa{std::string_view(empresa)};
-    const WORD usuario = parametros.hUsuario;
-    const LONG secao = parametros.nSecao;
-    hrUltimo = bens->Abre(bstrEmpresa, usuario, secao);
-    especie.Inicializa(empresa.c_str(), usuario, secao);
-    especie.VerificaErro(fonte, kLinhaInicializa);
-    hrUltimo = valores->Abre(bstrEmpresa, usuario, 0, 1);
-    hrUltimo = planoContabil->Abre(BlocoPlano(empresa, usuario, secao, 'C'));
-    hrUltimo = planoGerencial->Abre(BlocoPlano(empresa, usuario, secao, 'G'));
-    hrUltimo = plantas->Abre(bstrEmpresa, usuario, secao);
-    hrUltimo = locais->Abre(bstrEmpresa, usuario, secao);
-    hrUltimo = planoPatrimonial->Abre(bstrEmpresa, usuario, secao);
-    hrUltimo = filial->Abre(bstrEmpresa, usuario, secao);
-    hrUltimo = historicos->Abre(bstrEmpresa, usuario, secao);
-    hrUltimo = inventario->Abre(bstrEmpresa);
-    hrUltimo = requerentes->Abre(BlocoRequerente(empresa, usuario, secao));
-    // The file's name is at most 15 bytes of the request; it goes on terminated.
-    WORD reservado = 0;
-    DWORD registros = 0;
-    const std::string arquivo = Texto(filtro.ArqInventario, sizeof filtro.ArqInventario, sizeof filtro.ArqInventario - 1);
-    hrUltimo = inventario->AbreArquivo(&reservado, &registros, qk::Bstr(std::string_view(arquivo)));
-    hrUltimo = historicos->AbreLeitura();
-    CarregaFiliais();
-    hrUltimo = planoPatrimonial->AbreLeitura();
-    hrUltimo = plantas->AbreLeitura();
-    hrUltimo = locais->AbreLeitura();
-    return true;
+    const sv::Abertura abertura = sv::AberturaDe(parametros);
+    return Executa(kAberturaInventario, abertura,
+                   {[&] {
+                        especie.Conecta(TRUE);
+                        especie.VerificaErro(fonte, kLinhaConecta);
+                        return especie.Conectado() ? S_OK : E_FAIL;
+                    },
+                    [this] {
+                        // As in every report that creates the company/branch component itself.
+                        if (!Filial())
+                            qk::platform::EndProcess(1, TEXTO_FALHA_INTERFACE_FILIAL);
+                        return S_OK;
+                    },
+                    [&] { return !depoisDasCriacoes || depoisDasCriacoes() ? S_OK : E_FAIL; },
+                    [&] {
+                        especie.Inicializa(abertura.empresa.c_str(), abertura.usuario, abertura.secao);
+                        especie.VerificaErro(fonte, kLinhaInicializa);
+                        return S_OK;
+                    },
+                    [&] {
+                        // The file's name is at most 15 bytes of the request; it goes on terminated.
+                        WORD reservado = 0;
+                        DWORD registros = 0;
+                        const std::string arquivo =
+                            Texto(filtro.ArqInventario, sizeof filtro.ArqInventario, sizeof filtro.ArqInventario - 1);
+                        hrUltimo = ArquivoInventario()->AbreArquivo(&reservado, &registros,
+                                                                     qk::Bstr(std::string_view(arquivo)));
+                        return S_OK;
+                    },
+                    [this] {
+                        CarregaFiliais();
+                        return S_OK;
+                    }});
 }
 
 void ServidoresInventario::CarregaFiliais()
 {
     filiais.clear();
     WORD quantidade = 0;
-    hrUltimo = filial->QuantidadeFiliais(&quantidade);
+    hrUltimo = Filial()->QuantidadeFiliais(&quantidade);
     filiais.resize(quantidade);
     if (quantidade != 0)
-        hrUltimo = filial->LeFiliais(quantidade, filiais.data());
+        hrUltimo = Filial()->LeFiliais(quantidade, filiais.data());
 }
 
 void ServidoresInventario::Libera()
 {
-    if (bens) {
-        const RegFiltroBens zeros{};
-        hrUltimo = bens->DefineFiltro(&zeros);
-    }
-    inventario.Release();
-    if (historicos) {
-        hrUltimo = historicos->Fecha();
-        historicos.Release();
-    }
-    planoGerencial.Release();
-    filial.Release();
-    requerentes.Release();
-    if (bens) {
-        hrUltimo = bens->Fecha();
-        bens.Release();
-    }
-    especie.Desconecta();
-    valores.Release();
-    if (locais) {
-        hrUltimo = locais->FechaLeitura();
-        locais.Release();
-    }
-    if (plantas) {
-        hrUltimo = plantas->FechaLeitura();
-        plantas.Release();
-    }
-    planoContabil.Release();
-    if (planoPatrimonial) {
-        hrUltimo = planoPatrimonial->FechaLeitura();
-        planoPatrimonial.Release();
-    }
+    Executa(kLiberacaoInventario, {}, {[this] {
+                especie.Desconecta();
+                return S_OK;
+            }});
     filiais.clear();
 }
 
@@ -243,7 +268,7 @@ HRESULT CLinhaInventario::LeValores(DWORD idBem, RegValoresCalculados& valores) 
 {
     const DWORD id = idBem;
     const WORD mes = parametros_.DT_CALCULO;
-    return s_.valores->LeValores(&id, &mes, &valores, 4);
+    return s_.Valores()->LeValores(&id, &mes, &valores, 4);
 }
 
 void CLinhaInventario::MesesDoBem(const RegBem& registro) const
@@ -306,7 +331,7 @@ HRESULT CLinhaInventario::Historico(const RegBem& registro, bool ler)
     if (!ler)
         return S_OK;
     RegHistorico historico{};
-    const HRESULT hr = s_.historicos->LeHistorico(registro.Historico, &historico);
+    const HRESULT hr = s_.Historicos()->LeHistorico(registro.Historico, &historico);
     hrUltimo = hr;
     const std::string modelo = Texto(historico.Texto, sizeof historico.Texto);
     const std::string linhas = Texto(registro.Complemento, sizeof registro.Complemento, kComplementoHistorico);
@@ -324,7 +349,7 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
 
     // The status record.
     RegInventario coletado{};
-    hrUltimo = s_.inventario->LeRegistro(idRegistro, &coletado);
+    hrUltimo = s_.ArquivoInventario()->LeRegistro(idRegistro, &coletado);
     RegSituacao40 situacao{};
     Copia(situacao.Situacao, TextoSituacao(coletado.Situacao));
     Copia(situacao.Texto, Texto(coletado.Texto, sizeof coletado.Texto, kTextoColetado));
@@ -332,7 +357,7 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
 
     // The registered asset; one written off (a date at +106) prints no line.
     bem = {};
-    hrUltimo = s_.bens->LeBem(coletado.IdBem, &bem);
+    hrUltimo = s_.Bens()->LeBem(coletado.IdBem, &bem);
     if (bem.DataBaixa != 0)
         return false;
 
@@ -342,12 +367,12 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
         if (porPlantaLocal_) {
             relacionado = {};
             valoresRelacionado = {};
-            hrUltimo = s_.bens->LeBem(bem.IdPrincipal, &relacionado);
+            hrUltimo = s_.Bens()->LeBem(bem.IdPrincipal, &relacionado);
             hrUltimo = LeValores(bem.IdPrincipal, valoresRelacionado);
             texto1004 = Texto(relacionado.CodBem, sizeof relacionado.CodBem);
         } else {
             ChaveBem chave{};
-            hrUltimo = s_.bens->LeChave(bem.IdPrincipal, &chave);
+            hrUltimo = s_.Bens()->LeChave(bem.IdPrincipal, &chave);
             texto1004 = Texto(chave.CodBem, sizeof chave.CodBem);
         }
     }
@@ -362,7 +387,7 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
 
     // The current account and the natures.
     RegContaPatrimonial contaPatrimonial{};
-    hrUltimo = s_.planoPatrimonial->LeConta(bem.ContaPatrimonial, &contaPatrimonial);
+    hrUltimo = s_.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &contaPatrimonial);
     const unsigned naturezaConta = Natureza(contaPatrimonial.Atributos);
     if (!porPlantaLocal_)
         memorias.SetAtributosConta(&contaPatrimonial);
@@ -385,42 +410,42 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
     // The accounts of the transfer variables: the current one and the inclusion's.
     RegTextos494 textos{};
     contaPatrimonial = {};
-    hrUltimo = s_.planoPatrimonial->LeConta(bem.ContaPatrimonial, &contaPatrimonial);
+    hrUltimo = s_.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &contaPatrimonial);
     if (!porPlantaLocal_)
         memorias.SetAtributosConta(&contaPatrimonial);
     RegContaPlano destino{};
-    hrUltimo = s_.planoContabil->LeConta(contaPatrimonial.IdContaContabil, &destino);
+    hrUltimo = s_.PlanoContabil()->LeConta(contaPatrimonial.IdContaContabil, &destino);
     memorias.SetContaDestino(&destino);
     RegContaPatrimonial inclusao{};
-    hrUltimo = s_.planoPatrimonial->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
+    hrUltimo = s_.PlanoPatrimonial()->LeConta(bem.ContaPatrimonialInclusao, &inclusao);
     RegContaPlano origem{};
-    hrUltimo = s_.planoContabil->LeConta(inclusao.IdContaContabil, &origem);
+    hrUltimo = s_.PlanoContabil()->LeConta(inclusao.IdContaContabil, &origem);
     memorias.SetContaOrigem(&origem);
     RegContaPlano gerencialDestino{};
-    hrUltimo = s_.planoGerencial->LeConta(bem.ContaGerencial, &gerencialDestino);
+    hrUltimo = s_.PlanoGerencial()->LeConta(bem.ContaGerencial, &gerencialDestino);
     memorias.SetGerencialDestino(&gerencialDestino);
     RegContaPlano gerencialOrigem{};
-    hrUltimo = s_.planoGerencial->LeConta(bem.ContaGerencialInclusao, &gerencialOrigem);
+    hrUltimo = s_.PlanoGerencial()->LeConta(bem.ContaGerencialInclusao, &gerencialOrigem);
     memorias.SetGerencialOrigem(&gerencialOrigem);
 
     if (grupos_.planta)
-        hrUltimo = s_.plantas->LePlanta(bem.Planta, &planta);
+        hrUltimo = s_.Plantas()->LePlanta(bem.Planta, &planta);
     if (grupos_.local)
-        hrUltimo = s_.locais->LeLocal(bem.Local, &local);
+        hrUltimo = s_.Locais()->LeLocal(bem.Local, &local);
 
     // The accounting account and the attributes of a line are its current account's.
     if (contaEmCache_ == 0 || contaEmCache_ != bem.ContaPatrimonial) {
         contaAtual_ = {};
-        hrUltimo = s_.planoPatrimonial->LeConta(bem.ContaPatrimonial, &contaAtual_);
+        hrUltimo = s_.PlanoPatrimonial()->LeConta(bem.ContaPatrimonial, &contaAtual_);
         if (!porPlantaLocal_)
             memorias.SetAtributosConta(&contaAtual_);
         contaEmCache_ = bem.ContaPatrimonial;
         naturezaEmCache_ = Natureza(contaAtual_.Atributos);
-        hrUltimo = s_.planoContabil->LeConta(contaAtual_.IdContaContabil, &conta);
+        hrUltimo = s_.PlanoContabil()->LeConta(contaAtual_.IdContaContabil, &conta);
     }
 
     if (grupos_.gerencial)
-        hrUltimo = s_.planoGerencial->LeConta(bem.ContaGerencial, &gerencial);
+        hrUltimo = s_.PlanoGerencial()->LeConta(bem.ContaGerencial, &gerencial);
 
     if (grupos_.textos) {
         TextosComuns(textos, bem, naturezaBem);
@@ -452,7 +477,7 @@ bool CLinhaInventario::Imprime(CImpressao& impressao, DWORD idRegistro, bool& ca
     if (grupos_.local) {
         memorias.SetLocal(&local);
         RegRequerente requerente{};
-        hrUltimo = s_.requerentes->LeRequerente(local.IdRequerente, &requerente);
+        hrUltimo = s_.Requerentes()->LeRequerente(local.IdRequerente, &requerente);
         memorias.SetRequerente(&requerente);
     }
     memorias.SetConta(&conta);

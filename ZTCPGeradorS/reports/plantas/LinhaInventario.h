@@ -22,7 +22,7 @@
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/QKCFRT.h"
-#include "platform/com/ComPtr.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "idl/suite/IArquivoInventario.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
@@ -114,20 +114,10 @@ inline unsigned Natureza(DWORD atributos)
     return atributos >> 30;
 }
 
-// The servers of an inventory report and the company's branch records.
-struct ServidoresInventario {
-    qk::com::ComPtr<IArquivoInventario> inventario;
-    qk::com::ComPtr<IPlantas> plantas;
-    qk::com::ComPtr<ILocais> locais;
-    qk::com::ComPtr<IPlanoQK> planoContabil;     // opened with 'C'
-    qk::com::ComPtr<IPlanoQK> planoGerencial;    // opened with 'G'
-    qk::com::ComPtr<IPlanoPatrimonial> planoPatrimonial;
-    qk::com::ComPtr<IBens> bens;
+// The servers of an inventory report, held by the server set, the species client and the
+// company's branch records.
+struct ServidoresInventario : CConjuntoServidores {
     CDCOMEspecie especie;
-    qk::com::ComPtr<IValoresCalculados> valores;
-    qk::com::ComPtr<IQKCN_Filial> filial;
-    qk::com::ComPtr<IHistoricos> historicos;
-    qk::com::ComPtr<IRequerentes> requerentes;
     std::vector<RegFilial> filiais;
 
     // Creates the servers (the inventory file server first, then the eleven in their order),

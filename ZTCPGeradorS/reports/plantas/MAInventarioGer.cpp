@@ -53,7 +53,7 @@ void CMAInventarioGer::LiberaServidores()
 
 void CMAInventarioGer::CarregaContas()
 {
-    IPlanoQK& plano = *m_servidores.planoGerencial;
+    IPlanoQK& plano = *m_servidores.PlanoGerencial();
     DWORD quantidade = 0;
     hrUltimo = plano.QuantidadeLista(qk::Bstr("X"), 0, &quantidade);
     std::vector<ItemListaPlano> itens(std::min(quantidade, inventario::kMaximoIds));
@@ -112,27 +112,27 @@ std::int32_t CMAInventarioGer::Imprime()
         CarregaContas();
     else
         m_contas.assign(m_pRegistrosConta, m_pRegistrosConta + m_nRegistrosConta);
-    hrUltimo = m_servidores.bens->IniciaSelecao();
+    hrUltimo = m_servidores.Bens()->IniciaSelecao();
     std::stable_sort(m_contas.begin(), m_contas.end(),
                      [](const auto& a, const auto& b) { return ComparaClassificacao(a, b) < 0; });
 
     m_linha.Prepara();
-    hrUltimo = m_servidores.inventario->DefineFiltro(m_parametros.uFiltro);
+    hrUltimo = m_servidores.ArquivoInventario()->DefineFiltro(m_parametros.uFiltro);
 
     bool anteriorComCabecalho = false;   // the last account with records printed its header
     std::vector<DWORD> ids;
     for (const DCP_REL_REGISTRO_CONTA& entrada : m_contas) {
         ids.clear();
-        hrUltimo = m_servidores.inventario->Prepara();
+        hrUltimo = m_servidores.ArquivoInventario()->Prepara();
         DWORD quantidade = 0;
-        hrUltimo = m_servidores.inventario->Quantidade(ChaveDaConta(entrada).c_str(), &quantidade);
+        hrUltimo = m_servidores.ArquivoInventario()->Quantidade(ChaveDaConta(entrada).c_str(), &quantidade);
         if (quantidade == 0)
             continue;
         if (anteriorComCabecalho && m_flagsA[0] == 0)
             impressao.NovaPagina(false, 0);
         bool cabecalhoImpresso = false;
         ids.resize(std::min(quantidade, inventario::kMaximoIds));
-        hrUltimo = m_servidores.inventario->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = m_servidores.ArquivoInventario()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
         m_linha.NovoGrupo();
         for (DWORD id : ids)
             m_linha.Imprime(impressao, id, cabecalhoImpresso, [&] { ImprimeCabecalho(entrada); });

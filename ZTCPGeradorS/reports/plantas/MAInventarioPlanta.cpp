@@ -80,22 +80,22 @@ bool CMAInventarioPlanta::AbreServidores()
 
 void CMAInventarioPlanta::CarregaPlantas()
 {
-    hrUltimo = m_servidores.plantas->AbreLeitura();
+    hrUltimo = m_servidores.Plantas()->AbreLeitura();
     DWORD quantidade = 0;
-    hrUltimo = m_servidores.plantas->Quantidade(&quantidade);
+    hrUltimo = m_servidores.Plantas()->Quantidade(&quantidade);
     m_grupos.assign(std::min(quantidade, inventario::kMaximoIds), ItemPlantaLocal{});
     if (!m_grupos.empty())
-        hrUltimo = m_servidores.plantas->LePlantas(static_cast<DWORD>(m_grupos.size()), m_grupos.data());
+        hrUltimo = m_servidores.Plantas()->LePlantas(static_cast<DWORD>(m_grupos.size()), m_grupos.data());
 }
 
 void CMAInventarioPlanta::CarregaLocais()
 {
-    hrUltimo = m_servidores.locais->AbreLeitura();
+    hrUltimo = m_servidores.Locais()->AbreLeitura();
     DWORD quantidade = 0;
-    hrUltimo = m_servidores.locais->Quantidade(&quantidade);
+    hrUltimo = m_servidores.Locais()->Quantidade(&quantidade);
     m_grupos.assign(std::min(quantidade, inventario::kMaximoIds), ItemPlantaLocal{});
     if (!m_grupos.empty())
-        hrUltimo = m_servidores.locais->LeLocais(static_cast<DWORD>(m_grupos.size()), m_grupos.data());
+        hrUltimo = m_servidores.Locais()->LeLocais(static_cast<DWORD>(m_grupos.size()), m_grupos.data());
 }
 
 void CMAInventarioPlanta::LiberaServidores()
@@ -116,7 +116,7 @@ void CMAInventarioPlanta::ImprimeCabecalho(const ItemPlantaLocal& grupo)
         registro.IdRequerente = grupo.IdRequerente;
         memorias.SetLocal(&registro);
         RegRequerente requerente{};
-        hrUltimo = m_servidores.requerentes->LeRequerente(registro.IdRequerente, &requerente);
+        hrUltimo = m_servidores.Requerentes()->LeRequerente(registro.IdRequerente, &requerente);
         memorias.SetRequerente(&requerente);
     } else {
         memorias.SetPlanta(&registro);
@@ -129,10 +129,10 @@ void CMAInventarioPlanta::LocalSecundario(const RegBem& secundario)
     if (!m_linha.Grupos().local)
         return;
     CMemorias& memorias = *m_contexto.pMemorias;
-    hrUltimo = m_servidores.locais->LeLocal(secundario.Local, &m_linha.local);
+    hrUltimo = m_servidores.Locais()->LeLocal(secundario.Local, &m_linha.local);
     memorias.SetLocal(&m_linha.local);
     RegRequerente requerente{};
-    hrUltimo = m_servidores.requerentes->LeRequerente(m_linha.local.IdRequerente, &requerente);
+    hrUltimo = m_servidores.Requerentes()->LeRequerente(m_linha.local.IdRequerente, &requerente);
     memorias.SetRequerente(&requerente);
 }
 
@@ -143,7 +143,7 @@ std::int32_t CMAInventarioPlanta::PreencheBem(RegBem bem, RegValoresCalculados v
     m_linha.MesesDoBem(bem);
 
     // An id of 0 is no account: its record stays blank, which is no failure.
-    const auto le = [](auto& servidor, DWORD id, auto& registro) -> HRESULT {
+    const auto le = [](auto* servidor, DWORD id, auto& registro) -> HRESULT {
         registro = {};
         if (id == 0)
             return S_OK;
@@ -153,27 +153,27 @@ std::int32_t CMAInventarioPlanta::PreencheBem(RegBem bem, RegValoresCalculados v
 
     RegContaPatrimonial contaAtual{};
     RegContaPlano destino{};
-    if (le(s.planoPatrimonial, bem.ContaPatrimonial, contaAtual) != S_OK)
+    if (le(s.PlanoPatrimonial(), bem.ContaPatrimonial, contaAtual) != S_OK)
         return ERRO_CONTA;
     const unsigned naturezaConta = inventario::Natureza(contaAtual.Atributos);
-    if (le(s.planoContabil, contaAtual.IdContaContabil, destino) != S_OK)
+    if (le(s.PlanoContabil(), contaAtual.IdContaContabil, destino) != S_OK)
         return ERRO_CONTA_CONTABIL;
     memorias.SetContaDestino(&destino);
 
     RegContaPatrimonial inclusao{};
     RegContaPlano origem{};
-    if (le(s.planoPatrimonial, bem.ContaPatrimonialInclusao, inclusao) != S_OK)
+    if (le(s.PlanoPatrimonial(), bem.ContaPatrimonialInclusao, inclusao) != S_OK)
         return ERRO_CONTA_INCLUSAO;
-    if (le(s.planoContabil, inclusao.IdContaContabil, origem) != S_OK)
+    if (le(s.PlanoContabil(), inclusao.IdContaContabil, origem) != S_OK)
         return ERRO_CONTABIL_INCLUSAO;
     memorias.SetContaOrigem(&origem);
 
     RegContaPlano gerencialDestino{};
     RegContaPlano gerencialOrigem{};
-    if (le(s.planoGerencial, bem.ContaGerencial, gerencialDestino) != S_OK)
+    if (le(s.PlanoGerencial(), bem.ContaGerencial, gerencialDestino) != S_OK)
         return ERRO_GERENCIAL;
     memorias.SetGerencialDestino(&gerencialDestino);
-    if (le(s.planoGerencial, bem.ContaGerencialInclusao, gerencialOrigem) != S_OK)
+    if (le(s.PlanoGerencial(), bem.ContaGerencialInclusao, gerencialOrigem) != S_OK)
         return ERRO_GERENCIAL_INCLUSAO;
     memorias.SetGerencialOrigem(&gerencialOrigem);
 
@@ -198,11 +198,11 @@ std::int32_t CMAInventarioPlanta::PreencheBem(RegBem bem, RegValoresCalculados v
     if (m_linha.Historico(bem, bem.Historico != 0) != S_OK)
         return ERRO_HISTORICO;
 
-    if (le(s.planoPatrimonial, bem.ContaPatrimonial, contaAtual) != S_OK)
+    if (le(s.PlanoPatrimonial(), bem.ContaPatrimonial, contaAtual) != S_OK)
         return ERRO_CONTA_NOVAMENTE;
-    if (le(s.planoContabil, contaAtual.IdContaContabil, m_linha.conta) != S_OK)
+    if (le(s.PlanoContabil(), contaAtual.IdContaContabil, m_linha.conta) != S_OK)
         return ERRO_CONTABIL_NOVAMENTE;
-    if (le(s.planoGerencial, bem.ContaGerencial, m_linha.gerencial) != S_OK)
+    if (le(s.PlanoGerencial(), bem.ContaGerencial, m_linha.gerencial) != S_OK)
         return ERRO_GERENCIAL_NOVAMENTE;
 
     memorias.SetConta(&m_linha.conta);
@@ -224,19 +224,19 @@ bool CMAInventarioPlanta::ImprimeAgregados()
         impressao.ImprimeFaixa(inventario::kFaixaAgregado, true, false, false, 0);
     } else if (m_parametros.cInvent_Tipo_Agregado == kAgregadosDoBem) {
         DWORD quantidade = 0;
-        if ((hrUltimo = m_servidores.bens->QuantidadeAgregados(bem.IdBem, &quantidade)) != S_OK)
+        if ((hrUltimo = m_servidores.Bens()->QuantidadeAgregados(bem.IdBem, &quantidade)) != S_OK)
             return false;
         if (quantidade == 0)
             return true;
         std::vector<ItemAgregado> itens(std::min(quantidade, inventario::kMaximoIds));
-        if ((hrUltimo = m_servidores.bens->LeAgregados(static_cast<DWORD>(itens.size()), itens.data())) != S_OK)
+        if ((hrUltimo = m_servidores.Bens()->LeAgregados(static_cast<DWORD>(itens.size()), itens.data())) != S_OK)
             return false;
         for (const ItemAgregado& item : itens) {
             RegValoresCalculados valores{};
             RegBem agregado{};
             if ((hrUltimo = m_linha.LeValores(item.IdBem, valores)) !=
                     S_OK ||
-                (hrUltimo = m_servidores.bens->LeBem(item.IdBem, &agregado)) != S_OK)
+                (hrUltimo = m_servidores.Bens()->LeBem(item.IdBem, &agregado)) != S_OK)
                 return false;
             if (const std::int32_t erro = PreencheBem(agregado, valores); erro != 0) {
                 hrUltimo = erro;
@@ -255,18 +255,18 @@ bool CMAInventarioPlanta::ImprimeAdicoes()
     if ((bem.Tipo >> 8) != 0)
         return true;
     DWORD quantidade = 0;
-    if ((hrUltimo = m_servidores.bens->QuantidadeAdicoes(bem.IdBem, &quantidade)) != S_OK)
+    if ((hrUltimo = m_servidores.Bens()->QuantidadeAdicoes(bem.IdBem, &quantidade)) != S_OK)
         return false;
     if (quantidade == 0)
         return true;
     std::vector<DWORD> ids(std::min(quantidade, inventario::kMaximoIds) + 1, 0);
-    if ((hrUltimo = m_servidores.bens->LeIdsAdicoes(static_cast<DWORD>(ids.size() - 1), ids.data())) != S_OK)
+    if ((hrUltimo = m_servidores.Bens()->LeIdsAdicoes(static_cast<DWORD>(ids.size() - 1), ids.data())) != S_OK)
         return false;
     ids.pop_back();
     for (DWORD id : ids) {
         RegBem adicao{};
         RegValoresCalculados valores{};
-        if ((hrUltimo = m_servidores.bens->LeBem(id, &adicao)) != S_OK)
+        if ((hrUltimo = m_servidores.Bens()->LeBem(id, &adicao)) != S_OK)
             return false;
         // An addition at another location is no part of this one.
         if (adicao.Local != bem.Local)
@@ -316,12 +316,12 @@ std::int32_t CMAInventarioPlanta::Imprime()
             grupo.Id = entrada.PosicaoCP;
         }
     }
-    hrUltimo = m_servidores.bens->IniciaSelecao();
+    hrUltimo = m_servidores.Bens()->IniciaSelecao();
     std::stable_sort(m_grupos.begin(), m_grupos.end(),
                      [](const auto& a, const auto& b) { return ComparaPlantaLocal(a, b) < 0; });
 
     m_linha.Prepara();
-    hrUltimo = m_servidores.inventario->DefineFiltro(m_parametros.uFiltro);
+    hrUltimo = m_servidores.ArquivoInventario()->DefineFiltro(m_parametros.uFiltro);
 
     const auto falha = [&] {
         // The pages already written stay; the page in progress is not written. The failing
@@ -338,16 +338,16 @@ std::int32_t CMAInventarioPlanta::Imprime()
     std::vector<DWORD> ids;
     for (const ItemPlantaLocal& grupo : m_grupos) {
         ids.clear();
-        hrUltimo = m_servidores.inventario->Prepara();
+        hrUltimo = m_servidores.ArquivoInventario()->Prepara();
         DWORD quantidade = 0;
-        hrUltimo = m_servidores.inventario->Quantidade(ChaveDoGrupo(TipoChave(), grupo).c_str(), &quantidade);
+        hrUltimo = m_servidores.ArquivoInventario()->Quantidade(ChaveDoGrupo(TipoChave(), grupo).c_str(), &quantidade);
         if (quantidade == 0)
             continue;
         if (anteriorComCabecalho && m_flagsA[0] == 0)
             impressao.NovaPagina(false, 0);
         bool cabecalhoImpresso = false;
         ids.resize(std::min(quantidade, inventario::kMaximoIds));
-        hrUltimo = m_servidores.inventario->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+        hrUltimo = m_servidores.ArquivoInventario()->LeIds(static_cast<DWORD>(ids.size()), ids.data());
         m_linha.NovoGrupo();
         for (DWORD id : ids) {
             if (!m_linha.Imprime(impressao, id, cabecalhoImpresso, [&] { ImprimeCabecalho(grupo); }))

@@ -8,7 +8,6 @@
 #include "framework/DiaMesAno.h"
 #include "framework/MoedaCircular.h"
 #include "framework/TextoRelatorio.h"
-#include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>
@@ -60,12 +59,25 @@ constexpr const char* kRotulosMovimentoMAPlantaBemNivel[] = {
 
 }   // namespace
 
+namespace {
+
+// The properties server: created by the run (a failed creation ends it), released with the
+// report.
+constexpr servidores::Passo kCriacaoMAPlantaBemNivel[] = {
+    servidores::Cria(servidores::Servidor::Propriedades),
+};
+constexpr servidores::Passo kLiberacaoMAPlantaBemNivel[] = {
+    servidores::Libera(servidores::Servidor::Propriedades),
+};
+
+}   // namespace
+
 CMAPlantaBemNivel::CMAPlantaBemNivel() = default;
 
 CMAPlantaBemNivel::~CMAPlantaBemNivel()
 {
     m_pCargaBens.reset();
-    m_pServidor.Release();
+    m_servidores.Executa(kLiberacaoMAPlantaBemNivel);
     m_interfaces.Finaliza();
 }
 
@@ -93,8 +105,7 @@ int CMAPlantaBemNivel::ComparaDependente(const DependenteBem& a, const Dependent
 
 IServidorPropriedades* CMAPlantaBemNivel::Propriedades() const
 {
-    // The run creates it with that interface.
-    return static_cast<IServidorPropriedades*>(m_pServidor.Get());
+    return m_servidores.Propriedades();
 }
 
 std::string CMAPlantaBemNivel::Empresa() const
@@ -108,11 +119,7 @@ bool CMAPlantaBemNivel::Conecta()
 {
     if (!m_interfaces.Conecta(kConexoesMAPlantaBemNivel))
         return false;
-    qk::com::ComPtr<IServidorPropriedades> propriedades;
-    if (FAILED(qk::com::CreateServer(CLSID_ServidorPropriedades, propriedades)) || !propriedades)
-        return false;
-    m_pServidor = qk::com::ComPtr<IUnknown>(static_cast<IUnknown*>(propriedades.Get()));
-    return true;
+    return m_servidores.Executa(kCriacaoMAPlantaBemNivel);
 }
 
 std::int32_t CMAPlantaBemNivel::Imprime()

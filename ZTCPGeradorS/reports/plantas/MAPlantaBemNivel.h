@@ -17,6 +17,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/data/CargaBens.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/print/FilaNiveisPlanta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
@@ -26,7 +27,6 @@
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCadastro.h"
-#include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 
 #include <array>
@@ -130,7 +130,7 @@ private:
 
     // Working objects of the run; they go with the report.
     std::unique_ptr<CCargaBens> m_pCargaBens;            // shared asset loader
-    qk::com::ComPtr<IUnknown> m_pServidor;               // the properties server, created by the run
+    CConjuntoServidores m_servidores;                    // the properties server, created by the run
 
     // One of the six movement totals of an item: its flag, its label and its accumulator.
     struct Movimento {

@@ -174,7 +174,7 @@ void PreparaConversao(CCMAContaBemME& r)
     const char* nomes[] = {"DOLAR", "EURO", "DOLAR", "EURO", "DOLAR"};
     for (std::size_t slot = 1; slot <= CCMAContaBemME::MOEDAS; ++slot) {
         EXPECT_TRUE(r.CriaInterfaceMoeda(slot));
-        Estado(r).m_pMoedas[slot - 1]->SelecionaIndice(Bstr(nomes[slot - 1]));
+        Estado(r).m_indices[slot].Indices()->SelecionaIndice(Bstr(nomes[slot - 1]));
     }
 }
 
