@@ -41,6 +41,7 @@ public:
     // True when printed.
     bool Imprime();
 
+private:
     // Creates and opens every server; false when one cannot be created (those created so far
     // are released).
     bool ConectaServidores(const std::string& empresa, WORD usuario, LONG secao);
@@ -57,10 +58,6 @@ public:
     bool EspecieSelecionada(WORD codigo) const;
     bool BemSelecionado(DWORD id) const;
 
-    // The agregado lines printed by the last ImprimeAgregados.
-    std::size_t AgregadosImpressos() const { return m_agregadosImpressos; }
-
-private:
     // The groups of report variables that the layout uses (values: always).
     struct Grupos {
         bool conta = false;          // 300-349

@@ -52,6 +52,10 @@ public:
     // The simple asset listing; true when printed.
     bool ImprimeSimples();
 
+private:
+    // The tests' accessor of the run state.
+    friend class EstadoTesteBens;
+
     // Creates and opens the servers of the run and builds the branch list and table; false
     // at the first creation that fails (the servers created so far stay held until
     // Desconecta or the destructor).
@@ -86,12 +90,6 @@ public:
     // report error number (or the hook code where none is set) and the line; empty: nobody is.
     std::function<void(std::int32_t, const char*, std::int32_t)> observadorErros;
 
-    // The three index values of the last printed asset (month, start, end of the month).
-    CY IndiceMes() const { return m_indiceMes; }
-    CY IndiceInicial() const { return m_indiceInicial; }
-    CY IndiceFinal() const { return m_indiceFinal; }
-
-private:
     // The reads of the records the assets and their transactions name, once per id in the
     // run (LeiturasGuardadas::LeAcertos): a company's transactions name few accounts, plants,
     // locations and branches, each of them many times.

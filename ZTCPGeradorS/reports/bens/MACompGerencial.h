@@ -48,7 +48,16 @@ static_assert(offsetof(ItemTabelaConta, Classificacao) == 4);
 
 #pragma pack(pop)
 
-class CMACompGerencial : public EntradaComposicao {
+// The inputs of the managerial composition: the shared composition inputs and the request's
+// context, asset selection record and parameters. The dispatcher fills them after construction
+// and before the run.
+struct EntradaCompGerencial : EntradaComposicao {
+    DEF_CONTEXTO_RELATORIO m_contexto{};
+    std::array<std::uint8_t, 1436> m_registroBem{};   // asset selection record (RegBem layout)
+    DCP_REL_PARAMETROS m_parametros{};                 // as the client sent it
+};
+
+class CMACompGerencial : public EntradaCompGerencial {
 public:
     CMACompGerencial();
     virtual ~CMACompGerencial();
@@ -59,15 +68,10 @@ public:
     // cannot start, a server cannot be created or the loader fails.
     bool Imprime();
 
-    // Input fields besides the shared ones.
-    DEF_CONTEXTO_RELATORIO m_contexto{};
-    std::array<std::uint8_t, 1436> m_registroBem{};   // asset selection record (RegBem layout)
-    DCP_REL_PARAMETROS m_parametros{};                 // as the client sent it
-
+private:
     // The value-kind mask handed to the asset server and the loader.
     static std::array<std::uint64_t, 2> MascaraTipoValor(const DCP_REL_PARAMETROS& p);
 
-private:
     enum class Composicao { PorConta, PorGerencial };
 
     // The groups of report variables that the layout uses.

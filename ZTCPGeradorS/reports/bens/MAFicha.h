@@ -43,7 +43,21 @@ struct TotaisMesFicha {
     WORD dataBaixaTotal = 0;
 };
 
-class CMAFicha {
+// The inputs of the asset card: the dispatcher fills them after construction and before the
+// run.
+struct EntradaFicha {
+    DEF_CONTEXTO_RELATORIO m_contexto{};
+    FlagsLinhaA m_flagsA{};
+    std::array<std::uint8_t, 1436> m_registroBem{};   // asset selection record (RegBem layout)
+    DCP_REL_PARAMETROS m_parametros{};                 // as the client sent it
+    RegPesquisaBens m_pesquisa{};                      // PERIODOINI, PERIODOFIM: dcalde, dcalat as sent
+    const _RegPosicao* m_pPosicoesEspecies = nullptr;  // by pointer
+    std::uint32_t m_nPosicoesEspecies = 0;
+    const _RegPosicao* m_pPosicoesBens = nullptr;      // by pointer
+    std::uint32_t m_nPosicoesBens = 0;
+};
+
+class CMAFicha : public EntradaFicha {
 public:
     CMAFicha();
     virtual ~CMAFicha();
@@ -53,6 +67,11 @@ public:
     // True when printed.
     bool Imprime();
 
+    // The estimated end of the depreciation in months after the calculation month: the
+    // quotient (1071 - 1075) / 1087 raised to the next whole number when it has a fraction.
+    static std::int16_t MesesRestantes(std::int64_t depreciavel, std::int64_t depreciado, std::int64_t cota);
+
+private:
     // Creates and opens every server, reads the properties and selects the UFIR index; false
     // when a server cannot be created or the index the properties name does not exist.
     bool AbreServidores(const std::string& empresa, WORD usuario, LONG secao);
@@ -82,22 +101,6 @@ public:
     // failed (its number is then the report error number).
     HRESULT ImprimeTransacoes(const std::vector<DWORD>& ids);
 
-    // The estimated end of the depreciation in months after the calculation month: the
-    // quotient (1071 - 1075) / 1087 raised to the next whole number when it has a fraction.
-    static std::int16_t MesesRestantes(std::int64_t depreciavel, std::int64_t depreciado, std::int64_t cota);
-
-    // Input fields.
-    DEF_CONTEXTO_RELATORIO m_contexto{};
-    FlagsLinhaA m_flagsA{};
-    std::array<std::uint8_t, 1436> m_registroBem{};   // asset selection record (RegBem layout)
-    DCP_REL_PARAMETROS m_parametros{};                   // as the client sent it
-    RegPesquisaBens m_pesquisa{};   // PERIODOINI and PERIODOFIM hold dcalde and dcalat as sent
-    const _RegPosicao* m_pPosicoesEspecies = nullptr;  // by pointer
-    std::uint32_t m_nPosicoesEspecies = 0;
-    const _RegPosicao* m_pPosicoesBens = nullptr;  // by pointer
-    std::uint32_t m_nPosicoesBens = 0;
-
-private:
     // The groups of report variables that the layout uses.
     struct Grupos {
         bool conta = false;          // 300-349

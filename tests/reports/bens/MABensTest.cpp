@@ -2,6 +2,7 @@
 // order per asset and per branch pass, the run errors by fault injection, the per-asset error
 // texts, the listing and values records, the cached lookups, the special rates and the
 // transaction lines.
+#include "EstadoBens.h"
 #include "RequisicaoTeste.h"
 
 #include "ZTCPGeradorS/reports/bens/MABens.h"
@@ -47,7 +48,7 @@ public:
     std::optional<std::int32_t> Observa(const RelatorioDespachado& relatorio, std::string_view) override
     {
         if (auto* const* listagem = std::get_if<CMABens*>(&relatorio))
-            (*listagem)->observadorErros = [this](std::int32_t numero, const char* texto, std::int32_t) {
+            Estado(**listagem).observadorErros = [this](std::int32_t numero, const char* texto, std::int32_t) {
                 erros_.push_back({numero, texto});
             };
         return std::nullopt;
