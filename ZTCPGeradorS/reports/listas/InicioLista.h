@@ -5,22 +5,12 @@
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
-#include "platform/com/ComPtr.h"
-#include "platform/com/CreateServer.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace listas {
-
-// Creates a server, its result in hrUltimo; false when it failed or gave none.
-template <class Interface>
-bool Cria(const CLSID& clsid, qk::com::ComPtr<Interface>& destino)
-{
-    hrUltimo = qk::com::CreateServer(clsid, destino);
-    return hrUltimo >= 0 && destino != nullptr;
-}
 
 // Without the context's work areas nothing runs. Then `conecta(empresa, usuario, secao)`
 // creates and opens the servers, the output starts with two title bands (report error 1 when

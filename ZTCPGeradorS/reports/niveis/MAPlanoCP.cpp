@@ -5,12 +5,36 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
-#include "platform/com/CreateServer.h"
-#include "platform/win/Bstr.h"
+#include "ZTCPGeradorS/data/ConjuntoServidores.h"
 
 #include <algorithm>
 #include <exception>
 #include <vector>
+
+namespace {
+
+using servidores::Servidor;
+namespace sv = servidores;
+
+// The chart 'C', the asset chart and the accounting links, each creation's and open's result
+// in hrUltimo; a creation that fails ends the report.
+constexpr sv::Passo kAberturaPlanoCP[] = {
+    sv::Cria(Servidor::PlanoContabil).Guarda(),       sv::Cria(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Cria(Servidor::VinculosContabeis).Guarda(),   sv::Abre(Servidor::VinculosContabeis).Guarda(),
+    sv::AbreLeitura(Servidor::VinculosContabeis).Guarda(), sv::Abre(Servidor::PlanoContabil).Guarda(),
+    sv::Prepara(Servidor::PlanoContabil).Guarda(),    sv::Abre(Servidor::PlanoPatrimonial).Guarda(),
+    sv::AbreLeitura(Servidor::PlanoPatrimonial).Guarda(),
+};
+// Before the output ends: the asset chart's reading, then both charts go.
+constexpr sv::Passo kFimPlanoCP[] = {
+    sv::FechaLeitura(Servidor::PlanoPatrimonial).Guarda(),
+    sv::Libera(Servidor::PlanoPatrimonial),
+    sv::Libera(Servidor::PlanoContabil),
+};
+// After it: the links.
+constexpr sv::Passo kLiberacaoPlanoCP[] = {sv::Libera(Servidor::VinculosContabeis)};
+
+}   // namespace
 
 const char* TextoBasesPlanoCP(std::uint8_t bases)
 {
@@ -98,28 +122,12 @@ bool CMAPlanoCP::Imprime()
         return false;
     }
 
-    const auto cria = [](const CLSID& clsid, auto& destino) {
-        hrUltimo = qk::com::CreateServer(clsid, destino);
-        return hrUltimo >= 0 && destino != nullptr;
-    };
-    qk::com::ComPtr<IPlanoQK> plano;
-    qk::com::ComPtr<IPlanoPatrimonial> patrimonial;
-    qk::com::ComPtr<IVinculosContabeis> vinculos;
-    if (!cria(CLSID_PlanoQK, plano) || !cria(CLSID_PlanoPatrimonial, patrimonial) ||
-        !cria(CLSID_VinculosContabeis, vinculos))
+    CConjuntoServidores servidores;
+    if (!servidores.Executa(kAberturaPlanoCP, servidores::AberturaDe(m_contexto.rParametros)))
         return false;
-
-    const DEF_PARAMETROS_DIALOGO& parametros = m_contexto.rParametros;
-    const std::string empresa(parametros.sEmpresa, strnlen(parametros.sEmpresa, sizeof parametros.sEmpresa));
-    {
-        const qk::Bstr nome{std::string_view(empresa)};
-        hrUltimo = vinculos->Abre(nome, parametros.hUsuario, parametros.nSecao);
-        hrUltimo = vinculos->AbreLeitura();
-        hrUltimo = plano->Abre(contas::BlocoPlano(empresa, parametros.hUsuario, parametros.nSecao, 'C'));
-        hrUltimo = plano->Prepara(0, 0);
-        hrUltimo = patrimonial->Abre(nome, parametros.hUsuario, parametros.nSecao);
-        hrUltimo = patrimonial->AbreLeitura();
-    }
+    IPlanoQK* const plano = servidores.PlanoContabil();
+    IPlanoPatrimonial* const patrimonial = servidores.PlanoPatrimonial();
+    IVinculosContabeis* const vinculos = servidores.VinculosContabeis();
 
     // The request's accounts in the client's order; none (or a count without its array):
     // every account of the chart, in the server's order.
@@ -142,10 +150,8 @@ bool CMAPlanoCP::Imprime()
     for (const DWORD id : contas)
         ImprimeConta(impressao, *plano, *patrimonial, *vinculos, id);
 
-    hrUltimo = patrimonial->FechaLeitura();
-    patrimonial.Release();
-    plano.Release();
+    servidores.Executa(kFimPlanoCP);
     impressao.Finaliza();
-    vinculos.Release();
+    servidores.Executa(kLiberacaoPlanoCP);
     return true;
 }
