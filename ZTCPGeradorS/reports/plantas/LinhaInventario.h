@@ -19,6 +19,7 @@
 #include "idl/suite/RegistrosConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/base/ContextoRelatorio.h"
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/QKCFRT.h"
@@ -200,5 +201,24 @@ private:
     unsigned naturezaEmCache_ = 0;
     RegContaPatrimonial contaAtual_{};
 };
+
+// The start both inventory reports share: the output with its title bands (report error 1
+// when it cannot start), then the servers (`abre`; `libera` lets go of what it left held
+// when it fails). False when the report cannot go on.
+template <class Abre, class Libera>
+bool Inicia(DEF_CONTEXTO_RELATORIO& contexto, CImpressao& impressao, Abre&& abre, Libera&& libera)
+{
+    contexto.nFaixasTitulo = kFaixasTitulo;
+    impressao.SetContexto(contexto);
+    if (!impressao.Inicia(true)) {
+        nErroRelatorio = 1;
+        return false;
+    }
+    if (!abre()) {
+        libera();
+        return false;
+    }
+    return true;
+}
 
 }   // namespace inventario

@@ -95,16 +95,9 @@ void CMAInventarioGer::ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& entrada)
 
 std::int32_t CMAInventarioGer::Imprime()
 {
-    m_contexto.nFaixasTitulo = inventario::kFaixasTitulo;
-    impressao.SetContexto(m_contexto);
-    if (!impressao.Inicia(true)) {
-        nErroRelatorio = 1;
+    if (!inventario::Inicia(m_contexto, impressao, [this] { return AbreServidores(); },
+                            [this] { LiberaServidores(); }))
         return 0;
-    }
-    if (!AbreServidores()) {
-        LiberaServidores();
-        return 0;
-    }
 
     // The request's list is read, never changed: the run sorts its own copy.
     m_listaPropria = false;

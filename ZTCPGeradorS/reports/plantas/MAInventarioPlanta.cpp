@@ -285,16 +285,9 @@ bool CMAInventarioPlanta::ImprimeAdicoes()
 
 std::int32_t CMAInventarioPlanta::Imprime()
 {
-    m_contexto.nFaixasTitulo = inventario::kFaixasTitulo;
-    impressao.SetContexto(m_contexto);
-    if (!impressao.Inicia(true)) {
-        nErroRelatorio = 1;
+    if (!inventario::Inicia(m_contexto, impressao, [this] { return AbreServidores(); },
+                            [this] { LiberaServidores(); }))
         return 0;
-    }
-    if (!AbreServidores()) {
-        LiberaServidores();
-        return 0;
-    }
 
     m_listaPropria = false;
     if (m_nRegistrosConta == 0 || !m_pRegistrosConta) {
