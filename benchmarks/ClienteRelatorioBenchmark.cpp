@@ -8,6 +8,7 @@
 // closing table gives each ratio and its target.
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "benchmarks/Comparacao.h"
+#include "benchmarks/TempoEtapas.h"
 #include "platform/com/Com.h"
 #include "platform/win/Hooks.h"
 #include "suite/Servidores.h"
@@ -29,6 +30,21 @@
 #include <vector>
 
 namespace {
+
+// Where the company goes: a memory file system (/dev/shm) when there is one and TMPDIR names
+// no other place. The listing of a million species writes, reads back and deletes a 94 MB
+// report file on both paths measured; on a disk shared with other work that file's
+// write-back, the discard of its blocks at the deletion and the servers' fsyncs made the
+// in-process request's wall time several times its CPU time, by whatever else the disk was
+// doing.
+std::filesystem::path PastaTemporaria()
+{
+    std::error_code erro;
+    if (!std::getenv("TMPDIR") && std::filesystem::is_directory("/dev/shm", erro) &&
+        ::access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 // The species of the company: QK_BENCH_ESPECIES, 10,000 by default.
 int Especies()
@@ -64,7 +80,7 @@ class Empresa {
 public:
     Empresa()
     {
-        std::string modelo = (std::filesystem::temp_directory_path() / "qkbench-XXXXXX").string();
+        std::string modelo = (PastaTemporaria() / "qkbench-XXXXXX").string();
         if (!::mkdtemp(modelo.data()))
             Falha("mkdtemp");
         pasta_ = modelo;
@@ -157,29 +173,46 @@ void ListagemDeEspecies(benchmark::State& state, const char* layout, std::int64_
         ++trechos;
         return true;
     };
-    qk::bench::Amostras amostras(state, nome);
-    for (auto _ : state) {
-        amostras.Inicio();
+    qk::bench::TempoEtapas etapas;
+    const auto pede = [&](bool cronometrado) {
+        if (cronometrado)
+            etapas.Inicio();
         qk::com::ComPtr<IZTCPGerador> gerador;
         const HRESULT hr = onde == Onde::Servidor
                                ? qk::cliente::CriaGerador("", gerador)
                                : CZTCPGerador::CreateInstance(IID_IZTCPGerador, gerador.ReleaseAndGetVoidAddress());
         if (FAILED(hr)) {
             state.SkipWithError(("ZTCPGerador não pôde ser criado: " + qk::cliente::TextoResultado(hr)).c_str());
-            break;
+            return false;
         }
-        const auto resultado = qk::cliente::ExecutaPedido(*gerador, pedido, destino);
+        const auto resultado = qk::cliente::ExecutaPedido(*gerador, pedido, destino, nullptr,
+                                                          cronometrado ? &etapas.Aviso() : nullptr);
         if (resultado.situacao != qk::cliente::Situacao::Impresso) {
             state.SkipWithError(("a listagem não foi impressa: " + resultado.mensagem).c_str());
-            break;
+            return false;
         }
         gerador = nullptr;
+        if (cronometrado)
+            etapas.Fim();
+        return true;
+    };
+    // Both paths are timed warm: one request first, not counted, starts the server (which
+    // then serves the timed ones) and fills what either side keeps between requests.
+    if (!pede(false))
+        return;
+    linhas = bytes = trechos = 0;
+    qk::bench::Amostras amostras(state, nome);
+    for (auto _ : state) {
+        amostras.Inicio();
+        if (!pede(true))
+            break;
         amostras.Fim();
     }
     const double requisicoes = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["linhas_por_requisicao"] = static_cast<double>(linhas) / requisicoes;
     state.counters["bytes_por_requisicao"] = static_cast<double>(bytes) / requisicoes;
     state.counters["trechos_por_requisicao"] = static_cast<double>(trechos) / requisicoes;
+    etapas.Contadores(state);
     if (state.iterations() > 0)
         gTrechos = static_cast<std::size_t>(static_cast<double>(trechos) / requisicoes + 0.5);
 }
