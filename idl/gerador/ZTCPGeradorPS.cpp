@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace ztcpgerador_ps {
@@ -22,14 +22,8 @@ Saida SaidaDoSlot(uint32_t slot)
     return slot == kSlotErro ? Saida::Erro : Saida::Impresso;
 }
 
-// One call's outcome as it crosses: its HRESULT and its marshaled results.
-struct Resultado {
-    HRESULT hr = S_OK;
-    std::vector<uint8_t> bytes;
-};
-
 // Whether one call's results are a whole chunk in the middle of a file: retorno 0 and no end.
-bool TrechoDoMeio(HRESULT hr, const std::vector<uint8_t>& resultados)
+bool TrechoDoMeio(HRESULT hr, std::span<const uint8_t> resultados)
 {
     if (FAILED(hr) || resultados.size() != kResultadosTrecho)
         return false;
@@ -153,7 +147,7 @@ private:
 
     HRESULT Proximo(uint32_t slot, const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
     {
-        if (!guardados_.empty() && slotGuardado_ == slot && argumentosGuardados_ == in)
+        if (Restantes() > 0 && slotGuardado_ == slot && argumentosGuardados_ == in)
             return Entrega(out);
         DevolveGuardados();
         if (semLotes_)
@@ -168,67 +162,84 @@ private:
             semLotes_ = true;   // a server that does not batch: one call a round trip
             return CallSlot(slot, in, out);
         }
-        if (!LeLote(resposta))
+        if (!LeLote(std::move(resposta)))
             return RPC_X_BAD_STUB_DATA_HR;
         slotGuardado_ = slot;
         argumentosGuardados_ = in;
         return Entrega(out);
     }
 
-    bool LeLote(const std::vector<uint8_t>& resposta)
+    // The batch's reply is kept whole; each call held is where its results lie in it.
+    bool LeLote(std::vector<uint8_t>&& resposta)
     {
         MarshalReader leitor(resposta);
         uint32_t chamadas = 0;
         if (!leitor.Value(chamadas) || chamadas == 0 || chamadas > kTrechosPorLote)
             return false;
-        std::deque<Resultado> lote(chamadas);
-        for (Resultado& resultado : lote) {
+        std::vector<Guardado> lote(chamadas);
+        for (Guardado& guardado : lote) {
             uint32_t tamanho = 0;
-            if (!leitor.Value(resultado.hr) || !leitor.Count(tamanho, 1) || tamanho == 0)
+            if (!leitor.Value(guardado.hr) || !leitor.Count(tamanho, 1) || tamanho == 0)
                 return false;
-            resultado.bytes.resize(tamanho);
-            leitor.Bytes(resultado.bytes.data(), tamanho);
+            guardado.inicio = resposta.size() - leitor.Remaining();
+            guardado.tamanho = tamanho;
+            leitor.Skip(tamanho);   // Count said the bytes are there
         }
         if (!leitor.AtEnd())
             return false;
         guardados_ = std::move(lote);
+        proximo_ = 0;
+        lote_ = std::move(resposta);
         return true;
     }
 
+    std::size_t Restantes() const { return guardados_.size() - proximo_; }
+
     HRESULT Entrega(std::vector<uint8_t>& out)
     {
-        Resultado proximo = std::move(guardados_.front());
-        guardados_.pop_front();
-        out = std::move(proximo.bytes);
-        return proximo.hr;
+        const Guardado& guardado = guardados_[proximo_++];
+        const auto* inicio = lote_.data() + guardado.inicio;
+        out.assign(inicio, inicio + guardado.tamanho);
+        return guardado.hr;
     }
 
     // The calls run ahead that the client did not take go back to the object's stream.
     void DevolveGuardados()
     {
-        if (guardados_.empty())
+        if (Restantes() == 0)
             return;
         std::vector<uint8_t> pedido;
         MarshalWriter escritor(pedido);
         escritor.Value(static_cast<uint8_t>(SaidaDoSlot(slotGuardado_)));
-        escritor.Value(static_cast<uint32_t>(guardados_.size()));
+        escritor.Value(static_cast<uint32_t>(Restantes()));
         guardados_.clear();
+        proximo_ = 0;
         std::vector<uint8_t> resposta;
         CallSlot(kDevolve, pedido, resposta);
     }
 
     std::mutex mutex_;
     bool semLotes_ = false;
-    // The calls the last batch ran ahead and the client has not taken: of this slot, with
-    // these arguments.
-    std::deque<Resultado> guardados_;
+    // One call of the last batch: its HRESULT and where its results lie in the batch's reply.
+    struct Guardado {
+        HRESULT hr = S_OK;
+        std::size_t inicio = 0;
+        std::size_t tamanho = 0;
+    };
+    // The calls the last batch ran ahead, those from proximo_ on not yet taken by the client:
+    // of this slot, with these arguments.
+    std::vector<Guardado> guardados_;
+    std::size_t proximo_ = 0;
+    std::vector<uint8_t> lote_;
     uint32_t slotGuardado_ = 0;
     std::vector<uint8_t> argumentosGuardados_;
 };
 
 // ---- Stub ----
 
-// A batch of one output method's calls (see ZTCPGeradorPS.h).
+// A batch of one output method's calls (see ZTCPGeradorPS.h). Each call's results are
+// written straight into the reply, behind its HRESULT and size, which are filled in after it
+// ran: the reply is taken once, at its full size, and nothing is copied twice.
 template <class M>
 HRESULT InvokeLote(I* object, Saida saida, MarshalReader& args, MarshalWriter& results)
 {
@@ -240,25 +251,35 @@ HRESULT InvokeLote(I* object, Saida saida, MarshalReader& args, MarshalWriter& r
         return RPC_X_BAD_STUB_DATA_HR;
     maximo = std::clamp<uint32_t>(maximo, 1, kTrechosPorLote);
     auto* adiante = dynamic_cast<LeituraAdiante*>(object);
-    std::vector<Resultado> lote;
+    constexpr std::size_t kCabeca = sizeof(HRESULT) + sizeof(uint32_t);
+    const std::size_t inicio = results.Size();
+    results.Reserve(sizeof(uint32_t) + std::size_t{maximo} * (kCabeca + kResultadosTrecho));
+    results.Count(0);
+    uint32_t chamadas = 0;
+    HRESULT primeiro = S_OK;
+    bool seguir = false;
     do {
-        Resultado& resultado = lote.emplace_back();
+        const std::size_t cabeca = results.Size();
+        results.Value(HRESULT{S_OK});
+        results.Count(0);
         MarshalReader leitor(argumentos);
-        MarshalWriter escritor(resultado.bytes);
-        resultado.hr = M::Invoke(object, leitor, escritor);
-        if (!TrechoDoMeio(resultado.hr, resultado.bytes))
-            break;
-    } while (lote.size() < maximo && adiante && adiante->TrechoInteiroAFrente(saida));
-    // A call whose arguments did not fit ran nothing: it answers as the plain call would.
-    if (lote.size() == 1 && lote.front().bytes.empty())
-        return lote.front().hr;
-    results.Count(lote.size());
-    for (const Resultado& resultado : lote) {
-        results.Value(resultado.hr);
-        results.Count(resultado.bytes.size());
-        results.Bytes(resultado.bytes.data(), resultado.bytes.size());
-    }
-    return lote.front().hr;
+        const HRESULT hr = M::Invoke(object, leitor, results);
+        const std::size_t tamanho = results.Size() - cabeca - kCabeca;
+        if (chamadas++ == 0) {
+            primeiro = hr;
+            // A call whose arguments did not fit ran nothing: it answers as the plain call
+            // would.
+            if (tamanho == 0) {
+                results.Truncate(inicio);
+                return hr;
+            }
+        }
+        results.Overwrite(cabeca, hr);
+        results.Overwrite(cabeca + sizeof(HRESULT), static_cast<uint32_t>(tamanho));
+        seguir = TrechoDoMeio(hr, results.From(cabeca + kCabeca));
+    } while (seguir && chamadas < maximo && adiante && adiante->TrechoInteiroAFrente(saida));
+    results.Overwrite(inicio, chamadas);
+    return primeiro;
 }
 
 HRESULT Invoke(void* object, uint32_t slot, MarshalReader& args, MarshalWriter& results)

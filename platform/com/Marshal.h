@@ -82,6 +82,20 @@ public:
         Bytes(text, length);
     }
     std::size_t Size() const { return out_.size(); }
+    // Room for `size` more bytes, so that a reply written in many pieces grows once.
+    void Reserve(std::size_t size) { out_.reserve(out_.size() + size); }
+    // Writes over bytes already written, from `at` (a size or count known only later);
+    // nothing past what was written.
+    template <Marshalable T>
+    void Overwrite(std::size_t at, const T& value)
+    {
+        if (at <= out_.size() && sizeof(T) <= out_.size() - at)
+            std::memcpy(out_.data() + at, &value, sizeof(T));
+    }
+    // What was written from `at` on.
+    std::span<const std::uint8_t> From(std::size_t at) const { return std::span(out_).subspan(at); }
+    // Drops what was written from `at` on.
+    void Truncate(std::size_t at) { out_.resize(std::min(at, out_.size())); }
 
     static constexpr std::uint32_t kNullBstr = 0xFFFFFFFFu;
 
@@ -126,6 +140,14 @@ public:
         text = SysAllocStringByteLen(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
         pos_ += length;
         return text != nullptr;
+    }
+    // Passes over `size` bytes (false, and nothing passed, when fewer remain).
+    bool Skip(std::size_t size)
+    {
+        if (size > Remaining())
+            return false;
+        pos_ += size;
+        return true;
     }
     std::size_t Remaining() const { return bytes_.size() - pos_; }
     bool AtEnd() const { return pos_ == bytes_.size(); }
