@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +97,9 @@ public:
     Empresa(const Empresa&) = delete;
     Empresa& operator=(const Empresa&) = delete;
 
+    // The report servers that serve this company now.
+    std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
+
 private:
     void Prepara()
     {
@@ -144,6 +148,16 @@ private:
 };
 
 using Relogio = std::chrono::steady_clock;
+
+const Empresa* gEmpresa = nullptr;
+
+// The CPU time of this process so far, in seconds.
+double CpuDesteProcesso()
+{
+    timespec agora{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &agora);
+    return static_cast<double>(agora.tv_sec) + static_cast<double>(agora.tv_nsec) / 1e9;
+}
 
 // Where the request is served.
 enum class Onde { Servidor, NoProcesso };
@@ -201,6 +215,12 @@ void ListagemDeEspecies(benchmark::State& state, const char* layout, std::int64_
     if (!pede(false))
         return;
     linhas = bytes = trechos = 0;
+    // The CPU time of both processes, beside the wall time that other work on the machine
+    // lengthens.
+    const std::vector<pid_t> servidores = onde == Onde::Servidor ? gEmpresa->Geradores() : std::vector<pid_t>{};
+    const auto cpuServidor = [&] { return servidores.size() == 1 ? qk::bench::CpuDoProcesso(servidores[0]) : 0.0; };
+    double cpuCliente = -CpuDesteProcesso();
+    double cpuDoServidor = -cpuServidor();
     qk::bench::Amostras amostras(state, nome);
     for (auto _ : state) {
         amostras.Inicio();
@@ -208,11 +228,16 @@ void ListagemDeEspecies(benchmark::State& state, const char* layout, std::int64_
             break;
         amostras.Fim();
     }
+    cpuCliente += CpuDesteProcesso();
+    cpuDoServidor += cpuServidor();
     const double requisicoes = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["linhas_por_requisicao"] = static_cast<double>(linhas) / requisicoes;
     state.counters["bytes_por_requisicao"] = static_cast<double>(bytes) / requisicoes;
     state.counters["trechos_por_requisicao"] = static_cast<double>(trechos) / requisicoes;
     etapas.Contadores(state);
+    state.counters["cpu_cliente_ms"] = cpuCliente * 1000 / requisicoes;
+    if (!servidores.empty())
+        state.counters["cpu_servidor_ms"] = cpuDoServidor * 1000 / requisicoes;
     if (state.iterations() > 0)
         gTrechos = static_cast<std::size_t>(static_cast<double>(trechos) / requisicoes + 0.5);
 }
@@ -244,6 +269,7 @@ int main(int argc, char** argv)
     qk::suite::RegistraServidores();
     try {
         Empresa preparada;
+        gEmpresa = &preparada;
         const auto registra = [](const char* nome, auto&&... args) {
             benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
         };
@@ -261,6 +287,7 @@ int main(int argc, char** argv)
                  "list1000/formula");
         registra("Listing1/ThroughServer", ListagemDeEspecies, kLayoutEspecies, 1, Onde::Servidor, "list1/server");
         benchmark::RunSpecifiedBenchmarks();
+        gEmpresa = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_cliente_relatorio: %s\n", qk::platform::Latin1ToUtf8(e.what()).c_str());
         return 1;

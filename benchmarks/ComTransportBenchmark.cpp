@@ -5,12 +5,16 @@
 //   and 99th percentiles;
 // - the creation of an object of a server that is not running, up to its first answered
 //   call, against fork + exec + exit of a trivial C++ program.
+// - a printed report of 32 MiB fetched chunk by chunk to its end (CopiaArquivoImpresso, in
+//   batches across the process) from the report server's object in the server program,
+//   against the same object in this process.
 // The same calls on an object in this process are shown as well. The closing table gives
 // each ratio and its target.
 #include "idl/gerador/IZTCPGerador.h"
 #include "benchmarks/Comparacao.h"
 #include "platform/com/Com.h"
 #include "platform/registry/Registry.h"
+#include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "tests/platform/comserver/ComTestServer.h"
 #include "tests/platform/comserver/EcoGerador.h"
 
@@ -54,13 +58,17 @@ struct Setting {
         ::setenv("QK_REGISTRY", (folder / "registry.reg").c_str(), 1);
         ::setenv("QK_RUNTIME_DIR", (folder / "run").c_str(), 1);
         ::setenv("QK_TEST_SERVER_EVENTS", Events().c_str(), 1);
-        const std::string key = "CLSID\\" + qk::GuidToString(qk::test::CLSID_TestEco) + "\\LocalServer32";
-        HKEY handle = nullptr;
-        RegCreateKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr);
-        const std::string server = QK_COM_TEST_SERVER;
-        RegSetValueEx(handle, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
-                      static_cast<DWORD>(server.size() + 1));
-        RegCloseKey(handle);
+        std::filesystem::create_directories(Saidas());
+        ::setenv("QK_TEST_SAIDAS", Saidas().c_str(), 1);
+        for (const CLSID& clsid : {qk::test::CLSID_TestEco, qk::test::CLSID_TestSaidas}) {
+            const std::string key = "CLSID\\" + qk::GuidToString(clsid) + "\\LocalServer32";
+            HKEY handle = nullptr;
+            RegCreateKeyEx(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr);
+            const std::string server = QK_COM_TEST_SERVER;
+            RegSetValueEx(handle, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+                          static_cast<DWORD>(server.size() + 1));
+            RegCloseKey(handle);
+        }
     }
     ~Setting()
     {
@@ -68,6 +76,8 @@ struct Setting {
         std::filesystem::remove_all(folder, ignored);
     }
     std::string Events() const { return (folder / "events").string(); }
+    // Where the report server's object of the server program finds its output files.
+    std::filesystem::path Saidas() const { return folder / "saidas"; }
 };
 
 Setting* gSetting = nullptr;
@@ -152,6 +162,56 @@ void RawRoundTrip(benchmark::State& state, std::uint32_t pedido, std::uint32_t r
         gEco->Volta(pedido, resposta);
         amostras.Fim();
     }
+}
+
+// ---- A printed report fetched to its end ---------------------------------------------------
+
+constexpr std::size_t kRelatorio = std::size_t{32} << 20;
+
+// The report file (lines of 132 characters) is written before each fetch, untimed; the fetch
+// ends at the call that gives the end flag, which deletes the file.
+void PrintedReport(benchmark::State& state, bool noProcesso, const char* nome)
+{
+    std::string relatorio;
+    relatorio.reserve(kRelatorio);
+    for (std::size_t linha = 0; relatorio.size() < kRelatorio; ++linha) {
+        char texto[140];
+        std::snprintf(texto, sizeof texto, "%-131zu\n", linha);
+        relatorio.append(texto, std::min<std::size_t>(132, kRelatorio - relatorio.size()));
+    }
+    const auto arquivo = gSetting->Saidas() / "impresso.txt";
+    std::size_t bytes = 0;
+    Amostras amostras(state, nome);
+    for (auto _ : state) {
+        std::ofstream(arquivo, std::ios::binary) << relatorio;
+        ComPtr<IZTCPGerador> object;
+        if (noProcesso) {
+            CZTCPGerador::CreateInstance(IID_IZTCPGerador, object.ReleaseAndGetVoidAddress());
+            if (object)
+                qk::test::NomeiaSaidas(*static_cast<CZTCPGerador*>(object.Get()), gSetting->Saidas().string());
+        } else {
+            CoCreateInstance(qk::test::CLSID_TestSaidas, nullptr, CLSCTX_LOCAL_SERVER, IID_IZTCPGerador,
+                             object.ReleaseAndGetVoidAddress());
+        }
+        if (!object) {
+            state.SkipWithError("no report server object");
+            break;
+        }
+        bytes = 0;
+        amostras.Inicio();
+        for (std::int32_t fim = 0; fim == 0;) {
+            std::int16_t retorno = 0;
+            std::uint32_t erro = 0;
+            strBuffer trecho;
+            if (FAILED(object->CopiaArquivoImpresso(&retorno, &erro, &trecho, &fim, 0)) || retorno != 0)
+                break;
+            bytes += strnlen(reinterpret_cast<const char*>(&trecho), sizeof trecho);
+        }
+        amostras.Fim();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    if (bytes != kRelatorio)
+        state.SkipWithError("the report did not come whole");
 }
 
 // ---- Starting a server ---------------------------------------------------------------------
@@ -244,6 +304,8 @@ int main(int argc, char** argv)
     registra("Chunk1019FromServer/InProcess", ChunkFromServer, local.Get(), "from/inprocess");
     registra("Chunk1019FromServer/RawSocket", RawRoundTrip, kCabecaPedido, kCabecaResposta + kTrecho, "from/raw");
     registra("Chunk1019FromServer/LocalServer", ChunkFromServer, nullptr, "from/local");
+    registra("PrintedReport32MiB/InProcess", PrintedReport, true, "report/inprocess");
+    registra("PrintedReport32MiB/LocalServer", PrintedReport, false, "report/local");
     // Run last: they let the server above go first, so each creation starts one.
     registra("ServerStart/TrivialProgram", TrivialStart)->Iterations(200);
     registra("ServerStart/FirstCall", ServerStart)->Iterations(100);
@@ -263,6 +325,12 @@ int main(int argc, char** argv)
     par("small call, local server / raw socket round trip", "small/local", "small/raw", 1.5, 3.0);
     par("1019-byte chunk to the server / raw round trip", "to/local", "to/raw", 1.5, 3.0);
     par("1019-byte chunk from the server / raw round trip", "from/local", "from/raw", 1.5, 3.0);
+    // The transfer alone has no target of its own: it is a part of a report's time through the
+    // server (the species listing's, in bench_cliente_relatorio); its ratio is shown.
+    if (r.count("report/local") && r.count("report/inprocess"))
+        std::printf("%-60s %11.2f us  baseline %11.2f us  ratio %6.2f\n",
+                    "32 MiB printed report from the server / in-process, median", r["report/local"].mediana,
+                    r["report/inprocess"].mediana, r["report/local"].mediana / r["report/inprocess"].mediana);
     par("new server up to its first answered call / trivial program", "start/server", "start/trivial", 5.0, 0);
     return 0;
 }

@@ -105,6 +105,27 @@ inline void Compara(const char* oque, double medida, double base, double alvo, b
                 base, unidade, razao, noMinimo ? ">=" : "<=", alvo, cumpre ? "met" : "MISSED");
 }
 
+// The CPU time (user and system) a process has used so far, in seconds: its own, from
+// /proc/<pid>/stat; 0 when the process is gone.
+inline double CpuDoProcesso(pid_t pid)
+{
+    char caminho[64];
+    std::snprintf(caminho, sizeof caminho, "/proc/%d/stat", static_cast<int>(pid));
+    std::FILE* arquivo = std::fopen(caminho, "r");
+    if (!arquivo)
+        return 0;
+    char linha[1024] = {};
+    const bool lida = std::fgets(linha, sizeof linha, arquivo) != nullptr;
+    std::fclose(arquivo);
+    // The command's name, in parentheses, may hold spaces: the fields are counted after it.
+    const char* fim = lida ? std::strrchr(linha, ')') : nullptr;
+    unsigned long long usuario = 0;
+    unsigned long long sistema = 0;
+    if (!fim || std::sscanf(fim + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &usuario, &sistema) != 2)
+        return 0;
+    return static_cast<double>(usuario + sistema) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // ---- The raw socket: a child process that answers each frame with a frame of the length
 // the request asks for ----------------------------------------------------------------------
 
