@@ -894,6 +894,20 @@ TEST_P(ComLotesTest, AReportOfNChunksTakesAtMostNOver32RoundTrips)
         EXPECT_LE(idas, (trechos + 31) / 32) << roteiro;
         EXPECT_GE(idas, 2u) << roteiro << ": the call that ends the file goes alone";
     }
+    // A larger report, many batches long: 2,000 whole chunks and one byte, 2,001 calls.
+    const std::string grande = qk::test::CTrechosRoteiro::Conteudo(2000 * kTrecho + 1);
+    qk::test::WriteFile(pasta_ / "impresso.txt", grande);
+    const std::uint64_t antes = qk::com::RemoteCallsSent();
+    const auto vistas = Executa(gerador.Get(), "I*", pasta_ / "impresso.txt");
+    const std::uint64_t idas = qk::com::RemoteCallsSent() - antes;
+    ASSERT_EQ(vistas.size(), 2001u);
+    EXPECT_LE(idas, 63u);   // (2,001 + 31) / 32
+    std::string recebido;
+    for (const Chamada& c : vistas)
+        recebido += c.buffer.substr(0, c.fim ? 1 : kTrecho);
+    EXPECT_EQ(recebido, grande);
+    EXPECT_EQ(vistas.back().fim, 1);
+    EXPECT_FALSE(vistas.back().arquivo);
 }
 
 // A call that fails in the middle of a batch reaches the client in its place; the calls after

@@ -161,6 +161,45 @@ TEST(MarshalTest, AnOutArrayHasTheCountTheCallerGave)
               RPC_X_NULL_REF_POINTER_HR);
 }
 
+// A reply written in pieces whose sizes are known only later: the bytes written over, read
+// back, dropped; nothing is ever written past the end, and a skip never passes it.
+TEST(MarshalTest, AWriterFillsInWhatItLearnsLaterAndNeverWritesPastItsEnd)
+{
+    std::vector<std::uint8_t> bytes;
+    MarshalWriter escritor(bytes);
+    escritor.Reserve(64);
+    escritor.Count(0);                            // 0..3: a count filled in below
+    escritor.Value(std::uint16_t{0x0201});        // 4..5
+    escritor.Bytes("abc", 3);                     // 6..8
+    escritor.Overwrite(0, std::uint32_t{0x0A0B0C0D});
+    escritor.Overwrite(7, std::uint16_t{0x7978});   // "yx" over "bc"
+    escritor.Overwrite(8, std::uint16_t{0xFFFF});   // would pass the end: nothing written
+    escritor.Overwrite(40, std::uint8_t{1});        // beyond the end: nothing written
+    const std::vector<std::uint8_t> esperados = {0x0D, 0x0C, 0x0B, 0x0A, 0x01, 0x02, 'a', 'x', 'y'};
+    EXPECT_EQ(bytes, esperados);
+    const auto resto = escritor.From(6);
+    EXPECT_EQ(std::vector<std::uint8_t>(resto.begin(), resto.end()), (std::vector<std::uint8_t>{'a', 'x', 'y'}));
+    EXPECT_TRUE(escritor.From(9).empty());
+
+    struct Caso {
+        std::size_t passo;
+        bool passa;
+        std::size_t restam;
+    };
+    // From the start of the 9 bytes: 4 pass, then 6 do not (5 remain), then 5 do, then 1 not.
+    MarshalReader leitor(bytes);
+    for (const Caso caso : {Caso{4, true, 5}, Caso{6, false, 5}, Caso{5, true, 0}, Caso{1, false, 0}}) {
+        EXPECT_EQ(leitor.Skip(caso.passo), caso.passa) << caso.passo;
+        EXPECT_EQ(leitor.Remaining(), caso.restam) << caso.passo;
+    }
+    EXPECT_TRUE(leitor.AtEnd());
+
+    escritor.Truncate(20);   // past the end: nothing changes
+    EXPECT_EQ(bytes.size(), 9u);
+    escritor.Truncate(4);
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x0D, 0x0C, 0x0B, 0x0A}));
+}
+
 TEST(MarshalTest, SlotsOutsideTheInterfaceAreRefused)
 {
     CTeste objeto;
