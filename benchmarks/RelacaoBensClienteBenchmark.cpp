@@ -13,6 +13,7 @@
 // QK_BENCH_SAIDA names a file that keeps a copy of the last printed report.
 #include "benchmarks/Comparacao.h"
 #include "benchmarks/EmpresaDemo.h"
+#include "benchmarks/TempoEtapas.h"
 #include "platform/registry/Registry.h"
 
 #include <benchmark/benchmark.h>
@@ -42,8 +43,9 @@ int Bens()
 qk::bench::EmpresaDemo* gEmpresa = nullptr;
 std::size_t gLinhas = 0;   // the printed report's lines
 
-// One request through the server, its report written to a file; its lines counted.
-bool Pede(benchmark::State& state, std::size_t& linhas)
+// One request through the server, its report written to a file; its lines counted; its
+// stages timed in `etapas` when given.
+bool Pede(benchmark::State& state, std::size_t& linhas, qk::bench::TempoEtapas* etapas = nullptr)
 {
     qk::cliente::PedidoRelatorio pedido;
     qk::cliente::LeArquivoPedido(pedido, gEmpresa->Relatorios() / "CP0002Bens.pedido");
@@ -52,24 +54,32 @@ bool Pede(benchmark::State& state, std::size_t& linhas)
         state.SkipWithError("relatorio.txt");
         return false;
     }
+    // As qk-relatorio writes its output file: 256 KiB to the system at a time.
+    static std::vector<char> buffer(std::size_t{256} << 10);
+    std::setvbuf(arquivo, buffer.data(), _IOFBF, buffer.size());
     linhas = 0;
     const qk::cliente::Destino destino = [&](std::string_view trecho) {
         linhas += static_cast<std::size_t>(std::count(trecho.begin(), trecho.end(), '\n'));
         return std::fwrite(trecho.data(), 1, trecho.size(), arquivo) == trecho.size();
     };
+    if (etapas)
+        etapas->Inicio();
     qk::com::ComPtr<IZTCPGerador> gerador;
     const HRESULT hr = qk::cliente::CriaGerador("", gerador);
     bool ok = SUCCEEDED(hr);
     if (!ok)
         state.SkipWithError(("ZTCPGerador: " + qk::cliente::TextoResultado(hr)).c_str());
     if (ok) {
-        const auto resultado = qk::cliente::ExecutaPedido(*gerador, pedido, destino);
+        const auto resultado =
+            qk::cliente::ExecutaPedido(*gerador, pedido, destino, nullptr, etapas ? &etapas->Aviso() : nullptr);
         ok = resultado.situacao == qk::cliente::Situacao::Impresso;
         if (!ok)
             state.SkipWithError(("o relatório 2 não foi impresso: " + resultado.mensagem).c_str());
     }
     gerador = nullptr;
     ok = std::fclose(arquivo) == 0 && ok;
+    if (etapas)
+        etapas->Fim();
     return ok;
 }
 
@@ -78,17 +88,26 @@ void PeloCliente(benchmark::State& state, bool frio, const char* nome)
     std::size_t linhas = 0;
     if (!frio && !Pede(state, linhas))   // the server started and its tables read once
         return;
+    qk::bench::TempoEtapas etapas;
+    // Warm, the one server's CPU time over the requests, beside their wall time.
+    const std::vector<pid_t> servidor = frio ? std::vector<pid_t>{} : gEmpresa->Geradores();
+    const auto cpuServidor = [&] { return servidor.size() == 1 ? qk::bench::CpuDoProcesso(servidor[0]) : 0.0; };
+    const double cpuAntes = cpuServidor();
     qk::bench::Amostras amostras(state, nome);
     for (auto _ : state) {
         if (frio)
             gEmpresa->EncerraGerador();
         amostras.Inicio();
-        if (!Pede(state, linhas))
+        if (!Pede(state, linhas, &etapas))
             break;
         amostras.Fim();
     }
     gLinhas = linhas;
     state.counters["linhas"] = static_cast<double>(linhas);
+    etapas.Contadores(state);
+    if (servidor.size() == 1 && state.iterations() > 0)
+        state.counters["cpu_servidor_ms"] =
+            (cpuServidor() - cpuAntes) * 1000 / static_cast<double>(state.iterations());
 }
 
 // ---- The plain reader and formatter -------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -328,14 +329,21 @@ private:
             ::close(descritor);
             return;
         }
+        // The report comes in chunks of about 1 KB: written to the system 256 KiB at a time
+        // (the C library's own buffer would make a write of each 4 KiB).
+        buffer_ = std::make_unique<char[]>(kBuffer);
+        std::setvbuf(arquivo_, buffer_.get(), _IOFBF, kBuffer);
         regular_ = true;
     }
+
+    static constexpr std::size_t kBuffer = std::size_t{256} << 10;
 
     std::string nome_;
     std::string destino_;
     std::string temporario_;
     std::string falha_;
     FILE* arquivo_ = nullptr;
+    std::unique_ptr<char[]> buffer_;   // the stream's buffer, kept past its close
     bool regular_ = false;
     bool concluido_ = false;
     qk::cliente::TemporarioInterrompivel interrompivel_;

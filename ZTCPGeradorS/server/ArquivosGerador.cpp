@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <fcntl.h>
@@ -33,6 +34,8 @@ namespace {
 
 // A chunk: at most 1019 bytes of text and the NUL that ends them.
 constexpr std::size_t TAMANHO_TRECHO = sizeof(strBuffer) - 1;
+// The read buffer of an output stream: 256 KiB, about 257 chunks.
+constexpr std::size_t kLeituraSaida = std::size_t{256} << 10;
 // LerArquivo puts this byte right after the last chunk's text: clients stop at the chunk
 // that holds it.
 constexpr char MARCA_FIM = static_cast<char>(0xFF);
@@ -263,10 +266,12 @@ std::int64_t TamanhoDoArquivo(std::FILE* fluxo)
 // the name held then, and keeps that file's name: the call that reaches its end deletes
 // that same file, whatever the later calls ask for. The text comes as it was printed (the
 // print engine writes LF line ends), byte for byte.
+// The stream reads the file through `leitura` (kLeituraSaida bytes, taken at the first open
+// and kept past the stream): the system is asked once per 257 chunks, not once per 4.
 template <typename Arquivo, class Posicao>
-void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, Posicao& posicao, const char* nome,
-                std::size_t tamanhoNome, std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* rBuffer,
-                std::int32_t* lFimDeArquivo)
+void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, Posicao& posicao, std::unique_ptr<char[]>& leitura,
+                const char* nome, std::size_t tamanhoNome, std::int16_t* retorno, std::uint32_t* ret_erro,
+                strBuffer* rBuffer, std::int32_t* lFimDeArquivo)
 {
     Escreve(retorno, RETORNO_OK);
     Escreve(ret_erro, ERROR_SUCCESS);
@@ -283,6 +288,9 @@ void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, Posicao& posicao, co
             Escreve(ret_erro, erro);
             return;
         }
+        if (!leitura)
+            leitura = std::make_unique<char[]>(kLeituraSaida);
+        std::setvbuf(fluxo.get(), leitura.get(), _IOFBF, kLeituraSaida);
         posicao = {0, TamanhoDoArquivo(fluxo.get())};
     }
     const std::size_t lidos = LeTrecho(fluxo.get(), reinterpret_cast<char*>(rBuffer), TAMANHO_TRECHO, false);
@@ -468,15 +476,15 @@ HRESULT CZTCPGerador::CopiaArquivoImpresso(std::int16_t* retorno, std::uint32_t*
                                            std::int32_t* lFimDeArquivo, std::int32_t lMapeamento)
 {
     const auto& nome = lMapeamento == 0 ? m_memorias.sArquivoImpresso : m_memorias.sArquivoMapa;
-    CopiaSaida(m_arquivoImpresso, m_sCaminhoImpresso, m_posicaoImpresso, nome, sizeof nome, retorno, ret_erro, rBuffer,
-               lFimDeArquivo);
+    CopiaSaida(m_arquivoImpresso, m_sCaminhoImpresso, m_posicaoImpresso, m_leituraImpresso, nome, sizeof nome, retorno,
+               ret_erro, rBuffer, lFimDeArquivo);
     return S_OK;
 }
 
 HRESULT CZTCPGerador::CopiaArqDeErroDoRlto(std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* rBuffer,
                                            std::int32_t* lFimDeArquivo)
 {
-    CopiaSaida(m_arquivoErro, m_sCaminhoErro, m_posicaoErro, m_memorias.sArquivoErroRelatorio,
+    CopiaSaida(m_arquivoErro, m_sCaminhoErro, m_posicaoErro, m_leituraErro, m_memorias.sArquivoErroRelatorio,
                sizeof m_memorias.sArquivoErroRelatorio, retorno, ret_erro, rBuffer, lFimDeArquivo);
     return S_OK;
 }

@@ -256,7 +256,10 @@ private:
     // 7. The request's variable memory.
     CMemorias m_memorias;
     // 8. Streams of the file methods, each null when closed: the generic file, the printed
-    // report or map file being streamed, the error report being streamed.
+    // report or map file being streamed, the error report being streamed; the read buffers of
+    // the last two (declared first: they outlive the streams that use them).
+    std::unique_ptr<char[]> m_leituraImpresso;
+    std::unique_ptr<char[]> m_leituraErro;
     ArquivoC m_arquivoGenerico;
     ArquivoC m_arquivoImpresso;
     ArquivoC m_arquivoErro;
