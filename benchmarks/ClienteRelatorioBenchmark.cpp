@@ -34,10 +34,10 @@ namespace {
 
 // Where the company goes: a memory file system (/dev/shm) when there is one and TMPDIR names
 // no other place. The listing of a million species writes, reads back and deletes a 94 MB
-// report file on both paths measured; on a disk shared with other work that file's
-// write-back, the discard of its blocks at the deletion and the servers' fsyncs made the
-// in-process request's wall time several times its CPU time, by whatever else the disk was
-// doing.
+// report file on both paths measured; on a disk shared with other work, that file's
+// write-back, the discard of its blocks at the deletion (a file system mounted with
+// "discard") and the servers' fsyncs wait on whatever else the disk is doing, and the
+// request's wall time with them. In memory both paths measure their own work.
 std::filesystem::path PastaTemporaria()
 {
     std::error_code erro;
