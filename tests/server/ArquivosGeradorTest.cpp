@@ -297,6 +297,40 @@ TEST_F(ArquivosGerador, LookAheadSeesAWholeChunkAndTakesCallsBack)
     }
 }
 
+// A stream far longer than what the server reads from the file at a time: calls taken back
+// across those reads give their chunks again, and the file comes whole to its end.
+TEST_F(ArquivosGerador, ALongStreamTakesCallsBackAcrossItsReads)
+{
+    constexpr std::size_t kTrecho = 1019;
+    const std::string conteudo = Conteudo(700 * kTrecho + 300);   // 713,600 bytes
+    struct Passo {
+        int chamadas;   // > 0: calls made; < 0: calls taken back
+    };
+    for (const Saida saida : {Saida::Impresso, Saida::Erro}) {
+        SCOPED_TRACE(NomeSaida(saida));
+        const auto fluxo = saida == Saida::Erro ? LeituraAdiante::Saida::Erro : LeituraAdiante::Saida::Impresso;
+        LeituraAdiante& adiante = *gerador;
+        const fs::path arquivo = Prepara(saida, conteudo);
+        std::size_t proximo = 0;   // the chunk the next call gives
+        for (const Passo passo : {Passo{300}, Passo{-100}, Passo{50}, Passo{-250}, Passo{520}, Passo{-1}, Passo{180}}) {
+            if (passo.chamadas < 0) {
+                adiante.DevolveTrechos(fluxo, static_cast<std::uint32_t>(-passo.chamadas));
+                proximo -= static_cast<std::size_t>(-passo.chamadas);
+                continue;
+            }
+            for (int i = 0; i < passo.chamadas; ++i, ++proximo)
+                ASSERT_EQ(Copia(saida).texto, conteudo.substr(proximo * kTrecho, kTrecho)) << "chunk " << proximo;
+        }
+        ASSERT_EQ(proximo, 699u);
+        EXPECT_EQ(Copia(saida).texto, conteudo.substr(699 * kTrecho, kTrecho));
+        EXPECT_TRUE(fs::exists(arquivo));
+        const Trecho fim = Copia(saida);
+        EXPECT_EQ(fim.texto, conteudo.substr(700 * kTrecho));
+        EXPECT_EQ(fim.fim, 1);
+        EXPECT_FALSE(fs::exists(arquivo));
+    }
+}
+
 TEST_F(ArquivosGerador, MapFileIsStreamedThroughLMapeamentoAndThePrintedReportStays)
 {
     const fs::path impresso = Prepara(Saida::Impresso, "relatorio\n");
