@@ -84,16 +84,20 @@ void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_
         break;
     case FieldKind::Letters:
     case FieldKind::Text: {
-        // The text first, then its length (the length of the form asked for).
-        const unsigned char* text = sqlite3_column_text(statement, column);
-        const int length = sqlite3_column_bytes(statement, column);
+        // Through the column's value: one column read (each takes the connection's mutex)
+        // for both the text and its length. The text first, then its length (the length of
+        // the form asked for).
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        const unsigned char* text = sqlite3_value_text(value);
+        const int length = sqlite3_value_bytes(value);
         // A text keeps its last byte for the terminator, already zero.
         StoreLatin1(dst, kind == FieldKind::Text ? width - 1 : width, text, length);
         break;
     }
     case FieldKind::Bytes: {
-        const void* blob = sqlite3_column_blob(statement, column);
-        const int length = sqlite3_column_bytes(statement, column);
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        const void* blob = sqlite3_value_blob(value);
+        const int length = sqlite3_value_bytes(value);
         if (blob && length > 0)
             std::memcpy(dst, blob, std::min(static_cast<std::size_t>(length), width));
         break;
