@@ -300,6 +300,8 @@ private:
                     const std::size_t bytes = registrosDoBem_.size_bytes();
                     for (std::size_t i = 0; i < bytes; i += 64)
                         __builtin_prefetch(inicio + i);
+                    if (bytes > 0)
+                        __builtin_prefetch(inicio + bytes - 1);
                 } else {
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
                     registrosDoBem_ = doBem_;
