@@ -894,9 +894,14 @@ void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string res
 }
 
 // The key's company is the database file: what is before the key's first line end.
-std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t marca, bool& recusado)
+std::shared_ptr<const void> BancoSuite::Memorizado(std::string_view nome, std::uint64_t marca, bool& recusado) const
 {
-    return tabelas_guardadas::Busca(chave.substr(0, chave.find('\n')), chave, marca, &recusado);
+    // Asked at each call of a stand-in that reads from a whole table: the key is put together
+    // in a buffer of the thread's, not in new strings each time.
+    thread_local std::string chave;
+    chave.assign(caminho_).append(1, '\n').append(nome);
+    const std::string_view texto(chave);
+    return tabelas_guardadas::Busca(texto.substr(0, texto.find('\n')), texto, marca, &recusado);
 }
 
 void BancoSuite::Memoriza(const std::string& chave, std::uint64_t marca, std::shared_ptr<const void> valor,

@@ -298,7 +298,7 @@ public:
     // value is shared: a stand-in may keep it after the data change. What the process keeps
     // over all companies has one limit (TabelasGuardadas.h).
     template <class T, class Calculo>
-    std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
+    std::shared_ptr<const T> Memoriza(std::string_view nome, Calculo&& calcula) const
     {
         return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), false);
     }
@@ -306,7 +306,7 @@ public:
     // The same for a value its caller can do without (it then reads row by row): null once the
     // limit refused to keep it at this data version, so it is not computed for every call.
     template <class T, class Calculo>
-    std::shared_ptr<const T> MemorizaSeCouber(const std::string& nome, Calculo&& calcula) const
+    std::shared_ptr<const T> MemorizaSeCouber(std::string_view nome, Calculo&& calcula) const
     {
         return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), true);
     }
@@ -332,16 +332,16 @@ private:
     }
 
     template <class T, class Calculo>
-    std::shared_ptr<const T> MemorizaOuRecusa(const std::string& nome, Calculo&& calcula, bool recusavel) const
+    std::shared_ptr<const T> MemorizaOuRecusa(std::string_view nome, Calculo&& calcula, bool recusavel) const
     {
         IdentidadeArquivo estado;
         const std::uint64_t marca = MarcaDoEstado(estado, Versao(estado));
-        const std::string chave = caminho_ + '\n' + nome;
         bool recusado = false;
-        if (auto guardado = Memorizado(chave, marca, recusado))
+        if (auto guardado = Memorizado(nome, marca, recusado))
             return std::static_pointer_cast<const T>(guardado);
         if (recusado && recusavel)
             return nullptr;
+        const std::string chave = caminho_ + '\n' + std::string(nome);
         const std::size_t antes = HeapEmUso();
         auto valor = std::make_shared<const T>(calcula());
         const std::size_t depois = HeapEmUso();
@@ -411,7 +411,8 @@ private:
     std::shared_ptr<const std::string> Lembrado(const std::string& chave, std::uint64_t& versao) const;
     void Lembra(std::string chave, std::uint64_t versao, std::string resposta) const;
 
-    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t marca, bool& recusado);
+    // The value kept under the name at the mark, or null (`recusado`: it did not fit then).
+    std::shared_ptr<const void> Memorizado(std::string_view nome, std::uint64_t marca, bool& recusado) const;
     static void Memoriza(const std::string& chave, std::uint64_t marca, std::shared_ptr<const void> valor,
                          std::size_t bytes);
     static std::uint64_t MarcaDoEstado(const IdentidadeArquivo& arquivo, std::uint64_t versao);
