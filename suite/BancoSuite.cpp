@@ -672,6 +672,16 @@ void Consulta::Executa()
     }
 }
 
+Consulta::LinhaTravada::LinhaTravada(sqlite3* banco) : trava_(sqlite3_db_mutex(banco))
+{
+    sqlite3_mutex_enter(trava_);
+}
+
+Consulta::LinhaTravada::~LinhaTravada()
+{
+    sqlite3_mutex_leave(trava_);
+}
+
 std::int64_t Consulta::Inteiro(int coluna) const
 {
     return sqlite3_column_int64(comando_, coluna);
@@ -694,6 +704,17 @@ std::string Consulta::Texto(int coluna) const
 bool Consulta::Nulo(int coluna) const
 {
     return sqlite3_column_type(comando_, coluna) == SQLITE_NULL;
+}
+
+int Consulta::Indice(std::string_view nome) const
+{
+    const int n = sqlite3_column_count(comando_);
+    for (int i = 0; i < n; ++i)
+        if (const char* coluna = sqlite3_column_name(comando_, i);
+            coluna && std::strlen(coluna) == nome.size() &&
+            sqlite3_strnicmp(coluna, nome.data(), static_cast<int>(nome.size())) == 0)
+            return i;
+    return -1;
 }
 
 // ---- BancoSuite -------------------------------------------------------------------------
@@ -873,9 +894,14 @@ void BancoSuite::Lembra(std::string chave, std::uint64_t versao, std::string res
 }
 
 // The key's company is the database file: what is before the key's first line end.
-std::shared_ptr<const void> BancoSuite::Memorizado(const std::string& chave, std::uint64_t marca, bool& recusado)
+std::shared_ptr<const void> BancoSuite::Memorizado(std::string_view nome, std::uint64_t marca, bool& recusado) const
 {
-    return tabelas_guardadas::Busca(chave.substr(0, chave.find('\n')), chave, marca, &recusado);
+    // Asked at each call of a stand-in that reads from a whole table: the key is put together
+    // in a buffer of the thread's, not in new strings each time.
+    thread_local std::string chave;
+    chave.assign(caminho_).append(1, '\n').append(nome);
+    const std::string_view texto(chave);
+    return tabelas_guardadas::Busca(texto.substr(0, texto.find('\n')), texto, marca, &recusado);
 }
 
 void BancoSuite::Memoriza(const std::string& chave, std::uint64_t marca, std::shared_ptr<const void> valor,
@@ -885,26 +911,38 @@ void BancoSuite::Memoriza(const std::string& chave, std::uint64_t marca, std::sh
 }
 
 // The state of the file a kept value was read from, as one number: its identity (the file, its
-// times, its header) and data version hashed together (FNV-1a), so that another file put at
-// the path or copied over it, even with the same change counter, never finds it. 0 (nothing
-// kept) when the file has no version.
+// times, its header) and data version hashed together, so that another file put at the path
+// or copied over it, even with the same change counter, never finds it. 0 (nothing kept) when
+// the file has no version. Asked at every kept read: hashed eight bytes at a time (FNV-1a's
+// step over words, then a final mix, as FNV over words leaves the high bits weak).
 std::uint64_t BancoSuite::MarcaDoEstado(const IdentidadeArquivo& arquivo, std::uint64_t versao)
 {
     if (versao == 0)
         return 0;
     std::uint64_t hash = 14695981039346656037ull;
-    const auto mistura = [&hash](const void* dados, std::size_t tamanho) {
-        const auto* bytes = static_cast<const unsigned char*>(dados);
-        for (std::size_t i = 0; i < tamanho; ++i)
-            hash = (hash ^ bytes[i]) * 1099511628211ull;
-    };
-    mistura(&arquivo.dispositivo, sizeof arquivo.dispositivo);
-    mistura(&arquivo.inode, sizeof arquivo.inode);
-    mistura(&arquivo.tamanho, sizeof arquivo.tamanho);
-    mistura(&arquivo.modificacao, sizeof arquivo.modificacao);
-    mistura(&arquivo.mudanca, sizeof arquivo.mudanca);
-    mistura(arquivo.cabecalho.data(), arquivo.cabecalho.size());
-    mistura(&versao, sizeof versao);
+    const auto palavra = [&hash](std::uint64_t valor) { hash = (hash ^ valor) * 1099511628211ull; };
+    palavra(arquivo.dispositivo);
+    palavra(arquivo.inode);
+    palavra(static_cast<std::uint64_t>(arquivo.tamanho));
+    palavra(static_cast<std::uint64_t>(arquivo.modificacao));
+    palavra(static_cast<std::uint64_t>(arquivo.mudanca));
+    static_assert(sizeof arquivo.cabecalho % 4 == 0);
+    std::size_t i = 0;
+    for (; i + 8 <= arquivo.cabecalho.size(); i += 8) {
+        std::uint64_t valor;
+        std::memcpy(&valor, arquivo.cabecalho.data() + i, sizeof valor);
+        palavra(valor);
+    }
+    std::uint32_t resto;
+    std::memcpy(&resto, arquivo.cabecalho.data() + i, sizeof resto);
+    palavra(resto);
+    palavra(versao);
+    // The final mix of splitmix64: every input bit reaches every bit of the mark.
+    hash ^= hash >> 30;
+    hash *= 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 27;
+    hash *= 0x94D049BB133111EBull;
+    hash ^= hash >> 31;
     return hash == 0 ? 1 : hash;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 namespace qk::suite {
@@ -71,10 +72,26 @@ public:
     // Runs a statement that gives no rows.
     void Executa();
 
+    // Holds the connection's mutex while it lives: a row's many columns read under it each
+    // only re-enter it instead of taking it afresh.
+    class LinhaTravada {
+    public:
+        explicit LinhaTravada(sqlite3* banco);
+        ~LinhaTravada();
+        LinhaTravada(const LinhaTravada&) = delete;
+        LinhaTravada& operator=(const LinhaTravada&) = delete;
+
+    private:
+        sqlite3_mutex* trava_;
+    };
+    LinhaTravada TravaLinha() const { return LinhaTravada(banco_); }
+
     std::int64_t Inteiro(int coluna) const;
     double Real(int coluna) const;
     std::string Texto(int coluna) const;
     bool Nulo(int coluna) const;
+    // The index of the first result column named `nome` (without regard to case), or -1.
+    int Indice(std::string_view nome) const;
 
     // How the rows of this statement fill records of `tabela`: worked out once per prepared
     // statement and table, and again only when the statement's columns change.
@@ -242,14 +259,26 @@ public:
     template <class Registro, class Alocador, class... Valores>
     void LeRegistrosEm(std::vector<Registro, Alocador>& registros, std::string_view resto, const Valores&... valores) const
     {
-        registros.clear();
-        Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
-        consulta.LigaTodos(valores...);
-        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<Registro>());
-        while (consulta.Proxima()) {
-            registros.emplace_back();
-            construtor.Build(registros.back());
-        }
+        LeLinhas(registros, resto, [](const Consulta&) {}, valores...);
+    }
+
+    // The same, with the integer of the column named `coluna` of each row (a column of the
+    // table that is no field of the record, such as a key) into `chaves`, side by side with
+    // the records: one read of the rows for both. Throws ErroBanco when there is no such column.
+    template <class Registro, class Alocador, class Inteiro, class... Valores>
+    void LeRegistrosEChaves(std::vector<Registro, Alocador>& registros, std::vector<Inteiro>& chaves,
+                            std::string_view coluna, std::string_view resto, const Valores&... valores) const
+    {
+        chaves.clear();
+        int indice = -1;
+        LeLinhas(
+            registros, resto,
+            [&](const Consulta& consulta) {
+                if (indice < 0 && (indice = consulta.Indice(coluna)) < 0)
+                    throw ErroBanco("no column " + std::string(coluna));
+                chaves.push_back(static_cast<Inteiro>(consulta.Inteiro(indice)));
+            },
+            valores...);
     }
 
     // The data version of the database file: its change counter (header +24), which every
@@ -269,7 +298,7 @@ public:
     // value is shared: a stand-in may keep it after the data change. What the process keeps
     // over all companies has one limit (TabelasGuardadas.h).
     template <class T, class Calculo>
-    std::shared_ptr<const T> Memoriza(const std::string& nome, Calculo&& calcula) const
+    std::shared_ptr<const T> Memoriza(std::string_view nome, Calculo&& calcula) const
     {
         return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), false);
     }
@@ -277,7 +306,7 @@ public:
     // The same for a value its caller can do without (it then reads row by row): null once the
     // limit refused to keep it at this data version, so it is not computed for every call.
     template <class T, class Calculo>
-    std::shared_ptr<const T> MemorizaSeCouber(const std::string& nome, Calculo&& calcula) const
+    std::shared_ptr<const T> MemorizaSeCouber(std::string_view nome, Calculo&& calcula) const
     {
         return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), true);
     }
@@ -285,17 +314,34 @@ public:
 private:
     BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade);
 
+    // Every row of "SELECT * FROM <its table> <resto>" into `registros` (cleared first), with
+    // `porLinha(consulta)` called at each row once its record is built.
+    template <class Registro, class Alocador, class PorLinha, class... Valores>
+    void LeLinhas(std::vector<Registro, Alocador>& registros, std::string_view resto, PorLinha&& porLinha,
+                  const Valores&... valores) const
+    {
+        registros.clear();
+        Consulta consulta = PreparaTabela(RecordTableOf<Registro>(), resto);
+        consulta.LigaTodos(valores...);
+        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<Registro>());
+        while (consulta.Proxima()) {
+            registros.emplace_back();
+            construtor.Build(registros.back());
+            porLinha(static_cast<const Consulta&>(consulta));
+        }
+    }
+
     template <class T, class Calculo>
-    std::shared_ptr<const T> MemorizaOuRecusa(const std::string& nome, Calculo&& calcula, bool recusavel) const
+    std::shared_ptr<const T> MemorizaOuRecusa(std::string_view nome, Calculo&& calcula, bool recusavel) const
     {
         IdentidadeArquivo estado;
         const std::uint64_t marca = MarcaDoEstado(estado, Versao(estado));
-        const std::string chave = caminho_ + '\n' + nome;
         bool recusado = false;
-        if (auto guardado = Memorizado(chave, marca, recusado))
+        if (auto guardado = Memorizado(nome, marca, recusado))
             return std::static_pointer_cast<const T>(guardado);
         if (recusado && recusavel)
             return nullptr;
+        const std::string chave = caminho_ + '\n' + std::string(nome);
         const std::size_t antes = HeapEmUso();
         auto valor = std::make_shared<const T>(calcula());
         const std::size_t depois = HeapEmUso();
@@ -365,7 +411,8 @@ private:
     std::shared_ptr<const std::string> Lembrado(const std::string& chave, std::uint64_t& versao) const;
     void Lembra(std::string chave, std::uint64_t versao, std::string resposta) const;
 
-    static std::shared_ptr<const void> Memorizado(const std::string& chave, std::uint64_t marca, bool& recusado);
+    // The value kept under the name at the mark, or null (`recusado`: it did not fit then).
+    std::shared_ptr<const void> Memorizado(std::string_view nome, std::uint64_t marca, bool& recusado) const;
     static void Memoriza(const std::string& chave, std::uint64_t marca, std::shared_ptr<const void> valor,
                          std::size_t bytes);
     static std::uint64_t MarcaDoEstado(const IdentidadeArquivo& arquivo, std::uint64_t versao);

@@ -25,8 +25,12 @@ std::string Lowercase(std::string_view text)
 // Stores the low `width` bytes of a value, least significant first.
 void StoreLittleEndian(unsigned char* dst, std::size_t width, std::uint64_t value)
 {
-    for (std::size_t i = 0; i < width; ++i)
-        dst[i] = static_cast<unsigned char>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(dst, &value, std::min(width, sizeof value));
+    } else {
+        for (std::size_t i = 0; i < width; ++i)
+            dst[i] = static_cast<unsigned char>(value >> (8 * i));
+    }
 }
 
 float ToFloat(double value)
@@ -36,30 +40,32 @@ float ToFloat(double value)
     return static_cast<float>(value);
 }
 
-// The value's text as Latin-1 bytes, up to its first NUL: at most `limite` of them into `dst`.
-void StoreLatin1(unsigned char* dst, std::size_t limite, sqlite3_value* value)
+// A text's bytes as Latin-1, up to its first NUL: at most `limite` of them into `dst`.
+void StoreLatin1(unsigned char* dst, std::size_t limite, const unsigned char* bytes, int length)
 {
-    const auto* bytes = sqlite3_value_text(value);
-    const int length = sqlite3_value_bytes(value);
     if (!bytes || length <= 0 || limite == 0)
         return;
-    std::string_view raw(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-    raw = raw.substr(0, raw.find('\0'));
+    auto size = static_cast<std::size_t>(length);
+    if (const void* nul = std::memchr(bytes, 0, size))
+        size = static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - bytes);
     // Plain ASCII, most texts, is its own Latin-1.
-    if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::memcpy(dst, raw.data(), std::min(raw.size(), limite));
+    unsigned char bits = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        bits |= bytes[i];
+    if ((bits & 0x80) == 0) {
+        std::memcpy(dst, bytes, std::min(size, limite));
         return;
     }
-    const std::string text = Latin1FromText(raw);
+    const std::string text = Latin1FromText(std::string_view(reinterpret_cast<const char*>(bytes), size));
     std::memcpy(dst, text.data(), std::min(text.size(), limite));
 }
 
-// A column's value into its field. The value is the statement's own (sqlite3_column_value):
-// read under the connection's mutex, which the caller holds, so that the reads below need not
-// take it again each.
-void StoreColumn(unsigned char* dst, const FieldDesc& field, sqlite3_value* value)
+// The current row's value of a bound column into its field, read in the form the field keeps.
+// A NULL reads as 0, 0.0, or no text or bytes: the field, zeroed before, stays zero. Every
+// other type goes through SQLite's own conversion.
+void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_stmt* statement, int column)
 {
-    switch (field.kind) {
+    switch (kind) {
     case FieldKind::Int8:
     case FieldKind::UInt8:
     case FieldKind::Int16:
@@ -68,27 +74,32 @@ void StoreColumn(unsigned char* dst, const FieldDesc& field, sqlite3_value* valu
     case FieldKind::UInt32:
     case FieldKind::Int64:
     case FieldKind::Currency:
-        StoreLittleEndian(dst, field.width, static_cast<std::uint64_t>(sqlite3_value_int64(value)));
+        StoreLittleEndian(dst, width, static_cast<std::uint64_t>(sqlite3_column_int64(statement, column)));
         break;
     case FieldKind::Float:
-        StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ToFloat(sqlite3_value_double(value))));
+        StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ToFloat(sqlite3_column_double(statement, column))));
         break;
     case FieldKind::Double:
-        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_value_double(value)));
+        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_column_double(statement, column)));
         break;
     case FieldKind::Letters:
-        StoreLatin1(dst, field.width, value);
+    case FieldKind::Text: {
+        // Through the column's value: one column read (each takes the connection's mutex)
+        // for both the text and its length. The text first, then its length (the length of
+        // the form asked for).
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        const unsigned char* text = sqlite3_value_text(value);
+        const int length = sqlite3_value_bytes(value);
+        // A text keeps its last byte for the terminator, already zero.
+        StoreLatin1(dst, kind == FieldKind::Text ? width - 1 : width, text, length);
         break;
-    case FieldKind::Text:
-        // The record was zeroed: the byte after the copied characters is the terminator.
-        if (field.width > 0)
-            StoreLatin1(dst, field.width - 1, value);
-        break;
+    }
     case FieldKind::Bytes: {
+        sqlite3_value* value = sqlite3_column_value(statement, column);
         const void* blob = sqlite3_value_blob(value);
         const int length = sqlite3_value_bytes(value);
         if (blob && length > 0)
-            std::memcpy(dst, blob, std::min(static_cast<std::size_t>(length), field.width));
+            std::memcpy(dst, blob, std::min(static_cast<std::size_t>(length), width));
         break;
     }
     }
@@ -232,9 +243,20 @@ RecordBuilder::RecordBuilder(const RecordTable& table, sqlite3_stmt* statement)
     for (const FieldDesc& field : table_.fields)
         for (std::size_t element = 0; element < field.count; ++element) {
             auto found = byName.find(Lowercase(ColumnName(field, element)));
-            if (found != byName.end())
-                bindings_.push_back({&field, element, found->second});
+            if (found == byName.end())
+                continue;
+            ++matched_;
+            const std::size_t offset = field.offset + element * field.width;
+            // A descriptor never reaches past its record; a field that would (a wrong table)
+            // is left out here, so that no row can ever write past the caller's buffer. A
+            // text field of no width has no room even for its terminator.
+            if (offset > table_.recordSize || field.width > table_.recordSize - offset ||
+                (field.kind == FieldKind::Text && field.width == 0))
+                continue;
+            bindings_.push_back({offset, field.width, field.kind, found->second});
         }
+    std::stable_sort(bindings_.begin(), bindings_.end(),
+                     [](const Binding& a, const Binding& b) { return a.column < b.column; });
 }
 
 bool RecordBuilder::Build(void* record, std::size_t size) const
@@ -244,32 +266,21 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
     auto* bytes = static_cast<unsigned char*>(record);
     std::memset(bytes, 0, size);
     // Every column read takes the connection's mutex; held once for the row, each column
-    // only re-enters it once, for its value, whose reads take no mutex (a wide record has
-    // dozens of columns).
+    // only re-enters it (a wide record has dozens of columns).
     sqlite3_mutex* mutex = statement_ ? sqlite3_db_mutex(sqlite3_db_handle(statement_)) : nullptr;
     sqlite3_mutex_enter(mutex);
     const struct Libera {
         sqlite3_mutex* mutex;
         ~Libera() { sqlite3_mutex_leave(mutex); }
     } libera{mutex};
-    for (const Binding& binding : bindings_) {
-        sqlite3_value* value = sqlite3_column_value(statement_, binding.column);
-        if (!value || sqlite3_value_type(value) == SQLITE_NULL)
-            continue;
-        const FieldDesc& field = *binding.field;
-        const std::size_t offset = field.offset + binding.element * field.width;
-        // A descriptor never reaches past its record; checked here so that a wrong table
-        // can never write past the caller's buffer.
-        if (offset > size || field.width > size - offset)
-            continue;
-        StoreColumn(bytes + offset, field, value);
-    }
+    for (const Binding& binding : bindings_)
+        StoreColumn(bytes + binding.offset, binding.width, binding.kind, statement_, binding.column);
     return true;
 }
 
 std::size_t RecordBuilder::MatchedColumns() const
 {
-    return bindings_.size();
+    return matched_;
 }
 
 }   // namespace qk::suite

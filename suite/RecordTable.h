@@ -113,15 +113,20 @@ public:
     std::size_t MatchedColumns() const;
 
 private:
+    // One column's place in the record, worked out once for the statement: where its bytes
+    // go, how many, and how the column is read. In column order, the order SQLite keeps a
+    // row's values in.
     struct Binding {
-        const FieldDesc* field;
-        std::size_t element;
+        std::size_t offset;
+        std::size_t width;
+        FieldKind kind;
         int column;
     };
 
     const RecordTable& table_;
     sqlite3_stmt* statement_;
     std::vector<Binding> bindings_;
+    std::size_t matched_ = 0;
 };
 
 // ---- Descriptors deduced from the record's members -------------------------------------

@@ -126,8 +126,9 @@ void CopiaRegistros(const std::vector<Registro>& registros, std::size_t capacida
 // An array that the server allocates and the caller frees with CoTaskMemFree: the records in
 // a new block of task memory and their count. No records: a null pointer and 0. Out of
 // memory: E_OUTOFMEMORY, with both outputs untouched.
-template <class Contagem, class Registro>
-HRESULT EntregaEmMemoriaTarefa(const std::vector<Registro>& registros, Contagem* quantidade, Registro** destino)
+template <class Contagem, class Registro, class Alocador>
+HRESULT EntregaEmMemoriaTarefa(const std::vector<Registro, Alocador>& registros, Contagem* quantidade,
+                               Registro** destino)
 {
     if (!quantidade || !destino)
         return E_POINTER;

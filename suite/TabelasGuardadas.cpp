@@ -27,17 +27,17 @@ struct Valor {
 };
 
 struct Empresa {
-    std::map<std::string, Valor> valores;
+    std::map<std::string, Valor, std::less<>> valores;
     std::size_t bytes = 0;
 };
 
 // The keys whose last value offered did not fit, with that value's data version.
-using Recusas = std::map<std::string, std::uint64_t>;
+using Recusas = std::map<std::string, std::uint64_t, std::less<>>;
 
 struct Guardadas {
     std::mutex mutex;
     std::list<std::string> uso;   // companies, least recently used first
-    std::map<std::string, std::pair<Empresa, std::list<std::string>::iterator>> empresas;
+    std::map<std::string, std::pair<Empresa, std::list<std::string>::iterator>, std::less<>> empresas;
     std::size_t total = 0;
     std::optional<std::size_t> limite;
     Recusas recusas;
@@ -76,7 +76,7 @@ struct Guardadas {
 
     void Usada(std::list<std::string>::iterator posicao) { uso.splice(uso.end(), uso, posicao); }
 
-    void Tira(Empresa& empresa, std::map<std::string, Valor>::iterator it)
+    void Tira(Empresa& empresa, std::map<std::string, Valor, std::less<>>::iterator it)
     {
         empresa.bytes -= it->second.bytes;
         total -= it->second.bytes;
@@ -113,7 +113,7 @@ Guardadas& AsGuardadas()
 
 }   // namespace
 
-std::shared_ptr<const void> Busca(const std::string& empresa, const std::string& chave, std::uint64_t versao,
+std::shared_ptr<const void> Busca(std::string_view empresa, std::string_view chave, std::uint64_t versao,
                                   bool* recusado)
 {
     Guardadas& g = AsGuardadas();

@@ -17,13 +17,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qk::suite::tabelas_guardadas {
 
 // The value kept under `chave` for `empresa` at data version `versao`, or null; a value found
 // makes its company the most recently used. `recusado` (when given) tells whether the last
 // value offered for the key at that version did not fit.
-std::shared_ptr<const void> Busca(const std::string& empresa, const std::string& chave, std::uint64_t versao,
+std::shared_ptr<const void> Busca(std::string_view empresa, std::string_view chave, std::uint64_t versao,
                                   bool* recusado = nullptr);
 // Keeps the value (`bytes` its size) within the limit, as said above: false when it did not
 // fit. Version 0 forgets the key.

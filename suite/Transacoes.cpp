@@ -62,14 +62,13 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
 {
     return banco.MemorizaSeCouber<TransacoesPorBem>("RegTransacao por bem", [&] {
         TransacoesPorBem lidas;
-        if (banco.Escalar("SELECT count(*) FROM RegTransacao", 0) > TransacoesPorBem::kMaximo)
+        const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
+        if (n > TransacoesPorBem::kMaximo)
             return lidas;
-        constexpr const char* kOrdem = "ORDER BY IdBem, Data, IdTransacao";
-        lidas.bens = Inteiros<std::int64_t>(banco, std::string("SELECT IdBem FROM RegTransacao ") + kOrdem);
-        lidas.transacoes = banco.LeRegistrosGrandes<RegTransacao>(lidas.bens.size(), kOrdem);
-        // Both reads see the same rows (the order is total): anything else is no answer.
-        if (lidas.bens.size() != lidas.transacoes.size())
-            throw std::runtime_error("RegTransacao");
+        // The records and their assets from the same rows, in one read.
+        lidas.transacoes.reserve(static_cast<std::size_t>(n));
+        lidas.bens.reserve(static_cast<std::size_t>(n));
+        banco.LeRegistrosEChaves(lidas.transacoes, lidas.bens, "IdBem", "ORDER BY IdBem, Data, IdTransacao");
         lidas.ids.reserve(lidas.transacoes.size());
         for (const RegTransacao& t : lidas.transacoes)
             lidas.ids.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
@@ -201,8 +200,7 @@ public:
     HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) override
     {
         return Leitura(44, [&](BancoSuite& banco) -> HRESULT {
-            const auto lidos = banco.Memoriza<std::vector<RegTransacaoCompleto>>("RegTransacaoCompleto",
-                                                                             [&] { return Resumos(banco); });
+            const auto lidos = banco.Memoriza<Resumos>("RegTransacaoCompleto", [&] { return LeTodosResumos(banco); });
             return EntregaEmMemoriaTarefa(*lidos, quantidade, resumos);
         });
     }
@@ -238,16 +236,18 @@ private:
     // places before it and the account after it, the amounts it moved, for a split the
     // quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
     // amounts in index units, the month's depreciation, the group).
-    static std::vector<RegTransacaoCompleto> Resumos(const BancoSuite& banco)
+    using Resumos = BancoSuite::RegistrosGrandes<RegTransacaoCompleto>;
+    static Resumos LeTodosResumos(const BancoSuite& banco)
     {
         Consulta consulta = banco.Prepara(
             "SELECT t.IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
             "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511, "
             "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
             "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao ORDER BY t.IdTransacao");
-        std::vector<RegTransacaoCompleto> resumos;
+        Resumos resumos;
         resumos.reserve(static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegTransacao", 0)));
         while (consulta.Proxima()) {
+            const auto linha = consulta.TravaLinha();
             RegTransacaoCompleto& r = resumos.emplace_back();
             r.IdTransacao = static_cast<DWORD>(consulta.Inteiro(0));
             r.Sequencia = r.IdTransacao;
@@ -294,6 +294,14 @@ private:
                     const auto faixa = tabelaDoBem_->DoBem(idBem);
                     registrosDoBem_ = faixa.registros;
                     idsDoBem_ = faixa.ids;
+                    // The caller reads each of them next (slot 3): their cache lines are asked
+                    // for now, all at once, instead of one record's misses after the other's.
+                    const auto* inicio = reinterpret_cast<const char*>(registrosDoBem_.data());
+                    const std::size_t bytes = registrosDoBem_.size_bytes();
+                    for (std::size_t i = 0; i < bytes; i += 64)
+                        __builtin_prefetch(inicio + i);
+                    if (bytes > 0)
+                        __builtin_prefetch(inicio + bytes - 1);
                 } else {
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
                     registrosDoBem_ = doBem_;
@@ -331,7 +339,7 @@ private:
             auto tabela = LeTransacoesPorBem(banco);
             return tabela && tabela->inteira ? tabela : nullptr;   // none: over the limit of what is kept
         } catch (const std::runtime_error&) {
-            return nullptr;   // the data changed between its two reads: asset by asset
+            return nullptr;   // the table could not be read whole: asset by asset
         }
     }
 

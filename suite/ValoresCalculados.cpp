@@ -50,11 +50,11 @@ std::shared_ptr<const RegistrosDoMesPorBem<Registro>> LeDoMes(const BancoSuite& 
     // None past the limit of what is kept: the callers read asset by asset.
     return banco.MemorizaSeCouber<RegistrosDoMesPorBem<Registro>>(tabela + " " + std::to_string(mes), [&] {
         RegistrosDoMesPorBem<Registro> doMes;
-        doMes.ids = Inteiros<std::int64_t>(banco, "SELECT IdBem FROM " + tabela + " WHERE Mes = ? ORDER BY IdBem", mes);
-        doMes.registros = banco.LeRegistrosGrandes<Registro>(doMes.ids.size(), "WHERE Mes = ? ORDER BY IdBem", mes);
-        // Both reads see the same rows (the key is unique): anything else is no answer.
-        if (doMes.ids.size() != doMes.registros.size())
-            throw std::runtime_error(tabela);
+        const auto n = static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM " + tabela + " WHERE Mes = ?", 0, mes));
+        doMes.ids.reserve(n);
+        doMes.registros.reserve(n);
+        // The records and their assets from the same rows, in one read.
+        banco.LeRegistrosEChaves(doMes.registros, doMes.ids, "IdBem", "WHERE Mes = ? ORDER BY IdBem", mes);
         return doMes;
     });
 }
@@ -148,7 +148,7 @@ private:
         try {
             return LeMesInteiro(banco, mes);
         } catch (const std::runtime_error&) {
-            return nullptr;   // the data changed between its two reads: asset by asset
+            return nullptr;   // the month could not be read whole: asset by asset
         }
     }
 

@@ -10,26 +10,46 @@
 #include <cstddef>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 template <class Chave, class Registro>
 class LeiturasGuardadas {
 public:
+    LeiturasGuardadas() = default;
+    // A copy or a move keeps the answers; the entry found last is its own.
+    LeiturasGuardadas(const LeiturasGuardadas& outra) : lidas_(outra.lidas_) {}
+    LeiturasGuardadas(LeiturasGuardadas&& outra) noexcept : lidas_(std::move(outra.lidas_)) { outra.ultima_ = nullptr; }
+    LeiturasGuardadas& operator=(const LeiturasGuardadas& outra)
+    {
+        lidas_ = outra.lidas_;
+        ultima_ = nullptr;
+        return *this;
+    }
+    LeiturasGuardadas& operator=(LeiturasGuardadas&& outra) noexcept
+    {
+        lidas_ = std::move(outra.lidas_);
+        ultima_ = nullptr;
+        outra.ultima_ = nullptr;
+        outra.lidas_.clear();
+        return *this;
+    }
+
     // The answer of `le(Registro*)` for the key: read into a zeroed record the first time.
     template <class Leitura>
     HRESULT Le(const Chave& chave, Registro* destino, Leitura&& le)
     {
-        auto achada = lidas_.find(chave);
-        if (achada == lidas_.end()) {
-            Resposta resposta;
+        const Resposta* resposta = Guardada(chave);
+        if (!resposta) {
+            Resposta nova;
             Registro lido{};
-            resposta.resultado = le(&lido);
-            if (SUCCEEDED(resposta.resultado))
-                resposta.registro = lido;
-            achada = lidas_.emplace(chave, resposta).first;
+            nova.resultado = le(&lido);
+            if (SUCCEEDED(nova.resultado))
+                nova.registro = lido;
+            resposta = Guarda(chave, std::move(nova));
         }
-        if (achada->second.registro && destino)
-            *destino = *achada->second.registro;
-        return achada->second.resultado;
+        if (resposta->registro && destino)
+            *destino = *resposta->registro;
+        return resposta->resultado;
     }
 
     // The same where only a read that found the record is kept (S_OK, or `achado`, the
@@ -39,17 +59,21 @@ public:
     template <class Leitura>
     HRESULT LeAcertos(const Chave& chave, Registro* destino, Leitura&& le, HRESULT achado = S_OK)
     {
-        if (const auto achada = lidas_.find(chave); achada != lidas_.end()) {
-            *destino = *achada->second.registro;
-            return achada->second.resultado;
+        if (const Resposta* resposta = Guardada(chave)) {
+            *destino = *resposta->registro;
+            return resposta->resultado;
         }
         const HRESULT resultado = le(destino);
         if (resultado == S_OK || resultado == achado)
-            lidas_.emplace(chave, Resposta{resultado, *destino});
+            Guarda(chave, Resposta{resultado, *destino});
         return resultado;
     }
 
-    void Limpa() { lidas_.clear(); }
+    void Limpa()
+    {
+        lidas_.clear();
+        ultima_ = nullptr;
+    }
     // The keys read so far.
     std::size_t Quantidade() const { return lidas_.size(); }
 
@@ -58,5 +82,27 @@ private:
         HRESULT resultado = S_OK;
         std::optional<Registro> registro;
     };
+    // The answer kept for the key, or null. Asset after asset often asks the key it asked
+    // last (the same account, plant or branch): that one is found without the table.
+    const Resposta* Guardada(const Chave& chave)
+    {
+        if (ultima_ && ultima_->first == chave)
+            return &ultima_->second;
+        const auto achada = lidas_.find(chave);
+        if (achada == lidas_.end())
+            return nullptr;
+        ultima_ = &*achada;
+        return &achada->second;
+    }
+
+    const Resposta* Guarda(const Chave& chave, Resposta resposta)
+    {
+        ultima_ = &*lidas_.emplace(chave, std::move(resposta)).first;
+        return &ultima_->second;
+    }
+
     std::unordered_map<Chave, Resposta> lidas_;
+    // The entry found or kept last (an unordered_map's entries stay where they are until
+    // erased), or null.
+    const typename std::unordered_map<Chave, Resposta>::value_type* ultima_ = nullptr;
 };

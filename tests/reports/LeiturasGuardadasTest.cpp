@@ -66,6 +66,48 @@ TEST_F(Leituras, ClearingReadsAgain)
     EXPECT_EQ(chamadas_[4], 2);
 }
 
+// Keys asked in runs and in turns, with a failed key among them, across a clear and in a
+// copy: each read gives its own key's answer, each key read once per clear.
+TEST_F(Leituras, RepeatedAndAlternatingKeysGiveTheirOwnAnswers)
+{
+    struct Passo {
+        int chave;
+        HRESULT resultado;
+        int valor;   // the caller's record after (it held 5 before a failed read)
+    };
+    const Passo passos[] = {{2, S_OK, 20}, {2, S_OK, 20}, {7, S_OK, 70}, {0, E_FAIL, 5}, {0, E_FAIL, 5},
+                            {7, S_OK, 70}, {2, S_OK, 20}, {0, E_FAIL, 5}, {2, S_OK, 20}};
+    const auto percorre = [&](LeiturasGuardadas<int, Registro>& guardadas) {
+        for (const Passo& p : passos) {
+            SCOPED_TRACE(p.chave);
+            Registro r{5, 5};
+            EXPECT_EQ(guardadas.Le(p.chave, &r, [&](Registro* lido) -> HRESULT {
+                ++chamadas_[p.chave];
+                if (p.chave == 0)
+                    return E_FAIL;
+                lido->valor = 10 * p.chave;
+                return S_OK;
+            }), p.resultado);
+            EXPECT_EQ(r.valor, p.valor);
+        }
+    };
+    percorre(guardadas_);
+    EXPECT_EQ(chamadas_, (std::map<int, int>{{0, 1}, {2, 1}, {7, 1}}));
+
+    LeiturasGuardadas<int, Registro> copia = guardadas_;   // the answers go with it
+    guardadas_.Limpa();
+    percorre(copia);
+    EXPECT_EQ(chamadas_, (std::map<int, int>{{0, 1}, {2, 1}, {7, 1}}));
+    percorre(guardadas_);
+    EXPECT_EQ(chamadas_, (std::map<int, int>{{0, 2}, {2, 2}, {7, 2}}));
+    LeiturasGuardadas<int, Registro> movida = std::move(copia);
+    copia = guardadas_;
+    guardadas_.Limpa();
+    percorre(movida);
+    percorre(copia);
+    EXPECT_EQ(chamadas_, (std::map<int, int>{{0, 2}, {2, 2}, {7, 2}}));
+}
+
 // Only a read that found its record is kept: a failed one is asked again, straight into the
 // caller's record (what the server leaves there stays), and the server's other "found" is
 // kept with its own result.

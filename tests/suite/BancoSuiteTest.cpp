@@ -178,6 +178,37 @@ TEST(BancoSuite, AKeptStatementFollowsAChangedTable)
     EXPECT_STREQ(depois->Nome, "Filial Sul");
 }
 
+// Records read with a column that is no field of theirs, each row's value beside its record;
+// the column named in any case; no such column is an error, not a list of zeros.
+TEST(BancoSuite, RecordsAndAnOuterColumnComeFromTheSameRows)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT, Grupo INTEGER);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz', 7), (2, 22, 'Norte', NULL), "
+                       "(3, 33, 'Sul', -5), (4, 44, 'Leste', 4294967296)");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+
+    std::vector<RegFilial> filiais(1);   // earlier contents go
+    std::vector<std::int64_t> grupos{99};
+    banco->LeRegistrosEChaves(filiais, grupos, "gRUPO", "WHERE Filial > ? ORDER BY Filial DESC", 1);
+    ASSERT_EQ(filiais.size(), 3u);
+    EXPECT_EQ(grupos, (std::vector<std::int64_t>{4294967296, -5, 0}));
+    const std::int64_t codigos[] = {44, 33, 22};
+    const char* nomes[] = {"Leste", "Sul", "Norte"};
+    for (std::size_t i = 0; i < filiais.size(); ++i) {
+        EXPECT_EQ(filiais[i].Codigo, codigos[i]);
+        EXPECT_STREQ(filiais[i].Nome, nomes[i]);
+    }
+
+    EXPECT_THROW(banco->LeRegistrosEChaves(filiais, grupos, "Grup", "ORDER BY Filial"), qk::suite::ErroBanco);
+    // No row: nothing asked of the column, nothing read.
+    banco->LeRegistrosEChaves(filiais, grupos, "Nenhuma", "WHERE Filial > 9");
+    EXPECT_TRUE(filiais.empty());
+    EXPECT_TRUE(grupos.empty());
+}
+
 // The stand-ins' consecutive queries share one read transaction; what they write is still
 // committed at once, a transaction of their own still begins and commits, and another
 // connection's write gets in while they go on reading.

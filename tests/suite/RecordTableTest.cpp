@@ -433,10 +433,65 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ColumnKind, ::testing::Values(
     KindCase{"'SNSN'", "letters", offsetof(AllKinds, letters), {'S', 'N', 'S'}},
     KindCase{"'S'", "letters", offsetof(AllKinds, letters), {'S'}},
     KindCase{"NULL", "i32", 0, {}},
-    KindCase{"NULL", "text", 0, {}}),
+    KindCase{"NULL", "text", 0, {}},
+    // A NULL of every other kind leaves its field zero too.
+    KindCase{"NULL", "f", 0, {}},
+    KindCase{"NULL", "d", 0, {}},
+    KindCase{"NULL", "cy", 0, {}},
+    KindCase{"NULL", "raw", 0, {}},
+    KindCase{"NULL", "letters", 0, {}},
+    // Values of another type go through SQLite's conversions: a real to an integer drops its
+    // fraction, a text or a blob to a number reads its leading digits, a number to a text or
+    // bytes is its text.
+    KindCase{"2.9", "i32", offsetof(AllKinds, i32), LE32(2)},
+    KindCase{"-2.9", "i16", offsetof(AllKinds, i16), {0xFE, 0xFF}},
+    KindCase{"'12abc'", "i16", offsetof(AllKinds, i16), LE16(12)},
+    KindCase{"X'3132'", "u32", offsetof(AllKinds, u32), LE32(12)},
+    KindCase{"'3.5'", "d", offsetof(AllKinds, d), F64(3.5)},
+    KindCase{"7", "d", offsetof(AllKinds, d), F64(7.0)},
+    KindCase{"12345", "letters", offsetof(AllKinds, letters), {'1', '2', '3'}},
+    KindCase{"7", "raw", offsetof(AllKinds, raw), {'7'}},
+    KindCase{"'ab'", "raw", offsetof(AllKinds, raw), {'a', 'b'}},
+    KindCase{"X'616263646566'", "text", offsetof(AllKinds, text), Z("abcd")}),
     [](const ::testing::TestParamInfo<KindCase>& info) {
         return std::string(info.param.column) + "_" + std::to_string(info.index);
     });
+
+// One statement's rows built one after the other, its columns in another order than the
+// record's fields, some named twice: each record holds its own row's values only, the first
+// column of a name winning.
+TEST(RecordTable, RowsOfOneStatementEachGiveTheirOwnRecord)
+{
+    Database db;
+    auto statement = db.Prepare(
+        "SELECT column1 AS letters, column2 AS text, column3 AS i8, column4 AS d, column5 AS i8, column6 AS raw "
+        "FROM (VALUES ('SN', 'um', 5, 1.5, 9, X'0A0B'), (NULL, 'longo demais', NULL, -0.25, 8, NULL), "
+        "('N', NULL, -3, NULL, 7, X''))");
+    const RecordBuilder builder(kAllKindsTable, statement.get());
+    EXPECT_EQ(builder.MatchedColumns(), 5u);
+
+    struct Expected {
+        std::vector<std::pair<std::size_t, Bytes>> fields;   // every other byte zero
+    };
+    const Expected rows[] = {
+        {{{offsetof(AllKinds, letters), {'S', 'N'}}, {offsetof(AllKinds, text), Z("um")},
+          {offsetof(AllKinds, i8), {5}}, {offsetof(AllKinds, d), F64(1.5)},
+          {offsetof(AllKinds, raw), {0x0A, 0x0B}}}},
+        {{{offsetof(AllKinds, text), Z("long")}, {offsetof(AllKinds, d), F64(-0.25)}}},
+        {{{offsetof(AllKinds, letters), {'N'}}, {offsetof(AllKinds, i8), {0xFD}}}},
+    };
+    for (const Expected& row : rows) {
+        ASSERT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
+        AllKinds record;
+        std::memset(&record, 0xAB, sizeof record);
+        ASSERT_TRUE(builder.Build(record));
+        Bytes expected(sizeof record, 0);
+        for (const auto& [offset, bytes] : row.fields)
+            std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(offset));
+        EXPECT_EQ(At(&record, 0, sizeof record), expected);
+    }
+    EXPECT_EQ(sqlite3_step(statement.get()), SQLITE_DONE);
+}
 
 TEST(RecordTable, Latin1FromText)
 {
