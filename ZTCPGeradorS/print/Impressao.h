@@ -270,6 +270,8 @@ private:
     std::uint8_t lMapaAberto = 0;
     std::uint8_t lDescartado = 0;       // the files of a report cut short were deleted
     std::chrono::steady_clock::time_point m_proximaConsultaCliente{};
+    static constexpr std::int32_t kBandasPorRelogio = 32;
+    std::int32_t nBandasAteRelogio = 0;    // bands to print before ClienteAusente reads the clock
     char sErroFormula[TAMANHO_MENSAGEM_FORMULA]{};
     std::uint8_t lTitulosEspremidos = 0;    // caption lines without a caption are left out
     std::int16_t nLinhasEspremidas = 0;

@@ -287,13 +287,19 @@ void CImpressao::FalhaGravacao(int numero)
 
 // A report whose client has gone (its process ended, its session cut) prints for no one and
 // would keep every other client of the server waiting: it stops as after a failed write. The
-// question costs a system call, so it is asked at most every 50 ms.
+// question costs a system call, so it is asked at most every 50 ms; and since a band prints in
+// a few microseconds, the clock itself is read only at every kBandasPorRelogio-th band.
 bool CImpressao::ClienteAusente()
 {
     if (lClienteAusente)
         return true;
     if (!m_contexto.clienteAusente)
         return false;
+    if (nBandasAteRelogio > 0) {
+        --nBandasAteRelogio;
+        return false;
+    }
+    nBandasAteRelogio = kBandasPorRelogio - 1;
     const auto agora = std::chrono::steady_clock::now();
     if (agora < m_proximaConsultaCliente)
         return false;

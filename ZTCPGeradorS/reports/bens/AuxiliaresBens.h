@@ -27,6 +27,24 @@ std::string Texto(const char (&campo)[N])
     return Texto(campo, N);
 }
 
+// Texto's text ended with a NUL in a buffer of its own, for the texts a printed line passes
+// on as C strings (no allocation per line).
+template <std::size_t N>
+struct TextoTerminado {
+    char texto[N + 1];
+    const char* c_str() const { return texto; }
+};
+
+template <std::size_t N>
+TextoTerminado<N> TextoC(const char (&campo)[N], std::size_t largura = N)
+{
+    TextoTerminado<N> saida;
+    const std::size_t n = qk::FixedTextLength(campo, std::min(largura, N));
+    std::memcpy(saida.texto, campo, n);
+    saida.texto[n] = '\0';
+    return saida;
+}
+
 inline std::string SemBrancosFinais(std::string texto)
 {
     texto.erase(texto.find_last_not_of(' ') + 1);
