@@ -13,12 +13,14 @@
 #include "platform/win/Records.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 using namespace qk::impressao;
 
@@ -101,6 +103,22 @@ std::string PreencheEsquerda(std::string texto, std::int32_t largura)
     if (texto.size() < alvo)
         texto.insert(0, alvo - texto.size(), '0');
     return texto;
+}
+
+// dd/mm/yyyy of a day number (DiaParaTexto), from a table of every 16-bit day worked out at
+// the first date printed: a report prints dates on most of its lines.
+const char* TextoDoDia(WORD dia)
+{
+    using Texto = std::array<char, 16>;
+    static const std::vector<Texto> tabela = [] {
+        std::vector<Texto> textos(std::size_t{0xFFFF} + 1);
+        for (std::size_t d = 0; d < textos.size(); ++d) {
+            const auto valor = static_cast<WORD>(d);
+            DiaParaTexto(&valor, textos[d].data());
+        }
+        return textos;
+    }();
+    return tabela[dia].data();
 }
 
 // A short text put together on the stack: a date or month in one of its styles.
@@ -372,11 +390,8 @@ std::int32_t CImpressao::ImprimeData(std::int32_t indice, bool corpo)
     const DEF_CAMPO_RELATORIO& campo = Campos()[indice];
     if (!campo.pValor)
         return 0;
-    const WORD dia = Le<WORD>(campo.pValor);
-    char data[16] = "";
-    DiaParaTexto(&dia, data);
     TextoCurto estilo;
-    return EscreveCampo(EstiloData(data, campo.nFormato, estilo), campo, corpo, false);
+    return EscreveCampo(EstiloData(TextoDoDia(Le<WORD>(campo.pValor)), campo.nFormato, estilo), campo, corpo, false);
 }
 
 std::int32_t CImpressao::ImprimeMes(std::int32_t indice, bool corpo)

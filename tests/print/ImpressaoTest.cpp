@@ -570,6 +570,9 @@ CelulaCampo M(std::int64_t decimosMilesimos) { CelulaCampo c{}; c.l = decimosMil
 CelulaCampo B(unsigned char v) { CelulaCampo c{}; std::memcpy(&c, &v, 1); return c; }
 const WORD kDia = DiaDeDiaMesAno(5, 3, 2024);
 const WORD kMes = CompetenciaDeMesAno(3, 2024);
+const WORD kDiaBissexto = DiaDeDiaMesAno(29, 2, 2024);
+const WORD kDiaVirada = DiaDeDiaMesAno(31, 12, 1999);
+const WORD kDiaForaDaJanela = DiaDeDiaMesAno(15, 6, 1900);
 
 const CasoFormato kCasosFormato[] = {
     // 16-, 32- and 64-bit integers: the number, zero-filled, in words, or nothing
@@ -600,6 +603,11 @@ const CasoFormato kCasosFormato[] = {
     {"data 7", 8, W(kDia), nullptr, 7, 0, 4, 0, 0, 0, 0, "2024"},
     {"data 8", 8, W(kDia), nullptr, 8, 0, 20, 0, 0, 0, 0, "05 de Março de 2024 "},
     {"data outro", 8, W(kDia), nullptr, 12, 0, 10, 0, 0, 0, 0, "05/03/2024"},
+    {"data bissexta", 8, W(kDiaBissexto), nullptr, 1, 0, 10, 0, 0, 0, 0, "29/02/2024"},
+    {"data virada", 8, W(kDiaVirada), nullptr, 8, 0, 26, 0, 0, 0, 0, "31 de Dezembro de 1999    "},
+    {"data fora da janela", 8, W(kDiaForaDaJanela), nullptr, 3, 0, 8, 0, 0, 0, 0, "15061900"},
+    {"data vazia", 8, W(0), nullptr, 1, 0, 10, 0, 0, 0, 0, "00/00/0000"},
+    {"data vazia curta", 8, W(0), nullptr, 0, 0, 8, 0, 0, 0, 0, "00/00/00"},
     // month numbers by the month styles
     {"mes 0", 9, W(kMes), nullptr, 0, 0, 5, 0, 0, 0, 0, "03/24"},
     {"mes 1", 9, W(kMes), nullptr, 1, 0, 7, 0, 0, 0, 0, "03/2024"},
@@ -609,6 +617,7 @@ const CasoFormato kCasosFormato[] = {
     {"mes 5", 9, W(kMes), nullptr, 5, 0, 2, 0, 0, 0, 0, "24"},
     {"mes 6", 9, W(kMes), nullptr, 6, 0, 4, 0, 0, 0, 0, "2024"},
     {"mes 7", 9, W(kMes), nullptr, 7, 0, 14, 0, 0, 0, 0, "Março de 2024 "},
+    {"mes 7 dezembro", 9, W(CompetenciaDeMesAno(12, 1999)), nullptr, 7, 0, 16, 0, 0, 0, 0, "Dezembro de 1999"},
     // characters, texts, bytes, times
     {"caractere", 10, B('X'), nullptr, 0, 0, 3, 1, 0, 0, 0, " X "},
     {"texto centro", 11, {}, "ab", 0, 0, 6, 1, 0, 0, 0, "  ab  "},

@@ -419,13 +419,13 @@ void CMABens::ComoeRegistro494(const char* tipoValor, const char* natureza)
                    vocabulario::kLarguraTexto);
     auxbens::Copia(m_registro494.Natureza, natureza);
     // The species description from its 50th character on is blanked, then trailing blanks go.
-    std::string especie = auxbens::Texto(m_registroEspecie.Descricao);
-    if (especie.size() > 49)
-        especie.resize(49);
-    especie = auxbens::SemBrancosFinais(especie);
-    auxbens::Copia(m_registro494.Descricao, especie + " " + auxbens::Texto(m_bem.Descricao));
+    const auto texto = [](const auto& campo) {
+        return std::string_view(campo, qk::FixedTextLength(campo, sizeof campo));
+    };
+    const std::string_view especie = auxbens::SemBrancosFinais(texto(m_registroEspecie.Descricao).substr(0, 49));
+    auxbens::Copia(m_registro494.Descricao, {especie, " ", texto(m_bem.Descricao)});
     auxbens::Copia(m_registro494.Codigo,
-          auxbens::SemBrancosFinais(auxbens::Texto(m_registroEspecie.Codigo)) + "-" + auxbens::Texto(m_bem.CodBem));
+                   {auxbens::SemBrancosFinais(texto(m_registroEspecie.Codigo)), "-", texto(m_bem.CodBem)});
     auxbens::Copia(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&m_bem));
 }
 
