@@ -249,6 +249,11 @@ private:
     DEF_CONTEXTO_RELATORIO m_contexto{};
     std::uint8_t lGravaPaginas = 1;
     std::uint8_t lFaixaNaoCoube = 0;
+    // The printed report's stdio buffer: a page is some kilobytes, so the file takes them in
+    // blocks of kBufferImpresso instead of two writes a page. Declared before the file, which
+    // it outlives.
+    static constexpr std::size_t kBufferImpresso = 64 * 1024;
+    std::unique_ptr<char[]> m_bufferImpresso;
     Arquivo m_arquivoImpresso;
     Arquivo m_arquivoErro;
     std::vector<char> pPagina;              // the page: lines of nColunas characters and a line feed

@@ -222,6 +222,10 @@ bool CImpressao::AbreArquivos()
         return false;
     lImpressoAberto = 1;
     lMapaAberto = m_arquivoMapa ? 1 : 0;
+    // No other file uses the buffer: this engine had no printed report open before.
+    if (!m_bufferImpresso)
+        m_bufferImpresso = std::make_unique<char[]>(kBufferImpresso);
+    std::setvbuf(m_arquivoImpresso.get(), m_bufferImpresso.get(), _IOFBF, kBufferImpresso);
     m_contexto.pMemorias->nLimiteSaida = LimiteSaida(::fileno(m_arquivoImpresso.get()));
     return true;
 }
