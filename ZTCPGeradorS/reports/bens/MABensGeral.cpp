@@ -177,6 +177,12 @@ bool CMABens::PassaBens(WORD filial)
     const bool marcadas = p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x';
     const bool comPeriodo = p.datinit != 0 || p.datfimt != 0;
     for (std::size_t posicao = 0; posicao < m_bens.size(); ++posicao) {
+        // The next asset's records are fetched while this one prints: both arrays are read
+        // once, in order, and are far larger than the caches.
+        if (posicao + 1 < m_bens.size())
+            mabens::PreBusca(&m_bens[posicao + 1], sizeof(RegBemCompleto));
+        if (posicao + 1 < m_valores.size())
+            mabens::PreBusca(&m_valores[posicao + 1], sizeof(RegValoresCalculados));
         const RegBemCompleto& registro = m_bens[posicao];
         if (!BemSelecionado(registro.IdBem))
             continue;
