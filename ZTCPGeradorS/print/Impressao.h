@@ -25,6 +25,7 @@
 #include "platform/win/ArquivoC.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -302,6 +303,8 @@ private:
         const DEF_CAMPO_RELATORIO* campos = nullptr;
         std::int32_t quantos = -1;
         std::vector<std::pair<std::int32_t, std::int32_t>> itens;
+        // The items of bands 0 to 127, pieces of `itens`.
+        std::array<std::span<const std::pair<std::int32_t, std::int32_t>>, 128> porFaixa{};
     };
     ItensFaixas m_itensFaixas;
     std::span<const std::pair<std::int32_t, std::int32_t>> ItensDaFaixa(std::int32_t faixa);

@@ -494,6 +494,21 @@ TEST_F(Impressao, ABandAndTheTotalsOfAnotherPrintInTheOrderOfTheTable)
     EXPECT_EQ(Impresso(), Pagina(12, 40, {{1, "      1,50     10"}, {2, "      2,25     20"}, {3, "subtotal75 xyz 30"}}));
 }
 
+// Each band prints its own items, whatever its number: those the engine indexes ahead (0 to
+// 127) and those it looks up when asked; a band without items prints nothing and takes no line.
+TEST_F(Impressao, EveryBandNumberPrintsItsOwnItemsOnly)
+{
+    LeLayoutTexto("*p|12|40|r|p\n" + TextoImpressao(300, 1, 1, "tres") + TextoImpressao(127, 1, 1, "c127") +
+                  TextoImpressao(128, 1, 1, "c128") + TextoImpressao(300, 1, 10, "mais") +
+                  TextoImpressao(1, 1, 1, "um"));
+    CImpressao impressao;
+    Inicia(impressao);
+    for (const std::int32_t faixa : {127, 5, 128, 300, 1000, 1, 127})
+        ASSERT_TRUE(impressao.ImprimeFaixa(faixa));
+    impressao.Finaliza();
+    EXPECT_EQ(Impresso(), Pagina(12, 40, {{1, "c127"}, {2, "c128"}, {3, "tres     mais"}, {4, "um"}, {5, "c127"}}));
+}
+
 class FormatoCampo : public Impressao {
 protected:
     std::string ImprimeItem(DEF_CAMPO_RELATORIO campo)
