@@ -361,7 +361,6 @@ HRESULT CMABens::ImprimeTransacao(RegTransacao& transacao, std::int32_t faixa)
     memorias.SetTransacao(&transacao);
     m_impressao.SetGravaPaginas(true);
     m_impressao.ImprimeFaixa(faixa, true, false, false, 0);
-    transacao = {};
     memorias.SetTexto(&AreaTrabalho::W13, "");
     memorias.SetTexto(&AreaTrabalho::W15, "");
     return S_OK;
