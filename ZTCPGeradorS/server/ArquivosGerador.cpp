@@ -262,11 +262,12 @@ std::int64_t TamanhoDoArquivo(std::FILE* fluxo)
 // One chunk of an output file of the last report. The stream opens on the first call, by
 // the name held then, and keeps that file's name: the call that reaches its end deletes
 // that same file, whatever the later calls ask for. The text comes as it was printed (the
-// print engine writes LF line ends), byte for byte.
+// print engine writes LF line ends), byte for byte. With `buffer`, the stream reads through
+// it (its `tamanhoBuffer` bytes are the stream's until it closes).
 template <typename Arquivo, class Posicao>
 void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, Posicao& posicao, const char* nome,
                 std::size_t tamanhoNome, std::int16_t* retorno, std::uint32_t* ret_erro, strBuffer* rBuffer,
-                std::int32_t* lFimDeArquivo)
+                std::int32_t* lFimDeArquivo, char* buffer = nullptr, std::size_t tamanhoBuffer = 0)
 {
     Escreve(retorno, RETORNO_OK);
     Escreve(ret_erro, ERROR_SUCCESS);
@@ -284,6 +285,8 @@ void CopiaSaida(Arquivo& fluxo, std::string& caminhoAberto, Posicao& posicao, co
             return;
         }
         posicao = {0, TamanhoDoArquivo(fluxo.get())};
+        if (buffer)
+            std::setvbuf(fluxo.get(), buffer, _IOFBF, tamanhoBuffer);
     }
     const std::size_t lidos = LeTrecho(fluxo.get(), reinterpret_cast<char*>(rBuffer), TAMANHO_TRECHO, false);
     posicao.lidos += static_cast<std::int64_t>(lidos);
@@ -468,8 +471,11 @@ HRESULT CZTCPGerador::CopiaArquivoImpresso(std::int16_t* retorno, std::uint32_t*
                                            std::int32_t* lFimDeArquivo, std::int32_t lMapeamento)
 {
     const auto& nome = lMapeamento == 0 ? m_memorias.sArquivoImpresso : m_memorias.sArquivoMapa;
+    // No other stream uses the buffer: only this one, opened when closed.
+    if (!m_bufferImpresso)
+        m_bufferImpresso = std::make_unique<char[]>(kBufferImpresso);
     CopiaSaida(m_arquivoImpresso, m_sCaminhoImpresso, m_posicaoImpresso, nome, sizeof nome, retorno, ret_erro, rBuffer,
-               lFimDeArquivo);
+               lFimDeArquivo, m_bufferImpresso.get(), kBufferImpresso);
     return S_OK;
 }
 

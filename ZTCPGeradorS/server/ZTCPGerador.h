@@ -256,7 +256,11 @@ private:
     // 7. The request's variable memory.
     CMemorias m_memorias;
     // 8. Streams of the file methods, each null when closed: the generic file, the printed
-    // report or map file being streamed, the error report being streamed.
+    // report or map file being streamed, the error report being streamed. The printed
+    // report is read through a buffer of kBufferImpresso bytes (a read a few chunks would be
+    // many system calls for a big report); the buffer outlives the stream.
+    static constexpr std::size_t kBufferImpresso = 128 * 1024;
+    std::unique_ptr<char[]> m_bufferImpresso;
     ArquivoC m_arquivoGenerico;
     ArquivoC m_arquivoImpresso;
     ArquivoC m_arquivoErro;

@@ -297,6 +297,31 @@ TEST_F(ArquivosGerador, LookAheadSeesAWholeChunkAndTakesCallsBack)
     }
 }
 
+// A printed report far larger than what the stream reads ahead of the calls comes whole and in
+// order, also when calls taken back reach behind what was read ahead.
+TEST_F(ArquivosGerador, ABigReportComesWholeAlsoWithCallsTakenBackFarBehind)
+{
+    std::string conteudo;
+    for (int i = 0; conteudo.size() < 300000; ++i)
+        conteudo += std::to_string(i) + (i % 7 == 0 ? "\r\n" : " ");
+    conteudo.resize(300000);
+    const fs::path arquivo = Prepara(Saida::Impresso, conteudo);
+    LeituraAdiante& adiante = *gerador;
+    std::string recebido;
+    for (int i = 0; i < 140; ++i)   // 142,660 bytes
+        recebido += Copia(Saida::Impresso).texto;
+    adiante.DevolveTrechos(LeituraAdiante::Saida::Impresso, 100);
+    recebido.resize(recebido.size() - 100 * 1019);
+    Trecho trecho;
+    do {
+        trecho = Copia(Saida::Impresso);
+        recebido += trecho.texto;
+    } while (trecho.fim == 0 && recebido.size() <= conteudo.size());
+    EXPECT_EQ(trecho.fim, 1);
+    EXPECT_TRUE(recebido == conteudo) << "received " << recebido.size() << " bytes";
+    EXPECT_FALSE(fs::exists(arquivo));
+}
+
 TEST_F(ArquivosGerador, MapFileIsStreamedThroughLMapeamentoAndThePrintedReportStays)
 {
     const fs::path impresso = Prepara(Saida::Impresso, "relatorio\n");
