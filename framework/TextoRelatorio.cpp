@@ -3,8 +3,10 @@
 #include "framework/Arredonda.h"
 #include "platform/win/Records.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 // ---- Report text templates ----
 
@@ -18,14 +20,14 @@ class ListaDeLinhas {
 public:
     explicit ListaDeLinhas(const char* texto) : texto_(texto ? texto : ""), fim_(std::strlen(texto_)) {}
 
-    std::string Proxima()
+    std::string_view Proxima()
     {
         if (cursor_ > fim_)
-            return std::string();
+            return {};
         std::size_t ate = cursor_;
         while (ate < fim_ && texto_[ate] != '\n' && texto_[ate] != '\r')
             ++ate;
-        std::string linha(texto_ + cursor_, ate - cursor_);
+        const std::string_view linha(texto_ + cursor_, ate - cursor_);
         cursor_ = ate + 1;
         return linha;
     }
@@ -36,7 +38,7 @@ private:
     std::size_t cursor_ = 0;
 };
 
-bool ComecaCom(const std::string& texto, std::size_t posicao, const char* tag)
+bool ComecaCom(std::string_view texto, std::size_t posicao, const char* tag)
 {
     for (std::size_t i = 0; tag[i]; ++i) {
         if (posicao + i >= texto.size())
@@ -58,7 +60,7 @@ struct TagLida {
 };
 
 // The tag after the '*' at `posicao`, tried in the system's order.
-TagLida LeTag(const std::string& modelo, std::size_t posicao)
+TagLida LeTag(std::string_view modelo, std::size_t posicao)
 {
     const std::size_t depois = posicao + 1;
     if (depois >= modelo.size())
@@ -90,18 +92,23 @@ void ExpandeTextoRelatorio(const char* modelo, const char* linhas, char* saida,
 {
     if (!saida || tamanhoSaida == 0)
         return;
-    const std::string trabalho = modelo ? std::string(modelo, strnlen(modelo, kTamanhoModelo)) : "";
+    const std::string_view trabalho = modelo ? std::string_view(modelo, strnlen(modelo, kTamanhoModelo)) : "";
     if (trabalho.empty()) {
         qk::CopyFixedText(saida, tamanhoSaida, linhas);
         return;
     }
     const char* argumentos[5] = {nullptr, texto1, texto2, texto3, texto4};
     ListaDeLinhas lista(linhas);
-    std::string resultado;
+    // Built apart from `saida` (which may be one of the texts read), in a buffer the thread
+    // keeps: a report expands a text per line it prints.
+    thread_local std::string resultado;
+    resultado.clear();
     std::size_t i = 0;
     while (i < trabalho.size()) {
         if (trabalho[i] != '*') {
-            resultado += trabalho[i++];
+            const std::size_t estrela = std::min(trabalho.find('*', i), trabalho.size());
+            resultado += trabalho.substr(i, estrela - i);
+            i = estrela;
             continue;
         }
         const TagLida tag = LeTag(trabalho, i);

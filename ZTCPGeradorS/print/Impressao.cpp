@@ -138,6 +138,14 @@ void CImpressao::TerminaPaginas()
 
 std::span<const std::pair<std::int32_t, std::int32_t>> CImpressao::ItensDaFaixa(std::int32_t faixa)
 {
+    const auto busca = [this](std::int32_t qual) -> std::span<const std::pair<std::int32_t, std::int32_t>> {
+        const auto& itens = m_itensFaixas.itens;
+        const auto primeiro = std::lower_bound(itens.begin(), itens.end(), std::pair{qual, std::int32_t{0}});
+        auto ultimo = primeiro;
+        while (ultimo != itens.end() && ultimo->first == qual)
+            ++ultimo;
+        return {primeiro, ultimo};
+    };
     if (m_itensFaixas.campos != Campos() || m_itensFaixas.quantos != NumeroCampos()) {
         m_itensFaixas.campos = Campos();
         m_itensFaixas.quantos = NumeroCampos();
@@ -145,13 +153,14 @@ std::span<const std::pair<std::int32_t, std::int32_t>> CImpressao::ItensDaFaixa(
         for (std::int32_t i = 0; i < NumeroCampos(); ++i)
             m_itensFaixas.itens.emplace_back(Campos()[i].nFaixa, i);
         std::sort(m_itensFaixas.itens.begin(), m_itensFaixas.itens.end());
+        // The bands a report prints over and over (0 to 127: header, bodies, footer) have
+        // their items found once.
+        for (std::int32_t f = 0; f < static_cast<std::int32_t>(m_itensFaixas.porFaixa.size()); ++f)
+            m_itensFaixas.porFaixa[static_cast<std::size_t>(f)] = busca(f);
     }
-    const auto& itens = m_itensFaixas.itens;
-    const auto primeiro = std::lower_bound(itens.begin(), itens.end(), std::pair{faixa, std::int32_t{0}});
-    auto ultimo = primeiro;
-    while (ultimo != itens.end() && ultimo->first == faixa)
-        ++ultimo;
-    return {primeiro, ultimo};
+    if (faixa >= 0 && faixa < static_cast<std::int32_t>(m_itensFaixas.porFaixa.size()))
+        return m_itensFaixas.porFaixa[static_cast<std::size_t>(faixa)];
+    return busca(faixa);
 }
 
 bool CImpressao::ImprimeFaixa(std::int32_t faixa, bool controle, bool geral, bool quebra, std::int32_t faixaTotais)

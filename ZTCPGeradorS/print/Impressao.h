@@ -25,6 +25,7 @@
 #include "platform/win/ArquivoC.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -249,6 +250,11 @@ private:
     DEF_CONTEXTO_RELATORIO m_contexto{};
     std::uint8_t lGravaPaginas = 1;
     std::uint8_t lFaixaNaoCoube = 0;
+    // The printed report's stdio buffer: a page is some kilobytes, so the file takes them in
+    // blocks of kBufferImpresso instead of two writes a page. Declared before the file, which
+    // it outlives.
+    static constexpr std::size_t kBufferImpresso = 64 * 1024;
+    std::unique_ptr<char[]> m_bufferImpresso;
     Arquivo m_arquivoImpresso;
     Arquivo m_arquivoErro;
     std::vector<char> pPagina;              // the page: lines of nColunas characters and a line feed
@@ -270,6 +276,8 @@ private:
     std::uint8_t lMapaAberto = 0;
     std::uint8_t lDescartado = 0;       // the files of a report cut short were deleted
     std::chrono::steady_clock::time_point m_proximaConsultaCliente{};
+    static constexpr std::int32_t kBandasPorRelogio = 32;
+    std::int32_t nBandasAteRelogio = 0;    // bands to print before ClienteAusente reads the clock
     char sErroFormula[TAMANHO_MENSAGEM_FORMULA]{};
     std::uint8_t lTitulosEspremidos = 0;    // caption lines without a caption are left out
     std::int16_t nLinhasEspremidas = 0;
@@ -295,6 +303,8 @@ private:
         const DEF_CAMPO_RELATORIO* campos = nullptr;
         std::int32_t quantos = -1;
         std::vector<std::pair<std::int32_t, std::int32_t>> itens;
+        // The items of bands 0 to 127, pieces of `itens`.
+        std::array<std::span<const std::pair<std::int32_t, std::int32_t>>, 128> porFaixa{};
     };
     ItensFaixas m_itensFaixas;
     std::span<const std::pair<std::int32_t, std::int32_t>> ItensDaFaixa(std::int32_t faixa);

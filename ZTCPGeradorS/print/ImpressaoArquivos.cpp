@@ -222,6 +222,10 @@ bool CImpressao::AbreArquivos()
         return false;
     lImpressoAberto = 1;
     lMapaAberto = m_arquivoMapa ? 1 : 0;
+    // No other file uses the buffer: this engine had no printed report open before.
+    if (!m_bufferImpresso)
+        m_bufferImpresso = std::make_unique<char[]>(kBufferImpresso);
+    std::setvbuf(m_arquivoImpresso.get(), m_bufferImpresso.get(), _IOFBF, kBufferImpresso);
     m_contexto.pMemorias->nLimiteSaida = LimiteSaida(::fileno(m_arquivoImpresso.get()));
     return true;
 }
@@ -287,13 +291,19 @@ void CImpressao::FalhaGravacao(int numero)
 
 // A report whose client has gone (its process ended, its session cut) prints for no one and
 // would keep every other client of the server waiting: it stops as after a failed write. The
-// question costs a system call, so it is asked at most every 50 ms.
+// question costs a system call, so it is asked at most every 50 ms; and since a band prints in
+// a few microseconds, the clock itself is read only at every kBandasPorRelogio-th band.
 bool CImpressao::ClienteAusente()
 {
     if (lClienteAusente)
         return true;
     if (!m_contexto.clienteAusente)
         return false;
+    if (nBandasAteRelogio > 0) {
+        --nBandasAteRelogio;
+        return false;
+    }
+    nBandasAteRelogio = kBandasPorRelogio - 1;
     const auto agora = std::chrono::steady_clock::now();
     if (agora < m_proximaConsultaCliente)
         return false;

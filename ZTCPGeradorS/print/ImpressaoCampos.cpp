@@ -13,11 +13,14 @@
 #include "platform/win/Records.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 using namespace qk::impressao;
 
@@ -102,48 +105,94 @@ std::string PreencheEsquerda(std::string texto, std::int32_t largura)
     return texto;
 }
 
-std::string NomeMes(const std::string& data)
+// dd/mm/yyyy of a day number (DiaParaTexto), from a table of every 16-bit day worked out at
+// the first date printed: a report prints dates on most of its lines.
+const char* TextoDoDia(WORD dia)
 {
-    char nome[TAMANHO_NOME_MES] = "";
-    NomeDoMes(data.c_str(), nome);
+    using Texto = std::array<char, 16>;
+    static const std::vector<Texto> tabela = [] {
+        std::vector<Texto> textos(std::size_t{0xFFFF} + 1);
+        for (std::size_t d = 0; d < textos.size(); ++d) {
+            const auto valor = static_cast<WORD>(d);
+            DiaParaTexto(&valor, textos[d].data());
+        }
+        return textos;
+    }();
+    return tabela[dia].data();
+}
+
+// A short text put together on the stack: a date or month in one of its styles.
+class TextoCurto {
+public:
+    TextoCurto& operator<<(std::string_view parte)
+    {
+        const std::size_t n = std::min(parte.size(), sizeof texto_ - tamanho_);
+        std::memcpy(texto_ + tamanho_, parte.data(), n);
+        tamanho_ += n;
+        return *this;
+    }
+    std::string_view Vista() const { return {texto_, tamanho_}; }
+
+private:
+    char texto_[64];
+    std::size_t tamanho_ = 0;
+};
+
+// The name of the month of a text whose month and year start at its fourth character.
+std::string_view NomeMes(const char* data, char (&nome)[TAMANHO_NOME_MES])
+{
+    nome[0] = '\0';
+    NomeDoMes(data, nome);
     return nome;
 }
 
-// Date styles on dd/mm/yyyy.
-std::string EstiloData(const std::string& data, std::int32_t formato)
+// Date styles on dd/mm/yyyy (`data`, NUL-ended); the styled text is built in `saida`.
+std::string_view EstiloData(const char* data, std::int32_t formato, TextoCurto& saida)
 {
-    if (data.size() != 10)
-        return data;
-    const std::string dd = data.substr(0, 2), mm = data.substr(3, 2), aaaa = data.substr(6, 4), aa = data.substr(8, 2);
+    const std::string_view texto(data);
+    if (texto.size() != 10)
+        return texto;
+    const std::string_view dd = texto.substr(0, 2), mm = texto.substr(3, 2), aaaa = texto.substr(6, 4),
+                           aa = texto.substr(8, 2);
+    char nome[TAMANHO_NOME_MES];
     switch (formato) {
-    case 0: return dd + '/' + mm + '/' + aa;
-    case 2: return dd + mm + aa;
-    case 3: return dd + mm + aaaa;
-    case 4: return dd;
-    case 5: return mm;
-    case 6: return aa;
-    case 7: return aaaa;
-    case 8: return dd + " de " + NomeMes(data) + " de " + aaaa;
-    default: return data;
+    case 0: saida << dd << "/" << mm << "/" << aa; break;
+    case 2: saida << dd << mm << aa; break;
+    case 3: saida << dd << mm << aaaa; break;
+    case 4: saida << dd; break;
+    case 5: saida << mm; break;
+    case 6: saida << aa; break;
+    case 7: saida << aaaa; break;
+    case 8: saida << dd << " de " << NomeMes(data, nome) << " de " << aaaa; break;
+    default: return texto;
     }
+    return saida.Vista();
 }
 
-// Month styles on mm/yyyy.
-std::string EstiloMes(const std::string& mes, std::int32_t formato)
+// Month styles on mm/yyyy (`mes`, NUL-ended); the styled text is built in `saida`.
+std::string_view EstiloMes(const char* mes, std::int32_t formato, TextoCurto& saida)
 {
-    if (mes.size() != 7)
-        return mes;
-    const std::string mm = mes.substr(0, 2), aaaa = mes.substr(3, 4), aa = mes.substr(5, 2);
+    const std::string_view texto(mes);
+    if (texto.size() != 7)
+        return texto;
+    const std::string_view mm = texto.substr(0, 2), aaaa = texto.substr(3, 4), aa = texto.substr(5, 2);
     switch (formato) {
-    case 0: return mm + '/' + aa;
-    case 2: return mm + aa;
-    case 3: return mm + aaaa;
-    case 4: return mm;
-    case 5: return aa;
-    case 6: return aaaa;
-    case 7: return NomeMes("01/" + mes) + " de " + aaaa;
-    default: return mes;
+    case 0: saida << mm << "/" << aa; break;
+    case 2: saida << mm << aa; break;
+    case 3: saida << mm << aaaa; break;
+    case 4: saida << mm; break;
+    case 5: saida << aa; break;
+    case 6: saida << aaaa; break;
+    case 7: {
+        char dia[16] = "01/";
+        std::memcpy(dia + 3, mes, 8);   // the seven characters and their NUL
+        char nome[TAMANHO_NOME_MES];
+        saida << NomeMes(dia, nome) << " de " << aaaa;
+        break;
     }
+    default: return texto;
+    }
+    return saida.Vista();
 }
 
 // Where a text of `tamanho` characters starts in a field of `largura` by the alignment.
@@ -156,6 +205,14 @@ std::size_t Alinha(std::size_t largura, std::size_t tamanho, std::uint8_t alinha
     case 2: return largura - tamanho;
     default: return 0;
     }
+}
+
+// `saida` becomes `largura` blanks with `peca` (at most that wide) placed by the alignment.
+void ColocaAlinhado(std::string& saida, std::size_t largura, std::string_view peca, std::uint8_t alinhamento)
+{
+    saida.assign(largura, ' ');
+    if (!peca.empty())
+        std::memcpy(saida.data() + Alinha(largura, peca.size(), alinhamento), peca.data(), peca.size());
 }
 
 }   // namespace
@@ -333,7 +390,8 @@ std::int32_t CImpressao::ImprimeData(std::int32_t indice, bool corpo)
     const DEF_CAMPO_RELATORIO& campo = Campos()[indice];
     if (!campo.pValor)
         return 0;
-    return EscreveCampo(EstiloData(TextoDia(Le<WORD>(campo.pValor)), campo.nFormato), campo, corpo, false);
+    TextoCurto estilo;
+    return EscreveCampo(EstiloData(TextoDoDia(Le<WORD>(campo.pValor)), campo.nFormato, estilo), campo, corpo, false);
 }
 
 std::int32_t CImpressao::ImprimeMes(std::int32_t indice, bool corpo)
@@ -341,7 +399,11 @@ std::int32_t CImpressao::ImprimeMes(std::int32_t indice, bool corpo)
     const DEF_CAMPO_RELATORIO& campo = Campos()[indice];
     if (!campo.pValor)
         return 0;
-    return EscreveCampo(EstiloMes(TextoMes(Le<WORD>(campo.pValor)), campo.nFormato), campo, corpo, false);
+    const WORD valor = Le<WORD>(campo.pValor);
+    char mes[16] = "";
+    CompetenciaParaTexto(&valor, mes);
+    TextoCurto estilo;
+    return EscreveCampo(EstiloMes(mes, campo.nFormato, estilo), campo, corpo, false);
 }
 
 std::int32_t CImpressao::ImprimeHora(std::int32_t indice, bool corpo)
@@ -640,8 +702,7 @@ std::int32_t CImpressao::FormataTexto(std::string_view texto, std::string& saida
         std::clamp<std::int64_t>(std::int64_t{campo.nTamanho} + alargamento, 0, MAX_LARGURA_CAMPO));
     if (ajusta) {
         const std::string_view peca = texto.substr(0, largura);
-        saida.assign(largura, ' ');
-        saida.replace(Alinha(largura, peca.size(), campo.cAlinhamento), peca.size(), peca);
+        ColocaAlinhado(saida, largura, peca, campo.cAlinhamento);
         return 1;
     }
 
@@ -667,7 +728,6 @@ std::int32_t CImpressao::FormataTexto(std::string_view texto, std::string& saida
     const std::size_t espaco = largura * static_cast<std::size_t>(linhas);
     if (peca.size() > espaco)
         peca = peca.substr(0, espaco);
-    saida.assign(espaco, ' ');
-    saida.replace(Alinha(espaco, peca.size(), campo.cAlinhamento), peca.size(), peca);
+    ColocaAlinhado(saida, espaco, peca, campo.cAlinhamento);
     return linhas;
 }

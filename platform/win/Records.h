@@ -17,8 +17,7 @@ inline void CopyFixedText(char* dst, std::size_t size, const char* src)
         return;
     std::size_t n = 0;
     if (src) {
-        while (n + 1 < size && src[n] != '\0')
-            ++n;
+        n = ::strnlen(src, size - 1);
         std::memmove(dst, src, n);
     }
     dst[n] = '\0';
@@ -39,10 +38,7 @@ void CopyFixedText(unsigned char (&dst)[N], const char* src)
 // Length of a text held in a fixed field, never reading past the field.
 inline std::size_t FixedTextLength(const char* field, std::size_t size)
 {
-    std::size_t n = 0;
-    while (n < size && field[n] != '\0')
-        ++n;
-    return n;
+    return ::strnlen(field, size);
 }
 
 // The text held in a fixed field of bytes: up to its first NUL, its end or `limit`

@@ -73,6 +73,26 @@ TEST(ExpandeTextoRelatorio, TheOutputIsCutToItsBuffer)
     EXPECT_EQ(saida[64], '#');
 }
 
+// The output buffer may be the template or the line list it expands, and one expansion
+// leaves nothing behind for the next.
+TEST(ExpandeTextoRelatorio, TheOutputMayBeATextItReadsAndCallsAreIndependent)
+{
+    char texto[64] = "Nota *n de *C";
+    ExpandeTextoRelatorio(texto, "123\n456", texto, "x", "Joao");
+    EXPECT_STREQ(texto, "Nota 123 de Joao");
+
+    char linhas[64] = "ab\ncd";
+    ExpandeTextoRelatorio("[*n|*n]", linhas, linhas);
+    EXPECT_STREQ(linhas, "[ab|cd]");
+
+    const std::string longo(300, 'z');
+    char saida[512];
+    ExpandeTextoRelatorio("*n*n", longo.c_str(), saida);
+    EXPECT_EQ(std::string(saida), longo);
+    ExpandeTextoRelatorio("a*", "b", saida);
+    EXPECT_STREQ(saida, "ab ");
+}
+
 TEST(TextoParaCy, DecimalRulesOfTypedAmounts)
 {
     const struct {

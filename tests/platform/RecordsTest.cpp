@@ -71,4 +71,35 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEscrita{"Vazio", "", 4, {'\0', '\0', '\0', '\0', '\0'}}),
     [](const ::testing::TestParamInfo<CasoEscrita>& info) { return std::string(info.param.nome); });
 
+// CopyFixedText writes the text cut to the size less its NUL, the NUL, and nothing after it;
+// the length of a field's text stops at its NUL or its size.
+TEST(Records, CopyFixedTextCutsToTheSizeLessItsNulAndWritesNothingBeyond)
+{
+    const struct {
+        const char* nome;
+        const char* texto;
+        std::size_t tamanho;
+        std::array<char, 6> esperado;
+    } casos[] = {
+        {"short", "ab", 5, {'a', 'b', '\0', '#', '#', '#'}},
+        {"exactly the room", "abcd", 5, {'a', 'b', 'c', 'd', '\0', '#'}},
+        {"cut", "abcdefgh", 5, {'a', 'b', 'c', 'd', '\0', '#'}},
+        {"size one", "abc", 1, {'\0', '#', '#', '#', '#', '#'}},
+        {"null text", nullptr, 5, {'\0', '#', '#', '#', '#', '#'}},
+        {"size zero writes nothing", "abc", 0, {'#', '#', '#', '#', '#', '#'}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        char campo[6] = {'#', '#', '#', '#', '#', '#'};
+        qk::CopyFixedText(campo, caso.tamanho, caso.texto);
+        for (std::size_t i = 0; i < sizeof campo; ++i)
+            EXPECT_EQ(campo[i], caso.esperado[i]) << "byte " << i;
+    }
+    const char campo[4] = {'x', 'y', 'z', 'w'};
+    EXPECT_EQ(qk::FixedTextLength(campo, 4), 4u);
+    EXPECT_EQ(qk::FixedTextLength(campo, 2), 2u);
+    EXPECT_EQ(qk::FixedTextLength("ab\0cd", 5), 2u);
+    EXPECT_EQ(qk::FixedTextLength("", 0), 0u);
+}
+
 }   // namespace

@@ -494,6 +494,21 @@ TEST_F(Impressao, ABandAndTheTotalsOfAnotherPrintInTheOrderOfTheTable)
     EXPECT_EQ(Impresso(), Pagina(12, 40, {{1, "      1,50     10"}, {2, "      2,25     20"}, {3, "subtotal75 xyz 30"}}));
 }
 
+// Each band prints its own items, whatever its number: those the engine indexes ahead (0 to
+// 127) and those it looks up when asked; a band without items prints nothing and takes no line.
+TEST_F(Impressao, EveryBandNumberPrintsItsOwnItemsOnly)
+{
+    LeLayoutTexto("*p|12|40|r|p\n" + TextoImpressao(300, 1, 1, "tres") + TextoImpressao(127, 1, 1, "c127") +
+                  TextoImpressao(128, 1, 1, "c128") + TextoImpressao(300, 1, 10, "mais") +
+                  TextoImpressao(1, 1, 1, "um"));
+    CImpressao impressao;
+    Inicia(impressao);
+    for (const std::int32_t faixa : {127, 5, 128, 300, 1000, 1, 127})
+        ASSERT_TRUE(impressao.ImprimeFaixa(faixa));
+    impressao.Finaliza();
+    EXPECT_EQ(Impresso(), Pagina(12, 40, {{1, "c127"}, {2, "c128"}, {3, "tres     mais"}, {4, "um"}, {5, "c127"}}));
+}
+
 class FormatoCampo : public Impressao {
 protected:
     std::string ImprimeItem(DEF_CAMPO_RELATORIO campo)
@@ -570,6 +585,9 @@ CelulaCampo M(std::int64_t decimosMilesimos) { CelulaCampo c{}; c.l = decimosMil
 CelulaCampo B(unsigned char v) { CelulaCampo c{}; std::memcpy(&c, &v, 1); return c; }
 const WORD kDia = DiaDeDiaMesAno(5, 3, 2024);
 const WORD kMes = CompetenciaDeMesAno(3, 2024);
+const WORD kDiaBissexto = DiaDeDiaMesAno(29, 2, 2024);
+const WORD kDiaVirada = DiaDeDiaMesAno(31, 12, 1999);
+const WORD kDiaForaDaJanela = DiaDeDiaMesAno(15, 6, 1900);
 
 const CasoFormato kCasosFormato[] = {
     // 16-, 32- and 64-bit integers: the number, zero-filled, in words, or nothing
@@ -600,6 +618,11 @@ const CasoFormato kCasosFormato[] = {
     {"data 7", 8, W(kDia), nullptr, 7, 0, 4, 0, 0, 0, 0, "2024"},
     {"data 8", 8, W(kDia), nullptr, 8, 0, 20, 0, 0, 0, 0, "05 de Março de 2024 "},
     {"data outro", 8, W(kDia), nullptr, 12, 0, 10, 0, 0, 0, 0, "05/03/2024"},
+    {"data bissexta", 8, W(kDiaBissexto), nullptr, 1, 0, 10, 0, 0, 0, 0, "29/02/2024"},
+    {"data virada", 8, W(kDiaVirada), nullptr, 8, 0, 26, 0, 0, 0, 0, "31 de Dezembro de 1999    "},
+    {"data fora da janela", 8, W(kDiaForaDaJanela), nullptr, 3, 0, 8, 0, 0, 0, 0, "15061900"},
+    {"data vazia", 8, W(0), nullptr, 1, 0, 10, 0, 0, 0, 0, "00/00/0000"},
+    {"data vazia curta", 8, W(0), nullptr, 0, 0, 8, 0, 0, 0, 0, "00/00/00"},
     // month numbers by the month styles
     {"mes 0", 9, W(kMes), nullptr, 0, 0, 5, 0, 0, 0, 0, "03/24"},
     {"mes 1", 9, W(kMes), nullptr, 1, 0, 7, 0, 0, 0, 0, "03/2024"},
@@ -609,6 +632,7 @@ const CasoFormato kCasosFormato[] = {
     {"mes 5", 9, W(kMes), nullptr, 5, 0, 2, 0, 0, 0, 0, "24"},
     {"mes 6", 9, W(kMes), nullptr, 6, 0, 4, 0, 0, 0, 0, "2024"},
     {"mes 7", 9, W(kMes), nullptr, 7, 0, 14, 0, 0, 0, 0, "Março de 2024 "},
+    {"mes 7 dezembro", 9, W(CompetenciaDeMesAno(12, 1999)), nullptr, 7, 0, 16, 0, 0, 0, 0, "Dezembro de 1999"},
     // characters, texts, bytes, times
     {"caractere", 10, B('X'), nullptr, 0, 0, 3, 1, 0, 0, 0, " X "},
     {"texto centro", 11, {}, "ab", 0, 0, 6, 1, 0, 0, 0, "  ab  "},

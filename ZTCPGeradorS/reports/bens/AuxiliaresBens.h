@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace auxbens {
 
@@ -27,18 +29,54 @@ std::string Texto(const char (&campo)[N])
     return Texto(campo, N);
 }
 
+// Texto's text ended with a NUL in a buffer of its own, for the texts a printed line passes
+// on as C strings (no allocation per line).
+template <std::size_t N>
+struct TextoTerminado {
+    char texto[N + 1];
+    const char* c_str() const { return texto; }
+};
+
+template <std::size_t N>
+TextoTerminado<N> TextoC(const char (&campo)[N], std::size_t largura = N)
+{
+    TextoTerminado<N> saida;
+    const std::size_t n = qk::FixedTextLength(campo, std::min(largura, N));
+    std::memcpy(saida.texto, campo, n);
+    saida.texto[n] = '\0';
+    return saida;
+}
+
 inline std::string SemBrancosFinais(std::string texto)
 {
     texto.erase(texto.find_last_not_of(' ') + 1);
     return texto;
 }
 
+inline std::string_view SemBrancosFinais(std::string_view texto)
+{
+    return texto.substr(0, texto.find_last_not_of(' ') + 1);
+}
+
 // The field zero-filled, then at most `limite` characters of the text (always ended).
 template <std::size_t N>
-void Copia(char (&campo)[N], const std::string& texto, std::size_t limite = N - 1)
+void Copia(char (&campo)[N], std::string_view texto, std::size_t limite = N - 1)
 {
     std::memset(campo, 0, N);
     std::memcpy(campo, texto.data(), std::min({texto.size(), limite, N - 1}));
+}
+
+// Copia of the texts one after the other (their concatenation, cut to the field).
+template <std::size_t N>
+void Copia(char (&campo)[N], std::initializer_list<std::string_view> partes)
+{
+    std::memset(campo, 0, N);
+    std::size_t usado = 0;
+    for (const std::string_view parte : partes) {
+        const std::size_t n = std::min(parte.size(), N - 1 - usado);
+        std::memcpy(campo + usado, parte.data(), n);
+        usado += n;
+    }
 }
 
 inline std::int64_t Moeda(const void* registro, std::size_t deslocamento)

@@ -135,11 +135,11 @@ void CMABens::PublicaGrupos(bool contaCompleta)
 void CMABens::PublicaHistorico(const RegHistorico& historico)
 {
     CMemorias& memorias = Memorias();
-    const std::string linhas = auxbens::Texto(m_bem.Complemento, mabens::kComplementoHistorico);
-    char expandido[sizeof memorias.Trabalho.W14]{};
-    ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+    const auto linhas = auxbens::TextoC(m_bem.Complemento, mabens::kComplementoHistorico);
+    char expandido[sizeof memorias.Trabalho.W14];
+    ExpandeTextoRelatorio(auxbens::TextoC(historico.Texto).c_str(), linhas.c_str(), expandido);
     memorias.SetTexto(&AreaTrabalho::W14, expandido);
-    memorias.SetTexto(&AreaTrabalho::W12, auxbens::Texto(historico.TextoCurto).c_str());
+    memorias.SetTexto(&AreaTrabalho::W12, auxbens::TextoC(historico.TextoCurto).c_str());
 }
 
 // ---- Servers ---------------------------------------------------------------------------------
@@ -348,20 +348,19 @@ HRESULT CMABens::ImprimeTransacao(RegTransacao& transacao, std::int32_t faixa)
         const HRESULT hr = LeHistoricoLido(transacao.Historico, &historico);
         if (hr != S_OK)
             return hr;
-        const std::string linhas = auxbens::Texto(transacao.Complemento, mabens::kComplementoHistorico);
-        char expandido[sizeof memorias.Trabalho.W15]{};
-        ExpandeTextoRelatorio(auxbens::Texto(historico.Texto).c_str(), linhas.c_str(), expandido);
+        const auto linhas = auxbens::TextoC(transacao.Complemento, mabens::kComplementoHistorico);
+        char expandido[sizeof memorias.Trabalho.W15];
+        ExpandeTextoRelatorio(auxbens::TextoC(historico.Texto).c_str(), linhas.c_str(), expandido);
         memorias.SetTexto(&AreaTrabalho::W15, expandido);
-        memorias.SetTexto(&AreaTrabalho::W13, auxbens::Texto(historico.TextoCurto).c_str());
+        memorias.SetTexto(&AreaTrabalho::W13, auxbens::TextoC(historico.TextoCurto).c_str());
         transacao.FilialOrigem = CodigoFilialEmpresa(transacao.FilialOrigem);
         transacao.FilialDestino = CodigoFilialEmpresa(transacao.FilialDestino);
     } else {
-        memorias.SetTexto(&AreaTrabalho::W15, auxbens::Texto(transacao.Complemento).c_str());
+        memorias.SetTexto(&AreaTrabalho::W15, auxbens::TextoC(transacao.Complemento).c_str());
     }
     memorias.SetTransacao(&transacao);
     m_impressao.SetGravaPaginas(true);
     m_impressao.ImprimeFaixa(faixa, true, false, false, 0);
-    transacao = {};
     memorias.SetTexto(&AreaTrabalho::W13, "");
     memorias.SetTexto(&AreaTrabalho::W15, "");
     return S_OK;

@@ -177,6 +177,12 @@ bool CMABens::PassaBens(WORD filial)
     const bool marcadas = p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x';
     const bool comPeriodo = p.datinit != 0 || p.datfimt != 0;
     for (std::size_t posicao = 0; posicao < m_bens.size(); ++posicao) {
+        // The next asset's records are fetched while this one prints: both arrays are read
+        // once, in order, and are far larger than the caches.
+        if (posicao + 1 < m_bens.size())
+            mabens::PreBusca(&m_bens[posicao + 1], sizeof(RegBemCompleto));
+        if (posicao + 1 < m_valores.size())
+            mabens::PreBusca(&m_valores[posicao + 1], sizeof(RegValoresCalculados));
         const RegBemCompleto& registro = m_bens[posicao];
         if (!BemSelecionado(registro.IdBem))
             continue;
@@ -419,13 +425,13 @@ void CMABens::ComoeRegistro494(const char* tipoValor, const char* natureza)
                    vocabulario::kLarguraTexto);
     auxbens::Copia(m_registro494.Natureza, natureza);
     // The species description from its 50th character on is blanked, then trailing blanks go.
-    std::string especie = auxbens::Texto(m_registroEspecie.Descricao);
-    if (especie.size() > 49)
-        especie.resize(49);
-    especie = auxbens::SemBrancosFinais(especie);
-    auxbens::Copia(m_registro494.Descricao, especie + " " + auxbens::Texto(m_bem.Descricao));
+    const auto texto = [](const auto& campo) {
+        return std::string_view(campo, qk::FixedTextLength(campo, sizeof campo));
+    };
+    const std::string_view especie = auxbens::SemBrancosFinais(texto(m_registroEspecie.Descricao).substr(0, 49));
+    auxbens::Copia(m_registro494.Descricao, {especie, " ", texto(m_bem.Descricao)});
     auxbens::Copia(m_registro494.Codigo,
-          auxbens::SemBrancosFinais(auxbens::Texto(m_registroEspecie.Codigo)) + "-" + auxbens::Texto(m_bem.CodBem));
+                   {auxbens::SemBrancosFinais(texto(m_registroEspecie.Codigo)), "-", texto(m_bem.CodBem)});
     auxbens::Copia(m_registro494.PisCofins, CBemPisCofins::TextoIndicadorCredito(&m_bem));
 }
 
