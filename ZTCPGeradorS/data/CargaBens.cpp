@@ -825,7 +825,7 @@ int CCargaBens::LeBem(DWORD id, const RegBem* src)
     return 0;
 }
 
-int CCargaBens::VerificaCiap(RegBemCompleto registro, RegBem* out)
+int CCargaBens::VerificaCiap(const RegBemCompleto& registro, RegBem* out)
 {
     if (!m_pBens || !out)
         return E_POINTER;

@@ -124,7 +124,7 @@ public:
     int LeBem(DWORD id, const RegBem* src);
     // Asset server method 178 for the record, filling `out`; its result (1005: the error
     // text names the asset).
-    int VerificaCiap(RegBemCompleto registro, RegBem* out);
+    int VerificaCiap(const RegBemCompleto& registro, RegBem* out);
     // The PIS/COFINS set of the current asset in force at the month, into `out` (+1280 ..
     // +1315 and +1434). Always 0.
     int MontaDadosPisCofins(WORD mes, RegBem* out) const;
