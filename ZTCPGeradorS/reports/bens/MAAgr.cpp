@@ -137,20 +137,8 @@ bool CMAAgr::ConectaServidores(const std::string& empresa, WORD usuario, LONG se
 
 bool CMAAgr::CarregaFiliais(const std::string& empresa, WORD usuario)
 {
-    DEF_FILIAIS_ATIVAS ativas{};
-    m_servidores.Executa(servidoresbens::kFiliais, sv::Abertura{empresa, usuario, m_secao},
-                         {[this] {
-                              if (!m_servidores.AcessoFiliais()) {
-                                  AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
-                                  qk::platform::EndProcess(1);
-                              }
-                              return S_OK;
-                          },
-                          [&] {
-                              if (IAcessoFiliais* acesso = m_servidores.AcessoFiliais())
-                                  hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
-                              return S_OK;
-                          }});
+    DEF_FILIAIS_ATIVAS ativas;
+    servidoresbens::LeFiliaisAtivas(m_servidores, sv::Abertura{empresa, usuario, m_secao}, usuario, ativas, true);
     m_filiaisPermitidas.clear();
     for (std::size_t i = 0; i < kMaximoFiliais; ++i)
         if (ativas.FiliaisAtivas[i] != 0)

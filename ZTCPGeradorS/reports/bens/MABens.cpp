@@ -170,15 +170,10 @@ int CMABens::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao
 {
     m_filiais.clear();
     m_tabelaFiliais.clear();
-    DEF_FILIAIS_ATIVAS ativas{};
+    DEF_FILIAIS_ATIVAS ativas;
     // Without the branch access server no branch pass runs.
-    const bool criado = m_servidores.Executa(servidoresbens::kFiliais, servidores::Abertura{empresa, usuario, secao},
-                                             {[this] { return m_servidores.AcessoFiliais() ? S_OK : E_FAIL; },
-                                              [&] {
-                                                  hrUltimo = m_servidores.AcessoFiliais()->LeFiliaisAtivas(usuario, &ativas);
-                                                  return S_OK;
-                                              }});
-    if (!criado)
+    if (!servidoresbens::LeFiliaisAtivas(m_servidores, servidores::Abertura{empresa, usuario, secao}, usuario, ativas,
+                                         false))
         return 0;
     for (std::size_t i = 0; i < mabens::kMaximoFiliais; ++i)
         if (ativas.FiliaisAtivas[i])

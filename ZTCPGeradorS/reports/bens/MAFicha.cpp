@@ -165,19 +165,8 @@ bool CMAFicha::LePropriedades(const servidores::Abertura& abertura)
 
 bool CMAFicha::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao)
 {
-    m_servidores.Executa(servidoresbens::kFiliais, sv::Abertura{empresa, usuario, secao},
-                         {[this] {
-                              if (!m_servidores.AcessoFiliais()) {
-                                  AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
-                                  qk::platform::EndProcess(1);
-                              }
-                              return S_OK;
-                          },
-                          [&] {
-                              m_filiaisAtivas = {};
-                              hrUltimo = m_servidores.AcessoFiliais()->LeFiliaisAtivas(usuario, &m_filiaisAtivas);
-                              return S_OK;
-                          }});
+    servidoresbens::LeFiliaisAtivas(m_servidores, sv::Abertura{empresa, usuario, secao}, usuario, m_filiaisAtivas,
+                                    true);
     servidoresbens::LeTabelaFiliais(m_servidores.Filial(), m_tabelaFiliais, 2 * kMaximoFiliaisMAFicha);
     return true;
 }

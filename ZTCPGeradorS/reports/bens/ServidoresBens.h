@@ -4,7 +4,9 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "framework/DCOMEspecie.h"
+#include "idl/suite/IAcessoFiliais.h"
 #include "idl/suite/IQKCN_Filial.h"
+#include "platform/win/Hooks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -66,6 +68,30 @@ inline constexpr sv::Passo kFiliais[] = {
     sv::Chamada(1),
     sv::Libera(Servidor::AcessoFiliais),
 };
+
+// Runs kFiliais: the user's branch flags into `ativas` (cleared first; the read's result goes
+// to hrUltimo). Without the branch access server, a report that cannot go on without it
+// (`encerraSemServidor`) shows the failure and ends the process; the others stop the run,
+// and the answer is false.
+inline bool LeFiliaisAtivas(CConjuntoServidores& servidores, const sv::Abertura& abertura, WORD usuario,
+                            DEF_FILIAIS_ATIVAS& ativas, bool encerraSemServidor)
+{
+    ativas = {};
+    return servidores.Executa(kFiliais, abertura,
+                              {[&] {
+                                   if (servidores.AcessoFiliais())
+                                       return S_OK;
+                                   if (!encerraSemServidor)
+                                       return E_FAIL;
+                                   AfxMessageBox(TEXTO_FALHA_INTERFACE_FILIAL, MB_OK);
+                                   qk::platform::EndProcess(1);
+                               },
+                               [&] {
+                                   if (IAcessoFiliais* acesso = servidores.AcessoFiliais())
+                                       hrUltimo = acesso->LeFiliaisAtivas(usuario, &ativas);
+                                   return S_OK;
+                               }});
+}
 
 // The asset listings' release: the asset filter cleared, the histories closed, each reading
 // ended before its server goes, the report's species client let go where Chamada 0 stands.

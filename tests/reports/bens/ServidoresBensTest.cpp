@@ -1,11 +1,17 @@
 // The asset listings' shared server orders: every server an open order creates is let go by
 // each release order that follows it, and a branch load holds nothing after it.
 #include "ZTCPGeradorS/reports/bens/ServidoresBens.h"
+#include "platform/com/Activation.h"
+#include "suite/Servidores.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +64,52 @@ TEST(ServidoresBens, TheBranchLoadReleasesTheServerItCreates)
     EXPECT_TRUE(f[1].para);
     EXPECT_EQ(f[4].acao, Acao::Libera);
     EXPECT_EQ(f[4].servidor, Servidor::AcessoFiliais);
+}
+
+HRESULT RecusaCriacao(IUnknown*, REFIID, void** saida)
+{
+    if (saida)
+        *saida = nullptr;
+    return E_FAIL;
+}
+
+// Without the branch access server the flags come back cleared: a report that can go on
+// without it is told so (false), one that cannot shows the failure and ends the process.
+TEST(ServidoresBens, WithoutTheBranchAccessServerTheBranchLoadStopsOrEndsTheProcess)
+{
+    std::vector<std::string> caixas;
+    qk::platform::SetMessageBoxHook([&](const std::string&, const std::string& texto, UINT) {
+        caixas.push_back(texto);
+        return IDOK;
+    });
+    // The process end ends the call only (ProcessEnded), as in the report server.
+    const auto fimAnterior = qk::platform::GetProcessEndHook();
+    qk::platform::SetProcessEndHook([](int) {});
+    qk::com::RegisterBuiltInClass(CLSID_AcessoFiliais, &RecusaCriacao);
+    for (const bool encerra : {false, true}) {
+        SCOPED_TRACE(encerra);
+        caixas.clear();
+        CConjuntoServidores conjunto;
+        DEF_FILIAIS_ATIVAS ativas;
+        std::memset(&ativas, 0x5A, sizeof ativas);
+        std::optional<bool> resposta;
+        std::optional<int> fim;
+        try {
+            resposta = servidoresbens::LeFiliaisAtivas(conjunto, servidores::Abertura{"DEMO", 1, 0}, 1, ativas, encerra);
+        } catch (const qk::platform::ProcessEnded& e) {
+            fim = e.exitCode;
+        }
+        EXPECT_EQ(resposta, encerra ? std::nullopt : std::optional<bool>(false));
+        EXPECT_EQ(fim, encerra ? std::optional<int>(1) : std::nullopt);
+        EXPECT_EQ(caixas, encerra ? std::vector<std::string>{"erro a iniciar a interface filial"}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(ativas.iFilialUnica, 0);
+        EXPECT_EQ(ativas.FiliaisAtivas[0], 0);
+        EXPECT_EQ(ativas.FiliaisAtivas[sizeof ativas.FiliaisAtivas - 1], 0);
+    }
+    qk::com::RegisterBuiltInClass(CLSID_AcessoFiliais, &qk::suite::CriaAcessoFiliais);
+    qk::platform::SetMessageBoxHook({});
+    qk::platform::SetProcessEndHook(fimAnterior);
 }
 
 }   // namespace
