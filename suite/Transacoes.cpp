@@ -4,6 +4,7 @@
 #include "suite/ServidorSuite.h"
 
 #include "framework/DiaMesAno.h"
+#include "platform/win/Records.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -296,12 +297,7 @@ private:
                     idsDoBem_ = faixa.ids;
                     // The caller reads each of them next (slot 3): their cache lines are asked
                     // for now, all at once, instead of one record's misses after the other's.
-                    const auto* inicio = reinterpret_cast<const char*>(registrosDoBem_.data());
-                    const std::size_t bytes = registrosDoBem_.size_bytes();
-                    for (std::size_t i = 0; i < bytes; i += 64)
-                        __builtin_prefetch(inicio + i);
-                    if (bytes > 0)
-                        __builtin_prefetch(inicio + bytes - 1);
+                    qk::PreBusca(registrosDoBem_.data(), registrosDoBem_.size_bytes());
                 } else {
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
                     registrosDoBem_ = doBem_;

@@ -69,4 +69,15 @@ void PutFixedText(T (&field)[N], std::string_view text, std::size_t limit = N - 
     std::memcpy(field, text.data(), std::min({text.size(), limit, N - 1}));
 }
 
+// Asks the processor to bring `tamanho` bytes from `dados` (records about to be read in order)
+// into its caches ahead of their use: every cache line of the range, the last one included.
+inline void PreBusca(const void* dados, std::size_t tamanho)
+{
+    const auto* inicio = static_cast<const char*>(dados);
+    for (std::size_t i = 0; i < tamanho; i += 64)
+        __builtin_prefetch(inicio + i);
+    if (tamanho > 0)
+        __builtin_prefetch(inicio + tamanho - 1);
+}
+
 }   // namespace qk

@@ -115,12 +115,4 @@ inline bool DepreciacaoAlemDoValor(const RegValoresCalculados& v)
     return soma > 0 && soma > auxbens::Moeda(&v, 58);
 }
 
-// Asks the processor to bring `tamanho` bytes from `dados` into its caches ahead of their use.
-inline void PreBusca(const void* dados, std::size_t tamanho)
-{
-    const auto* byte = static_cast<const char*>(dados);
-    for (std::size_t deslocamento = 0; deslocamento < tamanho; deslocamento += 64)
-        __builtin_prefetch(byte + deslocamento);
-}
-
 }   // namespace mabens

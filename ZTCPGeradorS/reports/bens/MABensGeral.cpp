@@ -14,6 +14,7 @@
 #include "idl/suite/IAcessoFiliais.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
+#include "platform/win/Records.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -180,9 +181,9 @@ bool CMABens::PassaBens(WORD filial)
         // The next asset's records are fetched while this one prints: both arrays are read
         // once, in order, and are far larger than the caches.
         if (posicao + 1 < m_bens.size())
-            mabens::PreBusca(&m_bens[posicao + 1], sizeof(RegBemCompleto));
+            qk::PreBusca(&m_bens[posicao + 1], sizeof(RegBemCompleto));
         if (posicao + 1 < m_valores.size())
-            mabens::PreBusca(&m_valores[posicao + 1], sizeof(RegValoresCalculados));
+            qk::PreBusca(&m_valores[posicao + 1], sizeof(RegValoresCalculados));
         const RegBemCompleto& registro = m_bens[posicao];
         if (!BemSelecionado(registro.IdBem))
             continue;
