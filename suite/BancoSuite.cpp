@@ -7,9 +7,12 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -824,10 +827,155 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
     return nullptr;
 }
 
-BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade)
+BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade,
+                       bool doProcesso)
     : caminho_(std::move(caminho)), banco_(banco), arquivo_(arquivo), identidade_(identidade),
-      guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_, caminho_)), lembrancas_(std::make_unique<Lembrancas>())
+      guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_, caminho_)), lembrancas_(std::make_unique<Lembrancas>()),
+      doProcesso_(doProcesso)
 {
+}
+
+// ---- Reads in parts ---------------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kLinhasPorParte = 25000;
+constexpr std::size_t kMaisPartes = 8;
+std::atomic<std::size_t> g_linhasPorParte{kLinhasPorParte};
+
+// The processors the process may run on (its affinity, not the machine's count).
+std::size_t Processadores()
+{
+    cpu_set_t conjunto;
+    CPU_ZERO(&conjunto);
+    if (::sched_getaffinity(0, sizeof conjunto, &conjunto) == 0)
+        return static_cast<std::size_t>(std::max(1, CPU_COUNT(&conjunto)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// `partes` ranges that cover [de, ate] in order, as even as integers allow.
+std::vector<BancoSuite::Faixa> Corta(BancoSuite::Faixa limites, std::size_t partes)
+{
+    std::vector<BancoSuite::Faixa> faixas;
+    const auto largura = static_cast<unsigned __int128>(static_cast<__int128>(limites.ate) - limites.de + 1);
+    if (partes > largura)
+        partes = static_cast<std::size_t>(largura);
+    __int128 inicio = limites.de;
+    for (std::size_t k = 0; k < partes; ++k) {
+        const auto fim = static_cast<__int128>(limites.de) +
+                         static_cast<__int128>(largura * (k + 1) / partes) - 1;
+        faixas.push_back({static_cast<std::int64_t>(inicio), static_cast<std::int64_t>(fim)});
+        inicio = fim + 1;
+    }
+    return faixas;
+}
+
+// Runs `tarefa(k)` for every k < n at once, k = 0 on the calling thread; false when any
+// of them threw.
+template <class Tarefa>
+bool EmParalelo(std::size_t n, const Tarefa& tarefa)
+{
+    std::atomic<bool> falhou{false};
+    auto roda = [&](std::size_t k) {
+        try {
+            tarefa(k);
+        } catch (...) {
+            falhou = true;
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(n);
+        for (std::size_t k = 1; k < n; ++k)
+            threads.emplace_back(roda, k);
+        roda(0);
+    }
+    return !falhou;
+}
+
+}   // namespace
+
+std::size_t BancoSuite::LinhasPorParte()
+{
+    return g_linhasPorParte.load(std::memory_order_relaxed);
+}
+
+void BancoSuite::FixaLinhasPorParte(std::size_t linhas)
+{
+    g_linhasPorParte.store(linhas == 0 ? kLinhasPorParte : linhas, std::memory_order_relaxed);
+}
+
+std::unique_ptr<BancoSuite> BancoSuite::AbreLeitor() const
+{
+    sqlite3* banco = nullptr;
+    if (sqlite3_open_v2(caminho_.c_str(), &banco, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(banco);
+        return nullptr;
+    }
+    // No descriptor: without a version it keeps no batch and remembers nothing.
+    return std::unique_ptr<BancoSuite>(new BancoSuite(caminho_, banco, -1, identidade_, false));
+}
+
+bool BancoSuite::TomaLeitura() const
+{
+    // No wait for a lock: a writer about to commit holds it back, and it waits for the locks
+    // already taken. BEGIN alone takes none; the schema read takes the shared lock.
+    if (sqlite3_exec(banco_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    return sqlite3_exec(banco_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool BancoSuite::LeEmPartes(Faixa limites, std::size_t linhas, const LeituraEmPartes& leitura) const
+{
+    if (limites.ate < limites.de)
+        return false;
+    const std::size_t porParte = std::max<std::size_t>(1, LinhasPorParte());
+    const std::size_t partes = std::min({Processadores(), kMaisPartes, linhas / porParte});
+    const std::vector<Faixa> faixas = Corta(limites, partes);
+    if (faixas.size() < 2 || arquivo_ < 0 || !PodeLembrar() || LeVersao(arquivo_) == 0)
+        return false;
+
+    // The connections, each with its shared lock, in turn: while the first holds its lock no
+    // commit can end, so the last one's state is the first one's. (In rollback-journal mode
+    // only: a WAL file has no version, above.)
+    std::vector<std::unique_ptr<BancoSuite>> leitores;
+    for (std::size_t k = 0; k < faixas.size(); ++k) {
+        auto leitor = AbreLeitor();
+        if (!leitor || !leitor->TomaLeitura())
+            return false;
+        leitores.push_back(std::move(leitor));
+    }
+    // The same file as this connection's, at the version a request notes.
+    if (!CaminhoDoArquivo(caminho_, arquivo_))
+        return false;
+    const std::uint64_t versao = LeVersao(arquivo_);
+    if (versao == 0)
+        return false;
+    if (com::RequestScope::Serial() != 0)
+        com::RequestScope::NoteVersion(caminho_, versao);
+
+    std::vector<std::int64_t> contagens(faixas.size(), -1);
+    std::int64_t total = -1;
+    if (!EmParalelo(faixas.size(), [&](std::size_t k) {
+            contagens[k] = leitura.conta(*leitores[k], &faixas[k]);
+            if (k == 0)
+                total = leitura.conta(*leitores[k], nullptr);
+        }))
+        return false;
+    std::vector<std::size_t> inicios;
+    std::int64_t soma = 0;
+    for (const std::int64_t n : contagens) {
+        if (n < 0)
+            return false;
+        inicios.push_back(static_cast<std::size_t>(soma));
+        soma += n;
+    }
+    if (total < 0 || soma != total)
+        return false;
+    leitura.dimensiona(static_cast<std::size_t>(total));
+    return EmParalelo(faixas.size(), [&](std::size_t k) {
+        leitura.le(*leitores[k], faixas[k], inicios[k], static_cast<std::size_t>(contagens[k]));
+    });
 }
 
 Consulta BancoSuite::Prepara(std::string_view sql) const
@@ -959,6 +1107,8 @@ BancoSuite::~BancoSuite()
     sqlite3_close_v2(banco_);
     if (arquivo_ >= 0)
         ::close(arquivo_);
+    if (!doProcesso_)
+        return;
     std::lock_guard trava(g_bancosMutex);
     auto& bancos = Bancos();
     auto it = bancos.find(caminho_);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -243,16 +244,73 @@ public:
     }
 
     // A whole table's records, many megabytes written once, in huge pages (MemoriaGrande.h):
-    // in small pages their first writes would cost more in page faults than the reading.
+    // in small pages their first writes would cost more in page faults than the reading. A
+    // record made without a value (resize, emplace_back()) is not zeroed: whoever makes one so
+    // writes all of it (RecordBuilder::Build zeroes what it fills), so that the parts of a
+    // read made at once (LeTabelaInteira) each touch their own pages first.
     template <class Registro>
-    using RegistrosGrandes = std::vector<Registro, qk::platform::AlocadorGrande<Registro>>;
+    using RegistrosGrandes = std::vector<Registro, qk::platform::AlocadorGrandeSemZerar<Registro>>;
 
     template <class Registro, class... Valores>
     RegistrosGrandes<Registro> LeRegistrosGrandes(std::size_t reserva, std::string_view resto,
                                                   const Valores&... valores) const
     {
-        return LeRegistrosReservando<Registro, qk::platform::AlocadorGrande<Registro>>(reserva, resto, valores...);
+        return LeRegistrosReservando<Registro, qk::platform::AlocadorGrandeSemZerar<Registro>>(reserva, resto,
+                                                                                                 valores...);
     }
+
+    // Every row of "SELECT * FROM <its table> [WHERE <condicao>] ORDER BY <ordem>" into
+    // `registros`, where `coluna`, an integer column, leads `ordem`. A read of many rows is
+    // made in parts, ranges of `coluna` read at once (LeEmPartes); otherwise, or when it cannot
+    // be made so, in one pass. The records are the same either way.
+    template <class Registro, class... Valores>
+    void LeTabelaInteira(RegistrosGrandes<Registro>& registros, std::string_view coluna, std::string_view condicao,
+                         std::string_view ordem, const Valores&... valores) const
+    {
+        LeTabelaEmPartes<Registro, std::int64_t>(registros, nullptr, coluna, condicao, ordem, valores...);
+    }
+
+    // The same with the integer of `coluna` of each row into `chaves`, side by side with the
+    // records (as LeRegistrosEChaves).
+    template <class Registro, class Inteiro, class... Valores>
+    void LeTabelaInteiraEChaves(RegistrosGrandes<Registro>& registros, std::vector<Inteiro>& chaves,
+                                std::string_view coluna, std::string_view condicao, std::string_view ordem,
+                                const Valores&... valores) const
+    {
+        LeTabelaEmPartes<Registro, Inteiro>(registros, &chaves, coluna, condicao, ordem, valores...);
+    }
+
+    // A range of an integer column, both ends included.
+    struct Faixa {
+        std::int64_t de = 0;
+        std::int64_t ate = 0;
+    };
+    // How a read in parts reads: `conta(leitor, faixa)` counts the rows of a range (all of
+    // the read's rows for a null one); `dimensiona(total)` makes room for them; `le(leitor,
+    // faixa, inicio, quantas)` reads the range's rows into their place from `inicio`, and
+    // throws when it does not find `quantas` of them. Each part is read through a connection
+    // of its own (`leitor`, its statements prepared as any), on a thread of its own.
+    struct LeituraEmPartes {
+        std::function<std::int64_t(const BancoSuite& leitor, const Faixa* faixa)> conta;
+        std::function<void(std::size_t total)> dimensiona;
+        std::function<void(const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas)> le;
+    };
+
+    // Reads `linhas` rows, whose column ranges over `limites`, in parts read at once: the
+    // range is cut in as many parts as the processors the process may run on (at most 8),
+    // each of at least LinhasPorParte() rows. Every part's connection takes its shared lock
+    // before any part is read, the first holding the file as it is until the last has its
+    // own, so that every part reads one state of the file, the one the database's connection
+    // would have read. False, with nothing kept, when the read is not made so: too few rows
+    // or one processor, a file in WAL mode, inside a transaction of this connection's that
+    // may have written, a lock that cannot be had at once, another file now at the path,
+    // counts that do not add up (rows outside the integer ranges: NULLs, texts, fractions) or
+    // any failure of a part; the caller then reads in one pass.
+    bool LeEmPartes(Faixa limites, std::size_t linhas, const LeituraEmPartes& leitura) const;
+
+    // The fewest rows of a part (by default 25,000), and a new number (0: the default).
+    static std::size_t LinhasPorParte();
+    static void FixaLinhasPorParte(std::size_t linhas);
 
     // The same into `registros`, whose earlier contents go (its room stays: a caller that
     // reads a few records per asset keeps one vector).
@@ -312,7 +370,70 @@ public:
     }
 
 private:
-    BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade);
+    BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade,
+               bool doProcesso = true);
+
+    // A connection of its own to the same file, for one part of a read in parts: read only,
+    // not shared, no read batch, nothing remembered.
+    std::unique_ptr<BancoSuite> AbreLeitor() const;
+    // Begins a read transaction and takes the shared lock now; false when it cannot be had.
+    bool TomaLeitura() const;
+
+    template <class Registro, class Inteiro, class... Valores>
+    void LeTabelaEmPartes(RegistrosGrandes<Registro>& registros, std::vector<Inteiro>* chaves, std::string_view coluna,
+                          std::string_view condicao, std::string_view ordem, const Valores&... valores) const
+    {
+        const RecordTable& tabela = RecordTableOf<Registro>();
+        const std::string onde = condicao.empty() ? std::string() : "WHERE " + std::string(condicao);
+        const std::string deTabela = std::string(" FROM ") + tabela.name + " ";
+        const std::string ordemSql = " ORDER BY " + std::string(ordem);
+        const auto linhas = Escalar("SELECT count(*)" + deTabela + onde, 0, valores...);
+        if (linhas > 0 && static_cast<std::size_t>(linhas) >= 2 * LinhasPorParte()) {
+            const std::string col(coluna);
+            const Faixa limites{Escalar("SELECT min(" + col + ")" + deTabela + onde, 0, valores...),
+                                Escalar("SELECT max(" + col + ")" + deTabela + onde, 0, valores...)};
+            const std::string ondeParte = (onde.empty() ? "WHERE " : onde + " AND ") + col + " BETWEEN ? AND ?";
+            const std::string contaTudo = "SELECT count(*)" + deTabela + onde;
+            const std::string contaParte = "SELECT count(*)" + deTabela + ondeParte;
+            const std::string leParte = SqlDaTabela(tabela, "*", ondeParte + ordemSql);
+            LeituraEmPartes leitura;
+            leitura.conta = [&](const BancoSuite& leitor, const Faixa* faixa) {
+                return faixa ? leitor.Escalar(contaParte, -1, valores..., faixa->de, faixa->ate)
+                             : leitor.Escalar(contaTudo, -1, valores...);
+            };
+            leitura.dimensiona = [&](std::size_t total) {
+                registros.resize(total);
+                if (chaves)
+                    chaves->resize(total);
+            };
+            leitura.le = [&](const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas) {
+                Consulta consulta = leitor.Prepara(leParte);
+                consulta.LigaTodos(valores..., faixa.de, faixa.ate);
+                const RecordBuilder& construtor = consulta.Construtor(tabela);
+                const int indice = chaves ? consulta.Indice(coluna) : -1;
+                if (chaves && indice < 0)
+                    throw ErroBanco("no column " + col);
+                std::size_t lidas = 0;
+                for (; consulta.Proxima(); ++lidas) {
+                    if (lidas == quantas)
+                        throw ErroBanco("a part has more rows than counted");
+                    construtor.Build(registros[inicio + lidas]);
+                    if (chaves)
+                        (*chaves)[inicio + lidas] = static_cast<Inteiro>(consulta.Inteiro(indice));
+                }
+                if (lidas != quantas)
+                    throw ErroBanco("a part has fewer rows than counted");
+            };
+            if (LeEmPartes(limites, static_cast<std::size_t>(linhas), leitura))
+                return;
+        }
+        registros.clear();
+        registros.reserve(linhas > 0 ? static_cast<std::size_t>(linhas) : 0);
+        if (chaves)
+            LeRegistrosEChaves(registros, *chaves, coluna, onde + ordemSql, valores...);
+        else
+            LeRegistrosEm(registros, onde + ordemSql, valores...);
+    }
 
     // Every row of "SELECT * FROM <its table> <resto>" into `registros` (cleared first), with
     // `porLinha(consulta)` called at each row once its record is built.
@@ -428,6 +549,7 @@ private:
 
     struct Lembrancas;
     std::unique_ptr<Lembrancas> lembrancas_;
+    bool doProcesso_ = true;   // one of the connections the process shares (Abre), not a part's
 };
 
 }   // namespace qk::suite

@@ -482,15 +482,19 @@ public:
         return Leitura(146, [&](BancoSuite& banco) -> HRESULT {
             if (!bens && quantidade > 0)
                 return E_POINTER;
-            lidos_ = banco.Memoriza<BancoSuite::RegistrosGrandes<RegBem>>(
-                "RegBem", [&] {
-                    const auto n = static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegBem", 0));
-                    return banco.LeRegistrosGrandes<RegBem>(n, "ORDER BY IdBem");
-                });
+            lidos_ = banco.Memoriza<BancoSuite::RegistrosGrandes<RegBem>>("RegBem", [&] {
+                BancoSuite::RegistrosGrandes<RegBem> lidos;
+                banco.LeTabelaInteira(lidos, "IdBem", "", "IdBem");
+                return lidos;
+            });
             semCiap_ = banco.Memoriza<std::vector<DWORD>>(
                 "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
-            const auto complementos = banco.Memoriza<std::vector<ComplementoListaBem>>(
-                "ComplementoListaBem", [&] { return banco.LeRegistros<ComplementoListaBem>("ORDER BY IdBem"); });
+            const auto complementos =
+                banco.Memoriza<BancoSuite::RegistrosGrandes<ComplementoListaBem>>("ComplementoListaBem", [&] {
+                    BancoSuite::RegistrosGrandes<ComplementoListaBem> lidos;
+                    banco.LeTabelaInteira(lidos, "IdBem", "", "IdBem");
+                    return lidos;
+                });
             const std::size_t n = std::min<std::size_t>(quantidade, lidos_->size());
             auto complemento = complementos->begin();
             for (std::size_t i = 0; i < n; ++i) {

@@ -67,9 +67,7 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
         if (n > TransacoesPorBem::kMaximo)
             return lidas;
         // The records and their assets from the same rows, in one read.
-        lidas.transacoes.reserve(static_cast<std::size_t>(n));
-        lidas.bens.reserve(static_cast<std::size_t>(n));
-        banco.LeRegistrosEChaves(lidas.transacoes, lidas.bens, "IdBem", "ORDER BY IdBem, Data, IdTransacao");
+        banco.LeTabelaInteiraEChaves(lidas.transacoes, lidas.bens, "IdBem", "", "IdBem, Data, IdTransacao");
         lidas.ids.reserve(lidas.transacoes.size());
         for (const RegTransacao& t : lidas.transacoes)
             lidas.ids.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
@@ -240,37 +238,74 @@ private:
     using Resumos = BancoSuite::RegistrosGrandes<RegTransacaoCompleto>;
     static Resumos LeTodosResumos(const BancoSuite& banco)
     {
-        Consulta consulta = banco.Prepara(
+        constexpr const char* kColunas =
             "SELECT t.IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
             "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511, "
             "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
-            "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao ORDER BY t.IdTransacao");
+            "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao ";
+        constexpr const char* kContagem = "SELECT count(*) FROM RegTransacao";
         Resumos resumos;
-        resumos.reserve(static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegTransacao", 0)));
-        while (consulta.Proxima()) {
-            const auto linha = consulta.TravaLinha();
-            RegTransacaoCompleto& r = resumos.emplace_back();
-            r.IdTransacao = static_cast<DWORD>(consulta.Inteiro(0));
-            r.Sequencia = r.IdTransacao;
-            r.Data = static_cast<WORD>(consulta.Inteiro(1));
-            r.Atributos = static_cast<DWORD>(consulta.Inteiro(2));
-            r.IdBem = static_cast<DWORD>(consulta.Inteiro(3));
-            r.FilialOrigem = static_cast<WORD>(consulta.Inteiro(4));
-            r.ContaPatrimonialOrigem = static_cast<DWORD>(consulta.Inteiro(5));
-            r.ContaGerencialOrigem = static_cast<DWORD>(consulta.Inteiro(6));
-            r.PlantaOrigem = static_cast<WORD>(consulta.Inteiro(7));
-            r.LocalOrigem = static_cast<WORD>(consulta.Inteiro(8));
-            r.ContaPatrimonialDestino = static_cast<DWORD>(consulta.Inteiro(9));
-            r.Valor1.int64 = consulta.Inteiro(10);
-            r.DepreciacaoAcumulada.int64 = consulta.Inteiro(11);
-            r.Valor2.int64 = consulta.Inteiro(12);
-            r.QuantidadeDesmembrada = consulta.Real(13);
-            r.ValorEmIndice.int64 = consulta.Inteiro(14);
-            r.DepreciacaoAcumuladaEmIndice.int64 = consulta.Inteiro(15);
-            r.DepreciacaoMes.int64 = consulta.Inteiro(16);
-            r.Grupo = static_cast<DWORD>(consulta.Inteiro(17));
+        const std::int64_t n = banco.Escalar(kContagem, 0);
+        // A large table is read in parts of its ids at once; the join gives one row per
+        // transaction (one complement at most: its key is the transaction's).
+        if (n > 0 && static_cast<std::size_t>(n) >= 2 * BancoSuite::LinhasPorParte()) {
+            const std::string contaParte = std::string(kContagem) + " WHERE IdTransacao BETWEEN ? AND ?";
+            const std::string leParte =
+                std::string(kColunas) + "WHERE t.IdTransacao BETWEEN ? AND ? ORDER BY t.IdTransacao";
+            BancoSuite::LeituraEmPartes leitura;
+            leitura.conta = [&](const BancoSuite& leitor, const BancoSuite::Faixa* faixa) {
+                return faixa ? leitor.Escalar(contaParte, -1, faixa->de, faixa->ate) : leitor.Escalar(kContagem, -1);
+            };
+            leitura.dimensiona = [&](std::size_t total) { resumos.resize(total); };
+            leitura.le = [&](const BancoSuite& leitor, BancoSuite::Faixa faixa, std::size_t inicio, std::size_t quantas) {
+                Consulta consulta = leitor.Prepara(leParte);
+                consulta.LigaTodos(faixa.de, faixa.ate);
+                std::size_t lidos = 0;
+                for (; consulta.Proxima(); ++lidos) {
+                    if (lidos == quantas)
+                        throw ErroBanco("a part has more rows than counted");
+                    LeResumo(consulta, resumos[inicio + lidos]);
+                }
+                if (lidos != quantas)
+                    throw ErroBanco("a part has fewer rows than counted");
+            };
+            const BancoSuite::Faixa limites{banco.Escalar("SELECT min(IdTransacao) FROM RegTransacao", 0),
+                                            banco.Escalar("SELECT max(IdTransacao) FROM RegTransacao", 0)};
+            if (banco.LeEmPartes(limites, static_cast<std::size_t>(n), leitura))
+                return resumos;
         }
+        resumos.clear();
+        resumos.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+        Consulta consulta = banco.Prepara(std::string(kColunas) + "ORDER BY t.IdTransacao");
+        while (consulta.Proxima())
+            LeResumo(consulta, resumos.emplace_back());
         return resumos;
+    }
+
+    // One summary from the current row of the query above: every byte written.
+    static void LeResumo(const Consulta& consulta, RegTransacaoCompleto& r)
+    {
+        const auto linha = consulta.TravaLinha();
+        r = {};
+        r.IdTransacao = static_cast<DWORD>(consulta.Inteiro(0));
+        r.Sequencia = r.IdTransacao;
+        r.Data = static_cast<WORD>(consulta.Inteiro(1));
+        r.Atributos = static_cast<DWORD>(consulta.Inteiro(2));
+        r.IdBem = static_cast<DWORD>(consulta.Inteiro(3));
+        r.FilialOrigem = static_cast<WORD>(consulta.Inteiro(4));
+        r.ContaPatrimonialOrigem = static_cast<DWORD>(consulta.Inteiro(5));
+        r.ContaGerencialOrigem = static_cast<DWORD>(consulta.Inteiro(6));
+        r.PlantaOrigem = static_cast<WORD>(consulta.Inteiro(7));
+        r.LocalOrigem = static_cast<WORD>(consulta.Inteiro(8));
+        r.ContaPatrimonialDestino = static_cast<DWORD>(consulta.Inteiro(9));
+        r.Valor1.int64 = consulta.Inteiro(10);
+        r.DepreciacaoAcumulada.int64 = consulta.Inteiro(11);
+        r.Valor2.int64 = consulta.Inteiro(12);
+        r.QuantidadeDesmembrada = consulta.Real(13);
+        r.ValorEmIndice.int64 = consulta.Inteiro(14);
+        r.DepreciacaoAcumuladaEmIndice.int64 = consulta.Inteiro(15);
+        r.DepreciacaoMes.int64 = consulta.Inteiro(16);
+        r.Grupo = static_cast<DWORD>(consulta.Inteiro(17));
     }
 
     // Every transaction of the asset, active or not, in date order; the value that no

@@ -50,11 +50,8 @@ std::shared_ptr<const RegistrosDoMesPorBem<Registro>> LeDoMes(const BancoSuite& 
     // None past the limit of what is kept: the callers read asset by asset.
     return banco.MemorizaSeCouber<RegistrosDoMesPorBem<Registro>>(tabela + " " + std::to_string(mes), [&] {
         RegistrosDoMesPorBem<Registro> doMes;
-        const auto n = static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM " + tabela + " WHERE Mes = ?", 0, mes));
-        doMes.ids.reserve(n);
-        doMes.registros.reserve(n);
         // The records and their assets from the same rows, in one read.
-        banco.LeRegistrosEChaves(doMes.registros, doMes.ids, "IdBem", "WHERE Mes = ? ORDER BY IdBem", mes);
+        banco.LeTabelaInteiraEChaves(doMes.registros, doMes.ids, "IdBem", "Mes = ?", "IdBem", mes);
         return doMes;
     });
 }

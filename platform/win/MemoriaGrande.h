@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <limits>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace qk::platform {
 
@@ -54,6 +56,38 @@ public:
     bool operator==(const AlocadorGrande<U>&) const noexcept
     {
         return true;
+    }
+};
+
+// The same for an array whose elements are written in place once it has its size, several
+// parts at once on threads of their own: an element made without a value (resize,
+// emplace_back()) is left as the block had it, not zeroed, so that each page is first touched
+// by the thread that writes it and the kernel zeroes the pages in parallel. For element types
+// that need no construction; whoever makes an element so writes all of it.
+template <class T>
+class AlocadorGrandeSemZerar : public AlocadorGrande<T> {
+public:
+    static_assert(std::is_trivially_default_constructible_v<T>);
+    template <class U>
+    struct rebind {
+        using other = AlocadorGrandeSemZerar<U>;
+    };
+
+    AlocadorGrandeSemZerar() = default;
+    template <class U>
+    AlocadorGrandeSemZerar(const AlocadorGrandeSemZerar<U>&) noexcept
+    {
+    }
+
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Argumentos>
+    void construct(U* p, Argumentos&&... argumentos)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Argumentos>(argumentos)...);
     }
 };
 
