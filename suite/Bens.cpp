@@ -2,6 +2,7 @@
 #include "idl/suite/IBens.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
+#include "platform/win/Records.h"
 
 #include "framework/DiaMesAno.h"
 
@@ -595,7 +596,13 @@ private:
                 const auto it = std::lower_bound(idsLidos_.begin(), idsLidos_.end(), idBem);
                 if (it == idsLidos_.end() || *it != idBem)
                     return E_FAIL;
-                *bem = (*lidos_)[static_cast<std::size_t>(it - idsLidos_.begin())];
+                const auto posicao = static_cast<std::size_t>(it - idsLidos_.begin());
+                *bem = (*lidos_)[posicao];
+                // A load asks for the assets in the list's order: the next one's record is
+                // brought into the cache while this one is worked on (over a large company the
+                // table is far larger than the cache, and each record was a wait on memory).
+                if (posicao + 1 < lidos_->size())
+                    qk::PreBusca(&(*lidos_)[posicao + 1], sizeof(RegBem));
                 return S_OK;
             }
             auto registro = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
