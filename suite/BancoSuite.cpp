@@ -954,14 +954,27 @@ bool BancoSuite::LeEmPartes(Faixa limites, std::size_t linhas, const LeituraEmPa
     if (com::RequestScope::Serial() != 0)
         com::RequestScope::NoteVersion(caminho_, versao);
 
-    std::vector<std::int64_t> contagens(faixas.size(), -1);
+    // Every row of the read, NULL keys and all, against what the ranges hold. Where there are
+    // as many rows as integers in the range (a key column without gaps, such as an id), each
+    // part has as many rows as integers in its range and needs no count of its own: a part
+    // that finds another number of rows fails the read, which is then made in one pass.
     std::int64_t total = -1;
-    if (!EmParalelo(faixas.size(), [&](std::size_t k) {
-            contagens[k] = leitura.conta(*leitores[k], &faixas[k]);
-            if (k == 0)
-                total = leitura.conta(*leitores[k], nullptr);
-        }))
+    try {
+        total = leitura.conta(*leitores[0], nullptr);
+    } catch (const std::exception&) {
         return false;
+    }
+    if (total < 0)
+        return false;
+    std::vector<std::int64_t> contagens(faixas.size(), -1);
+    const auto largura = static_cast<__int128>(limites.ate) - limites.de + 1;
+    if (largura == total) {
+        for (std::size_t k = 0; k < faixas.size(); ++k)
+            contagens[k] = faixas[k].ate - faixas[k].de + 1;
+    } else if (!EmParalelo(faixas.size(),
+                           [&](std::size_t k) { contagens[k] = leitura.conta(*leitores[k], &faixas[k]); })) {
+        return false;
+    }
     std::vector<std::size_t> inicios;
     std::int64_t soma = 0;
     for (const std::int64_t n : contagens) {
@@ -970,7 +983,7 @@ bool BancoSuite::LeEmPartes(Faixa limites, std::size_t linhas, const LeituraEmPa
         inicios.push_back(static_cast<std::size_t>(soma));
         soma += n;
     }
-    if (total < 0 || soma != total)
+    if (soma != total)
         return false;
     leitura.dimensiona(static_cast<std::size_t>(total));
     return EmParalelo(faixas.size(), [&](std::size_t k) {

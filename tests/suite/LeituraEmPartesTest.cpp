@@ -50,17 +50,20 @@ protected:
     }
 
     // Whether the rows, whose assets range over `limites`, are read in parts: a read that only
-    // counts them.
+    // counts them, failing as a reader does when a part has not the rows it was given.
     bool LidoEmPartes(BancoSuite& banco, BancoSuite::Faixa limites)
     {
+        constexpr const char* kDaFaixa = "SELECT count(*) FROM RegTransacao WHERE IdBem BETWEEN ? AND ?";
         BancoSuite::LeituraEmPartes leitura;
-        leitura.conta = [](const BancoSuite& leitor, const BancoSuite::Faixa* faixa) {
-            return faixa ? leitor.Escalar("SELECT count(*) FROM RegTransacao WHERE IdBem BETWEEN ? AND ?", -1,
-                                          faixa->de, faixa->ate)
+        leitura.conta = [&](const BancoSuite& leitor, const BancoSuite::Faixa* faixa) {
+            return faixa ? leitor.Escalar(kDaFaixa, -1, faixa->de, faixa->ate)
                          : leitor.Escalar("SELECT count(*) FROM RegTransacao", -1);
         };
         leitura.dimensiona = [](std::size_t) {};
-        leitura.le = [](const BancoSuite&, BancoSuite::Faixa, std::size_t, std::size_t) {};
+        leitura.le = [&](const BancoSuite& leitor, BancoSuite::Faixa faixa, std::size_t, std::size_t quantas) {
+            if (leitor.Escalar(kDaFaixa, -1, faixa.de, faixa.ate) != static_cast<std::int64_t>(quantas))
+                throw suite::ErroBanco("not the rows counted");
+        };
         return banco.LeEmPartes(limites, 600, leitura);
     }
 };
@@ -81,6 +84,8 @@ TEST_F(LeituraEmPartes, TheRecordsKeysAndOrderAreThoseOfOnePass)
         {"a text asset", "CASE WHEN i = 300 THEN 'x' ELSE i END", false},
         {"a fraction", "CASE WHEN i = 300 THEN 150.5 ELSE i END", false},
         {"one asset", "7", false},
+        {"an id per row", "i", true},   // as many rows as ids: no part is counted
+        {"as many rows as ids, the first doubled and one of the last missing", "CASE WHEN i = 599 THEN 2 ELSE i END", false},
     };
     const bool partes = VariosProcessadores();
     for (const Caso& caso : casos) {
