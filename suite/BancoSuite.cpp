@@ -871,7 +871,7 @@ std::vector<BancoSuite::Faixa> Corta(BancoSuite::Faixa limites, std::size_t part
 }
 
 // Runs `tarefa(k)` for every k < n at once, k = 0 on the calling thread; false when any
-// of them threw.
+// of them threw, or when a thread could not be started (the caller then does without).
 template <class Tarefa>
 bool EmParalelo(std::size_t n, const Tarefa& tarefa)
 {
@@ -885,9 +885,13 @@ bool EmParalelo(std::size_t n, const Tarefa& tarefa)
     };
     {
         std::vector<std::jthread> threads;
-        threads.reserve(n);
-        for (std::size_t k = 1; k < n; ++k)
-            threads.emplace_back(roda, k);
+        try {
+            threads.reserve(n);
+            for (std::size_t k = 1; k < n; ++k)
+                threads.emplace_back(roda, k);
+        } catch (const std::exception&) {
+            return false;   // the threads started are joined as they go
+        }
         roda(0);
     }
     return !falhou;
