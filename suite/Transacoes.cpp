@@ -2,6 +2,7 @@
 #include "idl/suite/ITransacoes.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
+#include "suite/TabelasGuardadas.h"
 
 #include "framework/DiaMesAno.h"
 #include "platform/win/Records.h"
@@ -33,11 +34,10 @@ constexpr const char* kCondicaoTipoG =
 // (asset, day, id): read in one pass once many assets have been selected at one data version
 // (CTransacoes::DaTabela) and kept until the data change. A listing selects nearly every
 // asset and reads its transactions whole; one query for each of them cost more than reading
-// the table once, and the next request over the same data reads nothing. A table larger than
-// kMaximo is not kept (`inteira` false): its assets are read one by one, as before.
+// the table once, and the next request over the same data reads nothing. A table whose
+// records would take more than the whole limit of what the process keeps is not read
+// (`inteira` false): its assets are read one by one, as before.
 struct TransacoesPorBem {
-    static constexpr std::int64_t kMaximo = 1000000;
-
     bool inteira = false;
     std::vector<std::int64_t> bens;           // the asset of each record
     BancoSuite::RegistrosGrandes<RegTransacao> transacoes;
@@ -59,12 +59,14 @@ struct TransacoesPorBem {
     }
 };
 
-std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& banco)
+// The table as kept for the process; or, with `seCouber` false, read again when it was not
+// kept (for one stand-in's use, DaTabela).
+std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& banco, bool seCouber)
 {
-    return banco.MemorizaSeCouber<TransacoesPorBem>("RegTransacao por bem", [&] {
+    auto calcula = [&] {
         TransacoesPorBem lidas;
         const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
-        if (n > TransacoesPorBem::kMaximo)
+        if (n < 0 || static_cast<std::uint64_t>(n) > tabelas_guardadas::Limite() / sizeof(RegTransacao))
             return lidas;
         // The records and their assets from the same rows, in one read.
         banco.LeTabelaInteiraEChaves(lidas.transacoes, lidas.bens, "IdBem", "", "IdBem, Data, IdTransacao");
@@ -73,7 +75,10 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             lidas.ids.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
         lidas.inteira = true;
         return lidas;
-    });
+    };
+    constexpr const char* kNome = "RegTransacao por bem";
+    return seCouber ? banco.MemorizaSeCouber<TransacoesPorBem>(kNome, calcula)
+                    : banco.Memoriza<TransacoesPorBem>(kNome, calcula);
 }
 
 class CTransacoes final : public ServidorSuite<CTransacoes, ITransacoes> {
@@ -356,19 +361,36 @@ private:
     // Once this many assets have been selected at one data version, their transactions come
     // from the table read whole (TransacoesPorBem), shared by the process's stand-ins.
     static constexpr std::size_t kSelecoesParaTabela = 1024;
+    // A table the process could not keep beside the other values (the limit refused it) is
+    // read for this stand-in alone once this part of the company's assets has been selected
+    // at one version: a listing of most assets then reads the table once instead of asset by
+    // asset, while a report of a few assets does not read it. It is given back with the
+    // version or the stand-in.
+    static constexpr std::int64_t kParteParaTabelaPropria = 16;
 
     // The table read whole for one more selection at `versao` (non-zero), or null.
     std::shared_ptr<const TransacoesPorBem> DaTabela(const BancoSuite& banco, std::uint64_t versao)
     {
         if (versao == 0)
             return nullptr;
-        if (selecoes_.first != versao)
+        if (selecoes_.first != versao) {
             selecoes_ = {versao, 0};
-        if (++selecoes_.second < kSelecoesParaTabela)
+            tabelaDaVersao_ = nullptr;
+        }
+        ++selecoes_.second;
+        if (tabelaDaVersao_)
+            return tabelaDaVersao_;
+        if (selecoes_.second < kSelecoesParaTabela)
             return nullptr;
         try {
-            auto tabela = LeTransacoesPorBem(banco);
-            return tabela && tabela->inteira ? tabela : nullptr;   // none: over the limit of what is kept
+            auto tabela = LeTransacoesPorBem(banco, true);
+            if (!tabela && static_cast<std::int64_t>(selecoes_.second) >=
+                               banco.Escalar("SELECT count(*) FROM RegBem", 0) / kParteParaTabelaPropria)
+                tabela = LeTransacoesPorBem(banco, false);
+            if (!tabela || !tabela->inteira)
+                return nullptr;   // none: over the limit of what is kept
+            tabelaDaVersao_ = tabela;
+            return tabela;
         } catch (const std::runtime_error&) {
             return nullptr;   // the table could not be read whole: asset by asset
         }
@@ -422,6 +444,7 @@ private:
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     DWORD bemDoBem_ = 0;                // and the asset
     std::pair<std::uint64_t, std::size_t> selecoes_;   // assets selected at a data version
+    std::shared_ptr<const TransacoesPorBem> tabelaDaVersao_;   // the table read whole at that version
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

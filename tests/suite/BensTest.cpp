@@ -9,6 +9,7 @@
 #include "suite/BancoSuite.h"
 #include "suite/ServidorSuite.h"
 #include "suite/Servidores.h"
+#include "suite/TabelasGuardadas.h"
 
 #include <algorithm>
 #include <array>
@@ -705,57 +706,77 @@ TEST_F(Transacoes, AReadAfterTheAssetsSelectionGivesTheDatasRecord)
 // A listing selects asset after asset (past 1024 of them at one data version the records come
 // from the table read whole): each selection is the asset's transactions in (day, id) order,
 // none of an asset whose id is another's beyond 32 bits, each record what a read of it alone
-// gives; a write, a delete and an insert are seen at the next selection.
+// gives; a write, a delete and an insert are seen at the next selection. The same whether the
+// table is kept for the process, read for the stand-in alone (the limit would not keep it), or
+// not read whole at all (larger than the limit).
 TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
 {
-    // Asset a (100 to 1400) has a % 4 transactions, id 10000 + 4a + k, the later k the earlier day.
-    Sql("WITH RECURSIVE n(a) AS (SELECT 100 UNION ALL SELECT a + 1 FROM n WHERE a < 1400), "
-        "j(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM j WHERE k < 2) "
-        "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento, Montantes_0) "
-        "SELECT 10000 + 4 * a + k, a, 50000 - k, 23, 'T' || a || '-' || k, a * 100 + k FROM n, j WHERE k < a % 4");
-    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9999, 4294967446, 50000, 23)");
-    std::map<DWORD, std::vector<DWORD>> esperados;
-    for (DWORD a = 100; a <= 1400; ++a)
-        for (DWORD k = a % 4; k-- > 0;)
-            esperados[a].push_back(10000 + 4 * a + k);
-
-    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
-    auto sozinha = Aberto<ITransacoes>(CLSID_Transacoes);   // reads each record by its id alone
-    const auto confere = [&] {
-        for (DWORD a = 95; a <= 1405; ++a) {
-            SCOPED_TRACE(a);
-            const auto e = esperados.find(a);
-            const std::vector<DWORD> ids = e == esperados.end() ? std::vector<DWORD>{} : e->second;
-            DWORD n = 99;
-            ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
-            ASSERT_EQ(n, ids.size());
-            std::vector<DWORD> lidos(n);
-            if (n > 0) {
-                ASSERT_EQ(transacoes->LeIds(n, lidos.data()), S_OK);
-            }
-            ASSERT_EQ(lidos, ids);
-            for (const DWORD id : ids) {
-                RegTransacao selecionada{};
-                RegTransacao lida{};
-                ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
-                ASSERT_EQ(sozinha->LeTransacao(id, &lida), S_OK) << id;
-                ASSERT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
-            }
-        }
+    struct Caso {
+        const char* nome;
+        std::optional<std::size_t> limite;   // of what the process keeps; none: the default
     };
-    confere();
-    confere();
-    // Asset 151's first transaction moves to its last day; one of asset 147's goes; asset 152,
-    // which had none, gets one.
-    Sql("UPDATE RegTransacao SET Data = 50001 WHERE IdTransacao = 10606");
-    Sql("DELETE FROM RegTransacao WHERE IdTransacao = 10589");
-    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (20000, 152, 40000, 23)");
-    ASSERT_EQ(esperados[151], (std::vector<DWORD>{10606, 10605, 10604}));
-    esperados[151] = {10605, 10604, 10606};
-    esperados[147] = {10590, 10588};
-    esperados[152] = {20000};
-    confere();
-    confere();
+    // The table: 1,952 records of 526 bytes, about 1 MB.
+    const Caso casos[] = {
+        {"kept for the process", std::nullopt},
+        {"read for the stand-in alone", std::size_t{5} << 18},   // 1.25 MB: values 0.94 MB
+        {"asset by asset", std::size_t{1} << 19},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        qk::suite::tabelas_guardadas::FixaLimite(caso.limite);
+        Sql("DELETE FROM RegTransacao");
+        // Asset a (100 to 1400) has a % 4 transactions, id 10000 + 4a + k, the later k the earlier day.
+        Sql("WITH RECURSIVE n(a) AS (SELECT 100 UNION ALL SELECT a + 1 FROM n WHERE a < 1400), "
+            "j(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM j WHERE k < 2) "
+            "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento, Montantes_0) "
+            "SELECT 10000 + 4 * a + k, a, 50000 - k, 23, 'T' || a || '-' || k, a * 100 + k FROM n, j WHERE k < a % 4");
+        Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9999, 4294967446, 50000, 23)");
+        std::map<DWORD, std::vector<DWORD>> esperados;
+        for (DWORD a = 100; a <= 1400; ++a)
+            for (DWORD k = a % 4; k-- > 0;)
+                esperados[a].push_back(10000 + 4 * a + k);
+
+        auto sozinha = Aberto<ITransacoes>(CLSID_Transacoes);   // reads each record by its id alone
+        // A pass through a stand-in; a new one, as the next request has, finds what the first
+        // kept at the data version, or that the process could not keep it.
+        const auto confere = [&](ITransacoes* transacoes) {
+            for (DWORD a = 95; a <= 1405; ++a) {
+                SCOPED_TRACE(a);
+                const auto e = esperados.find(a);
+                const std::vector<DWORD> ids = e == esperados.end() ? std::vector<DWORD>{} : e->second;
+                DWORD n = 99;
+                ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
+                ASSERT_EQ(n, ids.size());
+                std::vector<DWORD> lidos(n);
+                if (n > 0) {
+                    ASSERT_EQ(transacoes->LeIds(n, lidos.data()), S_OK);
+                }
+                ASSERT_EQ(lidos, ids);
+                for (const DWORD id : ids) {
+                    RegTransacao selecionada{};
+                    RegTransacao lida{};
+                    ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
+                    ASSERT_EQ(sozinha->LeTransacao(id, &lida), S_OK) << id;
+                    ASSERT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
+                }
+            }
+        };
+        auto primeira = Aberto<ITransacoes>(CLSID_Transacoes);
+        confere(primeira.Get());
+        confere(Aberto<ITransacoes>(CLSID_Transacoes).Get());
+        // Asset 151's first transaction moves to its last day; one of asset 147's goes; asset
+        // 152, which had none, gets one.
+        Sql("UPDATE RegTransacao SET Data = 50001 WHERE IdTransacao = 10606");
+        Sql("DELETE FROM RegTransacao WHERE IdTransacao = 10589");
+        Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (20000, 152, 40000, 23)");
+        ASSERT_EQ(esperados[151], (std::vector<DWORD>{10606, 10605, 10604}));
+        esperados[151] = {10605, 10604, 10606};
+        esperados[147] = {10590, 10588};
+        esperados[152] = {20000};
+        confere(primeira.Get());
+        confere(Aberto<ITransacoes>(CLSID_Transacoes).Get());
+    }
+    qk::suite::tabelas_guardadas::FixaLimite(std::nullopt);
 }
 
 TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
