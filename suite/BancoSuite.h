@@ -7,7 +7,9 @@
 #include "platform/win/MemoriaGrande.h"
 #include "suite/RecordTables.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -384,57 +386,86 @@ private:
                           std::string_view condicao, std::string_view ordem, const Valores&... valores) const
     {
         const RecordTable& tabela = RecordTableOf<Registro>();
-        const std::string onde = condicao.empty() ? std::string() : "WHERE " + std::string(condicao);
-        const std::string deTabela = std::string(" FROM ") + tabela.name + " ";
-        const std::string ordemSql = " ORDER BY " + std::string(ordem);
-        const auto linhas = Escalar("SELECT count(*)" + deTabela + onde, 0, valores...);
-        if (linhas > 0 && static_cast<std::size_t>(linhas) >= 2 * LinhasPorParte()) {
-            const std::string col(coluna);
-            const Faixa limites{Escalar("SELECT min(" + col + ")" + deTabela + onde, 0, valores...),
-                                Escalar("SELECT max(" + col + ")" + deTabela + onde, 0, valores...)};
-            const std::string ondeParte = (onde.empty() ? "WHERE " : onde + " AND ") + col + " BETWEEN ? AND ?";
-            const std::string contaTudo = "SELECT count(*)" + deTabela + onde;
-            const std::string contaParte = "SELECT count(*)" + deTabela + ondeParte;
-            const std::string leParte = SqlDaTabela(tabela, "*", ondeParte + ordemSql);
-            LeituraEmPartes leitura;
-            leitura.conta = [&](const BancoSuite& leitor, const Faixa* faixa) {
-                return faixa ? leitor.Escalar(contaParte, -1, valores..., faixa->de, faixa->ate)
-                             : leitor.Escalar(contaTudo, -1, valores...);
-            };
-            leitura.dimensiona = [&](std::size_t total) {
+        const std::string deTabela = std::string("FROM ") + tabela.name;
+        std::atomic<int> indice{-1};   // of `coluna`, the same in every part's statement
+        const bool lidas = LeConsultaEmPartes(
+            "SELECT * " + deTabela, deTabela, coluna, condicao, ordem,
+            [&](std::size_t total) {
                 registros.resize(total);
                 if (chaves)
                     chaves->resize(total);
-            };
-            leitura.le = [&](const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas) {
-                Consulta consulta = leitor.Prepara(leParte);
-                consulta.LigaTodos(valores..., faixa.de, faixa.ate);
-                const RecordBuilder& construtor = consulta.Construtor(tabela);
-                const int indice = chaves ? consulta.Indice(coluna) : -1;
-                if (chaves && indice < 0)
-                    throw ErroBanco("no column " + col);
-                std::size_t lidas = 0;
-                for (; consulta.Proxima(); ++lidas) {
-                    if (lidas == quantas)
-                        throw ErroBanco("a part has more rows than counted");
-                    construtor.Build(registros[inicio + lidas]);
-                    if (chaves)
-                        (*chaves)[inicio + lidas] = static_cast<Inteiro>(consulta.Inteiro(indice));
+            },
+            [&](Consulta& consulta, std::size_t posicao) {
+                consulta.Construtor(tabela).Build(registros[posicao]);
+                if (!chaves)
+                    return;
+                int i = indice.load(std::memory_order_relaxed);
+                if (i < 0) {
+                    if ((i = consulta.Indice(coluna)) < 0)
+                        throw ErroBanco("no column " + std::string(coluna));
+                    indice.store(i, std::memory_order_relaxed);
                 }
-                if (lidas != quantas)
-                    throw ErroBanco("a part has fewer rows than counted");
-            };
-            if (LeEmPartes(limites, static_cast<std::size_t>(linhas), leitura))
-                return;
-        }
+                (*chaves)[posicao] = static_cast<Inteiro>(consulta.Inteiro(i));
+            },
+            valores...);
+        if (lidas)
+            return;
+        const std::string onde = condicao.empty() ? std::string() : " WHERE " + std::string(condicao);
+        const std::string resto = onde + " ORDER BY " + std::string(ordem);
         registros.clear();
-        registros.reserve(linhas > 0 ? static_cast<std::size_t>(linhas) : 0);
+        registros.reserve(
+            static_cast<std::size_t>(std::max<std::int64_t>(Escalar("SELECT count(*) " + deTabela + onde, 0, valores...), 0)));
         if (chaves)
-            LeRegistrosEChaves(registros, *chaves, coluna, onde + ordemSql, valores...);
+            LeRegistrosEChaves(registros, *chaves, coluna, resto, valores...);
         else
-            LeRegistrosEm(registros, onde + ordemSql, valores...);
+            LeRegistrosEm(registros, resto, valores...);
     }
 
+public:
+    // The rows of "<select> [WHERE <condicao>] ORDER BY <ordem>" read in parts at once
+    // (LeEmPartes), where `de` is the FROM clause that counts them (one row per row of the
+    // select) and `coluna`, an integer column, leads `ordem`: `dimensiona(total)` makes room,
+    // then `porLinha(consulta, posicao)` takes each row into its place, on the part's thread.
+    // False, with nothing kept, when the read is not made so (too few rows, or as LeEmPartes
+    // says): the caller then reads in one pass.
+    template <class Dimensiona, class PorLinha, class... Valores>
+    bool LeConsultaEmPartes(std::string_view select, std::string_view de, std::string_view coluna,
+                            std::string_view condicao, std::string_view ordem, Dimensiona&& dimensiona,
+                            PorLinha&& porLinha, const Valores&... valores) const
+    {
+        const std::string onde = condicao.empty() ? std::string() : " WHERE " + std::string(condicao);
+        const std::string contaTudo = "SELECT count(*) " + std::string(de) + onde;
+        const auto linhas = Escalar(contaTudo, 0, valores...);
+        if (linhas <= 0 || static_cast<std::size_t>(linhas) < 2 * LinhasPorParte())
+            return false;
+        const std::string col(coluna);
+        const Faixa limites{Escalar("SELECT min(" + col + ") " + std::string(de) + onde, 0, valores...),
+                            Escalar("SELECT max(" + col + ") " + std::string(de) + onde, 0, valores...)};
+        const std::string ondeParte = (onde.empty() ? " WHERE " : onde + " AND ") + col + " BETWEEN ? AND ?";
+        const std::string contaParte = "SELECT count(*) " + std::string(de) + ondeParte;
+        const std::string leParte = std::string(select) + ondeParte + " ORDER BY " + std::string(ordem);
+        LeituraEmPartes leitura;
+        leitura.conta = [&](const BancoSuite& leitor, const Faixa* faixa) {
+            return faixa ? leitor.Escalar(contaParte, -1, valores..., faixa->de, faixa->ate)
+                         : leitor.Escalar(contaTudo, -1, valores...);
+        };
+        leitura.dimensiona = dimensiona;
+        leitura.le = [&](const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas) {
+            Consulta consulta = leitor.Prepara(leParte);
+            consulta.LigaTodos(valores..., faixa.de, faixa.ate);
+            std::size_t lidas = 0;
+            for (; consulta.Proxima(); ++lidas) {
+                if (lidas == quantas)
+                    throw ErroBanco("a part has more rows than counted");
+                porLinha(consulta, inicio + lidas);
+            }
+            if (lidas != quantas)
+                throw ErroBanco("a part has fewer rows than counted");
+        };
+        return LeEmPartes(limites, static_cast<std::size_t>(linhas), leitura);
+    }
+
+private:
     // Every row of "SELECT * FROM <its table> <resto>" into `registros` (cleared first), with
     // `porLinha(consulta)` called at each row once its record is built.
     template <class Registro, class Alocador, class PorLinha, class... Valores>

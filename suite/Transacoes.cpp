@@ -247,41 +247,17 @@ private:
             "SELECT t.IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
             "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511, "
             "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
-            "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao ";
-        constexpr const char* kContagem = "SELECT count(*) FROM RegTransacao";
+            "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao";
         Resumos resumos;
-        const std::int64_t n = banco.Escalar(kContagem, 0);
-        // A large table is read in parts of its ids at once; the join gives one row per
-        // transaction (one complement at most: its key is the transaction's).
-        if (n > 0 && static_cast<std::size_t>(n) >= 2 * BancoSuite::LinhasPorParte()) {
-            const std::string contaParte = std::string(kContagem) + " WHERE IdTransacao BETWEEN ? AND ?";
-            const std::string leParte =
-                std::string(kColunas) + "WHERE t.IdTransacao BETWEEN ? AND ? ORDER BY t.IdTransacao";
-            BancoSuite::LeituraEmPartes leitura;
-            leitura.conta = [&](const BancoSuite& leitor, const BancoSuite::Faixa* faixa) {
-                return faixa ? leitor.Escalar(contaParte, -1, faixa->de, faixa->ate) : leitor.Escalar(kContagem, -1);
-            };
-            leitura.dimensiona = [&](std::size_t total) { resumos.resize(total); };
-            leitura.le = [&](const BancoSuite& leitor, BancoSuite::Faixa faixa, std::size_t inicio, std::size_t quantas) {
-                Consulta consulta = leitor.Prepara(leParte);
-                consulta.LigaTodos(faixa.de, faixa.ate);
-                std::size_t lidos = 0;
-                for (; consulta.Proxima(); ++lidos) {
-                    if (lidos == quantas)
-                        throw ErroBanco("a part has more rows than counted");
-                    LeResumo(consulta, resumos[inicio + lidos]);
-                }
-                if (lidos != quantas)
-                    throw ErroBanco("a part has fewer rows than counted");
-            };
-            const BancoSuite::Faixa limites{banco.Escalar("SELECT min(IdTransacao) FROM RegTransacao", 0),
-                                            banco.Escalar("SELECT max(IdTransacao) FROM RegTransacao", 0)};
-            if (banco.LeEmPartes(limites, static_cast<std::size_t>(n), leitura))
-                return resumos;
-        }
-        resumos.clear();
-        resumos.reserve(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
-        Consulta consulta = banco.Prepara(std::string(kColunas) + "ORDER BY t.IdTransacao");
+        // A large table is read in parts of its ids at once, counted in RegTransacao: the join
+        // gives one row per transaction (one complement at most, its key the transaction's).
+        if (banco.LeConsultaEmPartes(
+                kColunas, "FROM RegTransacao t", "t.IdTransacao", "", "t.IdTransacao",
+                [&](std::size_t total) { resumos.resize(total); },
+                [&](const Consulta& consulta, std::size_t posicao) { LeResumo(consulta, resumos[posicao]); }))
+            return resumos;
+        resumos.reserve(static_cast<std::size_t>(std::max<std::int64_t>(banco.Escalar("SELECT count(*) FROM RegTransacao", 0), 0)));
+        Consulta consulta = banco.Prepara(std::string(kColunas) + " ORDER BY t.IdTransacao");
         while (consulta.Proxima())
             LeResumo(consulta, resumos.emplace_back());
         return resumos;
@@ -376,6 +352,7 @@ private:
         if (selecoes_.first != versao) {
             selecoes_ = {versao, 0};
             tabelaDaVersao_ = nullptr;
+            paraTabelaPropria_ = -1;
         }
         ++selecoes_.second;
         if (tabelaDaVersao_)
@@ -384,8 +361,9 @@ private:
             return nullptr;
         try {
             auto tabela = LeTransacoesPorBem(banco, true);
-            if (!tabela && static_cast<std::int64_t>(selecoes_.second) >=
-                               banco.Escalar("SELECT count(*) FROM RegBem", 0) / kParteParaTabelaPropria)
+            if (!tabela && paraTabelaPropria_ < 0)
+                paraTabelaPropria_ = banco.Escalar("SELECT count(*) FROM RegBem", 0) / kParteParaTabelaPropria;
+            if (!tabela && static_cast<std::int64_t>(selecoes_.second) >= paraTabelaPropria_)
                 tabela = LeTransacoesPorBem(banco, false);
             if (!tabela || !tabela->inteira)
                 return nullptr;   // none: over the limit of what is kept
@@ -445,6 +423,7 @@ private:
     DWORD bemDoBem_ = 0;                // and the asset
     std::pair<std::uint64_t, std::size_t> selecoes_;   // assets selected at a data version
     std::shared_ptr<const TransacoesPorBem> tabelaDaVersao_;   // the table read whole at that version
+    std::int64_t paraTabelaPropria_ = -1;   // the selections after which it is read for this stand-in (-1: not known)
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

@@ -16,7 +16,6 @@
 #include <limits>
 #include <new>
 #include <type_traits>
-#include <utility>
 
 namespace qk::platform {
 
@@ -79,15 +78,11 @@ public:
     {
     }
 
+    // Made with a value, an element is constructed as with any allocator (std::allocator_traits).
     template <class U>
     void construct(U* p) noexcept
     {
         ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Argumentos>
-    void construct(U* p, Argumentos&&... argumentos)
-    {
-        ::new (static_cast<void*>(p)) U(std::forward<Argumentos>(argumentos)...);
     }
 };
 
