@@ -1,6 +1,7 @@
 // Stand-in of the species server. Its callers end the process on any positive result: every
 // result here is 0 or negative.
 #include "idl/suite/IEspecies.h"
+#include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
@@ -23,7 +24,26 @@ public:
 
     HRESULT LeEspecie(LONG codigo, RegEspecie* especie) override
     {
-        return LeUm(9, especie, "WHERE CodigoEspecie = ?", codigo);
+        return Leitura(9, [&](BancoSuite& banco) -> HRESULT {
+            if (!especie)
+                return E_POINTER;
+            const auto* todas = todas_.Pede(banco, 1, [&] {
+                return LeRegistrosPorChave<RegEspecie>(banco, "RegEspecie por codigo", "CodigoEspecie", "",
+                                                       "CodigoEspecie");
+            });
+            if (todas) {
+                const RegEspecie* achada = todas->Procura(codigo);
+                if (!achada)
+                    return E_FAIL;
+                *especie = *achada;
+                return S_OK;
+            }
+            auto lida = banco.LeRegistro<RegEspecie>("WHERE CodigoEspecie = ?", codigo);
+            if (!lida)
+                return E_FAIL;
+            *especie = *lida;
+            return S_OK;
+        });
     }
 
     HRESULT QuantidadeCodigos(DWORD* quantidade) override { return LeContagem(10, quantidade, kContaEspecies); }
@@ -40,6 +60,11 @@ public:
 
     HRESULT QuantidadeEspecies(DWORD* quantidade) override { return LeContagem(22, quantidade, kContaEspecies); }
     HRESULT Quantidade(DWORD* quantidade) override { return LeContagem(23, quantidade, kContaEspecies); }
+
+private:
+    // Every species, once this stand-in has been asked for 512 of them at one data version: a
+    // report asks for the species of every asset it prints.
+    TabelaAposPedidos<RegistrosPorChave<RegEspecie>, 512> todas_;
 };
 
 }   // namespace

@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/win/Guid.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -61,6 +62,18 @@ std::map<ChaveSlot, AcaoChamada>& Acoes()
     return acoes;
 }
 
+// Whether any failure, action or status is injected now: a stand-in's call asks at each
+// call, and without one it goes on without the lock and the lookups. Set under
+// g_falhasMutex by whatever changes the maps.
+std::atomic<bool> g_haFalhasOuAcoes{false};
+std::atomic<bool> g_haStatus{false};
+
+void NotaInjecoes()
+{
+    g_haFalhasOuAcoes.store(!Falhas().empty() || !Acoes().empty(), std::memory_order_release);
+    g_haStatus.store(!Status().empty(), std::memory_order_release);
+}
+
 // ---- The database opened last -------------------------------------------------------------
 
 std::mutex g_ultimoMutex;
@@ -75,12 +88,14 @@ void InjectCallFailure(const CLSID& clsid, int slot, int count, HRESULT hr)
         Falhas().erase({clsid, slot});
     else
         Falhas()[{clsid, slot}] = {0, count, hr};
+    NotaInjecoes();
 }
 
 void InjectCallFailureAfter(const CLSID& clsid, int slot, int calls, HRESULT hr)
 {
     std::lock_guard trava(g_falhasMutex);
     Falhas()[{clsid, slot}] = {std::max(calls, 0), -1, hr};
+    NotaInjecoes();
 }
 
 void InjectCallFailureAt(const CLSID& clsid, int slot, int calls, int count, HRESULT hr)
@@ -90,6 +105,7 @@ void InjectCallFailureAt(const CLSID& clsid, int slot, int calls, int count, HRE
         Falhas().erase({clsid, slot});
     else
         Falhas()[{clsid, slot}] = {std::max(calls, 0), count, hr};
+    NotaInjecoes();
 }
 
 void ClearCallFailure(const CLSID& clsid, int slot)
@@ -98,6 +114,7 @@ void ClearCallFailure(const CLSID& clsid, int slot)
     Falhas().erase({clsid, slot});
     Status().erase({clsid, slot});
     Acoes().erase({clsid, slot});
+    NotaInjecoes();
 }
 
 void ClearCallFailures()
@@ -106,6 +123,7 @@ void ClearCallFailures()
     Falhas().clear();
     Status().clear();
     Acoes().clear();
+    NotaInjecoes();
 }
 
 void InjectCallAction(const CLSID& clsid, int slot, int calls, std::function<void()> action)
@@ -115,6 +133,7 @@ void InjectCallAction(const CLSID& clsid, int slot, int calls, std::function<voi
         Acoes()[{clsid, slot}] = {std::max(calls, 0), std::move(action)};
     else
         Acoes().erase({clsid, slot});
+    NotaInjecoes();
 }
 
 void InjectCallStatus(const CLSID& clsid, int slot, int count, WORD status, DWORD status2)
@@ -124,10 +143,13 @@ void InjectCallStatus(const CLSID& clsid, int slot, int count, WORD status, DWOR
         Status().erase({clsid, slot});
     else
         Status()[{clsid, slot}] = {count, status, status2};
+    NotaInjecoes();
 }
 
 bool ProximoStatusInjetado(const CLSID& clsid, int slot, WORD& status, DWORD& status2)
 {
+    if (!g_haStatus.load(std::memory_order_acquire))
+        return false;
     std::lock_guard trava(g_falhasMutex);
     auto& todos = Status();
     auto it = todos.find({clsid, slot});
@@ -137,11 +159,14 @@ bool ProximoStatusInjetado(const CLSID& clsid, int slot, WORD& status, DWORD& st
     status2 = it->second.status2;
     if (--it->second.restantes == 0)
         todos.erase(it);
+    NotaInjecoes();
     return true;
 }
 
 bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr)
 {
+    if (!g_haFalhasOuAcoes.load(std::memory_order_acquire))
+        return false;
     std::function<void()> acao;
     bool falha = false;
     {
@@ -167,6 +192,7 @@ bool ProximaFalhaInjetada(const CLSID& clsid, int slot, HRESULT& hr)
                     falhas.erase(it);
             }
         }
+        NotaInjecoes();
     }
     // Outside the lock: the action may inject or clear what the next calls answer.
     if (acao)

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,9 +127,8 @@ void CopiaRegistros(const std::vector<Registro>& registros, std::size_t capacida
 // An array that the server allocates and the caller frees with CoTaskMemFree: the records in
 // a new block of task memory and their count. No records: a null pointer and 0. Out of
 // memory: E_OUTOFMEMORY, with both outputs untouched.
-template <class Contagem, class Registro, class Alocador>
-HRESULT EntregaEmMemoriaTarefa(const std::vector<Registro, Alocador>& registros, Contagem* quantidade,
-                               Registro** destino)
+template <class Contagem, class Registro>
+HRESULT EntregaEmMemoriaTarefa(std::span<const Registro> registros, Contagem* quantidade, Registro** destino)
 {
     if (!quantidade || !destino)
         return E_POINTER;
@@ -144,6 +144,13 @@ HRESULT EntregaEmMemoriaTarefa(const std::vector<Registro, Alocador>& registros,
     *destino = bloco;
     *quantidade = static_cast<Contagem>(registros.size());
     return S_OK;
+}
+
+template <class Contagem, class Registro, class Alocador>
+HRESULT EntregaEmMemoriaTarefa(const std::vector<Registro, Alocador>& registros, Contagem* quantidade,
+                               Registro** destino)
+{
+    return EntregaEmMemoriaTarefa(std::span<const Registro>(registros), quantidade, destino);
 }
 
 // A count in the width the slot gives it.

@@ -1,12 +1,15 @@
 // Stand-in of the asset text server.
 #include "idl/suite/ITextosBem.h"
 #include "suite/RecordTables.h"
+#include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
 namespace qk::suite {
 
 namespace {
+
+constexpr const char* kDoBem = "WHERE ChaveBem = ? ORDER BY Ordem";
 
 class CTextosBem final : public ServidorSuite<CTextosBem, ITextosBem> {
 public:
@@ -20,10 +23,19 @@ public:
     HRESULT LeTextos(DWORD chave, DWORD* quantidade, RegTextoBem** textos) override
     {
         return Leitura(6, [&](BancoSuite& banco) {
-            return EntregaEmMemoriaTarefa(banco.LeRegistros<RegTextoBem>("WHERE ChaveBem = ? ORDER BY Ordem", chave),
-                                          quantidade, textos);
+            const auto* todos = todos_.Pede(banco, 1, [&] {
+                return LeRegistrosPorChave<RegTextoBem>(banco, "RegTextoBem por bem", "ChaveBem", "", "ChaveBem, Ordem");
+            });
+            if (todos)
+                return EntregaEmMemoriaTarefa(todos->DaChave(chave), quantidade, textos);
+            return EntregaEmMemoriaTarefa(banco.LeRegistros<RegTextoBem>(kDoBem, chave), quantidade, textos);
         });
     }
+
+private:
+    // The texts of every asset, once this stand-in has been asked for 512 assets at one data
+    // version.
+    TabelaAposPedidos<RegistrosPorChave<RegTextoBem>, 512> todos_;
 };
 
 }   // namespace

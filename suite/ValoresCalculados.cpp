@@ -1,5 +1,6 @@
 // Stand-in of the calculated values server.
 #include "idl/suite/IValoresCalculados.h"
+#include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
@@ -20,40 +21,19 @@ constexpr const char* kDoBemNoMes = "WHERE IdBem = ? AND Mes = ?";
 constexpr HRESULT kMesAusente = 1;
 
 // The records of one table for one month, by asset id in increasing order: read in one pass
-// once the month has been asked for many assets and kept until the data change. The audit and
-// the reports ask for one asset's month at a time, for every asset or transaction, and each
-// SQLite read has its cost (most assets have no month record of the calculation month: each
-// of those was one read finding nothing); a short request over a large company reads only its
-// own assets. Calculated values: CValoresCalculados::MesInteiro; month records (Registro144):
+// once the month has been asked for many assets and kept until the data change (most assets
+// have no month record of the calculation month: each of those was one read finding
+// nothing). Calculated values: CValoresCalculados::MesInteiro; month records (Registro144):
 // CValoresCalculados::RegistrosDoMes.
-template <class Registro>
-struct RegistrosDoMesPorBem {
-    std::vector<std::int64_t> ids;
-    BancoSuite::RegistrosGrandes<Registro> registros;
-
-    const Registro* Procura(DWORD idBem) const
-    {
-        const auto achado = std::lower_bound(ids.begin(), ids.end(), std::int64_t{idBem});
-        if (achado == ids.end() || *achado != idBem)
-            return nullptr;
-        return &registros[static_cast<std::size_t>(achado - ids.begin())];
-    }
-};
-
-using ValoresDoMes = RegistrosDoMesPorBem<RegValoresCalculados>;
-using MesesDoMes = RegistrosDoMesPorBem<Registro144>;
+using ValoresDoMes = RegistrosPorChave<RegValoresCalculados>;
+using MesesDoMes = RegistrosPorChave<Registro144>;
 
 template <class Registro>
-std::shared_ptr<const RegistrosDoMesPorBem<Registro>> LeDoMes(const BancoSuite& banco, const std::string& tabela,
-                                                              WORD mes)
+std::shared_ptr<const RegistrosPorChave<Registro>> LeDoMes(const BancoSuite& banco, const std::string& tabela,
+                                                           WORD mes)
 {
     // None past the limit of what is kept: the callers read asset by asset.
-    return banco.MemorizaSeCouber<RegistrosDoMesPorBem<Registro>>(tabela + " " + std::to_string(mes), [&] {
-        RegistrosDoMesPorBem<Registro> doMes;
-        // The records and their assets from the same rows, in one read.
-        banco.LeTabelaInteiraEChaves(doMes.registros, doMes.ids, "IdBem", "Mes = ?", "IdBem", mes);
-        return doMes;
-    });
+    return LeRegistrosPorChave<Registro>(banco, tabela + " " + std::to_string(mes), "IdBem", "Mes = ?", "IdBem", mes);
 }
 
 std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD mes)

@@ -1,0 +1,100 @@
+// A table read whole for the stand-ins that answer one key at a time (an asset's texts, a
+// month's values, a species): kept for the process until the data change, once a stand-in
+// has been asked for enough keys at one data version. A listing asks for every asset it
+// prints, and each SQLite read has its cost; a report of a few assets reads only its own.
+#pragma once
+
+#include "suite/BancoSuite.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qk::suite {
+
+// The records of a table with the integer key of each, side by side, in key order.
+template <class Registro>
+struct RegistrosPorChave {
+    std::vector<std::int64_t> chaves;
+    BancoSuite::RegistrosGrandes<Registro> registros;
+
+    // The records of `chave`, in their order in the table.
+    std::span<const Registro> DaChave(std::int64_t chave) const
+    {
+        const auto faixa = std::equal_range(chaves.begin(), chaves.end(), chave);
+        return {registros.data() + (faixa.first - chaves.begin()),
+                static_cast<std::size_t>(faixa.second - faixa.first)};
+    }
+
+    // The first record of `chave`, or null.
+    const Registro* Procura(std::int64_t chave) const
+    {
+        const auto achado = std::lower_bound(chaves.begin(), chaves.end(), chave);
+        if (achado == chaves.end() || *achado != chave)
+            return nullptr;
+        return &registros[static_cast<std::size_t>(achado - chaves.begin())];
+    }
+};
+
+// Reads "SELECT * FROM <the record's table> [WHERE <condicao>] ORDER BY <ordem>", `coluna`
+// leading `ordem`, kept for the process under `nome`; null past the limit of what is kept.
+template <class Registro, class... Valores>
+std::shared_ptr<const RegistrosPorChave<Registro>> LeRegistrosPorChave(const BancoSuite& banco, std::string_view nome,
+                                                                      std::string_view coluna,
+                                                                      std::string_view condicao,
+                                                                      std::string_view ordem,
+                                                                      const Valores&... valores)
+{
+    return banco.MemorizaSeCouber<RegistrosPorChave<Registro>>(nome, [&] {
+        RegistrosPorChave<Registro> lidos;
+        // The records and their keys from the same rows, in one read.
+        banco.LeTabelaInteiraEChaves(lidos.registros, lidos.chaves, coluna, condicao, ordem, valores...);
+        return lidos;
+    });
+}
+
+// How many keys one stand-in has asked for at a data version, and the table read whole once
+// they reach `kPedidos`: `Pede` answers the table or null (the caller then reads its key
+// alone, as it also does where the file has no data version to keep anything for, past the
+// limit of what is kept, or when the table could not be read whole).
+template <class Tabela, std::size_t kPedidos>
+class TabelaAposPedidos {
+public:
+    // The table stays valid until the next call.
+    template <class Leitura>
+    const Tabela* Pede(const BancoSuite& banco, std::size_t quantidade, Leitura&& le)
+    {
+        const std::uint64_t versao = banco.VersaoParaLembrar();
+        if (versao == 0)
+            return nullptr;
+        if (versao != versao_) {
+            versao_ = versao;
+            pedidos_ = 0;
+            tabela_ = nullptr;
+        }
+        if (tabela_)
+            return tabela_.get();
+        pedidos_ += quantidade;
+        if (pedidos_ < kPedidos)
+            return nullptr;
+        try {
+            tabela_ = le();
+        } catch (const std::runtime_error&) {
+            tabela_ = nullptr;
+        }
+        return tabela_.get();
+    }
+
+private:
+    std::uint64_t versao_ = 0;
+    std::size_t pedidos_ = 0;
+    std::shared_ptr<const Tabela> tabela_;   // read at that version
+};
+
+}   // namespace qk::suite
