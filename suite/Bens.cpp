@@ -1,5 +1,6 @@
 // Stand-in of the asset server.
 #include "idl/suite/IBens.h"
+#include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 #include "platform/win/Records.h"
@@ -593,10 +594,11 @@ private:
                         idsLidos_.push_back(DWORD{b.IdBem});   // a copy: the field is unaligned
                     idsDe_ = lidos_;
                 }
-                const auto it = std::lower_bound(idsLidos_.begin(), idsLidos_.end(), idBem);
+                // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
+                const auto it = LowerBoundAPartir(idsLidos_.begin(), idsLidos_.end(), idBem, dicaLidos_);
                 if (it == idsLidos_.end() || *it != idBem)
                     return E_FAIL;
-                const auto posicao = static_cast<std::size_t>(it - idsLidos_.begin());
+                const std::size_t posicao = dicaLidos_;
                 *bem = (*lidos_)[posicao];
                 // A load asks for the assets in the list's order: the next one's record is
                 // brought into the cache while this one is worked on (over a large company the
@@ -790,6 +792,7 @@ private:
     std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
     // The ids of those records in their order, and the records they were taken from.
     std::vector<DWORD> idsLidos_;
+    std::size_t dicaLidos_ = 0;   // where the last search of idsLidos_ ended
     std::shared_ptr<const BancoSuite::RegistrosGrandes<RegBem>> idsDe_;
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};

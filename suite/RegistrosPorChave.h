@@ -18,6 +18,35 @@
 
 namespace qk::suite {
 
+// std::lower_bound over the sorted [inicio, fim), for keys asked for mostly in increasing
+// order: `dica` is where the last search ended (0 at first). When the key before it is below
+// `chave`, the search gallops on from there (a key just after the last one is found in a step
+// or two, where a search over millions of keys met a cache miss at most of its steps);
+// otherwise it is a search of the whole range. `dica` becomes the position found.
+template <class Iterador, class Chave>
+Iterador LowerBoundAPartir(Iterador inicio, Iterador fim, const Chave& chave, std::size_t& dica)
+{
+    const auto n = static_cast<std::size_t>(fim - inicio);
+    Iterador achado;
+    if (dica > 0 && dica <= n && inicio[dica - 1] < chave) {
+        // Every key before `baixo` is below `chave`; probes at dica, dica + 1, dica + 3, ...
+        std::size_t baixo = dica;
+        std::size_t sonda = dica;
+        std::size_t passo = 1;
+        while (sonda < n && inicio[sonda] < chave) {
+            baixo = sonda + 1;
+            sonda += passo;
+            passo *= 2;
+        }
+        // The key's place is in [baixo, sonda]: sonda itself when none before it is as large.
+        achado = std::lower_bound(inicio + baixo, inicio + std::min(sonda, n), chave);
+    } else {
+        achado = std::lower_bound(inicio, fim, chave);
+    }
+    dica = static_cast<std::size_t>(achado - inicio);
+    return achado;
+}
+
 // The records of a table with the integer key of each, side by side, in key order.
 template <class Registro>
 struct RegistrosPorChave {
@@ -35,15 +64,33 @@ struct RegistrosPorChave {
     // The first record of `chave`, or null.
     const Registro* Procura(std::int64_t chave) const
     {
-        const auto achado = std::lower_bound(chaves.begin(), chaves.end(), chave);
+        std::size_t dica = 0;
+        return Procura(chave, dica);
+    }
+
+    // The same for keys asked for in turn, `dica` kept between them (LowerBoundAPartir).
+    const Registro* Procura(std::int64_t chave, std::size_t& dica) const
+    {
+        const auto achado = LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
         if (achado == chaves.end() || *achado != chave)
             return nullptr;
-        return &registros[static_cast<std::size_t>(achado - chaves.begin())];
+        return &registros[dica];
     }
 };
 
 // Reads "SELECT * FROM <the record's table> [WHERE <condicao>] ORDER BY <ordem>", `coluna`
-// leading `ordem`, kept for the process under `nome`; null past the limit of what is kept.
+// leading `ordem`: the records and their keys from the same rows, in one read.
+template <class Registro, class... Valores>
+RegistrosPorChave<Registro> LeTodosPorChave(const BancoSuite& banco, std::string_view coluna,
+                                            std::string_view condicao, std::string_view ordem,
+                                            const Valores&... valores)
+{
+    RegistrosPorChave<Registro> lidos;
+    banco.LeTabelaInteiraEChaves(lidos.registros, lidos.chaves, coluna, condicao, ordem, valores...);
+    return lidos;
+}
+
+// The same kept for the process under `nome`; null past the limit of what is kept.
 template <class Registro, class... Valores>
 std::shared_ptr<const RegistrosPorChave<Registro>> LeRegistrosPorChave(const BancoSuite& banco, std::string_view nome,
                                                                       std::string_view coluna,
@@ -51,12 +98,8 @@ std::shared_ptr<const RegistrosPorChave<Registro>> LeRegistrosPorChave(const Ban
                                                                       std::string_view ordem,
                                                                       const Valores&... valores)
 {
-    return banco.MemorizaSeCouber<RegistrosPorChave<Registro>>(nome, [&] {
-        RegistrosPorChave<Registro> lidos;
-        // The records and their keys from the same rows, in one read.
-        banco.LeTabelaInteiraEChaves(lidos.registros, lidos.chaves, coluna, condicao, ordem, valores...);
-        return lidos;
-    });
+    return banco.MemorizaSeCouber<RegistrosPorChave<Registro>>(
+        nome, [&] { return LeTodosPorChave<Registro>(banco, coluna, condicao, ordem, valores...); });
 }
 
 // How many keys one stand-in has asked for at a data version, and the table read whole once

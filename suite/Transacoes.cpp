@@ -1,5 +1,6 @@
 // Stand-in of the asset transactions server.
 #include "idl/suite/ITransacoes.h"
+#include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 #include "suite/TabelasGuardadas.h"
@@ -50,11 +51,15 @@ struct TransacoesPorBem {
         std::span<const RegTransacao> registros;
         std::span<const DWORD> ids;
     };
-    Faixa DoBem(DWORD idBem) const
+    // `dica`: where the last search ended (LowerBoundAPartir); it becomes the end of the
+    // asset's records, where the next asset's begin.
+    Faixa DoBem(DWORD idBem, std::size_t& dica) const
     {
-        const auto faixa = std::equal_range(bens.begin(), bens.end(), std::int64_t{idBem});
-        const auto primeira = static_cast<std::size_t>(faixa.first - bens.begin());
-        const auto quantas = static_cast<std::size_t>(faixa.second - faixa.first);
+        LowerBoundAPartir(bens.begin(), bens.end(), std::int64_t{idBem}, dica);
+        const std::size_t primeira = dica;
+        while (dica < bens.size() && bens[dica] == idBem)
+            ++dica;
+        const std::size_t quantas = dica - primeira;
         return {{transacoes.data() + primeira, quantas}, {ids.data() + primeira, quantas}};
     }
 };
@@ -308,7 +313,7 @@ private:
                 tabelaDoBem_ = DaTabela(banco, versao);
                 if (tabelaDoBem_) {
                     // Seen in the table where they are, not copied.
-                    const auto faixa = tabelaDoBem_->DoBem(idBem);
+                    const auto faixa = tabelaDoBem_->DoBem(idBem, dicaTabela_);
                     registrosDoBem_ = faixa.registros;
                     idsDoBem_ = faixa.ids;
                     // The caller reads each of them next (slot 3): their cache lines are asked
@@ -419,6 +424,7 @@ private:
     std::span<const DWORD> idsDoBem_;   // their ids: in idsLidos_, or in the table read whole
     std::vector<DWORD> idsLidos_;
     std::shared_ptr<const TransacoesPorBem> tabelaDoBem_;
+    std::size_t dicaTabela_ = 0;        // where the last asset's records ended in it
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     DWORD bemDoBem_ = 0;                // and the asset
     std::pair<std::uint64_t, std::size_t> selecoes_;   // assets selected at a data version

@@ -86,9 +86,10 @@ public:
             if (quantidade == 0)
                 return S_OK;
             const auto doMes = MesInteiro(banco, *mes, quantidade);
+            std::size_t dica = 0;   // a listing's ids come mostly in increasing order
             for (DWORD k = 0; k < quantidade; ++k) {
                 if (doMes) {
-                    const RegValoresCalculados* lido = doMes->Procura(ids[k]);
+                    const RegValoresCalculados* lido = doMes->Procura(ids[k], dica);
                     valores[k] = lido ? *lido : RegValoresCalculados{};
                 } else {
                     valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
@@ -112,6 +113,9 @@ private:
 
     // The whole month for a call that asks for `quantidade` assets of it, or null: the call
     // reads asset by asset (also where the file has no data version to keep anything for).
+    // Past the limit of what the process keeps, a call for many assets at once still reads
+    // the month in one pass, for itself alone (given back when it returns), instead of one
+    // read for each asset.
     std::shared_ptr<const ValoresDoMes> MesInteiro(const BancoSuite& banco, WORD mes, DWORD quantidade)
     {
         const std::uint64_t versao = banco.VersaoParaLembrar();
@@ -123,7 +127,10 @@ private:
         if (pedidos_.quantidade < kPedidosDoMes)
             return nullptr;
         try {
-            return LeMesInteiro(banco, mes);
+            if (auto guardado = LeMesInteiro(banco, mes); guardado || quantidade < kPedidosDoMes)
+                return guardado;
+            return std::make_shared<const ValoresDoMes>(
+                LeTodosPorChave<RegValoresCalculados>(banco, "IdBem", "Mes = ?", "IdBem", mes));
         } catch (const std::runtime_error&) {
             return nullptr;   // the month could not be read whole: asset by asset
         }

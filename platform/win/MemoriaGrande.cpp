@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <mutex>
+#include <sched.h>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +57,53 @@ struct Guardados {
     }
 };
 
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23   // Linux 5.14; an older kernel refuses it (the block is then faulted in as used)
+#endif
+
+// From this size on a fresh block is faulted in by several threads at once (Povoa).
+constexpr std::size_t kLimiarParalelo = std::size_t{64} << 20;
+constexpr std::size_t kPorThread = std::size_t{32} << 20;
+constexpr unsigned kMaximoThreads = 8;
+
+// Faults a fresh block in, a few threads at once, each over its own part: the kernel then
+// zeroes its pages in parallel. Written by the one thread that fills it, each of its pages was
+// a fault in turn (a huge page zeroed, or, when the kernel has none at hand, a fault every
+// 4 KB), which cost more than the writes themselves. Errors are ignored: the pages not
+// faulted in now are faulted in as they are written.
+void Povoa(void* bloco, std::size_t tamanho)
+{
+    cpu_set_t conjunto;
+    CPU_ZERO(&conjunto);
+    const unsigned processadores =
+        ::sched_getaffinity(0, sizeof conjunto, &conjunto) == 0 ? static_cast<unsigned>(CPU_COUNT(&conjunto)) : 1;
+    const auto partes = static_cast<unsigned>(
+        std::min<std::size_t>({processadores, kMaximoThreads, tamanho / kPorThread}));
+    if (partes < 2)
+        return;
+    // Parts of whole huge pages.
+    const std::size_t porParte = (tamanho / partes + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+    auto povoaParte = [bloco, tamanho, porParte](unsigned parte) {
+        const std::size_t inicio = parte * porParte;
+        if (inicio < tamanho)
+            ::madvise(static_cast<char*>(bloco) + inicio, std::min(porParte, tamanho - inicio), MADV_POPULATE_WRITE);
+    };
+    std::vector<std::thread> threads;
+    unsigned parte = 1;
+    try {
+        threads.reserve(partes - 1);
+        for (; parte < partes; ++parte)
+            threads.emplace_back(povoaParte, parte);
+    } catch (...) {
+        // No more threads: the parts left are this thread's.
+    }
+    for (unsigned resto = parte; resto < partes; ++resto)
+        povoaParte(resto);
+    povoaParte(0);
+    for (std::thread& t : threads)
+        t.join();
+}
+
 Guardados& OsGuardados()
 {
     static Guardados* guardados = new Guardados;   // used from static destructors too
@@ -99,6 +148,8 @@ void* AlocaGrande(std::size_t bytes)
     // A kernel without huge pages for the process refuses the advice: the block stays in
     // small pages.
     ::madvise(bloco, tamanho, MADV_HUGEPAGE);
+    if (tamanho >= kLimiarParalelo)
+        Povoa(bloco, tamanho);
     return bloco;
 }
 

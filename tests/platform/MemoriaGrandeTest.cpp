@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <vector>
+
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +35,49 @@ TEST(MemoriaGrande, ArraysOfEverySizeHoldTheirElements)
         EXPECT_EQ(v.back(), 1u);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % alignof(std::max_align_t), 0u);
     }
+}
+
+// The pages of this process in memory (/proc/self/statm), in bytes.
+std::size_t Residente()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t total = 0;
+    std::size_t residente = 0;
+    statm >> total >> residente;
+    return residente * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A fresh block of many megabytes comes already in memory (faulted in by several threads, where
+// the kernel allows it), whole and no further: its first and last bytes, and every part
+// between, hold what is written.
+TEST(MemoriaGrande, AFreshLargeBlockIsFaultedInWhole)
+{
+    cpu_set_t conjunto;
+    CPU_ZERO(&conjunto);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof conjunto, &conjunto), 0);
+    qk::platform::FixaLimiteGuardados(0);   // nothing kept: the block is a fresh one
+    constexpr std::size_t kTamanho = (std::size_t{100} << 20) + 12345;
+    const std::size_t antes = Residente();
+    auto* bloco = static_cast<unsigned char*>(qk::platform::AlocaGrande(kTamanho));
+    const std::size_t depois = Residente();
+    for (std::size_t k = 0; k < kTamanho; k += std::size_t{1} << 20)
+        bloco[k] = static_cast<unsigned char>(k >> 20);
+    bloco[kTamanho - 1] = 0xA5;
+    for (std::size_t k = 0; k < kTamanho; k += std::size_t{1} << 20)
+        ASSERT_EQ(bloco[k], static_cast<unsigned char>(k >> 20));
+    EXPECT_EQ(bloco[kTamanho - 1], 0xA5);
+    qk::platform::LiberaGrande(bloco);
+    qk::platform::FixaLimiteGuardados(std::size_t{64} << 20);
+    if (CPU_COUNT(&conjunto) < 2)
+        GTEST_SKIP() << "one processor: the block is faulted in as it is written";
+    // A kernel before 5.14 refuses to fault a block in ahead.
+    void* sonda = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(sonda, MAP_FAILED);
+    const bool povoa = ::madvise(sonda, 4096, 23 /* MADV_POPULATE_WRITE */) == 0;
+    ::munmap(sonda, 4096);
+    if (!povoa)
+        GTEST_SKIP() << "the kernel does not fault memory in ahead";
+    EXPECT_GE(depois, antes + kTamanho / 10 * 9) << "resident before " << antes << ", after " << depois;
 }
 
 TEST(MemoriaGrande, ACountBeyondMemoryIsRefusedNotAllocated)

@@ -930,41 +930,51 @@ TEST_F(ValoresCalculados, AListTakesTheMonthsRecordAtEachPlaceOfItsId)
 
 // A long list (a report's account) gives what the reads one by one give: the asset's record
 // of that month, zeros for an asset without one, in the list's own order with repeats, and
-// a record changed after a first list.
+// a record changed after a first list. With the month kept for the process, and with nothing
+// kept (a list of so many assets then reads the month for itself alone).
 TEST_F(ValoresCalculados, ALongListGivesWhatTheReadsOneByOneGive)
 {
-    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 390) "
+    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 690) "
         "INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070, Var1071) "
         "SELECT id, 2124, id * 1000, id FROM n UNION ALL SELECT id, 2125, 7, 7 FROM n");
-    auto valores = Abre();
     const WORD mes = 2124;
     std::vector<DWORD> ids;
-    for (DWORD id = 395; id >= 95; id -= 1)   // descending, with ids of no record at both ends
+    for (DWORD id = 695; id >= 95; id -= 1)   // descending, with ids of no record at both ends
         ids.push_back(id);
     ids.push_back(4);   // an asset of the fixture
     ids.push_back(150);
-    // The first list is read asset by asset, the second (past 512 assets asked) from the month.
-    auto confere = [&] {
+    for (const std::optional<std::size_t> limite : {std::optional<std::size_t>{}, std::optional<std::size_t>{0}}) {
+        SCOPED_TRACE(limite ? "nothing kept" : "the month kept");
+        qk::suite::tabelas_guardadas::FixaLimite(limite);
+        auto valores = Abre();
+        // The first list is read asset by asset, the next ones (past 512 assets asked) from the
+        // month.
+        auto confere = [&] {
+            std::vector<RegValoresCalculados> lista(ids.size());
+            ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999),
+                      S_OK);
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                SCOPED_TRACE(ids[k]);
+                RegValoresCalculados um{};
+                if (valores->LeValores(&ids[k], &mes, &um, 4) != S_OK)
+                    um = RegValoresCalculados{};
+                EXPECT_EQ(std::memcmp(&lista[k], &um, sizeof um), 0);
+            }
+        };
+        confere();
+        confere();
+        Sql("UPDATE RegValoresCalculados SET Var1070 = 1 WHERE IdBem = 150 AND Mes = 2124");
+        confere();
+        confere();
         std::vector<RegValoresCalculados> lista(ids.size());
         ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999),
                   S_OK);
-        for (std::size_t k = 0; k < ids.size(); ++k) {
-            SCOPED_TRACE(ids[k]);
-            RegValoresCalculados um{};
-            if (valores->LeValores(&ids[k], &mes, &um, 4) != S_OK)
-                um = RegValoresCalculados{};
-            EXPECT_EQ(std::memcmp(&lista[k], &um, sizeof um), 0);
-        }
-    };
-    confere();
-    confere();
-    Sql("UPDATE RegValoresCalculados SET Var1070 = 1 WHERE IdBem = 150 AND Mes = 2124");
-    confere();
-    confere();
-    std::vector<RegValoresCalculados> lista(ids.size());
-    ASSERT_EQ(valores->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lista.data(), 4, ids.data(), 1, 999), S_OK);
-    EXPECT_EQ(Em<std::int64_t>(&lista.back(), 10), 1);
-    EXPECT_EQ(Em<std::int64_t>(&lista[395 - 160], 10), 160000);
+        EXPECT_EQ(Em<std::int64_t>(&lista.back(), 10), 1);
+        EXPECT_EQ(Em<std::int64_t>(&lista[695 - 160], 10), 160000);
+        EXPECT_EQ(Em<std::int64_t>(&lista[0], 10), 0) << "asset 695 has no record";
+        Sql("UPDATE RegValoresCalculados SET Var1070 = 150000 WHERE IdBem = 150 AND Mes = 2124");
+    }
+    qk::suite::tabelas_guardadas::FixaLimite(std::nullopt);
 }
 
 TEST_F(ValoresCalculados, AMonthRecordIsReadWholeAndAMissingOneAnswersOne)

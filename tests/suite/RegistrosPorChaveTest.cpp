@@ -7,10 +7,14 @@
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ITextosBem.h"
 #include "platform/com/TaskMemory.h"
+#include "suite/RegistrosPorChave.h"
 #include "suite/TabelasGuardadas.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,44 @@ TEST_F(RegistrosPorChave, EachSpeciesByItsCodeAndAnUnknownCodeFailsAsReadAlone)
         EXPECT_EQ(TextoEm(&especie, 48), "Nova");
         Sql("UPDATE RegEspecie SET Descricao = 'Informática' WHERE CodigoEspecie = 104");
         Sql("DELETE FROM RegEspecie WHERE CodigoEspecie = 999");
+    }
+}
+
+// The search that goes on from where the last one ended finds what std::lower_bound finds,
+// whatever the hint: stale, past the end, at a run of equal keys, or from another array.
+TEST(LowerBoundAPartir, FindsWhatLowerBoundFindsFromAnyHint)
+{
+    std::mt19937 gerador(20261216);
+    const std::vector<std::vector<std::int64_t>> fixos = {
+        {}, {5}, {5, 5, 5}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 1, 2, 2, 2, 9, 9, 40}, {-3, 0, 0, 7, 100000}};
+    std::vector<std::vector<std::int64_t>> casos = fixos;
+    for (int k = 0; k < 40; ++k) {
+        // Keys with runs and gaps: a few transactions per asset, assets without any.
+        std::vector<std::int64_t> chaves(gerador() % 60);
+        std::int64_t chave = static_cast<std::int64_t>(gerador() % 5) - 2;
+        for (auto& c : chaves) {
+            chave += gerador() % 3 == 0 ? 0 : static_cast<std::int64_t>(gerador() % 4);
+            c = chave;
+        }
+        casos.push_back(std::move(chaves));
+    }
+    for (const auto& chaves : casos) {
+        const std::int64_t menor = chaves.empty() ? 0 : chaves.front() - 2;
+        const std::int64_t maior = chaves.empty() ? 3 : chaves.back() + 2;
+        for (std::size_t dica0 = 0; dica0 <= chaves.size() + 2; ++dica0)
+            for (std::int64_t chave = menor; chave <= maior; ++chave) {
+                std::size_t dica = dica0;
+                const auto achado = suite::LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
+                const auto esperado = std::lower_bound(chaves.begin(), chaves.end(), chave);
+                ASSERT_EQ(achado - chaves.begin(), esperado - chaves.begin())
+                    << "key " << chave << ", hint " << dica0 << ", " << chaves.size() << " keys";
+                ASSERT_EQ(dica, static_cast<std::size_t>(esperado - chaves.begin()));
+            }
+        // Keys in increasing order, the hint kept between them, as a listing asks.
+        std::size_t dica = 0;
+        for (std::int64_t chave = menor; chave <= maior; ++chave)
+            ASSERT_EQ(suite::LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica),
+                      std::lower_bound(chaves.begin(), chaves.end(), chave));
     }
 }
 

@@ -231,6 +231,10 @@ private:
     CCargaBens::ArrayBens m_bens;
     // With `calcul` 1: one per loaded asset (in huge pages, as the loaded records).
     std::vector<RegValoresCalculados, qk::platform::AlocadorGrande<RegValoresCalculados>> m_valores;
+    // One pass per branch: the branch of each loaded asset whose full record a pass has read
+    // (-1: not read yet). A later pass goes past an asset of another branch without reading its
+    // full record again (1.4 KB from memory each, most of them of other branches).
+    std::vector<std::int32_t, qk::platform::AlocadorGrande<std::int32_t>> m_filiaisLidas;
     std::unique_ptr<CQKCFRT> m_pFornecedor;
     std::vector<std::string> m_codigosMarcados;    // marked-bases mode
 

@@ -101,6 +101,7 @@ bool CMABens::Imprime()
     }
 
     bool leiturasOk = true;
+    m_filiaisLidas.assign(p.cQuebrarBensPorFilial == 's' ? m_bens.size() : 0, -1);
     for (const WORD filial : m_filiais) {
         RegEmpresa empresa{};
         if (m_servidores.Filial()->LeEmpresa(filial, &empresa, 1) < 0) {
@@ -189,9 +190,14 @@ bool CMABens::PassaBens(WORD filial)
             continue;
         if (marcadas && !NaListaMarcada(registro))
             continue;
+        // Read by an earlier pass at this request's state: the read gives the same record.
+        if (posicao < m_filiaisLidas.size() && m_filiaisLidas[posicao] >= 0 && m_filiaisLidas[posicao] != filial)
+            continue;
         m_bem = {};
         if (m_pCarga->VerificaCiap(registro, &m_bem) != 0)
             return false;
+        if (posicao < m_filiaisLidas.size())
+            m_filiaisLidas[posicao] = m_bem.Filial;
         if (p.cQuebrarBensPorFilial == 's' && m_bem.Filial != filial)
             continue;
         m_agregado = {};
