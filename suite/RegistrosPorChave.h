@@ -53,12 +53,24 @@ struct RegistrosPorChave {
     std::vector<std::int64_t> chaves;
     BancoSuite::RegistrosGrandes<Registro> registros;
 
+    // Where the records of `chave` begin, and how many they are, for keys asked for in turn:
+    // `dica` is where the last search ended (LowerBoundAPartir); it becomes the end of the
+    // key's records, where the next key's begin.
+    std::pair<std::size_t, std::size_t> Faixa(std::int64_t chave, std::size_t& dica) const
+    {
+        LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
+        const std::size_t primeira = dica;
+        while (dica < chaves.size() && chaves[dica] == chave)
+            ++dica;
+        return {primeira, dica - primeira};
+    }
+
     // The records of `chave`, in their order in the table.
     std::span<const Registro> DaChave(std::int64_t chave) const
     {
-        const auto faixa = std::equal_range(chaves.begin(), chaves.end(), chave);
-        return {registros.data() + (faixa.first - chaves.begin()),
-                static_cast<std::size_t>(faixa.second - faixa.first)};
+        std::size_t dica = 0;
+        const auto [primeira, quantas] = Faixa(chave, dica);
+        return {registros.data() + primeira, quantas};
     }
 
     // The first record of `chave`, or null.
@@ -90,7 +102,8 @@ RegistrosPorChave<Registro> LeTodosPorChave(const BancoSuite& banco, std::string
     return lidos;
 }
 
-// The same kept for the process under `nome`; null past the limit of what is kept.
+// The same kept for the process under `nome`; null once the limit of what is kept has refused
+// it at this data version (the call that read it still gets it).
 template <class Registro, class... Valores>
 std::shared_ptr<const RegistrosPorChave<Registro>> LeRegistrosPorChave(const BancoSuite& banco, std::string_view nome,
                                                                       std::string_view coluna,

@@ -40,8 +40,7 @@ constexpr const char* kCondicaoTipoG =
 // (`inteira` false): its assets are read one by one, as before.
 struct TransacoesPorBem {
     bool inteira = false;
-    std::vector<std::int64_t> bens;           // the asset of each record
-    BancoSuite::RegistrosGrandes<RegTransacao> transacoes;
+    RegistrosPorChave<RegTransacao> porBem;   // the records with the asset of each
     // The id of each record, side by side: a selection hands out its ids, and a read by id
     // finds its record, without touching the records (a cache miss each).
     std::vector<DWORD> ids;
@@ -51,16 +50,11 @@ struct TransacoesPorBem {
         std::span<const RegTransacao> registros;
         std::span<const DWORD> ids;
     };
-    // `dica`: where the last search ended (LowerBoundAPartir); it becomes the end of the
-    // asset's records, where the next asset's begin.
+    // `dica`: as RegistrosPorChave::Faixa.
     Faixa DoBem(DWORD idBem, std::size_t& dica) const
     {
-        LowerBoundAPartir(bens.begin(), bens.end(), std::int64_t{idBem}, dica);
-        const std::size_t primeira = dica;
-        while (dica < bens.size() && bens[dica] == idBem)
-            ++dica;
-        const std::size_t quantas = dica - primeira;
-        return {{transacoes.data() + primeira, quantas}, {ids.data() + primeira, quantas}};
+        const auto [primeira, quantas] = porBem.Faixa(idBem, dica);
+        return {{porBem.registros.data() + primeira, quantas}, {ids.data() + primeira, quantas}};
     }
 };
 
@@ -73,10 +67,9 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
         const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
         if (n < 0 || static_cast<std::uint64_t>(n) > tabelas_guardadas::Limite() / sizeof(RegTransacao))
             return lidas;
-        // The records and their assets from the same rows, in one read.
-        banco.LeTabelaInteiraEChaves(lidas.transacoes, lidas.bens, "IdBem", "", "IdBem, Data, IdTransacao");
-        lidas.ids.reserve(lidas.transacoes.size());
-        for (const RegTransacao& t : lidas.transacoes)
+        lidas.porBem = LeTodosPorChave<RegTransacao>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
+        lidas.ids.reserve(lidas.porBem.registros.size());
+        for (const RegTransacao& t : lidas.porBem.registros)
             lidas.ids.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
         lidas.inteira = true;
         return lidas;
