@@ -929,26 +929,45 @@ bool BancoSuite::TomaLeitura() const
     return sqlite3_exec(banco_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool BancoSuite::LeEmPartes(Faixa limites, std::size_t linhas, const LeituraEmPartes& leitura) const
+bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
 {
-    if (limites.ate < limites.de)
-        return false;
     const std::size_t porParte = std::max<std::size_t>(1, LinhasPorParte());
-    const std::size_t partes = std::min({Processadores(), kMaisPartes, linhas / porParte});
-    const std::vector<Faixa> faixas = Corta(limites, partes);
-    if (faixas.size() < 2 || arquivo_ < 0 || !PodeLembrar() || LeVersao(arquivo_) == 0)
+    const std::size_t maisPartes = std::min(Processadores(), kMaisPartes);
+    if (maisPartes < 2 || arquivo_ < 0 || !PodeLembrar() || LeVersao(arquivo_) == 0)
         return false;
 
-    // The connections, each with its shared lock, in turn: while the first holds its lock no
-    // commit can end, so the last one's state is the first one's. (In rollback-journal mode
-    // only: a WAL file has no version, above.)
-    std::vector<std::unique_ptr<BancoSuite>> leitores;
-    for (std::size_t k = 0; k < faixas.size(); ++k) {
+    // The connections, each with its shared lock: the first's first, then the others' at once.
+    // While the first holds its lock no commit can end, so every other one's state is the
+    // first one's. (In rollback-journal mode only: a WAL file has no version, above.) The
+    // first counts the rows and finds their range: into a page cache of its own, that the
+    // read leaves behind, not into this connection's.
+    std::vector<std::unique_ptr<BancoSuite>> leitores(1);
+    const auto abre = [&](std::size_t k) {
         auto leitor = AbreLeitor();
         if (!leitor || !leitor->TomaLeitura())
+            throw std::runtime_error("no reader");
+        leitores[k] = std::move(leitor);
+    };
+    std::int64_t total = -1;
+    Faixa limites;
+    std::vector<Faixa> faixas;
+    try {
+        abre(0);
+        total = leitura.conta(*leitores[0], nullptr);
+        if (total < 0 || static_cast<std::size_t>(total) / porParte < 2)
             return false;
-        leitores.push_back(std::move(leitor));
+        limites = leitura.limites(*leitores[0]);
+        if (limites.ate < limites.de)
+            return false;
+        faixas = Corta(limites, std::min(maisPartes, static_cast<std::size_t>(total) / porParte));
+        if (faixas.size() < 2)
+            return false;
+        leitores.resize(faixas.size());
+    } catch (const std::exception&) {
+        return false;
     }
+    if (!EmParalelo(faixas.size() - 1, [&](std::size_t k) { abre(k + 1); }))
+        return false;
     // The same file as this connection's, at the version a request notes.
     if (!CaminhoDoArquivo(caminho_, arquivo_))
         return false;
@@ -962,14 +981,6 @@ bool BancoSuite::LeEmPartes(Faixa limites, std::size_t linhas, const LeituraEmPa
     // as many rows as integers in the range (a key column without gaps, such as an id), each
     // part has as many rows as integers in its range and needs no count of its own: a part
     // that finds another number of rows fails the read, which is then made in one pass.
-    std::int64_t total = -1;
-    try {
-        total = leitura.conta(*leitores[0], nullptr);
-    } catch (const std::exception&) {
-        return false;
-    }
-    if (total < 0)
-        return false;
     std::vector<std::int64_t> contagens(faixas.size(), -1);
     const auto largura = static_cast<__int128>(limites.ate) - limites.de + 1;
     if (largura == total) {

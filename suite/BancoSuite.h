@@ -288,27 +288,30 @@ public:
         std::int64_t ate = 0;
     };
     // How a read in parts reads: `conta(leitor, faixa)` counts the rows of a range (all of
-    // the read's rows for a null one); `dimensiona(total)` makes room for them; `le(leitor,
-    // faixa, inicio, quantas)` reads the range's rows into their place from `inicio`, and
-    // throws when it does not find `quantas` of them. Each part is read through a connection
-    // of its own (`leitor`, its statements prepared as any), on a thread of its own.
+    // the read's rows for a null one); `limites(leitor)` gives the range of the integer column
+    // that the parts cut; `dimensiona(total)` makes room for the rows; `le(leitor, faixa,
+    // inicio, quantas)` reads the range's rows into their place from `inicio`, and throws when
+    // it does not find `quantas` of them. Each part is read through a connection of its own
+    // (`leitor`, its statements prepared as any), on a thread of its own.
     struct LeituraEmPartes {
         std::function<std::int64_t(const BancoSuite& leitor, const Faixa* faixa)> conta;
+        std::function<Faixa(const BancoSuite& leitor)> limites;
         std::function<void(std::size_t total)> dimensiona;
         std::function<void(const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas)> le;
     };
 
-    // Reads `linhas` rows, whose column ranges over `limites`, in parts read at once: the
-    // range is cut in as many parts as the processors the process may run on (at most 8),
-    // each of at least LinhasPorParte() rows. Every part's connection takes its shared lock
-    // before any part is read, the first holding the file as it is until the last has its
-    // own, so that every part reads one state of the file, the one the database's connection
-    // would have read. False, with nothing kept, when the read is not made so: too few rows
-    // or one processor, a file in WAL mode, inside a transaction of this connection's that
-    // may have written, a lock that cannot be had at once, another file now at the path,
-    // counts that do not add up (rows outside the integer ranges: NULLs, texts, fractions) or
-    // any failure of a part; the caller then reads in one pass.
-    bool LeEmPartes(Faixa limites, std::size_t linhas, const LeituraEmPartes& leitura) const;
+    // Reads the rows in parts read at once: their range is cut in as many parts as the
+    // processors the process may run on (at most 8), each of at least LinhasPorParte() rows.
+    // The first part's connection counts the rows and finds their range; every part's
+    // connection takes its shared lock before any part is read, the first holding the file as
+    // it is until the last has its own, so that every part reads one state of the file, the
+    // one the database's connection would have read. This connection reads nothing. False,
+    // with nothing kept, when the read is not made so: too few rows or one processor, a file
+    // in WAL mode, inside a transaction of this connection's that may have written, a lock
+    // that cannot be had at once, another file now at the path, counts that do not add up
+    // (rows outside the integer ranges: NULLs, texts, fractions) or any failure of a part;
+    // the caller then reads in one pass.
+    bool LeEmPartes(const LeituraEmPartes& leitura) const;
 
     // The fewest rows of a part (by default 25,000), and a new number (0: the default).
     static std::size_t LinhasPorParte();
@@ -435,12 +438,9 @@ public:
     {
         const std::string onde = condicao.empty() ? std::string() : " WHERE " + std::string(condicao);
         const std::string contaTudo = "SELECT count(*) " + std::string(de) + onde;
-        const auto linhas = Escalar(contaTudo, 0, valores...);
-        if (linhas <= 0 || static_cast<std::size_t>(linhas) < 2 * LinhasPorParte())
-            return false;
         const std::string col(coluna);
-        const Faixa limites{Escalar("SELECT min(" + col + ") " + std::string(de) + onde, 0, valores...),
-                            Escalar("SELECT max(" + col + ") " + std::string(de) + onde, 0, valores...)};
+        const std::string minimo = "SELECT min(" + col + ") " + std::string(de) + onde;
+        const std::string maximo = "SELECT max(" + col + ") " + std::string(de) + onde;
         const std::string ondeParte = (onde.empty() ? " WHERE " : onde + " AND ") + col + " BETWEEN ? AND ?";
         const std::string contaParte = "SELECT count(*) " + std::string(de) + ondeParte;
         const std::string leParte = std::string(select) + ondeParte + " ORDER BY " + std::string(ordem);
@@ -448,6 +448,9 @@ public:
         leitura.conta = [&](const BancoSuite& leitor, const Faixa* faixa) {
             return faixa ? leitor.Escalar(contaParte, -1, valores..., faixa->de, faixa->ate)
                          : leitor.Escalar(contaTudo, -1, valores...);
+        };
+        leitura.limites = [&](const BancoSuite& leitor) {
+            return Faixa{leitor.Escalar(minimo, 0, valores...), leitor.Escalar(maximo, 0, valores...)};
         };
         leitura.dimensiona = dimensiona;
         leitura.le = [&](const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas) {
@@ -462,7 +465,7 @@ public:
             if (lidas != quantas)
                 throw ErroBanco("a part has fewer rows than counted");
         };
-        return LeEmPartes(limites, static_cast<std::size_t>(linhas), leitura);
+        return LeEmPartes(leitura);
     }
 
 private:

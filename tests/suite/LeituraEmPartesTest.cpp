@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -59,12 +60,13 @@ protected:
             return faixa ? leitor.Escalar(kDaFaixa, -1, faixa->de, faixa->ate)
                          : leitor.Escalar("SELECT count(*) FROM RegTransacao", -1);
         };
+        leitura.limites = [limites](const BancoSuite&) { return limites; };
         leitura.dimensiona = [](std::size_t) {};
         leitura.le = [&](const BancoSuite& leitor, BancoSuite::Faixa faixa, std::size_t, std::size_t quantas) {
             if (leitor.Escalar(kDaFaixa, -1, faixa.de, faixa.ate) != static_cast<std::int64_t>(quantas))
                 throw suite::ErroBanco("not the rows counted");
         };
-        return banco.LeEmPartes(limites, 600, leitura);
+        return banco.LeEmPartes(leitura);
     }
 };
 
@@ -153,6 +155,25 @@ TEST_F(LeituraEmPartes, NothingIsReadInPartsWhereThePartsCouldSeeAnotherState)
     banco = Banco();
     ASSERT_NE(banco, nullptr);
     EXPECT_FALSE(LidoEmPartes(*banco, {1, 600})) << "WAL mode";
+}
+
+// A read is made in parts only when its rows, counted by the first part's connection, fill
+// two parts at least.
+TEST_F(LeituraEmPartes, RowsForFewerThanTwoPartsAreReadInOnePass)
+{
+    if (!VariosProcessadores())
+        GTEST_SKIP() << "one processor: nothing is read in parts";
+    Transacoes("i % 97 + 1");
+    auto banco = Banco();
+    ASSERT_NE(banco, nullptr);
+    for (const auto& [porParte, emPartes] : std::vector<std::pair<std::size_t, bool>>{{300, true}, {301, false}}) {
+        SCOPED_TRACE(porParte);
+        BancoSuite::FixaLinhasPorParte(porParte);
+        EXPECT_EQ(LidoEmPartes(*banco, {1, 97}), emPartes);
+        BancoSuite::RegistrosGrandes<RegTransacao> lidas;
+        banco->LeTabelaInteira(lidas, "IdBem", "", "IdBem, Data, IdTransacao");
+        EXPECT_EQ(lidas.size(), 600u);
+    }
 }
 
 // The stand-ins' whole-table reads answer the same in parts as in one pass: the transaction
