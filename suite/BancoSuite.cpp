@@ -939,8 +939,8 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
     // The connections, each with its shared lock: the first's first, then the others' at once.
     // While the first holds its lock no commit can end, so every other one's state is the
     // first one's. (In rollback-journal mode only: a WAL file has no version, above.) The
-    // first counts the rows and finds their range: into a page cache of its own, that the
-    // read leaves behind, not into this connection's.
+    // first also counts the rows and finds their range: the pages it reads for them go into
+    // its own page cache, which ends with the read, not into this connection's.
     std::vector<std::unique_ptr<BancoSuite>> leitores(1);
     const auto abre = [&](std::size_t k) {
         auto leitor = AbreLeitor();
