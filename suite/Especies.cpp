@@ -5,6 +5,8 @@
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
+#include <optional>
+
 namespace qk::suite {
 
 namespace {
@@ -31,17 +33,13 @@ public:
                 return LeRegistrosPorChave<RegEspecie>(banco, "RegEspecie por codigo", "CodigoEspecie", "",
                                                        "CodigoEspecie");
             });
-            if (todas) {
-                const RegEspecie* achada = todas->Procura(codigo);
-                if (!achada)
-                    return E_FAIL;
-                *especie = *achada;
-                return S_OK;
-            }
-            auto lida = banco.LeRegistro<RegEspecie>("WHERE CodigoEspecie = ?", codigo);
-            if (!lida)
+            std::optional<RegEspecie> lida;
+            if (!todas)
+                lida = banco.LeRegistro<RegEspecie>("WHERE CodigoEspecie = ?", codigo);
+            const RegEspecie* achada = todas ? todas->Procura(codigo) : lida ? &*lida : nullptr;
+            if (!achada)
                 return E_FAIL;
-            *especie = *lida;
+            *especie = *achada;
             return S_OK;
         });
     }

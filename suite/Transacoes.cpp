@@ -64,9 +64,15 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
 {
     auto calcula = [&] {
         TransacoesPorBem lidas;
-        const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
-        if (n < 0 || static_cast<std::uint64_t>(n) > tabelas_guardadas::Limite() / sizeof(RegTransacao))
-            return lidas;
+        // There are no more rows than rowids between the first and the last: the rows are
+        // counted (a pass over an index) only where those could be too many.
+        const std::uint64_t cabem = tabelas_guardadas::Limite() / sizeof(RegTransacao);
+        const std::int64_t largura = banco.Escalar("SELECT max(rowid) - min(rowid) + 1 FROM RegTransacao", 0);
+        if (largura < 0 || static_cast<std::uint64_t>(largura) > cabem) {
+            const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
+            if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
+                return lidas;
+        }
         lidas.porBem = LeTodosPorChave<RegTransacao>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
         lidas.ids.reserve(lidas.porBem.registros.size());
         for (const RegTransacao& t : lidas.porBem.registros)
