@@ -6,6 +6,7 @@
 
 #include "platform/win/MemoriaGrande.h"
 #include "suite/RecordTables.h"
+#include "suite/RegistrosCompactos.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -282,6 +284,69 @@ public:
         LeTabelaEmPartes<Registro, Inteiro>(registros, &chaves, coluna, condicao, ordem, valores...);
     }
 
+    // The same kept compact (RegistrosCompactos.h): each part of a read in parts compacts its
+    // own records as it reads them, so that the whole table is never held at its full size.
+    template <class Registro, class Inteiro, class... Valores>
+    void LeTabelaInteiraCompacta(RegistrosCompactos<Registro>& registros, std::vector<Inteiro>& chaves,
+                                 std::string_view coluna, std::string_view condicao, std::string_view ordem,
+                                 const Valores&... valores) const
+    {
+        using Compactos = RegistrosCompactos<Registro>;
+        const RecordTable& tabela = RecordTableOf<Registro>();
+        const std::string deTabela = std::string("FROM ") + tabela.name;
+        std::atomic<int> indice{-1};   // of `coluna`, the same in every part's statement
+        std::mutex mutex;
+        std::vector<typename Compactos::Parte> partes;
+        struct PorParte {
+            const RecordTable& tabela;
+            std::vector<Inteiro>& chaves;
+            std::string_view coluna;
+            std::atomic<int>& indice;
+            std::mutex& mutex;
+            std::vector<typename Compactos::Parte>& partes;
+            typename Compactos::Parte parte;
+            Registro lido{};
+
+            void operator()(Consulta& consulta, std::size_t posicao)
+            {
+                consulta.Construtor(tabela).Build(lido);
+                parte.Acrescenta(lido);
+                chaves[posicao] = static_cast<Inteiro>(consulta.Inteiro(IndiceDe(consulta, coluna, indice)));
+            }
+            void Fim()
+            {
+                std::lock_guard lock(mutex);
+                partes.push_back(std::move(parte));
+            }
+        };
+        const bool lidas = LeConsultaEmPartesPorParte(
+            "SELECT * " + deTabela, deTabela, coluna, condicao, ordem, [&](std::size_t total) { chaves.resize(total); },
+            [&](std::size_t inicio, std::size_t quantas) {
+                return PorParte{tabela, chaves, coluna, indice, mutex, partes, typename Compactos::Parte(inicio, quantas)};
+            },
+            valores...);
+        if (lidas) {
+            registros = Compactos::Junta(std::move(partes));
+            return;
+        }
+        // In one pass.
+        chaves.clear();
+        const std::string onde = condicao.empty() ? std::string() : " WHERE " + std::string(condicao);
+        Consulta consulta = PreparaTabela(tabela, onde + " ORDER BY " + std::string(ordem));
+        consulta.LigaTodos(valores...);
+        const RecordBuilder& construtor = consulta.Construtor(tabela);
+        typename Compactos::Parte parte;
+        Registro lido{};
+        while (consulta.Proxima()) {
+            construtor.Build(lido);
+            parte.Acrescenta(lido);
+            chaves.push_back(static_cast<Inteiro>(consulta.Inteiro(IndiceDe(consulta, coluna, indice))));
+        }
+        partes.clear();
+        partes.push_back(std::move(parte));
+        registros = Compactos::Junta(std::move(partes));
+    }
+
     // A range of an integer column, both ends included.
     struct Faixa {
         std::int64_t de = 0;
@@ -384,6 +449,19 @@ private:
     // Begins a read transaction and takes the shared lock now; false when it cannot be had.
     bool TomaLeitura() const;
 
+    // The index of the column `coluna` in the statement (kept in `indice`, the same in every
+    // part's statement); throws ErroBanco when there is no such column.
+    static int IndiceDe(const Consulta& consulta, std::string_view coluna, std::atomic<int>& indice)
+    {
+        int i = indice.load(std::memory_order_relaxed);
+        if (i < 0) {
+            if ((i = consulta.Indice(coluna)) < 0)
+                throw ErroBanco("no column " + std::string(coluna));
+            indice.store(i, std::memory_order_relaxed);
+        }
+        return i;
+    }
+
     template <class Registro, class Inteiro, class... Valores>
     void LeTabelaEmPartes(RegistrosGrandes<Registro>& registros, std::vector<Inteiro>* chaves, std::string_view coluna,
                           std::string_view condicao, std::string_view ordem, const Valores&... valores) const
@@ -402,13 +480,7 @@ private:
                 consulta.Construtor(tabela).Build(registros[posicao]);
                 if (!chaves)
                     return;
-                int i = indice.load(std::memory_order_relaxed);
-                if (i < 0) {
-                    if ((i = consulta.Indice(coluna)) < 0)
-                        throw ErroBanco("no column " + std::string(coluna));
-                    indice.store(i, std::memory_order_relaxed);
-                }
-                (*chaves)[posicao] = static_cast<Inteiro>(consulta.Inteiro(i));
+                (*chaves)[posicao] = static_cast<Inteiro>(consulta.Inteiro(IndiceDe(consulta, coluna, indice)));
             },
             valores...);
         if (lidas)
@@ -436,6 +508,24 @@ public:
                             std::string_view condicao, std::string_view ordem, Dimensiona&& dimensiona,
                             PorLinha&& porLinha, const Valores&... valores) const
     {
+        struct SoLinhas {
+            PorLinha& porLinha;
+            void operator()(Consulta& consulta, std::size_t posicao) { porLinha(consulta, posicao); }
+            void Fim() {}
+        };
+        return LeConsultaEmPartesPorParte(
+            select, de, coluna, condicao, ordem, std::forward<Dimensiona>(dimensiona),
+            [&](std::size_t, std::size_t) { return SoLinhas{porLinha}; }, valores...);
+    }
+
+    // The same where each part has what takes its rows: `novaParte(inicio, quantas)`, on the
+    // part's thread, gives it; each row goes to `parte(consulta, posicao)`, then `parte.Fim()`
+    // once the part has all its rows.
+    template <class Dimensiona, class NovaParte, class... Valores>
+    bool LeConsultaEmPartesPorParte(std::string_view select, std::string_view de, std::string_view coluna,
+                                    std::string_view condicao, std::string_view ordem, Dimensiona&& dimensiona,
+                                    NovaParte&& novaParte, const Valores&... valores) const
+    {
         const std::string onde = condicao.empty() ? std::string() : " WHERE " + std::string(condicao);
         const std::string contaTudo = "SELECT count(*) " + std::string(de) + onde;
         const std::string col(coluna);
@@ -456,14 +546,16 @@ public:
         leitura.le = [&](const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas) {
             Consulta consulta = leitor.Prepara(leParte);
             consulta.LigaTodos(valores..., faixa.de, faixa.ate);
+            auto parte = novaParte(inicio, quantas);
             std::size_t lidas = 0;
             for (; consulta.Proxima(); ++lidas) {
                 if (lidas == quantas)
                     throw ErroBanco("a part has more rows than counted");
-                porLinha(consulta, inicio + lidas);
+                parte(consulta, inicio + lidas);
             }
             if (lidas != quantas)
                 throw ErroBanco("a part has fewer rows than counted");
+            parte.Fim();
         };
         return LeEmPartes(leitura);
     }

@@ -1,5 +1,6 @@
 // Stand-in of the asset server.
 #include "idl/suite/IBens.h"
+#include "suite/RegistrosCompactos.h"
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
@@ -484,9 +485,9 @@ public:
         return Leitura(146, [&](BancoSuite& banco) -> HRESULT {
             if (!bens && quantidade > 0)
                 return E_POINTER;
-            lidos_ = banco.Memoriza<BancoSuite::RegistrosGrandes<RegBem>>("RegBem", [&] {
-                BancoSuite::RegistrosGrandes<RegBem> lidos;
-                banco.LeTabelaInteira(lidos, "IdBem", "", "IdBem");
+            lidos_ = banco.Memoriza<BensLidos>("RegBem", [&] {
+                BensLidos lidos;
+                banco.LeTabelaInteiraCompacta(lidos.registros, lidos.ids, "IdBem", "", "IdBem");
                 return lidos;
             });
             semCiap_ = banco.Memoriza<std::vector<DWORD>>(
@@ -497,10 +498,12 @@ public:
                     banco.LeTabelaInteira(lidos, "IdBem", "", "IdBem");
                     return lidos;
                 });
-            const std::size_t n = std::min<std::size_t>(quantidade, lidos_->size());
+            const std::size_t n = std::min<std::size_t>(quantidade, lidos_->registros.size());
             auto complemento = complementos->begin();
+            RegBem bem;
             for (std::size_t i = 0; i < n; ++i) {
-                bens[i] = ListaDoBem((*lidos_)[i]);
+                lidos_->registros.Le(i, bem);
+                bens[i] = ListaDoBem(bem);
                 const DWORD id = bens[i].IdBem;
                 while (complemento != complementos->end() && complemento->IdBem < id)
                     ++complemento;
@@ -587,24 +590,12 @@ private:
             if (lidos_) {
                 // The search runs over the ids alone, a few hundred kilobytes that stay in the
                 // cache, where one over the records themselves met a cache miss at each step.
-                if (idsDe_ != lidos_) {
-                    idsLidos_.clear();
-                    idsLidos_.reserve(lidos_->size());
-                    for (const RegBem& b : *lidos_)
-                        idsLidos_.push_back(DWORD{b.IdBem});   // a copy: the field is unaligned
-                    idsDe_ = lidos_;
-                }
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
-                const auto it = LowerBoundAPartir(idsLidos_.begin(), idsLidos_.end(), idBem, dicaLidos_);
-                if (it == idsLidos_.end() || *it != idBem)
+                const auto& ids = lidos_->ids;
+                const auto it = LowerBoundAPartir(ids.begin(), ids.end(), std::int64_t{idBem}, dicaLidos_);
+                if (it == ids.end() || *it != idBem)
                     return E_FAIL;
-                const std::size_t posicao = dicaLidos_;
-                *bem = (*lidos_)[posicao];
-                // A load asks for the assets in the list's order: the next one's record is
-                // brought into the cache while this one is worked on (over a large company the
-                // table is far larger than the cache, and each record was a wait on memory).
-                if (posicao + 1 < lidos_->size())
-                    qk::PreBusca(&(*lidos_)[posicao + 1], sizeof(RegBem));
+                lidos_->registros.Le(dicaLidos_, *bem);
                 return S_OK;
             }
             auto registro = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
@@ -788,12 +779,15 @@ private:
         return *achada;
     }
 
-    std::shared_ptr<const BancoSuite::RegistrosGrandes<RegBem>> lidos_;   // of the last slot 146, by id
+    // The records of the last slot 146 by id, kept compact (most of an asset's bytes are zero)
+    // with the id of each side by side.
+    struct BensLidos {
+        std::vector<std::int64_t> ids;
+        RegistrosCompactos<RegBem> registros;
+    };
+    std::shared_ptr<const BensLidos> lidos_;
     std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
-    // The ids of those records in their order, and the records they were taken from.
-    std::vector<DWORD> idsLidos_;
-    std::size_t dicaLidos_ = 0;   // where the last search of idsLidos_ ended
-    std::shared_ptr<const BancoSuite::RegistrosGrandes<RegBem>> idsDe_;
+    std::size_t dicaLidos_ = 0;   // where the last search of their ids ended
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12

@@ -47,6 +47,19 @@ Iterador LowerBoundAPartir(Iterador inicio, Iterador fim, const Chave& chave, st
     return achado;
 }
 
+// Where the run of `chave` begins in the sorted `chaves`, and how long it is, for keys asked
+// for in turn: `dica` is where the last search ended (LowerBoundAPartir); it becomes the end
+// of the run, where the next key's begins.
+inline std::pair<std::size_t, std::size_t> FaixaDaChave(const std::vector<std::int64_t>& chaves, std::int64_t chave,
+                                                        std::size_t& dica)
+{
+    LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
+    const std::size_t primeira = dica;
+    while (dica < chaves.size() && chaves[dica] == chave)
+        ++dica;
+    return {primeira, dica - primeira};
+}
+
 // The records of a table with the integer key of each, side by side, in key order.
 template <class Registro>
 struct RegistrosPorChave {
@@ -58,11 +71,7 @@ struct RegistrosPorChave {
     // key's records, where the next key's begin.
     std::pair<std::size_t, std::size_t> Faixa(std::int64_t chave, std::size_t& dica) const
     {
-        LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
-        const std::size_t primeira = dica;
-        while (dica < chaves.size() && chaves[dica] == chave)
-            ++dica;
-        return {primeira, dica - primeira};
+        return FaixaDaChave(chaves, chave, dica);
     }
 
     // The records of `chave`, in their order in the table.

@@ -1,5 +1,6 @@
 // Stand-in of the asset transactions server.
 #include "idl/suite/ITransacoes.h"
+#include "suite/RegistrosCompactos.h"
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -35,26 +35,22 @@ constexpr const char* kCondicaoTipoG =
 // (asset, day, id): read in one pass once many assets have been selected at one data version
 // (CTransacoes::DaTabela) and kept until the data change. A listing selects nearly every
 // asset and reads its transactions whole; one query for each of them cost more than reading
-// the table once, and the next request over the same data reads nothing. A table whose
-// records would take more than the whole limit of what the process keeps is not read
-// (`inteira` false): its assets are read one by one, as before.
+// the table once, and the next request over the same data reads nothing. The records are kept
+// compact (most of a transaction's bytes are zero): a selection reads its asset's back. A
+// table whose records would take more than the whole limit of what the process keeps is not
+// read (`inteira` false): its assets are read one by one, as before.
 struct TransacoesPorBem {
     bool inteira = false;
-    RegistrosPorChave<RegTransacao> porBem;   // the records with the asset of each
-    // The id of each record, side by side: a selection hands out its ids, and a read by id
-    // finds its record, without touching the records (a cache miss each).
-    std::vector<DWORD> ids;
+    std::vector<std::int64_t> chaves;             // the asset of each record
+    RegistrosCompactos<RegTransacao> registros;
 
-    // The asset's records and their ids, in their selection order.
-    struct Faixa {
-        std::span<const RegTransacao> registros;
-        std::span<const DWORD> ids;
-    };
-    // `dica`: as RegistrosPorChave::Faixa.
-    Faixa DoBem(DWORD idBem, std::size_t& dica) const
+    // The asset's records, in their selection order, into `destino`; `dica`: as FaixaDaChave.
+    void DoBem(DWORD idBem, std::size_t& dica, std::vector<RegTransacao>& destino) const
     {
-        const auto [primeira, quantas] = porBem.Faixa(idBem, dica);
-        return {{porBem.registros.data() + primeira, quantas}, {ids.data() + primeira, quantas}};
+        const auto [primeira, quantas] = FaixaDaChave(chaves, idBem, dica);
+        destino.resize(quantas);
+        for (std::size_t i = 0; i < quantas; ++i)
+            registros.Le(primeira + i, destino[i]);
     }
 };
 
@@ -73,10 +69,7 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
                 return lidas;
         }
-        lidas.porBem = LeTodosPorChave<RegTransacao>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
-        lidas.ids.reserve(lidas.porBem.registros.size());
-        for (const RegTransacao& t : lidas.porBem.registros)
-            lidas.ids.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
+        banco.LeTabelaInteiraCompacta(lidas.registros, lidas.chaves, "IdBem", "", "IdBem, Data, IdTransacao");
         lidas.inteira = true;
         return lidas;
     };
@@ -307,25 +300,13 @@ private:
                 // Not the asset selected last at this version: read its records (a report asks
                 // for the same asset once per kind of transaction it filters on).
                 versaoDoBem_ = 0;
-                registrosDoBem_ = {};
-                idsDoBem_ = {};
-                tabelaDoBem_ = DaTabela(banco, versao);
-                if (tabelaDoBem_) {
-                    // Seen in the table where they are, not copied.
-                    const auto faixa = tabelaDoBem_->DoBem(idBem, dicaTabela_);
-                    registrosDoBem_ = faixa.registros;
-                    idsDoBem_ = faixa.ids;
-                    // The caller reads each of them next (slot 3): their cache lines are asked
-                    // for now, all at once, instead of one record's misses after the other's.
-                    qk::PreBusca(registrosDoBem_.data(), registrosDoBem_.size_bytes());
-                } else {
+                if (const auto tabela = DaTabela(banco, versao))
+                    tabela->DoBem(idBem, dicaTabela_, doBem_);
+                else
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
-                    registrosDoBem_ = doBem_;
-                    idsLidos_.clear();
-                    for (const RegTransacao& t : doBem_)
-                        idsLidos_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
-                    idsDoBem_ = idsLidos_;
-                }
+                idsDoBem_.clear();
+                for (const RegTransacao& t : doBem_)
+                    idsDoBem_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
                 versaoDoBem_ = versao;
                 bemDoBem_ = idBem;
             }
@@ -385,7 +366,7 @@ private:
         if (versaoDoBem_ == 0 || banco.VersaoParaLembrar() != versaoDoBem_)
             return nullptr;
         const auto achado = std::find(idsDoBem_.begin(), idsDoBem_.end(), id);
-        return achado == idsDoBem_.end() ? nullptr : &registrosDoBem_[static_cast<std::size_t>(achado - idsDoBem_.begin())];
+        return achado == idsDoBem_.end() ? nullptr : &doBem_[static_cast<std::size_t>(achado - idsDoBem_.begin())];
     }
 
     // The active transactions of the kinds in the period of the last slot 26 (none before).
@@ -416,13 +397,8 @@ private:
     }
 
     std::vector<DWORD> selecao_;        // of the last slot 9, 32 or 35
-    std::vector<RegTransacao> doBem_;   // the records of that selection when read asset by asset
-    // The records of that selection when it was of one asset: in doBem_, or in the table read
-    // whole that it keeps.
-    std::span<const RegTransacao> registrosDoBem_;
-    std::span<const DWORD> idsDoBem_;   // their ids: in idsLidos_, or in the table read whole
-    std::vector<DWORD> idsLidos_;
-    std::shared_ptr<const TransacoesPorBem> tabelaDoBem_;
+    std::vector<RegTransacao> doBem_;   // the records of that selection when it was of one asset
+    std::vector<DWORD> idsDoBem_;       // and their ids
     std::size_t dicaTabela_ = 0;        // where the last asset's records ended in it
     std::uint64_t versaoDoBem_ = 0;     // the data version they were read at (0: not to be kept)
     DWORD bemDoBem_ = 0;                // and the asset

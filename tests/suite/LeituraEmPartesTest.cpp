@@ -111,6 +111,19 @@ TEST_F(LeituraEmPartes, TheRecordsKeysAndOrderAreThoseOfOnePass)
         for (std::size_t k = 0; k < lidas.size(); ++k)
             ASSERT_EQ(std::memcmp(&lidas[k], &umaVez[k], sizeof(RegTransacao)), 0) << "record " << k;
 
+        // Kept compact, each part compacting its own rows: the same records and keys.
+        suite::RegistrosCompactos<RegTransacao> compactas;
+        std::vector<std::int64_t> chavesCompactas;
+        banco->LeTabelaInteiraCompacta(compactas, chavesCompactas, "IdBem", "", "IdBem, Data, IdTransacao");
+        ASSERT_EQ(compactas.size(), umaVez.size());
+        EXPECT_EQ(chavesCompactas, chavesUmaVez);
+        for (std::size_t k = 0; k < compactas.size(); ++k) {
+            RegTransacao lida;
+            std::memset(&lida, 0xA5, sizeof lida);
+            compactas.Le(k, lida);
+            ASSERT_EQ(std::memcmp(&lida, &umaVez[k], sizeof(RegTransacao)), 0) << "compact record " << k;
+        }
+
         // A condition with its own parameter comes before the part's range.
         std::vector<RegTransacao> pares;
         std::vector<std::int64_t> chavesPares;
