@@ -291,15 +291,32 @@ public:
                                  std::string_view coluna, std::string_view condicao, std::string_view ordem,
                                  const Valores&... valores) const
     {
-        using Compactos = RegistrosCompactos<Registro>;
         const RecordTable& tabela = RecordTableOf<Registro>();
         const std::string deTabela = std::string("FROM ") + tabela.name;
+        LeConsultaCompacta(
+            registros, &chaves, "SELECT * " + deTabela, deTabela, coluna, condicao, ordem,
+            [&tabela](Consulta& consulta, Registro& registro) { consulta.Construtor(tabela).Build(registro); },
+            valores...);
+    }
+
+    // The rows of "<select> [WHERE <condicao>] ORDER BY <ordem>" kept compact, each made into a
+    // record by `preenche(consulta, registro)`, where `de` is the FROM clause that counts them
+    // and `coluna`, an integer column, leads `ordem` (as LeConsultaEmPartes); with the integer
+    // of `coluna` of each row into `chaves` when it is given. Read in parts at once where it
+    // can be, each part compacting its own rows; otherwise in one pass.
+    template <class Registro, class Inteiro, class Preenche, class... Valores>
+    void LeConsultaCompacta(RegistrosCompactos<Registro>& registros, std::vector<Inteiro>* chaves,
+                            std::string_view select, std::string_view de, std::string_view coluna,
+                            std::string_view condicao, std::string_view ordem, Preenche&& preenche,
+                            const Valores&... valores) const
+    {
+        using Compactos = RegistrosCompactos<Registro>;
         std::atomic<int> indice{-1};   // of `coluna`, the same in every part's statement
         std::mutex mutex;
         std::vector<typename Compactos::Parte> partes;
         struct PorParte {
-            const RecordTable& tabela;
-            std::vector<Inteiro>& chaves;
+            Preenche& preenche;
+            std::vector<Inteiro>* chaves;
             std::string_view coluna;
             std::atomic<int>& indice;
             std::mutex& mutex;
@@ -309,9 +326,10 @@ public:
 
             void operator()(Consulta& consulta, std::size_t posicao)
             {
-                consulta.Construtor(tabela).Build(lido);
+                preenche(consulta, lido);
                 parte.Acrescenta(lido);
-                chaves[posicao] = static_cast<Inteiro>(consulta.Inteiro(IndiceDe(consulta, coluna, indice)));
+                if (chaves)
+                    (*chaves)[posicao] = static_cast<Inteiro>(consulta.Inteiro(IndiceDe(consulta, coluna, indice)));
             }
             void Fim()
             {
@@ -320,9 +338,13 @@ public:
             }
         };
         const bool lidas = LeConsultaEmPartesPorParte(
-            "SELECT * " + deTabela, deTabela, coluna, condicao, ordem, [&](std::size_t total) { chaves.resize(total); },
+            select, de, coluna, condicao, ordem,
+            [&](std::size_t total) {
+                if (chaves)
+                    chaves->resize(total);
+            },
             [&](std::size_t inicio, std::size_t quantas) {
-                return PorParte{tabela, chaves, coluna, indice, mutex, partes, typename Compactos::Parte(inicio, quantas)};
+                return PorParte{preenche, chaves, coluna, indice, mutex, partes, typename Compactos::Parte(inicio, quantas)};
             },
             valores...);
         if (lidas) {
@@ -330,17 +352,18 @@ public:
             return;
         }
         // In one pass.
-        chaves.clear();
+        if (chaves)
+            chaves->clear();
         const std::string onde = condicao.empty() ? std::string() : " WHERE " + std::string(condicao);
-        Consulta consulta = PreparaTabela(tabela, onde + " ORDER BY " + std::string(ordem));
+        Consulta consulta = Prepara(std::string(select) + onde + " ORDER BY " + std::string(ordem));
         consulta.LigaTodos(valores...);
-        const RecordBuilder& construtor = consulta.Construtor(tabela);
         typename Compactos::Parte parte;
         Registro lido{};
         while (consulta.Proxima()) {
-            construtor.Build(lido);
+            preenche(consulta, lido);
             parte.Acrescenta(lido);
-            chaves.push_back(static_cast<Inteiro>(consulta.Inteiro(IndiceDe(consulta, coluna, indice))));
+            if (chaves)
+                chaves->push_back(static_cast<Inteiro>(consulta.Inteiro(IndiceDe(consulta, coluna, indice))));
         }
         partes.clear();
         partes.push_back(std::move(parte));

@@ -485,11 +485,8 @@ public:
         return Leitura(146, [&](BancoSuite& banco) -> HRESULT {
             if (!bens && quantidade > 0)
                 return E_POINTER;
-            lidos_ = banco.Memoriza<BensLidos>("RegBem", [&] {
-                BensLidos lidos;
-                banco.LeTabelaInteiraCompacta(lidos.registros, lidos.ids, "IdBem", "", "IdBem");
-                return lidos;
-            });
+            lidos_ = banco.Memoriza<BensLidos>(
+                "RegBem", [&] { return LeTodosCompactosPorChave<RegBem>(banco, "IdBem", "", "IdBem"); });
             semCiap_ = banco.Memoriza<std::vector<DWORD>>(
                 "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
             const auto complementos =
@@ -591,12 +588,7 @@ private:
                 // The search runs over the ids alone, a few hundred kilobytes that stay in the
                 // cache, where one over the records themselves met a cache miss at each step.
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
-                const auto& ids = lidos_->ids;
-                const auto it = LowerBoundAPartir(ids.begin(), ids.end(), std::int64_t{idBem}, dicaLidos_);
-                if (it == ids.end() || *it != idBem)
-                    return E_FAIL;
-                lidos_->registros.Le(dicaLidos_, *bem);
-                return S_OK;
+                return lidos_->Procura(idBem, dicaLidos_, *bem) ? S_OK : E_FAIL;
             }
             auto registro = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
             if (!registro)
@@ -779,12 +771,8 @@ private:
         return *achada;
     }
 
-    // The records of the last slot 146 by id, kept compact (most of an asset's bytes are zero)
-    // with the id of each side by side.
-    struct BensLidos {
-        std::vector<std::int64_t> ids;
-        RegistrosCompactos<RegBem> registros;
-    };
+    // The records of the last slot 146 by id, kept compact (most of an asset's bytes are zero).
+    using BensLidos = RegistrosCompactosPorChave<RegBem>;
     std::shared_ptr<const BensLidos> lidos_;
     std::shared_ptr<const std::vector<DWORD>> semCiap_;   // the marks read with them
     std::size_t dicaLidos_ = 0;   // where the last search of their ids ended

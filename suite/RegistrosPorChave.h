@@ -5,6 +5,7 @@
 #pragma once
 
 #include "suite/BancoSuite.h"
+#include "suite/RegistrosCompactos.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -99,6 +100,36 @@ struct RegistrosPorChave {
     }
 };
 
+// The same kept compact (RegistrosCompactos.h), for the large tables of wide records: a record
+// is read back whole into one of the caller's.
+template <class Registro>
+struct RegistrosCompactosPorChave {
+    std::vector<std::int64_t> chaves;
+    RegistrosCompactos<Registro> registros;
+
+    // As RegistrosPorChave::Faixa.
+    std::pair<std::size_t, std::size_t> Faixa(std::int64_t chave, std::size_t& dica) const
+    {
+        return FaixaDaChave(chaves, chave, dica);
+    }
+
+    // The first record of `chave` into `destino` (untouched when there is none: false), for
+    // keys asked for in turn, `dica` kept between them (LowerBoundAPartir).
+    bool Procura(std::int64_t chave, std::size_t& dica, Registro& destino) const
+    {
+        const auto achado = LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
+        if (achado == chaves.end() || *achado != chave)
+            return false;
+        registros.Le(dica, destino);
+        return true;
+    }
+    bool Procura(std::int64_t chave, Registro& destino) const
+    {
+        std::size_t dica = 0;
+        return Procura(chave, dica, destino);
+    }
+};
+
 // Reads "SELECT * FROM <the record's table> [WHERE <condicao>] ORDER BY <ordem>", `coluna`
 // leading `ordem`: the records and their keys from the same rows, in one read.
 template <class Registro, class... Valores>
@@ -122,6 +153,26 @@ std::shared_ptr<const RegistrosPorChave<Registro>> LeRegistrosPorChave(const Ban
 {
     return banco.MemorizaSeCouber<RegistrosPorChave<Registro>>(
         nome, [&] { return LeTodosPorChave<Registro>(banco, coluna, condicao, ordem, valores...); });
+}
+
+// The same kept compact.
+template <class Registro, class... Valores>
+RegistrosCompactosPorChave<Registro> LeTodosCompactosPorChave(const BancoSuite& banco, std::string_view coluna,
+                                                              std::string_view condicao, std::string_view ordem,
+                                                              const Valores&... valores)
+{
+    RegistrosCompactosPorChave<Registro> lidos;
+    banco.LeTabelaInteiraCompacta(lidos.registros, lidos.chaves, coluna, condicao, ordem, valores...);
+    return lidos;
+}
+
+template <class Registro, class... Valores>
+std::shared_ptr<const RegistrosCompactosPorChave<Registro>>
+LeRegistrosCompactosPorChave(const BancoSuite& banco, std::string_view nome, std::string_view coluna,
+                             std::string_view condicao, std::string_view ordem, const Valores&... valores)
+{
+    return banco.MemorizaSeCouber<RegistrosCompactosPorChave<Registro>>(
+        nome, [&] { return LeTodosCompactosPorChave<Registro>(banco, coluna, condicao, ordem, valores...); });
 }
 
 // How many keys one stand-in has asked for at a data version, and the table read whole once

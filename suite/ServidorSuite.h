@@ -124,26 +124,35 @@ void CopiaRegistros(const std::vector<Registro>& registros, std::size_t capacida
         std::memcpy(destino, registros.data(), n * sizeof(Registro));
 }
 
-// An array that the server allocates and the caller frees with CoTaskMemFree: the records in
-// a new block of task memory and their count. No records: a null pointer and 0. Out of
-// memory: E_OUTOFMEMORY, with both outputs untouched.
-template <class Contagem, class Registro>
-HRESULT EntregaEmMemoriaTarefa(std::span<const Registro> registros, Contagem* quantidade, Registro** destino)
+// An array that the server allocates and the caller frees with CoTaskMemFree: `n` records in
+// a new block of task memory, written by `copia(bloco)`, and their count. No records: a null
+// pointer and 0. Out of memory: E_OUTOFMEMORY, with both outputs untouched.
+template <class Contagem, class Registro, class Copia>
+HRESULT EntregaEmBlocoNovo(std::size_t n, Contagem* quantidade, Registro** destino, Copia&& copia)
 {
     if (!quantidade || !destino)
         return E_POINTER;
-    if (registros.size() > static_cast<Contagem>(~Contagem{0}))
+    if (n > static_cast<Contagem>(~Contagem{0}))
         return E_FAIL;
     Registro* bloco = nullptr;
-    if (!registros.empty()) {
-        bloco = static_cast<Registro*>(CoTaskMemAlloc(registros.size() * sizeof(Registro)));
+    if (n > 0) {
+        bloco = static_cast<Registro*>(CoTaskMemAlloc(n * sizeof(Registro)));
         if (!bloco)
             return E_OUTOFMEMORY;
-        std::memcpy(bloco, registros.data(), registros.size() * sizeof(Registro));
+        copia(bloco);
     }
     *destino = bloco;
-    *quantidade = static_cast<Contagem>(registros.size());
+    *quantidade = static_cast<Contagem>(n);
     return S_OK;
+}
+
+// The records in such an array.
+template <class Contagem, class Registro>
+HRESULT EntregaEmMemoriaTarefa(std::span<const Registro> registros, Contagem* quantidade, Registro** destino)
+{
+    return EntregaEmBlocoNovo(registros.size(), quantidade, destino, [&](Registro* bloco) {
+        std::memcpy(bloco, registros.data(), registros.size() * sizeof(Registro));
+    });
 }
 
 template <class Contagem, class Registro, class Alocador>
@@ -151,6 +160,16 @@ HRESULT EntregaEmMemoriaTarefa(const std::vector<Registro, Alocador>& registros,
                                Registro** destino)
 {
     return EntregaEmMemoriaTarefa(std::span<const Registro>(registros), quantidade, destino);
+}
+
+// The same from records kept compact, each read back whole into the block.
+template <class Contagem, class Registro>
+HRESULT EntregaEmMemoriaTarefa(const RegistrosCompactos<Registro>& registros, Contagem* quantidade, Registro** destino)
+{
+    return EntregaEmBlocoNovo(registros.size(), quantidade, destino, [&](Registro* bloco) {
+        for (std::size_t i = 0; i < registros.size(); ++i)
+            registros.Le(i, bloco[i]);
+    });
 }
 
 // A count in the width the slot gives it.

@@ -41,16 +41,15 @@ constexpr const char* kCondicaoTipoG =
 // read (`inteira` false): its assets are read one by one, as before.
 struct TransacoesPorBem {
     bool inteira = false;
-    std::vector<std::int64_t> chaves;             // the asset of each record
-    RegistrosCompactos<RegTransacao> registros;
+    RegistrosCompactosPorChave<RegTransacao> porBem;   // the records with the asset of each
 
     // The asset's records, in their selection order, into `destino`; `dica`: as FaixaDaChave.
     void DoBem(DWORD idBem, std::size_t& dica, std::vector<RegTransacao>& destino) const
     {
-        const auto [primeira, quantas] = FaixaDaChave(chaves, idBem, dica);
+        const auto [primeira, quantas] = porBem.Faixa(idBem, dica);
         destino.resize(quantas);
         for (std::size_t i = 0; i < quantas; ++i)
-            registros.Le(primeira + i, destino[i]);
+            porBem.registros.Le(primeira + i, destino[i]);
     }
 };
 
@@ -69,7 +68,7 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
                 return lidas;
         }
-        banco.LeTabelaInteiraCompacta(lidas.registros, lidas.chaves, "IdBem", "", "IdBem, Data, IdTransacao");
+        lidas.porBem = LeTodosCompactosPorChave<RegTransacao>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
         lidas.inteira = true;
         return lidas;
     };
@@ -237,7 +236,8 @@ private:
     // places before it and the account after it, the amounts it moved, for a split the
     // quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
     // amounts in index units, the month's depreciation, the group).
-    using Resumos = BancoSuite::RegistrosGrandes<RegTransacaoCompleto>;
+    // Kept compact, as most of a summary's bytes are zero; a call gets them whole.
+    using Resumos = RegistrosCompactos<RegTransacaoCompleto>;
     static Resumos LeTodosResumos(const BancoSuite& banco)
     {
         constexpr const char* kColunas =
@@ -245,18 +245,12 @@ private:
             "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511, "
             "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
             "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao";
-        Resumos resumos;
         // A large table is read in parts of its ids at once, counted in RegTransacao: the join
         // gives one row per transaction (one complement at most, its key the transaction's).
-        if (banco.LeConsultaEmPartes(
-                kColunas, "FROM RegTransacao t", "t.IdTransacao", "", "t.IdTransacao",
-                [&](std::size_t total) { resumos.resize(total); },
-                [&](const Consulta& consulta, std::size_t posicao) { LeResumo(consulta, resumos[posicao]); }))
-            return resumos;
-        resumos.reserve(static_cast<std::size_t>(std::max<std::int64_t>(banco.Escalar("SELECT count(*) FROM RegTransacao", 0), 0)));
-        Consulta consulta = banco.Prepara(std::string(kColunas) + " ORDER BY t.IdTransacao");
-        while (consulta.Proxima())
-            LeResumo(consulta, resumos.emplace_back());
+        Resumos resumos;
+        banco.LeConsultaCompacta<RegTransacaoCompleto, std::int64_t>(
+            resumos, nullptr, kColunas, "FROM RegTransacao t", "t.IdTransacao", "", "t.IdTransacao",
+            [](const Consulta& consulta, RegTransacaoCompleto& resumo) { LeResumo(consulta, resumo); });
         return resumos;
     }
 

@@ -25,15 +25,17 @@ constexpr HRESULT kMesAusente = 1;
 // have no month record of the calculation month: each of those was one read finding
 // nothing). Calculated values: CValoresCalculados::MesInteiro; month records (Registro144):
 // CValoresCalculados::RegistrosDoMes.
-using ValoresDoMes = RegistrosPorChave<RegValoresCalculados>;
-using MesesDoMes = RegistrosPorChave<Registro144>;
+// Both kept compact: most of their records' bytes are zero.
+using ValoresDoMes = RegistrosCompactosPorChave<RegValoresCalculados>;
+using MesesDoMes = RegistrosCompactosPorChave<Registro144>;
 
 template <class Registro>
-std::shared_ptr<const RegistrosPorChave<Registro>> LeDoMes(const BancoSuite& banco, const std::string& tabela,
-                                                           WORD mes)
+std::shared_ptr<const RegistrosCompactosPorChave<Registro>> LeDoMes(const BancoSuite& banco, const std::string& tabela,
+                                                                    WORD mes)
 {
     // None past the limit of what is kept: the callers read asset by asset.
-    return LeRegistrosPorChave<Registro>(banco, tabela + " " + std::to_string(mes), "IdBem", "Mes = ?", "IdBem", mes);
+    return LeRegistrosCompactosPorChave<Registro>(banco, tabela + " " + std::to_string(mes), "IdBem", "Mes = ?", "IdBem",
+                                                  mes);
 }
 
 std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD mes)
@@ -62,13 +64,8 @@ public:
         return Leitura(4, [&](BancoSuite& banco) -> HRESULT {
             if (!valores)
                 return E_POINTER;
-            if (const auto doMes = MesInteiro(banco, *mes, 1)) {
-                const RegValoresCalculados* lido = doMes->Procura(*idBem);
-                if (!lido)
-                    return E_FAIL;
-                *valores = *lido;
-                return S_OK;
-            }
+            if (const auto doMes = MesInteiro(banco, *mes, 1))
+                return doMes->Procura(*idBem, *valores) ? S_OK : E_FAIL;
             auto lido = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, *idBem, *mes);
             if (!lido)
                 return E_FAIL;
@@ -89,8 +86,8 @@ public:
             std::size_t dica = 0;   // a listing's ids come mostly in increasing order
             for (DWORD k = 0; k < quantidade; ++k) {
                 if (doMes) {
-                    const RegValoresCalculados* lido = doMes->Procura(ids[k], dica);
-                    valores[k] = lido ? *lido : RegValoresCalculados{};
+                    if (!doMes->Procura(ids[k], dica, valores[k]))
+                        valores[k] = RegValoresCalculados{};
                 } else {
                     valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
                                      .value_or(RegValoresCalculados{});
@@ -130,7 +127,7 @@ private:
             if (auto guardado = LeMesInteiro(banco, mes); guardado || quantidade < kPedidosDoMes)
                 return guardado;
             return std::make_shared<const ValoresDoMes>(
-                LeTodosPorChave<RegValoresCalculados>(banco, "IdBem", "Mes = ?", "IdBem", mes));
+                LeTodosCompactosPorChave<RegValoresCalculados>(banco, "IdBem", "Mes = ?", "IdBem", mes));
         } catch (const std::runtime_error&) {
             return nullptr;   // the month could not be read whole: asset by asset
         }
@@ -169,13 +166,8 @@ public:
         return Leitura(27, [&](BancoSuite& banco) -> HRESULT {
             if (!registro)
                 return E_POINTER;
-            if (const auto doMes = RegistrosDoMes(banco, mes)) {
-                const Registro144* achado = doMes->Procura(idBem);
-                if (!achado)
-                    return kMesAusente;
-                *registro = *achado;
-                return S_OK;
-            }
+            if (const auto doMes = RegistrosDoMes(banco, mes))
+                return doMes->Procura(idBem, *registro) ? S_OK : kMesAusente;
             auto lido = banco.LeRegistro<Registro144>(kDoBemNoMes, idBem, mes);
             if (!lido)
                 return kMesAusente;

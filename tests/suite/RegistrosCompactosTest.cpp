@@ -1,6 +1,7 @@
 // Records kept compact (RegistrosCompactos): each record reads back byte for byte, whatever
 // its runs of zeros, and parts join in the order of their records.
 #include "suite/RegistrosCompactos.h"
+#include "suite/RegistrosPorChave.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,39 @@ TEST(RegistrosCompactos, PartsThatLeaveAGapOrOverlapAreRefused)
             EXPECT_NO_THROW(static_cast<void>(Compactos::Junta(std::move(partes))));
         else
             EXPECT_THROW(static_cast<void>(Compactos::Junta(std::move(partes))), std::invalid_argument);
+    }
+}
+
+TEST(RegistrosCompactos, AKeysFirstRecordIsFoundAndAMissingKeyLeavesTheDestination)
+{
+    suite::RegistrosCompactosPorChave<Registro29> porChave;
+    porChave.chaves = {2, 2, 5, 9};
+    Compactos::Parte parte;
+    for (unsigned char i = 1; i <= 4; ++i)
+        parte.Acrescenta(Com({{static_cast<int>(i), i}}));
+    std::vector<Compactos::Parte> partes;
+    partes.push_back(std::move(parte));
+    porChave.registros = Compactos::Junta(std::move(partes));
+
+    struct Caso {
+        std::int64_t chave;
+        int registro;   // 1 to 4, or 0: none
+    };
+    const std::vector<Caso> casos = {{1, 0}, {2, 1}, {3, 0}, {5, 3}, {9, 4}, {10, 0}};
+    // Asked for in turn with the hint kept, then each alone.
+    std::size_t dica = 0;
+    for (const bool emSequencia : {true, false}) {
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(caso.chave);
+            Registro29 lido;
+            std::memset(&lido, 0xA5, sizeof lido);
+            const Registro29 antes = lido;
+            const bool achado = emSequencia ? porChave.Procura(caso.chave, dica, lido) : porChave.Procura(caso.chave, lido);
+            ASSERT_EQ(achado, caso.registro != 0);
+            const Registro29 esperado =
+                caso.registro ? Com({{caso.registro, static_cast<unsigned char>(caso.registro)}}) : antes;
+            EXPECT_EQ(std::memcmp(&lido, &esperado, sizeof lido), 0);
+        }
     }
 }
 
