@@ -287,9 +287,9 @@ public:
     // The same kept compact (RegistrosCompactos.h): each part of a read in parts compacts its
     // own records as it reads them, so that the whole table is never held at its full size.
     template <class Registro, class Inteiro, class... Valores>
-    void LeTabelaInteiraCompacta(RegistrosCompactos<Registro>& registros, std::vector<Inteiro>& chaves,
-                                 std::string_view coluna, std::string_view condicao, std::string_view ordem,
-                                 const Valores&... valores) const
+    void LeTabelaInteiraEChaves(RegistrosCompactos<Registro>& registros, std::vector<Inteiro>& chaves,
+                                std::string_view coluna, std::string_view condicao, std::string_view ordem,
+                                const Valores&... valores) const
     {
         const RecordTable& tabela = RecordTableOf<Registro>();
         const std::string deTabela = std::string("FROM ") + tabela.name;

@@ -486,7 +486,7 @@ public:
             if (!bens && quantidade > 0)
                 return E_POINTER;
             lidos_ = banco.Memoriza<BensLidos>(
-                "RegBem", [&] { return LeTodosCompactosPorChave<RegBem>(banco, "IdBem", "", "IdBem"); });
+                "RegBem", [&] { return LeTodosPorChave<RegBem, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem"); });
             semCiap_ = banco.Memoriza<std::vector<DWORD>>(
                 "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
             const auto complementos =

@@ -131,48 +131,26 @@ struct RegistrosCompactosPorChave {
 };
 
 // Reads "SELECT * FROM <the record's table> [WHERE <condicao>] ORDER BY <ordem>", `coluna`
-// leading `ordem`: the records and their keys from the same rows, in one read.
-template <class Registro, class... Valores>
-RegistrosPorChave<Registro> LeTodosPorChave(const BancoSuite& banco, std::string_view coluna,
-                                            std::string_view condicao, std::string_view ordem,
-                                            const Valores&... valores)
+// leading `ordem`: the records and their keys from the same rows, in one read; kept as they
+// are (RegistrosPorChave) or compact (RegistrosCompactosPorChave).
+template <class Registro, template <class> class Tabela = RegistrosPorChave, class... Valores>
+Tabela<Registro> LeTodosPorChave(const BancoSuite& banco, std::string_view coluna, std::string_view condicao,
+                                 std::string_view ordem, const Valores&... valores)
 {
-    RegistrosPorChave<Registro> lidos;
+    Tabela<Registro> lidos;
     banco.LeTabelaInteiraEChaves(lidos.registros, lidos.chaves, coluna, condicao, ordem, valores...);
     return lidos;
 }
 
 // The same kept for the process under `nome`; null once the limit of what is kept has refused
 // it at this data version (the call that read it still gets it).
-template <class Registro, class... Valores>
-std::shared_ptr<const RegistrosPorChave<Registro>> LeRegistrosPorChave(const BancoSuite& banco, std::string_view nome,
-                                                                      std::string_view coluna,
-                                                                      std::string_view condicao,
-                                                                      std::string_view ordem,
-                                                                      const Valores&... valores)
+template <class Registro, template <class> class Tabela = RegistrosPorChave, class... Valores>
+std::shared_ptr<const Tabela<Registro>> LeRegistrosPorChave(const BancoSuite& banco, std::string_view nome,
+                                                           std::string_view coluna, std::string_view condicao,
+                                                           std::string_view ordem, const Valores&... valores)
 {
-    return banco.MemorizaSeCouber<RegistrosPorChave<Registro>>(
-        nome, [&] { return LeTodosPorChave<Registro>(banco, coluna, condicao, ordem, valores...); });
-}
-
-// The same kept compact.
-template <class Registro, class... Valores>
-RegistrosCompactosPorChave<Registro> LeTodosCompactosPorChave(const BancoSuite& banco, std::string_view coluna,
-                                                              std::string_view condicao, std::string_view ordem,
-                                                              const Valores&... valores)
-{
-    RegistrosCompactosPorChave<Registro> lidos;
-    banco.LeTabelaInteiraCompacta(lidos.registros, lidos.chaves, coluna, condicao, ordem, valores...);
-    return lidos;
-}
-
-template <class Registro, class... Valores>
-std::shared_ptr<const RegistrosCompactosPorChave<Registro>>
-LeRegistrosCompactosPorChave(const BancoSuite& banco, std::string_view nome, std::string_view coluna,
-                             std::string_view condicao, std::string_view ordem, const Valores&... valores)
-{
-    return banco.MemorizaSeCouber<RegistrosCompactosPorChave<Registro>>(
-        nome, [&] { return LeTodosCompactosPorChave<Registro>(banco, coluna, condicao, ordem, valores...); });
+    return banco.MemorizaSeCouber<Tabela<Registro>>(
+        nome, [&] { return LeTodosPorChave<Registro, Tabela>(banco, coluna, condicao, ordem, valores...); });
 }
 
 // How many keys one stand-in has asked for at a data version, and the table read whole once

@@ -68,7 +68,7 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
                 return lidas;
         }
-        lidas.porBem = LeTodosCompactosPorChave<RegTransacao>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
+        lidas.porBem = LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
         lidas.inteira = true;
         return lidas;
     };

@@ -34,7 +34,7 @@ std::shared_ptr<const RegistrosCompactosPorChave<Registro>> LeDoMes(const BancoS
                                                                     WORD mes)
 {
     // None past the limit of what is kept: the callers read asset by asset.
-    return LeRegistrosCompactosPorChave<Registro>(banco, tabela + " " + std::to_string(mes), "IdBem", "Mes = ?", "IdBem",
+    return LeRegistrosPorChave<Registro, RegistrosCompactosPorChave>(banco, tabela + " " + std::to_string(mes), "IdBem", "Mes = ?", "IdBem",
                                                   mes);
 }
 
@@ -127,7 +127,7 @@ private:
             if (auto guardado = LeMesInteiro(banco, mes); guardado || quantidade < kPedidosDoMes)
                 return guardado;
             return std::make_shared<const ValoresDoMes>(
-                LeTodosCompactosPorChave<RegValoresCalculados>(banco, "IdBem", "Mes = ?", "IdBem", mes));
+                LeTodosPorChave<RegValoresCalculados, RegistrosCompactosPorChave>(banco, "IdBem", "Mes = ?", "IdBem", mes));
         } catch (const std::runtime_error&) {
             return nullptr;   // the month could not be read whole: asset by asset
         }

@@ -114,7 +114,7 @@ TEST_F(LeituraEmPartes, TheRecordsKeysAndOrderAreThoseOfOnePass)
         // Kept compact, each part compacting its own rows: the same records and keys.
         suite::RegistrosCompactos<RegTransacao> compactas;
         std::vector<std::int64_t> chavesCompactas;
-        banco->LeTabelaInteiraCompacta(compactas, chavesCompactas, "IdBem", "", "IdBem, Data, IdTransacao");
+        banco->LeTabelaInteiraEChaves(compactas, chavesCompactas, "IdBem", "", "IdBem, Data, IdTransacao");
         ASSERT_EQ(compactas.size(), umaVez.size());
         EXPECT_EQ(chavesCompactas, chavesUmaVez);
         for (std::size_t k = 0; k < compactas.size(); ++k) {
