@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -23,6 +24,24 @@ class RegistrosCompactos {
     static_assert(std::is_trivially_copyable_v<Registro>);
     static constexpr std::size_t kPalavras = (sizeof(Registro) + 7) / 8;
     static_assert(kPalavras <= 0xFFFF, "runs are counted in 16 bits");
+    // The most bytes a record takes compact: one run of all its words.
+    static constexpr std::size_t kMaximo = 4 + kPalavras * 8;
+
+    // The blocks the records are written into, one after the other: from 64 KB, each twice the
+    // one before, up to 4 MB (a small table takes little, a large one few blocks). Records are
+    // never moved once written.
+    static constexpr std::size_t kPrimeiroBloco = std::size_t{64} << 10;
+    static constexpr std::size_t kMaiorBloco = std::size_t{4} << 20;
+    struct LiberaBloco {
+        void operator()(unsigned char* bloco) const noexcept { qk::platform::LiberaGrande(bloco); }
+    };
+    using Bloco = std::unique_ptr<unsigned char[], LiberaBloco>;
+
+    // Where a record is kept, and its size there.
+    struct Onde {
+        const unsigned char* dados;
+        std::size_t bytes;
+    };
 
 public:
     // The records of one part of a read, compacted as they come: records inicio, inicio + 1,
@@ -31,70 +50,84 @@ public:
     public:
         explicit Parte(std::size_t inicio = 0, std::size_t esperados = 0) : inicio_(inicio)
         {
-            posicoes_.reserve(esperados);
-            dados_.reserve(esperados * sizeof(Registro) / 4);
+            onde_.reserve(esperados);
         }
 
         void Acrescenta(const Registro& registro)
         {
-            posicoes_.push_back(dados_.size());
-            Compacta(registro, dados_);
+            unsigned char compacto[kMaximo];
+            const std::size_t bytes = Compacta(registro, compacto);
+            if (bytes > livres_) {
+                const std::size_t tamanho = std::max(bytes, proximoBloco_);
+                Bloco bloco(static_cast<unsigned char*>(qk::platform::AlocaGrande(tamanho)));
+                livre_ = bloco.get();
+                blocos_.push_back(std::move(bloco));
+                livres_ = tamanho;
+                proximoBloco_ = std::min(proximoBloco_ * 2, kMaiorBloco);
+            }
+            if (bytes > 0)
+                std::memcpy(livre_, compacto, bytes);
+            onde_.push_back({livre_, bytes});
+            livre_ += bytes;
+            livres_ -= bytes;
         }
 
         std::size_t Inicio() const { return inicio_; }
-        std::size_t Quantos() const { return posicoes_.size(); }
+        std::size_t Quantos() const { return onde_.size(); }
 
     private:
         friend class RegistrosCompactos;
         std::size_t inicio_;
-        std::vector<std::uint64_t> posicoes_;   // where each record begins in dados_
-        std::vector<unsigned char> dados_;
+        std::vector<Onde> onde_;
+        std::vector<Bloco> blocos_;
+        unsigned char* livre_ = nullptr;   // where the next record goes in the last block
+        std::size_t livres_ = 0;           // and the bytes left there
+        std::size_t proximoBloco_ = kPrimeiroBloco;
     };
 
     RegistrosCompactos() = default;
 
     // The records of parts that follow one another from record 0 (in any order here; a part
     // without records, wherever it begins, adds nothing); throws std::invalid_argument when
-    // they leave a gap or overlap.
+    // they leave a gap or overlap. The records stay where their parts wrote them.
     static RegistrosCompactos Junta(std::vector<Parte> partes)
     {
-        std::erase_if(partes, [](const Parte& parte) { return parte.posicoes_.empty(); });
+        std::erase_if(partes, [](const Parte& parte) { return parte.onde_.empty(); });
         std::sort(partes.begin(), partes.end(), [](const Parte& a, const Parte& b) { return a.inicio_ < b.inicio_; });
         std::size_t registros = 0;
-        std::size_t bytes = 0;
         for (const Parte& parte : partes) {
             if (parte.inicio_ != registros)
                 throw std::invalid_argument("the parts of compact records do not follow one another");
-            registros += parte.posicoes_.size();
-            bytes += parte.dados_.size();
+            registros += parte.onde_.size();
         }
         RegistrosCompactos juntos;
-        juntos.inicios_.reserve(registros + 1);
-        juntos.dados_.resize(bytes);
-        std::size_t base = 0;
-        for (const Parte& parte : partes) {
-            for (const std::uint64_t posicao : parte.posicoes_)
-                juntos.inicios_.push_back(base + posicao);
-            if (!parte.dados_.empty())
-                std::memcpy(juntos.dados_.data() + base, parte.dados_.data(), parte.dados_.size());
-            base += parte.dados_.size();
+        juntos.onde_.reserve(registros);
+        for (Parte& parte : partes) {
+            juntos.onde_.insert(juntos.onde_.end(), parte.onde_.begin(), parte.onde_.end());
+            for (Bloco& bloco : parte.blocos_)
+                juntos.blocos_.push_back(std::move(bloco));
         }
-        juntos.inicios_.push_back(base);
         return juntos;
     }
 
-    std::size_t size() const { return inicios_.empty() ? 0 : inicios_.size() - 1; }
-    bool empty() const { return size() == 0; }
-    // The bytes kept for the records.
-    std::size_t Bytes() const { return dados_.size(); }
+    std::size_t size() const { return onde_.size(); }
+    bool empty() const { return onde_.empty(); }
+    // The bytes the records take compact.
+    std::size_t Bytes() const
+    {
+        std::size_t bytes = 0;
+        for (const Onde& onde : onde_)
+            bytes += onde.bytes;
+        return bytes;
+    }
 
     // Record `i` (below size()) into `destino`, every byte of it.
     void Le(std::size_t i, Registro& destino) const
     {
         auto* saida = reinterpret_cast<unsigned char*>(&destino);
         std::memset(saida, 0, sizeof(Registro));
-        const unsigned char* p = dados_.data() + inicios_[i];
-        const unsigned char* const fim = dados_.data() + inicios_[i + 1];
+        const unsigned char* p = onde_[i].dados;
+        const unsigned char* const fim = p + onde_[i].bytes;
         std::size_t palavra = 0;
         while (p < fim) {
             std::uint16_t zeros = 0;
@@ -112,10 +145,12 @@ public:
     }
 
 private:
-    static void Compacta(const Registro& registro, std::vector<unsigned char>& saida)
+    // The record compact into `saida` (kMaximo bytes): its size there.
+    static std::size_t Compacta(const Registro& registro, unsigned char* saida)
     {
         std::uint64_t palavras[kPalavras] = {};
         std::memcpy(palavras, &registro, sizeof(Registro));
+        std::size_t escritos = 0;
         std::size_t w = 0;
         while (w < kPalavras) {
             const std::size_t antes = w;
@@ -128,16 +163,16 @@ private:
                 ++w;
             const auto zeros = static_cast<std::uint16_t>(inicio - antes);
             const auto seguidas = static_cast<std::uint16_t>(w - inicio);
-            const std::size_t onde = saida.size();
-            saida.resize(onde + 4 + std::size_t{seguidas} * 8);
-            std::memcpy(saida.data() + onde, &zeros, sizeof zeros);
-            std::memcpy(saida.data() + onde + 2, &seguidas, sizeof seguidas);
-            std::memcpy(saida.data() + onde + 4, palavras + inicio, std::size_t{seguidas} * 8);
+            std::memcpy(saida + escritos, &zeros, sizeof zeros);
+            std::memcpy(saida + escritos + 2, &seguidas, sizeof seguidas);
+            std::memcpy(saida + escritos + 4, palavras + inicio, std::size_t{seguidas} * 8);
+            escritos += 4 + std::size_t{seguidas} * 8;
         }
+        return escritos;
     }
 
-    std::vector<std::uint64_t> inicios_;   // where each record begins in dados_, and the end
-    std::vector<unsigned char, qk::platform::AlocadorGrandeSemZerar<unsigned char>> dados_;
+    std::vector<Onde> onde_;
+    std::vector<Bloco> blocos_;
 };
 
 }   // namespace qk::suite

@@ -76,13 +76,13 @@ TEST(RegistrosCompactos, EveryRecordReadsBackByteForByte)
 
     // Random records with random runs of zeros.
     std::mt19937 gerador(20261216);
-    std::vector<Registro29> aleatorios(3000);
+    std::vector<Registro29> aleatorios(20000);   // some 400 KB compact: several blocks
     for (Registro29& r : aleatorios) {
         const unsigned densidade = gerador() % 5;
         for (unsigned char& b : r.bytes)
             b = gerador() % 5 < densidade ? static_cast<unsigned char>(gerador() % 255 + 1) : 0;
     }
-    ConfereJuntos(aleatorios, 1000);
+    ConfereJuntos(aleatorios, 15000);
     ConfereJuntos(aleatorios, 7);
 
     Compactos::Parte todos;
