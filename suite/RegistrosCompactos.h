@@ -1,6 +1,6 @@
 // Records of a fixed size kept compact. Most bytes of a wide record are zero (fields that no
 // row fills, texts shorter than their field), and a table of hundreds of thousands of them,
-// kept whole, cost its memory, and first the kernel's zeroing of every fresh page of it, for
+// kept whole, costs its memory, and first the kernel's zeroing of every fresh page of it, for
 // bytes that say nothing. Each record is kept as its runs of non-zero 8-byte words, each run
 // after the count of zero words before it; the zero words after the last run are not kept.
 // A record is read back whole into a record of the caller's (Le).
