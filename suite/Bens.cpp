@@ -4,7 +4,6 @@
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
-#include "platform/win/Records.h"
 
 #include "framework/DiaMesAno.h"
 

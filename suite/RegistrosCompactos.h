@@ -72,9 +72,6 @@ public:
             livres_ -= bytes;
         }
 
-        std::size_t Inicio() const { return inicio_; }
-        std::size_t Quantos() const { return onde_.size(); }
-
     private:
         friend class RegistrosCompactos;
         std::size_t inicio_;

@@ -7,7 +7,6 @@
 #include "suite/TabelasGuardadas.h"
 
 #include "framework/DiaMesAno.h"
-#include "platform/win/Records.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -68,7 +67,8 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
                 return lidas;
         }
-        lidas.porBem = LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
+        lidas.porBem =
+            LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
         lidas.inteira = true;
         return lidas;
     };

@@ -34,8 +34,8 @@ std::shared_ptr<const RegistrosCompactosPorChave<Registro>> LeDoMes(const BancoS
                                                                     WORD mes)
 {
     // None past the limit of what is kept: the callers read asset by asset.
-    return LeRegistrosPorChave<Registro, RegistrosCompactosPorChave>(banco, tabela + " " + std::to_string(mes), "IdBem", "Mes = ?", "IdBem",
-                                                  mes);
+    return LeRegistrosPorChave<Registro, RegistrosCompactosPorChave>(banco, tabela + " " + std::to_string(mes), "IdBem",
+                                                                     "Mes = ?", "IdBem", mes);
 }
 
 std::shared_ptr<const ValoresDoMes> LeMesInteiro(const BancoSuite& banco, WORD mes)
