@@ -13,6 +13,10 @@ falha() { echo "FALHA: $*"; exit 1; }
 mkdir -p "$pasta/demo/relatorios"
 printf 'sEmpresa=DEMO\nhMetodoAcesso=3\nsNomeArquivoADR=CP0003Especies.rel\nsCor=azul\n' \
   >"$pasta/demo/relatorios/CP9999Quebrado.pedido"
+# The servers end by themselves 1 s after their last client instead of 5, so that scripts/run's
+# 10 s wait for them has room to spare when the machine is loaded (a sanitizer build, the other
+# tests at once); one still there after it would print a line after the summary.
+export QK_GERADOR_IDLE_MS=1000 QK_FORMULAS_IDLE_MS=1000
 saida="$("$raiz/scripts/run" --build "$build" --demo "$pasta/demo" CP0003Especies CP0014MoedasEspecies \
   CP9999Quebrado.pedido </dev/null 2>&1)"
 codigo=$?
