@@ -841,6 +841,10 @@ namespace {
 
 constexpr std::size_t kLinhasPorParte = 25000;
 constexpr std::size_t kMaisPartes = 8;
+// Ranges per connection of a read in parts: each connection takes the next range not yet
+// taken, so that one that runs slower (a part of the table with wider rows, a processor
+// another program takes for a while) leaves its last ranges to the others.
+constexpr std::size_t kFaixasPorLeitor = 4;
 std::atomic<std::size_t> g_linhasPorParte{kLinhasPorParte};
 
 // The processors the process may run on (its affinity, not the machine's count).
@@ -895,6 +899,18 @@ bool EmParalelo(std::size_t n, const Tarefa& tarefa)
         roda(0);
     }
     return !falhou;
+}
+
+// Runs `tarefa(leitor, k)` for every k < faixas on `leitores` threads at once (as EmParalelo),
+// each thread taking the next k not yet taken.
+template <class Tarefa>
+bool EmTurnos(std::size_t leitores, std::size_t faixas, const Tarefa& tarefa)
+{
+    std::atomic<std::size_t> proxima{0};
+    return EmParalelo(leitores, [&](std::size_t leitor) {
+        for (std::size_t k = proxima++; k < faixas; k = proxima++)
+            tarefa(leitor, k);
+    });
 }
 
 }   // namespace
@@ -959,14 +975,15 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
         limites = leitura.limites(*leitores[0]);
         if (limites.ate < limites.de)
             return false;
-        faixas = Corta(limites, std::min(maisPartes, static_cast<std::size_t>(total) / porParte));
+        const std::size_t quantos = std::min(maisPartes, static_cast<std::size_t>(total) / porParte);
+        faixas = Corta(limites, quantos * kFaixasPorLeitor);
         if (faixas.size() < 2)
             return false;
-        leitores.resize(faixas.size());
+        leitores.resize(std::min(quantos, faixas.size()));
     } catch (const std::exception&) {
         return false;
     }
-    if (!EmParalelo(faixas.size() - 1, [&](std::size_t k) { abre(k + 1); }))
+    if (!EmParalelo(leitores.size() - 1, [&](std::size_t k) { abre(k + 1); }))
         return false;
     // The same file as this connection's, at the version a request notes.
     if (!CaminhoDoArquivo(caminho_, arquivo_))
@@ -986,8 +1003,9 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
     if (largura == total) {
         for (std::size_t k = 0; k < faixas.size(); ++k)
             contagens[k] = faixas[k].ate - faixas[k].de + 1;
-    } else if (!EmParalelo(faixas.size(),
-                           [&](std::size_t k) { contagens[k] = leitura.conta(*leitores[k], &faixas[k]); })) {
+    } else if (!EmTurnos(leitores.size(), faixas.size(), [&](std::size_t leitor, std::size_t k) {
+                   contagens[k] = leitura.conta(*leitores[leitor], &faixas[k]);
+               })) {
         return false;
     }
     std::vector<std::size_t> inicios;
@@ -1001,8 +1019,8 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
     if (soma != total)
         return false;
     leitura.dimensiona(static_cast<std::size_t>(total));
-    return EmParalelo(faixas.size(), [&](std::size_t k) {
-        leitura.le(*leitores[k], faixas[k], inicios[k], static_cast<std::size_t>(contagens[k]));
+    return EmTurnos(leitores.size(), faixas.size(), [&](std::size_t leitor, std::size_t k) {
+        leitura.le(*leitores[leitor], faixas[k], inicios[k], static_cast<std::size_t>(contagens[k]));
     });
 }
 

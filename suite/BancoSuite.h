@@ -379,8 +379,9 @@ public:
     // the read's rows for a null one); `limites(leitor)` gives the range of the integer column
     // that the parts cut; `dimensiona(total)` makes room for the rows; `le(leitor, faixa,
     // inicio, quantas)` reads the range's rows into their place from `inicio`, and throws when
-    // it does not find `quantas` of them. Each part is read through a connection of its own
-    // (`leitor`, its statements prepared as any), on a thread of its own.
+    // it does not find `quantas` of them. Each part is read through one of the read's
+    // connections (`leitor`, its statements prepared as any), each on a thread of its own;
+    // a connection reads its parts one after the other.
     struct LeituraEmPartes {
         std::function<std::int64_t(const BancoSuite& leitor, const Faixa* faixa)> conta;
         std::function<Faixa(const BancoSuite& leitor)> limites;
@@ -388,16 +389,17 @@ public:
         std::function<void(const BancoSuite& leitor, Faixa faixa, std::size_t inicio, std::size_t quantas)> le;
     };
 
-    // Reads the rows in parts read at once: their range is cut in as many parts as the
-    // processors the process may run on (at most 8), each of at least LinhasPorParte() rows.
-    // The first part's connection counts the rows and finds their range; every part's
-    // connection takes its shared lock before any part is read, the first holding the file as
-    // it is until the last has its own, so that every part reads one state of the file, the
-    // one the database's connection would have read. This connection reads nothing. False,
-    // with nothing kept, when the read is not made so: too few rows or one processor, a file
-    // in WAL mode, inside a transaction of this connection's that may have written, a lock
-    // that cannot be had at once, another file now at the path, counts that do not add up
-    // (rows outside the integer ranges: NULLs, texts, fractions) or any failure of a part;
+    // Reads the rows in parts read at once, through as many connections as the processors the
+    // process may run on (at most 8) and as the rows allow, LinhasPorParte() rows each at least.
+    // Their range is cut in four parts per connection, and each connection reads the next part
+    // not yet taken until none is left. The first connection counts the rows and finds their
+    // range; every connection takes its shared lock before any part is read, the first holding
+    // the file as it is until the last has its own, so that every part reads one state of the
+    // file, the one the database's connection would have read. This connection reads nothing.
+    // False, with nothing kept, when the read is not made so: too few rows or one processor,
+    // a file in WAL mode, inside a transaction of this connection's that may have written, a
+    // lock that cannot be had at once, another file now at the path, counts that do not add
+    // up (rows outside the integer ranges: NULLs, texts, fractions) or any failure of a part;
     // the caller then reads in one pass.
     bool LeEmPartes(const LeituraEmPartes& leitura) const;
 

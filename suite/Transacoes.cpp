@@ -59,9 +59,12 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
     auto calcula = [&] {
         TransacoesPorBem lidas;
         // There are no more rows than rowids between the first and the last: the rows are
-        // counted (a pass over an index) only where those could be too many.
+        // counted (a pass over an index) only where those could be too many. (Each end in a
+        // query of its own: SQLite finds a lone min() or max() at the end of the table, but
+        // scans the whole table for an expression of both.)
         const std::uint64_t cabem = tabelas_guardadas::Limite() / sizeof(RegTransacao);
-        const std::int64_t largura = banco.Escalar("SELECT max(rowid) - min(rowid) + 1 FROM RegTransacao", 0);
+        const std::int64_t largura = banco.Escalar(
+            "SELECT (SELECT max(rowid) FROM RegTransacao) - (SELECT min(rowid) FROM RegTransacao) + 1", 0);
         if (largura < 0 || static_cast<std::uint64_t>(largura) > cabem) {
             const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
             if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
