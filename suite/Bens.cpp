@@ -1,6 +1,5 @@
 // Stand-in of the asset server.
 #include "idl/suite/IBens.h"
-#include "suite/RegistrosCompactos.h"
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"

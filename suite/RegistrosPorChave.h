@@ -61,6 +61,14 @@ inline std::pair<std::size_t, std::size_t> FaixaDaChave(const std::vector<std::i
     return {primeira, dica - primeira};
 }
 
+// Whether `chave` is in the sorted `chaves`, for keys asked for in turn: `dica` is where the
+// last search ended (LowerBoundAPartir), and becomes where its first record is.
+inline bool AchaChave(const std::vector<std::int64_t>& chaves, std::int64_t chave, std::size_t& dica)
+{
+    const auto achado = LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
+    return achado != chaves.end() && *achado == chave;
+}
+
 // The records of a table with the integer key of each, side by side, in key order.
 template <class Registro>
 struct RegistrosPorChave {
@@ -93,10 +101,7 @@ struct RegistrosPorChave {
     // The same for keys asked for in turn, `dica` kept between them (LowerBoundAPartir).
     const Registro* Procura(std::int64_t chave, std::size_t& dica) const
     {
-        const auto achado = LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
-        if (achado == chaves.end() || *achado != chave)
-            return nullptr;
-        return &registros[dica];
+        return AchaChave(chaves, chave, dica) ? &registros[dica] : nullptr;
     }
 };
 
@@ -117,8 +122,7 @@ struct RegistrosCompactosPorChave {
     // keys asked for in turn, `dica` kept between them (LowerBoundAPartir).
     bool Procura(std::int64_t chave, std::size_t& dica, Registro& destino) const
     {
-        const auto achado = LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
-        if (achado == chaves.end() || *achado != chave)
+        if (!AchaChave(chaves, chave, dica))
             return false;
         registros.Le(dica, destino);
         return true;
