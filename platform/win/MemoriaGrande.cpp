@@ -61,9 +61,10 @@ struct Guardados {
 #define MADV_POPULATE_WRITE 23   // Linux 5.14; an older kernel refuses it (the block is then faulted in as used)
 #endif
 
-// From this size on a fresh block is faulted in by several threads at once (Povoa).
-constexpr std::size_t kLimiarParalelo = std::size_t{64} << 20;
-constexpr std::size_t kPorThread = std::size_t{32} << 20;
+// From this size on a fresh block is faulted in by several threads at once (Povoa), each
+// over 8 MB at least: a month's values at 100,000 assets (43.5 MB) get four.
+constexpr std::size_t kLimiarParalelo = std::size_t{32} << 20;
+constexpr std::size_t kPorThread = std::size_t{8} << 20;
 constexpr unsigned kMaximoThreads = 8;
 
 // Faults a fresh block in, a few threads at once, each over its own part: the kernel then
