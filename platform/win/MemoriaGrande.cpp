@@ -62,7 +62,8 @@ struct Guardados {
 #endif
 
 // From this size on a fresh block is faulted in by several threads at once (Povoa), each
-// over 8 MB at least: a month's values at 100,000 assets (43.5 MB) get four.
+// over 8 MB at least: a month's values at 100,000 assets (43.5 MB) get as many as five, one
+// per processor the process may run on.
 constexpr std::size_t kLimiarParalelo = std::size_t{32} << 20;
 constexpr std::size_t kPorThread = std::size_t{8} << 20;
 constexpr unsigned kMaximoThreads = 8;
