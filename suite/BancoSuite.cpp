@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -97,9 +98,18 @@ ErroSqlite ErroDe(sqlite3* banco)
     return {sqlite3_errcode(banco), sqlite3_errmsg(banco)};
 }
 
+bool Bloqueado(int resultado)
+{
+    return (resultado & 0xff) == SQLITE_BUSY || (resultado & 0xff) == SQLITE_LOCKED;
+}
+
+// A lock another connection held past the wait for it is no fault of the data: the request
+// learns that the company is busy.
 [[noreturn]] void Falha(const ErroSqlite& erro, std::string_view onde)
 {
-    if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
+    if (Bloqueado(erro.codigo))
+        com::RequestScope::NoteBusy();
+    else if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
         com::RequestScope::NoteFault(TabelaDoSql(onde), erro.texto);
     std::string texto(onde);
     texto += ": ";
@@ -133,6 +143,73 @@ bool EmWal(int arquivo)
     unsigned char versoes[2]{};
     return arquivo >= 0 && ::pread(arquivo, versoes, sizeof versoes, 18) == static_cast<ssize_t>(sizeof versoes) &&
            (versoes[0] == 2 || versoes[1] == 2);
+}
+
+// The log of a WAL file as every connection to it sees it: the log index header at the start
+// of "<file>-shm" (the log's salts, its last committed frame, the counter that each commit
+// advances), read without locks. False when it cannot be read, or when its two copies differ
+// (a commit is writing them now).
+bool LeCabecalhoDoLog(const std::string& caminho, std::array<unsigned char, 48>& cabecalho)
+{
+    const int descritor = ::open((caminho + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (descritor < 0)
+        return false;
+    std::array<unsigned char, 2 * 48> copias{};
+    const bool lido = ::pread(descritor, copias.data(), copias.size(), 0) == static_cast<ssize_t>(copias.size());
+    ::close(descritor);
+    if (!lido || !std::equal(copias.begin(), copias.begin() + 48, copias.begin() + 48))
+        return false;
+    std::copy_n(copias.begin(), cabecalho.size(), cabecalho.begin());
+    return true;
+}
+
+// Begins a read transaction of `banco`, a connection to the WAL file at `caminho` (the file
+// behind `arquivo`), and takes its snapshot: SQLite's code of the failure, with no
+// transaction, when it cannot be had (SQLITE_OK when it is). `marca` tells the state the snapshot reads, the same for every connection that reads
+// the same commit of the same file and another after any commit: the log's header is the same
+// before and after the snapshot was taken only when no commit came between, and then the
+// snapshot is that header's state (salts and last frame change with every commit, and the
+// salts with every restart of the log). 0 when no such header was had in a few tries.
+int IniciaInstantaneo(sqlite3* banco, const std::string& caminho, int arquivo, std::uint64_t& marca)
+{
+    constexpr int kTentativas = 3;
+    struct stat estado {};
+    const bool identificado = ::fstat(arquivo, &estado) == 0;
+    marca = 0;
+    for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
+        std::array<unsigned char, 48> antes{};
+        std::array<unsigned char, 48> depois{};
+        const bool lidoAntes = LeCabecalhoDoLog(caminho, antes);
+        // BEGIN alone reads nothing: the schema read takes the snapshot.
+        if (const int codigo = sqlite3_exec(banco, "BEGIN", nullptr, nullptr, nullptr); codigo != SQLITE_OK)
+            return codigo;
+        if (const int codigo = sqlite3_exec(banco, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+            codigo != SQLITE_OK) {
+            sqlite3_exec(banco, "ROLLBACK", nullptr, nullptr, nullptr);
+            return codigo;
+        }
+        if (identificado && lidoAntes && LeCabecalhoDoLog(caminho, depois) && antes == depois) {
+            std::uint64_t hash = 14695981039346656037ull;
+            const auto mistura = [&hash](std::uint64_t valor) { hash = (hash ^ valor) * 1099511628211ull; };
+            mistura(estado.st_dev);
+            mistura(estado.st_ino);
+            for (const unsigned char byte : antes)
+                mistura(byte);
+            marca = (hash & 0x7fff'ffff'ffff'ffffull) | 1u;
+            return SQLITE_OK;
+        }
+        if (tentativa + 1 == kTentativas)
+            break;
+        sqlite3_exec(banco, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return SQLITE_OK;
+}
+
+// A mark for a snapshot whose state is not known: like no other.
+std::uint64_t MarcaDesconhecida()
+{
+    static std::atomic<std::uint64_t> proxima{0};
+    return 0x8000'0000'0000'0000ull | ++proxima;
 }
 
 // The data version of the database file behind `arquivo` (see BancoSuite::Versao), 0 when
@@ -265,8 +342,9 @@ struct ComandoPreparado {
 // it runs outside one, notes the file's version in the request, which then knows whether a
 // commit came between two of its reads. A WAL file (where readers do not hold writers up)
 // keeps one read transaction, a snapshot, from the request's first read to its end or to a
-// write of its own; the request notes the connection's data version at each snapshot, which
-// moves with the commits of other connections only.
+// write of its own; the request notes the state each snapshot reads (IniciaInstantaneo), the
+// same for every connection to the file at the same commit, so that a snapshot of another
+// connection, or a later one, at another commit is a change of the request's data.
 class GuardaComandos : public std::enable_shared_from_this<GuardaComandos> {
 public:
     static constexpr std::size_t kPorTexto = 4;
@@ -389,6 +467,17 @@ public:
         return versao_;
     }
 
+    // In a request over a WAL file, the mark of the request's snapshot (opened here when it is
+    // not yet), which the connections of a read in parts must read too; 0 when there is none
+    // or its state is not known.
+    std::uint64_t MarcaDoInstantaneo()
+    {
+        std::lock_guard trava(lote_);
+        if (!aberto_ && !encerrado_ && escritas_ == 0 && sqlite3_get_autocommit(banco_))
+            AbreLote(std::chrono::steady_clock::now());
+        return aberto_ && instantaneo_ && marcaConhecida_ ? marcaDoLog_ : 0;
+    }
+
     bool LoteAberto()
     {
         std::lock_guard trava(lote_);
@@ -426,35 +515,26 @@ private:
     {
         // A file without a version (WAL mode) is known from its header before any statement:
         // every version check would otherwise begin and roll back a transaction for nothing.
-        // In a request, a WAL file's batch is the request's snapshot.
-        const bool requisicao = com::RequestScope::Serial() != 0;
-        if (LeVersao(arquivo_) == 0 && !(requisicao && EmWal(arquivo_)))
-            return;
-        if (sqlite3_exec(banco_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return;
-        if (sqlite3_exec(banco_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+        // Outside a request a WAL file gets no batch: there a writer does not wait for
+        // readers, and a batch would go on reading what was there before its commit. In a
+        // request, that is what a WAL file's snapshot is for.
+        if (LeVersao(arquivo_) == 0) {
+            if (com::RequestScope::Serial() != 0 && EmWal(arquivo_))
+                AbreInstantaneo(agora);
             return;
         }
-        // Outside a request a WAL file (or one whose version cannot be read) gets no batch:
-        // there a writer does not wait for readers, and a batch would go on reading what was
-        // there before its commit. In a request, that is what a WAL file's snapshot is for.
+        if (sqlite3_exec(banco_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return;
+        if (const int codigo = sqlite3_exec(banco_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+            codigo != SQLITE_OK) {
+            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (Bloqueado(codigo))
+                com::RequestScope::NoteBusy();
+            return;
+        }
         versao_ = LeIdentidade(arquivo_, estado_) ? VersaoDoCabecalho(estado_.cabecalho) : 0;
-        if (versao_ == 0) {
-            std::weak_ptr<GuardaComandos> fraco = weak_from_this();
-            if (!requisicao || !EmWal(arquivo_) ||
-                !com::RequestScope::AtEnd([fraco] {
-                    if (auto guarda = fraco.lock())
-                        guarda->FimDaRequisicao();
-                })) {
-                sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
-                return;
-            }
-            instantaneo_ = true;
-            versaoDados_ = VersaoDosDados();
-            aberto_ = true;
-            inicio_ = agora;
-            ultimoUso_ = agora;
+        if (versao_ == 0) {   // the file went over to WAL mode meanwhile
+            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
             return;
         }
         aberto_ = true;
@@ -463,6 +543,32 @@ private:
         if (!liberador_.joinable())
             liberador_ = std::thread([this] { Vigia(); });
         vigia_.notify_one();
+    }
+
+    // Under lote_, in a request, for a WAL file: the request's snapshot, held until it ends (or
+    // until a write of the connection's own).
+    void AbreInstantaneo(std::chrono::steady_clock::time_point agora)
+    {
+        std::uint64_t marca = 0;
+        if (const int codigo = IniciaInstantaneo(banco_, caminho_, arquivo_, marca); codigo != SQLITE_OK) {
+            if (Bloqueado(codigo))
+                com::RequestScope::NoteBusy();
+            return;
+        }
+        std::weak_ptr<GuardaComandos> fraco = weak_from_this();
+        if (!com::RequestScope::AtEnd([fraco] {
+                if (auto guarda = fraco.lock())
+                    guarda->FimDaRequisicao();
+            })) {
+            sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+        instantaneo_ = true;
+        marcaDoLog_ = marca != 0 ? marca : MarcaDesconhecida();
+        marcaConhecida_ = marca != 0;
+        aberto_ = true;
+        inicio_ = agora;
+        ultimoUso_ = agora;
     }
 
     // Under lote_. The batch wrote nothing; a COMMIT that fails (it does not, with only
@@ -474,7 +580,8 @@ private:
         aberto_ = false;
         instantaneo_ = false;
         versao_ = 0;
-        versaoDados_ = 0;
+        marcaDoLog_ = 0;
+        marcaConhecida_ = false;
         escopoNotado_ = 0;
     }
 
@@ -487,22 +594,9 @@ private:
             return;
         escopoNotado_ = escopo;
         if (instantaneo_)
-            com::RequestScope::NoteVersion(caminho_ + "\nWAL", versaoDados_);
+            com::RequestScope::NoteVersion(caminho_ + "\nWAL", marcaDoLog_);
         else
             com::RequestScope::NoteVersion(caminho_, versao_);
-    }
-
-    // Under lote_, in a transaction: the connection's data version (SQLite's, which other
-    // connections' commits move), plus 1 so that it is never 0.
-    std::uint64_t VersaoDosDados()
-    {
-        sqlite3_stmt* comando = nullptr;
-        std::uint64_t versao = 0;
-        if (sqlite3_prepare_v2(banco_, "PRAGMA data_version", -1, &comando, nullptr) == SQLITE_OK &&
-            sqlite3_step(comando) == SQLITE_ROW)
-            versao = static_cast<std::uint64_t>(sqlite3_column_int64(comando, 0)) + 1;
-        sqlite3_finalize(comando);
-        return versao;
     }
 
     // The request that opened the snapshot ended.
@@ -545,7 +639,8 @@ private:
     int escritas_ = 0;    // of them, those not part of the batch
     std::uint64_t versao_ = 0;
     bool instantaneo_ = false;          // the batch is a WAL file's snapshot for a request
-    std::uint64_t versaoDados_ = 0;     // of the snapshot (VersaoDosDados)
+    std::uint64_t marcaDoLog_ = 0;      // the state the snapshot reads (IniciaInstantaneo)
+    bool marcaConhecida_ = false;       // that state is known: other connections can be matched to it
     std::uint64_t escopoNotado_ = 0;    // the request scope the batch's version was noted in
     IdentidadeArquivo estado_;          // the file at that version
     std::chrono::steady_clock::time_point inicio_;
@@ -724,6 +819,33 @@ int Consulta::Indice(std::string_view nome) const
 
 namespace {
 
+constexpr std::chrono::milliseconds kEsperaBloqueio{5000};
+std::atomic<std::int64_t> g_esperaBloqueio{kEsperaBloqueio.count()};   // milliseconds
+
+// Waits for a lock of another connection as sqlite3_busy_timeout does (short pauses first),
+// up to BancoSuite::EsperaBloqueio() for one statement. A request that has met a lock held
+// past that wait does not wait again: it ends as busy, and each wait would add to the
+// client's.
+int EsperaPorBloqueio(void*, int vezes)
+{
+    static constexpr int kPausas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kQuantas = static_cast<int>(std::size(kPausas));
+    if (com::RequestScope::Serial() != 0 && com::RequestScope::BusyNoted())
+        return 0;
+    std::int64_t esperado = 0;
+    for (int i = 0; i < std::min(vezes, kQuantas); ++i)
+        esperado += kPausas[i];
+    if (vezes > kQuantas)
+        esperado += std::int64_t{kPausas[kQuantas - 1]} * (vezes - kQuantas);
+    const std::int64_t limite = g_esperaBloqueio.load(std::memory_order_relaxed);
+    if (esperado >= limite)
+        return 0;
+    const std::int64_t pausa = std::min<std::int64_t>(vezes < kQuantas ? kPausas[vezes] : kPausas[kQuantas - 1],
+                                                      limite - esperado);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    return 1;
+}
+
 // A descriptor of the database file opened for reading, with the file's identity then.
 struct ArquivoBanco {
     int descritor = -1;
@@ -757,11 +879,6 @@ bool CaminhoDoArquivo(const std::string& caminho, int descritor)
            doCaminho.st_dev == doDescritor.st_dev && doCaminho.st_ino == doDescritor.st_ino;
 }
 
-bool Bloqueado(int resultado)
-{
-    return (resultado & 0xff) == SQLITE_BUSY || (resultado & 0xff) == SQLITE_LOCKED;
-}
-
 }   // namespace
 
 std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertura* abertura)
@@ -782,6 +899,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             return nullptr;
         if (auto aberto = bancos[chave].lock(); aberto && aberto->identidade_ == arquivo.identidade) {
             resultado = Abertura::Aberto;
+            RetemNaRequisicao(aberto);
             return aberto;
         }
 
@@ -791,7 +909,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             sqlite3_close(banco);
             return nullptr;
         }
-        sqlite3_busy_timeout(banco, 5000);
+        sqlite3_busy_handler(banco, EsperaPorBloqueio, nullptr);
         // A file that is not a database opens without complaint; its first read fails. An empty
         // file (or a database without tables) reads as a database with nothing in it: a company
         // without its tables is as unreadable as one whose file is damaged. A lock held by
@@ -805,8 +923,10 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
         sqlite3_finalize(prova);
         if (!legivel) {
             sqlite3_close(banco);
-            if (Bloqueado(rc))
+            if (Bloqueado(rc)) {
                 resultado = Abertura::Ocupado;
+                com::RequestScope::NoteBusy();
+            }
             return nullptr;
         }
         if (!CaminhoDoArquivo(chave, arquivo.descritor)) {
@@ -822,9 +942,29 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
         std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, arquivo.Solta(), arquivo.identidade));
         bancos[chave] = novo;
         resultado = Abertura::Aberto;
+        RetemNaRequisicao(novo);
         return novo;
     }
     return nullptr;
+}
+
+std::chrono::milliseconds BancoSuite::EsperaBloqueio()
+{
+    return std::chrono::milliseconds(g_esperaBloqueio.load(std::memory_order_relaxed));
+}
+
+void BancoSuite::FixaEsperaBloqueio(std::chrono::milliseconds espera)
+{
+    g_esperaBloqueio.store(espera.count() > 0 ? espera.count() : kEsperaBloqueio.count(), std::memory_order_relaxed);
+}
+
+void BancoSuite::RetemNaRequisicao(const std::shared_ptr<BancoSuite>& banco)
+{
+    const std::uint64_t escopo = com::RequestScope::Serial();
+    if (escopo == 0 || banco->retidoNoEscopo_ == escopo || !EmWal(banco->arquivo_))
+        return;
+    if (com::RequestScope::AtEnd([banco] {}))
+        banco->retidoNoEscopo_ = escopo;
 }
 
 BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade,
@@ -949,18 +1089,29 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
 {
     const std::size_t porParte = std::max<std::size_t>(1, LinhasPorParte());
     const std::size_t maisPartes = std::min(Processadores(), kMaisPartes);
-    if (maisPartes < 2 || arquivo_ < 0 || !PodeLembrar() || LeVersao(arquivo_) == 0)
+    if (maisPartes < 2 || arquivo_ < 0 || !PodeLembrar())
+        return false;
+    // A WAL file is read in parts only in a request, on the request's snapshot.
+    const std::uint64_t instantaneo = LeVersao(arquivo_) == 0 ? guarda_->MarcaDoInstantaneo() : 0;
+    if (LeVersao(arquivo_) == 0 && instantaneo == 0)
         return false;
 
     // The connections, each with its shared lock: the first's first, then the others' at once.
     // While the first holds its lock no commit can end, so every other one's state is the
-    // first one's. (In rollback-journal mode only: a WAL file has no version, above.) The
-    // first also counts the rows and finds their range: the pages it reads for them go into
-    // its own page cache, which ends with the read, not into this connection's.
+    // first one's. A WAL file's commits do not wait for readers: there each connection takes
+    // its snapshot and must find the request's (the same mark), or the read is made in one
+    // pass, on the request's snapshot. The first also counts the rows and finds their range:
+    // the pages it reads for them go into its own page cache, which ends with the read, not
+    // into this connection's.
     std::vector<std::unique_ptr<BancoSuite>> leitores(1);
     const auto abre = [&](std::size_t k) {
         auto leitor = AbreLeitor();
-        if (!leitor || !leitor->TomaLeitura())
+        std::uint64_t marca = 0;
+        const bool lendo =
+            leitor && (instantaneo != 0 ? IniciaInstantaneo(leitor->banco_, caminho_, arquivo_, marca) == SQLITE_OK &&
+                                              marca == instantaneo
+                                        : leitor->TomaLeitura());
+        if (!lendo)
             throw std::runtime_error("no reader");
         leitores[k] = std::move(leitor);
     };
@@ -985,14 +1136,17 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
     }
     if (!EmParalelo(leitores.size() - 1, [&](std::size_t k) { abre(k + 1); }))
         return false;
-    // The same file as this connection's, at the version a request notes.
+    // The same file as this connection's, at the version a request notes (a WAL file's
+    // snapshot is noted by this connection's).
     if (!CaminhoDoArquivo(caminho_, arquivo_))
         return false;
-    const std::uint64_t versao = LeVersao(arquivo_);
-    if (versao == 0)
-        return false;
-    if (com::RequestScope::Serial() != 0)
-        com::RequestScope::NoteVersion(caminho_, versao);
+    if (instantaneo == 0) {
+        const std::uint64_t versao = LeVersao(arquivo_);
+        if (versao == 0)
+            return false;
+        if (com::RequestScope::Serial() != 0)
+            com::RequestScope::NoteVersion(caminho_, versao);
+    }
 
     // Every row of the read, NULL keys and all, against what the ranges hold. Where there are
     // as many rows as integers in the range (a key column without gaps, such as an id), each

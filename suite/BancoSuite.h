@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -403,6 +404,12 @@ public:
     // the caller then reads in one pass.
     bool LeEmPartes(const LeituraEmPartes& leitura) const;
 
+    // How long a statement waits for a lock another connection holds on the file (by
+    // default 5 s), and a new wait (0: the default). A request whose statement waited that
+    // long in vain waits for no lock again (it ends as busy, RequestScope::Busy).
+    static std::chrono::milliseconds EsperaBloqueio();
+    static void FixaEsperaBloqueio(std::chrono::milliseconds espera);
+
     // The fewest rows of a part (by default 25,000), and a new number (0: the default).
     static std::size_t LinhasPorParte();
     static void FixaLinhasPorParte(std::size_t linhas);
@@ -467,6 +474,11 @@ public:
 private:
     BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade,
                bool doProcesso = true);
+
+    // In a request over a WAL file, the connection stays open until the request ends: its
+    // snapshot is the request's, and a connection opened anew would read the file as it is
+    // then.
+    static void RetemNaRequisicao(const std::shared_ptr<BancoSuite>& banco);
 
     // A connection of its own to the same file, for one part of a read in parts: read only,
     // not shared, no read batch, nothing remembered.
@@ -701,6 +713,7 @@ private:
     struct Lembrancas;
     std::unique_ptr<Lembrancas> lembrancas_;
     bool doProcesso_ = true;   // one of the connections the process shares (Abre), not a part's
+    std::uint64_t retidoNoEscopo_ = 0;   // the request scope holding it (RetemNaRequisicao), under Abre's lock
 };
 
 }   // namespace qk::suite

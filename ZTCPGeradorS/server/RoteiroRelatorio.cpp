@@ -62,6 +62,14 @@ std::string TextoDoCampo(const char (&campo)[N])
     return {campo, qk::FixedTextLength(campo, N)};
 }
 
+// The text of a request that found the company's data locked by another program for longer
+// than a statement waits for a lock, at its start or halfway.
+std::string TextoDadosOcupados(const char (&empresa)[sizeof DEF_PARAMETROS_DIALOGO::sEmpresa])
+{
+    return "Os dados da empresa " + TextoDoCampo(empresa) +
+           " estão ocupados (bloqueados por outro programa). Tente imprimir o relatório novamente em instantes.";
+}
+
 // The whole message of MontaMensagemErro, before it is cut to the client's field.
 std::string ComposicaoErro(const char* prefixo, const char* detalhe)
 {
@@ -277,9 +285,9 @@ HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELA
                 // from the start on the company as it is now, unless the request wrote to the
                 // company itself (a posting): what it wrote stays written.
                 repete = tentativa < TENTATIVAS_LEITURA && resposta.lImpressaoOk != 0 && !escopo.Fault() &&
-                         escopo.DataChanged() && !escopo.Wrote();
+                         !escopo.Busy() && escopo.DataChanged() && !escopo.Wrote();
                 if (!repete)
-                    RecusaDadosIncompletos(escopo, resposta);
+                    RecusaDadosIncompletos(escopo, *rParam, resposta);
             }
         }
         if (!repete)
@@ -358,10 +366,7 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
         // printed now, and the text says why.
         if (interfaces && interfaces->DadosOcupados()) {
             resposta.lImpressaoOk = 0;
-            const std::string texto = "Os dados da empresa " + TextoDoCampo(rParam.sEmpresa) +
-                                      " estão ocupados (bloqueados por outro programa). Tente imprimir o "
-                                      "relatório novamente em instantes.";
-            qk::CopyFixedText(resposta.sMsgErro, texto.c_str());
+            qk::CopyFixedText(resposta.sMsgErro, TextoDadosOcupados(rParam.sEmpresa).c_str());
             return resposta;
         }
         resposta.hr = RESULTADO_FILIAL_INACESSIVEL;
@@ -413,8 +418,16 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
 // A request whose servers met a fault of the company's data, or read it at two states, ends
 // as not printed whatever the report answered, with the table and the database's text (the
 // first fault: later ones tend to follow from it), after the report's own text if it had one.
-void CZTCPGerador::RecusaDadosIncompletos(const qk::com::RequestScope& escopo, RespostaRelatorio& resposta)
+// One that met the data locked past the wait for a lock ends as one that finds them locked at
+// its start, with that text alone: what the report made of the reads that failed is no news.
+void CZTCPGerador::RecusaDadosIncompletos(const qk::com::RequestScope& escopo, const DEF_PARAMETROS_DIALOGO& rParam,
+                                          RespostaRelatorio& resposta)
 {
+    if (escopo.Busy()) {
+        resposta.lImpressaoOk = 0;
+        qk::CopyFixedText(resposta.sMsgErro, TextoDadosOcupados(rParam.sEmpresa).c_str());
+        return;
+    }
     std::string texto;
     if (const auto falha = escopo.Fault()) {
         texto = "Erro na leitura dos dados da empresa: o relatório não foi emitido.\n\n";

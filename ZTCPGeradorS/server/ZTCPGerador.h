@@ -213,7 +213,8 @@ private:
     struct EstadoRequisicao;
     RespostaRelatorio Tentativa(const DEF_PARAMETROS_DIALOGO& rParam, const DEF_RELATORIOS& rRelato);
     RespostaRelatorio ExecutaRoteiro(const DEF_PARAMETROS_DIALOGO& rParam, const DEF_RELATORIOS& rRelato);
-    static void RecusaDadosIncompletos(const qk::com::RequestScope& escopo, RespostaRelatorio& resposta);
+    static void RecusaDadosIncompletos(const qk::com::RequestScope& escopo, const DEF_PARAMETROS_DIALOGO& rParam,
+                                       RespostaRelatorio& resposta);
     void GuardaTextosFilial(IInterfacesRoteiro& interfaces, const IPropriedadesRoteiro& propriedades);
     bool LeLayoutRelatorio(const DEF_RELATORIOS& rRelato);
 

@@ -11,6 +11,7 @@ namespace qk::com {
 struct RequestScope::State {
     std::optional<DataFault> fault;
     bool changed = false;
+    bool busy = false;
     bool wrote = false;
     std::map<std::string, std::uint64_t> versions;
     std::vector<std::function<void()>> ends;   // the outermost scope's only
@@ -51,6 +52,7 @@ RequestScope::~RequestScope()
             if (!outer.fault)
                 outer.fault = std::move(state_->fault);
             outer.changed = outer.changed || state_->changed;
+            outer.busy = outer.busy || state_->busy;
             outer.wrote = outer.wrote || state_->wrote;
             for (const auto& [source, version] : state_->versions) {
                 const auto [it, first] = outer.versions.emplace(source, version);
@@ -78,6 +80,12 @@ bool RequestScope::DataChanged() const
     return state_->changed;
 }
 
+bool RequestScope::Busy() const
+{
+    std::lock_guard lock(g_mutex);
+    return state_->busy;
+}
+
 bool RequestScope::Wrote() const
 {
     std::lock_guard lock(g_mutex);
@@ -100,6 +108,19 @@ void RequestScope::NoteFault(std::string_view where, std::string_view text)
     std::lock_guard lock(g_mutex);
     if (g_current && !g_current->state_->fault)
         g_current->state_->fault = DataFault{std::string(where), std::string(text)};
+}
+
+void RequestScope::NoteBusy()
+{
+    std::lock_guard lock(g_mutex);
+    if (g_current)
+        g_current->state_->busy = true;
+}
+
+bool RequestScope::BusyNoted()
+{
+    std::lock_guard lock(g_mutex);
+    return g_current && g_current->state_->busy;
 }
 
 void RequestScope::NoteVersion(const std::string& source, std::uint64_t version)

@@ -6,6 +6,8 @@
 //     damaged file), with where it happened and the store's own text. A server answers such
 //     a call with a failure code that its callers may well take for "not found"; the request
 //     learns from the scope that what it read is incomplete;
+//   - a lock of another program that a data store waited for as long as it waits and that
+//     was still held (NoteBusy): the request cannot read its data now;
 //   - the versions of each data source read during the request: a source read at two
 //     versions had a change committed between two of its reads, so what the request read
 //     is not one state of the data. A server's own writes during the request move the
@@ -42,6 +44,8 @@ public:
     std::optional<DataFault> Fault() const;
     // Whether a data source was read at two versions in this scope.
     bool DataChanged() const;
+    // Whether a data source stayed locked by another program past the wait for it.
+    bool Busy() const;
     // Whether a server wrote to a data source for this scope (a write it attempted counts: the
     // request is not one that can be run again as if it had not run).
     bool Wrote() const;
@@ -54,6 +58,10 @@ public:
     // atomic read, cheap enough for every query).
     static std::uint64_t Serial();
     static void NoteFault(std::string_view where, std::string_view text);
+    // A data source stayed locked past the wait; BusyNoted: whether the scope open now has
+    // met that already (a store then need not wait for a lock again).
+    static void NoteBusy();
+    static bool BusyNoted();
     // Source `source` read at `version` (0: unknown, ignored): the first version of a source
     // is kept, any other marks the data as changed.
     static void NoteVersion(const std::string& source, std::uint64_t version);

@@ -5,17 +5,23 @@
 
 #include "idl/suite/IBens.h"
 #include "idl/suite/ILancamentos.h"
+#include "idl/suite/IQKCN_Filial.h"
 #include "platform/com/RequestScope.h"
+#include "suite/BancoSuite.h"
 #include "suite/ServidorSuite.h"
 #include "tools/cliente/ClienteRelatorio.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace qk::test {
 namespace {
@@ -154,6 +160,69 @@ INSTANTIATE_TEST_SUITE_P(Demo, CommitDuranteORelatorio,
                                            CommitNoMeio{"CP0002Bens.rel", 10, 10},
                                            CommitNoMeio{"CP0019Ficha.rel", 10, 1}));
 
+// ---- A company in WAL mode --------------------------------------------------------------
+
+// A commit of another connection into a company in WAL mode, made at a call of the report: the
+// request reads one snapshot on every connection it uses (the company's, opened anew between
+// the heading and the listing, and those that read whole tables in parts), so what it prints
+// is the report of the company before the commit, whole.
+struct CommitEmWal {
+    const char* layout;
+    const CLSID* classe;   // the server whose call the commit comes before
+    int slot;
+    int chamada;
+};
+void PrintTo(const CommitEmWal& c, std::ostream* os)
+{
+    *os << c.layout << (c.classe == &CLSID_Bens ? " asset" : " branch") << " slot " << c.slot << " call "
+        << c.chamada;
+}
+
+class CommitNumaEmpresaWal : public LeituraConsistente, public ::testing::WithParamInterface<CommitEmWal> {
+protected:
+    CommitNumaEmpresaWal() { suite::BancoSuite::FixaLinhasPorParte(10); }
+    ~CommitNumaEmpresaWal() override { suite::BancoSuite::FixaLinhasPorParte(0); }
+};
+
+TEST_P(CommitNumaEmpresaWal, ImprimeOEstadoDeAntesInteiro)
+{
+    ASSERT_EQ(Commit("PRAGMA journal_mode = WAL"), SQLITE_OK);
+    std::string antes;
+    ASSERT_EQ(Imprime(GetParam().layout, antes).situacao, cliente::Situacao::Impresso);
+
+    int commit = -1;
+    int commits = 0;
+    EmCadaChamada(
+        GetParam().slot, GetParam().chamada,
+        [&] {
+            if (commits++ == 0)
+                commit = Commit("UPDATE RegBem SET Descricao = Descricao || ' NOVO'; UPDATE RegFilial SET Nome = 'NOVA'");
+        },
+        *GetParam().classe);
+    std::string durante;
+    const cliente::ResultadoPedido r = Imprime(GetParam().layout, durante);
+    suite::ClearCallFailures();
+    ASSERT_EQ(commit, SQLITE_OK) << "the injected commit did not run or failed";
+
+    std::string depois;
+    ASSERT_EQ(Imprime(GetParam().layout, depois).situacao, cliente::Situacao::Impresso);
+    ASSERT_NE(depois.find(" NOVO"), std::string::npos);
+    ASSERT_NE(depois, antes);
+
+    ASSERT_EQ(r.situacao, cliente::Situacao::Impresso) << r.mensagem;
+    EXPECT_EQ(Execucoes(), 1u);
+    EXPECT_EQ(durante, antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, CommitNumaEmpresaWal,
+                         ::testing::Values(CommitEmWal{"CP0022BensSimples.rel", &CLSID_Bens, 10, 10},
+                                           CommitEmWal{"CP0008PlanoBens.rel", &CLSID_Bens, 10, 10},
+                                           CommitEmWal{"CP0002Bens.rel", &CLSID_Bens, 10, 10},
+                                           CommitEmWal{"CP0019Ficha.rel", &CLSID_Bens, 10, 1},
+                                           CommitEmWal{"CP0022BensSimples.rel", &CLSID_QKCN_Filial, 11, 0},
+                                           CommitEmWal{"CP0008PlanoBens.rel", &CLSID_QKCN_Filial, 11, 0},
+                                           CommitEmWal{"CP0002Bens.rel", &CLSID_QKCN_Filial, 11, 0}));
+
 // A posting that met a commit made halfway has written its entries: it is not run again, and
 // ends as not printed; the same report without posting is printed again.
 struct Contabilizacao {
@@ -249,6 +318,57 @@ TEST_F(LeituraConsistente, ORelatorioAcrescentadoGuardaOAnteriorUmaVez)
     EXPECT_EQ(durante, esperado);
     // The appended report is the one a new file gets on the new data.
     EXPECT_EQ(durante.substr(anterior.size()), novo);
+}
+
+// ---- A lock taken during the report -----------------------------------------------------
+
+// Another program locks the company halfway through a report and keeps it locked: the
+// request waits for it no longer than a request that finds it locked at its start, and ends
+// as not printed, saying that the data are busy, with nothing handed over and its files gone.
+// (The wait for a lock is made short here.)
+TEST_F(LeituraConsistente, UmBloqueioDuranteORelatorioTerminaOPedidoComoOcupado)
+{
+    suite::BancoSuite::FixaEsperaBloqueio(std::chrono::milliseconds(200));
+    struct Espera {
+        ~Espera() { suite::BancoSuite::FixaEsperaBloqueio(std::chrono::milliseconds(0)); }
+    } restaura;
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open((demo_.path() / "suite.db").c_str(), &outro), SQLITE_OK);
+    sqlite3_busy_timeout(outro, 10000);
+    std::mutex mutex;
+    std::condition_variable fim;
+    bool acabou = false;
+    int bloqueio = -1;
+    int vezes = 0;
+    EmCadaChamada(10, 10, [&] {
+        if (vezes++ == 0)
+            bloqueio = sqlite3_exec(outro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    });
+    // The lock lasts until the request is over (or, should the request wait for it, 30 s: the
+    // request then prints, and the test fails).
+    std::thread solta([&] {
+        std::unique_lock trava(mutex);
+        fim.wait_for(trava, std::chrono::seconds(30), [&] { return acabou; });
+        sqlite3_exec(outro, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    std::string durante;
+    const cliente::ResultadoPedido r = Imprime("CP0022BensSimples.rel", durante);
+    const std::string impresso = gerador_->Memorias().sArquivoImpresso;
+    {
+        std::lock_guard trava(mutex);
+        acabou = true;
+    }
+    fim.notify_all();
+    solta.join();
+    sqlite3_close(outro);
+    suite::ClearCallFailures();
+    ASSERT_EQ(bloqueio, SQLITE_OK) << "the injected lock was not taken";
+    EXPECT_EQ(r.situacao, cliente::Situacao::NaoImpresso);
+    EXPECT_EQ(r.mensagem, "Os dados da empresa DEMO est\xE3o ocupados (bloqueados por outro programa). Tente "
+                          "imprimir o relat\xF3rio novamente em instantes.");
+    EXPECT_EQ(durante, "");
+    ASSERT_FALSE(impresso.empty());
+    EXPECT_FALSE(std::filesystem::exists(impresso)) << impresso;
 }
 
 }   // namespace
