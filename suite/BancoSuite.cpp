@@ -145,41 +145,46 @@ bool EmWal(int arquivo)
            (versoes[0] == 2 || versoes[1] == 2);
 }
 
-// The log of a WAL file as every connection to it sees it: the log index header at the start
-// of "<file>-shm" (the log's salts, its last committed frame, the counter that each commit
-// advances), read without locks. False when it cannot be read, or when its two copies differ
-// (a commit is writing them now).
-bool LeCabecalhoDoLog(const std::string& caminho, std::array<unsigned char, 48>& cabecalho)
+// The state of a WAL file's log as every connection to it sees it, as one number: the file
+// (device and inode) and the log index header at the start of "<file>-shm" (the log's salts,
+// its last committed frame and the counter each commit advances) hashed together, read
+// without locks. Every commit changes it, and so does a restart of the log (new salts). 0 when
+// it cannot be read, or when the header's two copies differ (a commit is writing them now).
+std::uint64_t MarcaDoLog(const std::string& caminho, int arquivo)
 {
+    struct stat estado {};
+    if (::fstat(arquivo, &estado) != 0)
+        return 0;
     const int descritor = ::open((caminho + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
     if (descritor < 0)
-        return false;
-    std::array<unsigned char, 2 * 48> copias{};
+        return 0;
+    constexpr std::size_t kCabecalho = 48;
+    std::array<unsigned char, 2 * kCabecalho> copias{};
     const bool lido = ::pread(descritor, copias.data(), copias.size(), 0) == static_cast<ssize_t>(copias.size());
     ::close(descritor);
-    if (!lido || !std::equal(copias.begin(), copias.begin() + 48, copias.begin() + 48))
-        return false;
-    std::copy_n(copias.begin(), cabecalho.size(), cabecalho.begin());
-    return true;
+    if (!lido || !std::equal(copias.begin(), copias.begin() + kCabecalho, copias.begin() + kCabecalho))
+        return 0;
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto mistura = [&hash](std::uint64_t valor) { hash = (hash ^ valor) * 1099511628211ull; };
+    mistura(estado.st_dev);
+    mistura(estado.st_ino);
+    for (std::size_t i = 0; i < kCabecalho; ++i)
+        mistura(copias[i]);
+    return (hash & 0x7fff'ffff'ffff'ffffull) | 1u;
 }
 
 // Begins a read transaction of `banco`, a connection to the WAL file at `caminho` (the file
 // behind `arquivo`), and takes its snapshot: SQLite's code of the failure, with no
-// transaction, when it cannot be had (SQLITE_OK when it is). `marca` tells the state the snapshot reads, the same for every connection that reads
-// the same commit of the same file and another after any commit: the log's header is the same
-// before and after the snapshot was taken only when no commit came between, and then the
-// snapshot is that header's state (salts and last frame change with every commit, and the
-// salts with every restart of the log). 0 when no such header was had in a few tries.
+// transaction, when it cannot be had (SQLITE_OK when it is). `marca` tells the state the
+// snapshot reads (MarcaDoLog): the log is in the same state before and after the snapshot
+// was taken only when no commit came between, and the snapshot is then that state. 0 when
+// that was not had in a few tries.
 int IniciaInstantaneo(sqlite3* banco, const std::string& caminho, int arquivo, std::uint64_t& marca)
 {
     constexpr int kTentativas = 3;
-    struct stat estado {};
-    const bool identificado = ::fstat(arquivo, &estado) == 0;
     marca = 0;
     for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
-        std::array<unsigned char, 48> antes{};
-        std::array<unsigned char, 48> depois{};
-        const bool lidoAntes = LeCabecalhoDoLog(caminho, antes);
+        const std::uint64_t antes = MarcaDoLog(caminho, arquivo);
         // BEGIN alone reads nothing: the schema read takes the snapshot.
         if (const int codigo = sqlite3_exec(banco, "BEGIN", nullptr, nullptr, nullptr); codigo != SQLITE_OK)
             return codigo;
@@ -188,14 +193,8 @@ int IniciaInstantaneo(sqlite3* banco, const std::string& caminho, int arquivo, s
             sqlite3_exec(banco, "ROLLBACK", nullptr, nullptr, nullptr);
             return codigo;
         }
-        if (identificado && lidoAntes && LeCabecalhoDoLog(caminho, depois) && antes == depois) {
-            std::uint64_t hash = 14695981039346656037ull;
-            const auto mistura = [&hash](std::uint64_t valor) { hash = (hash ^ valor) * 1099511628211ull; };
-            mistura(estado.st_dev);
-            mistura(estado.st_ino);
-            for (const unsigned char byte : antes)
-                mistura(byte);
-            marca = (hash & 0x7fff'ffff'ffff'ffffull) | 1u;
+        if (antes != 0 && MarcaDoLog(caminho, arquivo) == antes) {
+            marca = antes;
             return SQLITE_OK;
         }
         if (tentativa + 1 == kTentativas)
@@ -317,6 +316,7 @@ struct ComandoPreparado {
     // (checked again once it has run, GuardaComandos::Devolve).
     bool foraDoLote = false;
     std::uint64_t versaoAntes = 0;
+    std::uint64_t marcaAntes = 0;   // a write to a WAL file: the log's state before it (MarcaDoLog)
 };
 
 // The free prepared statements of one connection, by SQL, and the connection's read batch.
@@ -398,6 +398,8 @@ public:
             comando.versaoAntes = LeVersao(arquivo_);
             if (comando.leitura)
                 com::RequestScope::NoteVersion(caminho_, comando.versaoAntes);
+            else if (comando.versaoAntes == 0 && EmWal(arquivo_))
+                comando.marcaAntes = MarcaDoLog(caminho_, arquivo_);
         }
     }
 
@@ -411,10 +413,14 @@ public:
             // Run (and, for a write, committed) outside a batch: the version now tells whether
             // another commit came while it ran.
             const std::uint64_t depois = LeVersao(arquivo_);
-            if (leitura)
+            if (leitura) {
                 com::RequestScope::NoteVersion(caminho_, depois);
-            else
+            } else if (comando->versaoAntes == 0 && EmWal(arquivo_)) {
+                // In WAL mode, the state of the log the request's snapshots are noted by.
+                com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes, MarcaDoLog(caminho_, arquivo_));
+            } else {
                 com::RequestScope::NoteOwnWrite(caminho_, comando->versaoAntes, depois);
+            }
             comando->foraDoLote = false;
         }
         {

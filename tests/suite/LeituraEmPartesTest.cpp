@@ -5,6 +5,7 @@
 
 #include "idl/suite/IBens.h"
 #include "idl/suite/ITransacoes.h"
+#include "platform/com/RequestScope.h"
 #include "platform/com/TaskMemory.h"
 #include "suite/BancoSuite.h"
 #include "suite/ServidorSuite.h"
@@ -168,6 +169,39 @@ TEST_F(LeituraEmPartes, NothingIsReadInPartsWhereThePartsCouldSeeAnotherState)
     banco = Banco();
     ASSERT_NE(banco, nullptr);
     EXPECT_FALSE(LidoEmPartes(*banco, {1, 600})) << "WAL mode";
+}
+
+// In a request over a WAL file, the parts are read on the request's snapshot: once another
+// connection has committed, a reader would see another state, and the read is made in one pass
+// on the snapshot. Outside a request a WAL file is never read in parts.
+TEST_F(LeituraEmPartes, AWalRequestsPartsReadItsSnapshotOrAreNotRead)
+{
+    if (!VariosProcessadores())
+        GTEST_SKIP() << "one processor: nothing is read in parts";
+    Transacoes("i");
+    const std::string caminho = (Pasta() / suite::kArquivoBanco).string();
+    sqlite3* outro = nullptr;
+    ASSERT_EQ(sqlite3_open(caminho.c_str(), &outro), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(outro, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto banco = Banco();
+    ASSERT_NE(banco, nullptr);
+    EXPECT_FALSE(LidoEmPartes(*banco, {1, 600})) << "outside a request";
+    {
+        com::RequestScope escopo;
+        EXPECT_TRUE(LidoEmPartes(*banco, {1, 600}));
+        ASSERT_EQ(sqlite3_exec(outro, "INSERT INTO RegTransacao (IdTransacao, IdBem) VALUES (601, 600)", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_FALSE(LidoEmPartes(*banco, {1, 600})) << "a commit after the request's snapshot";
+        EXPECT_EQ(banco->Escalar("SELECT count(*) FROM RegTransacao", -1), 600);
+        EXPECT_FALSE(escopo.DataChanged());
+    }
+    {
+        com::RequestScope escopo;
+        EXPECT_TRUE(LidoEmPartes(*banco, {1, 600})) << "the next request's snapshot";
+        EXPECT_EQ(banco->Escalar("SELECT count(*) FROM RegTransacao", -1), 601);
+    }
+    sqlite3_close(outro);
 }
 
 // A read is made in parts only when its rows, counted by the first part's connection, fill
