@@ -103,13 +103,13 @@ bool Bloqueado(int resultado)
     return (resultado & 0xff) == SQLITE_BUSY || (resultado & 0xff) == SQLITE_LOCKED;
 }
 
-// A lock another connection held past the wait for it is no fault of the data: the request
-// learns that the company is busy.
+// A lock another connection held past the wait for it is noted too: the request learns that
+// the company is busy (and waits for no lock again).
 [[noreturn]] void Falha(const ErroSqlite& erro, std::string_view onde)
 {
     if (Bloqueado(erro.codigo))
         com::RequestScope::NoteBusy();
-    else if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
+    if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
         com::RequestScope::NoteFault(TabelaDoSql(onde), erro.texto);
     std::string texto(onde);
     texto += ": ";
