@@ -28,62 +28,26 @@ namespace {
 
 using qk::bench::Falha;
 
-int Bens()
-{
-    const char* valor = std::getenv("QK_BENCH_BENS");
-    const int bens = valor ? std::atoi(valor) : 100000;
-    return bens >= 1 && bens <= 999999 ? bens : 100000;
-}
-
 // Every tenth asset (from the 10th on) the principal of the next three.
 void FazAgregados(sqlite3* banco)
 {
-    qk::bench::Sql(banco, "UPDATE RegBem SET IdPrincipal = IdBem - IdBem % 10 WHERE IdBem > 10 AND IdBem % 10 BETWEEN 1 AND 3");
+    qk::bench::Sql(banco, "UPDATE RegBem SET IdPrincipal = IdBem - IdBem % 10 "
+                          "WHERE IdBem > 10 AND IdBem % 10 BETWEEN 1 AND 3");
 }
 
 qk::bench::EmpresaDemo* gEmpresa = nullptr;
 std::size_t gLinhas6 = 0;   // the lines report 6 printed
 
-// One request of the demo's request file through the server, its lines counted and its
-// bytes written to a file.
-bool Pede(benchmark::State& state, const char* arquivoPedido, std::size_t& linhas)
-{
-    qk::cliente::PedidoRelatorio pedido;
-    qk::cliente::LeArquivoPedido(pedido, gEmpresa->Relatorios() / arquivoPedido);
-    std::FILE* arquivo = std::fopen((gEmpresa->Pasta() / "relatorio.txt").c_str(), "wb");
-    if (!arquivo) {
-        state.SkipWithError("relatorio.txt");
-        return false;
-    }
-    linhas = 0;
-    const qk::cliente::Destino destino = [&](std::string_view trecho) {
-        linhas += static_cast<std::size_t>(std::count(trecho.begin(), trecho.end(), '\n'));
-        return std::fwrite(trecho.data(), 1, trecho.size(), arquivo) == trecho.size();
-    };
-    qk::com::ComPtr<IZTCPGerador> gerador;
-    const HRESULT hr = qk::cliente::CriaGerador("", gerador);
-    bool ok = SUCCEEDED(hr);
-    if (!ok)
-        state.SkipWithError(("ZTCPGerador: " + qk::cliente::TextoResultado(hr)).c_str());
-    if (ok) {
-        const auto resultado = qk::cliente::ExecutaPedido(*gerador, pedido, destino);
-        ok = resultado.situacao == qk::cliente::Situacao::Impresso;
-        if (!ok)
-            state.SkipWithError((std::string(arquivoPedido) + " não foi impresso: " + resultado.mensagem).c_str());
-    }
-    gerador = nullptr;
-    return std::fclose(arquivo) == 0 && ok;
-}
-
 void Relatorio(benchmark::State& state, const char* arquivoPedido, const char* nome)
 {
     std::size_t linhas = 0;
-    if (!Pede(state, arquivoPedido, linhas))   // warm: the server started and its tables read
+    // Warm: the server started and its tables read before the requests timed.
+    if (!qk::bench::PedeArquivo(state, *gEmpresa, arquivoPedido, linhas))
         return;
     qk::bench::Amostras amostras(state, nome);
     for (auto _ : state) {
         amostras.Inicio();
-        if (!Pede(state, arquivoPedido, linhas))
+        if (!qk::bench::PedeArquivo(state, *gEmpresa, arquivoPedido, linhas))
             break;
         amostras.Fim();
     }
@@ -144,7 +108,8 @@ void Simples(benchmark::State& state)
         for (const Bem* bem : listados) {
             const auto proprios = agregados.find(bem->id);
             const std::size_t n = proprios == agregados.end() ? 0 : proprios->second.size();
-            std::fprintf(arquivo, "  %-16.16s  %-50.50s %4zu %-54s\n", bem->codigo.c_str(), bem->descricao.c_str(), n, "");
+            std::fprintf(arquivo, "  %-16.16s  %-50.50s %4zu %-54s\n", bem->codigo.c_str(), bem->descricao.c_str(), n,
+                         "");
             ++linhas;
         }
         std::fclose(arquivo);
@@ -161,12 +126,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     try {
-        qk::bench::EmpresaDemo empresa(FazAgregados, {"--bens", std::to_string(Bens())});
+        qk::bench::EmpresaDemo empresa(FazAgregados, {"--bens", std::to_string(qk::bench::BensGerados())});
         gEmpresa = &empresa;
         const auto registra = [](const char* nome, auto&&... args) {
             return benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond);
         };
-        const int vezes = Bens() > 200000 ? 1 : 5;
+        const int vezes = qk::bench::BensGerados() > 200000 ? 1 : 5;
         registra("Report6/Warm", Relatorio, "CP0006Agregados.pedido", "relatorio6")->Iterations(vezes);
         registra("Report22/Warm", Relatorio, "CP0022BensSimples.pedido", "relatorio22")->Iterations(vezes);
         registra("Report6/PlainReaderAndFormatter", Simples)->Iterations(vezes);
@@ -174,8 +139,8 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
 
         auto& r = qk::bench::Registro();
-        std::printf("\nReport 6 over %d assets, 40%% of them in an aggregation (%zu lines), medians:\n", Bens(),
-                    gLinhas6);
+        std::printf("\nReport 6 over %d assets, 40%% of them in an aggregation (%zu lines), medians:\n",
+                    qk::bench::BensGerados(), gLinhas6);
         if (r.count("relatorio6") && r.count("relatorio22"))
             qk::bench::Compara("report 6 / report 22 (warm, through the client)", r["relatorio6"].mediana / 1000,
                                r["relatorio22"].mediana / 1000, 1.5, false, "ms");

@@ -15,8 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -349,9 +351,17 @@ public:
     PassosDeVarredura(const PassosDeVarredura&) = delete;
     PassosDeVarredura& operator=(const PassosDeVarredura&) = delete;
 
-    void Zera() { passos_.clear(); }
+    void Zera()
+    {
+        std::lock_guard trava(mutex_);
+        passos_.clear();
+    }
     // The statements that ended since the last Zera, with their steps.
-    const std::map<std::string, std::int64_t>& Passos() const { return passos_; }
+    std::map<std::string, std::int64_t> Passos() const
+    {
+        std::lock_guard trava(mutex_);
+        return passos_;
+    }
 
 private:
     static int Conecta(sqlite3* banco, char**, const sqlite3_api_routines*)
@@ -364,12 +374,16 @@ private:
         auto* stmt = static_cast<sqlite3_stmt*>(comando);
         // Read and cleared: a kept statement counts each of its runs anew.
         const int passos = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
-        if (atual_)
-            atual_->passos_[sqlite3_sql(stmt)] += passos;
+        if (PassosDeVarredura* atual = atual_.load()) {
+            std::lock_guard trava(atual->mutex_);
+            atual->passos_[sqlite3_sql(stmt)] += passos;
+        }
         return 0;
     }
 
-    static inline PassosDeVarredura* atual_ = nullptr;
+    // A connection may end its statements on a thread of its own, and outlive the counter.
+    static inline std::atomic<PassosDeVarredura*> atual_{nullptr};
+    mutable std::mutex mutex_;
     std::map<std::string, std::int64_t> passos_;
 };
 
