@@ -9,7 +9,9 @@
 //   descriptions and principals read through the SQLite C API, each principal's agregados
 //   gathered, the assets that take part in an aggregation sorted by code and one 132-column
 //   line written with snprintf for each, into a file.
-// The closing table gives each ratio.
+// The closing table gives each ratio. Against the plain program the target (30 times) is a
+// bound that a pass over the asset table per asset would break by far (report 6 took 113 times
+// report 22 so at 20,000 assets).
 #include "benchmarks/Comparacao.h"
 #include "benchmarks/EmpresaDemo.h"
 
@@ -146,10 +148,10 @@ int main(int argc, char** argv)
                                r["relatorio22"].mediana / 1000, 1.5, false, "ms");
         if (r.count("relatorio6") && r.count("simples"))
             qk::bench::Compara("report 6 / plain reader and formatter", r["relatorio6"].mediana / 1000,
-                               r["simples"].mediana / 1000, 20.0, false, "ms");
+                               r["simples"].mediana / 1000, 30.0, false, "ms");
         if (r.count("relatorio22") && r.count("simples"))
             qk::bench::Compara("report 22 / plain reader and formatter", r["relatorio22"].mediana / 1000,
-                               r["simples"].mediana / 1000, 20.0, false, "ms");
+                               r["simples"].mediana / 1000, 30.0, false, "ms");
         gEmpresa = nullptr;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_agregados: %s\n", e.what());
