@@ -3,6 +3,7 @@
 // benchmark, and one request asked of the report server program as the client asks it.
 #pragma once
 
+#include "benchmarks/TempoEtapas.h"
 #include "platform/com/Com.h"
 #include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -137,6 +139,58 @@ private:
     std::filesystem::path banco_;
     std::string runtime_;
 };
+
+// The number of assets of a generated company (qk-seed-demo --bens): QK_BENCH_BENS, 100,000 by
+// default or when it is not a number from 1 to 999,999.
+inline int BensGerados()
+{
+    const char* valor = std::getenv("QK_BENCH_BENS");
+    const int bens = valor ? std::atoi(valor) : 100000;
+    return bens >= 1 && bens <= 999999 ? bens : 100000;
+}
+
+// One request of the company's request file `arquivoPedido` (in its reports folder) through the
+// report server program, as qk-relatorio makes it: the printed report written to the file
+// "relatorio.txt" of the company's folder, 256 KiB to the system at a time, its lines counted
+// in `linhas`; its stages timed in `etapas` when given. False, with the benchmark's error
+// set, when it did not print.
+inline bool PedeArquivo(benchmark::State& state, const EmpresaDemo& empresa, const char* arquivoPedido,
+                        std::size_t& linhas, TempoEtapas* etapas = nullptr)
+{
+    qk::cliente::PedidoRelatorio pedido;
+    qk::cliente::LeArquivoPedido(pedido, empresa.Relatorios() / arquivoPedido);
+    std::FILE* arquivo = std::fopen((empresa.Pasta() / "relatorio.txt").c_str(), "wb");
+    if (!arquivo) {
+        state.SkipWithError("relatorio.txt");
+        return false;
+    }
+    static std::vector<char> buffer(std::size_t{256} << 10);
+    std::setvbuf(arquivo, buffer.data(), _IOFBF, buffer.size());
+    linhas = 0;
+    const qk::cliente::Destino destino = [&](std::string_view trecho) {
+        linhas += static_cast<std::size_t>(std::count(trecho.begin(), trecho.end(), '\n'));
+        return std::fwrite(trecho.data(), 1, trecho.size(), arquivo) == trecho.size();
+    };
+    if (etapas)
+        etapas->Inicio();
+    qk::com::ComPtr<IZTCPGerador> gerador;
+    const HRESULT hr = qk::cliente::CriaGerador("", gerador);
+    bool ok = SUCCEEDED(hr);
+    if (!ok)
+        state.SkipWithError(("ZTCPGerador: " + qk::cliente::TextoResultado(hr)).c_str());
+    if (ok) {
+        const auto resultado =
+            qk::cliente::ExecutaPedido(*gerador, pedido, destino, nullptr, etapas ? &etapas->Aviso() : nullptr);
+        ok = resultado.situacao == qk::cliente::Situacao::Impresso;
+        if (!ok)
+            state.SkipWithError((std::string(arquivoPedido) + " não foi impresso: " + resultado.mensagem).c_str());
+    }
+    gerador = nullptr;
+    ok = std::fclose(arquivo) == 0 && ok;
+    if (etapas)
+        etapas->Fim();
+    return ok;
+}
 
 // A request of the demo company, branch 1, user 1, with the fields given.
 inline qk::cliente::PedidoRelatorio Pedido(std::initializer_list<std::pair<const char*, const char*>> campos)

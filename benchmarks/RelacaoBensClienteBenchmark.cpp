@@ -33,54 +33,13 @@ namespace {
 
 using qk::bench::Falha;
 
-int Bens()
-{
-    const char* valor = std::getenv("QK_BENCH_BENS");
-    const int bens = valor ? std::atoi(valor) : 100000;
-    return bens >= 1 && bens <= 999999 ? bens : 100000;
-}
-
 qk::bench::EmpresaDemo* gEmpresa = nullptr;
 std::size_t gLinhas = 0;   // the printed report's lines
 
-// One request through the server, its report written to a file; its lines counted; its
-// stages timed in `etapas` when given.
+// One request of report 2 through the server, its report written to a file.
 bool Pede(benchmark::State& state, std::size_t& linhas, qk::bench::TempoEtapas* etapas = nullptr)
 {
-    qk::cliente::PedidoRelatorio pedido;
-    qk::cliente::LeArquivoPedido(pedido, gEmpresa->Relatorios() / "CP0002Bens.pedido");
-    std::FILE* arquivo = std::fopen((gEmpresa->Pasta() / "relatorio.txt").c_str(), "wb");
-    if (!arquivo) {
-        state.SkipWithError("relatorio.txt");
-        return false;
-    }
-    // As qk-relatorio writes its output file: 256 KiB to the system at a time.
-    static std::vector<char> buffer(std::size_t{256} << 10);
-    std::setvbuf(arquivo, buffer.data(), _IOFBF, buffer.size());
-    linhas = 0;
-    const qk::cliente::Destino destino = [&](std::string_view trecho) {
-        linhas += static_cast<std::size_t>(std::count(trecho.begin(), trecho.end(), '\n'));
-        return std::fwrite(trecho.data(), 1, trecho.size(), arquivo) == trecho.size();
-    };
-    if (etapas)
-        etapas->Inicio();
-    qk::com::ComPtr<IZTCPGerador> gerador;
-    const HRESULT hr = qk::cliente::CriaGerador("", gerador);
-    bool ok = SUCCEEDED(hr);
-    if (!ok)
-        state.SkipWithError(("ZTCPGerador: " + qk::cliente::TextoResultado(hr)).c_str());
-    if (ok) {
-        const auto resultado =
-            qk::cliente::ExecutaPedido(*gerador, pedido, destino, nullptr, etapas ? &etapas->Aviso() : nullptr);
-        ok = resultado.situacao == qk::cliente::Situacao::Impresso;
-        if (!ok)
-            state.SkipWithError(("o relatório 2 não foi impresso: " + resultado.mensagem).c_str());
-    }
-    gerador = nullptr;
-    ok = std::fclose(arquivo) == 0 && ok;
-    if (etapas)
-        etapas->Fim();
-    return ok;
+    return qk::bench::PedeArquivo(state, *gEmpresa, "CP0002Bens.pedido", linhas, etapas);
 }
 
 void PeloCliente(benchmark::State& state, bool frio, const char* nome)
@@ -244,7 +203,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     try {
-        qk::bench::EmpresaDemo empresa([](sqlite3*) {}, {"--bens", std::to_string(Bens())});
+        qk::bench::EmpresaDemo empresa([](sqlite3*) {}, {"--bens", std::to_string(qk::bench::BensGerados())});
         gEmpresa = &empresa;
         if (const char* limite = std::getenv("QK_BENCH_LIMITE_MB")) {
             HKEY chave = nullptr;
@@ -260,7 +219,7 @@ int main(int argc, char** argv)
             return benchmark::RegisterBenchmark(nome, args...)->UseManualTime()->Unit(benchmark::kMillisecond);
         };
         // Medians of a few requests each (a large company's take seconds to a minute).
-        const int vezes = Bens() > 200000 ? 1 : 5;
+        const int vezes = qk::bench::BensGerados() > 200000 ? 1 : 5;
         registra("Report2/Warm", PeloCliente, false, "quente")->Iterations(vezes);
         benchmark::RegisterBenchmark("Report2/ServerMemoryAfterWarm", MedeMemoria)->Iterations(1);
         registra("Report2/PlainReaderAndFormatter", Simples)->Iterations(vezes);
@@ -270,7 +229,7 @@ int main(int argc, char** argv)
 
         auto& r = qk::bench::Registro();
         std::printf("\nReport 2 over %d assets (%zu lines), medians against the baseline measured in this run:\n",
-                    Bens(), gLinhas);
+                    qk::bench::BensGerados(), gLinhas);
         if (r.count("quente") && r.count("simples"))
             qk::bench::Compara("warm request through the client / plain reader and formatter",
                                r["quente"].mediana / 1000, r["simples"].mediana / 1000, 1.3, false, "ms");

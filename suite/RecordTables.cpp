@@ -583,7 +583,8 @@ constexpr const char* kIndicesSql =
     "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n"
     "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);\n"
     "CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);\n"
-    "CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);\n";
+    "CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);\n"
+    "CREATE INDEX RegBemPorPrincipal ON RegBem (IdPrincipal);\n";
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -891,3 +891,5 @@ CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);
 CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);
 -- The assets of one Plano Patrimonial account, asked for account after account.
 CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);
+-- The agregados of an asset, by its id (the rows of one principal in id order).
+CREATE INDEX RegBemPorPrincipal ON RegBem (IdPrincipal);

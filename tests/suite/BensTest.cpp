@@ -11,10 +11,14 @@
 #include "suite/Servidores.h"
 #include "suite/TabelasGuardadas.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -327,6 +331,135 @@ TEST_F(Bens, TheAgregadosFilterAndTheResponsibleSelectTheirAssets)
     // Requester 9 answers for location 8 (asset 3), requester 7 for location 1.
     EXPECT_EQ(selecionados(0, 9), (std::vector<DWORD>{3}));
     EXPECT_EQ(selecionados(0, 7), (std::vector<DWORD>{1, 2, 4, 5}));
+}
+
+// The rows that the statements of every connection opened while it lives step over in full
+// scans of a table, by statement (SQL text), counted as each statement ends: a look-up that an
+// index answers steps over none, a query made of one pass over the table as many as its rows.
+class PassosDeVarredura {
+public:
+    PassosDeVarredura()
+    {
+        atual_ = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Conecta));
+    }
+    ~PassosDeVarredura()
+    {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Conecta));
+        atual_ = nullptr;
+    }
+    PassosDeVarredura(const PassosDeVarredura&) = delete;
+    PassosDeVarredura& operator=(const PassosDeVarredura&) = delete;
+
+    void Zera()
+    {
+        std::lock_guard trava(mutex_);
+        passos_.clear();
+    }
+    // The statements that ended since the last Zera, with their steps.
+    std::map<std::string, std::int64_t> Passos() const
+    {
+        std::lock_guard trava(mutex_);
+        return passos_;
+    }
+
+private:
+    static int Conecta(sqlite3* banco, char**, const sqlite3_api_routines*)
+    {
+        sqlite3_trace_v2(banco, SQLITE_TRACE_PROFILE, &Termina, nullptr);
+        return SQLITE_OK;
+    }
+    static int Termina(unsigned, void*, void* comando, void*)
+    {
+        auto* stmt = static_cast<sqlite3_stmt*>(comando);
+        // Read and cleared: a kept statement counts each of its runs anew.
+        const int passos = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+        if (PassosDeVarredura* atual = atual_.load()) {
+            std::lock_guard trava(atual->mutex_);
+            atual->passos_[sqlite3_sql(stmt)] += passos;
+        }
+        return 0;
+    }
+
+    // A connection may end its statements on a thread of its own, and outlive the counter.
+    static inline std::atomic<PassosDeVarredura*> atual_{nullptr};
+    mutable std::mutex mutex_;
+    std::map<std::string, std::int64_t> passos_;
+};
+
+// The report of agregados counts the assets that take part in an aggregation (slot 12 with the
+// filter's agregados bit), then asks each one's agregados (slot 13): neither looks through the
+// whole table once per asset, and both select what they did.
+TEST_F(Bens, TheAgregadosAreFoundWithoutAPassOverTheAssetsPerAsset)
+{
+    // 6 is its own principal; 7's principal is no asset; 8 (value base AD) has agregados 9
+    // and 10, given in id order; 11 has no principal (NULL); 12 to 51 take no part.
+    Sql("INSERT INTO RegBem (IdBem, CodBem, Tipo, IdPrincipal) VALUES (6, '000006', 0, 6), (7, '000007', 0, 99), "
+        "(8, '000008', 256, 0), (10, '000010', 0, 8), (9, '000009', 0, 8), (11, '000011', 0, NULL)");
+    for (int id = 12; id <= 51; ++id)
+        Sql("INSERT INTO RegBem (IdBem, CodBem, Tipo, IdPrincipal) VALUES (" + std::to_string(id) + ", 'X" +
+            std::to_string(id) + "', 0, 0)");
+    constexpr std::int64_t kBens = 51;
+    PassosDeVarredura varredura;
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    // At most one pass over the table by each statement of the call.
+    const auto umaPassada = [&] {
+        for (const auto& [sql, passos] : varredura.Passos())
+            EXPECT_LE(passos, kBens) << sql;
+    };
+
+    struct CasoConsulta {
+        const char* nome;
+        DWORD bases;
+        DWORD bemInicial, bemFinal;
+        std::vector<DWORD> ids;
+    };
+    const CasoConsulta consultas[] = {
+        {"every asset of an aggregation", 0, 0, 0, {1, 3, 6, 7, 8, 9, 10}},
+        {"from an agregado whose principal is before the range", 0, 9, 0, {9, 10}},
+        {"up to a principal whose agregados are after the range", 0, 0, 8, {1, 3, 6, 7, 8}},
+        {"value base VO: the principal in AD is left, its agregados stay", 0x10000000, 0, 0, {1, 6, 7, 9, 10}},
+    };
+    for (const CasoConsulta& c : consultas) {
+        SCOPED_TRACE(c.nome);
+        RegFiltroBens filtro{};
+        filtro.BasesValor = 0x8000 | c.bases;
+        ASSERT_EQ(bens->DefineFiltro(&filtro), S_OK);
+        RegConsultaBens consulta{};
+        consulta.TipoConsulta = 35;
+        consulta.Selecao = 30;
+        consulta.Campo228 = 1;
+        consulta.BemInicial = c.bemInicial;
+        consulta.BemFinal = c.bemFinal;
+        varredura.Zera();
+        DWORD n = 0;
+        ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+        EXPECT_FALSE(varredura.Passos().empty());
+        umaPassada();
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.ids);
+    }
+
+    struct CasoAgregados {
+        DWORD principal;
+        std::vector<DWORD> ids;
+    };
+    const CasoAgregados agregados[] = {
+        {1, {3}}, {8, {9, 10}}, {6, {}}, {99, {7}}, {3, {}}, {12, {}}, {1000, {}},
+    };
+    for (const CasoAgregados& c : agregados) {
+        SCOPED_TRACE(c.principal);
+        varredura.Zera();
+        DWORD n = 0;
+        ASSERT_EQ(bens->QuantidadeAgregados(c.principal, &n), S_OK);
+        for (const auto& [sql, passos] : varredura.Passos())
+            EXPECT_EQ(passos, 0) << sql;
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(bens->LeIds(n, ids.data()), S_OK);
+        EXPECT_EQ(ids, c.ids);
+    }
 }
 
 TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)

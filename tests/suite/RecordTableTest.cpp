@@ -617,8 +617,8 @@ TEST(SchemaFile, LoadsAndCreatesEveryRecordTableAsTheDescriptorsSay)
 }
 
 // A company database has the indexes of the per-asset and per-group look-ups, of the
-// calculation file read by branch and of the assets of an account, whichever way it was
-// made: without them each look-up reads the whole table.
+// calculation file read by branch, of the assets of an account and of an asset's agregados,
+// whichever way it was made: without them each look-up reads the whole table.
 TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
 {
     struct Caso {
@@ -641,6 +641,8 @@ TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
          "ORDER BY ContaPatrimonial, ContaGerencial, Mes",
          "USING INDEX RegCalculoMensalPorFilial (Filial=?)"},
         {"SELECT * FROM RegBem WHERE ContaPatrimonial = 5", "USING INDEX RegBemPorConta (ContaPatrimonial=?)"},
+        {"SELECT IdBem FROM RegBem WHERE IdPrincipal = 7 ORDER BY IdBem",
+         "USING COVERING INDEX RegBemPorPrincipal (IdPrincipal=?)"},
     };
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "schema.sql" : "RecordTablesSql");
