@@ -42,19 +42,34 @@ std::optional<std::string> ReadString(HKEY root, const std::string& path, const 
     return value;
 }
 
-std::optional<DWORD> ReadDword(HKEY root, const std::string& path, const char* name)
+// Asks the key at `path` for a value (RegQueryValueEx's `data` and `size`): false when the
+// key or the value is not there, or does not fit.
+bool QueryValue(HKEY root, const std::string& path, const char* name, DWORD& type, BYTE* data, DWORD& size)
 {
     HKEY key = nullptr;
     if (RegOpenKeyEx(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return std::nullopt;
+        return false;
+    const bool read = RegQueryValueEx(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return read;
+}
+
+std::optional<DWORD> ReadDword(HKEY root, const std::string& path, const char* name)
+{
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof(value);
-    const bool read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                          ERROR_SUCCESS &&
+    const bool read = QueryValue(root, path, name, type, reinterpret_cast<BYTE*>(&value), size) &&
                       type == REG_DWORD && size == sizeof(value);
-    RegCloseKey(key);
     return read ? std::optional<DWORD>(value) : std::nullopt;
+}
+
+// The type of a value that is there, or none.
+std::optional<DWORD> ValueType(HKEY root, const std::string& path, const char* name)
+{
+    DWORD type = 0;
+    DWORD size = 0;
+    return QueryValue(root, path, name, type, nullptr, size) ? std::optional<DWORD>(type) : std::nullopt;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
@@ -171,23 +186,6 @@ std::string TlsContentProblem()
     }
     return {};
 }
-
-namespace {
-
-// The type of a value that is there, or none.
-std::optional<DWORD> ValueType(HKEY root, const std::string& path, const char* name)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    DWORD type = 0;
-    DWORD size = 0;
-    const bool there = RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return there ? std::optional<DWORD>(type) : std::nullopt;
-}
-
-}   // namespace
 
 std::optional<std::string> ReadListenAddress()
 {

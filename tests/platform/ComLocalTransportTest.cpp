@@ -81,6 +81,35 @@ private:
     std::shared_ptr<Registro> registro_;
 };
 
+// A serving thread with its own loop, as an apartment's; it ends with the object.
+class Apartamento {
+public:
+    Apartamento()
+    {
+        std::promise<DWORD> iniciada;
+        thread_ = std::thread([&iniciada] {
+            qk::platform::EnsureMessageQueue();
+            iniciada.set_value(GetCurrentThreadId());
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0)
+                DispatchMessage(&msg);
+        });
+        id_ = iniciada.get_future().get();
+    }
+    ~Apartamento()
+    {
+        PostThreadMessage(id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    Apartamento(const Apartamento&) = delete;
+    Apartamento& operator=(const Apartamento&) = delete;
+    DWORD Id() const { return id_; }
+
+private:
+    std::thread thread_;
+    DWORD id_ = 0;
+};
+
 class ComLocalTransportTest : public ::testing::Test {
 protected:
     ComLocalTransportTest() { ::setenv("QK_RUNTIME_DIR", (pasta_ / "run").c_str(), 1); }
@@ -122,16 +151,8 @@ protected:
 
 TEST_F(ComLocalTransportTest, RequestsAndRepliesCrossWholeAndAreHandledOnTheServingThread)
 {
-    // A serving thread with its own loop, as an apartment's.
-    std::promise<DWORD> iniciada;
-    std::thread apartamento([&] {
-        qk::platform::EnsureMessageQueue();
-        iniciada.set_value(GetCurrentThreadId());
-        MSG msg;
-        while (GetMessage(&msg, nullptr, 0, 0) > 0)
-            DispatchMessage(&msg);
-    });
-    const DWORD servidor = iniciada.get_future().get();
+    const Apartamento apartamento;
+    const DWORD servidor = apartamento.Id();
     {
         std::unique_ptr<Listener> listener;
         ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener, servidor), S_OK);
@@ -165,8 +186,6 @@ TEST_F(ComLocalTransportTest, RequestsAndRepliesCrossWholeAndAreHandledOnTheServ
         for (const DWORD thread : registro_->threads)
             EXPECT_EQ(thread, servidor);
     }
-    PostThreadMessage(servidor, WM_QUIT, 0, 0);
-    apartamento.join();
 }
 
 TEST_F(ComLocalTransportTest, TheEndOfAClientsSessionReachesItsHandler)
@@ -273,15 +292,8 @@ std::vector<std::uint8_t> QuadroDeChamada(std::uint32_t argumentos)
 TEST_F(ComLocalTransportTest, AClientStoppedHalfwayThroughAFrameHoldsUpNoOther)
 {
     const LimiteDeQuadro longo(std::chrono::minutes(10));   // none of them ends while the test runs
-    std::promise<DWORD> iniciada;
-    std::thread apartamento([&] {
-        qk::platform::EnsureMessageQueue();
-        iniciada.set_value(GetCurrentThreadId());
-        MSG msg;
-        while (GetMessage(&msg, nullptr, 0, 0) > 0)
-            DispatchMessage(&msg);
-    });
-    const DWORD servidor = iniciada.get_future().get();
+    const Apartamento apartamento;
+    const DWORD servidor = apartamento.Id();
     {
         std::unique_ptr<Listener> listener;
         ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener, servidor), S_OK);
@@ -317,8 +329,6 @@ TEST_F(ComLocalTransportTest, AClientStoppedHalfwayThroughAFrameHoldsUpNoOther)
         for (const DWORD thread : registro_->threads)
             EXPECT_EQ(thread, servidor);
     }
-    PostThreadMessage(servidor, WM_QUIT, 0, 0);
-    apartamento.join();
 }
 
 // A frame that is not whole within the bound after its first bytes came ends its session,
