@@ -386,6 +386,7 @@ private:
         auto& buffer = connection->frame;
         std::size_t& have = connection->pending;
         bool answered = false;
+        bool drained = false;   // a reading came short: the socket held no more then
         while (!connection->ended) {
             std::size_t whole = 0;   // the size of the frame under way, once its length came
             if (have >= 4) {
@@ -411,14 +412,18 @@ private:
                     continue;
                 }
             }
-            // The loop reports new bytes only: this reads until a reading would wait. The room
-            // for a large frame grows with what came of it, not with what its length claims.
+            // The loop reports new bytes only: this reads until a reading comes short (bytes
+            // that come after it are reported anew) or would wait. The room for a large frame
+            // grows with what came of it, not with what its length claims.
+            if (drained)
+                break;
             const std::size_t room = whole > have ? std::min(whole - have, std::max(kReading, have)) : kReading;
             if (buffer.size() < have + room)
                 buffer.resize(have + room);
+            const std::size_t asked = buffer.size() - have;
             ssize_t got;
             do {
-                got = ::recv(connection->fd.Get(), buffer.data() + have, buffer.size() - have, MSG_DONTWAIT);
+                got = ::recv(connection->fd.Get(), buffer.data() + have, asked, MSG_DONTWAIT);
             } while (got < 0 && errno == EINTR);
             if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
                 break;
@@ -427,6 +432,7 @@ private:
                 return;
             }
             have += static_cast<std::size_t>(got);
+            drained = static_cast<std::size_t>(got) < asked;
             connection->lastRead = Connection::Clock::now();
         }
         if (connection->ended)
