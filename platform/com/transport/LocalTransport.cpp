@@ -247,7 +247,8 @@ struct Connection {
     // when a frame's first bytes come, stopped when none is left incomplete.
     UniqueFd timer;
     std::uint64_t timerWatch = 0;
-    bool incomplete = false;
+    bool incomplete = false;      // a frame has begun and is not whole yet
+    bool timerSet = false;
     Clock::time_point deadline;
     Clock::time_point lastRead;   // when bytes last came in
 };
@@ -437,10 +438,11 @@ private:
         }
         if (connection->ended)
             return;
-        if (have == 0 && connection->incomplete) {
+        if (have == 0) {
             connection->incomplete = false;
-            SetFrameTimer(*connection, nullptr);
-        } else if (have > 0 && !connection->incomplete) {
+            if (connection->timerSet)
+                SetFrameTimer(*connection, nullptr);
+        } else if (!connection->incomplete) {   // a frame begun: its own period
             connection->incomplete = true;
             connection->deadline = Connection::Clock::now() + frameBound_;
             const itimerspec at = TimerAt(frameBound_);
@@ -462,6 +464,7 @@ private:
         std::uint64_t expirations = 0;
         if (::read(connection->timer.Get(), &expirations, sizeof(expirations)) != sizeof(expirations))
             return;   // stopped or set anew meanwhile
+        connection->timerSet = false;
         Serve(connection);
         if (connection->ended || !connection->incomplete)
             return;
@@ -492,6 +495,7 @@ private:
     {
         const itimerspec stop{};
         ::timerfd_settime(connection.timer.Get(), 0, at ? at : &stop, nullptr);
+        connection.timerSet = at != nullptr;
     }
 
     // One request of `length` bytes at `frame`: the reply written back.
