@@ -286,8 +286,13 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsct
     // Only a class registered for other machines listens on TCP, as the registry sets it up.
     if (clsctx & CLSCTX_REMOTE_SERVER) {
         const ClassServerInfo info = ReadClassServerInfo(clsid);
-        if (auto tls = ReadTlsSettings(); tls && info.tcpPort)
-            registration->remote = transport::RemoteListen{*info.tcpPort, std::move(*tls), ReadListenAddress()};
+        if (auto tls = ReadTlsSettings(); tls && info.tcpPort) {
+            // A ListenAddress that is no address does not open every interface in its place.
+            const auto address = ReadListenAddress();
+            if (!address)
+                return RPC_E_REMOTE_DISABLED;
+            registration->remote = transport::RemoteListen{*info.tcpPort, std::move(*tls), *address};
+        }
     }
 
     // Announced once this registration is done, whatever its outcome: a client that started

@@ -42,19 +42,34 @@ std::optional<std::string> ReadString(HKEY root, const std::string& path, const 
     return value;
 }
 
-std::optional<DWORD> ReadDword(HKEY root, const std::string& path, const char* name)
+// Asks the key at `path` for a value (RegQueryValueEx's `data` and `size`): false when the
+// key or the value is not there, or does not fit.
+bool QueryValue(HKEY root, const std::string& path, const char* name, DWORD& type, BYTE* data, DWORD& size)
 {
     HKEY key = nullptr;
     if (RegOpenKeyEx(root, path.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return std::nullopt;
+        return false;
+    const bool read = RegQueryValueEx(key, name, nullptr, &type, data, &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return read;
+}
+
+std::optional<DWORD> ReadDword(HKEY root, const std::string& path, const char* name)
+{
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof(value);
-    const bool read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                          ERROR_SUCCESS &&
+    const bool read = QueryValue(root, path, name, type, reinterpret_cast<BYTE*>(&value), size) &&
                       type == REG_DWORD && size == sizeof(value);
-    RegCloseKey(key);
     return read ? std::optional<DWORD>(value) : std::nullopt;
+}
+
+// The type of a value that is there, or none.
+std::optional<DWORD> ValueType(HKEY root, const std::string& path, const char* name)
+{
+    DWORD type = 0;
+    DWORD size = 0;
+    return QueryValue(root, path, name, type, nullptr, size) ? std::optional<DWORD>(type) : std::nullopt;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
@@ -147,9 +162,52 @@ std::string TlsSettingsProblem()
     return {};
 }
 
-std::string ReadListenAddress()
+std::string TlsContentProblem()
 {
+    const auto tls = ReadTlsSettings();
+    if (!tls)
+        return {};
+    const auto path = [](const char* name) {
+        return ReadString(HKEY_LOCAL_MACHINE, kTransportKey, name).value_or("") + " (" + name + ")";
+    };
+    switch (transport::CheckTls(*tls)) {
+    case transport::TlsFault::Authority:
+        return "o arquivo " + path("CACertificate") + " não contém um certificado PEM da autoridade";
+    case transport::TlsFault::Certificate:
+        return "o arquivo " + path("Certificate") + " não contém um certificado PEM";
+    case transport::TlsFault::PrivateKey:
+        return "o arquivo " + path("PrivateKey") +
+               " não contém uma chave privada PEM que possa ser lida sem senha";
+    case transport::TlsFault::KeyMismatch:
+        return "a chave privada " + path("PrivateKey") + " não corresponde ao certificado " + path("Certificate") +
+               ": as duas precisam ser do mesmo par";
+    case transport::TlsFault::None:
+        break;
+    }
+    return {};
+}
+
+std::optional<std::string> ReadListenAddress()
+{
+    const auto type = ValueType(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress");
+    if (!type)
+        return std::string();
+    if (*type != REG_SZ && *type != REG_EXPAND_SZ)
+        return std::nullopt;
     return ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress").value_or("");
+}
+
+std::string ListenAddressProblem()
+{
+    const auto type = ValueType(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress");
+    if (!type || *type == REG_SZ || *type == REG_EXPAND_SZ)
+        return {};
+    const std::string tipo = *type == REG_DWORD    ? "REG_DWORD"
+                             : *type == REG_BINARY ? "REG_BINARY"
+                                                   : "do tipo " + std::to_string(*type);
+    return std::string("o valor ListenAddress em HKEY_LOCAL_MACHINE\\") + kTransportKey + " é " + tipo +
+           ", não um texto com o endereço: grave-o como texto (REG_SZ), como \"127.0.0.2\", ou apague-o para "
+           "escutar todas as interfaces";
 }
 
 std::vector<std::string> SplitServerCommand(const std::string& command)

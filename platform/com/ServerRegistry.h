@@ -15,8 +15,10 @@
 //     "Certificate"                  PEM file of this machine's certificate
 //     "PrivateKey"                   PEM file of its private key (a warning on standard error
 //                                    when others than its owner may read it)
-//     "ListenAddress"                the address a server for other machines listens on;
-//                                    none or empty: every interface ("::", IPv6 and IPv4)
+//     "ListenAddress"                the address a server for other machines listens on (a
+//                                    text); none or empty: every interface ("::", IPv6 and
+//                                    IPv4). A value of another type is no address: the server
+//                                    does not listen
 // Calls between machines are made only when all three files are configured and readable,
 // and a port is known; otherwise a remote creation fails with RPC_E_REMOTE_DISABLED. Only a
 // server that registers its class for remote use (CLSCTX_REMOTE_SERVER) listens on TCP.
@@ -47,8 +49,16 @@ std::optional<transport::TlsSettings> ReadTlsSettings();
 // or the file that cannot be read, and why; empty when the three files can be read.
 std::string TlsSettingsProblem();
 
-// ListenAddress, empty when none.
-std::string ReadListenAddress();
+// What makes the three files unusable once read (TlsSettingsProblem says none), in the user's
+// words, naming the file: one that holds no PEM certificate or no key, or a private key that
+// is not the certificate's; empty when they can be used.
+std::string TlsContentProblem();
+
+// ListenAddress, empty when none; none when the value is there but is no text (REG_DWORD,
+// ...), which is no address to listen on.
+std::optional<std::string> ReadListenAddress();
+// Why ReadListenAddress gives none, naming the value and its type; empty when it does not.
+std::string ListenAddressProblem();
 
 // Where the transport's values are: HKEY_LOCAL_MACHINE\ + this.
 constexpr const char* kTransportKey = "SOFTWARE\\QK Sistemas\\Transport";

@@ -1,7 +1,8 @@
 // The local transport on its own (Transport.h), in this process: requests and replies cross
 // the Unix socket whole and in order and are handled on the serving thread; a session's end
 // reaches its handler; a frame beyond the size limit, garbage and a client that stops in the
-// middle of a frame end only that client's session; one listener per class.
+// middle of a frame end only that client's session, and a frame that does not come whole
+// holds up no other client; one listener per class.
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 #include "platform/win/Guid.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <poll.h>
 #include <random>
 #include <sys/socket.h>
 #include <thread>
@@ -79,6 +81,35 @@ private:
     std::shared_ptr<Registro> registro_;
 };
 
+// A serving thread with its own loop, as an apartment's; it ends with the object.
+class Apartamento {
+public:
+    Apartamento()
+    {
+        std::promise<DWORD> iniciada;
+        thread_ = std::thread([&iniciada] {
+            qk::platform::EnsureMessageQueue();
+            iniciada.set_value(GetCurrentThreadId());
+            MSG msg;
+            while (GetMessage(&msg, nullptr, 0, 0) > 0)
+                DispatchMessage(&msg);
+        });
+        id_ = iniciada.get_future().get();
+    }
+    ~Apartamento()
+    {
+        PostThreadMessage(id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    Apartamento(const Apartamento&) = delete;
+    Apartamento& operator=(const Apartamento&) = delete;
+    DWORD Id() const { return id_; }
+
+private:
+    std::thread thread_;
+    DWORD id_ = 0;
+};
+
 class ComLocalTransportTest : public ::testing::Test {
 protected:
     ComLocalTransportTest() { ::setenv("QK_RUNTIME_DIR", (pasta_ / "run").c_str(), 1); }
@@ -120,16 +151,8 @@ protected:
 
 TEST_F(ComLocalTransportTest, RequestsAndRepliesCrossWholeAndAreHandledOnTheServingThread)
 {
-    // A serving thread with its own loop, as an apartment's.
-    std::promise<DWORD> iniciada;
-    std::thread apartamento([&] {
-        qk::platform::EnsureMessageQueue();
-        iniciada.set_value(GetCurrentThreadId());
-        MSG msg;
-        while (GetMessage(&msg, nullptr, 0, 0) > 0)
-            DispatchMessage(&msg);
-    });
-    const DWORD servidor = iniciada.get_future().get();
+    const Apartamento apartamento;
+    const DWORD servidor = apartamento.Id();
     {
         std::unique_ptr<Listener> listener;
         ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener, servidor), S_OK);
@@ -163,8 +186,6 @@ TEST_F(ComLocalTransportTest, RequestsAndRepliesCrossWholeAndAreHandledOnTheServ
         for (const DWORD thread : registro_->threads)
             EXPECT_EQ(thread, servidor);
     }
-    PostThreadMessage(servidor, WM_QUIT, 0, 0);
-    apartamento.join();
 }
 
 TEST_F(ComLocalTransportTest, TheEndOfAClientsSessionReachesItsHandler)
@@ -244,6 +265,106 @@ TEST_F(ComLocalTransportTest, OversizedMalformedAndGarbageFramesEndOnlyTheirSess
     EXPECT_EQ(boa->Send(Chamada(7, {9, 8})).hr, 7);
     std::lock_guard lock(registro_->mutex);
     EXPECT_EQ(registro_->pedidos.size(), 1u);   // the good call only: the unknown kind reached none either
+}
+
+// Sets the bound of incomplete frames for the listeners a test starts; the usual one after.
+class LimiteDeQuadro {
+public:
+    explicit LimiteDeQuadro(std::chrono::milliseconds limite) { SetIncompleteFrameBound(limite); }
+    ~LimiteDeQuadro() { SetIncompleteFrameBound(kIncompleteFrameMs); }
+    LimiteDeQuadro(const LimiteDeQuadro&) = delete;
+    LimiteDeQuadro& operator=(const LimiteDeQuadro&) = delete;
+};
+
+// The head of a call's frame whose arguments are `argumentos` bytes long, and those bytes.
+std::vector<std::uint8_t> QuadroDeChamada(std::uint32_t argumentos)
+{
+    const std::uint32_t tamanho = 45 + argumentos;
+    std::vector<std::uint8_t> quadro(4 + tamanho);
+    std::memcpy(quadro.data(), &tamanho, 4);
+    quadro[4] = static_cast<std::uint8_t>(RequestKind::Call);
+    return quadro;
+}
+
+// Clients that stopped halfway through a frame (in its length, in its head, in its
+// arguments) do not hold up another client's calls, on the serving thread of the process's
+// apartment; the bytes each sent stay its own, so a frame finished later is answered.
+TEST_F(ComLocalTransportTest, AClientStoppedHalfwayThroughAFrameHoldsUpNoOther)
+{
+    const LimiteDeQuadro longo(std::chrono::minutes(10));   // none of them ends while the test runs
+    const Apartamento apartamento;
+    const DWORD servidor = apartamento.Id();
+    {
+        std::unique_ptr<Listener> listener;
+        ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener, servidor), S_OK);
+        const std::vector<std::uint8_t> quadro = QuadroDeChamada(100000);
+        std::vector<UniqueFd> parados;
+        for (const std::size_t enviados : {std::size_t{2}, std::size_t{20}, std::size_t{4 + 45 + 70000}}) {
+            parados.push_back(Bruta());
+            ASSERT_EQ(::send(parados.back().Get(), quadro.data(), enviados, MSG_NOSIGNAL),
+                      static_cast<ssize_t>(enviados));
+        }
+        std::unique_ptr<Session> boa;
+        ASSERT_EQ(ConnectLocal(kClasse, boa), S_OK);
+        for (std::uint32_t slot = 1; slot <= 3; ++slot)
+            EXPECT_EQ(boa->Send(Chamada(slot, {1, 2, 3})).hr, static_cast<HRESULT>(slot));
+        {
+            std::lock_guard lock(registro_->mutex);
+            EXPECT_EQ(registro_->encerradas, 0) << "a stopped client's session ended before the others were served";
+            EXPECT_EQ(registro_->pedidos.size(), 3u);
+        }
+
+        // The last one sends the rest of its frame: its call is answered.
+        const std::size_t jaEnviados = 4 + 45 + 70000;
+        ASSERT_EQ(::send(parados.back().Get(), quadro.data() + jaEnviados, quadro.size() - jaEnviados, MSG_NOSIGNAL),
+                  static_cast<ssize_t>(quadro.size() - jaEnviados));
+        std::uint8_t resposta[16];
+        ASSERT_EQ(::recv(parados.back().Get(), resposta, sizeof resposta, MSG_WAITALL), 16);
+        std::uint32_t tamanho = 0;
+        std::memcpy(&tamanho, resposta, 4);
+        EXPECT_EQ(tamanho, 12u + 100000u);
+        std::lock_guard lock(registro_->mutex);
+        ASSERT_EQ(registro_->pedidos.size(), 4u);
+        EXPECT_EQ(registro_->pedidos[3].args.size(), 100000u);
+        for (const DWORD thread : registro_->threads)
+            EXPECT_EQ(thread, servidor);
+    }
+}
+
+// A frame that is not whole within the bound after its first bytes came ends its session,
+// whether its client stopped or goes on sending a byte now and then; the other clients go on.
+TEST_F(ComLocalTransportTest, AFrameNotWholeWithinTheBoundEndsItsSession)
+{
+    const LimiteDeQuadro curto(300ms);
+    std::unique_ptr<Listener> listener;
+    ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener), S_OK);
+    std::unique_ptr<Session> boa;
+    ASSERT_EQ(ConnectLocal(kClasse, boa), S_OK);
+    const std::vector<std::uint8_t> quadro = QuadroDeChamada(2000);
+
+    UniqueFd parado = Bruta();
+    ASSERT_EQ(::send(parado.Get(), quadro.data(), 30, MSG_NOSIGNAL), 30);
+    char resto = 0;
+    EXPECT_EQ(::recv(parado.Get(), &resto, 1, 0), 0) << "the server closes the stopped client's connection";
+
+    // One byte at a time, each after waiting a while for the server to close the connection.
+    UniqueFd gotejando = Bruta();
+    std::size_t enviados = 0;
+    bool fechada = false;
+    while (!fechada && enviados < quadro.size()) {
+        if (::send(gotejando.Get(), quadro.data() + enviados, 1, MSG_NOSIGNAL) != 1)
+            break;
+        ++enviados;
+        pollfd vigia{gotejando.Get(), POLLIN | POLLRDHUP, 0};
+        fechada = ::poll(&vigia, 1, 50) == 1;
+    }
+    EXPECT_TRUE(fechada);
+    EXPECT_LT(enviados, quadro.size());
+    EXPECT_TRUE(registro_->Espera([&] { return registro_->encerradas == 2; }));
+
+    EXPECT_EQ(boa->Send(Chamada(6, {})).hr, 6);
+    std::lock_guard lock(registro_->mutex);
+    EXPECT_EQ(registro_->pedidos.size(), 1u);
 }
 
 // A long call can learn that its client went away meanwhile: the only news a waiting

@@ -357,6 +357,14 @@ TEST_P(RecusasDoUsoRemoto, AMensagemDoClienteDizACausa)
     EXPECT_EQ(execucao.codigo, 3);
     EXPECT_NE(execucao.erros.find(NaTela(caso.causa)), std::string::npos) << execucao.erros;
     EXPECT_EQ(execucao.erros.find("O servidor RPC"), std::string::npos) << execucao.erros;
+    // The program's message alone: none of the transport's own lines before it.
+    EXPECT_EQ(execucao.erros.find(".cc:"), std::string::npos) << execucao.erros;
+    EXPECT_EQ(execucao.erros.find("Handshake failed"), std::string::npos) << execucao.erros;
+    if (servidor) {
+        // The server's log has the transport's lines as its own, without gRPC's source lines.
+        const std::string log = ReadFile(pasta_ / ("servidor" + std::to_string(servidoresIniciados_) + ".log"));
+        EXPECT_EQ(log.find(".cc:"), std::string::npos) << log;
+    }
     // The server refused the client and serves the next one (which asks for a company the
     // server machine does not have: its answer came from the server).
     if (servidor && std::string(caso.certificadoDoServidor) == "servidor") {
@@ -377,6 +385,14 @@ INSTANTIATE_TEST_SUITE_P(
                "o nome \"127.0.0.2\" não está no certificado do servidor"},
         RecusaRemota{"CertificadoDoServidorDeOutraAutoridade", "servidor", "outra-ca.pem", "cliente.pem", "cliente.key",
                "127.0.0.2:%P", "o certificado do servidor não foi aceito por este cliente"},
+        RecusaRemota{"ChaveDoClienteDeOutroCertificado", "servidor", "ca.pem", "cliente.pem", "intruso.key",
+               "127.0.0.2:%P", "não corresponde ao certificado"},
+        RecusaRemota{"PortaComLetras", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:porta",
+               "a porta \"porta\" não é válida"},
+        RecusaRemota{"PortaForaDoIntervalo", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:70000",
+               "a porta \"70000\" não é válida"},
+        RecusaRemota{"PortaIPv6ComLetras", nullptr, "ca.pem", "cliente.pem", "cliente.key", "[fd00::2]:x1",
+               "a porta \"x1\" não é válida"},
         RecusaRemota{"ServidorInalcancavel", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
                "o servidor não pôde ser alcançado"},
         RecusaRemota{"LoopbackIPv4", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.1:%P",
@@ -384,6 +400,62 @@ INSTANTIATE_TEST_SUITE_P(
         RecusaRemota{"LoopbackIPv6ComPorta", nullptr, "ca.pem", "cliente.pem", "cliente.key", "[::1]:%P",
                "são sempre servidos localmente"}),
     [](const ::testing::TestParamInfo<RecusaRemota>& info) { return std::string(info.param.nome); });
+
+// A server for other machines whose certificate, key or authority file cannot be used, or
+// whose ListenAddress is no text, does not start: it names the value or the file and what is
+// wrong with it, with a status of its own (not the one of a port in use).
+struct ServidorRecusado {
+    const char* nome;
+    const char* valor;      // the registry value set
+    const char* conteudo;   // the file it names holds this ("@file": the test's file of that name)
+    int codigo;
+    const char* causa;
+};
+void PrintTo(const ServidorRecusado& r, std::ostream* os)
+{
+    *os << r.nome;
+}
+
+class ServidoresRecusados : public UsoRemoto, public ::testing::WithParamInterface<ServidorRecusado> {};
+
+TEST_P(ServidoresRecusados, OServidorDizOQueEstaErradoENaoComeca)
+{
+    const ServidorRecusado& caso = GetParam();
+    const std::string conteudo = caso.conteudo;
+    if (std::string(caso.valor) == "ListenAddress") {
+        qk::test::GravaNumero(HKEY_LOCAL_MACHINE, kTransporte, "ListenAddress", 0x7F000002);
+    } else {
+        std::string arquivo;
+        if (conteudo.starts_with("@")) {
+            arquivo = Cert(conteudo.substr(1));
+        } else {
+            arquivo = (pasta_ / "ruim.pem").string();
+            WriteFile(arquivo, conteudo);
+        }
+        qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, caso.valor, arquivo);
+    }
+    Processo servidor(kServidor, {"-Remote"}, {}, pasta_ / "servidor.out", pasta_ / "servidor.log");
+    EXPECT_EQ(servidor.Espera(30s), caso.codigo);
+    const std::string log = ReadFile(pasta_ / "servidor.log");
+    EXPECT_NE(log.find(NaTela(caso.causa)), std::string::npos) << log;
+    EXPECT_NE(log.find(caso.valor), std::string::npos) << log;
+    EXPECT_EQ(log.find("escuta a porta"), std::string::npos) << log;
+    EXPECT_EQ(log.find(NaTela("não pôde ser usada")), std::string::npos) << log;
+    EXPECT_EQ(log.find(".cc:"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ServidoresRecusados,
+    ::testing::Values(
+        ServidorRecusado{"AutoridadeSemCertificado", "CACertificate", "nada aqui\n", 14,
+                         "não contém um certificado PEM da autoridade"},
+        ServidorRecusado{"CertificadoIlegivel", "Certificate", "-----BEGIN CERTIFICATE-----\nxx\n", 14,
+                         "não contém um certificado PEM"},
+        ServidorRecusado{"ChaveIlegivel", "PrivateKey", "chave\n", 14, "não contém uma chave privada PEM"},
+        ServidorRecusado{"ChaveDeOutroCertificado", "PrivateKey", "@cliente.key", 14,
+                         "não corresponde ao certificado"},
+        ServidorRecusado{"EnderecoQueNaoETexto", "ListenAddress", "", 28, "é REG_DWORD, não um texto"}),
+    [](const ::testing::TestParamInfo<ServidorRecusado>& info) { return std::string(info.param.nome); });
 
 // A private key that others may read is used, with a warning that says so.
 TEST_F(UsoRemoto, ChavePrivadaQueOutrosLeemDaUmAviso)

@@ -74,6 +74,21 @@ std::string Formata(const char* formato, auto... valores)
     return texto;
 }
 
+// The port a machine's name gives after its colon ("host:port", "[IPv6]:port"), as written,
+// whether or not it is a port; empty when the name gives none.
+std::string PortaEscrita(const std::string& nome)
+{
+    if (nome.starts_with('[')) {
+        const std::size_t fecha = nome.find(']');
+        return fecha != std::string::npos && nome.size() > fecha + 1 && nome[fecha + 1] == ':' ? nome.substr(fecha + 2)
+                                                                                                 : std::string();
+    }
+    const std::size_t dois = nome.find(':');
+    // Two colons or more: an IPv6 address without brackets, no port.
+    return dois != std::string::npos && nome.find(':', dois + 1) == std::string::npos ? nome.substr(dois + 1)
+                                                                                      : std::string();
+}
+
 }   // namespace
 
 std::string TextoResultado(HRESULT hr)
@@ -104,12 +119,16 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
                "), que não o tem. Para o servidor de outra máquina, dê o nome ou o endereço dela (nesta mesma "
                "máquina, para experimentar: 127.0.0.2).";
     }
+    const std::string codigo = Formata("0x%08X", static_cast<unsigned>(hr));
+    if (const std::string escrita = PortaEscrita(nome); !porta && !escrita.empty())
+        return "Não foi possível criar o objeto ZTCPGerador no servidor de relatórios de " + nome + " (" + codigo +
+               "): a porta \"" + escrita + "\" não é válida: dê um número de 1 a 65535 (NOME:porta, ou "
+               "[endereço IPv6]:porta).";
     if (!porta)
         porta = classe.tcpPort;
     const std::string onde = porta ? (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
                                          std::to_string(*porta)
                                    : host;
-    const std::string codigo = Formata("0x%08X", static_cast<unsigned>(hr));
     const std::string inicio = "Não foi possível criar o objeto ZTCPGerador no servidor de relatórios de " + onde +
                                " (" + codigo + "): ";
     switch (hr) {
@@ -125,6 +144,8 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
                    qk::com::kTransportKey + ").";
         return inicio + "o módulo do transporte remoto (gRPC) não pôde ser carregado.";
     }
+    case SEC_E_NO_CREDENTIALS_HR:
+        return inicio + "o certificado deste cliente não pode ser usado: " + qk::com::TlsContentProblem() + ".";
     case SEC_E_CERT_UNKNOWN_HR:
         return inicio + "o servidor não aceitou o certificado deste cliente (valor Certificate) e fechou a conexão "
                         "no acordo TLS: o certificado precisa ter sido assinado pela autoridade que o servidor usa "

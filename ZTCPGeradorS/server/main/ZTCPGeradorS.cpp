@@ -12,7 +12,9 @@
 //                               registry sets up (TcpPort, the certificates, ListenAddress),
 //                               and ends only after the class's IdleTime (seconds; 0 or none:
 //                               never) or at SIGTERM or SIGINT; without that setup it says
-//                               what is missing and ends with status 28
+//                               what is missing and ends with status 28 (a ListenAddress
+//                               that is no text too); certificate, key or authority files
+//                               that cannot be used end it with status 14, naming the file
 //
 // For tests, the environment shortens the two times of a server started by COM:
 // QK_GERADOR_IDLE_MS (the idle time) and QK_GERADOR_PAUSE_MS (the pause after the class
@@ -58,7 +60,9 @@ std::string FaltaParaUsoRemoto(const qk::com::ClassServerInfo& classe)
     if (!classe.tcpPort)
         return "falta o valor TcpPort (REG_DWORD) na AppID da classe (HKEY_CLASSES_ROOT\\AppID\\"
                "{D1B148E5-DA56-11D3-B0FA-00D0092E5740})";
-    return qk::com::TlsSettingsProblem();
+    if (std::string problema = qk::com::TlsSettingsProblem(); !problema.empty())
+        return problema;
+    return qk::com::ListenAddressProblem();
 }
 
 // SIGTERM and SIGINT end a server for other machines as its idle end does: its loop quits,
@@ -150,7 +154,7 @@ int main(int argc, char** argv)
             const auto fabrica = qk::com::MakeModuleClassFactory(&CZTCPGerador::CreateInstance);
             HRESULT hr = S_OK;
             if (remoto) {
-                const std::string endereco = qk::com::ReadListenAddress();
+                const std::string endereco = qk::com::ReadListenAddress().value_or("");
                 const std::string onde = "a porta " + std::to_string(*classe.tcpPort) + " de " +
                                          (endereco.empty() ? std::string("todas as interfaces") : endereco);
                 // Said once the loop runs: the class is registered and the port taken.
@@ -161,6 +165,8 @@ int main(int argc, char** argv)
                                                CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER);
                 if (hr == RPC_S_DUPLICATE_ENDPOINT_HR)
                     Diz(onde + " não pôde ser usada (outro programa a usa, ou o endereço não é desta máquina).");
+                else if (hr == SEC_E_NO_CREDENTIALS_HR)
+                    Diz("não é possível servir outras máquinas: " + qk::com::TlsContentProblem() + ".");
                 else if (hr == CO_E_OBJISREG)
                     Diz("outro processo já serve a classe ZTCPGerador para este usuário.");
             } else {

@@ -6,15 +6,22 @@
 
 #include "platform/com/transport/ComTransport.grpc.pb.h"
 
+#include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/security/server_credentials.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -30,6 +37,72 @@ constexpr int kKeepaliveMs = 60000;
 constexpr int kKeepaliveTimeoutMs = 20000;
 // How often a call's wait looks whether its caller is gone.
 constexpr int kCallerLookMs = 20;
+
+// ---- gRPC's own log lines ----------------------------------------------------------------
+
+// Whether this process serves other machines: only a server keeps gRPC's lines (a client's
+// failure is told by the program, in its words).
+std::atomic<bool> gServing{false};
+
+// gRPC's errors (a client's failed handshake, a broken connection) in the server's log, its
+// standard error, as one line of the program's; nothing at a client, nor its debug lines.
+void LogLine(gpr_log_func_args* line)
+{
+    if (!gServing.load() || line->severity < GPR_LOG_SEVERITY_ERROR || !line->message)
+        return;
+    std::fprintf(stderr, "%s: transporte remoto: %s\n", program_invocation_short_name, line->message);
+}
+
+void RouteLogLines()
+{
+    static std::once_flag routed;
+    std::call_once(routed, [] { gpr_set_log_function(LogLine); });
+}
+
+// ---- The PEM texts ------------------------------------------------------------------------
+
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+struct X509Free {
+    void operator()(X509* certificate) const { X509_free(certificate); }
+};
+struct KeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+
+std::unique_ptr<BIO, BioFree> Reading(const std::string& text)
+{
+    return std::unique_ptr<BIO, BioFree>(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
+}
+
+// A key with a passphrase is not asked for one: it cannot be used unattended.
+int NoPassphrase(char*, int, int, void*)
+{
+    return -1;
+}
+
+TlsFault CheckTexts(const TlsSettings& tls)
+{
+    const auto firstCertificate = [](const std::string& text) {
+        auto bio = Reading(text);
+        return std::unique_ptr<X509, X509Free>(bio ? PEM_read_bio_X509(bio.get(), nullptr, NoPassphrase, nullptr)
+                                                   : nullptr);
+    };
+    if (!firstCertificate(tls.caCertificate))
+        return TlsFault::Authority;
+    const auto certificate = firstCertificate(tls.certificate);
+    if (!certificate)
+        return TlsFault::Certificate;
+    auto bio = Reading(tls.privateKey);
+    const std::unique_ptr<EVP_PKEY, KeyFree> key(
+        bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, NoPassphrase, nullptr) : nullptr);
+    if (!key)
+        return TlsFault::PrivateKey;
+    if (X509_check_private_key(certificate.get(), key.get()) != 1)
+        return TlsFault::KeyMismatch;
+    return TlsFault::None;
+}
 
 std::string GuidBytes(const GUID& guid)
 {
@@ -272,6 +345,7 @@ public:
         server_ = builder.BuildAndStart();
         if (!server_ || boundPort == 0)
             return RPC_S_DUPLICATE_ENDPOINT_HR;
+        gServing = true;
         return S_OK;
     }
 
@@ -302,6 +376,9 @@ HRESULT GrpcConnectRemote(const std::string& host, std::uint16_t port, const Tls
                           std::unique_ptr<Session>& session)
 {
     session.reset();
+    RouteLogLines();
+    if (CheckTexts(tls) != TlsFault::None)
+        return SEC_E_NO_CREDENTIALS_HR;
     grpc::SslCredentialsOptions options;
     options.pem_root_certs = tls.caCertificate;
     options.pem_private_key = tls.privateKey;
@@ -315,6 +392,9 @@ HRESULT GrpcConnectRemote(const std::string& host, std::uint16_t port, const Tls
 HRESULT GrpcListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener)
 {
     listener.reset();
+    RouteLogLines();
+    if (CheckTexts(remote.tls) != TlsFault::None)
+        return SEC_E_NO_CREDENTIALS_HR;
     auto made = std::make_unique<GrpcListener>(factory);
     if (const HRESULT hr = made->Start(remote); FAILED(hr))
         return hr;
@@ -336,4 +416,9 @@ extern "C" HRESULT qk_com_grpc_listen_remote(const qk::com::transport::RemoteLis
                                              std::unique_ptr<qk::com::transport::Listener>* listener)
 {
     return qk::com::transport::GrpcListenRemote(*remote, *factory, *listener);
+}
+
+extern "C" int qk_com_grpc_check_tls(const qk::com::transport::TlsSettings* tls)
+{
+    return static_cast<int>(qk::com::transport::CheckTexts(*tls));
 }

@@ -5,9 +5,18 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <chrono>
 #include <string>
 
 namespace qk::com::transport {
+
+// How long a local client's frame may stay incomplete after its first bytes came before the
+// server ends that client's session (the other clients are served meanwhile).
+constexpr std::chrono::milliseconds kIncompleteFrameMs{10000};
+// The bound for the listeners started from now on (kIncompleteFrameMs unless changed): tests
+// shorten it.
+void SetIncompleteFrameBound(std::chrono::milliseconds bound);
+std::chrono::milliseconds IncompleteFrameBound();
 
 // The greeting bytes.
 constexpr char kAdmitted = 'Y';

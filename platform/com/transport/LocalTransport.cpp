@@ -8,13 +8,15 @@
 //   reply:   u32 length of what follows, i32 hr, u64 object, the result bytes
 //
 // (native byte order: both ends run on this machine). Each side takes a whole message of the
-// usual size in one reading. The server accepts on a thread of the
-// listener's own (so a new client is greeted at once even while a long call runs) and hands
-// each admitted connection to the serving thread's message loop, which reads a request when
-// the socket can be read, runs it there and writes the reply: a call costs one round trip on
-// the socket and no thread hop. A frame longer than kMaxMessageBytes ends the session; so
-// do a client that stops in the middle of a frame (after kStalledMs) and any socket error.
-// Ending a session releases the client's objects (SessionHandler::Ended).
+// usual size in one reading. The server accepts on a thread of the listener's own (so a new
+// client is greeted at once even while a long call runs) and hands each admitted connection
+// to the serving thread's message loop, which reads what the socket holds without waiting
+// for more, keeps each connection's bytes apart and runs a request there, writing its reply,
+// once its frame is whole: a call costs one round trip on the socket and no thread hop, and a
+// client that stops in the middle of a frame holds up no other. A frame longer than
+// kMaxMessageBytes ends the session; so do a frame not whole kIncompleteFrameMs after its
+// first bytes came, and any socket error. Ending a session releases the client's objects
+// (SessionHandler::Ended).
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 
@@ -24,6 +26,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +36,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/uio.h>
 #include <thread>
 #include <unistd.h>
@@ -81,9 +85,10 @@ CallerScope::~CallerScope()
 
 namespace {
 
-// How long the server waits for the rest of a frame, or for a client to take a reply,
-// before it ends that client's session.
-constexpr int kStalledMs = 30000;
+// How long the server waits for a client to take a reply before it ends that client's session.
+constexpr int kReplyStalledMs = 30000;
+
+std::atomic<std::int64_t> gIncompleteFrameMs{kIncompleteFrameMs.count()};
 
 constexpr std::size_t kRequestHead = 1 + sizeof(GUID) + sizeof(GUID) + 8 + 4;
 // What the server asks of a client's socket in one reading: a whole request of the usual size.
@@ -117,7 +122,7 @@ bool WriteAll(int fd, iovec* parts, int count)
     return true;
 }
 
-// Reads exactly `size` bytes. False on end of stream, error or timeout.
+// Reads exactly `size` bytes (the client's blocking socket). False on end of stream or error.
 bool ReadAll(int fd, void* data, std::size_t size)
 {
     auto* at = static_cast<char*>(data);
@@ -228,13 +233,24 @@ private:
 
 // One admitted client. Its socket is closed when the last reference goes (a read under way
 // on the serving thread keeps it); ending the session shuts it down at once.
+// Its bytes and its frame's timer are the serving thread's alone.
 struct Connection {
+    using Clock = std::chrono::steady_clock;
+
     UniqueFd fd;
     std::shared_ptr<SessionHandler> handler;
     std::uint64_t watch = 0;
     std::atomic<bool> ended{false};
     std::vector<std::uint8_t> frame;   // what was read and not yet answered; kept between requests
     std::size_t pending = 0;           // its bytes
+    // The incomplete frame's timer (a timerfd the serving thread watches): set to the deadline
+    // when a frame's first bytes come, stopped when none is left incomplete.
+    UniqueFd timer;
+    std::uint64_t timerWatch = 0;
+    bool incomplete = false;      // a frame has begun and is not whole yet
+    bool timerSet = false;
+    Clock::time_point deadline;
+    Clock::time_point lastRead;   // when bytes last came in
 };
 
 // The class's local endpoint; shared by the listener, its acceptor thread and the watches.
@@ -326,8 +342,7 @@ private:
             const char greeting = admitted ? kAdmitted : kRefused;
             if (::send(peer.Get(), &greeting, 1, MSG_NOSIGNAL) != 1 || !admitted)
                 continue;
-            const timeval stalled{kStalledMs / 1000, 0};
-            ::setsockopt(peer.Get(), SOL_SOCKET, SO_RCVTIMEO, &stalled, sizeof(stalled));
+            const timeval stalled{kReplyStalledMs / 1000, 0};
             ::setsockopt(peer.Get(), SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof(stalled));
             Admit(std::move(peer));
         }
@@ -337,88 +352,150 @@ private:
     {
         auto connection = std::make_shared<Connection>();
         connection->fd = std::move(peer);
+        connection->timer.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+        if (!connection->timer)
+            return;
         std::lock_guard lock(mutex_);
         if (!accepting_ || stopped_)
             return;
         connection->handler = factory_();
         const std::weak_ptr<Endpoint> endpoint = weak_from_this();
-        connection->watch = qk::platform::WatchDescriptor(
-            serveThread_, connection->fd.Get(), [endpoint, connection] {
+        connection->watch = qk::platform::WatchDescriptor(serveThread_, connection->fd.Get(), [endpoint, connection] {
+            if (const auto self = endpoint.lock())
+                self->Serve(connection);
+        });
+        connection->timerWatch =
+            qk::platform::WatchDescriptor(serveThread_, connection->timer.Get(), [endpoint, connection] {
                 if (const auto self = endpoint.lock())
-                    self->Serve(connection);
+                    self->FrameTimeUp(connection);
             });
-        if (connection->watch == 0) {
+        if (connection->watch == 0 || connection->timerWatch == 0) {
+            qk::platform::UnwatchDescriptor(serveThread_, connection->watch);
+            qk::platform::UnwatchDescriptor(serveThread_, connection->timerWatch);
             connection->handler->Ended();
             return;
         }
         connections_.push_back(std::move(connection));
     }
 
-    // On the serving thread, when the client's socket can be read: what it sent, and for each
-    // whole request in it the reply. A frame's head that has not all come yet waits for the
-    // next reading; the rest of a frame whose head came is read at once.
+    // On the serving thread, when the client's socket can be read: what it sent, without
+    // waiting for more, and the reply to a request whose frame is whole. One request is run a
+    // turn: a client that sent more than one waits for the next turn of the loop, behind the
+    // others. A frame that is not whole waits for its next bytes, until its deadline.
     void Serve(const std::shared_ptr<Connection>& connection)
     {
-        if (connection->ended)
-            return;
-        const int fd = connection->fd.Get();
         auto& buffer = connection->frame;
         std::size_t& have = connection->pending;
-        // Everything that came: the loop reports new bytes only, so this reads until a reading
-        // comes short.
-        for (;;) {
-            if (buffer.size() < have + kReading)
-                buffer.resize(have + kReading);
+        bool answered = false;
+        bool drained = false;   // a reading came short: the socket held no more then
+        while (!connection->ended) {
+            std::size_t whole = 0;   // the size of the frame under way, once its length came
+            if (have >= 4) {
+                std::uint32_t length = 0;
+                std::memcpy(&length, buffer.data(), sizeof(length));
+                if (length < kRequestHead || length > kMaxMessageBytes) {
+                    End(connection);
+                    return;
+                }
+                whole = 4 + std::size_t{length};
+                if (have >= whole) {
+                    if (answered) {   // the next turn, from the bytes kept
+                        qk::platform::PostThreadTask(serveThread_, [self = shared_from_this(), connection] {
+                            self->Serve(connection);
+                        });
+                        return;
+                    }
+                    Answer(*connection, buffer.data() + 4, length);
+                    std::memmove(buffer.data(), buffer.data() + whole, have - whole);
+                    have -= whole;
+                    connection->incomplete = false;
+                    answered = true;
+                    continue;
+                }
+            }
+            // The loop reports new bytes only: this reads until a reading comes short (bytes
+            // that come after it are reported anew) or would wait. The room for a large frame
+            // grows with what came of it, not with what its length claims.
+            if (drained)
+                break;
+            const std::size_t room = whole > have ? std::min(whole - have, std::max(kReading, have)) : kReading;
+            if (buffer.size() < have + room)
+                buffer.resize(have + room);
+            const std::size_t asked = buffer.size() - have;
             ssize_t got;
             do {
-                got = ::recv(fd, buffer.data() + have, kReading, MSG_DONTWAIT);
+                got = ::recv(connection->fd.Get(), buffer.data() + have, asked, MSG_DONTWAIT);
             } while (got < 0 && errno == EINTR);
             if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;   // a report of bytes already read
+                break;
             if (got <= 0) {
                 End(connection);
                 return;
             }
             have += static_cast<std::size_t>(got);
-            if (static_cast<std::size_t>(got) < kReading)
-                break;
+            drained = static_cast<std::size_t>(got) < asked;
+            connection->lastRead = Connection::Clock::now();
         }
-        bool readPastTheReport = false;   // bytes were read beyond what the loop reported
-
-        while (have >= 4 && !connection->ended) {
-            std::uint32_t length = 0;
-            std::memcpy(&length, buffer.data(), sizeof(length));
-            if (length < kRequestHead || length > kMaxMessageBytes) {
-                End(connection);
-                return;
-            }
-            const std::size_t whole = 4 + std::size_t{length};
-            if (have < whole) {
-                buffer.resize(std::max(buffer.size(), whole));
-                if (!ReadAll(fd, buffer.data() + have, whole - have)) {
-                    End(connection);
-                    return;
-                }
-                have = whole;
-                readPastTheReport = true;
-            }
-            Answer(*connection, buffer.data() + 4, length);
-            std::memmove(buffer.data(), buffer.data() + whole, have - whole);
-            have -= whole;
-        }
-        // After a frame read to its end, bytes that followed it would not be reported again.
-        if (readPastTheReport && !connection->ended) {
-            std::uint8_t probe;
-            if (::recv(fd, &probe, 1, MSG_DONTWAIT | MSG_PEEK) != -1 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                qk::platform::PostThreadTask(serveThread_, [self = shared_from_this(), connection] {
-                    self->Serve(connection);
-                });
-            }
+        if (connection->ended)
+            return;
+        if (have == 0) {
+            connection->incomplete = false;
+            if (connection->timerSet)
+                SetFrameTimer(*connection, nullptr);
+        } else if (!connection->incomplete) {   // a frame begun: its own period
+            connection->incomplete = true;
+            connection->deadline = Connection::Clock::now() + frameBound_;
+            const itimerspec at = TimerAt(frameBound_);
+            SetFrameTimer(*connection, &at);
         }
         if (buffer.size() > (std::size_t{1} << 20) && have < kReading) {
             buffer.resize(kReading);   // a large argument's room is not kept for the session's life
             buffer.shrink_to_fit();
         }
+    }
+
+    // On the serving thread, when a connection's frame timer went off: what came meanwhile is
+    // read first (the frame may be whole now). A frame still incomplete ends the session,
+    // unless bytes of it came after its deadline: then this thread was busy at the deadline
+    // (with another client's call) rather than the client stalled, and the frame gets
+    // another period.
+    void FrameTimeUp(const std::shared_ptr<Connection>& connection)
+    {
+        std::uint64_t expirations = 0;
+        if (::read(connection->timer.Get(), &expirations, sizeof(expirations)) != sizeof(expirations))
+            return;   // stopped or set anew meanwhile
+        connection->timerSet = false;
+        Serve(connection);
+        if (connection->ended || !connection->incomplete)
+            return;
+        const auto now = Connection::Clock::now();
+        if (now < connection->deadline)
+            return;
+        if (connection->lastRead >= connection->deadline) {
+            connection->deadline = now + frameBound_;
+            const itimerspec at = TimerAt(frameBound_);
+            SetFrameTimer(*connection, &at);
+            return;
+        }
+        End(connection);
+    }
+
+    static itimerspec TimerAt(std::chrono::milliseconds after)
+    {
+        itimerspec at{};
+        at.it_value.tv_sec = static_cast<time_t>(after.count() / 1000);
+        at.it_value.tv_nsec = static_cast<long>(after.count() % 1000) * 1000000L;
+        if (at.it_value.tv_sec == 0 && at.it_value.tv_nsec == 0)
+            at.it_value.tv_nsec = 1;   // zero would stop it
+        return at;
+    }
+
+    // Sets the connection's frame timer to go off once, `at` from now; null stops it.
+    static void SetFrameTimer(Connection& connection, const itimerspec* at)
+    {
+        const itimerspec stop{};
+        ::timerfd_settime(connection.timer.Get(), 0, at ? at : &stop, nullptr);
+        connection.timerSet = at != nullptr;
     }
 
     // One request of `length` bytes at `frame`: the reply written back.
@@ -488,6 +565,7 @@ private:
         if (connection->ended.exchange(true))
             return;
         qk::platform::UnwatchDescriptor(serveThread_, connection->watch);
+        qk::platform::UnwatchDescriptor(serveThread_, connection->timerWatch);
         ::shutdown(connection->fd.Get(), SHUT_RDWR);
         {
             std::lock_guard lock(mutex_);
@@ -500,6 +578,7 @@ private:
     const std::string folder_;
     const SessionFactory factory_;
     const DWORD serveThread_;
+    const std::chrono::milliseconds frameBound_ = IncompleteFrameBound();
     std::mutex mutex_;
     UniqueFd lockFd_;
     UniqueFd listenFd_;
@@ -568,6 +647,16 @@ private:
 };
 
 }   // namespace
+
+void SetIncompleteFrameBound(std::chrono::milliseconds bound)
+{
+    gIncompleteFrameMs = bound.count();
+}
+
+std::chrono::milliseconds IncompleteFrameBound()
+{
+    return std::chrono::milliseconds(gIncompleteFrameMs.load());
+}
 
 HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session)
 {

@@ -12,10 +12,12 @@ namespace {
 
 using ConnectFunction = HRESULT (*)(const std::string*, std::uint16_t, const TlsSettings*, std::unique_ptr<Session>*);
 using ListenFunction = HRESULT (*)(const RemoteListen*, const SessionFactory*, std::unique_ptr<Listener>*);
+using CheckFunction = int (*)(const TlsSettings*);
 
 struct Module {
     ConnectFunction connect = nullptr;
     ListenFunction listen = nullptr;
+    CheckFunction check = nullptr;
 };
 
 // Loaded once and never unloaded: its sessions and listeners live on in the process.
@@ -32,6 +34,7 @@ const Module& TheModule()
         }
         loaded.connect = reinterpret_cast<ConnectFunction>(::dlsym(handle, "qk_com_grpc_connect_remote"));
         loaded.listen = reinterpret_cast<ListenFunction>(::dlsym(handle, "qk_com_grpc_listen_remote"));
+        loaded.check = reinterpret_cast<CheckFunction>(::dlsym(handle, "qk_com_grpc_check_tls"));
         return loaded;
     }();
     return module;
@@ -45,6 +48,12 @@ HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSett
     session.reset();
     const Module& module = TheModule();
     return module.connect ? module.connect(&host, port, &tls, &session) : RPC_E_REMOTE_DISABLED;
+}
+
+TlsFault CheckTls(const TlsSettings& tls)
+{
+    const Module& module = TheModule();
+    return module.check ? static_cast<TlsFault>(module.check(&tls)) : TlsFault::None;
 }
 
 HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, std::unique_ptr<Listener>& listener)

@@ -35,6 +35,8 @@ constexpr HRESULT RPC_S_DUPLICATE_ENDPOINT_HR = MAKE_HRESULT_CODE(0x800706CCu); 
 constexpr HRESULT SEC_E_WRONG_PRINCIPAL_HR = MAKE_HRESULT_CODE(0x80090322u);   // the server's certificate names another host
 constexpr HRESULT SEC_E_UNTRUSTED_ROOT_HR = MAKE_HRESULT_CODE(0x80090325u);    // the server's certificate was not accepted here
 constexpr HRESULT SEC_E_CERT_UNKNOWN_HR = MAKE_HRESULT_CODE(0x80090327u);      // the server did not accept this machine's
+// This machine's certificate, private key or authority file cannot be used (TlsFault says why).
+constexpr HRESULT SEC_E_NO_CREDENTIALS_HR = MAKE_HRESULT_CODE(0x8009030Eu);
 
 namespace qk::com::transport {
 
@@ -70,6 +72,13 @@ struct TlsSettings {
     std::string privateKey;
 };
 
+// What makes TLS settings unusable: a text that holds no PEM certificate (the authority's,
+// this machine's) or no private key that can be read without a passphrase, or a key that is
+// not the certificate's.
+enum class TlsFault { None, Authority, Certificate, PrivateKey, KeyMismatch };
+// None also when the remote transport's module cannot be loaded (nothing to use them with).
+TlsFault CheckTls(const TlsSettings& tls);
+
 // ---- Client ----------------------------------------------------------------------------
 
 // One client process's session with one server. Requests of several threads are sent one
@@ -91,6 +100,7 @@ HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session);
 // Connects to host:port over TLS. The connection is made at the first request: a server
 // that cannot be reached answers it RPC_S_SERVER_UNAVAILABLE. RPC_E_REMOTE_DISABLED when the
 // remote transport's module cannot be loaded ($QK_COM_GRPC_MODULE, else the one built).
+// SEC_E_NO_CREDENTIALS when `tls` cannot be used (CheckTls).
 HRESULT ConnectRemote(const std::string& host, std::uint16_t port, const TlsSettings& tls,
                       std::unique_ptr<Session>& session);
 
@@ -131,7 +141,8 @@ public:
 
 // Starts serving the class: CO_E_OBJISREG when another live process serves it,
 // E_ACCESSDENIED when the runtime folder is not the user's alone, RPC_S_DUPLICATE_ENDPOINT
-// when the TCP port of `remote` cannot be taken. Local connections are accepted and their
+// when the TCP port of `remote` cannot be taken. SEC_E_NO_CREDENTIALS when its TLS settings cannot
+// be used (CheckTls). Local connections are accepted and their
 // requests read on thread `serveThread`, whose message loop must run (it gets a queue here);
 // 0: on a thread of the listener's own.
 HRESULT Listen(const CLSID& clsid, const std::optional<RemoteListen>& remote, SessionFactory factory,
