@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/contas/MAContaCPGerencial.h"
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 
 #include <algorithm>
 #include <cstring>

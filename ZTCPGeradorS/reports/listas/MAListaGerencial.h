@@ -7,7 +7,7 @@
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "ZTCPGeradorS/reports/ListasRegistro.h"
 
 #include <cstdint>
 #include <string>
