@@ -24,7 +24,7 @@ struct LiberaTarefa {
 
 }   // namespace
 
-CMAMovBensLocal::CMAMovBensLocal(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAMovBensLocal::CMAMovBensLocal() = default;
 
 namespace {
 

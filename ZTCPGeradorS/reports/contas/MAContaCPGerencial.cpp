@@ -30,7 +30,7 @@ constexpr sv::Passo kLiberacaoMAContaCPGerencial[] = {
 
 }   // namespace
 
-CMAContaCPGerencial::CMAContaCPGerencial(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAContaCPGerencial::CMAContaCPGerencial() = default;
 
 CMAContaCPGerencial::~CMAContaCPGerencial()
 {

@@ -21,7 +21,7 @@
 class CMAContaCPGerencial final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAContaCPGerencial(CZTCPGerador* gerador);
+    CMAContaCPGerencial();
     ~CMAContaCPGerencial();
     CMAContaCPGerencial(const CMAContaCPGerencial&) = delete;
     CMAContaCPGerencial& operator=(const CMAContaCPGerencial&) = delete;

@@ -53,10 +53,7 @@ constexpr WORD kUltimaFilial = 499;
 
 }   // namespace
 
-CMARltoBensContabilizadoPorConta::CMARltoBensContabilizadoPorConta(CZTCPGerador* gerador)
-    : EntradaRequisicao(gerador)
-{
-}
+CMARltoBensContabilizadoPorConta::CMARltoBensContabilizadoPorConta() = default;
 
 CMARltoBensContabilizadoPorConta::~CMARltoBensContabilizadoPorConta()
 {

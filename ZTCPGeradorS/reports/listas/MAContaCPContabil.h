@@ -21,7 +21,7 @@
 class CMAContaCPContabil final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAContaCPContabil(CZTCPGerador* gerador);
+    CMAContaCPContabil();
     ~CMAContaCPContabil();
     CMAContaCPContabil(const CMAContaCPContabil&) = delete;
     CMAContaCPContabil& operator=(const CMAContaCPContabil&) = delete;

@@ -17,7 +17,7 @@
 class CMAGerencialContabil final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAGerencialContabil(CZTCPGerador* gerador);
+    CMAGerencialContabil();
     ~CMAGerencialContabil();
     CMAGerencialContabil(const CMAGerencialContabil&) = delete;
     CMAGerencialContabil& operator=(const CMAGerencialContabil&) = delete;

@@ -15,7 +15,7 @@
 class CMAListaGerencial final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAListaGerencial(CZTCPGerador* gerador);
+    CMAListaGerencial();
     ~CMAListaGerencial();
     CMAListaGerencial(const CMAListaGerencial&) = delete;
     CMAListaGerencial& operator=(const CMAListaGerencial&) = delete;
