@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-class CZTCPGerador;
-
 // The two flags of the layout's "*a" line.
 using FlagsLinhaA = std::array<std::uint8_t, 2>;
 
@@ -95,9 +93,8 @@ struct EntradaContaGerencial : EntradaDuasVias {
     const DCP_REL_PARAMETROS_INTERNO* m_pParametrosInterno = nullptr;
 };
 
-// The reports that read the request itself (its id lists of SetPonteiros).
+// The reports over the request's id lists of SetPonteiros, which the dispatcher copies into
+// each report's own members.
 struct EntradaRequisicao {
-    explicit EntradaRequisicao(CZTCPGerador* gerador) : m_pGerador(gerador) {}
-    CZTCPGerador* m_pGerador;                          // the request, kept and read
     DEF_CONTEXTO_RELATORIO m_contexto{};
 };

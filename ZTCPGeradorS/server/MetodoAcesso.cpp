@@ -543,7 +543,7 @@ std::optional<std::vector<std::uint32_t>> ListaPonteiros(const CZTCPGerador& ger
 template <class Relatorio>
 bool RodaListaGerencial(const Execucao& e)
 {
-    auto r = std::make_unique<Relatorio>(&e.gerador);
+    auto r = std::make_unique<Relatorio>();
     r->m_contexto = e.contexto;
     r->m_listaGerencial = ListaPonteiros(e.gerador, 3);
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
@@ -552,7 +552,7 @@ bool RodaListaGerencial(const Execucao& e)
 // Report 35: the Plano Patrimonial account list (list 1).
 bool RodaContaCPContabil(const Execucao& e)
 {
-    auto r = std::make_unique<CMAContaCPContabil>(&e.gerador);
+    auto r = std::make_unique<CMAContaCPContabil>();
     r->m_contexto = e.contexto;
     r->m_listaContas = ListaPonteiros(e.gerador, 1);
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
@@ -562,7 +562,7 @@ bool RodaContaCPContabil(const Execucao& e)
 // and the second ones (list 3).
 bool RodaContaCPGerencial(const Execucao& e)
 {
-    auto r = std::make_unique<CMAContaCPGerencial>(&e.gerador);
+    auto r = std::make_unique<CMAContaCPGerencial>();
     r->m_contexto = e.contexto;
     r->m_listaPatrimonial = ListaPonteiros(e.gerador, 1);
     r->m_listaGerencial1 = ListaPonteiros(e.gerador, 5);
@@ -573,7 +573,7 @@ bool RodaContaCPGerencial(const Execucao& e)
 // Report 37: the ids of list 7 and the period as the client sent it.
 bool RodaMovBensLocal(const Execucao& e)
 {
-    auto r = std::make_unique<CMAMovBensLocal>(&e.gerador);
+    auto r = std::make_unique<CMAMovBensLocal>();
     r->m_contexto = e.contexto;
     r->m_listaIds = ListaPonteiros(e.gerador, 7);
     r->m_datini = e.Parametros().datini;
@@ -585,7 +585,7 @@ bool RodaMovBensLocal(const Execucao& e)
 // calculation month.
 bool RodaContaCalculo(const Execucao& e)
 {
-    auto r = std::make_unique<CMAContaCalculo>(&e.gerador);
+    auto r = std::make_unique<CMAContaCalculo>();
     r->m_contexto = e.contexto;
     if (const CZTList<std::uint32_t>* lista = e.gerador.GetPonteiros(1))
         r->m_listaContas.emplace(lista->begin(), lista->end());
@@ -596,7 +596,7 @@ bool RodaContaCalculo(const Execucao& e)
 // Report 39: the calculation month, DT_CALCULO of the request's converted parameters.
 bool RodaRltoBensContabilizadoPorConta(const Execucao& e)
 {
-    auto r = std::make_unique<CMARltoBensContabilizadoPorConta>(&e.gerador);
+    auto r = std::make_unique<CMARltoBensContabilizadoPorConta>();
     r->m_contexto = e.contexto;
     r->m_dataCalculo = e.Interno()->DT_CALCULO;
     return e.Roda(*r, "Imprime", [&] { return r->Imprime(); });
@@ -604,7 +604,7 @@ bool RodaRltoBensContabilizadoPorConta(const Execucao& e)
 
 bool RodaContabilDebito(const Execucao& e)
 {
-    auto r = std::make_unique<CMAContabilDebito>(&e.gerador);
+    auto r = std::make_unique<CMAContabilDebito>();
     r->m_contexto = e.contexto;
     r->m_contextoDados = e.contexto;
     r->m_pParametrosInterno = e.Interno();

@@ -179,7 +179,7 @@ struct Visto {
     std::optional<std::int32_t> modo, agrupa, porLocal, opcao, nivel, nivelG;
     std::optional<std::uint16_t> dataCalculo, periodoInicialT, periodoFinalT;
     std::optional<std::uint8_t> reldat, bemvto, bemtra;
-    std::optional<const CZTCPGerador*> gerador;
+    std::map<std::string, std::optional<std::vector<std::uint32_t>>> ids;   // its copies of SetPonteiros lists
     std::optional<DEF_DADOS_INFORMADOS> dados;
 };
 
@@ -253,8 +253,17 @@ Visto Captura(const char* classe, const R& r)
         v.bemvto = r.m_bemvto;
     if constexpr (requires { r.m_bemtra; })
         v.bemtra = r.m_bemtra;
-    if constexpr (requires { r.m_pGerador; })
-        v.gerador = r.m_pGerador;
+    if constexpr (requires { r.m_listaContas; })
+        v.ids["contas"] = r.m_listaContas;
+    if constexpr (requires { r.m_listaGerencial; })
+        v.ids["gerencial"] = r.m_listaGerencial;
+    if constexpr (requires { r.m_listaPatrimonial; }) {
+        v.ids["patrimonial"] = r.m_listaPatrimonial;
+        v.ids["gerencial1"] = r.m_listaGerencial1;
+        v.ids["gerencial2"] = r.m_listaGerencial2;
+    }
+    if constexpr (requires { r.m_listaIds; })
+        v.ids["ids"] = r.m_listaIds;
     if constexpr (requires { r.m_dadosInformados; })
         v.dados = r.m_dadosInformados;
     return v;
@@ -733,6 +742,10 @@ TEST_F(MetodoAcessoTeste, EachNumberBuildsItsReportWithWhatItsRowHandsOver)
     gerador_.PassaDadosInformados(&dados);
     ObservaTodos();
 
+    // The id lists of SetPonteiros, one per kind the reports read.
+    using Ids = decltype(Visto::ids);
+    const std::vector<std::uint32_t> ids1{11, 12}, ids3{31}, ids5{51, 52, 53}, ids7{71, 72};
+
     const Visto* v = nullptr;
     const auto especies = [&] { return ListaVista{gerador_.PosicoesEspecies().pElementos, 3}; };
     const auto bens = [&] { return ListaVista{gerador_.PosicoesBens().pElementos, 2}; };
@@ -898,18 +911,21 @@ TEST_F(MetodoAcessoTeste, EachNumberBuildsItsReportWithWhatItsRowHandsOver)
              doisContextos();
              EXPECT_EQ(+v->dados->cCntb, 'S');
          }},
-        {33, "CMAListaGerencial", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
-        {34, "CMAGerencialContabil", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
-        {35, "CMAContaCPContabil", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
-        {36, "CMAContaCPGerencial", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
-        {37, "CMAMovBensLocal", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
-        {38, "CMAContaCalculo", "Imprime", 0, [&] { EXPECT_EQ(v->gerador, &gerador_); }},
+        {33, "CMAListaGerencial", "Imprime", 0, [&] { EXPECT_EQ(v->ids, (Ids{{"gerencial", ids3}})); }},
+        {34, "CMAGerencialContabil", "Imprime", 0, [&] { EXPECT_EQ(v->ids, (Ids{{"gerencial", ids3}})); }},
+        {35, "CMAContaCPContabil", "Imprime", 0, [&] { EXPECT_EQ(v->ids, (Ids{{"contas", ids1}})); }},
+        {36, "CMAContaCPGerencial", "Imprime", 0, [&] {
+             EXPECT_EQ(v->ids, (Ids{{"patrimonial", ids1}, {"gerencial1", ids5}, {"gerencial2", ids3}}));
+         }},
+        {37, "CMAMovBensLocal", "Imprime", 0, [&] { EXPECT_EQ(v->ids, (Ids{{"ids", ids7}})); }},
+        {38, "CMAContaCalculo", "Imprime", 0, [&] {
+             EXPECT_EQ(v->ids, (Ids{{"contas", ids1}}));
+             EXPECT_EQ(v->dataCalculo, 9);
+         }},
         {39, "CMARltoBensContabilizadoPorConta", "Imprime", 0, [&] {
-             EXPECT_EQ(v->gerador, &gerador_);
              EXPECT_EQ(v->dataCalculo, 9);   // the calculation month
          }},
         {40, "CMAContabilDebito", "Imprime", 0, [&] {
-             EXPECT_EQ(v->gerador, &gerador_);
              doisContextos();
              EXPECT_EQ(v->interno, interno);
              EXPECT_EQ(+v->dados->dDataInicial, 30);
@@ -918,6 +934,8 @@ TEST_F(MetodoAcessoTeste, EachNumberBuildsItsReportWithWhatItsRowHandsOver)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.numero);
         Listas();
+        for (auto [tipo, ids] : {std::pair{1, ids1}, {3, ids3}, {5, ids5}, {7, ids7}})
+            gerador_.SetPonteiros(static_cast<std::uint8_t>(tipo), static_cast<std::uint32_t>(ids.size()), ids.data());
         vistos_.clear();
         EXPECT_EQ(Executa(c.numero), 1);
         ASSERT_EQ(vistos_.size(), 1u);

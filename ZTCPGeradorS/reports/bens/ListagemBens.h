@@ -1,8 +1,9 @@
 // The asset listings' family (this folder, reports/bens). The shared units: this one (the asset
 // line and its transactions section), RegistrosListagem.h (the listings' records),
 // VocabularioBens (the short texts of types, encumbrances, value bases, transaction kinds and
-// natures), AuxiliaresBens.h (record builders) and ListagemPlantaLocal.h (the run of the
-// plant and location listings). What each member supplies:
+// natures) and AuxiliaresBens.h (record builders), these two at the top of reports/ as the
+// chart-level reports use them too, and ListagemPlantaLocal.h (the run of the plant and
+// location listings). What each member supplies:
 //   MABens      reports 2 and 22: the general and the simple listing, its own filters and sort;
 //   MAAgr       report 6: the assets with their agregados, principal first;
 //   MACompGerencial  report 10: the two-level managerial composition;

@@ -14,9 +14,9 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
-#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "ZTCPGeradorS/reports/VocabularioBens.h"
 #include "framework/DiaMesAno.h"
 #include "framework/QKCFRT.h"
 #include "framework/TextoRelatorio.h"

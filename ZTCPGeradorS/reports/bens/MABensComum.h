@@ -4,7 +4,7 @@
 // tests that both runs apply alike.
 #pragma once
 
-#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/AuxiliaresBens.h"
 #include "framework/MoedaCircular.h"
 #include "idl/gerador/RegistrosGerador.h"
 #include "idl/suite/IBens.h"

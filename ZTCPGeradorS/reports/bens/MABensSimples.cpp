@@ -3,9 +3,9 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/bens/MABensComum.h"
-#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "ZTCPGeradorS/reports/VocabularioBens.h"
 #include "framework/Arredonda.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"

@@ -2,7 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/win/Bstr.h"
 
@@ -24,7 +24,7 @@ struct LiberaTarefa {
 
 }   // namespace
 
-CMAMovBensLocal::CMAMovBensLocal(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAMovBensLocal::CMAMovBensLocal() = default;
 
 namespace {
 

@@ -24,7 +24,7 @@
 class CMAMovBensLocal final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAMovBensLocal(CZTCPGerador* gerador);
+    CMAMovBensLocal();
     ~CMAMovBensLocal();
     CMAMovBensLocal(const CMAMovBensLocal&) = delete;
     CMAMovBensLocal& operator=(const CMAMovBensLocal&) = delete;

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/contas/MAComposicao.h"
 
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/contas/InicioContas.h"
 #include "framework/MoedaCircular.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"

@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/contas/MAContaCPGerencial.h"
 
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +30,7 @@ constexpr sv::Passo kLiberacaoMAContaCPGerencial[] = {
 
 }   // namespace
 
-CMAContaCPGerencial::CMAContaCPGerencial(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAContaCPGerencial::CMAContaCPGerencial() = default;
 
 CMAContaCPGerencial::~CMAContaCPGerencial()
 {

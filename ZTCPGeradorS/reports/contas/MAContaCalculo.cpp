@@ -75,7 +75,7 @@ constexpr sv::Passo kAberturaMAContaCalculo[] = {
 
 }   // namespace
 
-CMAContaCalculo::CMAContaCalculo(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAContaCalculo::CMAContaCalculo() = default;
 
 CMAContaCalculo::~CMAContaCalculo() = default;
 

@@ -47,7 +47,7 @@ static_assert(sizeof(ValoresMes24) == 24);
 class CMAContaCalculo final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAContaCalculo(CZTCPGerador* gerador);
+    CMAContaCalculo();
     ~CMAContaCalculo();
     CMAContaCalculo(const CMAContaCalculo&) = delete;
     CMAContaCalculo& operator=(const CMAContaCalculo&) = delete;

@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/contas/MAContaGerencial.h"
 
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
 #include "framework/MoedaCircular.h"

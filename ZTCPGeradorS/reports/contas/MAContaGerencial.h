@@ -10,7 +10,7 @@
 #include "idl/suite/RegistrosCalculo.h"
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/contas/NucleoContaGerencial.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "platform/com/ComPtr.h"

@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/contas/MAContaQ.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "framework/MoedaCircular.h"
 #include "platform/win/Records.h"
 #include "platform/win/Hooks.h"

@@ -27,7 +27,7 @@ bool PorGerencial(const RegLancamento& a, const RegLancamento& b)
 
 }   // namespace
 
-CMAContabilDebito::CMAContabilDebito(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAContabilDebito::CMAContabilDebito() = default;
 
 CMAContabilDebito::~CMAContabilDebito()
 {

@@ -16,7 +16,7 @@
 class CMAContabilDebito final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAContabilDebito(CZTCPGerador* gerador);
+    CMAContabilDebito();
     ~CMAContabilDebito();
     CMAContabilDebito(const CMAContabilDebito&) = delete;
     CMAContabilDebito& operator=(const CMAContabilDebito&) = delete;

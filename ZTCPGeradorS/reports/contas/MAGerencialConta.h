@@ -9,7 +9,7 @@
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "ZTCPGeradorS/reports/contas/NucleoContaGerencial.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "idl/suite/RegistrosCalculo.h"

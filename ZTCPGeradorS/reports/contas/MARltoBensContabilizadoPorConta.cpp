@@ -1,8 +1,8 @@
 #include "ZTCPGeradorS/reports/contas/MARltoBensContabilizadoPorConta.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ListasRegistro.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IServidorPropriedades.h"
 #include "platform/win/Bstr.h"
@@ -53,10 +53,7 @@ constexpr WORD kUltimaFilial = 499;
 
 }   // namespace
 
-CMARltoBensContabilizadoPorConta::CMARltoBensContabilizadoPorConta(CZTCPGerador* gerador)
-    : EntradaRequisicao(gerador)
-{
-}
+CMARltoBensContabilizadoPorConta::CMARltoBensContabilizadoPorConta() = default;
 
 CMARltoBensContabilizadoPorConta::~CMARltoBensContabilizadoPorConta()
 {

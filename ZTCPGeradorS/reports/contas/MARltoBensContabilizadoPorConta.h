@@ -35,7 +35,7 @@ struct ItemContabilizado {
 class CMARltoBensContabilizadoPorConta : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMARltoBensContabilizadoPorConta(CZTCPGerador* gerador);
+    CMARltoBensContabilizadoPorConta();
     virtual ~CMARltoBensContabilizadoPorConta();
     CMARltoBensContabilizadoPorConta(const CMARltoBensContabilizadoPorConta&) = delete;
     CMARltoBensContabilizadoPorConta& operator=(const CMARltoBensContabilizadoPorConta&) = delete;

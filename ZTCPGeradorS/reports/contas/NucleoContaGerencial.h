@@ -8,7 +8,7 @@
 #include "ZTCPGeradorS/data/SomaConta.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "idl/suite/RegistrosCalculo.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "ZTCPGeradorS/reports/ListasRegistro.h"
 
 #include <cstring>
 #include <string>

@@ -24,7 +24,7 @@ constexpr servidores::Passo kServidoresMAContaCPContabil[] = {
 
 }   // namespace
 
-CMAContaCPContabil::CMAContaCPContabil(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAContaCPContabil::CMAContaCPContabil() = default;
 
 CMAContaCPContabil::~CMAContaCPContabil() = default;
 

@@ -12,7 +12,7 @@
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "ZTCPGeradorS/reports/ListasRegistro.h"
 #include "platform/com/ComPtr.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@
 class CMAContaCPContabil final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAContaCPContabil(CZTCPGerador* gerador);
+    CMAContaCPContabil();
     ~CMAContaCPContabil();
     CMAContaCPContabil(const CMAContaCPContabil&) = delete;
     CMAContaCPContabil& operator=(const CMAContaCPContabil&) = delete;

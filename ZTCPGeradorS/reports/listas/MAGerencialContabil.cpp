@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-CMAGerencialContabil::CMAGerencialContabil(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAGerencialContabil::CMAGerencialContabil() = default;
 
 CMAGerencialContabil::~CMAGerencialContabil() = default;
 

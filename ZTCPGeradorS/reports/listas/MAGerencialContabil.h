@@ -9,7 +9,7 @@
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "ZTCPGeradorS/reports/ListasRegistro.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,7 @@
 class CMAGerencialContabil final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAGerencialContabil(CZTCPGerador* gerador);
+    CMAGerencialContabil();
     ~CMAGerencialContabil();
     CMAGerencialContabil(const CMAGerencialContabil&) = delete;
     CMAGerencialContabil& operator=(const CMAGerencialContabil&) = delete;

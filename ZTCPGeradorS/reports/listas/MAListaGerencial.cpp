@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-CMAListaGerencial::CMAListaGerencial(CZTCPGerador* gerador) : EntradaRequisicao(gerador) {}
+CMAListaGerencial::CMAListaGerencial() = default;
 
 CMAListaGerencial::~CMAListaGerencial() = default;
 

@@ -7,7 +7,7 @@
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "ZTCPGeradorS/reports/ListasRegistro.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,7 @@
 class CMAListaGerencial final : public EntradaRequisicao {
 public:
     // Keeps the request, which the run reads.
-    explicit CMAListaGerencial(CZTCPGerador* gerador);
+    CMAListaGerencial();
     ~CMAListaGerencial();
     CMAListaGerencial(const CMAListaGerencial&) = delete;
     CMAListaGerencial& operator=(const CMAListaGerencial&) = delete;

@@ -2,9 +2,9 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/AuxiliaresBens.h"
 #include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
+#include "ZTCPGeradorS/reports/RazaoComum.h"
 #include "framework/DiaMesAno.h"
 #include "framework/MoedaCircular.h"
 #include "framework/QKCurrency.h"

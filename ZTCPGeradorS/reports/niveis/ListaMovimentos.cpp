@@ -1,6 +1,6 @@
 #include "ZTCPGeradorS/reports/niveis/ListaMovimentos.h"
 
-#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "ZTCPGeradorS/reports/VocabularioBens.h"
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
 #include "framework/PastasRegistro.h"

@@ -7,7 +7,7 @@
 
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/razao/QuadroRazao.h"
+#include "ZTCPGeradorS/reports/QuadroRazao.h"
 #include "idl/suite/RegistrosCadastro.h"
 
 #include <array>

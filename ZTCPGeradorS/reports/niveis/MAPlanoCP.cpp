@@ -3,8 +3,8 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/print/Memorias.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
-#include "ZTCPGeradorS/reports/listas/ListasRegistro.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ListasRegistro.h"
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // the accounting or managerial chart's levels, grouped or not, and the PIS/COFINS listing;
 // CMAContaBemME (reports 14 to 18) the assets per account in up to five currencies; MAPlanoCP
 // (report 7) the asset-chart accounts with their posting links; MADepreciacao (reports 20 and
-// 21) twelve monthly cells per account, over the ledgers' razao/RazaoComum. Beside them, no
+// 21) twelve monthly cells per account, over the ledgers' RazaoComum. Beside them, no
 // report number selects: ListaMovimentos (the movement lister that MAPPlanoBemNivel holds),
 // PegaResidualDoMes and Totalizacao (loaders of the same design).
 //

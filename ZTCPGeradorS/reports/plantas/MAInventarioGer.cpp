@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/plantas/MAInventarioGer.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "platform/win/Bstr.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "ZTCPGeradorS/reports/plantas/MAInventarioPlanta.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "framework/TextoRelatorio.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"

@@ -9,7 +9,7 @@
 
 #include "ZTCPGeradorS/data/Interfaces.h"
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/razao/QuadroRazao.h"
+#include "ZTCPGeradorS/reports/QuadroRazao.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
-#include "ZTCPGeradorS/reports/razao/QuadroRazao.h"
+#include "ZTCPGeradorS/reports/QuadroRazao.h"
 
 #include <span>
 #include <vector>

@@ -4,7 +4,7 @@
 // the work array.
 #include "ZTCPGeradorS/reports/contas/MAComposicao.h"
 #include "ZTCPGeradorS/reports/contas/MAContaGerencial.h"
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 
 #include <gtest/gtest.h>
 

@@ -103,7 +103,7 @@ protected:
         return linhas;
     }
 
-    CMARltoBensContabilizadoPorConta relatorio_{nullptr};
+    CMARltoBensContabilizadoPorConta relatorio_;
     int valores_ = 0;
     int vinculos_ = 0;
 };
@@ -284,7 +284,7 @@ TEST_F(RltoBensContabilizado, AServerThatCannotBeReachedIsFalse)
     Valor(1, 0, 1, 10, 0, 100, 1);
     for (const CLSID* clsid : {&CLSID_ArquivoCalculo, &CLSID_VinculosContabeis, &CLSID_ServidorPropriedades}) {
         com::InjectCreateFailure(*clsid, 1, REGDB_E_CLASSNOTREG);
-        CMARltoBensContabilizadoPorConta r(nullptr);
+        CMARltoBensContabilizadoPorConta r;
         r.m_contexto = relatorio_.m_contexto;
         r.m_dataCalculo = kMes;
         EXPECT_FALSE(r.Imprime());
@@ -292,14 +292,14 @@ TEST_F(RltoBensContabilizado, AServerThatCannotBeReachedIsFalse)
     }
     suite::InjectCallFailure(CLSID_IntegracaoContabil, 3, 1, E_FAIL);
     EXPECT_FALSE(relatorio_.Imprime());
-    CMARltoBensContabilizadoPorConta semEmpresa(nullptr);
+    CMARltoBensContabilizadoPorConta semEmpresa;
     EXPECT_FALSE(semEmpresa.Imprime());
 }
 
 // The list grows by 100 when its count reaches its room; no item is lost.
 TEST(ItensContabilizados, TheListGrowsByAHundredWhenFull)
 {
-    CMARltoBensContabilizadoPorConta r(nullptr);
+    CMARltoBensContabilizadoPorConta r;
     EXPECT_EQ(r.Capacidade(), 200u);
     for (std::uint32_t i = 1; i <= 300; ++i) {
         RegLancamento l{};

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "EmpresaTeste.h"
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
+#include "ZTCPGeradorS/reports/RazaoComum.h"
 #include "framework/DiaMesAno.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/RegistrosBem.h"

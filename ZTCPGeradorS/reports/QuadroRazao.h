@@ -6,7 +6,7 @@
 
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
+#include "ZTCPGeradorS/reports/RazaoComum.h"
 #include "framework/MoedaCircular.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/reports/razao/QuadroRazao.h"
+#include "ZTCPGeradorS/reports/QuadroRazao.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 

@@ -1,6 +1,6 @@
 // The fixed-field text helpers of the asset listings: a field's text ended with a NUL, and a
 // field filled from several texts one after the other.
-#include "ZTCPGeradorS/reports/bens/AuxiliaresBens.h"
+#include "ZTCPGeradorS/reports/AuxiliaresBens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The ledgers' sort of large records (razao::OrdenaRegistros): whatever the input, the order
 // std::stable_sort gives, equal keys in their first order, every record kept whole.
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
+#include "ZTCPGeradorS/reports/RazaoComum.h"
 
 #include <gtest/gtest.h>
 

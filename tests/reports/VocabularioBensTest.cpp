@@ -1,6 +1,6 @@
 // The asset vocabularies: the texts of the codes of an asset record, of a transaction's flag
 // word and of a nature, and the selection by the flags of DCP_REL_PARAMETROS.
-#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "ZTCPGeradorS/reports/VocabularioBens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-// The account reports' family (this folder, reports/contas): this unit, and
-// LancamentosContabeis (the entries files) for the two posting reports. What each member
-// supplies: MAComposicao (report 27) the fourteen values of an asset-chart and managerial pair;
-// MAContaGerencial and MAGerencialConta (report 30 without and with composicao_conta) the two
-// nestings of managerial and accounting accounts; MAContaQ (report 28) the 28 values of an
-// account under the accounting chart's titles; MAContabil (report 32) the posting of the
-// entries files; MAContabilDebito (report 40) the debit posting listing; MAContaCalculo
-// (report 38) the monthly values by account; MAContaCPGerencial (report 36) the bindings to
-// managerial accounts; MARltoBensContabilizadoPorConta (report 39) the assets posted by
-// account. The asset listings, the ledgers and the chart-level reports use this unit's branch
-// and account helpers as well.
+// The account reports' family (reports/contas): this unit, at the top of reports/ as other
+// families use it too, and LancamentosContabeis (the entries files) for the two posting
+// reports. What each member supplies: MAComposicao (report 27) the fourteen values of an
+// asset-chart and managerial pair; MAContaGerencial and MAGerencialConta (report 30 without and
+// with composicao_conta) the two nestings of managerial and accounting accounts; MAContaQ
+// (report 28) the 28 values of an account under the accounting chart's titles; MAContabil
+// (report 32) the posting of the entries files; MAContabilDebito (report 40) the debit posting
+// listing; MAContaCalculo (report 38) the monthly values by account; MAContaCPGerencial (report
+// 36) the bindings to managerial accounts; MARltoBensContabilizadoPorConta (report 39) the
+// assets posted by account. The asset listings, the ledgers and the chart-level reports use
+// this unit's branch and account helpers as well.
 //
 // What the account composition reports (CMAComposicao, CMAContaGerencial, CMAGerencialConta)
 // share: their own servers' creation and opening, the permitted branches, the account lists

@@ -1,10 +1,10 @@
-// The register lists' family (this folder, reports/listas); this is its shared unit. What each
-// member supplies: MAListaGerencial (report 33) the list register's records by managerial
-// account (list 3); MAGerencialContabil (report 34) the register's pairs of managerial and
-// accounting accounts; MAContaCPContabil (report 35) the plan items grouped by Plano
-// Patrimonial account. The account links of reports 7 (niveis/MAPlanoCP), 36
-// (contas/MAContaCPGerencial) and 39 (contas/MARltoBensContabilizadoPorConta) read their ids
-// through it too.
+// The register lists' family (reports/listas); this is its shared unit, at the top of reports/
+// as other families use it too. What each member supplies: MAListaGerencial (report 33) the
+// list register's records by managerial account (list 3); MAGerencialContabil (report 34) the
+// register's pairs of managerial and accounting accounts; MAContaCPContabil (report 35) the
+// plan items grouped by Plano Patrimonial account. The account links of reports 7
+// (niveis/MAPlanoCP), 36 (contas/MAContaCPGerencial) and 39
+// (contas/MARltoBensContabilizadoPorConta) read their ids through it too.
 //
 // What the id-selected list reports (CMAListaGerencial, CMAGerencialContabil,
 // CMAContaCPContabil) share: the id lists the client chose with SetPonteiros, and the ids of a

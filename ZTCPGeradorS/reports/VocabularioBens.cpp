@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/reports/bens/VocabularioBens.h"
+#include "ZTCPGeradorS/reports/VocabularioBens.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/reports/contas/ContasComposicao.h"
+#include "ZTCPGeradorS/reports/ContasComposicao.h"
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/MoedaCircular.h"

@@ -1,8 +1,9 @@
-// The ledgers' family (this folder, reports/razao); this is its shared unit. What each member
-// supplies: MARazao (report 13) the accounting ledger over the asset chart; MARazaoGerencial
-// (report 23) the managerial ledger over the managerial chart; MAResumoContaNivel (report 31)
-// the account summary of the request's accounts. Each brings its own computation of a month,
-// its frame and its own forms of bands 2 to 13; niveis/MADepreciacao uses this unit too.
+// The ledgers' family (reports/razao); this is its shared unit, at the top of reports/ as
+// another family uses it too. What each member supplies: MARazao (report 13) the accounting
+// ledger over the asset chart; MARazaoGerencial (report 23) the managerial ledger over the
+// managerial chart; MAResumoContaNivel (report 31) the account summary of the request's
+// accounts. Each brings its own computation of a month, its frame and its own forms of bands 2
+// to 13; niveis/MADepreciacao uses this unit too.
 //
 // What the three ledgers (CMARazao, CMARazaoGerencial, CMAResumoContaNivel) do alike: their
 // records (the totals record, the line record, the index record, the calculation query), the

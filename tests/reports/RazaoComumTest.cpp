@@ -1,7 +1,7 @@
 // What the ledgers share in loading a period: the entries ordered by the key's account and
 // day with equal ones in the server's order, and the positions of an account's transfers of
 // a month, found by the index exactly as by the walk over the whole list.
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
+#include "ZTCPGeradorS/reports/RazaoComum.h"
 
 #include "EmpresaTeste.h"
 #include "framework/DiaMesAno.h"

@@ -1,4 +1,4 @@
-#include "ZTCPGeradorS/reports/razao/RazaoComum.h"
+#include "ZTCPGeradorS/reports/RazaoComum.h"
 
 #include "framework/DiaMesAno.h"
 #include "framework/MoedaCircular.h"
