@@ -42,7 +42,7 @@ struct ResultadoPedido {
     std::string mensagem;         // Latin-1: the server's sMsgErro, or the client's own text
     std::string relatorioErros;   // the error report the run left (Latin-1), maybe empty
     bool relatorioRecebido = false;  // the printed report reached its destination whole
-    bool semMapa = false;         // a map was asked for and the server has none: the layout makes no map
+    bool semMapa = false;            // a map was asked for and the layout makes none
 };
 
 // The stages of a request, as ExecutaPedido enters them: the calls that pass the request
@@ -53,9 +53,10 @@ using AvisoEtapa = std::function<void(Etapa)>;
 
 // Runs one request on the object: the parameter methods, ImprimirRelatorio, the printed
 // report into `relatorio`, the map file into `mapa` when given, the error report, Finaliza.
-// A layout whose *s line does not ask for a map leaves no map file: the request still succeeds,
-// with `semMapa` set. Every call of the request is made even when the report was not printed, so that the
-// server deletes the files the run left. `etapa`, when given, is told each stage as it starts.
+// A layout whose *s lines ask for no map leaves no map file: the request still succeeds, with
+// `semMapa` set. Every call of the request is made even when the report was not printed, so
+// that the server deletes the files the run left. `etapa`, when given, is told each stage as
+// it starts.
 ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedido, const Destino& relatorio,
                               const Destino* mapa = nullptr, const AvisoEtapa* etapa = nullptr);
 
