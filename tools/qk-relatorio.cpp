@@ -75,7 +75,9 @@ Opções:
   -D, --campo NOME=VALOR   qualquer campo do pedido (veja --campos); pode repetir
   -o, --saida ARQUIVO      grava o relatório no ARQUIVO (em Latin-1, como o servidor o
                            envia) em vez da saída padrão
-      --mapa ARQUIVO       grava também o arquivo de mapa do relatório no ARQUIVO
+      --mapa ARQUIVO       grava também o arquivo de mapa do relatório no ARQUIVO, quando o
+                           layout gera um (indicador de mapa da linha *s); senão diz que
+                           não há mapa e não grava o ARQUIVO
       --erros ARQUIVO      grava o relatório de erros no ARQUIVO (sem esta opção ele vai
                            para a saída de erros quando não está vazio)
       --latin1             escreve o relatório na saída padrão em Latin-1, sem converter
@@ -463,6 +465,22 @@ int Executa(const Opcoes& opcoes)
         }
     }
 
+    // A layout that asks for no map leaves none: the report alone is written.
+    if (resultado.semMapa) {
+        mapa.reset();
+        Erro("o layout deste relatório não gera arquivo de mapa: " + *opcoes.mapa + " não foi gravado.");
+    }
+    // The report received whole is kept when what came after it failed (the map file, the
+    // error report, the end of the request); the run still ends with that failure.
+    const auto guardaRelatorioRecebido = [&] {
+        if (!resultado.relatorioRecebido)
+            return;
+        mapa.reset();
+        if (ConcluiArquivos(saida, mapa) && saida)
+            Erro("o relatório recebido foi gravado em " + saida->Nome() + ".");
+        std::fflush(stdout);
+    };
+
     switch (resultado.situacao) {
     case Situacao::Impresso:
         // A report that printed may still carry a warning of the server.
@@ -507,11 +525,13 @@ int Executa(const Opcoes& opcoes)
         return kNaoImpresso;
     case Situacao::FalhaDestino:
         Erro("Não foi possível gravar o relatório em " + falhaGravacao);
+        guardaRelatorioRecebido();
         return kFalhaSaida;
     case Situacao::FalhaComunicacao:
         break;
     }
     Erro(resultado.mensagem);
+    guardaRelatorioRecebido();
     return kFalhaServidor;
 }
 

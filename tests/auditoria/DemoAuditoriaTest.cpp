@@ -130,6 +130,17 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
               std::string::npos);
     EXPECT_NE(semCr.find(molde + " ->Natureza Do Bem diferente da natureza da Conta \n"), std::string::npos);
     EXPECT_EQ(blocos, 7u) << semCr;
+    // The README's account of the demo's findings names every asset the audit reports.
+    const std::string readme = ReadFile(fs::path(QK_FONTES) / "README.md");
+    const std::size_t achados = readme.find("The demo company has");
+    ASSERT_NE(achados, std::string::npos);
+    const std::string relato = readme.substr(achados, readme.find("To read the report again", achados) - achados);
+    for (const auto& linha : linhas) {
+        if (linha.rfind("Bem: ", 0) == 0) {
+            EXPECT_NE(relato.find(linha.substr(5, linha.find(" - ") - 5)), std::string::npos)
+                << linha << "\n" << relato;
+        }
+    }
 
     ASSERT_EQ(visualizador.size(), 3u);
     EXPECT_EQ(fs::path(visualizador[0]).filename(), "ZTEditor.exe");

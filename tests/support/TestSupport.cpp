@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include <algorithm>
 
 #include <cstdlib>
 #include <ctime>
@@ -92,6 +93,29 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::vector<std::string> NaoIgnorados(const std::filesystem::path& pasta, const std::string& gitignore,
+                                      const std::vector<std::string>& deles)
+{
+    std::vector<std::string> linhas;
+    std::istringstream texto(gitignore);
+    for (std::string linha; std::getline(texto, linha);)
+        linhas.push_back(linha);
+    const auto ignora = [&linhas](const std::string& padrao) {
+        return std::find(linhas.begin(), linhas.end(), padrao) != linhas.end();
+    };
+    std::vector<std::string> nomes;
+    for (const auto& entrada : std::filesystem::directory_iterator(pasta)) {
+        const std::string nome = entrada.path().filename().string();
+        if (std::find(deles.begin(), deles.end(), nome) != deles.end() || ignora(nome) || ignora("/" + nome))
+            continue;
+        if (entrada.is_directory() && (ignora(nome + "/") || ignora("/" + nome + "/")))
+            continue;
+        nomes.push_back(nome);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
 }
 
 }   // namespace qk::test

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qk::test {
 
@@ -71,5 +72,11 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
 
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// The names at the top of `pasta` that the lines of a .gitignore (`gitignore`, its text) do
+// not ignore, those of `deles` aside (sorted). A name is ignored by a line "name" or "/name",
+// a folder by "name/" or "/name/" too; other patterns are not read.
+std::vector<std::string> NaoIgnorados(const std::filesystem::path& pasta, const std::string& gitignore,
+                                      const std::vector<std::string>& deles);
 
 }   // namespace qk::test

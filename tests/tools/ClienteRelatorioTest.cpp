@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -579,6 +580,57 @@ TEST_F(ClienteRelatorioTest, SaidaPorEloOuDispositivo)
     }
 }
 
+// --mapa: a layout whose "*s" lines set the map flag makes a map file, written beside the
+// report; the demo's layouts make none: the report is written, the map file is not, standard
+// error says so, exit 0. A map that cannot be written (a full device) fails the run, and the
+// report received before it is kept.
+TEST_F(ClienteRelatorioTest, MapaSoDoLayoutQueOGeraEORelatorioFicaMesmoSemEle)
+{
+    // Sixty vertical-line definitions, each a line of the map per printed line: more than a
+    // buffer's worth.
+    std::string layout = qk::test::ReadFile(Relatorios() / "CP0003Especies.rel");
+    for (int vez = 0; vez < 60; ++vez)
+        layout += "*s|sep|1|1|1|!|13-66|1\n";
+    qk::test::WriteFile(Relatorios() / "CP0003EspeciesMapa.rel", layout);
+    const auto pede = [this](const std::string& layout, const std::string& nome, const std::string& mapa) {
+        return Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", layout, "-o",
+                        (pasta_ / (nome + ".txt")).string(), "--mapa", mapa});
+    };
+
+    const Execucao comMapa = pede("CP0003EspeciesMapa.rel", "com", (pasta_ / "com.map").string());
+    EXPECT_EQ(comMapa.codigo, 0) << comMapa.erros;
+    EXPECT_EQ(comMapa.erros, "");
+    const std::string mapa = qk::test::ReadFile(pasta_ / "com.map");
+    EXPECT_GT(mapa.size(), 8192u);
+    // One line per vertical line and printed line: its number, ':', the columns drawn.
+    static const std::regex linhaDoMapa(R"([0-9]+:([0-9]+(-[0-9]+)*)?)");
+    std::istringstream linhas(mapa);
+    for (std::string linha; std::getline(linhas, linha);)
+        EXPECT_TRUE(std::regex_match(linha, linhaDoMapa)) << linha;
+    EXPECT_NE(mapa.find(":13-66\n"), std::string::npos);
+    const std::string relatorio = qk::test::ReadFile(pasta_ / "com.txt");
+    EXPECT_NE(relatorio.find("!"), std::string::npos);
+
+    const Execucao semMapa = pede("CP0003Especies.rel", "sem", (pasta_ / "sem.map").string());
+    EXPECT_EQ(semMapa.codigo, 0) << semMapa.erros;
+    EXPECT_EQ(SemEmissao(Terminal(qk::test::ReadFile(pasta_ / "sem.txt"))), Esperado("ListagemEspecies.txt"));
+    EXPECT_FALSE(std::filesystem::exists(pasta_ / "sem.map"));
+    EXPECT_EQ(semMapa.erros, Terminal("qk-relatorio: o layout deste relatório não gera arquivo de mapa: " +
+                                      (pasta_ / "sem.map").string() + " não foi gravado.\n"));
+    for (const auto& entrada : std::filesystem::directory_iterator(pasta_.path()))
+        EXPECT_EQ(entrada.path().filename().string().find(".parcial"), std::string::npos) << entrada.path();
+
+    if (std::filesystem::exists("/dev/full")) {
+        const Execucao cheio = pede("CP0003EspeciesMapa.rel", "cheio", "/dev/full");
+        EXPECT_EQ(cheio.codigo, 4);
+        EXPECT_NE(cheio.erros.find("No space left on device"), std::string::npos) << cheio.erros;
+        EXPECT_NE(cheio.erros.find(Terminal("o relatório recebido foi gravado em " + (pasta_ / "cheio.txt").string())),
+                  std::string::npos)
+            << cheio.erros;
+        EXPECT_EQ(SemEmissao(Terminal(qk::test::ReadFile(pasta_ / "cheio.txt"))), SemEmissao(Terminal(relatorio)));
+    }
+}
+
 TEST_F(ImpressaoNaDemo, EspeciesEscolhidasNaOrdemDoCliente)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel",
@@ -856,6 +908,8 @@ INSTANTIATE_TEST_SUITE_P(
         Recusa{{"-e", "DEMO", "-r", "3", "--cor", "azul"}, "Opção desconhecida: --cor"},
         Recusa{{"-e", "DEMO", "-D", "sCor=azul"}, "Campo desconhecido: sCor"},
         Recusa{{"@nao-existe.txt"}, "Não foi possível ler o arquivo de pedido"},
+        Recusa{{"@nao-existe.txt"}, "nao-existe.txt (No such file or directory)."},
+        Recusa{{"@"}, "/ (Is a directory)."},
         Recusa{{"@desconhecido.txt", "-l", "x.rel"}, "linha 3: Campo desconhecido: sCor"}));
 
 TEST_F(AmbienteCliente, ArquivoDeSaidaQueNaoPodeSerCriado)

@@ -320,13 +320,37 @@ TEST_F(ExecutaPedidoTest, RelatorioImpressoQueNaoPodeSerAberto)
         << resultado.mensagem;
 }
 
+// A layout that asks for no map leaves no map file: the report is printed all the same, and
+// the result says there was no map; the error report and Finaliza follow.
 TEST_F(ExecutaPedidoTest, MapaPedidoQueNaoExiste)
 {
     servidor_->relatorio.texto = "ok\n";
     servidor_->mapa.existe = false;
+    servidor_->erros.texto = "aviso\n";
+    const auto resultado = Executa(true);
+    EXPECT_EQ(resultado.situacao, Situacao::Impresso);
+    EXPECT_TRUE(resultado.semMapa);
+    EXPECT_TRUE(resultado.relatorioRecebido);
+    EXPECT_EQ(recebido_, "ok\n");
+    EXPECT_EQ(mapaRecebido_, "");
+    EXPECT_EQ(resultado.relatorioErros, "aviso\n");
+    EXPECT_EQ(servidor_->chamadas.back(), "Finaliza");
+}
+
+// A map file that exists and cannot be had is a failure to deliver it; the report received
+// before it is said to be whole, so that the caller keeps it.
+TEST_F(ExecutaPedidoTest, MapaQueNaoPodeSerAbertoAindaDeixaORelatorioRecebido)
+{
+    servidor_->relatorio.texto = "ok\n";
+    servidor_->mapa.existe = false;
+    servidor_->mapa.erroAbertura = 5;
     const auto resultado = Executa(true);
     EXPECT_EQ(resultado.situacao, Situacao::FalhaComunicacao);
-    EXPECT_NE(resultado.mensagem.find("o arquivo de mapa"), std::string::npos) << resultado.mensagem;
+    EXPECT_NE(resultado.mensagem.find("não entregou o arquivo de mapa (retorno 2, erro 5"), std::string::npos)
+        << resultado.mensagem;
+    EXPECT_FALSE(resultado.semMapa);
+    EXPECT_TRUE(resultado.relatorioRecebido);
+    EXPECT_EQ(recebido_, "ok\n");
 }
 
 TEST_F(ExecutaPedidoTest, TrechosVaziosSemFimNaoPrendemOCliente)

@@ -189,6 +189,23 @@ TEST(ReadmeComandos, OLeitorSeparaOsComandosComoOBashOsLe)
     EXPECT_EQ(readme.comandosDesenvolvedor, std::vector<std::string>{"32: build/tools/qk-relatorio x"});
 }
 
+// The words of the suite that the users' part uses are explained in its "Words used here":
+// each is named at the head of one of its items ("- **Band**: ...").
+TEST(ReadmeComandos, AsPalavrasDaSuiteSaoExplicadas)
+{
+    const std::string readme = ReadFile(fs::path(QK_FONTES) / "README.md");
+    const std::size_t inicio = readme.find("\n## Words used here\n");
+    ASSERT_LT(inicio, readme.find("\n## For developers\n"));
+    std::string cabecas;
+    std::istringstream palavras(readme.substr(inicio, readme.find("\n## ", inicio + 1) - inicio));
+    for (std::string linha; std::getline(palavras, linha);)
+        if (linha.starts_with("- **"))
+            cabecas += linha.substr(0, linha.find(':')) + "\n";
+    for (const char* palavra :
+         {"hMetodoAcesso", "Band", "VO", "AD", "LT", "Agregados", "Plano Patrimonial", "asset chart", "Nature"})
+        EXPECT_NE(cabecas.find(palavra), std::string::npos) << palavra << " is not explained:\n" << cabecas;
+}
+
 // The bash script that runs them: each command's status into a file, its output beside it.
 std::string Roteiro(const std::vector<Comando>& comandos, const fs::path& pasta, const fs::path& saidas)
 {
@@ -248,12 +265,15 @@ TEST(ReadmeComandos, CadaComandoTerminaComoOReadmeDiz)
     const std::string runtime = (pasta / "run").string();
     struct Encerra {
         std::string runtime;
+        std::string outra;   // the README's "demo of its own" has its own runtime folder
         ~Encerra()
         {
-            qk::test::EncerraServidores(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime);
-            qk::test::EncerraServidores(QK_ZTCPFORMULASS, "QK_RUNTIME_DIR=" + runtime);
+            for (const std::string& pasta : {runtime, outra}) {
+                qk::test::EncerraServidores(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + pasta);
+                qk::test::EncerraServidores(QK_ZTCPFORMULASS, "QK_RUNTIME_DIR=" + pasta);
+            }
         }
-    } encerra{runtime};
+    } encerra{runtime, (pasta / "outra" / "run").string()};
     WriteFile(pasta / "readme.sh", Roteiro(readme.comandos, pasta.path(), saidas));
     const int codigo = qk::test::ExecutaPrograma(
         "/usr/bin/env",
@@ -262,6 +282,12 @@ TEST(ReadmeComandos, CadaComandoTerminaComoOReadmeDiz)
         540s, {pasta / "readme.out", pasta / "readme.err"});
     ASSERT_NE(codigo, 99) << "seeding the demo failed: " << ReadFile(pasta / "readme.err");
     ASSERT_NE(codigo, -1) << "the README's commands did not end within 540 s";
+
+    // What the commands made at the top of the repository's folder is ignored by its
+    // .gitignore: a "git add -A" after them takes no private key, demo or report.
+    EXPECT_EQ(qk::test::NaoIgnorados(pasta.path(), ReadFile(fs::path(QK_FONTES) / ".gitignore"),
+                                     {"build", "run", "saidas", "readme.sh", "readme.out", "readme.err"}),
+              std::vector<std::string>{});
 
     std::map<std::size_t, std::string> obtidos;
     std::istringstream codigos(ReadFile(saidas / "codigos"));

@@ -569,8 +569,10 @@ std::string ComandosDoReadme()
 }
 
 // Those commands work as written in a folder that holds what scripts/run leaves (the build,
-// the demo company registered in demo/registry.reg): the species listing comes through the
-// server for other machines, the bytes a local client gets.
+// the demo company registered in demo/registry.reg), right after a local report whose server
+// still serves the class, and again the same way: the species listing comes through the
+// server for other machines, the bytes a local client gets; the demo's registry is left as it
+// was, and what the recipe makes is ignored by the repository.
 TEST(ReadmeUsoRemoto, OsComandosFuncionamComoEscritos)
 {
     const std::string comandos = ComandosDoReadme();
@@ -613,17 +615,32 @@ TEST(ReadmeUsoRemoto, OsComandosFuncionamComoEscritos)
     ASSERT_EQ(executa(kServidor, {"-RegServer"}, "registro1"), 0);
     ASSERT_EQ(executa(kFormulasS, {"-RegServer"}, "registro2"), 0);
 
+    const std::string pedido = (pasta / "demo" / "relatorios" / "CP0003Especies.pedido").string();
+    const std::string registroDaDemo = ReadFile(pasta / "demo" / "registry.reg");
     WriteFile(pasta / "readme.sh", "cd '" + pasta.str() + "'\n" + comandos);
-    ASSERT_EQ(executa("/bin/bash", {"-e", (pasta / "readme.sh").string()}, "readme"), 0)
-        << ReadFile(pasta / "readme.err");
-    // What a client on the server machine gets (after the README's server ended: it would
-    // not start while a server that a local client started serves the class).
-    ASSERT_EQ(executa(kRelatorio, {(pasta / "demo" / "relatorios" / "CP0003Especies.pedido").string()}, "local"), 0);
-    const std::string impresso = ReadFile(pasta / "readme.out");
-    EXPECT_NE(SemMinutoDeEmissao(impresso), impresso);
-    EXPECT_EQ(SemMinutoDeEmissao(impresso), SemMinutoDeEmissao(ReadFile(pasta / "local.out")));
-    EXPECT_NE(ReadFile(pasta / "remoto" / "servidor.log").find("escuta a porta 45123 de 127.0.0.2"),
-              std::string::npos);
+    for (const std::string vez : {"1", "2"}) {
+        SCOPED_TRACE("run " + vez);
+        // What a client on the server machine gets; its server serves the class for 5 s more.
+        ASSERT_EQ(executa(kRelatorio, {pedido}, "local" + vez), 0) << ReadFile(pasta / ("local" + vez + ".err"));
+        ASSERT_EQ(executa("/bin/bash", {"-e", (pasta / "readme.sh").string()}, "readme" + vez), 0)
+            << ReadFile(pasta / ("readme" + vez + ".err"));
+        const std::string impresso = ReadFile(pasta / ("readme" + vez + ".out"));
+        const std::string local = SemMinutoDeEmissao(ReadFile(pasta / ("local" + vez + ".out")));
+        EXPECT_NE(SemMinutoDeEmissao(impresso), impresso);
+        // The report after the server's line "... escuta a porta ...".
+        EXPECT_TRUE(SemMinutoDeEmissao(impresso).ends_with(local)) << impresso;
+        EXPECT_NE(ReadFile(pasta / "remoto" / "servidor.log").find("escuta a porta 45123 de 127.0.0.2"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(pasta / "demo" / "registry.reg"), registroDaDemo);
+    const std::string registroDoServidor = ReadFile(pasta / "remoto" / "servidor.reg");
+    EXPECT_EQ(registroDoServidor.find("\"TcpPort\""), registroDoServidor.rfind("\"TcpPort\"")) << registroDoServidor;
+    EXPECT_EQ(qk::test::NaoIgnorados(pasta.path(), ReadFile(fs::path(QK_FONTES) / ".gitignore"),
+                                     {"build", "run", "readme.sh", "readme1.out", "readme1.err", "readme2.out",
+                                      "readme2.err", "local1.out", "local1.err", "local2.out", "local2.err",
+                                      "semente.out", "semente.err", "registro1.out", "registro1.err",
+                                      "registro2.out", "registro2.err"}),
+              std::vector<std::string>{});
 }
 
 }   // namespace

@@ -264,13 +264,14 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
         const std::string sistema = qk::platform::SystemMessageText(erro);
         resultado.mensagem += (sistema.empty() ? "" : ": " + sistema) + ").";
     };
-    // A report that ran and prints nothing leaves no printed file: the server cannot open it
-    // (retorno 2) because it does not exist.
-    const auto semImpressao = [](std::int16_t retorno, std::uint32_t erro) {
+    // A report that ran and prints nothing leaves no printed file, and a layout that asks for
+    // no map leaves no map file: the server cannot open it (retorno 2) because it does not exist.
+    const auto naoExiste = [](std::int16_t retorno, std::uint32_t erro) {
         return retorno == 2 && (erro == ERROR_FILE_NOT_FOUND || erro == ERROR_PATH_NOT_FOUND);
     };
+    // `faltou`, when given, lets the file be missing: it is then set and the transfer is no fault.
     const auto transfere = [&](auto copia, const Destino* destino, const char* arquivo, bool exigido,
-                               bool podeFaltar = false) {
+                               bool* faltou = nullptr) {
         std::int16_t retorno = 0;
         std::uint32_t erro = 0;
         HRESULT hrCopia = S_OK;
@@ -278,8 +279,8 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
         case FimTransferencia::Completo:
             return true;
         case FimTransferencia::SemArquivo:
-            if (exigido && podeFaltar && semImpressao(retorno, erro)) {
-                resultado.situacao = Situacao::ImpressoSemArquivo;
+            if (exigido && faltou && naoExiste(retorno, erro)) {
+                *faltou = true;
                 return true;
             }
             if (exigido)
@@ -309,9 +310,15 @@ ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedi
     const bool impressoOk = resultado.situacao == Situacao::Impresso;
     // A report that was not printed may still have left a printed file: it is read to its
     // end (and so deleted on the server) and thrown away.
-    if (!transfere(impressao(0), impressoOk ? &relatorio : nullptr, "o relatório impresso", impressoOk, true))
+    bool semArquivo = false;
+    if (!transfere(impressao(0), impressoOk ? &relatorio : nullptr, "o relatório impresso", impressoOk, &semArquivo))
         return encerra();
-    if (resultado.situacao == Situacao::Impresso && mapa && !transfere(impressao(1), mapa, "o arquivo de mapa", true))
+    if (semArquivo)
+        resultado.situacao = Situacao::ImpressoSemArquivo;
+    resultado.relatorioRecebido = resultado.situacao == Situacao::Impresso;
+    // The map file exists only when the layout asks for one: its absence is no fault.
+    if (resultado.relatorioRecebido && mapa &&
+        !transfere(impressao(1), mapa, "o arquivo de mapa", true, &resultado.semMapa))
         return encerra();
     const Destino erros = [&resultado](std::string_view trecho) {
         resultado.relatorioErros.append(trecho);

@@ -41,6 +41,8 @@ struct ResultadoPedido {
     HRESULT hr = S_OK;            // the failed call's result (FalhaComunicacao)
     std::string mensagem;         // Latin-1: the server's sMsgErro, or the client's own text
     std::string relatorioErros;   // the error report the run left (Latin-1), maybe empty
+    bool relatorioRecebido = false;  // the printed report reached its destination whole
+    bool semMapa = false;            // a map was asked for and the layout makes none
 };
 
 // The stages of a request, as ExecutaPedido enters them: the calls that pass the request
@@ -51,8 +53,10 @@ using AvisoEtapa = std::function<void(Etapa)>;
 
 // Runs one request on the object: the parameter methods, ImprimirRelatorio, the printed
 // report into `relatorio`, the map file into `mapa` when given, the error report, Finaliza.
-// Every call of the request is made even when the report was not printed, so that the
-// server deletes the files the run left. `etapa`, when given, is told each stage as it starts.
+// A layout whose *s lines ask for no map leaves no map file: the request still succeeds, with
+// `semMapa` set. Every call of the request is made even when the report was not printed, so
+// that the server deletes the files the run left. `etapa`, when given, is told each stage as
+// it starts.
 ResultadoPedido ExecutaPedido(IZTCPGerador& gerador, const PedidoRelatorio& pedido, const Destino& relatorio,
                               const Destino* mapa = nullptr, const AvisoEtapa* etapa = nullptr);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -482,10 +483,18 @@ void LePedido(PedidoRelatorio& pedido, std::istream& entrada, const std::string&
 
 void LeArquivoPedido(PedidoRelatorio& pedido, const std::filesystem::path& arquivo)
 {
+    // With the system's reason, as the client's other file errors are told.
+    const auto naoLido = [&arquivo](int numero) {
+        return ErroPedido("Não foi possível ler o arquivo de pedido " + arquivo.string() + " (" +
+                          std::strerror(numero) + ").");
+    };
+    errno = 0;
     std::ifstream entrada(arquivo, std::ios::binary);
+    if (!entrada)
+        throw naoLido(errno != 0 ? errno : EIO);
     std::error_code erro;
-    if (!entrada || std::filesystem::is_directory(arquivo, erro))
-        throw ErroPedido("Não foi possível ler o arquivo de pedido " + arquivo.string() + ".");
+    if (std::filesystem::is_directory(arquivo, erro))
+        throw naoLido(EISDIR);
     LePedido(pedido, entrada, arquivo.string());
 }
 
