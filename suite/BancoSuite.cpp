@@ -309,6 +309,7 @@ struct ComandoPreparado {
     // the number of times SQLite had prepared it again then: while that number stays, so do
     // the names, and they need not be compared at each query.
     const RecordTable* tabela = nullptr;
+    NeededColumns necessarias = NeededColumns::Selected;
     std::vector<std::string> colunas;
     int repreparacoes = -1;
     std::optional<RecordBuilder> construtor;
@@ -692,15 +693,16 @@ Consulta::Consulta(Consulta&& outra) noexcept
 {
 }
 
-const RecordBuilder& Consulta::Construtor(const RecordTable& tabela)
+const RecordBuilder& Consulta::Construtor(const RecordTable& tabela, NeededColumns necessarias)
 {
     ComandoPreparado& p = *preparado_;
     const int repreparacoes = sqlite3_stmt_status(comando_, SQLITE_STMTSTATUS_REPREPARE, 0);
-    if (p.construtor && p.tabela == &tabela && p.repreparacoes == repreparacoes)
+    if (p.construtor && p.tabela == &tabela && p.necessarias == necessarias && p.repreparacoes == repreparacoes)
         return *p.construtor;
     p.repreparacoes = repreparacoes;
     const int n = sqlite3_column_count(comando_);
-    bool valido = p.construtor && p.tabela == &tabela && p.colunas.size() == static_cast<std::size_t>(n);
+    bool valido = p.construtor && p.tabela == &tabela && p.necessarias == necessarias &&
+                  p.colunas.size() == static_cast<std::size_t>(n);
     for (int i = 0; valido && i < n; ++i) {
         const char* nome = sqlite3_column_name(comando_, i);
         valido = nome && p.colunas[static_cast<std::size_t>(i)] == nome;
@@ -711,8 +713,12 @@ const RecordBuilder& Consulta::Construtor(const RecordTable& tabela)
             const char* nome = sqlite3_column_name(comando_, i);
             p.colunas.emplace_back(nome ? nome : "");
         }
+        // A statement whose rows its records cannot be read from keeps no builder: each
+        // Consulta of it meets the same fault.
+        p.construtor.reset();
         p.tabela = &tabela;
-        p.construtor.emplace(tabela, comando_);
+        p.necessarias = necessarias;
+        p.construtor.emplace(tabela, comando_, necessarias);
     }
     return *p.construtor;
 }
@@ -786,14 +792,29 @@ Consulta::LinhaTravada::~LinhaTravada()
     sqlite3_mutex_leave(trava_);
 }
 
+// The value of a column of the current row read as a number (RequireNumber), under the
+// connection's mutex with what the caller does with it.
+sqlite3_value* Consulta::Numero(int coluna) const
+{
+    sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
+    const int tipo = sqlite3_value_type(valor);
+    if (tipo != SQLITE_INTEGER && tipo != SQLITE_FLOAT && tipo != SQLITE_NULL) {
+        const char* nome = sqlite3_column_name(comando_, coluna);
+        RequireNumber(valor, TabelaDoSql(sqlite3_sql(comando_)), nome ? nome : "");
+    }
+    return valor;
+}
+
 std::int64_t Consulta::Inteiro(int coluna) const
 {
-    return sqlite3_column_int64(comando_, coluna);
+    TravaConexao trava(banco_);
+    return sqlite3_value_int64(Numero(coluna));
 }
 
 double Consulta::Real(int coluna) const
 {
-    return sqlite3_column_double(comando_, coluna);
+    TravaConexao trava(banco_);
+    return sqlite3_value_double(Numero(coluna));
 }
 
 std::string Consulta::Texto(int coluna) const

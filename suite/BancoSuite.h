@@ -29,6 +29,7 @@
 struct sqlite3;
 struct sqlite3_mutex;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace qk::suite {
 
@@ -92,6 +93,8 @@ public:
     };
     LinhaTravada TravaLinha() const { return LinhaTravada(banco_); }
 
+    // A column read as a number: NULL is 0; a value that is none (a text that is not a
+    // number, bytes) is a fault of the table, noted and thrown (RequireNumber).
     std::int64_t Inteiro(int coluna) const;
     double Real(int coluna) const;
     std::string Texto(int coluna) const;
@@ -100,12 +103,16 @@ public:
     int Indice(std::string_view nome) const;
 
     // How the rows of this statement fill records of `tabela`: worked out once per prepared
-    // statement and table, and again only when the statement's columns change.
-    const RecordBuilder& Construtor(const RecordTable& tabela);
+    // statement and table, and again only when the statement's columns change. A statement
+    // that reads whole rows (SELECT *) needs every column of the record; one that names some
+    // columns, those only (NeededColumns). Throws ColumnFault when the table's columns cannot
+    // fill the record (RecordBuilder).
+    const RecordBuilder& Construtor(const RecordTable& tabela, NeededColumns necessarias = NeededColumns::All);
 
 private:
     friend class BancoSuite;
     Consulta(std::unique_ptr<ComandoPreparado> preparado, std::shared_ptr<GuardaComandos> guarda);
+    sqlite3_value* Numero(int coluna) const;
 
     template <class Valor>
     void LigaUm(int indice, const Valor& valor)
@@ -225,7 +232,7 @@ public:
             return std::nullopt;
         }
         Registro registro;
-        consulta.Construtor(tabela).Build(registro);
+        consulta.Construtor(tabela, colunas == "*" ? NeededColumns::All : NeededColumns::Selected).Build(registro);
         lembranca.Guarda(std::string(reinterpret_cast<const char*>(&registro), sizeof registro));
         return registro;
     }

@@ -749,7 +749,7 @@ private:
         if (!chaves_ || versao != versaoChaves_ || banco.Caminho() != arquivoChaves_) {
             chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem", [&] {
                 Consulta consulta = banco.Prepara(std::string("SELECT ") + kColunas + " FROM RegBem ORDER BY IdBem");
-                const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
+                const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>(), NeededColumns::Selected);
                 std::vector<ChaveEDatas> lidas;
                 RegBem bem;
                 while (consulta.Proxima()) {

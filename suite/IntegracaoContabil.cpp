@@ -90,18 +90,21 @@ public:
             const WORD mes = chave->Mes;
             const RegIntegracaoContabil& p = *postado_;
             const std::string complemento = TextoCampo(p.Complemento, sizeof p.Complemento);
-            banco.Executa("INSERT OR REPLACE INTO RegIntegracaoContabil (Codigo, Mes, Valor, Campo16, Filial, Data, "
-                          "ContaDebito, ContaCredito, Historico, Complemento) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                          codigo, mes, p.Valor.int64, DWORD{p.Campo16}, WORD{p.Filial}, WORD{p.Data},
-                          DWORD{p.ContaDebito}, DWORD{p.ContaCredito}, WORD{p.Historico}, complemento);
-            banco.Executa("DELETE FROM ItemRateioGerencial WHERE Codigo = ? AND Mes = ?", codigo, mes);
-            for (std::size_t i = 0; i < rateioPostado_.size(); ++i) {
-                const ItemRateioGerencial& item = rateioPostado_[i];
-                banco.Executa("INSERT INTO ItemRateioGerencial (Codigo, Mes, Ordem, Valor, Conta, ContaGerencial) "
-                              "VALUES (?, ?, ?, ?, ?, ?)",
-                              codigo, mes, static_cast<std::int64_t>(i), item.Valor.int64, DWORD{item.Conta},
-                              DWORD{item.ContaGerencial});
-            }
+            Inteira(banco, [&] {
+                banco.Executa("INSERT OR REPLACE INTO RegIntegracaoContabil (Codigo, Mes, Valor, Campo16, Filial, "
+                              "Data, ContaDebito, ContaCredito, Historico, Complemento) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                              codigo, mes, p.Valor.int64, DWORD{p.Campo16}, WORD{p.Filial}, WORD{p.Data},
+                              DWORD{p.ContaDebito}, DWORD{p.ContaCredito}, WORD{p.Historico}, complemento);
+                banco.Executa("DELETE FROM ItemRateioGerencial WHERE Codigo = ? AND Mes = ?", codigo, mes);
+                for (std::size_t i = 0; i < rateioPostado_.size(); ++i) {
+                    const ItemRateioGerencial& item = rateioPostado_[i];
+                    banco.Executa("INSERT INTO ItemRateioGerencial (Codigo, Mes, Ordem, Valor, Conta, ContaGerencial) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)",
+                                  codigo, mes, static_cast<std::int64_t>(i), item.Valor.int64, DWORD{item.Conta},
+                                  DWORD{item.ContaGerencial});
+                }
+            });
             postado_.reset();
             rateioPostado_.clear();
             return S_OK;
@@ -113,13 +116,35 @@ public:
         return Leitura(10, [&](BancoSuite& banco) -> HRESULT {
             const DWORD codigo = chave.Codigo;
             const WORD mes = chave.Mes;
-            banco.Executa("DELETE FROM RegIntegracaoContabil WHERE Codigo = ? AND Mes = ?", codigo, mes);
-            banco.Executa("DELETE FROM ItemRateioGerencial WHERE Codigo = ? AND Mes = ?", codigo, mes);
+            Inteira(banco, [&] {
+                banco.Executa("DELETE FROM RegIntegracaoContabil WHERE Codigo = ? AND Mes = ?", codigo, mes);
+                banco.Executa("DELETE FROM ItemRateioGerencial WHERE Codigo = ? AND Mes = ?", codigo, mes);
+            });
             return S_OK;
         });
     }
 
 private:
+    // The writes of `escreve` as one: a posting or a reversal is kept whole or not at all (a
+    // write that fails halfway, a table that is missing, undoes the ones before it).
+    template <class Escreve>
+    static void Inteira(const BancoSuite& banco, Escreve&& escreve)
+    {
+        banco.Executa("SAVEPOINT PostagemInteira");
+        try {
+            escreve();
+        } catch (...) {
+            try {
+                banco.Executa("ROLLBACK TO PostagemInteira");
+                banco.Executa("RELEASE PostagemInteira");
+            } catch (...) {
+                // The failure that matters is the first one.
+            }
+            throw;
+        }
+        banco.Executa("RELEASE PostagemInteira");
+    }
+
     // The type of an account of chart 'C', or nothing when the chart does not hold it.
     static std::optional<char> TipoConta(const BancoSuite& banco, DWORD id)
     {

@@ -1,5 +1,7 @@
 #include "suite/RecordTable.h"
 
+#include "platform/com/RequestScope.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <unordered_map>
 
 namespace qk::suite {
@@ -60,10 +63,87 @@ void StoreLatin1(unsigned char* dst, std::size_t limite, const unsigned char* by
     std::memcpy(dst, text.data(), std::min(text.size(), limite));
 }
 
+// The fault of a table noted for the request under way, then thrown.
+[[noreturn]] void ColumnFaultOf(std::string_view table, std::string_view column, const std::string& text)
+{
+    com::RequestScope::NoteFault(table, text);
+    throw ColumnFault(table, column, text);
+}
+
+bool KeptAsNumber(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Letters:
+    case FieldKind::Text:
+    case FieldKind::Bytes:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Whether a column's declared type makes it a column of texts or of bytes: the type SQLite
+// gives text affinity (it names CHAR, CLOB or TEXT, and not INT) or one that names BLOB. A
+// column of no declared type keeps each value as it was written, and is read by its values.
+bool DeclaredAsTextOrBytes(std::string_view declared)
+{
+    const std::string type = Lowercase(declared);
+    const auto names = [&type](std::string_view part) { return type.find(part) != std::string::npos; };
+    if (names("int"))
+        return false;
+    return names("char") || names("clob") || names("text") || names("blob");
+}
+
+// A value as a fault's text shows it: a text quoted (its first 40 characters, controls as
+// blanks), bytes by their count.
+std::string Shown(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return std::to_string(sqlite3_value_bytes(value)) + " bytes";
+    const auto* bytes = sqlite3_value_text(value);
+    const int length = sqlite3_value_bytes(value);
+    std::string text = bytes ? Latin1FromText(std::string_view(reinterpret_cast<const char*>(bytes),
+                                                               static_cast<std::size_t>(std::max(length, 0))))
+                             : std::string();
+    constexpr std::size_t kShown = 40;
+    const bool cut = text.size() > kShown;
+    text.resize(std::min(text.size(), kShown));
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    return "'" + text + (cut ? "...'" : "'");
+}
+
+// Whether a text value reads wholly as a number, as numeric affinity would take it (a copy is
+// converted: the statement's own row is left as it is).
+bool TextIsNumber(sqlite3_value* value)
+{
+    sqlite3_value* copy = sqlite3_value_dup(value);
+    if (!copy)
+        throw std::bad_alloc();
+    const bool number = sqlite3_value_numeric_type(copy) != SQLITE_TEXT;
+    sqlite3_value_free(copy);
+    return number;
+}
+
+// The value of a column read as a number: most are numbers or NULL already.
+sqlite3_value* NumberOf(sqlite3_stmt* statement, int column, std::string_view table)
+{
+    sqlite3_value* value = sqlite3_column_value(statement, column);
+    const int type = sqlite3_value_type(value);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT && type != SQLITE_NULL) {
+        const char* name = sqlite3_column_name(statement, column);
+        RequireNumber(value, table, name ? name : "");
+    }
+    return value;
+}
+
 // The current row's value of a bound column into its field, read in the form the field keeps.
 // A NULL reads as 0, 0.0, or no text or bytes: the field, zeroed before, stays zero. Every
-// other type goes through SQLite's own conversion.
-void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_stmt* statement, int column)
+// other type goes through SQLite's own conversion, except a value that is no number where the
+// field keeps one (RequireNumber).
+void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_stmt* statement, int column,
+                 std::string_view table)
 {
     switch (kind) {
     case FieldKind::Int8:
@@ -74,13 +154,15 @@ void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_
     case FieldKind::UInt32:
     case FieldKind::Int64:
     case FieldKind::Currency:
-        StoreLittleEndian(dst, width, static_cast<std::uint64_t>(sqlite3_column_int64(statement, column)));
+        StoreLittleEndian(dst, width,
+                          static_cast<std::uint64_t>(sqlite3_value_int64(NumberOf(statement, column, table))));
         break;
     case FieldKind::Float:
-        StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ToFloat(sqlite3_column_double(statement, column))));
+        StoreLittleEndian(dst, 4,
+                          std::bit_cast<std::uint32_t>(ToFloat(sqlite3_value_double(NumberOf(statement, column, table)))));
         break;
     case FieldKind::Double:
-        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_column_double(statement, column)));
+        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_value_double(NumberOf(statement, column, table))));
         break;
     case FieldKind::Letters:
     case FieldKind::Text: {
@@ -230,7 +312,31 @@ std::string Latin1FromText(std::string_view text)
     return std::string(text);
 }
 
-RecordBuilder::RecordBuilder(const RecordTable& table, sqlite3_stmt* statement)
+ColumnFault::ColumnFault(std::string_view table, std::string_view column, const std::string& text)
+    : std::runtime_error(std::string(table) + ": " + text), table_(table), column_(column)
+{
+}
+
+void RequireNumber(sqlite3_value* value, std::string_view table, std::string_view column)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+    case SQLITE_NULL:
+        return;
+    case SQLITE_TEXT:
+        if (TextIsNumber(value))
+            return;
+        break;
+    default:
+        break;
+    }
+    ColumnFaultOf(table, column,
+                  "datatype mismatch: column " + std::string(column) + " holds " + Shown(value) +
+                      " where a number is needed");
+}
+
+RecordBuilder::RecordBuilder(const RecordTable& table, sqlite3_stmt* statement, NeededColumns needed)
     : table_(table), statement_(statement)
 {
     // The first result column of a name wins, as in SQLite's own lookups.
@@ -242,9 +348,20 @@ RecordBuilder::RecordBuilder(const RecordTable& table, sqlite3_stmt* statement)
 
     for (const FieldDesc& field : table_.fields)
         for (std::size_t element = 0; element < field.count; ++element) {
-            auto found = byName.find(Lowercase(ColumnName(field, element)));
-            if (found == byName.end())
+            const std::string column = ColumnName(field, element);
+            auto found = byName.find(Lowercase(column));
+            if (found == byName.end()) {
+                if (needed == NeededColumns::All)
+                    ColumnFaultOf(table_.name, column, "no such column: " + column);
                 continue;
+            }
+            if (KeptAsNumber(field.kind)) {
+                const char* declared = sqlite3_column_decltype(statement, found->second);
+                if (declared && DeclaredAsTextOrBytes(declared))
+                    ColumnFaultOf(table_.name, column,
+                                  "datatype mismatch: column " + column + " is declared " + declared +
+                                      " where a number is needed");
+            }
             ++matched_;
             const std::size_t offset = field.offset + element * field.width;
             // A descriptor never reaches past its record; a field that would (a wrong table)
@@ -274,7 +391,7 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
         ~Libera() { sqlite3_mutex_leave(mutex); }
     } libera{mutex};
     for (const Binding& binding : bindings_)
-        StoreColumn(bytes + binding.offset, binding.width, binding.kind, statement_, binding.column);
+        StoreColumn(bytes + binding.offset, binding.width, binding.kind, statement_, binding.column, table_.name);
     return true;
 }
 

@@ -14,8 +14,11 @@
 //   - an array field of n elements is n columns, Name_0 to Name_{n-1}.
 // Texts are UTF-8 in the database, as every SQLite tool writes them, and become the system's
 // Latin-1 in the record (a character beyond Latin-1 becomes '?'); a text that is not valid
-// UTF-8 is taken as Latin-1 bytes already. A missing column or a NULL leaves the field zero;
-// other value types go through SQLite's own conversion to the column's kind.
+// UTF-8 is taken as Latin-1 bytes already. A NULL leaves the field zero; other value types go
+// through SQLite's own conversion to the column's kind, except where the record keeps a number
+// (an integer, money, a float or a double): there the column must hold numbers (see
+// RequireNumber), and one declared as text or bytes is a fault of the table, as is a column
+// that a read of whole rows needs and the table lacks (see RecordBuilder).
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -23,12 +26,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace qk::suite {
 
@@ -90,16 +95,52 @@ std::string CreateTableSql(const RecordTable& table);
 // A text of the database in the system's Latin-1 (see the conventions above).
 std::string Latin1FromText(std::string_view text);
 
+// A table whose rows its records cannot be read from: a column the record needs that the
+// table lacks, a column of numbers declared as text or bytes, or a value that is no number
+// where the record keeps one. Before it is thrown the fault is noted, with the table, for the
+// request under way (com::RequestScope), as a failed query is: the stand-in's call fails, and
+// the request knows that what it read is not the company's data.
+class ColumnFault : public std::runtime_error {
+public:
+    ColumnFault(std::string_view table, std::string_view column, const std::string& text);
+
+    const std::string& Table() const { return table_; }
+    const std::string& Column() const { return column_; }
+
+private:
+    std::string table_;
+    std::string column_;
+};
+
+// A value that a record or a caller reads as a number: NULL (read as zero), an integer, a
+// real, or a text that reads wholly as a number (as a column declared as a number keeps it,
+// spaces around it allowed). A text that is not a number, or bytes, is a fault of the table:
+// noted and thrown as ColumnFault, naming `table` and `column`.
+void RequireNumber(sqlite3_value* value, std::string_view table, std::string_view column);
+
+// Which of the record's field columns a statement must have.
+enum class NeededColumns : std::uint8_t {
+    Selected,   // those it names (a read of some columns): a field without a column stays zero
+    All,        // every one (a read of whole rows, SELECT *): a column the table lacks is a fault
+};
+
 // Builds records from the rows of one prepared statement, matching the statement's result
 // columns to the fields by name (without regard to case, as SQLite names are). Columns that
-// are no field are ignored; fields without a column stay zero.
+// are no field are ignored; fields without a column stay zero, unless every column is needed.
+// A field kept as a number whose column is declared as text or bytes (TEXT, VARCHAR, CLOB,
+// BLOB...) makes the table's rows unreadable: ColumnFault. A column of expressions or of no
+// declared type is read by its values (RequireNumber).
 class RecordBuilder {
 public:
-    RecordBuilder(const RecordTable& table, sqlite3_stmt* statement);
+    // Throws ColumnFault when the statement lacks a needed column or has a numeric field's
+    // column declared as text or bytes.
+    RecordBuilder(const RecordTable& table, sqlite3_stmt* statement,
+                  NeededColumns needed = NeededColumns::Selected);
 
     // Fills `record` from the statement's current row (after sqlite3_step gave SQLITE_ROW):
     // every byte zero first, then each field that has a column. False, with nothing written,
-    // when `size` is not the table's record size.
+    // when `size` is not the table's record size. Throws ColumnFault when a field kept as a
+    // number has a value that is none (RequireNumber); the record is then incomplete.
     bool Build(void* record, std::size_t size) const;
 
     template <class Record>

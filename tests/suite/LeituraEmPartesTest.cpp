@@ -84,7 +84,6 @@ TEST_F(LeituraEmPartes, TheRecordsKeysAndOrderAreThoseOfOnePass)
         {"the ends of 64 bits", "CASE i % 3 WHEN 0 THEN -9223372036854775807 - 1 WHEN 1 THEN 9223372036854775807 ELSE i END",
          true},
         {"a NULL asset", "CASE WHEN i = 300 THEN NULL ELSE i END", false},
-        {"a text asset", "CASE WHEN i = 300 THEN 'x' ELSE i END", false},
         {"a fraction", "CASE WHEN i = 300 THEN 150.5 ELSE i END", false},
         {"one asset", "7", false},
         {"an id per row", "i", true},   // as many rows as ids: no part is counted
@@ -136,6 +135,33 @@ TEST_F(LeituraEmPartes, TheRecordsKeysAndOrderAreThoseOfOnePass)
         ASSERT_EQ(lidasPares.size(), pares.size());
         for (std::size_t k = 0; k < pares.size(); ++k)
             ASSERT_EQ(std::memcmp(&lidasPares[k], &pares[k], sizeof(RegTransacao)), 0) << "record " << k;
+    }
+}
+
+// A text asset is no asset: the table cannot be read into records, in one pass or in parts,
+// and the fault names the column.
+TEST_F(LeituraEmPartes, ATextKeyIsAFaultOfTheTableEitherWay)
+{
+    Transacoes("CASE WHEN i = 300 THEN 'x' ELSE i END");
+    auto banco = Banco();
+    ASSERT_NE(banco, nullptr);
+    for (const bool partes : {false, true}) {
+        SCOPED_TRACE(partes);
+        try {
+            if (partes) {
+                BancoSuite::RegistrosGrandes<RegTransacao> lidas;
+                std::vector<std::int64_t> chaves;
+                banco->LeTabelaInteiraEChaves(lidas, chaves, "IdBem", "", "IdBem, Data, IdTransacao");
+            } else {
+                std::vector<RegTransacao> lidas;
+                std::vector<std::int64_t> chaves;
+                banco->LeRegistrosEChaves(lidas, chaves, "IdBem", "ORDER BY IdBem, Data, IdTransacao");
+            }
+            ADD_FAILURE() << "read";
+        } catch (const suite::ColumnFault& falha) {
+            EXPECT_EQ(falha.Table(), "RegTransacao");
+            EXPECT_EQ(falha.Column(), "IdBem");
+        }
     }
 }
 

@@ -441,12 +441,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ColumnKind, ::testing::Values(
     KindCase{"NULL", "raw", 0, {}},
     KindCase{"NULL", "letters", 0, {}},
     // Values of another type go through SQLite's conversions: a real to an integer drops its
-    // fraction, a text or a blob to a number reads its leading digits, a number to a text or
-    // bytes is its text.
+    // fraction, a text that is a number to a number is that number, a number to a text or
+    // bytes is its text. (A text that is no number, or bytes, where a number is kept is a
+    // fault: ValueFault below.)
     KindCase{"2.9", "i32", offsetof(AllKinds, i32), LE32(2)},
     KindCase{"-2.9", "i16", offsetof(AllKinds, i16), {0xFE, 0xFF}},
-    KindCase{"'12abc'", "i16", offsetof(AllKinds, i16), LE16(12)},
-    KindCase{"X'3132'", "u32", offsetof(AllKinds, u32), LE32(12)},
+    KindCase{"' 12 '", "i16", offsetof(AllKinds, i16), LE16(12)},
+    KindCase{"'4294967295'", "u32", offsetof(AllKinds, u32), LE32(0xFFFFFFFF)},
+    KindCase{"'1e2'", "f", offsetof(AllKinds, f), F32(100.0f)},
     KindCase{"'3.5'", "d", offsetof(AllKinds, d), F64(3.5)},
     KindCase{"7", "d", offsetof(AllKinds, d), F64(7.0)},
     KindCase{"12345", "letters", offsetof(AllKinds, letters), {'1', '2', '3'}},
@@ -456,6 +458,91 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ColumnKind, ::testing::Values(
     [](const ::testing::TestParamInfo<KindCase>& info) {
         return std::string(info.param.column) + "_" + std::to_string(info.index);
     });
+
+// ---- Values and columns a record cannot be read from -----------------------------------
+
+// A value that is no number where the record keeps a number: the row gives no record, and
+// the fault names the table, the column and the value.
+struct ValueFaultCase {
+    const char* expression;
+    const char* column;
+    const char* text;   // the fault's text
+};
+
+void PrintTo(const ValueFaultCase& c, std::ostream* os)
+{
+    *os << "SELECT " << c.expression << " AS " << c.column;
+}
+
+class ValueFault : public ::testing::TestWithParam<ValueFaultCase> {};
+
+TEST_P(ValueFault, IsAFaultOfTheTableNamingTheColumn)
+{
+    const ValueFaultCase& c = GetParam();
+    Database db;
+    auto row = db.Row(std::string("SELECT 7 AS i8, ") + c.expression + " AS " + c.column);
+    const RecordBuilder builder(kAllKindsTable, row.get());
+    AllKinds record;
+    try {
+        builder.Build(record);
+        ADD_FAILURE() << "no fault";
+    } catch (const ColumnFault& fault) {
+        EXPECT_EQ(fault.Table(), "AllKinds");
+        EXPECT_EQ(fault.Column(), c.column);
+        EXPECT_EQ(std::string(fault.what()), std::string("AllKinds: ") + c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ValueFault, ::testing::Values(
+    ValueFaultCase{"'12abc'", "i16", "datatype mismatch: column i16 holds '12abc' where a number is needed"},
+    ValueFaultCase{"X'3132'", "u32", "datatype mismatch: column u32 holds 2 bytes where a number is needed"},
+    ValueFaultCase{"''", "cy", "datatype mismatch: column cy holds '' where a number is needed"},
+    ValueFaultCase{"'abc'", "cys_1", "datatype mismatch: column cys_1 holds 'abc' where a number is needed"},
+    ValueFaultCase{"'x'", "f", "datatype mismatch: column f holds 'x' where a number is needed"},
+    ValueFaultCase{"'um' || char(10) || 'dois'", "d",
+                   "datatype mismatch: column d holds 'um dois' where a number is needed"},
+    // A long text is shown by its first 40 characters; Latin-1 in the text.
+    ValueFaultCase{"'M' || char(225) || 'quina ' || printf('%.50c', 'x')", "i64",
+                   "datatype mismatch: column i64 holds 'M\xE1quina xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' where a "
+                   "number is needed"}),
+    [](const ::testing::TestParamInfo<ValueFaultCase>& info) {
+        return std::string(info.param.column) + "_" + std::to_string(info.index);
+    });
+
+// A column that keeps numbers must not be declared as text or bytes, whatever it holds; one of
+// no declared type, or of a numeric one, is read by its values.
+TEST(RecordTable, ANumberKeptInAColumnDeclaredAsTextOrBytesIsAFault)
+{
+    const struct {
+        const char* declared;
+        bool fault;
+    } cases[] = {
+        {"TEXT", true},    {"VARCHAR(10)", true}, {"CLOB", true},         {"NCHAR", true},
+        {"BLOB", true},    {"", false},           {"INTEGER", false},     {"NUMERIC", false},
+        {"REAL", false},   {"BIGINT", false},     {"DECIMAL(10,2)", false}, {"CHARINT", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        Database db;
+        db.Exec(std::string("CREATE TABLE AllKinds (u16 ") + c.declared + ")");
+        db.Exec("INSERT INTO AllKinds VALUES (12)");
+        auto row = db.Row("SELECT * FROM AllKinds");
+        if (c.fault) {
+            try {
+                RecordBuilder builder(kAllKindsTable, row.get());
+                ADD_FAILURE() << "no fault";
+            } catch (const ColumnFault& fault) {
+                EXPECT_EQ(fault.Column(), "u16");
+                EXPECT_EQ(std::string(fault.what()), std::string("AllKinds: datatype mismatch: column u16 is declared ") +
+                                                         c.declared + " where a number is needed");
+            }
+            continue;
+        }
+        AllKinds record;
+        ASSERT_TRUE(RecordBuilder(kAllKindsTable, row.get()).Build(record));
+        EXPECT_EQ(At(&record, offsetof(AllKinds, u16), 2), LE16(12));
+    }
+}
 
 // One statement's rows built one after the other, its columns in another order than the
 // record's fields, some named twice: each record holds its own row's values only, the first
@@ -690,6 +777,77 @@ TEST(SchemaFile, EveryColumnReachesItsField)
                 const Bytes bytes = At(record.data(), field.offset + i * field.width, field.width);
                 EXPECT_NE(bytes, Bytes(field.width, 0)) << ColumnName(field, i);
             }
+    }
+}
+
+// A read of whole rows needs every column of its record: of every table, a row without any one
+// of its field columns is a fault naming that column; a read of some columns needs those only.
+TEST(SchemaFile, EveryTableLackingAColumnOfItsRecordIsAFault)
+{
+    Database db;
+    db.Exec(SchemaFile());
+    for (const RecordTable* table : AllRecordTables()) {
+        SCOPED_TRACE(table->name);
+        const std::vector<Column> columns = Columns(*table);
+        for (std::size_t left = table->keys.size(); left < columns.size(); ++left) {
+            std::string others;
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (i != left)
+                    others += (others.empty() ? "" : ", ") + columns[i].name;
+            auto statement =
+                db.Prepare("SELECT " + (others.empty() ? std::string("NULL AS Vazio") : others) + " FROM " + table->name);
+            try {
+                RecordBuilder builder(*table, statement.get(), NeededColumns::All);
+                ADD_FAILURE() << "no fault without " << columns[left].name;
+            } catch (const ColumnFault& fault) {
+                EXPECT_EQ(fault.Table(), table->name);
+                EXPECT_EQ(fault.Column(), columns[left].name);
+                EXPECT_EQ(std::string(fault.what()), std::string(table->name) + ": no such column: " + columns[left].name);
+            }
+            EXPECT_EQ(RecordBuilder(*table, statement.get(), NeededColumns::Selected).MatchedColumns(),
+                      columns.size() - table->keys.size() - 1);
+        }
+    }
+}
+
+// Of every table, a text that is no number in any column its record keeps as a number is a
+// fault naming that column.
+TEST(SchemaFile, EveryNumberColumnHoldingATextIsAFault)
+{
+    Database db;
+    db.Exec(SchemaFile());
+    for (const RecordTable* table : AllRecordTables()) {
+        SCOPED_TRACE(table->name);
+        std::vector<std::pair<std::string, Value>> values;
+        for (const KeyColumn& key : table->keys)
+            values.emplace_back(key.name, std::string(key.sqlType) == "TEXT" ? Value(std::string("C"))
+                                                                             : Value(std::int64_t{1}));
+        std::vector<std::string> numbers;
+        for (const FieldDesc& field : table->fields)
+            for (std::size_t i = 0; i < field.count; ++i) {
+                const std::string type = SqlType(field.kind);
+                if (type == "INTEGER" || type == "REAL")
+                    numbers.push_back(ColumnName(field, i));
+                values.emplace_back(ColumnName(field, i), type == "TEXT" ? Value(std::string("x")) : Value(std::int64_t{2}));
+            }
+        Insert(db, table->name, values);
+        for (const std::string& column : numbers) {
+            // Not a key: a text where the row's key is would not be found by the reads either.
+            if (std::find(table->primaryKey.begin(), table->primaryKey.end(), column) != table->primaryKey.end())
+                continue;
+            db.Exec(std::string("UPDATE ") + table->name + " SET " + column + " = 'dois'");
+            auto row = db.Row(std::string("SELECT * FROM ") + table->name);
+            std::vector<std::uint8_t> record(table->recordSize);
+            try {
+                RecordBuilder(*table, row.get(), NeededColumns::All).Build(record.data(), record.size());
+                ADD_FAILURE() << "no fault in " << column;
+            } catch (const ColumnFault& fault) {
+                EXPECT_EQ(fault.Column(), column);
+            }
+            row.reset();
+            db.Exec(std::string("UPDATE ") + table->name + " SET " + column + " = 2");
+        }
+        db.Exec(std::string("DELETE FROM ") + table->name);
     }
 }
 

@@ -842,6 +842,102 @@ INSTANTIATE_TEST_SUITE_P(Demo, RelatorioSemTabela,
                              // The species listing printed no species.
                              TabelaIlegivel{"RegEspecie", "CP0003Especies.pedido"}));
 
+// A column of a table that the report's records need, missing or of the wrong type: the same
+// road as a missing table (exit status 1, the table and the text naming the column), where
+// the reports used to print every asset with a blank or zero field and exit 0.
+struct ColunaIlegivel {
+    const char* nome;
+    const char* sql;      // what is done to the company's data
+    const char* pedido;
+    const char* texto;    // after "Erro do banco de dados: "
+};
+void PrintTo(const ColunaIlegivel& c, std::ostream* os)
+{
+    *os << c.nome << ' ' << c.pedido;
+}
+
+class RelatorioComColunaIlegivel : public ClienteRelatorioTest,
+                                   public ::testing::WithParamInterface<ColunaIlegivel> {};
+
+TEST_P(RelatorioComColunaIlegivel, NaoEntregaORelatorioENomeiaATabelaEAColuna)
+{
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
+    char* erro = nullptr;
+    EXPECT_EQ(sqlite3_exec(banco, GetParam().sql, nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "");
+    sqlite3_free(erro);
+    sqlite3_close(banco);
+
+    const Execucao e = Cliente({(Relatorios() / GetParam().pedido).string()});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal("Erro na leitura dos dados da empresa: o relatório não foi emitido.\n\nTabela: RegBem\n"
+                                    "Erro do banco de dados: ") +
+                           GetParam().texto),
+              std::string::npos)
+        << e.erros;
+}
+
+constexpr const char* kSemDescricao = "ALTER TABLE RegBem DROP COLUMN Descricao";
+constexpr const char* kSemDescricaoTexto = "no such column: Descricao";
+INSTANTIATE_TEST_SUITE_P(
+    Demo, RelatorioComColunaIlegivel,
+    ::testing::Values(
+        ColunaIlegivel{"SemDescricao", kSemDescricao, "CP0022BensSimples.pedido", kSemDescricaoTexto},
+        ColunaIlegivel{"SemDescricao", kSemDescricao, "CP0002Bens.pedido", kSemDescricaoTexto},
+        ColunaIlegivel{"SemDescricao", kSemDescricao, "CP0008PlanoBens.pedido", kSemDescricaoTexto},
+        // An amount that is no number in the first asset.
+        ColunaIlegivel{"TextoNoValor",
+                       "UPDATE RegBem SET ValoresProprios_0 = '1.234,56' WHERE IdBem = (SELECT min(IdBem) FROM RegBem)",
+                       "CP0022BensSimples.pedido",
+                       "datatype mismatch: column ValoresProprios_0 holds '1.234,56' where a number is needed"},
+        // The rate column rebuilt as text, its values copied into it.
+        ColunaIlegivel{"TaxaComoTexto",
+                       "ALTER TABLE RegBem RENAME COLUMN Taxa TO TaxaAntiga; ALTER TABLE RegBem ADD COLUMN Taxa TEXT; "
+                       "UPDATE RegBem SET Taxa = TaxaAntiga; ALTER TABLE RegBem DROP COLUMN TaxaAntiga",
+                       "CP0002Bens.pedido", "datatype mismatch: column Taxa is declared TEXT where a number is needed"}),
+    [](const ::testing::TestParamInfo<ColunaIlegivel>& info) {
+        return std::string(info.param.nome) + "_" + std::to_string(info.index);
+    });
+
+// A posting run that fails (a table it writes is missing) leaves the company's data as they
+// were, and the same server then prints the run without posting as a fresh one does.
+class ContabilizacaoQueFalha : public ClienteRelatorioTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ContabilizacaoQueFalha, NaoDeixaNadaQueMudeARequisicaoSeguinte)
+{
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    struct Restaura {
+        ~Restaura() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } restaura;
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(banco, (std::string("DROP TABLE ") + GetParam()).c_str(), nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(banco);
+    const auto antes = ConteudoDosDados(Dados());
+
+    const Execucao falha = Cliente({(Relatorios() / "CP0032Contabilizacao.pedido").string()});
+    EXPECT_EQ(falha.codigo, 1);
+    EXPECT_NE(falha.erros.find(std::string("Tabela: ") + GetParam() + "\n"), std::string::npos) << falha.erros;
+    EXPECT_EQ(Diferencas(antes, ConteudoDosDados(Dados())), std::vector<std::string>{});
+    const std::vector<pid_t> servidores = Servidores();
+    ASSERT_EQ(servidores.size(), 1u);
+
+    const Execucao seguinte = Cliente({(Relatorios() / "CP0032ContabilizacaoSemPostar.pedido").string()});
+    EXPECT_EQ(seguinte.codigo, 0) << seguinte.erros;
+    EXPECT_EQ(Servidores(), servidores);
+    // What a fresh server prints.
+    qk::test::EncerraServidores(kGerador, "QK_RUNTIME_DIR=" + gerador_.runtime());
+    const Execucao nova = Cliente({(Relatorios() / "CP0032ContabilizacaoSemPostar.pedido").string()});
+    EXPECT_EQ(nova.codigo, 0) << nova.erros;
+    EXPECT_EQ(SemEmissao(seguinte.saida), SemEmissao(nova.saida));
+    EXPECT_EQ(SemEmissao(nova.saida), Esperado("ContabilizacaoSemPostar.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TabelaQueGrava, ContabilizacaoQueFalha,
+                         ::testing::Values("RegIntegracaoContabil", "ItemRateioGerencial"));
+
 TEST_F(ImpressaoNaDemo, LayoutInexistenteDaOTextoDoSistemaESaidaUm)
 {
     const Execucao e = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l", "NaoExiste.rel"});

@@ -358,6 +358,12 @@ void CMAContabil::TextoErroIntegracao(const char* prefixo, std::int32_t codigo, 
         lancamento.ResultadoLancamento = static_cast<DWORD>(codigo);
     else
         lancamento.ResultadoGerencial = static_cast<DWORD>(codigo);
+    // A call that failed (a negative result: the server could not read or write its data, or
+    // could not be reached) said nothing of the entry: its result is listed with the entry but
+    // not written into it, where the next run would take it for a rejection and never submit
+    // the entry again.
+    if (codigo < 0)
+        return;
     m_servidores.Lancamentos()->FechaArquivo();
     m_servidores.Lancamentos()->GravaLancamento(id, &lancamento);
     m_servidores.Lancamentos()->AbreArquivo();

@@ -403,6 +403,35 @@ TEST_F(Contabil, AFailedKeyRecordingIsAFailureOfTheEntry)
     EXPECT_EQ(Linhas(r.impresso).back(), "2> Problema: 21 - Período contábil bloqueado !");
 }
 
+// A call of the integration server that failed (a negative result: the server could not read
+// or write its data) at any of the three steps of a posting is listed as the entry's problem,
+// and nothing of it is written: the entry keeps no code, so that the next run submits it again.
+TEST_F(Contabil, AFailedCallIsListedButNotWrittenIntoTheEntry)
+{
+    const struct {
+        int slot;   // apportionment 5, posting 6, key 8
+        const char* linha;
+    } casos[] = {
+        {5, "2> Problema no gerencial: -2147467259"},
+        {6, "2> Problema na informação: -2147467259"},
+        {8, "2> Problema na informação: -2147467259"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.slot);
+        Sql("DELETE FROM RegLancamento");
+        Insere({.id = 1, .flags = 2, .gerencial = 21, .dono = 2, .valor = 1000000});
+        Insere({.id = 2});
+        suite::InjectCallFailure(CLSID_IntegracaoContabil, c.slot, 1, E_FAIL);
+        Periodo(kDez);
+        const ResultadoRequisicao r = Imprime();
+        suite::ClearCallFailures();
+        EXPECT_EQ(r.lImpressaoOk, 0);
+        EXPECT_EQ(Valor("SELECT sum(ResultadoLancamento + ResultadoGerencial + Chave) FROM RegLancamento"), 0);
+        EXPECT_EQ(Postagens(), 0);
+        EXPECT_EQ(Linhas(r.impresso).back(), c.linha);
+    }
+}
+
 // ---- Report 40 ---------------------------------------------------------------------------
 
 // Band 1 the title, band 2 the group's debit account, band 3 the group's entry (debit and
