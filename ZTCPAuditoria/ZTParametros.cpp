@@ -12,8 +12,9 @@ namespace {
 template <std::size_t N>
 void CopiaCortado(char (&campo)[N], const char* texto)
 {
-    std::strncpy(campo, texto, N - 1);
-    campo[N - 1] = '\0';
+    const std::size_t tamanho = ::strnlen(texto, N - 1);
+    std::memcpy(campo, texto, tamanho);
+    std::memset(campo + tamanho, 0, N - tamanho);
 }
 
 // The decimal value of a text as atol reads it (blanks, a sign, the leading digits; none

@@ -216,15 +216,6 @@ void PrintedReport(benchmark::State& state, bool noProcesso, const char* nome)
 
 // ---- Starting a server ---------------------------------------------------------------------
 
-int Count(const std::string& event)
-{
-    std::ifstream file(gSetting->Events());
-    int count = 0;
-    for (std::string line; std::getline(file, line);)
-        count += line == event;
-    return count;
-}
-
 // Waits (untimed) until every server started so far has ended, so the next creation starts
 // one again.
 void WaitForServersToEnd()

@@ -487,7 +487,7 @@ void CMemorias::BuscaSistema(CodigoVariavel codigo, ReferenciaVariavel& referenc
     switch (codigo) {
     case 2: {   // today, taken now
         const std::tm hoje = HoraLocal();
-        char texto[16];
+        char texto[36];   // room for any int, so that no field is ever cut
         std::snprintf(texto, sizeof texto, "%02d/%02d/%04d", hoje.tm_mday, hoje.tm_mon + 1,
                       hoje.tm_year + 1900);
         m_Hoje = TextoParaDma(texto);

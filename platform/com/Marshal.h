@@ -62,7 +62,13 @@ public:
     void Bytes(const void* data, std::size_t size)
     {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
+        // GCC 12, optimizing, takes the growth path of a byte vector's insert for a write into
+        // a region of size 0 ("writing 1 or more bytes ... overflows the destination") in every
+        // caller it inlines this into: a false report of that compiler.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
         out_.insert(out_.end(), bytes, bytes + size);
+#pragma GCC diagnostic pop
     }
     template <Marshalable T>
     void Value(const T& value)

@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace qk::platform {
@@ -22,6 +23,8 @@ constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
 constexpr std::size_t kLimiar = std::size_t{4} << 20;
 // A block kept longer than this is given back to the system at the next allocation or free.
 constexpr auto kOcioso = std::chrono::seconds(30);
+// At this many entries the table of the large blocks handed out is emptied (see Guardados::feitos).
+constexpr std::size_t kMaximoFeitos = 4096;
 
 std::size_t LimitePadrao()
 {
@@ -44,6 +47,14 @@ struct Guardados {
     std::mutex mutex;
     std::vector<Bloco> blocos;   // oldest first
     std::size_t total = 0;
+    // The large blocks handed out and not freed yet, by address, with the size each counts for
+    // once it is kept: the size asked for in whole huge pages, as it was allocated. The heap's
+    // own size of the block (malloc_usable_size) is no measure of it: an aligned block gets up
+    // to a huge page more than it asked for, depending on the address the kernel mapped it
+    // at, so that the same arrays would fit the limit together one time and not the next. A
+    // block freed some other way (std::free, std::realloc) leaves its entry until its address
+    // is handed out again; an entry never counts for more than the heap says the block holds.
+    std::unordered_map<void*, std::size_t> feitos;
     std::size_t limite = LimitePadrao();
 
     // Frees the blocks that are over the limit or idle too long (the mutex held).
@@ -125,9 +136,28 @@ void* TomaGuardado(std::size_t bytes)
     if (melhor == g.blocos.end())
         return nullptr;
     void* bloco = melhor->endereco;
+    try {
+        g.feitos[bloco] = melhor->tamanho;
+    } catch (...) {
+        // Out of memory: the block counts for what the heap says when it is freed.
+    }
     g.total -= melhor->tamanho;
     g.blocos.erase(melhor);
     return bloco;
+}
+
+// Notes a fresh large block of `tamanho` bytes handed out.
+void RegistraFeito(void* bloco, std::size_t tamanho) noexcept
+{
+    Guardados& g = OsGuardados();
+    std::lock_guard lock(g.mutex);
+    try {
+        if (g.feitos.size() >= kMaximoFeitos)
+            g.feitos.clear();   // most are blocks freed some other way
+        g.feitos[bloco] = tamanho;
+    } catch (...) {
+        // Out of memory: the block counts for what the heap says when it is freed.
+    }
 }
 
 }   // namespace
@@ -152,6 +182,7 @@ void* AlocaGrande(std::size_t bytes)
     ::madvise(bloco, tamanho, MADV_HUGEPAGE);
     if (tamanho >= kLimiarParalelo)
         Povoa(bloco, tamanho);
+    RegistraFeito(bloco, tamanho);
     return bloco;
 }
 
@@ -159,14 +190,19 @@ void LiberaGrande(void* bloco) noexcept
 {
     if (!bloco)
         return;
-    const std::size_t tamanho = ::malloc_usable_size(bloco);
-    if (tamanho < kLimiar) {
+    const std::size_t usavel = ::malloc_usable_size(bloco);
+    if (usavel < kLimiar) {
         std::free(bloco);
         return;
     }
     Guardados& g = OsGuardados();
     std::unique_lock lock(g.mutex);
-    if (tamanho > g.limite) {
+    std::size_t tamanho = usavel;
+    if (const auto feito = g.feitos.find(bloco); feito != g.feitos.end()) {
+        tamanho = std::min(feito->second, usavel);
+        g.feitos.erase(feito);
+    }
+    if (tamanho < kLimiar || tamanho > g.limite) {
         lock.unlock();
         std::free(bloco);
         return;

@@ -2,6 +2,8 @@
 
 #include "platform/win/Records.h"
 
+#include <cstring>
+
 namespace qk::test {
 
 EmpresaDados::EmpresaDados()
@@ -47,7 +49,7 @@ DEF_CONTEXTO_RELATORIO EmpresaDados::Contexto(const char* empresa)
     DEF_CONTEXTO_RELATORIO contexto{};
     contexto.pMemorias = &memorias_;
     // A name of 24 characters fills the field without terminator, as the client sends it.
-    std::strncpy(contexto.rParametros.sEmpresa, empresa, sizeof contexto.rParametros.sEmpresa);
+    std::memcpy(contexto.rParametros.sEmpresa, empresa, ::strnlen(empresa, sizeof contexto.rParametros.sEmpresa));
     contexto.rParametros.hUsuario = kUsuario;
     contexto.rParametros.nSecao = 3;
     return contexto;

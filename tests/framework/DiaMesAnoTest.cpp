@@ -187,7 +187,7 @@ TEST(DiaMesAno, EveryDayNumberPrintsTheDayAfterThePreviousOne)
                 ++ano;
             }
         }
-        char esperado[16];
+        char esperado[36];   // room for any int: the compiler sees no bound on the day
         std::snprintf(esperado, sizeof esperado, "%02d/%02d/%04d", dia, mes, ano);
         const WORD numero = static_cast<WORD>(n);
         char texto[11];

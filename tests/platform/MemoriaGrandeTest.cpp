@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <new>
 #include <vector>
 
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -87,6 +89,57 @@ TEST(MemoriaGrande, ACountBeyondMemoryIsRefusedNotAllocated)
     EXPECT_THROW(static_cast<void>(qk::platform::AlocaGrande(std::numeric_limits<std::size_t>::max() - 5)),
                  std::bad_alloc);
     qk::platform::LiberaGrande(nullptr);
+}
+
+// A freed large block counts for the size asked for, rounded up to whole 2 MB pages as it was
+// allocated: not for what the heap happened to map beyond it, which varies with the address
+// the block got.
+TEST(MemoriaGrande, AFreedLargeBlockCountsForTheSizeAskedForInWholeHugePages)
+{
+    using qk::platform::BytesGuardados;
+    using qk::platform::FixaLimiteGuardados;
+    constexpr std::size_t MB = std::size_t{1} << 20;
+    const struct {
+        std::size_t pedido;
+        std::size_t contado;
+    } casos[] = {{4 * MB, 4 * MB}, {4 * MB + 1, 6 * MB}, {20 * MB, 20 * MB}, {41 * MB, 42 * MB}, {42 * MB - 1, 42 * MB}};
+    for (int vez = 0; vez < 2; ++vez)   // twice: once the heap has freed large blocks, it places the next ones elsewhere
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(caso.pedido);
+            FixaLimiteGuardados(0);
+            FixaLimiteGuardados(64 * MB);
+            void* bloco = qk::platform::AlocaGrande(caso.pedido);
+            static_cast<char*>(bloco)[caso.pedido - 1] = 1;
+            qk::platform::LiberaGrande(bloco);
+            EXPECT_EQ(BytesGuardados(), caso.contado);
+        }
+    FixaLimiteGuardados(0);
+    FixaLimiteGuardados(256 * MB);
+}
+
+// A large block that was made smaller after it was allocated (realloc, as task memory does)
+// counts for no more than it now holds, and serves no request larger than that.
+TEST(MemoriaGrande, ALargeBlockMadeSmallerServesNoLargerRequest)
+{
+    using qk::platform::BytesGuardados;
+    using qk::platform::FixaLimiteGuardados;
+    constexpr std::size_t MB = std::size_t{1} << 20;
+    FixaLimiteGuardados(0);
+    FixaLimiteGuardados(64 * MB);
+    void* bloco = std::realloc(qk::platform::AlocaGrande(20 * MB), 5 * MB);
+    ASSERT_NE(bloco, nullptr);
+    const std::size_t cabe = ::malloc_usable_size(bloco);
+    qk::platform::LiberaGrande(bloco);
+    EXPECT_LE(BytesGuardados(), cabe);
+    for (const std::size_t pedido : {5 * MB, 10 * MB}) {
+        SCOPED_TRACE(pedido);
+        void* outro = qk::platform::AlocaGrande(pedido);
+        EXPECT_GE(::malloc_usable_size(outro), pedido);
+        static_cast<char*>(outro)[pedido - 1] = 1;
+        qk::platform::LiberaGrande(outro);
+    }
+    FixaLimiteGuardados(0);
+    FixaLimiteGuardados(256 * MB);
 }
 
 // A freed large block is taken again by the next large array that fits it (at most twice as

@@ -261,8 +261,9 @@ TEST_F(Impressao, WithoutTheSettingTheOutputLimitIsAtMostTwoGigabytes)
         Inicia(impressao);
         EXPECT_GT(Memorias().nLimiteSaida, 0u);
         EXPECT_LE(Memorias().nLimiteSaida, dois);
-        if (fs::space(pasta_.path()).available > 3 * dois)
+        if (fs::space(pasta_.path()).available > 3 * dois) {
             EXPECT_EQ(Memorias().nLimiteSaida, dois);
+        }
         impressao.Finaliza();
     }
 }

@@ -31,6 +31,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -229,8 +231,8 @@ const std::vector<Servidor>& Servidores()
          [](IUnknown* o) { RegPropriedades p; return Como<IServidorPropriedades>(o)->LePropriedades(&p); }},
         {"PlanoQK", &CLSID_PlanoQK, &IPlanoQK::iid,
          [](IUnknown* o, const std::string& empresa) {
-             BlocoAberturaPlano bloco{};
-             std::strncpy(bloco.Empresa, empresa.c_str(), 24);
+             BlocoAberturaPlano bloco{};   // a name of 24 characters fills the field, without terminator
+             std::memcpy(bloco.Empresa, empresa.data(), std::min(empresa.size(), sizeof bloco.Empresa));
              bloco.Plano = 'C';
              return Como<IPlanoQK>(o)->Abre(bloco);
          },

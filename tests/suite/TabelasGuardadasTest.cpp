@@ -142,6 +142,9 @@ TEST_F(TabelasGuardadas, ATableThatDoesNotFitIsReadOnceThenDoneWithout)
     const std::string caminho = (pasta / "suite.db").string();
     sqlite3* conexao = nullptr;
     ASSERT_EQ(sqlite3_open(caminho.c_str(), &conexao), SQLITE_OK);
+    // The stand-in's read transaction ends a moment after its last read: the UPDATE below
+    // waits for it, as every connection of the suite does.
+    sqlite3_busy_timeout(conexao, 5000);
     ASSERT_EQ(sqlite3_exec(conexao, "CREATE TABLE T (N INTEGER); INSERT INTO T VALUES (3)", nullptr, nullptr, nullptr),
               SQLITE_OK);
     auto banco = BancoSuite::Abre(caminho);
