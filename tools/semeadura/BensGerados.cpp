@@ -144,7 +144,7 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
             ultimoMesGravado = mesValores;
             const int meses = static_cast<int>(mesValores - Mes(mes, ano));
             const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            valores.Linha(id, mesValores, original, ate, ate - depreciacao.Acumulada(meses), original - ate, original,
+            valores.Linha(id, mesValores, original, ate, 0, ate, original,
                           static_cast<std::int64_t>(std::llround(conta.taxa * 10000.0)));
         };
 
