@@ -3,11 +3,15 @@
 #include "platform/win/Hooks.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 void InstalaCaixasMensagemQt()
 {
     qk::platform::SetMessageBoxHook([](const std::string& titulo, const std::string& texto, UINT estilo) {
+        // On the offscreen platform no one can answer a box: it is answered as OK at once.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return IDOK;
         QMessageBox::Icon icone = QMessageBox::NoIcon;
         switch (estilo & 0xF0) {
         case MB_ICONERROR: icone = QMessageBox::Critical; break;

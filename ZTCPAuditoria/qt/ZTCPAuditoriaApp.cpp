@@ -8,8 +8,22 @@
 #include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+namespace {
+
+// A refusal before the window: on standard error as well as in its box, so that a run with no
+// one at the screen (a script) gets the text too.
+void Recusa(const std::string& texto, UINT estilo)
+{
+    std::fprintf(stderr, "%s\n", qk::platform::Latin1ToUtf8(texto).c_str());
+    std::fflush(stderr);
+    AfxMessageBox(texto.c_str(), estilo);
+}
+
+}   // namespace
 
 std::string CZTCPAuditoriaApp::ProblemaDaEmpresa(const std::string& empresa)
 {
@@ -35,13 +49,13 @@ BOOL CZTCPAuditoriaApp::InitInstance(int argc, const char* const* argv)
     m_hUsuario = static_cast<WORD>(parametros.m_iUsuario & 0xFFFF);
     m_lSecao = parametros.m_lSecao;
     if (m_sEmpresa.empty()) {
-        AfxMessageBox("Execute a auditoria via ZTPatrimonial", MB_OK);
+        Recusa("Execute a auditoria via ZTPatrimonial", MB_OK);
         return FALSE;
     }
     // A company that is not there is told before the window opens, and the program ends
     // with a failure.
     if (const std::string problema = ProblemaDaEmpresa(m_sEmpresa); !problema.empty()) {
-        AfxMessageBox(problema.c_str(), MB_OK | MB_ICONERROR);
+        Recusa(problema, MB_OK | MB_ICONERROR);
         m_codigoSaida = 1;
         return FALSE;
     }

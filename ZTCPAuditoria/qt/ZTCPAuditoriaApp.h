@@ -1,7 +1,7 @@
 // The audit tool's application: the command line read, the audit window run modally; without
 // a company only the message that the audit is started from the suite; with a company that
 // is not in the registry (or whose data folder is missing), the message that says where it
-// was looked for, and the exit status 1.
+// was looked for, and the exit status 1. Those messages go to standard error as well.
 #pragma once
 
 #include "platform/win/WinTypes.h"

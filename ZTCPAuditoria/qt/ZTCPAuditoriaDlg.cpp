@@ -3,7 +3,6 @@
 #include "ZTCPAuditoria/qt/AboutDlg.h"
 #include "ZTCPAuditoria/qt/ProgressDlg.h"
 #include "ZTCPAuditoria/qt/Valor.h"
-#include "platform/win/Hooks.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -114,11 +113,7 @@ void CZTCPAuditoriaDlg::OnBnClickedOk()
     opcoes.implantacao = m_chkImplantacao->isChecked();
     opcoes.transacoes = m_chkTransacoes->isChecked();
     opcoes.natureza = m_chkNatureza->isChecked();
-    // Nothing to check would write a report of its title alone: the user is told instead.
-    if (!opcoes.implantacao && !opcoes.transacoes && !opcoes.natureza) {
-        AfxMessageBox(kNadaSelecionado, MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    // With no box checked the run writes the report's title alone and still shows it.
     opcoes.tolerancia = m_edtTolerancia->GetValorComoCurrency();
     // The progress window disables this one while the run lasts, so no second run starts.
     CProgressDlg progresso(this);

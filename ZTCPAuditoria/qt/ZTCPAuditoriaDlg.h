@@ -16,10 +16,6 @@ class CValor;
 
 class CZTCPAuditoriaDlg : public QDialog {
 public:
-    // OK with no box checked.
-    static constexpr const char* kNadaSelecionado =
-        "Nenhuma verificação foi selecionada: marque ao menos uma das opções. A auditoria não foi executada.";
-
     CZTCPAuditoriaDlg(const std::string& empresa, WORD usuario, LONG secao, QWidget* parent = nullptr);
     ~CZTCPAuditoriaDlg() override;
 

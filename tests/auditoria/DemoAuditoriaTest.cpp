@@ -42,6 +42,16 @@ protected:
         suite::ClearCallFailures();
     }
 
+    // The user's run: the three boxes checked, OK.
+    static void AuditaComAsTresCaixas(CZTCPAuditoriaDlg& dlg)
+    {
+        dlg.show();
+        dlg.m_chkImplantacao->setChecked(true);
+        dlg.m_chkTransacoes->setChecked(true);
+        dlg.m_chkNatureza->setChecked(true);
+        dlg.m_btnOk->click();
+    }
+
     RegistryFixture registro_;
     TempDir pasta_;
     HookGuard ganchos_;
@@ -74,11 +84,7 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
         visualizador.push_back(programa);
         visualizador.insert(visualizador.end(), argumentos.begin(), argumentos.end());
     });
-    dlg.show();
-    dlg.m_chkImplantacao->setChecked(true);
-    dlg.m_chkTransacoes->setChecked(true);
-    dlg.m_chkNatureza->setChecked(true);
-    dlg.m_btnOk->click();
+    AuditaComAsTresCaixas(dlg);
     EXPECT_TRUE(caixas.empty()) << (caixas.empty() ? "" : caixas[0]);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_TRUE(dlg.isEnabled()) << "enabled again after the run";
@@ -153,6 +159,29 @@ TEST_F(DemoAuditoria, TheThreeBoxesFindThePlantedAssetsAndTheDemosMerge)
     EXPECT_EQ(ReadFile(caminho), relatorio);
 }
 
+// A generated company (--bens) has no planted findings: its audit with the three boxes is the
+// title alone. Its transfers are checked against the values of the month before each.
+TEST_F(DemoAuditoria, AGeneratedCompanyPassesItsOwnAudit)
+{
+    ASSERT_EQ(ExecutaPrograma(QK_SEED_DEMO,
+                              {(pasta_.path() / "dados").string(), "--relatorios", (pasta_.path() / "relatorios").string(),
+                               "--bens", "3000"},
+                              std::chrono::seconds(120), {{}, "/dev/null"}),
+              0);
+    suite::RegistraServidores();
+
+    CZTCPAuditoriaDlg dlg("DEMO", 1, 0);
+    bool visualizado = false;
+    dlg.Execucao().DefineVisualizador([&](const std::string&, const std::vector<std::string>&) { visualizado = true; });
+    AuditaComAsTresCaixas(dlg);
+    EXPECT_TRUE(caixas.empty()) << (caixas.empty() ? "" : caixas[0]);
+    EXPECT_TRUE(visualizado);
+    const std::string relatorio = ReadFile(pasta_.path() / "relatorios" / "relAuditBens.txt");
+    // Only the beginning of a report that has more.
+    EXPECT_TRUE(relatorio == "\t\t    Relat\xF3rio de Auditoria - ZTPatrimonial    \r\n\r\n\r\n")
+        << relatorio.size() << " bytes:\n" << relatorio.substr(0, 2000);
+}
+
 // A table the audit reads that cannot be read: the run says that the audit was not run, with
 // the table and the database's text, and leaves no report (it used to write a clean one, no
 // findings) and starts no viewer.
@@ -176,11 +205,7 @@ TEST_F(DemoAuditoria, AnUnreadableTableIsNoCleanAuditButAMessageNamingIt)
         CZTCPAuditoriaDlg dlg("DEMO", 1, 0);
         bool visualizado = false;
         dlg.Execucao().DefineVisualizador([&](const std::string&, const std::vector<std::string>&) { visualizado = true; });
-        dlg.show();
-        dlg.m_chkImplantacao->setChecked(true);
-        dlg.m_chkTransacoes->setChecked(true);
-        dlg.m_chkNatureza->setChecked(true);
-        dlg.m_btnOk->click();
+        AuditaComAsTresCaixas(dlg);
 
         ASSERT_EQ(caixas.size(), 1u);
         EXPECT_EQ(caixas[0], "Erro na leitura dos dados da empresa (tabela " + std::string(tabela) +

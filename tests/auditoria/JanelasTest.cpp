@@ -14,7 +14,9 @@
 #include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 #include "suite/ServidorSuite.h"
+#include "tests/support/ProgramasServidores.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -292,23 +294,29 @@ TEST_F(Janelas, WithACompanyTheDialogRunsUntilItIsClosed)
     EXPECT_TRUE(caixas.empty());
 }
 
+// What the tool says of the company NOPE, which the registry does not know, and of SUMIDA, whose
+// data folder /nao/existe is gone (Latin-1).
+std::string RecusaDaEmpresa(const std::string& empresa)
+{
+    const std::string registro = platform::Latin1ToUtf8(qk::registry::RegistryPath());
+    const std::string chave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\" + empresa + " do registro " +
+                              registro + " (vari\xE1vel QK_REGISTRY)";
+    if (empresa == "SUMIDA")
+        return "A pasta de dados da empresa SUMIDA, /nao/existe/ (valor CP da chave " + chave +
+               "), n\xE3o existe. A auditoria n\xE3o foi executada.";
+    return "A empresa " + empresa + " n\xE3o foi encontrada: ela \xE9 procurada no valor CP da chave " + chave +
+           ". A auditoria n\xE3o foi executada.";
+}
+
 // A company the registry does not know, or whose data folder is gone: the message names it and
 // where it was looked for, no window opens, and the program's exit status is 1.
 TEST_F(Janelas, UnknownCompanyIsToldBeforeAnyWindowWithExitStatusOne)
 {
-    const std::string registro = platform::Latin1ToUtf8(qk::registry::RegistryPath());
     struct Caso {
         const char* empresa;
         std::string esperado;
     };
-    const Caso casos[] = {
-        {"NOPE", "A empresa NOPE n\xE3o foi encontrada: ela \xE9 procurada no valor CP da chave "
-                 "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\NOPE do registro " + registro +
-                     " (vari\xE1vel QK_REGISTRY). A auditoria n\xE3o foi executada."},
-        {"SUMIDA", "A pasta de dados da empresa SUMIDA, /nao/existe/ (valor CP da chave "
-                   "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\SUMIDA do registro " + registro +
-                       " (vari\xE1vel QK_REGISTRY)), n\xE3o existe. A auditoria n\xE3o foi executada."},
-    };
+    const Caso casos[] = {{"NOPE", RecusaDaEmpresa("NOPE")}, {"SUMIDA", RecusaDaEmpresa("SUMIDA")}};
     GravaRegistro("SOFTWARE\\QK Sistemas\\Empresas\\SUMIDA", "CP", "/nao/existe");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.empresa);
@@ -326,21 +334,57 @@ TEST_F(Janelas, UnknownCompanyIsToldBeforeAnyWindowWithExitStatusOne)
     }
 }
 
-// OK with no box checked says so and writes no report.
-TEST_F(Janelas, OkWithNothingCheckedSaysSoAndWritesNoReport)
+// The program's refusals before its window, run as a script runs it on the offscreen platform:
+// the text on standard error, the box answered by itself, the program's exit status.
+TEST_F(Janelas, TheProgramsRefusalsReachStandardErrorAndEndWithTheirStatus)
+{
+    GravaRegistro("SOFTWARE\\QK Sistemas\\Empresas\\SUMIDA", "CP", "/nao/existe");
+    struct Caso {
+        const char* chave;
+        int saida;
+        std::string erros;   // Latin-1
+    };
+    const Caso casos[] = {
+        {"-ENOPE", 1, RecusaDaEmpresa("NOPE")},
+        {"-ESUMIDA", 1, RecusaDaEmpresa("SUMIDA")},
+        {"-eDEMO", 0, "Execute a auditoria via ZTPatrimonial"},
+    };
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.chave);
+        const auto erros = Pasta() / "erros.txt";
+        // The limit only ends a program that waits for an answer no one gives.
+        EXPECT_EQ(ExecutaPrograma(QK_ZTCPAUDITORIA, {caso.chave, "-U1", "-L0"}, std::chrono::seconds(120),
+                                  {"/dev/null", erros}),
+                  caso.saida);
+        // The platform may say something of its own before.
+        EXPECT_THAT(ReadFile(erros), testing::EndsWith(platform::Latin1ToUtf8(caso.erros + "\n")));
+    }
+}
+
+// OK with no box checked runs the audit all the same: the report holds its title alone and the
+// viewer opens it, with no message; the window stays open.
+TEST_F(Janelas, OkWithNothingCheckedWritesTheTitleAloneAndOpensTheViewer)
 {
     const auto relatorios = Pasta() / "relatorios";
     std::filesystem::create_directory(relatorios);
     GravaRegistro("SOFTWARE\\QK Sistemas", "Relatorios", relatorios.string());
+    Sql("INSERT INTO MesProcessamento (Mes) VALUES (2111)");
     CZTCPAuditoriaDlg dlg(kEmpresa, 1, 0);
-    dlg.Execucao().DefineVisualizador([](const std::string&, const std::vector<std::string>&) {
-        ADD_FAILURE() << "no viewer";
+    std::vector<std::string> visualizador;
+    dlg.Execucao().DefineVisualizador([&](const std::string& programa, const std::vector<std::string>& argumentos) {
+        visualizador.push_back(std::filesystem::path(programa).filename().string());
+        visualizador.insert(visualizador.end(), argumentos.begin(), argumentos.end());
     });
     dlg.show();
     dlg.m_btnOk->click();
-    EXPECT_EQ(caixas, std::vector<std::string>{CZTCPAuditoriaDlg::kNadaSelecionado});
-    EXPECT_FALSE(std::filesystem::exists(relatorios / "relAuditBens.txt"));
+    EXPECT_TRUE(caixas.empty()) << (caixas.empty() ? "" : caixas[0]);
+    EXPECT_EQ(ReadFile(relatorios / "relAuditBens.txt"),
+              "\t\t    Relat\xF3rio de Auditoria - ZTPatrimonial    \r\n\r\n\r\n");
+    const std::vector<std::string> esperado = {"ZTEditor.exe", "-f", (relatorios / "relAuditBens.txt").string()};
+    EXPECT_EQ(visualizador, esperado);
     EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(dlg.isEnabled());
 }
 
 }   // namespace

@@ -50,6 +50,20 @@ protected:
         return valor;
     }
 
+    // A month's calculated values hold the accumulated depreciation in 1073, never more than the
+    // value: the value less it (1070 + 1072 - 1073) shrinks from one month of an asset to its
+    // next while the value stays the same, and never grows.
+    void ConfereDepreciacaoAcumulada()
+    {
+        const std::string meses =
+            "(SELECT Var1070 AS v, Var1070 + Var1072 - Var1073 AS r, LAG(Var1070) OVER w AS pv, "
+            "LAG(Var1070 + Var1072 - Var1073) OVER w AS pr FROM RegValoresCalculados "
+            "WINDOW w AS (PARTITION BY IdBem ORDER BY Mes))";
+        EXPECT_EQ(Escalar("SELECT count(*) FROM RegValoresCalculados WHERE Var1073 < 0 OR Var1073 > Var1070"), 0);
+        EXPECT_EQ(Escalar("SELECT count(*) FROM " + meses + " WHERE pv = v AND r > pr"), 0);
+        EXPECT_GT(Escalar("SELECT count(*) FROM " + meses + " WHERE pv = v AND r < pr"), 0);
+    }
+
     // The whole load of the demo in the user's order: species description, code, value type,
     // addition.
     std::vector<RegBemCompleto> Carrega(int* erro)
@@ -138,6 +152,18 @@ TEST_F(CargaDemo, TheSizeOptionGeneratesACompanyThatLoadsWhole)
     int erro = 0;
     EXPECT_EQ(Carrega(&erro).size(), 400u);
     EXPECT_EQ(erro, 0);
+}
+
+TEST_F(CargaDemo, TheDemosCalculatedValuesHoldTheAccumulatedDepreciation)
+{
+    Semeia();
+    ConfereDepreciacaoAcumulada();
+}
+
+TEST_F(CargaDemo, AGeneratedCompanysCalculatedValuesHoldTheAccumulatedDepreciation)
+{
+    Semeia({"--bens", "300"});
+    ConfereDepreciacaoAcumulada();
 }
 
 TEST_F(CargaDemo, TheSizeOptionRefusesANumberItCannotTake)

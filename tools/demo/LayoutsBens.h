@@ -54,8 +54,8 @@ inline constexpr char kPedidoBens[] = "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nD
 inline std::string ValoresNivel(int faixa, bool titulos)
 {
     return ItemValor(1070, "original", titulos ? "Valor Original" : "", faixa, 76) +
-           ItemValor(1071, "depreciacao", titulos ? "Depr. Acum." : "", faixa, 91) +
-           ItemValor(1073, "residual", titulos ? "Residual" : "", faixa, 106);
+           ItemValor(1073, "depreciacao", titulos ? "Depr. Acum." : "", faixa, 91) +
+           ItemValor(1083, "residual", titulos ? "Residual" : "", faixa, 106);
 }
 
 inline std::string CorpoNivel()
@@ -114,8 +114,8 @@ inline std::string LayoutBensSimples()
            CabecalhoDemo("Relação Simples de Bens", "Patrimônio - Relação simples de bens", 132) +
            ItemLayout(505, "codigo", "Espécie-Código", 1, 1, 11, 16) +
            ItemLayout(1013, "descricao", "Descrição", 1, 18, 11, 60) + ItemLayout(301, "conta", "Conta", 1, 79, 11, 8) +
-           ItemValor(1070, "valor", "Valor Original", 1, 88) + ItemValor(1071, "depreciacao", "Depr. Acum.", 1, 103) +
-           ItemValor(1073, "residual", "Residual", 1, 118) + TextoLayout(1, std::string(130, '-'), 3, 1) +
+           ItemValor(1070, "valor", "Valor Original", 1, 88) + ItemValor(1073, "depreciacao", "Depr. Acum.", 1, 103) +
+           ItemValor(1083, "residual", "Residual", 1, 118) + TextoLayout(1, std::string(130, '-'), 3, 1) +
            TextoLayout(2, "*** Fim da relação simples de bens ***", 99, 1);
 }
 
@@ -155,18 +155,18 @@ inline std::string LayoutFicha()
            linha(TextoLayout(14, "Residual", 1, 67), 6) + linha(TextoLayout(15, "Venda", 1, 85), 6) +
            // Bands 2 and 3: the months and their write-offs and sales.
            ItemLayout(9, "mes", "", 2, 3, 11, 5) + ItemValor(1070, "valor", "", 2, 16) +
-           ItemValor(1072, "doMes", "", 2, 31) + ItemValor(1075, "acumulada", "", 2, 46) +
-           ItemValor(1073, "residual", "", 2, 61) + ItemLayout(51, "tipo", "", 3, 5, 11, 11) +
+           ItemValor(1087, "doMes", "", 2, 31) + ItemValor(1073, "acumulada", "", 2, 46) +
+           ItemValor(1083, "residual", "", 2, 61) + ItemLayout(51, "tipo", "", 3, 5, 11, 11) +
            ItemValor(1518, "valorTipo", "", 3, 16) + ItemValor(1519, "depreciacaoTipo", "", 3, 46) +
            ItemValor(1526, "residualTipo", "", 3, 61) + ItemValor(1533, "venda", "", 3, 76) +
            // Band 4: the estimated end; bands 5 to 7: the balances and the closing values.
            TextoLayout(16, "Fim estimado da depreciação:", 4, 3) + ItemLayout(66, "fimEstimado", "", 4, 32, 8, 10) +
            TextoLayout(17, "Saldo em", 5, 3) + ItemLayout(9, "mesSaldo", "", 5, 12, 11, 5) +
-           ItemValor(1070, "valorSaldo", "", 5, 17, 13) + ItemValor(1073, "residualSaldo", "", 5, 61) +
+           ItemValor(1070, "valorSaldo", "", 5, 17, 13) + ItemValor(1083, "residualSaldo", "", 5, 61) +
            ItemLayout(51, "tipoSaldo", "", 6, 5, 11, 11) + ItemValor(1518, "valorTipoSaldo", "", 6, 16) +
            ItemValor(1526, "residualTipoSaldo", "", 6, 61) + TextoLayout(18, "Situação final", 7, 3) +
-           ItemValor(1070, "valorFinal", "", 7, 17, 13) + ItemValor(1075, "acumuladaFinal", "", 7, 46) +
-           ItemValor(1073, "residualFinal", "", 7, 61) + linha(TextoLayout(20, "Transações", 7, 3), 3) +
+           ItemValor(1070, "valorFinal", "", 7, 17, 13) + ItemValor(1073, "acumuladaFinal", "", 7, 46) +
+           ItemValor(1083, "residualFinal", "", 7, 61) + linha(TextoLayout(20, "Transações", 7, 3), 3) +
            linha(TextoLayout(21, "Filial de origem", 7, 15), 3) + linha(TextoLayout(22, "Filial de destino", 7, 47), 3) +
            linha(TextoLayout(23, "Valor", 7, 87), 3) + linha(TextoLayout(24, "Depreciação", 7, 96), 3) +
            // Band 9: the transactions; band 8: the end.
@@ -428,7 +428,7 @@ inline std::string CorpoListagemPlantaLocal()
 {
     return ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) + ItemLayout(500, "base", "TV", 2, 12, 11, 2) +
            ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 36) + ItemLayout(1101, "especie", "Espécie", 2, 52, 11, 8) +
-           ItemValor(1070, "original", "Valor Original", 2, 61) + ItemValor(1071, "depreciacao", "Depr. Acum.", 2, 76) +
+           ItemValor(1070, "original", "Valor Original", 2, 61) + ItemValor(1073, "depreciacao", "Depr. Acum.", 2, 76) +
            ItemValor(1083, "residual", "Residual", 2, 91) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
            ItemLayout(1500, "movimento", "", 3, 23, 11, 15) + ItemLayout(1513, "historico", "", 3, 39, 11, 36) +
            ItemValor(1535, "valorMovimento", "", 3, 76) + TextoLayout(5, std::string(120, '-'), 5, 1) +

@@ -383,8 +383,8 @@ inline std::string LayoutCompGerencial(bool porConta)
            ItemLayout(505, "codigo", "Espécie-Código", 3, 5, 11, 14) + ItemLayout(504, "descricao", "Descrição", 3, 20, 11, 40) +
            ItemLayout(503, "natureza", "N", 3, 61, 11, 2) + ItemLayout(500, "base", "VB", 3, 64, 11, 2) +
            ItemValorSomado(1070, "original", "Valor Original", 3, 67, 10001) +
-           ItemValor(1071, "depreciacao", "Depr. Acum.", 3, 82) +
-           ItemValorSomado(1073, "residual", "Residual", 3, 97, 10002) +
+           ItemValor(1073, "depreciacao", "Depr. Acum.", 3, 82) +
+           ItemValorSomado(1083, "residual", "Residual", 3, 97, 10002) +
            ItemLayout(1517, "data", "", 4, 7, 8, 10) + ItemLayout(1500, "tipo", "", 4, 18, 11, 23) +
            ItemLayout(1513, "historico", "", 4, 42, 11, 24) + ItemValor(1518, "valorTransacao", "", 4, 67) +
            // The inner group's footer a short rule, the outer group's a long one.

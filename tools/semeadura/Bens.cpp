@@ -168,13 +168,12 @@ void SemeiaBens(Banco& banco)
         for (std::int64_t mes = mesAquisicao; mes <= ultimoMes; ++mes) {
             const int meses = static_cast<int>(mes - mesAquisicao);
             const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            const std::int64_t doMes = ate - depreciacao.Acumulada(meses);
             banco.Insere("RegValoresCalculados", {{"IdBem", id},
                                                   {"Mes", mes},
                                                   {"Var1070", Reais(b.valor)},
                                                   {"Var1071", ate},
-                                                  {"Var1072", doMes},
-                                                  {"Var1073", Reais(b.valor) - ate},
+                                                  {"Var1072", 0},
+                                                  {"Var1073", ate},
                                                   {"Var1074", Reais(b.valor)},
                                                   {"Var1087", std::llround(conta.taxa * 10000.0)}});
         }
@@ -258,8 +257,8 @@ void SemeiaNiveis(Banco& banco)
                                                   {"Mes", mes},
                                                   {"Var1070", Reais(r.valor)},
                                                   {"Var1071", ate},
-                                                  {"Var1072", ate - depreciacao.Acumulada(meses)},
-                                                  {"Var1073", Reais(r.valor) - ate},
+                                                  {"Var1072", 0},
+                                                  {"Var1073", ate},
                                                   {"Var1074", Reais(r.valor)},
                                                   {"Var1087", std::llround(conta.taxa * 10000.0)}});
         }
@@ -406,9 +405,9 @@ void SemeiaFichaAgregados(Banco& banco)
                                       {"Valores_13", Reais(m.preco)}});
     }
 
-    // The machine's months of 2025: its value less what left it, a tenth of it a year as the
-    // depreciation of the month (1072 and 1087), the accumulated depreciation less that of the
-    // parts that left (1075) and the residual value (1073).
+    // The machine's months of 2025: its value less what left it (1070, and 1071 in index units),
+    // a tenth of it a year as the depreciation of the month (1087), the accumulated depreciation
+    // less that of the parts that left (1073, and 1075 in index units) and no correction (1072).
     std::int64_t valor = Reais(480000.00);
     std::int64_t acumulada = 0;
     for (int mes = 1; mes <= 12; ++mes) {
@@ -423,8 +422,8 @@ void SemeiaFichaAgregados(Banco& banco)
                                               {"Mes", Mes(mes, 2025)},
                                               {"Var1070", valor},
                                               {"Var1071", valor},
-                                              {"Var1072", doMes},
-                                              {"Var1073", valor - acumulada},
+                                              {"Var1072", 0},
+                                              {"Var1073", acumulada},
                                               {"Var1074", valor},
                                               {"Var1075", acumulada},
                                               {"Var1087", doMes}});
@@ -508,7 +507,7 @@ void SemeiaAgrupados(Banco& banco)
                                 {"DataInicioUso", dia},
                                 {"ValoresProprios_0", Reais(r.valor)},
                                 {"ValoresProprios_1", acumulada},
-                                {"ValoresProprios_3", Reais(r.valor) - acumulada},
+                                {"ValoresProprios_3", acumulada},
                                 {"Taxa", static_cast<double>(conta.taxa)},
                                 {"SegundaFilial", r.filial},
                                 {"ContaPatrimonialInclusao", conta.id},
@@ -522,8 +521,8 @@ void SemeiaAgrupados(Banco& banco)
                                                   {"Mes", mes},
                                                   {"Var1070", Reais(r.valor)},
                                                   {"Var1071", ate},
-                                                  {"Var1072", ate - depreciacao.Acumulada(meses)},
-                                                  {"Var1073", Reais(r.valor) - ate},
+                                                  {"Var1072", 0},
+                                                  {"Var1073", ate},
                                                   {"Var1074", Reais(r.valor)},
                                                   {"Var1087", std::llround(conta.taxa * 10000.0)}});
         }

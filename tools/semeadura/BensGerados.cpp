@@ -136,6 +136,17 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
         const std::int64_t original = Reais(g.Entre(500, 900000) + g.Entre(0, 99) / 100.0);
         const Depreciacao depreciacao{original, conta.taxa / 1200.0};
         double quantidade_ = g.Entre(1, 4);
+        // The asset's calculated values of a month, one row per month.
+        std::int64_t ultimoMesGravado = 0;
+        const auto gravaMes = [&](std::int64_t mesValores) {
+            if (mesValores == ultimoMesGravado)
+                return;
+            ultimoMesGravado = mesValores;
+            const int meses = static_cast<int>(mesValores - Mes(mes, ano));
+            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
+            valores.Linha(id, mesValores, original, ate, 0, ate, original,
+                          static_cast<std::int64_t>(std::llround(conta.taxa * 10000.0)));
+        };
 
         // Three transactions on average, oldest first, each from the asset's place at the time.
         const int nTransacoes = g.Entre(2, 4);
@@ -180,6 +191,9 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
             }
             agora.atributos |= BitDoTipo(tipo);
             const int meses = static_cast<int>(DmaParaMa(static_cast<WORD>(dataTransacao)) - (Mes(mes, ano)));
+            // A transfer's audit reads the values of the month before it.
+            if (tipo == kTransferencia)
+                gravaMes(DmaParaMa(static_cast<WORD>(dataTransacao)) - 1);
             transacoes.Linha(++idTransacao, dataTransacao, static_cast<std::int64_t>((tipo << 1) | 1u | atributos), id,
                              antes.filial, antes.contaPatrimonial, antes.gerencial, antes.planta, antes.local,
                              agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta, agora.local, tirada,
@@ -208,12 +222,8 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                    original, static_cast<double>(conta.taxa), agora.filial, especie.contaPatrimonial, agora.gerencial,
                    id, original - acumulada, acumulada, credito ? 2 : 65535, credito ? 1 : 0, credito ? 3 : 0,
                    credito ? 1.65 : 0.0, credito ? 7.6 : 0.0, credito ? 12 : 0);
-        if (agora.dataBaixa == 0) {
-            const int meses = static_cast<int>(mesFinal - Mes(mes, ano));
-            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            valores.Linha(id, mesFinal, original, ate, ate - depreciacao.Acumulada(meses), original - ate, original,
-                          static_cast<std::int64_t>(std::llround(conta.taxa * 10000.0)));
-        }
+        if (agora.dataBaixa == 0)
+            gravaMes(mesFinal);
     }
 }
 }   // namespace qk::semeadura
