@@ -139,15 +139,23 @@ TEST_P(CommitDuranteORelatorio, ImprimeDeNovoSobreOsDadosNovos)
 }
 
 // A commit in every run of the request: after the third, the request ends as not printed,
-// saying why.
+// saying why. Each run meets one commit, at its first call of the slot from the chosen one on
+// (a commit at every call would rewrite the assets table some hundred times per request).
 TEST_P(CommitDuranteORelatorio, RecusaQuandoCadaExecucaoEncontraUmaMudanca)
 {
     int falhas = 0;
-    EmCadaChamada(GetParam().slot, GetParam().chamada, [&] { falhas += Commit() != SQLITE_OK; });
+    std::size_t commits = 0;
+    EmCadaChamada(GetParam().slot, GetParam().chamada, [&] {
+        if (commits < Execucoes()) {
+            ++commits;
+            falhas += Commit() != SQLITE_OK;
+        }
+    });
     std::string durante;
     const cliente::ResultadoPedido r = Imprime(GetParam().layout, durante);
     suite::ClearCallFailures();
     EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(commits, 3u);
     EXPECT_EQ(Execucoes(), 3u);
     EXPECT_EQ(r.situacao, cliente::Situacao::NaoImpresso);
     EXPECT_EQ(r.mensagem, "Os dados da empresa foram alterados durante a emiss\xE3o: o relat\xF3rio n\xE3o foi "
