@@ -1083,6 +1083,11 @@ pid_t IniciaCliente(const std::vector<std::string>& argumentos, int saida, int e
         ::dup2(nulo, 0);
         ::dup2(saida >= 0 ? saida : nulo, 1);
         ::dup2(erros >= 0 ? erros : nulo, 2);
+        // The client keeps a signal it was started ignoring (as under nohup, or a shell's
+        // background job): the signals the tests send reach it as a user's would, however
+        // the tests were started.
+        for (const int sinal : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(sinal, SIG_DFL);
         ::execv(kCliente.c_str(), argv.data());
         ::_exit(127);
     }
