@@ -250,6 +250,22 @@ protected:
         return execucao;
     }
 
+    // A report server started by COM with an idle time of `ociosoMs`, in a runtime folder of
+    // its own, that no client calls: true when it ended by itself, with status 0. A server
+    // started before it that still runs then has outlived that idle time, however loaded the
+    // machine.
+    bool ServidorOciosoTermina(int ociosoMs)
+    {
+        const std::string nome = "ocioso" + std::to_string(++servidoresOciosos_);
+        Processo ocioso(kServidor, {"-Embedding"},
+                        {{"QK_RUNTIME_DIR", (pasta_ / (nome + "-run")).string()},
+                         {"QK_GERADOR_IDLE_MS", std::to_string(ociosoMs)}},
+                        pasta_ / (nome + ".out"), pasta_ / (nome + ".err"));
+        const int codigo = ocioso.Espera(60s);
+        EXPECT_EQ(codigo, 0) << ReadFile(pasta_ / (nome + ".err"));
+        return codigo == 0;
+    }
+
     // The demo company in the server machine's registry and folders.
     void SemeiaDemo(const std::vector<std::string>& opcoes = {})
     {
@@ -276,6 +292,7 @@ protected:
     qk::test::TempDir pasta_;
     std::uint16_t porta_ = 0;
     int servidoresIniciados_ = 0;
+    int servidoresOciosos_ = 0;
 };
 
 Certificados* UsoRemoto::certificados_ = nullptr;
@@ -297,7 +314,7 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
 {
     SemeiaDemo();
     auto servidor = IniciaServidor({{"QK_GERADOR_IDLE_MS", "200"}});
-    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(ServidorOciosoTermina(200));
     ASSERT_TRUE(servidor->Vivo()) << "ended by itself";
 
     const ExecucaoRemota remota = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
@@ -314,7 +331,7 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
     EXPECT_EQ(SemMinutoDeEmissao(remota.saida), SemMinutoDeEmissao(local.saida));
     EXPECT_NE(SemMinutoDeEmissao(remota.saida), remota.saida);
 
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(ServidorOciosoTermina(200));
     EXPECT_TRUE(servidor->Vivo()) << "ended after its clients went";
     ::kill(servidor->pid(), SIGTERM);
     EXPECT_EQ(servidor->Espera(15s), 0);
