@@ -230,6 +230,14 @@ Number ReadNumber(sqlite3_value* value, const Place& place)
 // bytes of its two's complement, so that -1 in a 16-bit field is 0xFFFF, as 65535 is). A real
 // drops its fraction, as SQLite's own conversion does. A real beyond the 64-bit range, or an
 // integer beyond the field's, is a fault of the table: no bits of it are dropped.
+bool FitsWidth(std::int64_t integer, std::size_t width)
+{
+    if (width >= 8)
+        return true;
+    const int bits = static_cast<int>(8 * width);
+    return integer >= -(std::int64_t{1} << (bits - 1)) && integer <= (std::int64_t{1} << bits) - 1;
+}
+
 std::int64_t ReadInteger(sqlite3_value* value, std::size_t width, FieldKind kind, const Place& place)
 {
     const Number n = ReadNumber(value, place);
@@ -240,11 +248,8 @@ std::int64_t ReadInteger(sqlite3_value* value, std::size_t width, FieldKind kind
             OutOfRange(value, kind, place);
         integer = static_cast<std::int64_t>(n.value);
     }
-    if (width < 8) {
-        const int bits = static_cast<int>(8 * width);
-        if (integer < -(std::int64_t{1} << (bits - 1)) || integer > (std::int64_t{1} << bits) - 1)
-            OutOfRange(value, kind, place);
-    }
+    if (!FitsWidth(integer, width))
+        OutOfRange(value, kind, place);
     return integer;
 }
 
@@ -273,11 +278,16 @@ void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_
     case FieldKind::Int32:
     case FieldKind::UInt32:
     case FieldKind::Int64:
-    case FieldKind::Currency:
-        StoreLittleEndian(
-            dst, width,
-            static_cast<std::uint64_t>(ReadInteger(sqlite3_column_value(statement, column), width, kind, place)));
+    case FieldKind::Currency: {
+        // Most values are integers that fit: read at once.
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        std::int64_t integer = 0;
+        if (sqlite3_value_type(value) == SQLITE_INTEGER && FitsWidth(integer = sqlite3_value_int64(value), width))
+            StoreLittleEndian(dst, width, static_cast<std::uint64_t>(integer));
+        else
+            StoreLittleEndian(dst, width, static_cast<std::uint64_t>(ReadInteger(value, width, kind, place)));
         break;
+    }
     case FieldKind::Float:
         StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ReadFloat(sqlite3_column_value(statement, column), place)));
         break;
