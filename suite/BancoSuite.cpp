@@ -95,7 +95,8 @@ struct ErroSqlite {
 
 // A database that cannot open a file it needs beside it (the journal of a write, the shared
 // memory of a WAL file) says only "unable to open database file": when the folder cannot be
-// written, that is said, with the system's reason.
+// written, that is said, with the system's reason (short: the request's message is of a fixed
+// size).
 std::string PastaSemGravacao(sqlite3* banco)
 {
     const char* arquivo = sqlite3_db_filename(banco, "main");
@@ -107,8 +108,7 @@ std::string PastaSemGravacao(sqlite3* banco)
     if (::access(pasta.c_str(), W_OK) == 0)
         return {};
     const int erro = errno;
-    return "a pasta " + pasta + " não pode ser gravada (" + std::strerror(erro) +
-           "): o banco precisa criar nela o seu diário para gravar";
+    return "a pasta " + pasta + " não pode ser gravada (" + std::strerror(erro) + ")";
 }
 
 ErroSqlite ErroDe(sqlite3* banco)
