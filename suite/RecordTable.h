@@ -100,8 +100,8 @@ std::string CreateTableSql(const RecordTable& table);
 std::string Latin1FromText(std::string_view text);
 
 // A table whose rows its records cannot be read from: a column the record needs that the
-// table lacks, a column of numbers declared as text or bytes, or a value that is no number
-// where the record keeps one. Before it is thrown the fault is noted, with the table, for the
+// table lacks, a column of numbers declared as text or bytes, a value that is no number where
+// the record keeps one, or a number beyond the field it goes to. Before it is thrown the fault is noted, with the table, for the
 // request under way (com::RequestScope), as a failed query is: the stand-in's call fails, and
 // the request knows that what it read is not the company's data.
 class ColumnFault : public std::runtime_error {
@@ -152,7 +152,8 @@ public:
     // Fills `record` from the statement's current row (after sqlite3_step gave SQLITE_ROW):
     // every byte zero first, then each field that has a column. False, with nothing written,
     // when `size` is not the table's record size. Throws ColumnFault when a field kept as a
-    // number has a value that is none (RequireNumber); the record is then incomplete.
+    // number has a value that is none (RequireNumber) or that does not fit the field (see the
+    // conventions above); the record is then incomplete.
     bool Build(void* record, std::size_t size) const;
 
     template <class Record>
