@@ -227,8 +227,8 @@ class PostagemQueFalha : public DadosDaEmpresa, public ::testing::WithParamInter
 
 // The posting run of report 32 whose writes the database refuses: not printed, naming the
 // table and the database's reason (and, for a folder that cannot be written, the folder),
-// where a trigger's refusal said only "o relatório não foi impresso." and an unwritable
-// folder only "unable to open database file"; nothing of the run is kept.
+// where a trigger's refusal said only "o relatório não foi impresso." (or nothing at all) and
+// an unwritable folder only "unable to open database file"; no posting of the run is kept.
 TEST_P(PostagemQueFalha, NomeiaATabelaEORazaoDoBanco)
 {
     const PostagemRecusada& caso = GetParam();
@@ -263,6 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "WHEN (SELECT count(*) FROM RegIntegracaoContabil) >= 2 "
                          "BEGIN SELECT RAISE(ABORT, 'terceiro lan\xC3\xA7" "amento recusado'); END",
                          "RegIntegracaoContabil", "terceiro lançamento recusado"},
+        // The entry's key, after its posting was kept: before, the posting stayed without an
+        // entry that knew it and the run printed with exit status 0.
+        PostagemRecusada{"GatilhoNosLancamentos",
+                         "CREATE TRIGGER Recusa BEFORE UPDATE OF Chave ON RegLancamento "
+                         "BEGIN SELECT RAISE(ABORT, 'lancamento travado'); END",
+                         "RegLancamento", "lancamento travado"},
         PostagemRecusada{"PastaSemGravacao", nullptr, "RegIntegracaoContabil",
                          "unable to open database file: a pasta %D não pode ser gravada"}),
     [](const ::testing::TestParamInfo<PostagemRecusada>& info) { return std::string(info.param.nome); });
