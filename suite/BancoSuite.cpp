@@ -819,13 +819,20 @@ Consulta::LinhaTravada::~LinhaTravada()
 }
 
 // A column of the current row read as a number (IntegerOf, RealOf), under the connection's
-// mutex with what the caller does with it; most are numbers already.
+// mutex with what the caller does with it. Most are numbers that fit already: read at once,
+// the table and the column named only for a value that needs more.
 std::int64_t Consulta::Inteiro(int coluna, std::size_t largura) const
 {
     TravaConexao trava(banco_);
     sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
-    if (sqlite3_value_type(valor) == SQLITE_INTEGER && largura >= 8)
-        return sqlite3_value_int64(valor);
+    const int tipo = sqlite3_value_type(valor);
+    if (tipo == SQLITE_NULL)
+        return 0;
+    if (tipo == SQLITE_INTEGER) {
+        const std::int64_t inteiro = sqlite3_value_int64(valor);
+        if (FitsWidth(inteiro, largura))
+            return inteiro;
+    }
     const char* nome = sqlite3_column_name(comando_, coluna);
     return IntegerOf(valor, TabelaDoSql(sqlite3_sql(comando_)), nome ? nome : "", largura);
 }
@@ -834,7 +841,8 @@ double Consulta::Real(int coluna) const
 {
     TravaConexao trava(banco_);
     sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
-    if (sqlite3_value_type(valor) == SQLITE_FLOAT)
+    const int tipo = sqlite3_value_type(valor);
+    if (tipo == SQLITE_FLOAT || tipo == SQLITE_INTEGER || tipo == SQLITE_NULL)
         return sqlite3_value_double(valor);
     const char* nome = sqlite3_column_name(comando_, coluna);
     return RealOf(valor, TabelaDoSql(sqlite3_sql(comando_)), nome ? nome : "");

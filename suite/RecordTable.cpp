@@ -230,14 +230,6 @@ Number ReadNumber(sqlite3_value* value, const Place& place)
 // bytes of its two's complement, so that -1 in a 16-bit field is 0xFFFF, as 65535 is). A real
 // drops its fraction, as SQLite's own conversion does. A real beyond the 64-bit range, or an
 // integer beyond the field's, is a fault of the table: no bits of it are dropped.
-bool FitsWidth(std::int64_t integer, std::size_t width)
-{
-    if (width >= 8)
-        return true;
-    const int bits = static_cast<int>(8 * width);
-    return integer >= -(std::int64_t{1} << (bits - 1)) && integer <= (std::int64_t{1} << bits) - 1;
-}
-
 std::int64_t ReadInteger(sqlite3_value* value, std::size_t width, FieldKind kind, const Place& place)
 {
     const Number n = ReadNumber(value, place);

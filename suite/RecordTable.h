@@ -123,6 +123,16 @@ private:
 // table: noted and thrown as ColumnFault, naming `table` and `column`.
 void RequireNumber(sqlite3_value* value, std::string_view table, std::string_view column);
 
+// Whether an integer fits a field of `width` bytes as a signed or an unsigned number of that
+// width (-1 and 65535 fit 16 bits, 70000 does not); any fits 8 bytes.
+inline bool FitsWidth(std::int64_t integer, std::size_t width)
+{
+    if (width >= 8)
+        return true;
+    const int bits = static_cast<int>(8 * width);
+    return integer >= -(std::int64_t{1} << (bits - 1)) && integer <= (std::int64_t{1} << bits) - 1;
+}
+
 // Such a value as an integer of `width` bytes (a real drops its fraction), or as a real. One
 // that does not fit the width as a signed or an unsigned number, or a real beyond the 64-bit
 // range, is a fault of the table too (SQLite's own conversion would give the nearest end of
