@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -91,11 +93,35 @@ struct ErroSqlite {
     std::string texto = "sem banco";
 };
 
+// A database that cannot open a file it needs beside it (the journal of a write, the shared
+// memory of a WAL file) says only "unable to open database file": when the folder cannot be
+// written, that is said, with the system's reason (short: the request's message is of a fixed
+// size).
+std::string PastaSemGravacao(sqlite3* banco)
+{
+    const char* arquivo = sqlite3_db_filename(banco, "main");
+    if (!arquivo || !*arquivo)
+        return {};
+    std::string pasta = std::filesystem::path(arquivo).parent_path().string();
+    if (pasta.empty())
+        pasta = ".";
+    if (::access(pasta.c_str(), W_OK) == 0)
+        return {};
+    const int erro = errno;
+    return "a pasta " + pasta + " não pode ser gravada (" + std::strerror(erro) + ")";
+}
+
 ErroSqlite ErroDe(sqlite3* banco)
 {
     if (!banco)
         return {};
-    return {sqlite3_errcode(banco), sqlite3_errmsg(banco)};
+    // The database's text is UTF-8 (a trigger's own message may be any text); the system's
+    // texts are Latin-1.
+    ErroSqlite erro{sqlite3_errcode(banco), Latin1FromText(sqlite3_errmsg(banco))};
+    if ((erro.codigo & 0xff) == SQLITE_CANTOPEN || (erro.codigo & 0xff) == SQLITE_READONLY)
+        if (const std::string pasta = PastaSemGravacao(banco); !pasta.empty())
+            erro.texto += ": " + pasta;
+    return erro;
 }
 
 bool Bloqueado(int resultado)
@@ -114,7 +140,7 @@ bool Bloqueado(int resultado)
     std::string texto(onde);
     texto += ": ";
     texto += erro.texto;
-    throw ErroBanco(texto);
+    throw ErroBanco(texto, TabelaDoSql(onde), erro.texto);
 }
 
 [[noreturn]] void Falha(sqlite3* banco, std::string_view onde)
@@ -792,29 +818,34 @@ Consulta::LinhaTravada::~LinhaTravada()
     sqlite3_mutex_leave(trava_);
 }
 
-// The value of a column of the current row read as a number (RequireNumber), under the
-// connection's mutex with what the caller does with it.
-sqlite3_value* Consulta::Numero(int coluna) const
-{
-    sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
-    const int tipo = sqlite3_value_type(valor);
-    if (tipo != SQLITE_INTEGER && tipo != SQLITE_FLOAT && tipo != SQLITE_NULL) {
-        const char* nome = sqlite3_column_name(comando_, coluna);
-        RequireNumber(valor, TabelaDoSql(sqlite3_sql(comando_)), nome ? nome : "");
-    }
-    return valor;
-}
-
-std::int64_t Consulta::Inteiro(int coluna) const
+// A column of the current row read as a number (IntegerOf, RealOf), under the connection's
+// mutex with what the caller does with it. Most are numbers that fit already: read at once,
+// the table and the column named only for a value that needs more.
+std::int64_t Consulta::Inteiro(int coluna, std::size_t largura) const
 {
     TravaConexao trava(banco_);
-    return sqlite3_value_int64(Numero(coluna));
+    sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
+    const int tipo = sqlite3_value_type(valor);
+    if (tipo == SQLITE_NULL)
+        return 0;
+    if (tipo == SQLITE_INTEGER) {
+        const std::int64_t inteiro = sqlite3_value_int64(valor);
+        if (FitsWidth(inteiro, largura))
+            return inteiro;
+    }
+    const char* nome = sqlite3_column_name(comando_, coluna);
+    return IntegerOf(valor, TabelaDoSql(sqlite3_sql(comando_)), nome ? nome : "", largura);
 }
 
 double Consulta::Real(int coluna) const
 {
     TravaConexao trava(banco_);
-    return sqlite3_value_double(Numero(coluna));
+    sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
+    const int tipo = sqlite3_value_type(valor);
+    if (tipo == SQLITE_FLOAT || tipo == SQLITE_INTEGER || tipo == SQLITE_NULL)
+        return sqlite3_value_double(valor);
+    const char* nome = sqlite3_column_name(comando_, coluna);
+    return RealOf(valor, TabelaDoSql(sqlite3_sql(comando_)), nome ? nome : "");
 }
 
 std::string Consulta::Texto(int coluna) const

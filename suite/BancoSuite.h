@@ -33,10 +33,22 @@ struct sqlite3_value;
 
 namespace qk::suite {
 
-// A failure of SQLite inside a stand-in's call; the call answers E_FAIL.
+// A failure of SQLite inside a stand-in's call; the call answers E_FAIL. One of a statement
+// keeps the table it reads or writes and the database's own text, apart.
 class ErroBanco : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    ErroBanco(const std::string& texto, std::string tabela, std::string motivo)
+        : std::runtime_error(texto), tabela_(std::move(tabela)), motivo_(std::move(motivo))
+    {
+    }
+
+    const std::string& Tabela() const { return tabela_; }
+    const std::string& Motivo() const { return motivo_; }
+
+private:
+    std::string tabela_;
+    std::string motivo_;
 };
 
 class GuardaComandos;
@@ -93,9 +105,11 @@ public:
     };
     LinhaTravada TravaLinha() const { return LinhaTravada(banco_); }
 
-    // A column read as a number: NULL is 0; a value that is none (a text that is not a
-    // number, bytes) is a fault of the table, noted and thrown (RequireNumber).
-    std::int64_t Inteiro(int coluna) const;
+    // A column read as a number: NULL is 0, a text that is wholly a number that number; a
+    // value that is none (a text that is not a number, bytes), or a real beyond the 64-bit
+    // range read as an integer, is a fault of the table, noted and thrown (IntegerOf, RealOf).
+    // `largura`: the bytes of the field the caller keeps it in (a WORD: 2).
+    std::int64_t Inteiro(int coluna, std::size_t largura = 8) const;
     double Real(int coluna) const;
     std::string Texto(int coluna) const;
     bool Nulo(int coluna) const;
@@ -112,7 +126,6 @@ public:
 private:
     friend class BancoSuite;
     Consulta(std::unique_ptr<ComandoPreparado> preparado, std::shared_ptr<GuardaComandos> guarda);
-    sqlite3_value* Numero(int coluna) const;
 
     template <class Valor>
     void LigaUm(int indice, const Valor& valor)

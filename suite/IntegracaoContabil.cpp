@@ -4,6 +4,7 @@
 // is reversed.
 #include "idl/suite/IIntegracaoContabil.h"
 #include "framework/DiaMesAno.h"
+#include "platform/com/RequestScope.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
@@ -126,23 +127,36 @@ public:
 
 private:
     // The writes of `escreve` as one: a posting or a reversal is kept whole or not at all (a
-    // write that fails halfway, a table that is missing, undoes the ones before it).
+    // write that fails halfway, a table that is missing, undoes the ones before it). A write
+    // the database refused as breaking a rule of the data (a constraint, a trigger that
+    // aborts it) is a fault of the data for the request too, named by the table and the
+    // database's text: the posting the report meant to keep is not kept.
     template <class Escreve>
     static void Inteira(const BancoSuite& banco, Escreve&& escreve)
     {
         banco.Executa("SAVEPOINT PostagemInteira");
         try {
             escreve();
+        } catch (const ErroBanco& erro) {
+            if (!erro.Motivo().empty())
+                com::RequestScope::NoteFault(erro.Tabela(), erro.Motivo());
+            Desfaz(banco);
+            throw;
         } catch (...) {
-            try {
-                banco.Executa("ROLLBACK TO PostagemInteira");
-                banco.Executa("RELEASE PostagemInteira");
-            } catch (...) {
-                // The failure that matters is the first one.
-            }
+            Desfaz(banco);
             throw;
         }
         banco.Executa("RELEASE PostagemInteira");
+    }
+
+    static void Desfaz(const BancoSuite& banco)
+    {
+        try {
+            banco.Executa("ROLLBACK TO PostagemInteira");
+            banco.Executa("RELEASE PostagemInteira");
+        } catch (...) {
+            // The failure that matters is the first one.
+        }
     }
 
     // The type of an account of chart 'C', or nothing when the chart does not hold it.

@@ -2,6 +2,7 @@
 // RegLancamento, one file per Arquivo, in the order of Ordem.
 #include "idl/suite/ILancamentos.h"
 #include "framework/DiaMesAno.h"
+#include "platform/com/RequestScope.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
@@ -109,9 +110,11 @@ public:
             const DWORD chave = lancamento->Chave;
             const DWORD resultado = lancamento->ResultadoLancamento;
             const DWORD gerencial = lancamento->ResultadoGerencial;
-            banco.Executa("UPDATE RegLancamento SET Chave = ?, ResultadoLancamento = ?, ResultadoGerencial = ? "
-                          "WHERE Arquivo = ? AND Id = ?",
-                          chave, resultado, gerencial, arquivo_, id);
+            Grava([&] {
+                banco.Executa("UPDATE RegLancamento SET Chave = ?, ResultadoLancamento = ?, ResultadoGerencial = ? "
+                              "WHERE Arquivo = ? AND Id = ?",
+                              chave, resultado, gerencial, arquivo_, id);
+            });
             return S_OK;
         });
     }
@@ -123,14 +126,32 @@ public:
                 return E_FAIL;
             // A posting the accounting system still holds (a month blocked for integration)
             // keeps its key.
-            banco.Executa("UPDATE RegLancamento SET Chave = 0 WHERE Arquivo = ? AND Id = ? AND NOT EXISTS "
-                          "(SELECT 1 FROM RegIntegracaoContabil i WHERE i.Codigo = RegLancamento.Chave)",
-                          arquivo_, id);
+            Grava([&] {
+                banco.Executa("UPDATE RegLancamento SET Chave = 0 WHERE Arquivo = ? AND Id = ? AND NOT EXISTS "
+                              "(SELECT 1 FROM RegIntegracaoContabil i WHERE i.Codigo = RegLancamento.Chave)",
+                              arquivo_, id);
+            });
             return S_OK;
         });
     }
 
 private:
+    // A write of an entry that the database refuses as breaking a rule of the data (a
+    // constraint, a trigger that aborts it) is a fault of the data for the request too, named
+    // by the table and the database's text: the posting road cannot go on as if the entry kept
+    // its key.
+    template <class Escreve>
+    static void Grava(Escreve&& escreve)
+    {
+        try {
+            escreve();
+        } catch (const ErroBanco& erro) {
+            if (!erro.Motivo().empty())
+                com::RequestScope::NoteFault(erro.Tabela(), erro.Motivo());
+            throw;
+        }
+    }
+
     bool Existe(const BancoSuite& banco, DWORD id) const
     {
         return banco.Escalar("SELECT count(*) FROM RegLancamento WHERE Arquivo = ? AND Id = ?", 0, arquivo_, id) > 0;

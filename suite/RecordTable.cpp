@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,13 +35,6 @@ void StoreLittleEndian(unsigned char* dst, std::size_t width, std::uint64_t valu
         for (std::size_t i = 0; i < width; ++i)
             dst[i] = static_cast<unsigned char>(value >> (8 * i));
     }
-}
-
-float ToFloat(double value)
-{
-    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
-        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
-    return static_cast<float>(value);
 }
 
 // A text's bytes as Latin-1, up to its first NUL: at most `limite` of them into `dst`.
@@ -114,37 +108,160 @@ std::string Shown(sqlite3_value* value)
     return "'" + text + (cut ? "...'" : "'");
 }
 
-// Whether a text value reads wholly as a number, as numeric affinity would take it (a copy is
-// converted: the statement's own row is left as it is).
-bool TextIsNumber(sqlite3_value* value)
+// A value as a fault of its range shows it: a text quoted, a number in its shortest exact form.
+std::string ShownNumber(sqlite3_value* value)
 {
-    sqlite3_value* copy = sqlite3_value_dup(value);
-    if (!copy)
-        throw std::bad_alloc();
-    const bool number = sqlite3_value_numeric_type(copy) != SQLITE_TEXT;
-    sqlite3_value_free(copy);
-    return number;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return std::to_string(sqlite3_value_int64(value));
+    case SQLITE_FLOAT: {
+        char text[40];
+        const auto end = std::to_chars(text, text + sizeof text, sqlite3_value_double(value)).ptr;
+        return std::string(text, end);
+    }
+    default:
+        return Shown(value);
+    }
 }
 
-// The value of a column read as a number: most are numbers or NULL already.
-sqlite3_value* NumberOf(sqlite3_stmt* statement, int column, std::string_view table)
+// What the record keeps a number in, as a fault of its range names it.
+const char* FieldText(FieldKind kind)
 {
-    sqlite3_value* value = sqlite3_column_value(statement, column);
-    const int type = sqlite3_value_type(value);
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT && type != SQLITE_NULL) {
-        const char* name = sqlite3_column_name(statement, column);
-        RequireNumber(value, table, name ? name : "");
+    switch (kind) {
+    case FieldKind::Int8:
+    case FieldKind::UInt8:
+        return "an 8-bit integer";
+    case FieldKind::Int16:
+    case FieldKind::UInt16:
+        return "a 16-bit integer";
+    case FieldKind::Int32:
+    case FieldKind::UInt32:
+        return "a 32-bit integer";
+    case FieldKind::Currency:
+        return "an amount in ten-thousandths of 64 bits";
+    case FieldKind::Float:
+        return "a 32-bit real";
+    default:
+        return "a 64-bit integer";
     }
-    return value;
+}
+
+// Where a value is read from, for a fault's text: the table, and the column by its name or as
+// a result column of a statement (its name looked up only when there is a fault).
+struct Place {
+    std::string_view table;
+    std::string_view name;
+    sqlite3_stmt* statement = nullptr;
+    int column = 0;
+
+    std::string_view Column() const
+    {
+        if (!statement)
+            return name;
+        const char* named = sqlite3_column_name(statement, column);
+        return named ? named : "";
+    }
+};
+
+[[noreturn]] void NoNumber(sqlite3_value* value, const Place& place)
+{
+    const std::string column(place.Column());
+    ColumnFaultOf(place.table, column,
+                  "datatype mismatch: column " + column + " holds " + Shown(value) + " where a number is needed");
+}
+
+[[noreturn]] void OutOfRange(sqlite3_value* value, FieldKind kind, const Place& place)
+{
+    const std::string column(place.Column());
+    ColumnFaultOf(place.table, column,
+                  "numeric value out of range: column " + column + " holds " + ShownNumber(value) +
+                      " where the record keeps " + FieldText(kind));
+}
+
+// A value as a number, in SQLite's own reading: an integer or a real (NULL is the integer 0). A
+// text that reads wholly as a number (spaces around it allowed) is that number, whatever the
+// column's declared type: a column of no type keeps a text as it was written, so '6.38e8'
+// there is 638000000 as it is in a column of numbers. It is converted in a copy, the
+// statement's own row left as it is. Anything else (a text that is no number, bytes) is a
+// fault of the table.
+struct Number {
+    bool real = false;
+    std::int64_t integer = 0;
+    double value = 0.0;
+};
+
+Number NumberIn(sqlite3_value* value)
+{
+    Number n;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        n.integer = sqlite3_value_int64(value);
+        n.value = static_cast<double>(n.integer);
+        break;
+    case SQLITE_FLOAT:
+        n.real = true;
+        n.value = sqlite3_value_double(value);
+        break;
+    default:
+        break;
+    }
+    return n;
+}
+
+Number ReadNumber(sqlite3_value* value, const Place& place)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL)
+        return NumberIn(value);
+    if (type == SQLITE_TEXT) {
+        sqlite3_value* copy = sqlite3_value_dup(value);
+        if (!copy)
+            throw std::bad_alloc();
+        const bool number = sqlite3_value_numeric_type(copy) != SQLITE_TEXT;
+        const Number n = NumberIn(copy);
+        sqlite3_value_free(copy);
+        if (number)
+            return n;
+    }
+    NoNumber(value, place);
+}
+
+// An integer kept in `width` bytes: as a signed or an unsigned number of that width (the low
+// bytes of its two's complement, so that -1 in a 16-bit field is 0xFFFF, as 65535 is). A real
+// drops its fraction, as SQLite's own conversion does. A real beyond the 64-bit range, or an
+// integer beyond the field's, is a fault of the table: no bits of it are dropped.
+std::int64_t ReadInteger(sqlite3_value* value, std::size_t width, FieldKind kind, const Place& place)
+{
+    const Number n = ReadNumber(value, place);
+    std::int64_t integer = n.integer;
+    if (n.real) {
+        constexpr double kLimit = 9223372036854775808.0;   // 2^63
+        if (!(n.value >= -kLimit && n.value < kLimit))
+            OutOfRange(value, kind, place);
+        integer = static_cast<std::int64_t>(n.value);
+    }
+    if (!FitsWidth(integer, width))
+        OutOfRange(value, kind, place);
+    return integer;
+}
+
+// A real as a float field keeps it: a finite one beyond the float range is a fault of the table.
+float ReadFloat(sqlite3_value* value, const Place& place)
+{
+    const double real = ReadNumber(value, place).value;
+    if (std::isfinite(real) && std::fabs(real) > std::numeric_limits<float>::max())
+        OutOfRange(value, FieldKind::Float, place);
+    return static_cast<float>(real);
 }
 
 // The current row's value of a bound column into its field, read in the form the field keeps.
 // A NULL reads as 0, 0.0, or no text or bytes: the field, zeroed before, stays zero. Every
 // other type goes through SQLite's own conversion, except a value that is no number where the
-// field keeps one (RequireNumber).
+// field keeps one, or one beyond the field's range (ReadInteger, ReadFloat).
 void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_stmt* statement, int column,
                  std::string_view table)
 {
+    const Place place{table, {}, statement, column};
     switch (kind) {
     case FieldKind::Int8:
     case FieldKind::UInt8:
@@ -153,16 +270,22 @@ void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_
     case FieldKind::Int32:
     case FieldKind::UInt32:
     case FieldKind::Int64:
-    case FieldKind::Currency:
-        StoreLittleEndian(dst, width,
-                          static_cast<std::uint64_t>(sqlite3_value_int64(NumberOf(statement, column, table))));
+    case FieldKind::Currency: {
+        // Most values are integers that fit: read at once.
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        std::int64_t integer = 0;
+        if (sqlite3_value_type(value) == SQLITE_INTEGER && FitsWidth(integer = sqlite3_value_int64(value), width))
+            StoreLittleEndian(dst, width, static_cast<std::uint64_t>(integer));
+        else
+            StoreLittleEndian(dst, width, static_cast<std::uint64_t>(ReadInteger(value, width, kind, place)));
         break;
+    }
     case FieldKind::Float:
-        StoreLittleEndian(dst, 4,
-                          std::bit_cast<std::uint32_t>(ToFloat(sqlite3_value_double(NumberOf(statement, column, table)))));
+        StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ReadFloat(sqlite3_column_value(statement, column), place)));
         break;
     case FieldKind::Double:
-        StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(sqlite3_value_double(NumberOf(statement, column, table))));
+        StoreLittleEndian(dst, 8,
+                          std::bit_cast<std::uint64_t>(ReadNumber(sqlite3_column_value(statement, column), place).value));
         break;
     case FieldKind::Letters:
     case FieldKind::Text: {
@@ -319,21 +442,21 @@ ColumnFault::ColumnFault(std::string_view table, std::string_view column, const 
 
 void RequireNumber(sqlite3_value* value, std::string_view table, std::string_view column)
 {
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-    case SQLITE_NULL:
-        return;
-    case SQLITE_TEXT:
-        if (TextIsNumber(value))
-            return;
-        break;
-    default:
-        break;
-    }
-    ColumnFaultOf(table, column,
-                  "datatype mismatch: column " + std::string(column) + " holds " + Shown(value) +
-                      " where a number is needed");
+    ReadNumber(value, Place{table, column});
+}
+
+std::int64_t IntegerOf(sqlite3_value* value, std::string_view table, std::string_view column, std::size_t width)
+{
+    const FieldKind kind = width == 1 ? FieldKind::Int8
+                           : width == 2 ? FieldKind::Int16
+                           : width == 4 ? FieldKind::Int32
+                                        : FieldKind::Int64;
+    return ReadInteger(value, std::min<std::size_t>(width, 8), kind, Place{table, column});
+}
+
+double RealOf(sqlite3_value* value, std::string_view table, std::string_view column)
+{
+    return ReadNumber(value, Place{table, column}).value;
 }
 
 RecordBuilder::RecordBuilder(const RecordTable& table, sqlite3_stmt* statement, NeededColumns needed)

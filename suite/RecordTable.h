@@ -5,9 +5,13 @@
 //
 // Storage conventions of the columns:
 //   - integers (8 to 64 bits, signed or not): INTEGER. A value is stored in the field's width
-//     as the low bytes of its two's complement, so -1 in a 16-bit field gives 0xFFFF.
+//     as the low bytes of its two's complement, so -1 in a 16-bit field gives 0xFFFF; one that
+//     fits that width neither as a signed nor as an unsigned number (70000 in 16 bits) is a
+//     fault of the table, as is a real beyond the 64-bit range (1e300).
 //   - currency (CY): INTEGER, the count of ten-thousandths itself (12,3456 is 123456); exact.
-//   - float, double: REAL. A value beyond the float range becomes an infinity.
+//     A real beyond the 64-bit range (1e300) is a fault of the table.
+//   - float, double: REAL. A finite value beyond the float range is a fault of the table; an
+//     infinity stays one.
 //   - text (char[n], zero-ended): TEXT, cut to n - 1 characters and ended by a NUL.
 //   - letters (char or char[n] of single letters, no terminator): TEXT, its first n characters.
 //   - bytes (opaque): BLOB, its first n bytes.
@@ -16,9 +20,9 @@
 // Latin-1 in the record (a character beyond Latin-1 becomes '?'); a text that is not valid
 // UTF-8 is taken as Latin-1 bytes already. A NULL leaves the field zero; other value types go
 // through SQLite's own conversion to the column's kind, except where the record keeps a number
-// (an integer, money, a float or a double): there the column must hold numbers (see
-// RequireNumber), and one declared as text or bytes is a fault of the table, as is a column
-// that a read of whole rows needs and the table lacks (see RecordBuilder).
+// (an integer, money, a float or a double): there the column must hold numbers that fit the
+// field (see RequireNumber), and one declared as text or bytes is a fault of the table, as is
+// a column that a read of whole rows needs and the table lacks (see RecordBuilder).
 #pragma once
 
 #include "platform/win/WinTypes.h"
@@ -96,8 +100,8 @@ std::string CreateTableSql(const RecordTable& table);
 std::string Latin1FromText(std::string_view text);
 
 // A table whose rows its records cannot be read from: a column the record needs that the
-// table lacks, a column of numbers declared as text or bytes, or a value that is no number
-// where the record keeps one. Before it is thrown the fault is noted, with the table, for the
+// table lacks, a column of numbers declared as text or bytes, a value that is no number where
+// the record keeps one, or a number beyond the field it goes to. Before it is thrown the fault is noted, with the table, for the
 // request under way (com::RequestScope), as a failed query is: the stand-in's call fails, and
 // the request knows that what it read is not the company's data.
 class ColumnFault : public std::runtime_error {
@@ -113,10 +117,28 @@ private:
 };
 
 // A value that a record or a caller reads as a number: NULL (read as zero), an integer, a
-// real, or a text that reads wholly as a number (as a column declared as a number keeps it,
-// spaces around it allowed). A text that is not a number, or bytes, is a fault of the table:
-// noted and thrown as ColumnFault, naming `table` and `column`.
+// real, or a text that reads wholly as a number in SQLite's own reading (spaces around it
+// allowed, '1e3' and '6.38e8' too), whatever the column's declared type: a column of no type
+// keeps a text as it was written. A text that is not a number, or bytes, is a fault of the
+// table: noted and thrown as ColumnFault, naming `table` and `column`.
 void RequireNumber(sqlite3_value* value, std::string_view table, std::string_view column);
+
+// Whether an integer fits a field of `width` bytes as a signed or an unsigned number of that
+// width (-1 and 65535 fit 16 bits, 70000 does not); any fits 8 bytes.
+inline bool FitsWidth(std::int64_t integer, std::size_t width)
+{
+    if (width >= 8)
+        return true;
+    const int bits = static_cast<int>(8 * width);
+    return integer >= -(std::int64_t{1} << (bits - 1)) && integer <= (std::int64_t{1} << bits) - 1;
+}
+
+// Such a value as an integer of `width` bytes (a real drops its fraction), or as a real. One
+// that does not fit the width as a signed or an unsigned number, or a real beyond the 64-bit
+// range, is a fault of the table too (SQLite's own conversion would give the nearest end of
+// the range, a cast the low bytes).
+std::int64_t IntegerOf(sqlite3_value* value, std::string_view table, std::string_view column, std::size_t width = 8);
+double RealOf(sqlite3_value* value, std::string_view table, std::string_view column);
 
 // Which of the record's field columns a statement must have.
 enum class NeededColumns : std::uint8_t {
@@ -140,7 +162,8 @@ public:
     // Fills `record` from the statement's current row (after sqlite3_step gave SQLITE_ROW):
     // every byte zero first, then each field that has a column. False, with nothing written,
     // when `size` is not the table's record size. Throws ColumnFault when a field kept as a
-    // number has a value that is none (RequireNumber); the record is then incomplete.
+    // number has a value that is none (RequireNumber) or that does not fit the field (see the
+    // conventions above); the record is then incomplete.
     bool Build(void* record, std::size_t size) const;
 
     template <class Record>

@@ -257,22 +257,23 @@ private:
         return resumos;
     }
 
-    // One summary from the current row of the query above: every byte written.
+    // One summary from the current row of the query above: every byte written. A value beyond
+    // the field it goes to is a fault of the table, as in a record read whole.
     static void LeResumo(const Consulta& consulta, RegTransacaoCompleto& r)
     {
         const auto linha = consulta.TravaLinha();
         r = {};
-        r.IdTransacao = static_cast<DWORD>(consulta.Inteiro(0));
+        r.IdTransacao = static_cast<DWORD>(consulta.Inteiro(0, sizeof(DWORD)));
         r.Sequencia = r.IdTransacao;
-        r.Data = static_cast<WORD>(consulta.Inteiro(1));
-        r.Atributos = static_cast<DWORD>(consulta.Inteiro(2));
-        r.IdBem = static_cast<DWORD>(consulta.Inteiro(3));
-        r.FilialOrigem = static_cast<WORD>(consulta.Inteiro(4));
-        r.ContaPatrimonialOrigem = static_cast<DWORD>(consulta.Inteiro(5));
-        r.ContaGerencialOrigem = static_cast<DWORD>(consulta.Inteiro(6));
-        r.PlantaOrigem = static_cast<WORD>(consulta.Inteiro(7));
-        r.LocalOrigem = static_cast<WORD>(consulta.Inteiro(8));
-        r.ContaPatrimonialDestino = static_cast<DWORD>(consulta.Inteiro(9));
+        r.Data = static_cast<WORD>(consulta.Inteiro(1, sizeof(WORD)));
+        r.Atributos = static_cast<DWORD>(consulta.Inteiro(2, sizeof(DWORD)));
+        r.IdBem = static_cast<DWORD>(consulta.Inteiro(3, sizeof(DWORD)));
+        r.FilialOrigem = static_cast<WORD>(consulta.Inteiro(4, sizeof(WORD)));
+        r.ContaPatrimonialOrigem = static_cast<DWORD>(consulta.Inteiro(5, sizeof(DWORD)));
+        r.ContaGerencialOrigem = static_cast<DWORD>(consulta.Inteiro(6, sizeof(DWORD)));
+        r.PlantaOrigem = static_cast<WORD>(consulta.Inteiro(7, sizeof(WORD)));
+        r.LocalOrigem = static_cast<WORD>(consulta.Inteiro(8, sizeof(WORD)));
+        r.ContaPatrimonialDestino = static_cast<DWORD>(consulta.Inteiro(9, sizeof(DWORD)));
         r.Valor1.int64 = consulta.Inteiro(10);
         r.DepreciacaoAcumulada.int64 = consulta.Inteiro(11);
         r.Valor2.int64 = consulta.Inteiro(12);
@@ -280,7 +281,7 @@ private:
         r.ValorEmIndice.int64 = consulta.Inteiro(14);
         r.DepreciacaoAcumuladaEmIndice.int64 = consulta.Inteiro(15);
         r.DepreciacaoMes.int64 = consulta.Inteiro(16);
-        r.Grupo = static_cast<DWORD>(consulta.Inteiro(17));
+        r.Grupo = static_cast<DWORD>(consulta.Inteiro(17, sizeof(DWORD)));
     }
 
     // Every transaction of the asset, active or not, in date order; the value that no

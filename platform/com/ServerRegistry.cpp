@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -86,7 +87,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
 void WarnOfOpenKey(const std::string& path)
 {
     struct stat info{};
-    if (::stat(path.c_str(), &info) != 0 || (info.st_mode & 077) == 0)
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 077) == 0)
         return;
     static std::mutex mutex;
     static std::set<std::string> warned;
@@ -153,6 +154,9 @@ std::string TlsSettingsProblem()
         if (!path || path->empty())
             return std::string("falta o valor ") + name + " em HKEY_LOCAL_MACHINE\\" + kTransportKey +
                    " (nenhum certificado configurado)";
+        std::error_code erro;
+        if (std::filesystem::is_directory(*path, erro))
+            return std::string("o caminho ") + *path + " (" + name + ") é uma pasta, não um arquivo PEM";
         std::ifstream in(*path, std::ios::binary);
         if (!in)
             return std::string("o arquivo ") + *path + " (" + name + ") não pôde ser lido: " + std::strerror(errno);

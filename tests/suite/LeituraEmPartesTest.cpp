@@ -77,12 +77,14 @@ TEST_F(LeituraEmPartes, TheRecordsKeysAndOrderAreThoseOfOnePass)
         const char* nome;
         std::string chave;   // the asset of transaction i
         bool emPartes;       // read in parts (given two processors)
+        bool foraDoRegistro = false;   // keys beyond the record's 32-bit IdBem: its rows are a fault
     };
     const std::vector<Caso> casos = {
         {"many transactions per asset", "i % 97 + 1", true},
         {"nearly all in one range", "CASE WHEN i <= 590 THEN 5 ELSE 1000000000 + i END", true},
         {"the ends of 64 bits", "CASE i % 3 WHEN 0 THEN -9223372036854775807 - 1 WHEN 1 THEN 9223372036854775807 ELSE i END",
-         true},
+         true, true},
+        {"the ends of 32 bits", "CASE i % 3 WHEN 0 THEN -2147483647 - 1 WHEN 1 THEN 4294967295 ELSE i END", true},
         {"a NULL asset", "CASE WHEN i = 300 THEN NULL ELSE i END", false},
         {"a fraction", "CASE WHEN i = 300 THEN 150.5 ELSE i END", false},
         {"one asset", "7", false},
@@ -98,6 +100,18 @@ TEST_F(LeituraEmPartes, TheRecordsKeysAndOrderAreThoseOfOnePass)
         const BancoSuite::Faixa limites{banco->Escalar("SELECT min(IdBem) FROM RegTransacao", 0),
                                         banco->Escalar("SELECT max(IdBem) FROM RegTransacao", 0)};
         EXPECT_EQ(LidoEmPartes(*banco, limites), caso.emPartes && partes);
+        if (caso.foraDoRegistro) {
+            // The parts are counted over the whole range; the records cannot keep the keys, in
+            // one pass or in parts.
+            std::vector<RegTransacao> umaVez;
+            std::vector<std::int64_t> chavesUmaVez;
+            EXPECT_THROW(banco->LeRegistrosEChaves(umaVez, chavesUmaVez, "IdBem", "ORDER BY IdBem"),
+                         suite::ColumnFault);
+            BancoSuite::RegistrosGrandes<RegTransacao> lidas;
+            std::vector<std::int64_t> chaves;
+            EXPECT_THROW(banco->LeTabelaInteiraEChaves(lidas, chaves, "IdBem", "", "IdBem"), suite::ColumnFault);
+            continue;
+        }
 
         std::vector<RegTransacao> umaVez;
         std::vector<std::int64_t> chavesUmaVez;

@@ -406,15 +406,16 @@ TEST_P(ColumnKind, StoresTheValueInTheFieldOnly)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ColumnKind, ::testing::Values(
     KindCase{"-1", "i8", offsetof(AllKinds, i8), {0xFF}},
-    KindCase{"263", "u8", offsetof(AllKinds, u8), {0x07}},
+    KindCase{"255", "u8", offsetof(AllKinds, u8), {0xFF}},
+    KindCase{"-128", "u8", offsetof(AllKinds, u8), {0x80}},
     KindCase{"-2", "i16", offsetof(AllKinds, i16), {0xFE, 0xFF}},
     KindCase{"-1", "u16", offsetof(AllKinds, u16), {0xFF, 0xFF}},
     KindCase{"-100000", "i32", offsetof(AllKinds, i32), LE32(static_cast<std::uint32_t>(-100000))},
     KindCase{"4294967295", "u32", offsetof(AllKinds, u32), LE32(0xFFFFFFFF)},
     KindCase{"-9223372036854775807 - 1", "i64", offsetof(AllKinds, i64), LE64(INT64_MIN)},
     KindCase{"0.1", "f", offsetof(AllKinds, f), F32(0.1f)},
-    KindCase{"1e300", "f", offsetof(AllKinds, f), F32(std::numeric_limits<float>::infinity())},
-    KindCase{"-1e300", "f", offsetof(AllKinds, f), F32(-std::numeric_limits<float>::infinity())},
+    KindCase{"9e999", "f", offsetof(AllKinds, f), F32(std::numeric_limits<float>::infinity())},
+    KindCase{"-9e999", "f", offsetof(AllKinds, f), F32(-std::numeric_limits<float>::infinity())},
     KindCase{"-2.5", "d", offsetof(AllKinds, d), F64(-2.5)},
     // Money is the count of ten-thousandths: 12,3456.
     KindCase{"123456", "cy", offsetof(AllKinds, cy), LE64(123456)},
@@ -448,6 +449,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ColumnKind, ::testing::Values(
     KindCase{"-2.9", "i16", offsetof(AllKinds, i16), {0xFE, 0xFF}},
     KindCase{"' 12 '", "i16", offsetof(AllKinds, i16), LE16(12)},
     KindCase{"'4294967295'", "u32", offsetof(AllKinds, u32), LE32(0xFFFFFFFF)},
+    // Each width takes what fits it as a signed or an unsigned number.
+    KindCase{"65535", "i16", offsetof(AllKinds, i16), {0xFF, 0xFF}},
+    KindCase{"-2147483648", "u32", offsetof(AllKinds, u32), LE32(0x80000000)},
+    KindCase{"9223372036854775807", "cy", offsetof(AllKinds, cy), LE64(INT64_MAX)},
+    KindCase{"-9.2e18", "cy", offsetof(AllKinds, cy), LE64(-9200000000000000000)},
+    // A text is the number SQLite reads in it, exponent and all, in a column of no type as
+    // in a typed one: before, a column of no type gave the digits before the point (6).
+    KindCase{"'6.38e8'", "cy", offsetof(AllKinds, cy), LE64(638000000)},
+    KindCase{"'1e8'", "i64", offsetof(AllKinds, i64), LE64(100000000)},
+    KindCase{"' -1.5E+3 '", "i32", offsetof(AllKinds, i32), LE32(static_cast<std::uint32_t>(-1500))},
+    KindCase{"'9223372036854775807'", "cy", offsetof(AllKinds, cy), LE64(INT64_MAX)},
+    KindCase{"'2.5e-1'", "d", offsetof(AllKinds, d), F64(0.25)},
     KindCase{"'1e2'", "f", offsetof(AllKinds, f), F32(100.0f)},
     KindCase{"'3.5'", "d", offsetof(AllKinds, d), F64(3.5)},
     KindCase{"7", "d", offsetof(AllKinds, d), F64(7.0)},
@@ -499,6 +512,33 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ValueFault, ::testing::Values(
     ValueFaultCase{"''", "cy", "datatype mismatch: column cy holds '' where a number is needed"},
     ValueFaultCase{"'abc'", "cys_1", "datatype mismatch: column cys_1 holds 'abc' where a number is needed"},
     ValueFaultCase{"'x'", "f", "datatype mismatch: column f holds 'x' where a number is needed"},
+    ValueFaultCase{"'6.38e8 reais'", "cy", "datatype mismatch: column cy holds '6.38e8 reais' where a number is needed"},
+    // A value beyond the field the record keeps it in: before, 263 in 8 bits was 7, 70000 in
+    // 16 bits 4464, and a real beyond 64 bits the largest integer.
+    ValueFaultCase{"263", "u8", "numeric value out of range: column u8 holds 263 where the record keeps an 8-bit integer"},
+    ValueFaultCase{"-129", "u8",
+                   "numeric value out of range: column u8 holds -129 where the record keeps an 8-bit integer"},
+    ValueFaultCase{"70000", "i16",
+                   "numeric value out of range: column i16 holds 70000 where the record keeps a 16-bit integer"},
+    ValueFaultCase{"'65536'", "u16",
+                   "numeric value out of range: column u16 holds '65536' where the record keeps a 16-bit integer"},
+    ValueFaultCase{"4294967296", "u32",
+                   "numeric value out of range: column u32 holds 4294967296 where the record keeps a 32-bit integer"},
+    ValueFaultCase{"-2147483649.0", "i32",
+                   "numeric value out of range: column i32 holds -2147483649 where the record keeps a 32-bit integer"},
+    ValueFaultCase{"1e300", "cy",
+                   "numeric value out of range: column cy holds 1e+300 where the record keeps an amount in "
+                   "ten-thousandths of 64 bits"},
+    ValueFaultCase{"9223372036854775808", "cys_1",
+                   "numeric value out of range: column cys_1 holds 9223372036854775808 where the record keeps an "
+                   "amount in ten-thousandths of 64 bits"},
+    ValueFaultCase{"'-9.3e18'", "i64",
+                   "numeric value out of range: column i64 holds '-9.3e18' where the record keeps a 64-bit integer"},
+    ValueFaultCase{"9e999", "i64",
+                   "numeric value out of range: column i64 holds inf where the record keeps a 64-bit integer"},
+    ValueFaultCase{"1e300", "f", "numeric value out of range: column f holds 1e+300 where the record keeps a 32-bit real"},
+    ValueFaultCase{"'-1e39'", "f",
+                   "numeric value out of range: column f holds '-1e39' where the record keeps a 32-bit real"},
     ValueFaultCase{"'um' || char(10) || 'dois'", "d",
                    "datatype mismatch: column d holds 'um dois' where a number is needed"},
     // A long text is shown by its first 40 characters; Latin-1 in the text.

@@ -410,6 +410,17 @@ INSTANTIATE_TEST_SUITE_P(
                "a porta \"70000\" não é válida"},
         RecusaRemota{"PortaIPv6ComLetras", nullptr, "ca.pem", "cliente.pem", "cliente.key", "[fd00::2]:x1",
                "a porta \"x1\" não é válida"},
+        // A name with two colons or more, no brackets, that no address takes: the port is there,
+        // the form is wrong (it said "falta a porta").
+        RecusaRemota{"EnderecoComDoisPontosAMais", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.3:47431:1",
+               "\"127.0.0.3:47431:1\" não é um endereço com porta: dê NOME:porta, com um só dois-pontos"},
+        RecusaRemota{"IPv6ComPortaSemColchetes", nullptr, "ca.pem", "cliente.pem", "cliente.key", "::1:47431",
+               "um endereço IPv6 vai entre colchetes, dê [::1]:47431."},
+        RecusaRemota{"IPv6SemPorta", nullptr, "ca.pem", "cliente.pem", "cliente.key", "fd00::2",
+               "falta a porta: dê [fd00::2]:porta"},
+        // The client's certificate named as a folder (it said "está vazio").
+        RecusaRemota{"CertificadoQueEUmaPasta", nullptr, "ca.pem", ".", "cliente.key", "127.0.0.2:%P",
+               "é uma pasta, não um arquivo PEM"},
         RecusaRemota{"ServidorInalcancavel", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:%P",
                "o servidor não pôde ser alcançado"},
         RecusaRemota{"LoopbackIPv4", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.1:%P",
@@ -471,6 +482,7 @@ INSTANTIATE_TEST_SUITE_P(
         ServidorRecusado{"ChaveIlegivel", "PrivateKey", "chave\n", 14, "não contém uma chave privada PEM"},
         ServidorRecusado{"ChaveDeOutroCertificado", "PrivateKey", "@cliente.key", 14,
                          "não corresponde ao certificado"},
+        ServidorRecusado{"ChaveQueEUmaPasta", "PrivateKey", "@.", 28, "é uma pasta, não um arquivo PEM"},
         ServidorRecusado{"EnderecoQueNaoETexto", "ListenAddress", "", 28, "é REG_DWORD, não um texto"}),
     [](const ::testing::TestParamInfo<ServidorRecusado>& info) { return std::string(info.param.nome); });
 

@@ -6,6 +6,9 @@
 #include "platform/win/Bstr.h"
 #include "platform/win/ErrorText.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -89,6 +92,30 @@ std::string PortaEscrita(const std::string& nome)
                                                                                       : std::string();
 }
 
+// What is wrong with the form of a machine name given with two colons or more and no
+// brackets, which no address takes (127.0.0.3:47431:1, ::1:47431): an IPv6 address with a
+// port goes between brackets. Empty when the name is a whole IPv6 address (no port given), or
+// not of that form.
+std::string FormaErrada(const std::string& nome)
+{
+    const std::size_t ultimo = nome.rfind(':');
+    if (nome.starts_with('[') || ultimo == std::string::npos || nome.find(':') == ultimo)
+        return {};
+    in6_addr endereco{};
+    if (::inet_pton(AF_INET6, nome.c_str(), &endereco) == 1)
+        return {};
+    const std::string antes = nome.substr(0, ultimo);
+    const std::string depois = nome.substr(ultimo + 1);
+    const bool porta = !depois.empty() && depois.size() <= 5 &&
+                       depois.find_first_not_of("0123456789") == std::string::npos && std::stoul(depois) >= 1 &&
+                       std::stoul(depois) <= 65535;
+    if (porta && ::inet_pton(AF_INET6, antes.c_str(), &endereco) == 1)
+        return "\"" + nome + "\" não é um endereço com porta: um endereço IPv6 vai entre colchetes, dê [" + antes +
+               "]:" + depois + ".";
+    return "\"" + nome + "\" não é um endereço com porta: dê NOME:porta, com um só dois-pontos, ou [endereço "
+           "IPv6]:porta (um endereço IPv6 vai entre colchetes).";
+}
+
 }   // namespace
 
 std::string TextoResultado(HRESULT hr)
@@ -124,6 +151,9 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
         return "Não foi possível criar o objeto ZTCPGerador no servidor de relatórios de " + nome + " (" + codigo +
                "): a porta \"" + escrita + "\" não é válida: dê um número de 1 a 65535 (NOME:porta, ou "
                "[endereço IPv6]:porta).";
+    if (const std::string forma = FormaErrada(nome); !porta && !forma.empty())
+        return "Não foi possível criar o objeto ZTCPGerador no servidor de relatórios de " + nome + " (" + codigo +
+               "): " + forma;
     if (!porta)
         porta = classe.tcpPort;
     const std::string onde = porta ? (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
@@ -134,8 +164,11 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
     switch (hr) {
     case RPC_E_REMOTE_DISABLED: {
         if (!porta)
-            return inicio + "falta a porta: dê NOME:porta em --maquina, ou o valor TcpPort (REG_DWORD) na AppID da "
-                            "classe ZTCPGerador no registro deste cliente.";
+            return inicio + "falta a porta: dê " +
+                   (host.find(':') != std::string::npos ? "[" + host + "]:porta (um endereço IPv6 vai entre colchetes)"
+                                                        : std::string("NOME:porta")) +
+                   " em --maquina, ou o valor TcpPort (REG_DWORD) na AppID da classe ZTCPGerador no registro deste "
+                   "cliente.";
         const std::string problema = qk::com::TlsSettingsProblem();
         if (!problema.empty())
             return inicio + "o uso remoto não está configurado neste cliente: " + problema +

@@ -342,8 +342,16 @@ bool CMAContabil::ContabilizaLancamento(const std::vector<ItemRateioGerencial>& 
 
     m_servidores.Lancamentos()->FechaArquivo();
     lancamento.Chave = chave.Codigo;
-    m_servidores.Lancamentos()->GravaLancamento(id, &lancamento);
+    hrUltimo = m_servidores.Lancamentos()->GravaLancamento(id, &lancamento);
     m_servidores.Lancamentos()->AbreArquivo();
+    if (hrUltimo != S_OK) {
+        // The entry does not keep the key of its posting, so no reversal would find it: the
+        // posting goes now, and the entry counts as not posted (the run's others are reversed).
+        m_servidores.IntegracaoContabil()->Estorna(chave);
+        lancamento.Chave = 0;
+        TextoErroIntegracao("Problema na gravação: ", hrUltimo, LADO_LANCAMENTO, true, id, lancamento);
+        return false;
+    }
     return true;
 }
 

@@ -1,0 +1,277 @@
+// What the client says of the company's data, through the real servers: values that a record
+// reads in any column (a number written as a text in a column of no declared type), values that
+// do not fit the field the record keeps them in, and a posting that the database refuses
+// halfway or cannot write at all.
+#include "platform/win/Hooks.h"
+#include "tests/support/ProgramasServidores.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <regex>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qk::test::dados_empresa {
+namespace {
+
+using namespace std::chrono_literals;
+using qk::test::ExecutaPrograma;
+
+const std::string kCliente = QK_RELATORIO;
+const std::string kSemeia = QK_SEED_DEMO;
+const std::string kGerador = QK_ZTCPGERADORS;
+const std::string kFormulas = QK_ZTCPFORMULASS;
+
+// A system text (Latin-1 in the program) as the client shows it.
+std::string Terminal(const std::string& latin1)
+{
+    return qk::platform::Latin1ToUtf8(latin1);
+}
+
+struct Execucao {
+    int codigo = -1;
+    std::string saida;
+    std::string erros;
+};
+
+// The demo company seeded into a folder of the test, with the test's registry and runtime
+// folder and both servers registered there; the servers the client starts end with the test.
+class DadosDaEmpresa : public ::testing::Test {
+protected:
+    DadosDaEmpresa()
+    {
+        EXPECT_EQ(ExecutaPrograma(kGerador, {"-RegServer"}), 0);
+        std::filesystem::create_directories(Dados());
+        std::filesystem::create_directories(Relatorios());
+        EXPECT_EQ(ExecutaPrograma(kSemeia, {Dados().string(), "--relatorios", Relatorios().string()}), 0);
+        EXPECT_EQ(ExecutaPrograma(kFormulas, {"-RegServer"}), 0);
+    }
+    ~DadosDaEmpresa() override { qk::test::EncerraServidores(kFormulas, "QK_RUNTIME_DIR=" + gerador_.runtime()); }
+
+    std::filesystem::path Dados() const { return pasta_ / "dados"; }
+    std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
+
+    // Runs `sql` on the company's database, as another program would.
+    void Sql(const std::string& sql) const
+    {
+        sqlite3* banco = nullptr;
+        ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
+        char* erro = nullptr;
+        EXPECT_EQ(sqlite3_exec(banco, sql.c_str(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "") << sql;
+        sqlite3_free(erro);
+        sqlite3_close(banco);
+    }
+
+    // A number of the company's database, such as a count.
+    long long Numero(const std::string& sql) const
+    {
+        sqlite3* banco = nullptr;
+        long long numero = -1;
+        if (sqlite3_open_v2((Dados() / "suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* consulta = nullptr;
+            if (sqlite3_prepare_v2(banco, sql.c_str(), -1, &consulta, nullptr) == SQLITE_OK &&
+                sqlite3_step(consulta) == SQLITE_ROW)
+                numero = sqlite3_column_int64(consulta, 0);
+            sqlite3_finalize(consulta);
+        }
+        sqlite3_close(banco);
+        return numero;
+    }
+
+    // The report of the demo's request file `pedido`.
+    Execucao Imprime(const std::string& pedido) const
+    {
+        const auto saida = pasta_ / "saida.txt";
+        const auto erros = pasta_ / "erros.txt";
+        Execucao e;
+        e.codigo = ExecutaPrograma(kCliente, {(Relatorios() / pedido).string()}, 60s, {saida, erros});
+        e.saida = qk::test::ReadFile(saida);
+        e.erros = qk::test::ReadFile(erros);
+        return e;
+    }
+
+    qk::test::AmbienteServidor gerador_{kGerador};
+    qk::test::TempDir pasta_;
+};
+
+// ---- Values that a record reads ---------------------------------------------------------
+
+// The calculated values rebuilt with no column types, as a file migrated from elsewhere may
+// have them: each column then keeps a value as it was written, a text as a text.
+constexpr const char* kValoresSemTipo =
+    "ALTER TABLE RegValoresCalculados RENAME TO Antiga; "
+    "CREATE TABLE RegValoresCalculados (IdBem, Mes, Var1070, Var1071, Var1072, Var1073, Var1074, Var1075, Var1078, "
+    "Var1079, Var1080, Var1087, Var1076, Var1077, Var1081, Var1084, Var1085, Var1086, Campo246, Campo254, Var2401, "
+    "PRIMARY KEY (IdBem, Mes)); "
+    "INSERT INTO RegValoresCalculados SELECT * FROM Antiga; DROP TABLE Antiga; "
+    "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);";
+
+// Asset 000039's calculated values of the report's month (12/2024): accumulated depreciation
+// 63.800,00 (638000000 ten-thousandths) of an original value of 264.000,00.
+constexpr const char* kDoBem39 = " WHERE Mes = 2124 AND IdBem = (SELECT IdBem FROM RegBem WHERE CodBem = '000039')";
+
+struct ValorLido {
+    const char* nome;
+    std::string sql;          // what is done to the company's data
+    const char* linha;        // printed: the part of asset 000039's line from its value on
+    const char* tabela;       // refused: the table and the database's text
+    const char* texto;
+};
+void PrintTo(const ValorLido& v, std::ostream* os)
+{
+    *os << v.nome;
+}
+
+class ValoresLidos : public DadosDaEmpresa, public ::testing::WithParamInterface<ValorLido> {};
+
+// Report 8 (assets by chart account) after the change: printed with the value the cell holds,
+// or not printed, naming the table and the column, when the cell holds no number that the
+// record's field can keep. Before, a text with an exponent in a column of no type read as the
+// digits before its point (0,00 printed) and a value beyond the field printed as garbage
+// ("922.337.203.68", a total of "-922.337.203.6"), both with exit status 0.
+TEST_P(ValoresLidos, ImprimeOValorDaCelulaOuNomeiaATabelaEAColuna)
+{
+    const ValorLido& caso = GetParam();
+    Sql(caso.sql);
+    const Execucao e = Imprime("CP0008PlanoBens.pedido");
+    if (caso.linha) {
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        const std::regex linha("  000039 .*" + std::string(caso.linha) + " \n");
+        EXPECT_TRUE(std::regex_search(e.saida, linha)) << e.saida;
+        return;
+    }
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal("Erro na leitura dos dados da empresa: o relatório não foi emitido.\n\nTabela: ") +
+                           caso.tabela + "\nErro do banco de dados: " + caso.texto),
+              std::string::npos)
+        << e.erros;
+}
+
+const std::string kNoBem39 = kDoBem39;
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, ValoresLidos,
+    ::testing::Values(
+        // The same amount written with an exponent, in a column of no type and in a typed one.
+        ValorLido{"ExpoenteSemTipo", kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '6.38e8'" + kNoBem39),
+                  "264.000,00      63.800,00     200.200,00", nullptr, nullptr},
+        ValorLido{"ExpoenteInteiroSemTipo",
+                  kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '1e8'" + kNoBem39),
+                  "264.000,00      10.000,00     254.000,00", nullptr, nullptr},
+        ValorLido{"NumeroComEspacosSemTipo",
+                  kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = ' 638000000 '" + kNoBem39),
+                  "264.000,00      63.800,00     200.200,00", nullptr, nullptr},
+        ValorLido{"ExpoenteComTipo", "UPDATE RegValoresCalculados SET Var1073 = '6.38e8'" + kNoBem39,
+                  "264.000,00      63.800,00     200.200,00", nullptr, nullptr},
+        // A text that is no whole number, in a column of no type.
+        ValorLido{"TextoSemTipo", kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '6.38e8 reais'" + kNoBem39),
+                  nullptr, "RegValoresCalculados",
+                  "datatype mismatch: column Var1073 holds '6.38e8 reais' where a number is needed"},
+        // Amounts beyond the 64 bits of ten-thousandths that money is kept in.
+        ValorLido{"RealForaDoDinheiro", "UPDATE RegValoresCalculados SET Var1073 = 1e300" + kNoBem39, nullptr,
+                  "RegValoresCalculados",
+                  "numeric value out of range: column Var1073 holds 1e+300 where the record keeps an amount in "
+                  "ten-thousandths of 64 bits"},
+        ValorLido{"TextoForaDoDinheiroSemTipo",
+                  kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '1e19'" + kNoBem39),
+                  nullptr, "RegValoresCalculados",
+                  "numeric value out of range: column Var1073 holds '1e19' where the record keeps an amount in "
+                  "ten-thousandths of 64 bits"},
+        // A branch number beyond the 16 bits the asset record keeps it in (65537 read as 1).
+        ValorLido{"FilialForaDe16Bits", "UPDATE RegBem SET Filial = 65537 WHERE CodBem = '000039'", nullptr, "RegBem",
+                  "numeric value out of range: column Filial holds 65537 where the record keeps a 16-bit integer"}),
+    [](const ::testing::TestParamInfo<ValorLido>& info) { return std::string(info.param.nome); });
+
+// ---- A posting that is not written --------------------------------------------------------
+
+// Makes a folder unwritable even for root (immutable), or by its mode for anyone else; false
+// when neither can be done here.
+bool SemGravacao(const std::filesystem::path& pasta, bool desfaz = false)
+{
+    if (::geteuid() != 0)
+        return ::chmod(pasta.c_str(), desfaz ? 0755 : 0555) == 0;
+    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int atributos = 0;
+    bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
+    if (feito) {
+        atributos = desfaz ? (atributos & ~FS_IMMUTABLE_FL) : (atributos | FS_IMMUTABLE_FL);
+        feito = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
+    }
+    ::close(fd);
+    return feito;
+}
+
+struct PostagemRecusada {
+    const char* nome;
+    const char* sql;      // what is done to the company's data; null: its folder made unwritable
+    const char* tabela;
+    const char* texto;    // part of what follows "Erro do banco de dados: "
+};
+void PrintTo(const PostagemRecusada& p, std::ostream* os)
+{
+    *os << p.nome;
+}
+
+class PostagemQueFalha : public DadosDaEmpresa, public ::testing::WithParamInterface<PostagemRecusada> {};
+
+// The posting run of report 32 whose writes the database refuses: not printed, naming the
+// table and the database's reason (and, for a folder that cannot be written, the folder),
+// where a trigger's refusal said only "o relatório não foi impresso." (or nothing at all) and
+// an unwritable folder only "unable to open database file"; no posting of the run is kept.
+TEST_P(PostagemQueFalha, NomeiaATabelaEORazaoDoBanco)
+{
+    const PostagemRecusada& caso = GetParam();
+    if (caso.sql) {
+        Sql(caso.sql);
+    } else if (!SemGravacao(Dados())) {
+        GTEST_SKIP() << "the data folder cannot be made unwritable here";
+    }
+    const Execucao e = Imprime("CP0032Contabilizacao.pedido");
+    if (!caso.sql) {
+        EXPECT_TRUE(SemGravacao(Dados(), true));
+    }
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    std::string texto = caso.texto;
+    texto = std::regex_replace(texto, std::regex("%D"), Dados().string());
+    EXPECT_NE(e.erros.find(std::string("Tabela: ") + caso.tabela + "\n" + Terminal("Erro do banco de dados: ") +
+                           Terminal(texto)),
+              std::string::npos)
+        << e.erros;
+    EXPECT_EQ(Numero("SELECT count(*) FROM RegIntegracaoContabil"), 0);
+    EXPECT_EQ(Numero("SELECT count(*) FROM ItemRateioGerencial"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, PostagemQueFalha,
+    ::testing::Values(
+        // The third posting aborted by a trigger, after two were written; its text is UTF-8,
+        // as a database tool writes it.
+        PostagemRecusada{"GatilhoNoTerceiro",
+                         "CREATE TRIGGER Recusa BEFORE INSERT ON RegIntegracaoContabil "
+                         "WHEN (SELECT count(*) FROM RegIntegracaoContabil) >= 2 "
+                         "BEGIN SELECT RAISE(ABORT, 'terceiro lan\xC3\xA7" "amento recusado'); END",
+                         "RegIntegracaoContabil", "terceiro lançamento recusado"},
+        // The entry's key, after its posting was kept: before, the posting stayed without an
+        // entry that knew it and the run printed with exit status 0.
+        PostagemRecusada{"GatilhoNosLancamentos",
+                         "CREATE TRIGGER Recusa BEFORE UPDATE OF Chave ON RegLancamento "
+                         "BEGIN SELECT RAISE(ABORT, 'lancamento travado'); END",
+                         "RegLancamento", "lancamento travado"},
+        PostagemRecusada{"PastaSemGravacao", nullptr, "RegIntegracaoContabil",
+                         "unable to open database file: a pasta %D não pode ser gravada"}),
+    [](const ::testing::TestParamInfo<PostagemRecusada>& info) { return std::string(info.param.nome); });
+
+}   // namespace
+}   // namespace qk::test::dados_empresa
