@@ -792,16 +792,26 @@ Consulta::LinhaTravada::~LinhaTravada()
     sqlite3_mutex_leave(trava_);
 }
 
+namespace {
+
+// A text or bytes where a number is read: a fault of the table unless the text reads wholly as
+// a number. Kept apart from Consulta::Numero, which reads a key of every row of a table.
+[[gnu::noinline, gnu::cold]] void NumeroExigidoDaColuna(sqlite3_value* valor, sqlite3_stmt* comando, int coluna)
+{
+    const char* nome = sqlite3_column_name(comando, coluna);
+    RequireNumber(valor, TabelaDoSql(sqlite3_sql(comando)), nome ? nome : "");
+}
+
+}   // namespace
+
 // The value of a column of the current row read as a number (RequireNumber), under the
 // connection's mutex with what the caller does with it.
 sqlite3_value* Consulta::Numero(int coluna) const
 {
     sqlite3_value* valor = sqlite3_column_value(comando_, coluna);
     const int tipo = sqlite3_value_type(valor);
-    if (tipo != SQLITE_INTEGER && tipo != SQLITE_FLOAT && tipo != SQLITE_NULL) {
-        const char* nome = sqlite3_column_name(comando_, coluna);
-        RequireNumber(valor, TabelaDoSql(sqlite3_sql(comando_)), nome ? nome : "");
-    }
+    if (tipo == SQLITE_TEXT || tipo == SQLITE_BLOB) [[unlikely]]
+        NumeroExigidoDaColuna(valor, comando_, coluna);
     return valor;
 }
 

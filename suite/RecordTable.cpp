@@ -25,11 +25,32 @@ std::string Lowercase(std::string_view text)
     return out;
 }
 
-// Stores the low `width` bytes of a value, least significant first.
-void StoreLittleEndian(unsigned char* dst, std::size_t width, std::uint64_t value)
+// Stores the low `width` bytes of a value, least significant first. Every field of a record
+// (every column of every row read) comes here: the usual widths are stores of their own size.
+inline void StoreLittleEndian(unsigned char* dst, std::size_t width, std::uint64_t value)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(dst, &value, std::min(width, sizeof value));
+        switch (width) {
+        case 8:
+            std::memcpy(dst, &value, 8);
+            break;
+        case 4: {
+            const auto low = static_cast<std::uint32_t>(value);
+            std::memcpy(dst, &low, 4);
+            break;
+        }
+        case 2: {
+            const auto low = static_cast<std::uint16_t>(value);
+            std::memcpy(dst, &low, 2);
+            break;
+        }
+        case 1:
+            *dst = static_cast<unsigned char>(value);
+            break;
+        default:
+            std::memcpy(dst, &value, std::min(width, sizeof value));
+            break;
+        }
     } else {
         for (std::size_t i = 0; i < width; ++i)
             dst[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -126,15 +147,24 @@ bool TextIsNumber(sqlite3_value* value)
     return number;
 }
 
-// The value of a column read as a number: most are numbers or NULL already.
-sqlite3_value* NumberOf(sqlite3_stmt* statement, int column, std::string_view table)
+// A column's value of a text or of bytes where a number is read: a fault of the table unless
+// the text reads wholly as a number. Kept out of NumberOf, which reads every numeric field of
+// every row, so that a number or NULL costs a few instructions there.
+[[gnu::noinline, gnu::cold]] void RequireNumberOfColumn(sqlite3_value* value, sqlite3_stmt* statement, int column,
+                                                        const char* table)
+{
+    const char* name = sqlite3_column_name(statement, column);
+    RequireNumber(value, table ? table : "", name ? name : "");
+}
+
+// The value of a column read as a number: most are numbers or NULL already, and only a text
+// or bytes is looked into further (the table's name is no string until then).
+inline sqlite3_value* NumberOf(sqlite3_stmt* statement, int column, const RecordTable& table)
 {
     sqlite3_value* value = sqlite3_column_value(statement, column);
     const int type = sqlite3_value_type(value);
-    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT && type != SQLITE_NULL) {
-        const char* name = sqlite3_column_name(statement, column);
-        RequireNumber(value, table, name ? name : "");
-    }
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) [[unlikely]]
+        RequireNumberOfColumn(value, statement, column, table.name);
     return value;
 }
 
@@ -143,7 +173,7 @@ sqlite3_value* NumberOf(sqlite3_stmt* statement, int column, std::string_view ta
 // other type goes through SQLite's own conversion, except a value that is no number where the
 // field keeps one (RequireNumber).
 void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_stmt* statement, int column,
-                 std::string_view table)
+                 const RecordTable& table)
 {
     switch (kind) {
     case FieldKind::Int8:
@@ -391,7 +421,7 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
         ~Libera() { sqlite3_mutex_leave(mutex); }
     } libera{mutex};
     for (const Binding& binding : bindings_)
-        StoreColumn(bytes + binding.offset, binding.width, binding.kind, statement_, binding.column, table_.name);
+        StoreColumn(bytes + binding.offset, binding.width, binding.kind, statement_, binding.column, table_);
     return true;
 }
 
