@@ -26,11 +26,32 @@ std::string Lowercase(std::string_view text)
     return out;
 }
 
-// Stores the low `width` bytes of a value, least significant first.
-void StoreLittleEndian(unsigned char* dst, std::size_t width, std::uint64_t value)
+// Stores the low `width` bytes of a value, least significant first. Every field of a record
+// (every column of every row read) comes here: the usual widths are stores of their own size.
+inline void StoreLittleEndian(unsigned char* dst, std::size_t width, std::uint64_t value)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(dst, &value, std::min(width, sizeof value));
+        switch (width) {
+        case 8:
+            std::memcpy(dst, &value, 8);
+            break;
+        case 4: {
+            const auto low = static_cast<std::uint32_t>(value);
+            std::memcpy(dst, &low, 4);
+            break;
+        }
+        case 2: {
+            const auto low = static_cast<std::uint16_t>(value);
+            std::memcpy(dst, &low, 2);
+            break;
+        }
+        case 1:
+            *dst = static_cast<unsigned char>(value);
+            break;
+        default:
+            std::memcpy(dst, &value, std::min(width, sizeof value));
+            break;
+        }
     } else {
         for (std::size_t i = 0; i < width; ++i)
             dst[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -513,8 +534,10 @@ bool RecordBuilder::Build(void* record, std::size_t size) const
         sqlite3_mutex* mutex;
         ~Libera() { sqlite3_mutex_leave(mutex); }
     } libera{mutex};
+    // The table's name is measured once a row, not once a field.
+    const std::string_view table(table_.name ? table_.name : "");
     for (const Binding& binding : bindings_)
-        StoreColumn(bytes + binding.offset, binding.width, binding.kind, statement_, binding.column, table_.name);
+        StoreColumn(bytes + binding.offset, binding.width, binding.kind, statement_, binding.column, table);
     return true;
 }
 

@@ -11,8 +11,10 @@
 #include "suite/BancoSuite.h"
 #include "suite/ServidorSuite.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qk::test {
 namespace {
@@ -129,6 +131,52 @@ TEST_F(ColunasTabela, AColumnOfNumbersDeclaredAsTextIsAFault)
     RegBem bem{};
     EXPECT_EQ(bens->LeBem(1, &bem), E_FAIL);
     EXPECT_EQ(Falha(escopo), "RegBem: datatype mismatch: column Taxa is declared TEXT where a number is needed");
+}
+
+
+// The key of each row of a whole-table read that is no field of the record (the asset of a
+// month's calculated values) is read as a number as the fields are: a text that is no number,
+// or bytes, is a fault naming the table and the key's column (read in parts, the bounds of the
+// parts meet it first), in one pass or in parts, kept whole or compact alike.
+TEST_F(ColunasTabela, AKeyColumnOfAWholeTableReadHoldingNoNumberIsAFaultNamingTheColumn)
+{
+    Sql("INSERT INTO RegValoresCalculados (IdBem, Mes, Var1070) SELECT IdBem, 2124, IdBem FROM RegBem");
+    struct Caso {
+        const char* valor;    // the key of asset 300's row
+        const char* mostra;   // the value as the fault shows it, or none: the keys read are the assets'
+    };
+    for (const std::size_t linhasPorParte : {std::size_t{0}, std::size_t{50}})
+        for (const Caso& caso : {Caso{"300", nullptr}, Caso{"'abc'", "'abc'"}, Caso{"X'3132'", "2 bytes"}}) {
+            SCOPED_TRACE(std::string(caso.valor) + " in parts of " + std::to_string(linhasPorParte));
+            BancoSuite::FixaLinhasPorParte(linhasPorParte);
+            Sql(std::string("UPDATE RegValoresCalculados SET IdBem = ") + caso.valor + " WHERE Var1070 = 300");
+            auto banco = Banco();
+            ASSERT_NE(banco, nullptr);
+            const auto le = [&](auto& registros) {
+                RequestScope escopo;
+                std::vector<std::int64_t> chaves;
+                if (caso.mostra) {
+                    EXPECT_THROW(banco->LeTabelaInteiraEChaves(registros, chaves, "IdBem", "Mes = ?", "IdBem", 2124),
+                                 std::runtime_error);
+                    const std::string falha = Falha(escopo);
+                    EXPECT_EQ(falha.rfind("RegValoresCalculados: datatype mismatch: column ", 0), 0u) << falha;
+                    EXPECT_NE(falha.find("IdBem"), std::string::npos) << falha;
+                    EXPECT_NE(falha.find(std::string(" holds ") + caso.mostra + " where a number is needed"),
+                              std::string::npos)
+                        << falha;
+                    return;
+                }
+                banco->LeTabelaInteiraEChaves(registros, chaves, "IdBem", "Mes = ?", "IdBem", 2124);
+                ASSERT_EQ(chaves.size(), 600u);
+                for (std::size_t i = 0; i < chaves.size(); ++i)
+                    EXPECT_EQ(chaves[i], static_cast<std::int64_t>(i + 1));
+                EXPECT_FALSE(escopo.Fault().has_value());
+            };
+            BancoSuite::RegistrosGrandes<RegValoresCalculados> grandes;
+            le(grandes);
+            suite::RegistrosCompactos<RegValoresCalculados> compactos;
+            le(compactos);
+        }
 }
 
 }   // namespace
