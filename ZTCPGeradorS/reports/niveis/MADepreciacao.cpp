@@ -240,17 +240,31 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
     // The month each cell holds: the file keeps an account's month per managerial account
     // and branch, and those records add up; a later year's month replaces the cell.
     std::array<WORD, 12> mesDaCelula{};
+    // The cell already holds the account's partial write-offs and sales of its month: they
+    // belong to the account, not to one of its records, and count once whatever the number
+    // of records the month has.
+    std::array<bool, 12> movimentosNaCelula{};
     bool anunciada = false;
     bool noPeriodo = false;
     for (std::size_t i = 0; i < m_calculos.size(); ++i) {
         const RegCalculoMensal& r = m_calculos[i];
         const WORD mes = r.Mes;
         if (mes >= m_parametros.datini && mes <= m_parametros.datfim) {
+            int calendario = 0;
+            int ano = 0;
+            MaParaMesAno(mes, &calendario, &ano);
+            const bool celulaValida = calendario >= 1 && calendario <= 12;
+            const bool mesContinua =
+                celulaValida && mesDaCelula[calendario - 1] == mes && movimentosNaCelula[calendario - 1];
             m_mes = mes;
             m_indices = m_indicesPorMes.Le(m_servidores.Indices(), m_mes, m_propriedades.ForcaIndice);
             m_baixasParciais = 0;
             m_vendasParciais = 0;
             AcumulaValores(r.ContaPatrimonial);
+            if (mesContinua) {
+                m_baixasParciais = 0;
+                m_vendasParciais = 0;
+            }
             CalculaMes(r);
             if (!anunciada) {
                 const DCP_REL_REGISTRO_CONTA* conta = m_contas.empty() ? nullptr : &m_contas[PosicaoConta(r.ContaPatrimonial)];
@@ -272,14 +286,12 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
             }
             if (memorias)
                 memorias->SetRegistro32(&m_indices);
-            int calendario = 0;
-            int ano = 0;
-            MaParaMesAno(mes, &calendario, &ano);
-            if (calendario >= 1 && calendario <= 12) {
+            if (celulaValida) {
                 const std::int64_t valor = hMetodoAcesso == 20 ? m_valor20 : m_valor21;
                 CY& celula = celulas.Meses[calendario - 1];
                 celula.int64 = mesDaCelula[calendario - 1] == mes ? moeda::Soma(celula.int64, valor) : valor;
                 mesDaCelula[calendario - 1] = mes;
+                movimentosNaCelula[calendario - 1] = true;
             }
             noPeriodo = true;
         }
@@ -294,6 +306,7 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
             }
             celulas = Registro96{};
             mesDaCelula = {};
+            movimentosNaCelula = {};
             anunciada = false;
             noPeriodo = false;
         }
