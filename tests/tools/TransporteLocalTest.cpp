@@ -258,6 +258,22 @@ TEST_F(TransporteLocal, UmClienteQueLeDevagarEContinuaPedindoTemASessaoEncerrada
     EXPECT_EQ(Especies("depois"), 0) << qk::test::ReadFile(pasta_ / "depois.err");
 }
 
+// Whether the server answers a release of kObjetoInexistente on the greeted connection as it
+// should (RPC_E_INVALID_OBJECT), within 10 s.
+bool Liberacao(int fd)
+{
+    const std::vector<std::uint8_t> pedido = QuadroDeLiberacao();
+    if (::send(fd, pedido.data(), pedido.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(pedido.size()))
+        return false;
+    std::uint8_t resposta[kResposta];
+    pollfd vigia{fd, POLLIN, 0};
+    if (::poll(&vigia, 1, 10000) != 1 || ::recv(fd, resposta, sizeof resposta, MSG_WAITALL) != static_cast<ssize_t>(kResposta))
+        return false;
+    std::int32_t resultado = 0;
+    std::memcpy(&resultado, resposta + 4, 4);
+    return static_cast<HRESULT>(resultado) == RPC_E_INVALID_OBJECT;
+}
+
 // The CPU time a process has used so far (user and system).
 std::chrono::milliseconds TempoDeCpu(pid_t pid)
 {
@@ -336,14 +352,18 @@ TEST_F(TransporteLocal, NoLimiteDeArquivosOServidorEsperaSemGirarEDizUmaVez)
         }
     } fim{servidor};
 
-    std::vector<UniqueFd> sessoes;
+    // A first client comes, asks and goes while descriptors are left: what a session's end
+    // runs has run once (the sanitizer build checks some calls the first time with a pipe,
+    // which a process at its limit cannot open).
+    UniqueFd primeira;
     ASSERT_TRUE(EsperaAte([&] {
-        UniqueFd fd = Conecta();
-        if (!fd || !Saudada(fd.Get(), 5s))
-            return false;
-        sessoes.push_back(std::move(fd));
-        return true;
+        primeira = Conecta();
+        return primeira && Saudada(primeira.Get(), 5s);
     }, 30s)) << qk::test::ReadFile(log);
+    ASSERT_TRUE(Liberacao(primeira.Get()));
+    primeira.Reset();
+
+    std::vector<UniqueFd> sessoes;
     UniqueFd esperando;
     for (int i = 0; i < 100 && !esperando; ++i) {
         UniqueFd fd = Conecta();
@@ -363,16 +383,8 @@ TEST_F(TransporteLocal, NoLimiteDeArquivosOServidorEsperaSemGirarEDizUmaVez)
 
     // A client leaves: the waiting one is admitted and its request answered.
     sessoes.pop_back();
-    ASSERT_TRUE(Saudada(esperando.Get(), 10s));
-    const std::vector<std::uint8_t> pedido = QuadroDeLiberacao();
-    ASSERT_EQ(::send(esperando.Get(), pedido.data(), pedido.size(), MSG_NOSIGNAL), static_cast<ssize_t>(pedido.size()));
-    std::uint8_t resposta[kResposta];
-    pollfd vigia{esperando.Get(), POLLIN, 0};
-    ASSERT_EQ(::poll(&vigia, 1, 10000), 1);
-    ASSERT_EQ(::recv(esperando.Get(), resposta, sizeof resposta, MSG_WAITALL), static_cast<ssize_t>(kResposta));
-    std::int32_t resultado = 0;
-    std::memcpy(&resultado, resposta + 4, 4);
-    EXPECT_EQ(static_cast<HRESULT>(resultado), RPC_E_INVALID_OBJECT);
+    ASSERT_TRUE(Saudada(esperando.Get(), 10s)) << qk::test::ReadFile(log);
+    EXPECT_TRUE(Liberacao(esperando.Get())) << qk::test::ReadFile(log);
 
     // At the limit again: the next waits, and the log has the one line still.
     UniqueFd outra = Conecta();
