@@ -138,6 +138,18 @@ public:
         return id;
     }
 
+    bool WatchWritable(std::uint64_t id, bool writable)
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = watches_.find(id);
+        if (it == watches_.end())
+            return false;
+        epoll_event event{};
+        event.events = kWatchEvents | (writable ? EPOLLOUT : 0u);
+        event.data.u64 = id;
+        return ::epoll_ctl(epoll_, EPOLL_CTL_MOD, it->second->fd, &event) == 0;
+    }
+
     void Unwatch(std::uint64_t id)
     {
         std::shared_ptr<WatchEntry> ended;   // its function is destroyed without the lock
@@ -349,6 +361,12 @@ std::uint64_t WatchDescriptor(DWORD threadId, int fd, std::function<void()> read
 {
     const auto queue = FindQueue(threadId);
     return queue ? queue->Watch(fd, std::move(ready)) : 0;
+}
+
+bool WatchWritable(DWORD threadId, std::uint64_t watch, bool writable)
+{
+    const auto queue = FindQueue(threadId);
+    return queue && queue->WatchWritable(watch, writable);
 }
 
 void UnwatchDescriptor(DWORD threadId, std::uint64_t watch)

@@ -82,6 +82,10 @@ bool PostThreadTask(DWORD threadId, std::function<void()> task);
 // were already read. Posted messages come first. The watch's id; 0 when the thread has no
 // queue or the descriptor cannot be watched.
 std::uint64_t WatchDescriptor(DWORD threadId, int fd, std::function<void()> ready);
+// Whether the watch is reported also when its descriptor can be written again (it could not
+// take more before): on, `ready` comes as well once the peer has taken enough of what was
+// written; off (as a watch starts), only for reading. False when there is no such watch.
+bool WatchWritable(DWORD threadId, std::uint64_t watch, bool writable);
 // Ends a watch, from any thread, before its descriptor is closed. A report of it not yet
 // dispatched is dropped; a `ready` call under way goes on.
 void UnwatchDescriptor(DWORD threadId, std::uint64_t watch);

@@ -2,7 +2,8 @@
 // the Unix socket whole and in order and are handled on the serving thread; a session's end
 // reaches its handler; a frame beyond the size limit, garbage and a client that stops in the
 // middle of a frame end only that client's session, and a frame that does not come whole
-// holds up no other client; one listener per class.
+// holds up no other client; nor do replies a client does not read, and its session ends past
+// the bounds of unsent replies; one listener per class.
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 #include "platform/win/Guid.h"
@@ -365,6 +366,100 @@ TEST_F(ComLocalTransportTest, AFrameNotWholeWithinTheBoundEndsItsSession)
     EXPECT_EQ(boa->Send(Chamada(6, {})).hr, 6);
     std::lock_guard lock(registro_->mutex);
     EXPECT_EQ(registro_->pedidos.size(), 1u);
+}
+
+// Sets the bound of replies not taken for the listeners a test starts; the usual one after.
+class LimiteDeResposta {
+public:
+    explicit LimiteDeResposta(std::chrono::milliseconds limite) { SetReplyNotTakenBound(limite); }
+    ~LimiteDeResposta() { SetReplyNotTakenBound(kReplyNotTakenMs); }
+    LimiteDeResposta(const LimiteDeResposta&) = delete;
+    LimiteDeResposta& operator=(const LimiteDeResposta&) = delete;
+};
+
+// `vezes` whole call frames with arguments of `argumentos` bytes, one after the other.
+std::vector<std::uint8_t> Chamadas(std::size_t vezes, std::uint32_t argumentos)
+{
+    const std::vector<std::uint8_t> uma = QuadroDeChamada(argumentos);
+    std::vector<std::uint8_t> todas;
+    for (std::size_t i = 0; i < vezes; ++i)
+        todas.insert(todas.end(), uma.begin(), uma.end());
+    return todas;
+}
+
+// A client that goes on calling without reading a reply: the server keeps the replies that
+// the socket does not take apart, serves another client meanwhile, and ends the session once
+// more than kMaxUnsentBytes of them wait, not before.
+TEST_F(ComLocalTransportTest, AClientThatCallsOnWithoutReadingIsEndedPastTheBoundOfUnsentReplies)
+{
+    std::unique_ptr<Listener> listener;
+    ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener), S_OK);
+    std::unique_ptr<Session> boa;
+    ASSERT_EQ(ConnectLocal(kClasse, boa), S_OK);
+
+    constexpr std::uint32_t kArgumentos = 1000;   // a reply of 16 + 1000 bytes each
+    const std::vector<std::uint8_t> chamadas = Chamadas(4000, kArgumentos);
+    UniqueFd surdo = Bruta();
+    std::size_t enviados = 0;
+    bool servida = false;
+    bool encerrada = false;
+    const auto fim = std::chrono::steady_clock::now() + 20s;
+    while (!encerrada && enviados < chamadas.size() && std::chrono::steady_clock::now() < fim) {
+        pollfd vigia{surdo.Get(), POLLOUT | POLLRDHUP, 0};
+        ::poll(&vigia, 1, 100);
+        if (vigia.revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+            encerrada = true;
+            break;
+        }
+        const ssize_t foram = ::send(surdo.Get(), chamadas.data() + enviados,
+                                     std::min<std::size_t>(chamadas.size() - enviados, 65536),
+                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (foram > 0)
+            enviados += static_cast<std::size_t>(foram);
+        else if (foram < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            encerrada = true;
+        // Once the socket holds more replies than it takes, another client calls.
+        if (!servida && enviados > 400 * (4 + 45 + kArgumentos)) {
+            EXPECT_EQ(boa->Send(Chamada(5, {1})).hr, 5);
+            servida = true;
+        }
+    }
+    EXPECT_TRUE(servida);
+    EXPECT_TRUE(registro_->Espera([&] { return registro_->encerradas == 1; })) << "sent " << enviados;
+    std::lock_guard lock(registro_->mutex);
+    EXPECT_GT((registro_->pedidos.size() - 1) * (16 + kArgumentos), kMaxUnsentBytes);
+}
+
+// A client that called some hundreds of times and reads nothing: another client is served at
+// once, and the session ends when the socket has taken nothing of its replies for the bound.
+TEST_F(ComLocalTransportTest, RepliesNotTakenWithinTheBoundEndTheirSession)
+{
+    const LimiteDeResposta curto(3s);
+    std::unique_ptr<Listener> listener;
+    ASSERT_EQ(Listen(kClasse, std::nullopt, Fabrica(), listener), S_OK);
+    std::unique_ptr<Session> boa;
+    ASSERT_EQ(ConnectLocal(kClasse, boa), S_OK);
+
+    const std::vector<std::uint8_t> chamadas = Chamadas(400, 1000);   // some 400 KB of replies, under the bound
+    UniqueFd surdo = Bruta();
+    std::size_t enviados = 0;
+    for (int vez = 0; vez < 1000 && enviados < chamadas.size(); ++vez) {
+        pollfd vigia{surdo.Get(), POLLOUT, 0};
+        ::poll(&vigia, 1, 10);
+        const ssize_t foram = ::send(surdo.Get(), chamadas.data() + enviados, chamadas.size() - enviados,
+                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (foram > 0)
+            enviados += static_cast<std::size_t>(foram);
+    }
+    ASSERT_EQ(enviados, chamadas.size());
+    EXPECT_TRUE(registro_->Espera([&] { return registro_->pedidos.size() >= 300; }));
+    EXPECT_EQ(boa->Send(Chamada(8, {})).hr, 8);
+    {
+        std::lock_guard lock(registro_->mutex);
+        EXPECT_EQ(registro_->encerradas, 0) << "the other client was served only once this session ended";
+    }
+    EXPECT_TRUE(registro_->Espera([&] { return registro_->encerradas == 1; }));
+    EXPECT_EQ(boa->Send(Chamada(9, {})).hr, 9);
 }
 
 // A long call can learn that its client went away meanwhile: the only news a waiting

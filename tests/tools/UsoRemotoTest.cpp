@@ -486,6 +486,27 @@ INSTANTIATE_TEST_SUITE_P(
         ServidorRecusado{"EnderecoQueNaoETexto", "ListenAddress", "", 28, "é REG_DWORD, não um texto"}),
     [](const ::testing::TestParamInfo<ServidorRecusado>& info) { return std::string(info.param.nome); });
 
+// A second server for other machines on the address and port that the first one listens on,
+// with a runtime folder of its own (so it is not kept out as the class's second server for
+// this user): the port is the first one's alone, so the second ends with 204 saying that the
+// port cannot be used, and clients go on reaching the first.
+TEST_F(UsoRemoto, UmSegundoServidorNaPortaDeOutroTerminaCom204)
+{
+    SemeiaDemo();
+    auto primeiro = IniciaServidor();
+    const fs::path log = pasta_ / "segundo.log";
+    Processo segundo(kServidor, {"-Remote"}, {{"QK_RUNTIME_DIR", (pasta_ / "segundo-run").string()}},
+                     pasta_ / "segundo.out", log);
+    EXPECT_EQ(segundo.Espera(30s), 204) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find(NaTela("não pôde ser usada")), std::string::npos) << ReadFile(log);
+    EXPECT_EQ(ReadFile(log).find("escuta a porta"), std::string::npos) << ReadFile(log);
+    ASSERT_TRUE(primeiro->Vivo());
+    for (int vez = 0; vez < 3; ++vez) {
+        const ExecucaoRemota remota = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+        EXPECT_EQ(remota.codigo, 0) << remota.erros;
+    }
+}
+
 // A private key that others may read is used, with a warning that says so.
 TEST_F(UsoRemoto, ChavePrivadaQueOutrosLeemDaUmAviso)
 {

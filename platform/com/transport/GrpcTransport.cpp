@@ -336,6 +336,9 @@ public:
         builder.SetMaxSendMessageSize(kMaxMessage);
         builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveMs);
         builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
+        // The port is this server's alone: gRPC would otherwise share it (SO_REUSEPORT) with
+        // another process listening there, which would then get some of the clients.
+        builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
         int boundPort = 0;
         grpc::SslServerCredentialsOptions options(GRPC_SSL_REQUEST_AND_REQUIRE_CLIENT_CERTIFICATE_AND_VERIFY);
         options.pem_root_certs = remote.tls.caCertificate;

@@ -6,6 +6,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace qk::com::transport {
@@ -17,6 +18,17 @@ constexpr std::chrono::milliseconds kIncompleteFrameMs{10000};
 // shorten it.
 void SetIncompleteFrameBound(std::chrono::milliseconds bound);
 std::chrono::milliseconds IncompleteFrameBound();
+
+// How long a local client may leave the server's replies untaken (none of their bytes taken
+// by its socket) before the server ends its session; and how many bytes of replies one
+// session may hold unsent besides the one reply under way: a client that goes on asking
+// without reading passes it, and its session ends. Meanwhile the other clients are served.
+constexpr std::chrono::milliseconds kReplyNotTakenMs{30000};
+constexpr std::size_t kMaxUnsentBytes = std::size_t{1} << 20;
+// The reply bound for the listeners started from now on (kReplyNotTakenMs unless changed):
+// tests shorten it.
+void SetReplyNotTakenBound(std::chrono::milliseconds bound);
+std::chrono::milliseconds ReplyNotTakenBound();
 
 // The greeting bytes.
 constexpr char kAdmitted = 'Y';

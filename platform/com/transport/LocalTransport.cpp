@@ -11,15 +11,21 @@
 // usual size in one reading. The server accepts on a thread of the listener's own (so a new
 // client is greeted at once even while a long call runs) and hands each admitted connection
 // to the serving thread's message loop, which reads what the socket holds without waiting
-// for more, keeps each connection's bytes apart and runs a request there, writing its reply,
-// once its frame is whole: a call costs one round trip on the socket and no thread hop, and a
-// client that stops in the middle of a frame holds up no other. A frame longer than
-// kMaxMessageBytes ends the session; so do a frame not whole kIncompleteFrameMs after its
-// first bytes came, and any socket error. Ending a session releases the client's objects
-// (SessionHandler::Ended).
+// for more, keeps each connection's bytes apart and runs a request there once its frame is
+// whole: a call costs one round trip on the socket and no thread hop, and a client that
+// stops in the middle of a frame holds up no other. The reply is written as far as the
+// socket takes it at once; what it does not take waits apart, per connection, and is written
+// as the socket takes more, so a client that does not read its replies holds up no other
+// either. A frame longer than kMaxMessageBytes ends the session; so do a frame not whole
+// kIncompleteFrameMs after its first bytes came, replies of which the socket took nothing for
+// kReplyNotTakenMs, a request that finds more than kMaxUnsentBytes of replies waiting, and
+// any socket error. Ending a session releases the client's objects (SessionHandler::Ended).
+// A serving process raises its soft limit of open descriptors to the hard one; at the limit
+// the acceptor takes no connection until a descriptor is freed.
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
 
+#include "platform/win/Hooks.h"
 #include "platform/win/MessageQueue.h"
 
 #include <algorithm>
@@ -28,12 +34,15 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/timerfd.h>
@@ -85,17 +94,18 @@ CallerScope::~CallerScope()
 
 namespace {
 
-// How long the server waits for a client to take a reply before it ends that client's session.
-constexpr int kReplyStalledMs = 30000;
-
 std::atomic<std::int64_t> gIncompleteFrameMs{kIncompleteFrameMs.count()};
+std::atomic<std::int64_t> gReplyNotTakenMs{kReplyNotTakenMs.count()};
+// At the limit of open descriptors, how soon the acceptor tries again when no session of its
+// own has ended (a descriptor freed elsewhere in the process).
+constexpr std::chrono::milliseconds kDescriptorRetry{250};
 
 constexpr std::size_t kRequestHead = 1 + sizeof(GUID) + sizeof(GUID) + 8 + 4;
 // What the server asks of a client's socket in one reading: a whole request of the usual size.
 constexpr std::size_t kReading = 65536;
 constexpr std::size_t kReplyHead = 4 + 8;
 
-// Writes every byte of the buffers (blocking socket). False on any error.
+// Writes every byte of the buffers (the client's blocking socket). False on any error.
 bool WriteAll(int fd, iovec* parts, int count)
 {
     while (count > 0) {
@@ -233,9 +243,17 @@ private:
 
 // One admitted client. Its socket is closed when the last reference goes (a read under way
 // on the serving thread keeps it); ending the session shuts it down at once.
-// Its bytes and its frame's timer are the serving thread's alone.
+// Its bytes, its unsent replies and its timer are the serving thread's alone.
 struct Connection {
     using Clock = std::chrono::steady_clock;
+
+    ~Connection()
+    {
+        fd.Reset();
+        timer.Reset();
+        if (closed)
+            closed();
+    }
 
     UniqueFd fd;
     std::shared_ptr<SessionHandler> handler;
@@ -243,14 +261,42 @@ struct Connection {
     std::atomic<bool> ended{false};
     std::vector<std::uint8_t> frame;   // what was read and not yet answered; kept between requests
     std::size_t pending = 0;           // its bytes
-    // The incomplete frame's timer (a timerfd the serving thread watches): set to the deadline
-    // when a frame's first bytes come, stopped when none is left incomplete.
+    // The replies that the socket has not taken yet: the bytes of `unsent` from `unsentAt` on,
+    // written as the socket takes them (the watch reports it writable while some are left).
+    std::vector<std::uint8_t> unsent;
+    std::size_t unsentAt = 0;
+    bool writeWatched = false;
+    Clock::time_point lastTaken;   // when the socket last took bytes of replies that waited
+    // The connection's timer (a timerfd the serving thread watches): set to the nearest of the
+    // incomplete frame's deadline and the waiting replies', stopped when there is neither.
     UniqueFd timer;
     std::uint64_t timerWatch = 0;
     bool incomplete = false;      // a frame has begun and is not whole yet
     bool timerSet = false;
+    Clock::time_point timerAt;
     Clock::time_point deadline;
     Clock::time_point lastRead;   // when bytes last came in
+    std::function<void()> closed;   // told once its descriptors are closed
+
+    bool Unsent() const { return unsentAt < unsent.size(); }
+};
+
+// The acceptor's wait at the limit of open descriptors: a connection's descriptors closed, or
+// the listener stopping, end it.
+struct DescriptorWait {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool freed = false;
+    bool stop = false;
+
+    void Freed()
+    {
+        {
+            std::lock_guard lock(mutex);
+            freed = true;
+        }
+        changed.notify_all();
+    }
 };
 
 // The class's local endpoint; shared by the listener, its acceptor thread and the watches.
@@ -280,6 +326,11 @@ public:
             ::shutdown(listenFd_.Get(), SHUT_RDWR);   // wakes the accept
             acceptor = std::move(acceptor_);
         }
+        {
+            std::lock_guard lock(descriptors_->mutex);   // and a wait for a free descriptor
+            descriptors_->stop = true;
+        }
+        descriptors_->changed.notify_all();
         if (acceptor.joinable())
             acceptor.join();
         std::lock_guard lock(mutex_);
@@ -325,36 +376,80 @@ private:
             return hr;
         }
         accepting_ = true;
+        {
+            std::lock_guard lock(descriptors_->mutex);
+            descriptors_->stop = false;
+        }
         acceptor_ = std::thread([self = shared_from_this(), fd = listenFd_.Get()] { self->AcceptLoop(fd); });
         return S_OK;
     }
 
+    // A connection takes two descriptors, its socket and its timer: the timer is made first,
+    // so that a connection is taken only when both can be had. At the limit the connections
+    // wait in the socket's queue until a descriptor is freed.
     void AcceptLoop(int listenFd)
     {
+        UniqueFd timer;
         for (;;) {
+            if (!timer) {
+                timer.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+                if (!timer) {
+                    if (!WaitForDescriptor(errno))
+                        return;
+                    continue;
+                }
+            }
             UniqueFd peer(::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
             if (!peer) {
-                if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE)
+                if (errno == EINTR || errno == ECONNABORTED)
                     continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    if (!WaitForDescriptor(errno))
+                        return;
+                    continue;
+                }
                 return;   // the socket was shut down
             }
             const bool admitted = PeerIsSameUser(peer.Get());
             const char greeting = admitted ? kAdmitted : kRefused;
             if (::send(peer.Get(), &greeting, 1, MSG_NOSIGNAL) != 1 || !admitted)
                 continue;
-            const timeval stalled{kReplyStalledMs / 1000, 0};
-            ::setsockopt(peer.Get(), SOL_SOCKET, SO_SNDTIMEO, &stalled, sizeof(stalled));
-            Admit(std::move(peer));
+            Admit(std::move(peer), std::move(timer));
         }
     }
 
-    void Admit(UniqueFd peer)
+    // At the limit of open descriptors (`error`, the process's or the system's): no connection
+    // is taken until one is freed. A session's end tells it at once; a descriptor freed
+    // elsewhere in the process is noticed within kDescriptorRetry. The first time, the
+    // server's log says so (once in the process's life: the limit reached again says nothing
+    // more). False when the listener stops meanwhile.
+    bool WaitForDescriptor(int error)
+    {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true)) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            const std::string which =
+                error == EMFILE ? "limite de arquivos abertos do processo (" + std::to_string(limit.rlim_cur) + ")"
+                                : std::string("limite de arquivos abertos do sistema");
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                         qk::platform::Latin1ToUtf8("atingido o " + which +
+                                                    ": as novas conexões locais esperam até que um arquivo "
+                                                    "seja fechado (o fim de uma sessão fecha dois).")
+                             .c_str());
+        }
+        std::unique_lock lock(descriptors_->mutex);
+        descriptors_->changed.wait_for(lock, kDescriptorRetry, [&] { return descriptors_->freed || descriptors_->stop; });
+        descriptors_->freed = false;
+        return !descriptors_->stop;
+    }
+
+    void Admit(UniqueFd peer, UniqueFd timer)
     {
         auto connection = std::make_shared<Connection>();
         connection->fd = std::move(peer);
-        connection->timer.Reset(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
-        if (!connection->timer)
-            return;
+        connection->timer = std::move(timer);
+        connection->closed = [descriptors = descriptors_] { descriptors->Freed(); };
         std::lock_guard lock(mutex_);
         if (!accepting_ || stopped_)
             return;
@@ -367,7 +462,7 @@ private:
         connection->timerWatch =
             qk::platform::WatchDescriptor(serveThread_, connection->timer.Get(), [endpoint, connection] {
                 if (const auto self = endpoint.lock())
-                    self->FrameTimeUp(connection);
+                    self->TimeUp(connection);
             });
         if (connection->watch == 0 || connection->timerWatch == 0) {
             qk::platform::UnwatchDescriptor(serveThread_, connection->watch);
@@ -378,12 +473,20 @@ private:
         connections_.push_back(std::move(connection));
     }
 
-    // On the serving thread, when the client's socket can be read: what it sent, without
-    // waiting for more, and the reply to a request whose frame is whole. One request is run a
-    // turn: a client that sent more than one waits for the next turn of the loop, behind the
-    // others. A frame that is not whole waits for its next bytes, until its deadline.
+    // On the serving thread, when the client's socket can be read or, while replies wait
+    // unsent, written: first what the socket takes of those replies, then what the client
+    // sent, without waiting for more, and the reply to a request whose frame is whole. One
+    // request is run a turn: a client that sent more than one waits for the next turn of the
+    // loop, behind the others. A frame that is not whole waits for its next bytes, until its
+    // deadline; replies that the client does not take wait apart, until theirs.
     void Serve(const std::shared_ptr<Connection>& connection)
     {
+        if (connection->ended)
+            return;
+        if (connection->Unsent() && !Flush(*connection)) {
+            End(connection);
+            return;
+        }
         auto& buffer = connection->frame;
         std::size_t& have = connection->pending;
         bool answered = false;
@@ -403,9 +506,13 @@ private:
                         qk::platform::PostThreadTask(serveThread_, [self = shared_from_this(), connection] {
                             self->Serve(connection);
                         });
+                        ArmTimer(*connection);
                         return;
                     }
-                    Answer(*connection, buffer.data() + 4, length);
+                    if (!Answer(*connection, buffer.data() + 4, length)) {
+                        End(connection);
+                        return;
+                    }
                     std::memmove(buffer.data(), buffer.data() + whole, have - whole);
                     have -= whole;
                     connection->incomplete = false;
@@ -440,44 +547,74 @@ private:
             return;
         if (have == 0) {
             connection->incomplete = false;
-            if (connection->timerSet)
-                SetFrameTimer(*connection, nullptr);
         } else if (!connection->incomplete) {   // a frame begun: its own period
             connection->incomplete = true;
             connection->deadline = Connection::Clock::now() + frameBound_;
-            const itimerspec at = TimerAt(frameBound_);
-            SetFrameTimer(*connection, &at);
         }
+        ArmTimer(*connection);
         if (buffer.size() > (std::size_t{1} << 20) && have < kReading) {
             buffer.resize(kReading);   // a large argument's room is not kept for the session's life
             buffer.shrink_to_fit();
         }
     }
 
-    // On the serving thread, when a connection's frame timer went off: what came meanwhile is
-    // read first (the frame may be whole now). A frame still incomplete ends the session,
-    // unless bytes of it came after its deadline: then this thread was busy at the deadline
-    // (with another client's call) rather than the client stalled, and the frame gets
-    // another period.
-    void FrameTimeUp(const std::shared_ptr<Connection>& connection)
+    // On the serving thread, when a connection's timer went off: what came meanwhile is read
+    // and what the socket takes now is written first. A frame still incomplete at its deadline
+    // ends the session, unless bytes of it came after the deadline: then this thread was busy
+    // at the deadline (with another client's call) rather than the client stalled, and the
+    // frame gets another period. Replies of which the socket took nothing for the reply bound
+    // end it too.
+    void TimeUp(const std::shared_ptr<Connection>& connection)
     {
         std::uint64_t expirations = 0;
         if (::read(connection->timer.Get(), &expirations, sizeof(expirations)) != sizeof(expirations))
             return;   // stopped or set anew meanwhile
         connection->timerSet = false;
         Serve(connection);
-        if (connection->ended || !connection->incomplete)
+        if (connection->ended)
             return;
         const auto now = Connection::Clock::now();
-        if (now < connection->deadline)
-            return;
-        if (connection->lastRead >= connection->deadline) {
+        if (connection->incomplete && now >= connection->deadline) {
+            if (connection->lastRead < connection->deadline) {
+                End(connection);
+                return;
+            }
             connection->deadline = now + frameBound_;
-            const itimerspec at = TimerAt(frameBound_);
-            SetFrameTimer(*connection, &at);
+        }
+        if (connection->Unsent() && now >= connection->lastTaken + replyBound_) {
+            End(connection);
             return;
         }
-        End(connection);
+        ArmTimer(*connection);
+    }
+
+    // Sets the connection's timer to the nearest of its deadlines (the incomplete frame's, the
+    // waiting replies'); stops it when it has neither.
+    void ArmTimer(Connection& connection)
+    {
+        std::optional<Connection::Clock::time_point> at;
+        if (connection.incomplete)
+            at = connection.deadline;
+        if (connection.Unsent()) {
+            const auto replies = connection.lastTaken + replyBound_;
+            if (!at || replies < *at)
+                at = replies;
+        }
+        if (!at) {
+            if (connection.timerSet) {
+                const itimerspec stop{};
+                ::timerfd_settime(connection.timer.Get(), 0, &stop, nullptr);
+                connection.timerSet = false;
+            }
+            return;
+        }
+        if (connection.timerSet && connection.timerAt == *at)
+            return;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*at - Connection::Clock::now());
+        const itimerspec when = TimerAt(std::max(left, std::chrono::milliseconds(0)));
+        ::timerfd_settime(connection.timer.Get(), 0, &when, nullptr);
+        connection.timerSet = true;
+        connection.timerAt = *at;
     }
 
     static itimerspec TimerAt(std::chrono::milliseconds after)
@@ -490,16 +627,45 @@ private:
         return at;
     }
 
-    // Sets the connection's frame timer to go off once, `at` from now; null stops it.
-    static void SetFrameTimer(Connection& connection, const itimerspec* at)
+    // Writes what the socket takes of the connection's waiting replies, without waiting; while
+    // some are left, the watch reports the socket when it can take more. False when the socket
+    // failed (the client went).
+    bool Flush(Connection& connection)
     {
-        const itimerspec stop{};
-        ::timerfd_settime(connection.timer.Get(), 0, at ? at : &stop, nullptr);
-        connection.timerSet = at != nullptr;
+        auto& unsent = connection.unsent;
+        while (connection.Unsent()) {
+            const ssize_t sent = ::send(connection.fd.Get(), unsent.data() + connection.unsentAt,
+                                        unsent.size() - connection.unsentAt, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (sent <= 0)
+                return false;
+            connection.unsentAt += static_cast<std::size_t>(sent);
+            connection.lastTaken = Connection::Clock::now();
+        }
+        const bool left = connection.Unsent();
+        if (!left) {
+            unsent.clear();
+            connection.unsentAt = 0;
+            if (unsent.capacity() > (std::size_t{1} << 20))
+                unsent.shrink_to_fit();   // a large reply's room is not kept for the session's life
+        } else if (connection.unsentAt >= kReading && connection.unsentAt > unsent.size() / 2) {
+            unsent.erase(unsent.begin(), unsent.begin() + static_cast<std::ptrdiff_t>(connection.unsentAt));
+            connection.unsentAt = 0;
+        }
+        if (left != connection.writeWatched) {
+            connection.writeWatched = left;
+            qk::platform::WatchWritable(serveThread_, connection.watch, left);
+        }
+        return true;
     }
 
-    // One request of `length` bytes at `frame`: the reply written back.
-    void Answer(Connection& connection, const std::uint8_t* frame, std::size_t length)
+    // One request of `length` bytes at `frame`: its reply written as far as the socket takes it
+    // now, the rest kept to be written as it takes more. False when the session must end: the
+    // client went, or it asks again while more than kMaxUnsentBytes of its replies wait.
+    bool Answer(Connection& connection, const std::uint8_t* frame, std::size_t length)
     {
         Request request;
         const std::uint8_t* at = frame;
@@ -521,6 +687,8 @@ private:
             tCallerFd = before;
             tCallerGone = goneBefore;
         }
+        if (connection.ended)
+            return false;
         if (reply.result.size() > kMaxMessageBytes - kReplyHead) {
             reply.result.clear();
             reply.hr = E_OUTOFMEMORY;
@@ -530,9 +698,34 @@ private:
         Put(put, static_cast<std::uint32_t>(kReplyHead + reply.result.size()));
         Put(put, static_cast<std::int32_t>(reply.hr));
         Put(put, reply.object);
-        iovec parts[2] = {{head, sizeof(head)}, {reply.result.data(), reply.result.size()}};
-        if (connection.ended || !WriteAll(connection.fd.Get(), parts, reply.result.empty() ? 1 : 2))
-            ::shutdown(connection.fd.Get(), SHUT_RDWR);   // the next reading ends the session
+        const std::size_t size = sizeof(head) + reply.result.size();
+
+        std::size_t written = 0;
+        if (!connection.Unsent()) {
+            // Nothing waits before it: the socket takes what it can now.
+            iovec parts[2] = {{head, sizeof(head)}, {reply.result.data(), reply.result.size()}};
+            msghdr message{};
+            message.msg_iov = parts;
+            message.msg_iovlen = reply.result.empty() ? 1 : 2;
+            ssize_t sent;
+            do {
+                sent = ::sendmsg(connection.fd.Get(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+            } while (sent < 0 && errno == EINTR);
+            if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+            written = sent > 0 ? static_cast<std::size_t>(sent) : 0;
+            if (written == size)
+                return true;
+            connection.lastTaken = Connection::Clock::now();   // the reply's wait begins
+        } else if (connection.unsent.size() - connection.unsentAt + size > kMaxUnsentBytes) {
+            return false;   // a client that asks on without taking its replies
+        }
+        auto& unsent = connection.unsent;
+        if (written < sizeof(head))
+            unsent.insert(unsent.end(), head + written, head + sizeof(head));
+        const std::size_t fromResult = written > sizeof(head) ? written - sizeof(head) : 0;
+        unsent.insert(unsent.end(), reply.result.begin() + static_cast<std::ptrdiff_t>(fromResult), reply.result.end());
+        return Flush(connection);
     }
 
     // The handler answers on this thread (the stubs run the call here); a handler that answers
@@ -579,6 +772,8 @@ private:
     const SessionFactory factory_;
     const DWORD serveThread_;
     const std::chrono::milliseconds frameBound_ = IncompleteFrameBound();
+    const std::chrono::milliseconds replyBound_ = ReplyNotTakenBound();
+    const std::shared_ptr<DescriptorWait> descriptors_ = std::make_shared<DescriptorWait>();
     std::mutex mutex_;
     UniqueFd lockFd_;
     UniqueFd listenFd_;
@@ -658,6 +853,16 @@ std::chrono::milliseconds IncompleteFrameBound()
     return std::chrono::milliseconds(gIncompleteFrameMs.load());
 }
 
+void SetReplyNotTakenBound(std::chrono::milliseconds bound)
+{
+    gReplyNotTakenMs = bound.count();
+}
+
+std::chrono::milliseconds ReplyNotTakenBound()
+{
+    return std::chrono::milliseconds(gReplyNotTakenMs.load());
+}
+
 HRESULT ConnectLocal(const CLSID& clsid, std::unique_ptr<Session>& session)
 {
     session.reset();
@@ -676,6 +881,16 @@ HRESULT ListenLocal(const CLSID& clsid, const SessionFactory& factory, DWORD ser
                     std::unique_ptr<Listener>& listener)
 {
     listener.reset();
+    // Each session holds descriptors: a serving process may open as many as its hard limit
+    // lets it, not only the soft limit it was started with (often 1024).
+    static std::once_flag raised;
+    std::call_once(raised, [] {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    });
     std::unique_ptr<LoopThread> loop;
     if (serveThread == 0) {
         loop = std::make_unique<LoopThread>();
