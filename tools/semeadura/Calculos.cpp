@@ -35,9 +35,17 @@ constexpr int kAnoCalculos = 2024;
 // The calculation records of the account reports, consistent with the month values: per asset
 // and month of kAnoCalculos its movement item (special rates server) and its month
 // calculation record (asset server), and per Plano Patrimonial account, managerial account,
-// branch and month the calculation file's record: c0 value balance, c3 acquisitions, c4 value
-// written off, c5 depreciation of the month, c7 accumulated depreciation, c9 depreciation
-// written off, c11 residual value.
+// branch and month the calculation file's record, whose cells mean what the ledger reads in
+// them: c0 the value of the pair's assets at the month's end, after the month's transfers and
+// before its total write-offs and sales (the readers take those off: the ledger's corrected
+// value, the account reports' current balance), c3 the monetary correction of the month (none:
+// the assets' index is fixed after 1995), c7 the accumulated depreciation at the month's end
+// (the assets that left in the month no longer in it: their transactions carry no depreciation
+// for the readers to take off), c9 the depreciation of the month (of every asset of the pair
+// that month, the one that left included). The asset's month calculation record carries the
+// month's acquisition (its first total, which the account reports add as acquisitions) and
+// points to the month's total write-off or sale, which the account reports take off as
+// written off.
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais)
 {
@@ -67,6 +75,7 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
             Situacao antes = iniciais[i];
             Situacao fim = iniciais[i];
             int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0, transacaoDoMes = 0;
+            int saidaDoMes = 0;   // the month's total write-off or sale
             for (const Evento& e : eventos[i]) {
                 if (e.mes < mes)
                     antes = e.depois;
@@ -75,6 +84,8 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                 if (e.mes != mes)
                     continue;
                 transacaoDoMes = e.idTransacao;
+                if (e.tipo == kBaixaTotal || e.tipo == kVendaTotal)
+                    saidaDoMes = e.idTransacao;
                 if (e.tipo == kBaixaParcial) {
                     primeiraBaixa = primeiraBaixa ? primeiraBaixa : e.idTransacao;
                     ++baixas;
@@ -108,29 +119,21 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                                            {"ContaPatrimonial", fim.contaPatrimonial},
                                            {"ContaGerencial", fim.gerencial},
                                            {"Filial", fim.filial},
-                                           {"Valores_0", 0},
+                                           {"Valores_0", mes == mesAquisicao ? Reais(b.valor) : 0},
                                            {"Valores_1", 0},
                                            {"Valores_2", doMes},
                                            {"Valores_3", acumulada},
-                                           {"MesTransacao", transacaoDoMes ? mes : 0},
-                                           {"IdTransacao", transacaoDoMes},
+                                           {"MesTransacao", saidaDoMes ? mes : 0},
+                                           {"IdTransacao", saidaDoMes},
                                            {"ContaPatrimonialTransacao", fim.contaPatrimonial},
                                            {"ContaGerencialTransacao", fim.gerencial},
                                            {"FilialTransacao", fim.filial},
                                            {"IdBem", id}});
             auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
-            const std::int64_t original = Reais(b.valor);
-            if (mes == mesAquisicao)
-                c[3] += original;
-            c[5] += doMes;
-            if (mes == mesBaixa) {
-                c[4] += original;
-                c[9] += acumulada;
-            } else {
-                c[0] += original;
+            c[0] += Reais(b.valor);
+            c[9] += doMes;
+            if (mes != mesBaixa)
                 c[7] += acumulada;
-                c[11] += original - acumulada;
-            }
         }
     }
     for (const auto& [chave, c] : arquivo) {
@@ -139,12 +142,9 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                                           {"Filial", chave.filial},
                                           {"Mes", chave.mes},
                                           {"Valores_0", c[0]},
-                                          {"Valores_3", c[3]},
-                                          {"Valores_4", c[4]},
-                                          {"Valores_5", c[5]},
+                                          {"Valores_3", std::int64_t{0}},
                                           {"Valores_7", c[7]},
-                                          {"Valores_9", c[9]},
-                                          {"Valores_11", c[11]}});
+                                          {"Valores_9", c[9]}});
     }
 }
 

@@ -275,29 +275,29 @@ void SemeiaLancamentos(Banco& banco)
 }
 
 // The corporate values of the calculation file (report 38): revalued in June 2024 for the
-// machines and in October for the vehicles, of the head office.
+// machines and in October for the vehicles, of the head office. The cells mean what they mean
+// in the monthly records: c0 the value, c7 the accumulated depreciation, c9 the depreciation
+// of the month (the corporate value at the account's rate).
 void SemeiaValoresSocietarios(Banco& banco)
 {
     struct Societario {
         int conta;
         int mes;
-        std::int64_t original, depreciacao, residual;
+        std::int64_t original, depreciacao;
     };
     constexpr Societario kSocietarios[] = {
-        {3, 6, 5200000000, 600000000, 4600000000},
-        {3, 10, 5350000000, 820000000, 4530000000},
-        {5, 10, 2100000000, 310000000, 1790000000},
+        {3, 6, 5200000000, 600000000},
+        {3, 10, 5350000000, 820000000},
+        {5, 10, 2100000000, 310000000},
     };
     for (const Societario& s : kSocietarios)
-        banco.Insere("RegCalculoSocietario", {{"ContaPatrimonial", s.conta},
-                                              {"ContaGerencial", 0},
-                                              {"Filial", 1},
-                                              {"Mes", Mes(s.mes, 2024)},
-                                              {"Valores_0", s.original},
-                                              {"Valores_1", std::int64_t{0}},
-                                              {"Valores_11", s.residual},
-                                              {"Valores_9", std::int64_t{0}},
-                                              {"Valores_13", s.depreciacao},
-                                              {"Valores_10", std::int64_t{0}}});
+        banco.Insere("RegCalculoSocietario",
+                     {{"ContaPatrimonial", s.conta},
+                      {"ContaGerencial", 0},
+                      {"Filial", 1},
+                      {"Mes", Mes(s.mes, 2024)},
+                      {"Valores_0", s.original},
+                      {"Valores_7", s.depreciacao},
+                      {"Valores_9", std::llround(static_cast<double>(s.original) * ContaDe(s.conta).taxa / 1200.0)}});
 }
 }   // namespace qk::semeadura
