@@ -264,6 +264,13 @@ void SemeiaNiveis(Banco& banco)
         }
     }
 
+    // Their months of 2024 in the calculation file's records, beside the demo's assets'.
+    MesesDeConta meses;
+    for (const Registro& r : registros)
+        AcumulaMesesDoBem(meses, Situacao{1, 6, 11, 6, conta.id}, {}, Mes(r.aquisicao.mes, r.aquisicao.ano), 0,
+                          Depreciacao{Reais(r.valor), conta.taxa / 1200.0}, Mes(1, 2024), mesFinal);
+    meses.Grava(banco.Handle());
+
     // A partial sale of the robot and the merge of the fixture into it, both of 2024.
     struct Movimento {
         int bem;

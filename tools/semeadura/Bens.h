@@ -158,6 +158,31 @@ struct Evento {
     Situacao depois;
 };
 
+// The calculation file's records of the account reports, per Plano Patrimonial account,
+// managerial account, branch and month (Calculos.cpp): c0 the value, c7 the accumulated
+// depreciation and c9 the depreciation of the month, as SemeiaCalculos describes them.
+class MesesDeConta {
+public:
+    // One asset in the month `mes` at the place `fim` (after the month's transfers): its value,
+    // its accumulated depreciation and that of the month; `saiu` when a total write-off or
+    // sale ended it that month.
+    void Acumula(const Situacao& fim, std::int64_t mes, std::int64_t valor, std::int64_t acumulada,
+                 std::int64_t doMes, bool saiu);
+    // Every record into RegCalculoMensal, added to a record of the same key already there.
+    void Grava(sqlite3* banco) const;
+
+private:
+    std::map<std::tuple<int, int, int, std::int64_t>, std::array<std::int64_t, 3>> celulas_;
+};
+
+// The months of one asset from `primeiro` (or its acquisition) to `ultimo` (or its total
+// write-off or sale) into `meses`: `historia` holds the asset's places after each active
+// transaction, by month (oldest first).
+void AcumulaMesesDoBem(MesesDeConta& meses, const Situacao& inicial,
+                       const std::vector<std::pair<std::int64_t, Situacao>>& historia, std::int64_t mesAquisicao,
+                       std::int64_t mesBaixa, const Depreciacao& depreciacao, std::int64_t primeiro,
+                       std::int64_t ultimo);
+
 // The account reports' calculation records (Calculos.cpp).
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais);

@@ -116,6 +116,16 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                          "ContaGerencialOrigem", "PlantaOrigem", "LocalOrigem", "FilialDestino",
                          "ContaPatrimonialDestino", "ContaGerencialDestino", "PlantaDestino", "LocalDestino", "Var1511",
                          "Historico", "Complemento", "Montantes_0", "Montantes_1", "Montantes_2"});
+    // The account reports' records of 2024: the calculation file's, and the assets' month
+    // calculation records of the months that have an acquisition or a total write-off or sale
+    // (those are what the account reports read in them).
+    MesesDeConta meses;
+    Insercao calculos(banco, "RegCalculoBem",
+                      {"IdCalculo", "Atributos", "Moeda", "Mes", "ContaPatrimonial", "ContaGerencial", "Filial",
+                       "Valores_0", "MesTransacao", "IdTransacao", "ContaPatrimonialTransacao",
+                       "ContaGerencialTransacao", "FilialTransacao", "IdBem"});
+    const std::int64_t primeiroMesContas = Mes(1, 2024);
+    int idCalculo = 0;
     Insercao valores(banco, "RegValoresCalculados",
                      {"IdBem", "Mes", "Var1070", "Var1071", "Var1072", "Var1073", "Var1074", "Var1087"});
     static const char* const kMarcas[] = {"Romi", "Dell", "Toyota", "Marelli", "Schulz", "HP", "Siemens", "WEG"};
@@ -148,6 +158,9 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                           static_cast<std::int64_t>(std::llround(conta.taxa * 10000.0)));
         };
 
+        const Situacao inicial = agora;
+        std::vector<std::pair<std::int64_t, Situacao>> historia;   // its places after each transaction
+        int saida = 0;                                             // its total write-off or sale
         // Three transactions on average, oldest first, each from the asset's place at the time.
         const int nTransacoes = g.Entre(2, 4);
         std::int64_t dataTransacao = aquisicao;
@@ -201,7 +214,24 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                              std::string(tipo == kTransferencia ? "Remanejamento de setor" : "Laudo técnico"),
                              original, depreciacao.Acumulada(meses),
                              tipo == kBaixaParcial ? original / 10 : std::int64_t{0});
+            historia.emplace_back(DmaParaMa(static_cast<WORD>(dataTransacao)), agora);
+            if (agora.dataBaixa != 0)
+                saida = idTransacao;
         }
+        const std::int64_t mesAquisicao = Mes(mes, ano);
+        const std::int64_t mesBaixa = agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : 0;
+        AcumulaMesesDoBem(meses, inicial, historia, mesAquisicao, mesBaixa, depreciacao, primeiroMesContas, mesFinal);
+        if (mesAquisicao >= primeiroMesContas) {
+            Situacao fim = inicial;   // its place at the end of the month of its acquisition
+            for (const auto& [quando, depois] : historia)
+                if (quando <= mesAquisicao)
+                    fim = depois;
+            calculos.Linha(++idCalculo, 1, 0, mesAquisicao, fim.contaPatrimonial, fim.gerencial, fim.filial, original,
+                           0, 0, fim.contaPatrimonial, fim.gerencial, fim.filial, id);
+        }
+        if (mesBaixa >= primeiroMesContas)
+            calculos.Linha(++idCalculo, 1, 0, mesBaixa, agora.contaPatrimonial, agora.gerencial, agora.filial, 0,
+                           mesBaixa, saida, agora.contaPatrimonial, agora.gerencial, agora.filial, id);
 
         char codigo[16];
         char plaqueta[16];
@@ -225,5 +255,6 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
         if (agora.dataBaixa == 0)
             gravaMes(mesFinal);
     }
+    meses.Grava(banco);
 }
 }   // namespace qk::semeadura

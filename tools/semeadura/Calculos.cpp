@@ -32,6 +32,62 @@ namespace qk::semeadura {
 // the month calculation records cover the months of this year up to the last month.
 constexpr int kAnoCalculos = 2024;
 
+void MesesDeConta::Acumula(const Situacao& fim, std::int64_t mes, std::int64_t valor, std::int64_t acumulada,
+                           std::int64_t doMes, bool saiu)
+{
+    auto& c = celulas_[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
+    c[0] += valor;
+    c[2] += doMes;
+    if (!saiu)
+        c[1] += acumulada;
+}
+
+void MesesDeConta::Grava(sqlite3* banco) const
+{
+    sqlite3_stmt* comando = nullptr;
+    if (sqlite3_prepare_v2(banco,
+                           "INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, "
+                           "Valores_3, Valores_7, Valores_9) VALUES (?, ?, ?, ?, ?, 0, ?, ?) "
+                           "ON CONFLICT (ContaPatrimonial, ContaGerencial, Filial, Mes) DO UPDATE SET "
+                           "Valores_0 = Valores_0 + excluded.Valores_0, Valores_7 = Valores_7 + excluded.Valores_7, "
+                           "Valores_9 = Valores_9 + excluded.Valores_9",
+                           -1, &comando, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(banco));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(comando, sqlite3_finalize);
+    for (const auto& [chave, c] : celulas_) {
+        const auto& [conta, gerencial, filial, mes] = chave;
+        sqlite3_bind_int64(comando, 1, conta);
+        sqlite3_bind_int64(comando, 2, gerencial);
+        sqlite3_bind_int64(comando, 3, filial);
+        sqlite3_bind_int64(comando, 4, mes);
+        sqlite3_bind_int64(comando, 5, c[0]);
+        sqlite3_bind_int64(comando, 6, c[1]);
+        sqlite3_bind_int64(comando, 7, c[2]);
+        if (sqlite3_step(comando) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(banco));
+        sqlite3_reset(comando);
+    }
+}
+
+void AcumulaMesesDoBem(MesesDeConta& meses, const Situacao& inicial,
+                       const std::vector<std::pair<std::int64_t, Situacao>>& historia, std::int64_t mesAquisicao,
+                       std::int64_t mesBaixa, const Depreciacao& depreciacao, std::int64_t primeiro,
+                       std::int64_t ultimo)
+{
+    for (std::int64_t mes = std::max(primeiro, mesAquisicao); mes <= ultimo; ++mes) {
+        if (mesBaixa != 0 && mes > mesBaixa)
+            break;
+        Situacao fim = inicial;
+        for (const auto& [quando, depois] : historia)
+            if (quando <= mes)
+                fim = depois;
+        const int decorridos = static_cast<int>(mes - mesAquisicao);
+        const std::int64_t acumulada = depreciacao.Acumulada(decorridos + 1);
+        meses.Acumula(fim, mes, depreciacao.original, acumulada, acumulada - depreciacao.Acumulada(decorridos),
+                      mes == mesBaixa);
+    }
+}
+
 // The calculation records of the account reports, consistent with the month values: per asset
 // and month of kAnoCalculos its movement item (special rates server) and its month
 // calculation record (asset server), and per Plano Patrimonial account, managerial account,
@@ -49,15 +105,7 @@ constexpr int kAnoCalculos = 2024;
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais)
 {
-    struct Chave {
-        int conta, gerencial, filial;
-        std::int64_t mes;
-        bool operator<(const Chave& o) const
-        {
-            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
-        }
-    };
-    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
+    MesesDeConta arquivo;
     const std::int64_t primeiroMes = Mes(1, kAnoCalculos);
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
     int idMovimento = 0;
@@ -129,23 +177,10 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                                            {"ContaGerencialTransacao", fim.gerencial},
                                            {"FilialTransacao", fim.filial},
                                            {"IdBem", id}});
-            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
-            c[0] += Reais(b.valor);
-            c[9] += doMes;
-            if (mes != mesBaixa)
-                c[7] += acumulada;
+            arquivo.Acumula(fim, mes, Reais(b.valor), acumulada, doMes, mes == mesBaixa);
         }
     }
-    for (const auto& [chave, c] : arquivo) {
-        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
-                                          {"ContaGerencial", chave.gerencial},
-                                          {"Filial", chave.filial},
-                                          {"Mes", chave.mes},
-                                          {"Valores_0", c[0]},
-                                          {"Valores_3", std::int64_t{0}},
-                                          {"Valores_7", c[7]},
-                                          {"Valores_9", c[9]}});
-    }
+    arquivo.Grava(banco.Handle());
 }
 
 // The ledgers' months: March to May 2023 (an entry in April, a transfer between branches in
