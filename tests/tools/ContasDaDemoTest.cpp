@@ -3,6 +3,7 @@
 // through the client, and what each printed line says checked against what its titles name
 // and against the assets the company holds.
 #include "framework/DiaMesAno.h"
+#include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/TestSupport.h"
 
@@ -48,6 +49,12 @@ std::vector<std::string> Linhas(const std::string& texto)
     return linhas;
 }
 
+// A text of this program (Latin-1) as the client prints it.
+std::string Texto(const std::string& latin1)
+{
+    return qk::platform::Latin1ToUtf8(latin1);
+}
+
 std::string Reais(std::int64_t centavos)
 {
     std::ostringstream texto;
@@ -64,7 +71,7 @@ protected:
     static void TearDownTestSuite() { ambiente_.reset(); }
 
     // The report of the request file `pedido` beside the demo's layouts, with `extras` after
-    // it, as the client prints it (UTF-8).
+    // it, as the client prints it (in UTF-8; this program's texts are Latin-1: see Texto).
     static std::string Imprime(const std::string& pedido, const std::vector<std::string>& extras = {})
     {
         const auto pasta = ambiente_->pasta.path();
@@ -141,8 +148,8 @@ class SaldosDasContas : public ContasDaDemo, public ::testing::WithParamInterfac
 TEST_P(SaldosDasContas, CadaLinhaFechaDoSaldoAnteriorAoAtualSemSaldoNegativo)
 {
     const std::string texto = Imprime(GetParam().pedido, GetParam().extras);
-    ASSERT_NE(texto.find("Saldo Anterior     Aquisições         Baixas  Transf. Entr.  Transf. Saída    Saldo Atual    "
-                         "Depr. Acum.       Residual"),
+    ASSERT_NE(texto.find(Texto("Saldo Anterior     Aquisições         Baixas  Transf. Entr.  Transf. Saída    "
+                               "Saldo Atual    Depr. Acum.       Residual")),
               std::string::npos)
         << texto;
     int conferidas = 0;
@@ -247,7 +254,7 @@ TEST_F(ContasDaDemo, ADepreciacaoDoMesDeCadaContaEhADeSeusBens)
 TEST_F(ContasDaDemo, ValoresDoMesUmaVezPorContaComOSaldoDoValorSocietario)
 {
     const std::string texto = Imprime("CP0038ContaCalculo.pedido");
-    static const std::regex titulos(R"(Mês\s+Valor\s+Depr\. do Mês\s*\n)");
+    static const std::regex titulos(Texto(R"(Mês\s+Valor\s+Depr\. do Mês\s*\n)"));
     EXPECT_TRUE(std::regex_search(texto, titulos)) << texto;
     for (const char* filler : {"Valor 2", "Valor 4", "Valor 6", "Depr. Acum.", "Residual"})
         EXPECT_EQ(texto.find(filler), std::string::npos) << filler;
@@ -263,16 +270,18 @@ TEST_F(ContasDaDemo, ValoresDoMesUmaVezPorContaComOSaldoDoValorSocietario)
             ++grupos[conta];
             original.clear();
             societario.clear();
-        } else if (linha.find("Valor Original do Mês") != std::string::npos) {
+        } else if (linha.find(Texto("Valor Original do Mês")) != std::string::npos) {
             original = Valores(linha);
-        } else if (linha.find("Valor Societário do Mês") != std::string::npos) {
+        } else if (linha.find(Texto("Valor Societário do Mês")) != std::string::npos) {
             societario = Valores(linha);
-        } else if (linha.find("Saldo da Conta no Mês") != std::string::npos) {
+        } else if (linha.find(Texto("Saldo da Conta no Mês")) != std::string::npos) {
             const auto saldo = Valores(linha);
             ASSERT_EQ(original.size(), 2u) << conta;
             ASSERT_EQ(saldo.size(), 2u) << conta;
+            // Each printed amount is rounded to the cent: a difference within a cent of theirs.
             for (std::size_t i = 0; i < 2; ++i)
-                EXPECT_EQ(saldo[i], societario.empty() ? original[i] : societario.at(i) - original[i])
+                EXPECT_LE(std::llabs(saldo[i] - (societario.empty() ? original[i] : societario.at(i) - original[i])),
+                          societario.empty() ? 0 : 1)
                     << conta << ": " << linha;
             EXPECT_GE(original[0], 0) << conta;
         }

@@ -608,7 +608,7 @@ TEST_F(ContaCalculo, ThreeLinesPerAccountTheLatestCorporateValueInAbsoluteValue)
 TEST_F(ContaCalculo, AnAccountsPartsOfTheMonthPrintAsOneGroupAgainstItsCorporateValue)
 {
     Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_11, "
-        "Valores_9, Valores_10) VALUES (1, 5, 1, " + std::to_string(kDez) + ", 600000, 100000, 30000, 0), (1, 6, 2, " +
+        "Valores_9, Valores_10) VALUES (1, 5, 1, " + std::to_string(kDez) + ", 600000, 100000, 30000, 0), (1, 6, 1, " +
         std::to_string(kDez) + ", 400000, 100000, 20000, 10000)");
     Registro("RegCalculoSocietario", 1, kNov, 1200000, 250000, 60000, 20000);
     const ResultadoRequisicao r = Imprime();
