@@ -205,20 +205,20 @@ inline std::string LayoutContaCalculo()
 }
 
 // Reports 20 and 21: band 3 the branch (888), band 1 one line per asset-chart account (301,
-// 302) with its twelve month cells (1901 to 1912, captioned), band 2 after the branch's last
-// account.
+// 302) with its twelve month cells (1901 to 1912, captioned, 13 columns each: a month of a
+// company of some thousand assets runs to millions), band 2 after the branch's last account.
 inline std::string LayoutValoresMensais(const std::string& titulo)
 {
     static const char* const kMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
                                          "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
     std::string celulas;
     for (int i = 0; i < 12; ++i)
-        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + 11 * i, 11);
+        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + 13 * i, 13);
     return std::string("# Valores mensais por conta patrimonial: uma linha por conta, doze meses, por filial.\n") +
-           "*t|" + titulo + "\n*p|66|168|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" +
+           "*t|" + titulo + "\n*p|66|194|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" +
            TextoLayout(1, "Filial:", 3, 1) +
            ItemLayout(888, "filial", "", 3, 9, 11, 40) + ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) +
-           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(166, '-'), 2, 1);
+           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(191, '-'), 2, 1);
 }
 
 // Report 20 prints the depreciation of each month (the records' c9 with what the partial
