@@ -442,28 +442,36 @@ std::optional<std::int64_t> DepreciacaoDoMes(const DadosEmpresa& dados, const Be
     return agora->second - antes->second;
 }
 
-// The asset's Plano Patrimonial account at the end of month `ma`, and whether a movement of
-// that month (a transfer between accounts, a write-off, sale, split or merge) leaves the month's
-// depreciation between two cells or partly outside the grid.
-std::pair<std::int64_t, bool> ContaNoMes(const DadosEmpresa& dados, const BemDados& bem, int ma)
+// The asset's Plano Patrimonial account at the end of month `ma`, and the accounts whose cell
+// of that month a movement of the asset leaves uncertain (a transfer between accounts, a
+// write-off, sale, split or merge of the month: its depreciation of the month may belong to
+// either side, or partly to none).
+struct ContaDoMes {
+    std::int64_t conta = 0;
+    std::set<std::int64_t> incertas;
+};
+
+ContaDoMes ContaNoMes(const DadosEmpresa& dados, const BemDados& bem, int ma)
 {
-    std::int64_t conta = bem.conta;
-    bool movimento = false;
+    ContaDoMes resultado{bem.conta, {}};
     const auto [inicio, fim] = dados.transacoes.equal_range(bem.id);
-    std::vector<TransacaoDados> posteriores;
+    const TransacaoDados* primeiraPosterior = nullptr;
     for (auto t = inicio; t != fim; ++t) {
         const int mes = DmaParaMa(static_cast<WORD>(t->second.dia));
-        if (mes == ma)
-            movimento = true;
         const bool mudaConta = t->second.contaDestino != 0 && t->second.contaDestino != t->second.contaOrigem;
-        if (mes > ma && mudaConta)
-            posteriores.push_back(t->second);
+        if (mes == ma) {
+            resultado.incertas.insert(t->second.contaOrigem);
+            if (mudaConta)
+                resultado.incertas.insert(t->second.contaDestino);
+        }
+        if (mes > ma && mudaConta && (!primeiraPosterior || t->second.dia < primeiraPosterior->dia))
+            primeiraPosterior = &t->second;
     }
-    if (!posteriores.empty()) {
-        std::sort(posteriores.begin(), posteriores.end(), [](const auto& a, const auto& b) { return a.dia < b.dia; });
-        conta = posteriores.front().contaOrigem;
-    }
-    return {conta, movimento};
+    if (primeiraPosterior)
+        resultado.conta = primeiraPosterior->contaOrigem;
+    if (bem.baixa != 0 && DmaParaMa(static_cast<WORD>(bem.baixa)) == ma)
+        resultado.incertas.insert(resultado.conta);
+    return resultado;
 }
 
 // The monthly depreciation grid (report 20): each cell is the sum of the depreciation of that
@@ -489,10 +497,14 @@ void GradeDeDepreciacaoSomaOsBens(const Impresso& r, const DadosEmpresa& dados, 
         for (const BemDados& bem : dados.bens) {
             if (bem.aquisicao > UltimoDia(ma) || (bem.baixa != 0 && bem.baixa < PrimeiroDia(ma)))
                 continue;
-            const auto [conta, movimento] = ContaNoMes(dados, bem, ma);
-            const auto classe = dados.classificacao.find(conta);
-            Celula& celula = celulas[{classe == dados.classificacao.end() ? "?" : classe->second, mes}];
-            celula.movimento = celula.movimento || movimento || (bem.baixa != 0 && bem.baixa <= UltimoDia(ma));
+            const ContaDoMes conta = ContaNoMes(dados, bem, ma);
+            const auto classificacao = [&](std::int64_t id) {
+                const auto classe = dados.classificacao.find(id);
+                return classe == dados.classificacao.end() ? std::string("?") : classe->second;
+            };
+            for (const std::int64_t incerta : conta.incertas)
+                celulas[{classificacao(incerta), mes}].movimento = true;
+            Celula& celula = celulas[{classificacao(conta.conta), mes}];
             const auto doMes = DepreciacaoDoMes(dados, bem, ma);
             if (!doMes)
                 celula.faltam.push_back(bem.codigo);
