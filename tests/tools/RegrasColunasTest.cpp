@@ -50,8 +50,10 @@ constexpr int kBensGerados = 2000;
 const char* const kMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
 
 // An asset's value: its own title in the asset listings, "Original" in the monthly account
-// values, "Saldo Atual" (the value at the end of the period) in the account reports.
-const char* const kTitulosValor[] = {"Valor Original", "Original", "Saldo Atual"};
+// values, "Saldo Atual" (the value at the end of the period) in the account reports, "Valor"
+// on the asset card (whose accumulated depreciation is "Depr. acum.").
+const char* const kTitulosValor[] = {"Valor Original", "Original", "Saldo Atual", "Valor"};
+const char* const kTitulosDepreciacao[] = {"Depr. Acum.", "Depr. acum."};
 
 std::string Moeda(int n)
 {
@@ -67,7 +69,7 @@ std::set<std::string> TitulosConhecidos()
     std::set<std::string> titulos = {"Valor Original", "Original",      "Depr. Acum.", "Residual",
                                      "Saldo Anterior", "Aquisições",    "Baixas",      "Transf. Entr.",
                                      "Transf. Saída",  "Saldo Atual",   "Valor 2",     "Valor 4",
-                                     "Valor 6",        "Valor",         "Mês"};
+                                     "Valor 6",        "Valor",         "Mês",         "Depr. acum."};
     for (const char* mes : kMeses)
         titulos.insert(mes);
     for (int n = 1; n <= 5; ++n) {
@@ -304,7 +306,12 @@ struct Achado {
     std::string motivo;
 };
 
-using Achados = std::vector<Achado>;
+// What a rule found, and how many lines, cells or reports it checked (a rule that checks
+// nothing fails too: its reports or titles were not found).
+struct Achados {
+    std::vector<Achado> lista;
+    std::size_t verificados = 0;
+};
 
 std::string SemBrancos(const std::string& texto)
 {
@@ -328,7 +335,7 @@ std::string SemBrancos(const std::string& texto)
 
 void Acha(Achados& achados, const Impresso& r, const LinhaImpressa* linha, const std::string& motivo)
 {
-    achados.push_back({r.relatorio.nome, linha ? linha->numero : 0, linha ? SemBrancos(linha->texto) : "", motivo});
+    achados.lista.push_back({r.relatorio.nome, linha ? linha->numero : 0, linha ? SemBrancos(linha->texto) : "", motivo});
 }
 
 // ---- Helpers of the rules -------------------------------------------------------------------
@@ -382,6 +389,14 @@ std::optional<std::string> TituloDoValor(const LinhaImpressa& linha)
     return std::nullopt;
 }
 
+std::optional<std::string> TituloDaDepreciacao(const LinhaImpressa& linha)
+{
+    for (const char* titulo : kTitulosDepreciacao)
+        if (linha.Tem(titulo))
+            return std::string(titulo);
+    return std::nullopt;
+}
+
 // ---- The rules --------------------------------------------------------------------------------
 
 // Every line and total that prints a value, its accumulated depreciation and its residual:
@@ -390,13 +405,15 @@ void ValorIgualDepreciacaoMaisResidual(const Impresso& r, const DadosEmpresa&, A
 {
     for (const LinhaImpressa& linha : r.relatorio.linhas) {
         const auto valor = TituloDoValor(linha);
-        if (!valor || !linha.Tem("Depr. Acum.") || !linha.Tem("Residual"))
+        const auto depreciacao = TituloDaDepreciacao(linha);
+        if (!valor || !depreciacao || !linha.Tem("Residual"))
             continue;
-        const std::int64_t diferenca = linha[*valor] - linha["Depr. Acum."] - linha["Residual"];
+        ++achados.verificados;
+        const std::int64_t diferenca = linha[*valor] - linha[*depreciacao] - linha["Residual"];
         if (std::llabs(diferenca) > 1)
             Acha(achados, r, &linha,
-                 *valor + " " + TextoValor(linha[*valor]) + " <> Depr. Acum. " + TextoValor(linha["Depr. Acum."]) +
-                     " + Residual " + TextoValor(linha["Residual"]));
+                 *valor + " " + TextoValor(linha[*valor]) + " <> " + *depreciacao + " " +
+                     TextoValor(linha[*depreciacao]) + " + Residual " + TextoValor(linha["Residual"]));
     }
 }
 
@@ -407,6 +424,7 @@ void SaldoAnteriorMaisMovimentosIgualSaldoAtual(const Impresso& r, const DadosEm
         if (!linha.Tem("Saldo Anterior") || !linha.Tem("Aquisições") || !linha.Tem("Baixas") ||
             !linha.Tem("Transf. Entr.") || !linha.Tem("Transf. Saída") || !linha.Tem("Saldo Atual"))
             continue;
+        ++achados.verificados;
         const std::int64_t calculado = linha["Saldo Anterior"] + linha["Aquisições"] - linha["Baixas"] +
                                        linha["Transf. Entr."] - linha["Transf. Saída"];
         if (std::llabs(calculado - linha["Saldo Atual"]) > 1)
@@ -421,9 +439,11 @@ void SaldoAnteriorMaisMovimentosIgualSaldoAtual(const Impresso& r, const DadosEm
 void SaldoNaoNegativo(const Impresso& r, const DadosEmpresa&, Achados& achados)
 {
     for (const LinhaImpressa& linha : r.relatorio.linhas)
-        for (const char* titulo : {"Saldo Anterior", "Saldo Atual"})
+        for (const char* titulo : {"Saldo Anterior", "Saldo Atual"}) {
+            achados.verificados += linha.Tem(titulo) ? 1 : 0;
             if (linha.Tem(titulo) && linha[titulo] < 0)
                 Acha(achados, r, &linha, std::string(titulo) + " " + TextoValor(linha[titulo]) + " negativo");
+        }
 }
 
 // One asset's depreciation of month `ma` from its calculated values (the accumulated
@@ -442,28 +462,36 @@ std::optional<std::int64_t> DepreciacaoDoMes(const DadosEmpresa& dados, const Be
     return agora->second - antes->second;
 }
 
-// The asset's Plano Patrimonial account at the end of month `ma`, and whether a movement of
-// that month (a transfer between accounts, a write-off, sale, split or merge) leaves the month's
-// depreciation between two cells or partly outside the grid.
-std::pair<std::int64_t, bool> ContaNoMes(const DadosEmpresa& dados, const BemDados& bem, int ma)
+// The asset's Plano Patrimonial account at the end of month `ma`, and the accounts whose cell
+// of that month a movement of the asset leaves uncertain (a transfer between accounts, a
+// write-off, sale, split or merge of the month: its depreciation of the month may belong to
+// either side, or partly to none).
+struct ContaDoMes {
+    std::int64_t conta = 0;
+    std::set<std::int64_t> incertas;
+};
+
+ContaDoMes ContaNoMes(const DadosEmpresa& dados, const BemDados& bem, int ma)
 {
-    std::int64_t conta = bem.conta;
-    bool movimento = false;
+    ContaDoMes resultado{bem.conta, {}};
     const auto [inicio, fim] = dados.transacoes.equal_range(bem.id);
-    std::vector<TransacaoDados> posteriores;
+    const TransacaoDados* primeiraPosterior = nullptr;
     for (auto t = inicio; t != fim; ++t) {
         const int mes = DmaParaMa(static_cast<WORD>(t->second.dia));
-        if (mes == ma)
-            movimento = true;
         const bool mudaConta = t->second.contaDestino != 0 && t->second.contaDestino != t->second.contaOrigem;
-        if (mes > ma && mudaConta)
-            posteriores.push_back(t->second);
+        if (mes == ma) {
+            resultado.incertas.insert(t->second.contaOrigem);
+            if (mudaConta)
+                resultado.incertas.insert(t->second.contaDestino);
+        }
+        if (mes > ma && mudaConta && (!primeiraPosterior || t->second.dia < primeiraPosterior->dia))
+            primeiraPosterior = &t->second;
     }
-    if (!posteriores.empty()) {
-        std::sort(posteriores.begin(), posteriores.end(), [](const auto& a, const auto& b) { return a.dia < b.dia; });
-        conta = posteriores.front().contaOrigem;
-    }
-    return {conta, movimento};
+    if (primeiraPosterior)
+        resultado.conta = primeiraPosterior->contaOrigem;
+    if (bem.baixa != 0 && DmaParaMa(static_cast<WORD>(bem.baixa)) == ma)
+        resultado.incertas.insert(resultado.conta);
+    return resultado;
 }
 
 // The monthly depreciation grid (report 20): each cell is the sum of the depreciation of that
@@ -489,10 +517,14 @@ void GradeDeDepreciacaoSomaOsBens(const Impresso& r, const DadosEmpresa& dados, 
         for (const BemDados& bem : dados.bens) {
             if (bem.aquisicao > UltimoDia(ma) || (bem.baixa != 0 && bem.baixa < PrimeiroDia(ma)))
                 continue;
-            const auto [conta, movimento] = ContaNoMes(dados, bem, ma);
-            const auto classe = dados.classificacao.find(conta);
-            Celula& celula = celulas[{classe == dados.classificacao.end() ? "?" : classe->second, mes}];
-            celula.movimento = celula.movimento || movimento || (bem.baixa != 0 && bem.baixa <= UltimoDia(ma));
+            const ContaDoMes conta = ContaNoMes(dados, bem, ma);
+            const auto classificacao = [&](std::int64_t id) {
+                const auto classe = dados.classificacao.find(id);
+                return classe == dados.classificacao.end() ? std::string("?") : classe->second;
+            };
+            for (const std::int64_t incerta : conta.incertas)
+                celulas[{classificacao(incerta), mes}].movimento = true;
+            Celula& celula = celulas[{classificacao(conta.conta), mes}];
             const auto doMes = DepreciacaoDoMes(dados, bem, ma);
             if (!doMes)
                 celula.faltam.push_back(bem.codigo);
@@ -531,6 +563,7 @@ void GradeDeDepreciacaoSomaOsBens(const Impresso& r, const DadosEmpresa& dados, 
                          std::to_string(c.faltam.size()) + " bens (" + c.faltam.front() + ", ...) no mês e no anterior");
                 continue;
             }
+            ++achados.verificados;
             const std::int64_t esperado = c.soma;   // ten-thousandths
             if (std::llabs(impresso * 100 - esperado) > 100 * static_cast<std::int64_t>(std::max<std::size_t>(c.bens, 1)))
                 Acha(achados, r, &linha,
@@ -556,6 +589,7 @@ void MoedaIgualValorSobreIndice(const Impresso& r, const DadosEmpresa& dados, Ac
         if (bemAtual.empty() || !linha.Tem("Valor Original") || !linha.Tem("Depr. Acum."))
             continue;
         const auto bens = BensDoCodigo(dados, bemAtual);
+        ++achados.verificados;
         std::string motivo;
         bool algumDia = false;
         for (const BemDados* bem : bens) {
@@ -603,7 +637,7 @@ void MoedaIgualValorSobreIndice(const Impresso& r, const DadosEmpresa& dados, Ac
 // every line of a report.
 void ColunaDeQuantidadeNaoSoZeros(const Impresso& r, const DadosEmpresa&, Achados& achados)
 {
-    std::vector<std::string> titulos = {"Valor Original", "Original", "Depr. Acum.", "Residual", "Saldo Atual"};
+    std::vector<std::string> titulos = {"Valor Original", "Original", "Depr. Acum.", "Depr. acum.", "Residual", "Saldo Atual"};
     // The currencies the request names (a slot beyond them stays 0 by design).
     for (int n = 1; n <= 5; ++n)
         if (r.pedido.contains("moeda" + std::to_string(n))) {
@@ -633,6 +667,7 @@ void ColunaDeQuantidadeNaoSoZeros(const Impresso& r, const DadosEmpresa&, Achado
                 ++linhas;
                 algumNaoZero = algumNaoZero || linha[titulo] != 0;
             }
+        achados.verificados += linhas > 0 ? 1 : 0;
         if (linhas > 0 && !algumNaoZero)
             Acha(achados, r, nullptr, "a coluna \"" + titulo + "\" imprime 0,00 em todas as " + std::to_string(linhas) +
                                           " linhas");
@@ -657,6 +692,7 @@ void LinhaDoBemImprimeOQueOsDadosTem(const Impresso& r, const DadosEmpresa& dado
         const auto bens = BensDoCodigo(dados, linha.primeiro);
         if (bens.empty())
             continue;
+        ++achados.verificados;
         const auto temValor = [&](const BemDados* b) {
             return b->aquisicao <= UltimoDia(ma) && (b->baixa == 0 || b->baixa > UltimoDia(ma)) && b->valor != 0;
         };
@@ -674,6 +710,7 @@ void LinhaDoBemImprimeOQueOsDadosTem(const Impresso& r, const DadosEmpresa& dado
 // with none and prints nothing, by design).
 void PedidoImprimeAlgo(const Impresso& r, const DadosEmpresa&, Achados& achados)
 {
+    ++achados.verificados;
     if (r.vazio && r.relatorio.nome != "CP0039ContabilizadoPorConta")
         Acha(achados, r, nullptr, "o relatório não imprimiu nada");
 }
@@ -697,7 +734,7 @@ const Regra kRegras[] = {
 // ---- The test -------------------------------------------------------------------------------
 
 // The findings, at most a few per report, with the count of each report.
-std::string DescreveAchados(const Achados& achados)
+std::string DescreveAchados(const std::vector<Achado>& achados)
 {
     std::map<std::string, std::size_t> porRelatorio;
     std::ostringstream texto;
@@ -748,9 +785,11 @@ TEST_P(RegrasDasColunas, ValeEmTodoRelatorio)
     Achados achados;
     for (const Impresso& r : empresa.relatorios)
         GetParam().regra->confere(r, empresa.dados, achados);
-    EXPECT_TRUE(achados.empty()) << achados.size() << " achados da regra " << GetParam().regra->nome << " na empresa "
-                                 << GetParam().empresa << ":\n"
-                                 << DescreveAchados(achados);
+    EXPECT_GT(achados.verificados, 0u) << "a regra não achou o que conferir";
+    EXPECT_TRUE(achados.lista.empty()) << achados.lista.size() << " achados da regra " << GetParam().regra->nome
+                                       << " na empresa " << GetParam().empresa << " (" << achados.verificados
+                                       << " conferidos):\n"
+                                       << DescreveAchados(achados.lista);
 }
 
 std::vector<CasoRegra> Casos(const char* empresa)
