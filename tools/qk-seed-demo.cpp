@@ -84,6 +84,9 @@ void CriaBanco(const std::string& pasta, int bensGerados)
     std::filesystem::remove(novo);
     {
         Banco banco(novo);
+        // The file is new and only renamed into place once whole: nothing to journal, and a
+        // cache that holds a generated company's pages while its tables and indexes grow.
+        banco.Executa("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536");
         banco.Executa(qk::suite::RecordTablesSql());
         banco.Executa("BEGIN");
         SemeiaEmpresa(banco);

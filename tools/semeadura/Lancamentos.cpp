@@ -133,6 +133,9 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
         // The transfer without destination account, dated after the reports' periods.
         const auto bem = Linhas(handle, "SELECT IdBem, Filial, ContaPatrimonial, ContaGerencial, Planta, Local, "
                                         "ValoresProprios_0 FROM RegBem WHERE IdBem = 7", 7);
+        // It carries the accumulated depreciation of the month before it, as every transfer does.
+        const auto acumulada = Linhas(handle, "SELECT Var1073 FROM RegValoresCalculados WHERE IdBem = 7 AND Mes = " +
+                                                  std::to_string(Mes(12, 2024)), 1);
         if (!bem.empty()) {
             const auto& b = bem[0];
             banco.Insere("RegTransacao", {{"IdTransacao", Linhas(handle, "SELECT max(IdTransacao) FROM RegTransacao", 1)[0][0] + 1},
@@ -153,7 +156,7 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
                                           {"Historico", 4},
                                           {"Complemento", "Transferência sem conta de destino"},
                                           {"Montantes_0", b[6]},
-                                          {"Montantes_1", 0},
+                                          {"Montantes_1", acumulada.empty() ? 0 : acumulada[0][0]},
                                           {"Montantes_2", 0}});
         }
     }
