@@ -306,13 +306,14 @@ inline std::string ValoresMoedas(int faixa, bool titulos)
 }
 
 // Report 14: the account's levels (band 1), one line per asset with its values and its value
-// and accumulated depreciation in two other currencies (band 2), its movements with their
-// depreciation converted at the asset's day (band 3), the account's movement totals (band 4), and the group and level
-// totals (band 5). The titles print their headers too and the accounts follow on the same
-// pages ("*a" flags 1 and 1).
+// and accumulated depreciation in two other currencies (band 2), its movements with their value
+// and depreciation in R$ (band 3: the report converts a movement's depreciation and residual,
+// not its value, so the currency columns, titled after the asset line's value, stay empty
+// there), the account's movement totals (band 4), and the group and level totals (band 5). The
+// titles print their headers too and the accounts follow on the same pages ("*a" flags 1 and 1).
 inline std::string LayoutMoedas()
 {
-    return "# Bens por conta patrimonial com a depreciação em duas moedas: cada bem, seus movimentos, "
+    return "# Bens por conta patrimonial com o valor e a depreciação em duas moedas: cada bem, seus movimentos, "
            "os totais do grupo e da conta.\n" +
            CabecalhoDemo("Bens por Conta em Moeda Estrangeira", "Patrimônio - Bens em moeda estrangeira", 150) +
            TextoLayout(1, "Conta:", 1, 1) + ItemLayout(301, "classificacao", "", 1, 8, 11, 14) +
@@ -321,9 +322,7 @@ inline std::string LayoutMoedas()
            ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 35) + ValoresMoedas(2, true) +
            ItemLayout(1517, "data", "", 3, 5, 8, 10) + ItemLayout(1500, "movimento", "", 3, 16, 11, 15) +
            ItemLayout(1513, "historico", "", 3, 32, 11, 19) + ItemValor(1518, "valorMovimento", "", 3, 52) +
-           ItemValor(1519, "depreciacaoMovimento", "", 3, 67) + ItemValor(1851, "movimentoMoeda1", "", 3, 82) +
-           ItemValor(1852, "depreciacaoMovimentoMoeda1", "", 3, 97) + ItemValor(1853, "movimentoMoeda2", "", 3, 112) +
-           ItemValor(1854, "depreciacaoMovimentoMoeda2", "", 3, 127) +
+           ItemValor(1519, "depreciacaoMovimento", "", 3, 67) +
            ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) + ItemValor(1518, "totalMovimento", "", 4, 52) +
            ItemValor(1519, "totalDepreciacaoMovimento", "", 4, 67) + ItemLayout(9, "rotulo", "", 5, 1, 11, 22) +
            ItemLayout(301, "total", "", 5, 24, 11, 12) + ItemLayout(302, "nomeTotal", "", 5, 37, 11, 14) +
