@@ -493,6 +493,7 @@ void SemeiaAgrupados(Banco& banco)
         const std::int64_t mesAquisicao = Mes(r.aquisicao.mes, r.aquisicao.ano);
         const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
         const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(mesFinal - mesAquisicao + 1));
+        const std::int64_t indice = UfirDoDia(r.aquisicao, true);
         banco.Insere("RegBem", {{"IdBem", id},
                                 {"Atributos", 1},
                                 {"CodBem", r.codigo},
@@ -512,15 +513,16 @@ void SemeiaAgrupados(Banco& banco)
                                 {"Historico", 1},
                                 {"DataInicioUso", dia},
                                 {"ValoresProprios_0", Reais(r.valor)},
-                                {"ValoresProprios_1", acumulada},
+                                {"ValoresProprios_1", EmIndice(Reais(r.valor), indice)},
                                 {"ValoresProprios_3", acumulada},
+                                {"ValoresProprios_4", Reais(r.valor)},
+                                {"ValoresProprios_5", EmIndice(acumulada, indice)},
                                 {"Taxa", static_cast<double>(conta.taxa)},
                                 {"SegundaFilial", r.filial},
                                 {"ContaPatrimonialInclusao", conta.id},
                                 {"ContaGerencialInclusao", r.gerencial},
                                 {"ChaveTextos", id},
                                 {"IndicadorCredito", 0xFFFF}});
-        const std::int64_t indice = UfirDoDia(r.aquisicao, true);
         for (std::int64_t mes = mesAquisicao; mes <= mesFinal; ++mes) {
             const int meses = static_cast<int>(mes - mesAquisicao);
             const std::int64_t ate = depreciacao.Acumulada(meses + 1);
