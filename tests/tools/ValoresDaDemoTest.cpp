@@ -75,7 +75,7 @@ std::string Numeros(const std::string& linha)
 // Report 14 on the demo: an asset's line gives its value and accumulated depreciation in R$,
 // then each currency's value (the value over the currency's index of the asset's day) and its
 // accumulated depreciation there. The gauges bought on 21/03/2021 (the dollar at 3,3313, the euro
-// at 3,9584, the UFIR its default 0,8287) and the robot bought on 01/08/2022, a day the UFIR
+// at 3,9584, the UFIR its default 0,8287) and the fixture bought on 01/08/2022, a day the UFIR
 // series holds (1,0283).
 TEST(ValoresDaDemo, TheCurrencyReportConvertsTheValueAndTheAccumulatedDepreciation)
 {
