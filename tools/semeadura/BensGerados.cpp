@@ -294,7 +294,8 @@ void GeraBens(sqlite3* banco, int quantidade)
     }
 
     // The movement items, location by location: each with its asset, the hour it left, 'S' while
-    // it is out, the day it came back and the document and user.
+    // it is out, the day it came back, the document (four characters, as the report prints them)
+    // and the user.
     std::stable_sort(movimentos.begin(), movimentos.end(),
                      [](const Movimento& a, const Movimento& b) { return a.local < b.local; });
     Insercao itens(banco, "ItemMovimento",
@@ -306,7 +307,8 @@ void GeraBens(sqlite3* banco, int quantidade)
         char codigo[16];
         std::snprintf(codigo, sizeof codigo, "%06d", m.id);
         itens.Linha(ordem, ordem, m.local, ordem, std::string(codigo), m.saida, m.hora * 3600, 1,
-                    std::string(m.retorno == 0 ? "S" : "N"), m.retorno, "MV" + ComZeros(ordem, 4), std::string("CEF"));
+                    std::string(m.retorno == 0 ? "S" : "N"), m.retorno, "M" + ComZeros(ordem % 1000, 3),
+                    std::string("CEF"));
     }
 }
 }   // namespace
