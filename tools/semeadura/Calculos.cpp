@@ -251,15 +251,46 @@ void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std:
 
 // The company's correction index (the properties' "UFIR"): one value on the first day of
 // each month from 2022 to the last month, growing 0.4% a month.
+namespace {
+
+constexpr int kPrimeiroAnoUfir = 2022;
+
+const std::vector<std::int64_t>& UfirMensal()
+{
+    static const std::vector<std::int64_t> valores = [] {
+        std::vector<std::int64_t> v;
+        double valor = 1.0;
+        for (int ano = kPrimeiroAnoUfir; ano <= kAnoFinal; ++ano) {
+            for (int mes = 1; mes <= 12 && (ano < kAnoFinal || mes <= kMesFinal); ++mes) {
+                v.push_back(Reais(valor));
+                valor *= 1.004;
+            }
+        }
+        return v;
+    }();
+    return valores;
+}
+
+}   // namespace
+
 void SemeiaIndice(Banco& banco)
 {
-    double valor = 1.0;
-    for (int ano = 2022; ano <= kAnoFinal; ++ano) {
-        for (int mes = 1; mes <= 12 && (ano < kAnoFinal || mes <= kMesFinal); ++mes) {
-            banco.Insere("ValorIndiceMoeda", {{"Indice", "UFIR"}, {"Dia", Dia(1, mes, ano)}, {"Valor", Reais(valor)}});
-            valor *= 1.004;
-        }
+    const auto& valores = UfirMensal();
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        const int mes = static_cast<int>(i % 12) + 1;
+        const int ano = kPrimeiroAnoUfir + static_cast<int>(i / 12);
+        banco.Insere("ValorIndiceMoeda", {{"Indice", "UFIR"}, {"Dia", Dia(1, mes, ano)}, {"Valor", valores[i]}});
     }
+}
+
+std::int64_t UfirDoDia(const Data& dia, bool diasDe2025)
+{
+    if (diasDe2025 && dia.ano == 2025)
+        return UfirDe2025(Dia(dia.dia, dia.mes, dia.ano));
+    const int indice = (dia.ano - kPrimeiroAnoUfir) * 12 + dia.mes - 1;
+    if (dia.dia != 1 || indice < 0 || static_cast<std::size_t>(indice) >= UfirMensal().size())
+        return kUfirPadrao;
+    return UfirMensal()[static_cast<std::size_t>(indice)];
 }
 
 // The currencies the currency report converts into: the dollar and the euro day by day from
