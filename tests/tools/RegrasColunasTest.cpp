@@ -92,6 +92,9 @@ struct BemDados {
     double taxa = 0;
 };
 
+// A transaction's kind (bits 1 to 8 of its attributes) when it is a transfer.
+constexpr int kTipoTransferencia = 11;
+
 struct TransacaoDados {
     std::int64_t bem = 0;
     int dia = 0;
@@ -479,7 +482,9 @@ ContaDoMes ContaNoMes(const DadosEmpresa& dados, const BemDados& bem, int ma)
     for (auto t = inicio; t != fim; ++t) {
         const int mes = DmaParaMa(static_cast<WORD>(t->second.dia));
         const bool mudaConta = t->second.contaDestino != 0 && t->second.contaDestino != t->second.contaOrigem;
-        if (mes == ma) {
+        // A transfer that keeps the asset in its account (another branch, location or
+        // managerial account) leaves its month's depreciation where it was.
+        if (mes == ma && (mudaConta || t->second.tipo != kTipoTransferencia)) {
             resultado.incertas.insert(t->second.contaOrigem);
             if (mudaConta)
                 resultado.incertas.insert(t->second.contaDestino);
@@ -496,8 +501,8 @@ ContaDoMes ContaNoMes(const DadosEmpresa& dados, const BemDados& bem, int ma)
 
 // The monthly depreciation grid (report 20): each cell is the sum of the depreciation of that
 // month of the account's assets (within a cent per asset). A cell where one of the account's
-// assets moved that month is not checked: the month's depreciation of a transferred or written
-// off asset may belong to either side.
+// assets moved to another account or left it (written off, sold, split) that month is not
+// checked: the month's depreciation of such an asset may belong to either side.
 void GradeDeDepreciacaoSomaOsBens(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
 {
     if (r.relatorio.nome != "CP0020Depreciacao")
@@ -612,8 +617,13 @@ void MoedaIgualValorSobreIndice(const Impresso& r, const DadosEmpresa& dados, Ac
                     falha += " " + Moeda(n) + " " + TextoValor(linha[Moeda(n)]) + " <> Valor Original " +
                              TextoValor(linha["Valor Original"]) + " / " + nome->second + " " + textoIndice + " = " +
                              TextoValor(convertido(linha["Valor Original"])) + ";";
+                // The report applies to "Moeda N" the percentage Y x 100 / X rounded to four
+                // decimals: "Prop. N" may be off by half a unit of that rounding of the
+                // converted value (Moeda N x 0,0000005), besides the cent of its own rounding.
+                const std::int64_t margemProporcional =
+                    1 + static_cast<std::int64_t>(std::ceil(static_cast<double>(std::llabs(linha[Moeda(n)])) * 0.0000005));
                 if (linha.Tem(Proporcional(n)) &&
-                    std::llabs(linha[Proporcional(n)] - convertido(linha["Depr. Acum."])) > 1)
+                    std::llabs(linha[Proporcional(n)] - convertido(linha["Depr. Acum."])) > margemProporcional)
                     falha += " " + Proporcional(n) + " " + TextoValor(linha[Proporcional(n)]) + " <> Depr. Acum. " +
                              TextoValor(linha["Depr. Acum."]) + " / " + nome->second + " " + textoIndice + " = " +
                              TextoValor(convertido(linha["Depr. Acum."])) + ";";

@@ -171,9 +171,14 @@ void GeraBens(sqlite3* banco, int quantidade)
 
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
     const std::int64_t ultimoMesValores = Mes(12, kAnoUltimosValores);
-    std::int64_t mesesDosPedidos[14] = {Mes(1, 2023), mesFinal};
-    for (int m = 1; m <= 12; ++m)
-        mesesDosPedidos[1 + m] = Mes(m, kAnoUltimosValores);
+    // January 2023, every month of 2024 and December 2023 before them (each month's
+    // depreciation of the monthly account records is the accumulated one less the month
+    // before's), and every month of 2025.
+    std::int64_t mesesDosPedidos[26] = {Mes(1, 2023), Mes(12, 2023)};
+    for (int m = 1; m <= 12; ++m) {
+        mesesDosPedidos[1 + m] = Mes(m, kAnoFinal);
+        mesesDosPedidos[13 + m] = Mes(m, kAnoUltimosValores);
+    }
     std::vector<std::int64_t> mesesLidos;
     int idTransacao = 0;
     for (int id = 1; id <= quantidade; ++id) {
@@ -300,7 +305,8 @@ void GeraBens(sqlite3* banco, int quantidade)
 
         // The month values of the months the demo's requests read, while the asset is there
         // (from its acquisition to its write-off): the month before each transfer (the audit's
-        // transfer check), January 2023, December 2024 and every month of 2025 (the card's year).
+        // transfer check), January 2023, December 2023 to December 2024 (the months of the
+        // account records) and every month of 2025 (the card's year).
         const std::int64_t ultimoValor = agora.dataBaixa != 0 ? ultimoMes : ultimoMesValores;
         std::sort(mesesLidos.begin(), mesesLidos.end());
         std::int64_t gravado = 0;
