@@ -29,9 +29,9 @@
 // three transactions each on average (transfers, partial write-offs, splits, some total
 // write-offs and sales) whose histories fit their kinds, their PIS/COFINS attributes, their own
 // values with the accumulated depreciation, movement items of 2024, and the calculated values
-// of every month a demo request reads (January 2023, December 2024, every month of 2025) and
-// of the month before each transfer (which the audit's transfer check reads: the company's
-// audit finds nothing). The benchmarks load it.
+// of every month a demo request reads (January 2023, December 2023 to December 2024, every
+// month of 2025) and of the month before each transfer (which the audit's transfer check
+// reads: the company's audit finds nothing). The benchmarks load it.
 //
 // The demo's machines carry PIS/COFINS credit attributes (two with a history of attribute
 // changes), and the PIS/COFINS SPED server holds their credit records of December 2024.

@@ -620,8 +620,8 @@ void MoedaIgualValorSobreIndice(const Impresso& r, const DadosEmpresa& dados, Ac
                 // The report applies to "Moeda N" the percentage Y x 100 / X rounded to four
                 // decimals: "Prop. N" may be off by half a unit of that rounding of the
                 // converted value (Moeda N x 0,0000005), besides the cent of its own rounding.
-                const std::int64_t margemProporcional =
-                    1 + static_cast<std::int64_t>(std::ceil(static_cast<double>(std::llabs(linha[Moeda(n)])) * 0.0000005));
+                const double moeda = static_cast<double>(std::llabs(linha[Moeda(n)]));
+                const std::int64_t margemProporcional = 1 + static_cast<std::int64_t>(std::ceil(moeda * 0.0000005));
                 if (linha.Tem(Proporcional(n)) &&
                     std::llabs(linha[Proporcional(n)] - convertido(linha["Depr. Acum."])) > margemProporcional)
                     falha += " " + Proporcional(n) + " " + TextoValor(linha[Proporcional(n)]) + " <> Depr. Acum. " +
