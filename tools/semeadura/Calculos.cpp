@@ -122,7 +122,7 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                 break;
             Situacao antes = iniciais[i];
             Situacao fim = iniciais[i];
-            int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0, transacaoDoMes = 0;
+            int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0;
             int saidaDoMes = 0;   // the month's total write-off or sale
             for (const Evento& e : eventos[i]) {
                 if (e.mes < mes)
@@ -131,7 +131,6 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     fim = e.depois;
                 if (e.mes != mes)
                     continue;
-                transacaoDoMes = e.idTransacao;
                 if (e.tipo == kBaixaTotal || e.tipo == kVendaTotal)
                     saidaDoMes = e.idTransacao;
                 if (e.tipo == kBaixaParcial) {
