@@ -77,7 +77,7 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0010CompGerencial.rel", &LayoutCompGerencialConta, 10, kPedidoCompGerencialConta},
     {"CP0010CompGerencialCentro.rel", &LayoutCompGerencialCentro, 10, kPedidoCompGerencialCentro},
     {"CP0020Depreciacao.rel", &LayoutDepreciacao, 20, kPedidoDepreciacao},
-    {"CP0020DepreciacaoMes.rel", &LayoutDepreciacao, 21, kPedidoDepreciacao},
+    {"CP0020DepreciacaoMes.rel", &LayoutCorrecaoMensal, 21, kPedidoDepreciacao},
     {"CP0014Moedas.rel", &LayoutMoedas, 14, kPedidoMoedas},
     {"CP0014MoedasFilial.rel", &LayoutMoedas, 15, kPedidoMoedasFilial},
     {"CP0014MoedasLocal.rel", &LayoutMoedas, 16, kPedidoMoedasLocal},

@@ -27,9 +27,11 @@
 // deterministic company of the same registers whose assets spread over the three branches,
 // the species, plants, locations and managerial accounts, acquired from 2015 to 2024, with
 // three transactions each on average (transfers, partial write-offs, splits, some total
-// write-offs and sales), their PIS/COFINS attributes and the values of December 2024 and of
-// the month before each transfer (which the audit's transfer check reads: the company's audit
-// finds nothing). The benchmarks load it.
+// write-offs and sales) whose histories fit their kinds, their PIS/COFINS attributes, their own
+// values with the accumulated depreciation, movement items of 2024, and the calculated values
+// of every month a demo request reads (January 2023, December 2023 to December 2024, every
+// month of 2025) and of the month before each transfer (which the audit's transfer check
+// reads: the company's audit finds nothing). The benchmarks load it.
 //
 // The demo's machines carry PIS/COFINS credit attributes (two with a history of attribute
 // changes), and the PIS/COFINS SPED server holds their credit records of December 2024.
@@ -84,6 +86,9 @@ void CriaBanco(const std::string& pasta, int bensGerados)
     std::filesystem::remove(novo);
     {
         Banco banco(novo);
+        // The file is new and only renamed into place once whole: nothing to journal, and a
+        // cache that holds a generated company's pages while its tables and indexes grow.
+        banco.Executa("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -65536");
         banco.Executa(qk::suite::RecordTablesSql());
         banco.Executa("BEGIN");
         SemeiaEmpresa(banco);

@@ -637,9 +637,11 @@ int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*
                 continue;
             SomaTotais(*resultado, c, Negativo(c.Atributos));
         }
+        // The transactions of the pair too: a write-off of one managerial account is not
+        // one of the account's other managerial accounts.
         for (const RegCalculoBem& c : m_calculos) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
-                !NaFaixaCalculo(c.Mes))
+                c.ContaGerencialTransacao != gerencialExata || !NaFaixaCalculo(c.Mes))
                 continue;
             if (LeTransacao(c.IdTransacao) != S_OK)
                 continue;

@@ -189,6 +189,24 @@ TEST_F(SomaContaTeste, ACalculationRecordsTransactionGoesToDOrToXByItsKind)
     EXPECT_EQ(r.T[0].int64 + 0, 300);
 }
 
+// The sum of a pair takes the transactions of the pair's managerial account only: a write-off
+// under one managerial account is none of its asset account's other managerial accounts.
+TEST_F(SomaContaTeste, APairsCalculationSumTakesTheTransactionsOfItsManagerialAccountOnly)
+{
+    Transacao(30, DmaDeDiaMesAno(5, 3, 2024), kBaixaParcial, 7, 1, 1, 2, 1, 1, 2, 70);
+    Calculo(1, kMar, 1, 1, 2, 30);
+    Inicializa();
+
+    const DWORD conta = 1;
+    ResultadoSoma doPar{};
+    soma_.SomaCalculosContas(CSomaConta::Faixa(kMar, kMar), -1, -1, &conta, 1, 2, &doPar);
+    EXPECT_EQ(doPar.D[0].int64 + 0, 70);
+    ResultadoSoma deOutra{};
+    soma_.SomaCalculosContas(CSomaConta::Faixa(kMar, kMar), -1, -1, &conta, 1, 5, &deOutra);
+    EXPECT_EQ(deOutra.D[0].int64 + 0, 0);
+    EXPECT_EQ(deOutra.T[0].int64 + 0, 0);
+}
+
 // The items of a range are read once per object: whatever order the ranges come in, each
 // reading gives the items, their order and the answer a first reading of that range gives.
 TEST_F(SomaContaTeste, ARangeReadAgainGivesTheItemsOfAFirstReading)

@@ -155,7 +155,7 @@ inline std::string LayoutFicha()
            linha(TextoLayout(14, "Residual", 1, 67), 6) + linha(TextoLayout(15, "Venda", 1, 85), 6) +
            // Bands 2 and 3: the months and their write-offs and sales.
            ItemLayout(9, "mes", "", 2, 3, 11, 5) + ItemValor(1070, "valor", "", 2, 16) +
-           ItemValor(1087, "doMes", "", 2, 31) + ItemValor(1073, "acumulada", "", 2, 46) +
+           ItemValor(1079, "doMes", "", 2, 31) + ItemValor(1073, "acumulada", "", 2, 46) +
            ItemValor(1083, "residual", "", 2, 61) + ItemLayout(51, "tipo", "", 3, 5, 11, 11) +
            ItemValor(1518, "valorTipo", "", 3, 16) + ItemValor(1519, "depreciacaoTipo", "", 3, 46) +
            ItemValor(1526, "residualTipo", "", 3, 61) + ItemValor(1533, "venda", "", 3, 76) +
@@ -292,26 +292,28 @@ inline constexpr char kPedidoPlanoGerencialAgrupado[] = QK_PEDIDO_AGRUPADO_DEMO 
 
 // ---- Assets by account in foreign currency (14 to 18) --------------------------------------------
 
-// The original value (1070) and the accumulated depreciation (1071) of a line or total, the
-// depreciation converted into the first two currencies of the request (1851, 1853) and its
-// proportional values there (1852, 1854: the share of 1075 in it, none in the demo).
+// The original value (1070) and the accumulated depreciation (1073) of a line or total, the
+// value converted into the first two currencies of the request (1851, 1853: the value in index
+// units, 1071, times the UFIR of the asset's day, over the currency's index of that day) and the
+// accumulated depreciation there (1852, 1854: its share of the value, 1075 over 1071).
 inline std::string ValoresMoedas(int faixa, bool titulos)
 {
     const auto t = [&](const char* texto) { return titulos ? std::string(texto) : std::string(); };
     return ItemValor(1070, "original", t("Valor Original"), faixa, 52) +
-           ItemValor(1071, "depreciacao", t("Depr. Acum."), faixa, 67) +
+           ItemValor(1073, "depreciacao", t("Depr. Acum."), faixa, 67) +
            ItemValor(1851, "moeda1", t("Moeda 1"), faixa, 82) + ItemValor(1852, "proporcional1", t("Prop. 1"), faixa, 97) +
            ItemValor(1853, "moeda2", t("Moeda 2"), faixa, 112) + ItemValor(1854, "proporcional2", t("Prop. 2"), faixa, 127);
 }
 
-// Report 14: the account's levels (band 1), one line per asset with its values and its
-// depreciation in two other currencies (band 2), its movements with their depreciation
-// converted at the asset's day (band 3), the account's movement totals (band 4), and the group and level
-// totals (band 5). The titles print their headers too and the accounts follow on the same
-// pages ("*a" flags 1 and 1).
+// Report 14: the account's levels (band 1), one line per asset with its values and its value
+// and accumulated depreciation in two other currencies (band 2), its movements with their value
+// and depreciation in R$ (band 3: the report converts a movement's depreciation and residual,
+// not its value, so the currency columns, titled after the asset line's value, stay empty
+// there), the account's movement totals (band 4), and the group and level totals (band 5). The
+// titles print their headers too and the accounts follow on the same pages ("*a" flags 1 and 1).
 inline std::string LayoutMoedas()
 {
-    return "# Bens por conta patrimonial com a depreciação em duas moedas: cada bem, seus movimentos, "
+    return "# Bens por conta patrimonial com o valor e a depreciação em duas moedas: cada bem, seus movimentos, "
            "os totais do grupo e da conta.\n" +
            CabecalhoDemo("Bens por Conta em Moeda Estrangeira", "Patrimônio - Bens em moeda estrangeira", 150) +
            TextoLayout(1, "Conta:", 1, 1) + ItemLayout(301, "classificacao", "", 1, 8, 11, 14) +
@@ -320,9 +322,7 @@ inline std::string LayoutMoedas()
            ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 35) + ValoresMoedas(2, true) +
            ItemLayout(1517, "data", "", 3, 5, 8, 10) + ItemLayout(1500, "movimento", "", 3, 16, 11, 15) +
            ItemLayout(1513, "historico", "", 3, 32, 11, 19) + ItemValor(1518, "valorMovimento", "", 3, 52) +
-           ItemValor(1519, "depreciacaoMovimento", "", 3, 67) + ItemValor(1851, "movimentoMoeda1", "", 3, 82) +
-           ItemValor(1852, "depreciacaoMovimentoMoeda1", "", 3, 97) + ItemValor(1853, "movimentoMoeda2", "", 3, 112) +
-           ItemValor(1854, "depreciacaoMovimentoMoeda2", "", 3, 127) +
+           ItemValor(1519, "depreciacaoMovimento", "", 3, 67) +
            ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) + ItemValor(1518, "totalMovimento", "", 4, 52) +
            ItemValor(1519, "totalDepreciacaoMovimento", "", 4, 67) + ItemLayout(9, "rotulo", "", 5, 1, 11, 22) +
            ItemLayout(301, "total", "", 5, 24, 11, 12) + ItemLayout(302, "nomeTotal", "", 5, 37, 11, 14) +

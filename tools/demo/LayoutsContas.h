@@ -16,13 +16,15 @@ namespace qk::demo {
 
 // The values of a line that the demo's account layouts show, with their captions: the first
 // value code of the band (2001 line, 2021 group total, 2041 grand total) plus the value's
-// number.
+// number. The acquisitions are value 1 (the first totals of the assets' month calculation
+// records, where the demo puts each asset's acquisition); value 3, the records' monetary
+// correction, is not shown: the demo's assets have none.
 struct ColunaValor {
     int valor;
     const char* titulo;
 };
 inline constexpr ColunaValor kColunasConta[] = {
-    {0, "Saldo Anterior"}, {3, "Aquisições"}, {5, "Baixas"}, {2, "Transf. Entr."},
+    {0, "Saldo Anterior"}, {1, "Aquisições"}, {5, "Baixas"}, {2, "Transf. Entr."},
     {6, "Transf. Saída"},  {7, "Saldo Atual"}, {13, "Depr. Acum."}, {8, "Residual"},
 };
 
@@ -75,12 +77,13 @@ inline std::string LayoutContaGerencial()
            ItemLayout(352, "nomeG", "", 2, 16, 11, 30) + ValoresConta(47);
 }
 
-// Report 28: band 1 one line per asset-chart account (its accounting-chart account in 301 and
+// Report 28 (its acquisitions are value 2, as they are value 1 in 27 and 30): band 1 one line per
+// asset-chart account (its accounting-chart account in 301 and
 // 302) and one per title of the accounting chart when it closes, with the 28 values of the
 // line from 2061; band 2 the grand total from 2091; band 6 crosses out the rest of a page
 // before a total that does not fit (the fill text, variable 50); band 99 ends the report.
 inline constexpr ColunaValor kColunasNivel[] = {
-    {0, "Saldo Anterior"}, {6, "Aquisições"}, {10, "Baixas"},      {4, "Transf. Entr."},
+    {0, "Saldo Anterior"}, {2, "Aquisições"}, {10, "Baixas"},      {4, "Transf. Entr."},
     {12, "Transf. Saída"}, {14, "Saldo Atual"}, {26, "Depr. Acum."}, {16, "Residual"},
 };
 
@@ -181,7 +184,9 @@ inline std::string LayoutContabilDebito()
 }
 
 // Report 38: band 1 the account (301, 302), bands 2 and 4 the month (1700), the line's label
-// (1701) and its six amounts (1702-1704, 1720-1722).
+// (1701), the value (1702, the record's c0) and the depreciation of the month (1720, its c9).
+// The four other amounts of the line are the second and third amounts of those two (c1, c11,
+// c10, c13), which the demo's records leave at zero: the layout does not print them.
 inline std::string LayoutContaCalculo()
 {
     std::string valores;
@@ -190,12 +195,8 @@ inline std::string LayoutContaCalculo()
         const bool titulos = faixa == 2;
         valores += ItemLayout(1700, "mes" + f, titulos ? "Mês" : "", faixa, 3, 11, 5) +
                    ItemLayout(1701, "rotulo" + f, "", faixa, 9, 11, 24) +
-                   ItemValor(1702, "original" + f, titulos ? "Original" : "", faixa, 34) +
-                   ItemValor(1703, "adicao" + f, titulos ? "Valor 2" : "", faixa, 49) +
-                   ItemValor(1704, "residual" + f, titulos ? "Residual" : "", faixa, 64) +
-                   ItemValor(1720, "valor4" + f, titulos ? "Valor 4" : "", faixa, 79) +
-                   ItemValor(1721, "depreciacao" + f, titulos ? "Depr. Acum." : "", faixa, 94) +
-                   ItemValor(1722, "valor6" + f, titulos ? "Valor 6" : "", faixa, 109);
+                   ItemValor(1702, "valor" + f, titulos ? "Valor" : "", faixa, 34) +
+                   ItemValor(1720, "depreciacao" + f, titulos ? "Depr. do Mês" : "", faixa, 49);
     }
     return "# Valores do mês por conta patrimonial: original, societário e o saldo entre eles.\n" +
            CabecalhoLancamentos("Valores do Mês por Conta") +
@@ -204,20 +205,33 @@ inline std::string LayoutContaCalculo()
 }
 
 // Reports 20 and 21: band 3 the branch (888), band 1 one line per asset-chart account (301,
-// 302) with its twelve month cells (1901 to 1912, captioned), band 2 after the branch's last
-// account.
-inline std::string LayoutDepreciacao()
+// 302) with its twelve month cells (1901 to 1912, captioned, 13 columns each: a month of a
+// company of some thousand assets runs to millions), band 2 after the branch's last account.
+inline std::string LayoutValoresMensais(const std::string& titulo)
 {
     static const char* const kMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
                                          "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
     std::string celulas;
     for (int i = 0; i < 12; ++i)
-        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + 11 * i, 11);
+        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + 13 * i, 13);
     return std::string("# Valores mensais por conta patrimonial: uma linha por conta, doze meses, por filial.\n") +
-           "*t|Depreciação Mensal por Conta\n*p|66|168|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" +
+           "*t|" + titulo + "\n*p|66|194|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" +
            TextoLayout(1, "Filial:", 3, 1) +
            ItemLayout(888, "filial", "", 3, 9, 11, 40) + ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) +
-           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(166, '-'), 2, 1);
+           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(191, '-'), 2, 1);
+}
+
+// Report 20 prints the depreciation of each month (the records' c9 with what the partial
+// write-offs and sales carried); report 21 the month's monetary correction (their c3), which
+// the demo's assets, whose index is fixed after 1995, do not have.
+inline std::string LayoutDepreciacao()
+{
+    return LayoutValoresMensais("Depreciação Mensal por Conta");
+}
+
+inline std::string LayoutCorrecaoMensal()
+{
+    return LayoutValoresMensais("Correção Monetária Mensal por Conta");
 }
 
 // What the request files add: the period of December 2024 with both entries files (posting off

@@ -29,6 +29,30 @@
 
 namespace qk::semeadura {
 
+namespace {
+
+// One month's calculated values of an asset: its value (1070, and 1074), the accumulated
+// depreciation (1073), the month's depreciation (1079) and no correction (1072), and the value,
+// the accumulated depreciation and the month's depreciation in index units (1071, 1075, 1087)
+// over `indice`, the index of the asset's day.
+void InsereValoresMes(Banco& banco, int id, std::int64_t mes, std::int64_t valor, std::int64_t acumulada,
+                      std::int64_t doMes, std::int64_t indice)
+{
+    const EmIndices emIndice = ValoresEmIndice(valor, acumulada, doMes, indice);
+    banco.Insere("RegValoresCalculados", {{"IdBem", id},
+                                          {"Mes", mes},
+                                          {"Var1070", valor},
+                                          {"Var1071", emIndice.valor},
+                                          {"Var1072", 0},
+                                          {"Var1073", acumulada},
+                                          {"Var1074", valor},
+                                          {"Var1075", emIndice.acumulada},
+                                          {"Var1079", doMes},
+                                          {"Var1087", emIndice.doMes}});
+}
+
+}   // namespace
+
 // ---- Assets, their transactions and month values -------------------------------------------
 void SemeiaBens(Banco& banco)
 {
@@ -165,17 +189,11 @@ void SemeiaBens(Banco& banco)
                                 {"MesPisCofins", 0}});
 
         // The month values from the acquisition month to the last month (or the write-off).
+        const std::int64_t indice = UfirDoDia(b.aquisicao, true);
         for (std::int64_t mes = mesAquisicao; mes <= ultimoMes; ++mes) {
             const int meses = static_cast<int>(mes - mesAquisicao);
             const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            banco.Insere("RegValoresCalculados", {{"IdBem", id},
-                                                  {"Mes", mes},
-                                                  {"Var1070", Reais(b.valor)},
-                                                  {"Var1071", ate},
-                                                  {"Var1072", 0},
-                                                  {"Var1073", ate},
-                                                  {"Var1074", Reais(b.valor)},
-                                                  {"Var1087", std::llround(conta.taxa * 10000.0)}});
+            InsereValoresMes(banco, id, mes, Reais(b.valor), ate, ate - depreciacao.Acumulada(meses), indice);
         }
     }
     SemeiaCalculos(banco, iniciais, eventos, situacoes);
@@ -250,19 +268,20 @@ void SemeiaNiveis(Banco& banco)
                                 {"ContaGerencialInclusao", 6},
                                 {"ChaveTextos", r.id},
                                 {"IndicadorCredito", 0xFFFF}});
+        const std::int64_t indice = UfirDoDia(r.aquisicao, true);
         for (std::int64_t mes = mesAquisicao; mes <= mesFinal; ++mes) {
             const int meses = static_cast<int>(mes - mesAquisicao);
             const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            banco.Insere("RegValoresCalculados", {{"IdBem", r.id},
-                                                  {"Mes", mes},
-                                                  {"Var1070", Reais(r.valor)},
-                                                  {"Var1071", ate},
-                                                  {"Var1072", 0},
-                                                  {"Var1073", ate},
-                                                  {"Var1074", Reais(r.valor)},
-                                                  {"Var1087", std::llround(conta.taxa * 10000.0)}});
+            InsereValoresMes(banco, r.id, mes, Reais(r.valor), ate, ate - depreciacao.Acumulada(meses), indice);
         }
     }
+
+    // Their months of 2024 in the calculation file's records, beside the demo's assets'.
+    MesesDeConta meses;
+    for (const Registro& r : registros)
+        AcumulaMesesDoBem(meses, Situacao{1, 6, 11, 6, conta.id}, {}, Mes(r.aquisicao.mes, r.aquisicao.ano), 0,
+                          Depreciacao{Reais(r.valor), conta.taxa / 1200.0}, Mes(1, 2024), mesFinal);
+    meses.Grava(banco.Handle());
 
     // A partial sale of the robot and the merge of the fixture into it, both of 2024.
     struct Movimento {
@@ -405,9 +424,11 @@ void SemeiaFichaAgregados(Banco& banco)
                                       {"Valores_13", Reais(m.preco)}});
     }
 
-    // The machine's months of 2025: its value less what left it (1070, and 1071 in index units),
-    // a tenth of it a year as the depreciation of the month (1087), the accumulated depreciation
-    // less that of the parts that left (1073, and 1075 in index units) and no correction (1072).
+    // The machine's months of 2025: its value less what left it (1070), a tenth of it a year as
+    // the depreciation of the month, the accumulated depreciation less that of the parts that
+    // left (1073) and no correction (1072); the three in index units over the UFIR of its day of
+    // acquisition (1071, 1087, 1075).
+    const std::int64_t indice = UfirDoDia(registros[0].aquisicao, true);
     std::int64_t valor = Reais(480000.00);
     std::int64_t acumulada = 0;
     for (int mes = 1; mes <= 12; ++mes) {
@@ -418,15 +439,7 @@ void SemeiaFichaAgregados(Banco& banco)
             }
         const std::int64_t doMes = valor / 120;
         acumulada += doMes;
-        banco.Insere("RegValoresCalculados", {{"IdBem", ficha},
-                                              {"Mes", Mes(mes, 2025)},
-                                              {"Var1070", valor},
-                                              {"Var1071", valor},
-                                              {"Var1072", 0},
-                                              {"Var1073", acumulada},
-                                              {"Var1074", valor},
-                                              {"Var1075", acumulada},
-                                              {"Var1087", doMes}});
+        InsereValoresMes(banco, ficha, Mes(mes, 2025), valor, acumulada, doMes, indice);
     }
 
     // The UFIR index that the properties name, day by day through 2025 (after its monthly values,
@@ -436,7 +449,7 @@ void SemeiaFichaAgregados(Banco& banco)
     for (std::int64_t dia = primeiro; dia <= ultimo; ++dia)
         banco.Insere("ValorIndiceMoeda", {{"Indice", std::string("UFIR")},
                                           {"Dia", dia},
-                                          {"Valor", Reais(1.2) + (dia - primeiro)}});
+                                          {"Valor", UfirDe2025(dia)}});
 }
 // ---- Asset codes of several records (the grouped chart-level listings) -----------------------
 
@@ -487,6 +500,7 @@ void SemeiaAgrupados(Banco& banco)
         const std::int64_t mesAquisicao = Mes(r.aquisicao.mes, r.aquisicao.ano);
         const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
         const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(mesFinal - mesAquisicao + 1));
+        const std::int64_t indice = UfirDoDia(r.aquisicao, true);
         banco.Insere("RegBem", {{"IdBem", id},
                                 {"Atributos", 1},
                                 {"CodBem", r.codigo},
@@ -506,8 +520,10 @@ void SemeiaAgrupados(Banco& banco)
                                 {"Historico", 1},
                                 {"DataInicioUso", dia},
                                 {"ValoresProprios_0", Reais(r.valor)},
-                                {"ValoresProprios_1", acumulada},
+                                {"ValoresProprios_1", EmIndice(Reais(r.valor), indice)},
                                 {"ValoresProprios_3", acumulada},
+                                {"ValoresProprios_4", Reais(r.valor)},
+                                {"ValoresProprios_5", EmIndice(acumulada, indice)},
                                 {"Taxa", static_cast<double>(conta.taxa)},
                                 {"SegundaFilial", r.filial},
                                 {"ContaPatrimonialInclusao", conta.id},
@@ -517,14 +533,7 @@ void SemeiaAgrupados(Banco& banco)
         for (std::int64_t mes = mesAquisicao; mes <= mesFinal; ++mes) {
             const int meses = static_cast<int>(mes - mesAquisicao);
             const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            banco.Insere("RegValoresCalculados", {{"IdBem", id},
-                                                  {"Mes", mes},
-                                                  {"Var1070", Reais(r.valor)},
-                                                  {"Var1071", ate},
-                                                  {"Var1072", 0},
-                                                  {"Var1073", ate},
-                                                  {"Var1074", Reais(r.valor)},
-                                                  {"Var1087", std::llround(conta.taxa * 10000.0)}});
+            InsereValoresMes(banco, id, mes, Reais(r.valor), ate, ate - depreciacao.Acumulada(meses), indice);
         }
         ++id;
     }

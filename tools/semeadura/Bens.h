@@ -158,6 +158,62 @@ struct Evento {
     Situacao depois;
 };
 
+// The calculation file's records of the account reports, per Plano Patrimonial account,
+// managerial account, branch and month (Calculos.cpp): c0 the value, c7 the accumulated
+// depreciation and c9 the depreciation of the month, as SemeiaCalculos describes them.
+class MesesDeConta {
+public:
+    // One asset in the month `mes` at the place `fim` (after the month's transfers): its value,
+    // its accumulated depreciation and that of the month; `saiu` when a total write-off or
+    // sale ended it that month.
+    void Acumula(const Situacao& fim, std::int64_t mes, std::int64_t valor, std::int64_t acumulada,
+                 std::int64_t doMes, bool saiu);
+    // Every record into RegCalculoMensal, added to a record of the same key already there.
+    void Grava(sqlite3* banco) const;
+
+private:
+    std::map<std::tuple<int, int, int, std::int64_t>, std::array<std::int64_t, 3>> celulas_;
+};
+
+// The months of one asset from `primeiro` (or its acquisition) to `ultimo` (or its total
+// write-off or sale) into `meses`: `historia` holds the asset's places after each active
+// transaction, by month (oldest first).
+void AcumulaMesesDoBem(MesesDeConta& meses, const Situacao& inicial,
+                       const std::vector<std::pair<std::int64_t, Situacao>>& historia, std::int64_t mesAquisicao,
+                       std::int64_t mesBaixa, const Depreciacao& depreciacao, std::int64_t primeiro,
+                       std::int64_t ultimo);
+
+// The company's conversion index (the properties' "UFIR", Calculos.cpp) on a day as the currency
+// reports read it, in ten-thousandths: its series holds the first day of each month from 2022
+// to the last month and, in the demo (`diasDe2025`), every day of 2025 (the card's); any other
+// day reads the default 0,8287. The audit always takes the default (the properties force it).
+std::int64_t UfirDoDia(const Data& dia, bool diasDe2025);
+// The demo's UFIR of a day of 2025: 1,2000 on the first day, one ten-thousandth more each day.
+inline std::int64_t UfirDe2025(std::int64_t dia)
+{
+    return Reais(1.2) + (dia - Dia(1, 1, 2025));
+}
+inline constexpr std::int64_t kUfirPadrao = 8287;
+
+// An amount in index units: the amount over the index, truncated toward zero, as the audit
+// recomputes the stored ones.
+inline std::int64_t EmIndice(std::int64_t valor, std::int64_t indice)
+{
+    return static_cast<std::int64_t>(static_cast<double>(valor) / (static_cast<double>(indice) / 10000.0));
+}
+
+// The three calculated values kept in index units (1071 the value, 1075 the accumulated
+// depreciation, 1087 the month's depreciation) over the index of the asset's day, so that the
+// currency reports' value × index gives the amount in R$ again and (1071 - 1075) / 1087 counts
+// the months of depreciation left.
+struct EmIndices {
+    std::int64_t valor, acumulada, doMes;
+};
+inline EmIndices ValoresEmIndice(std::int64_t valor, std::int64_t acumulada, std::int64_t doMes, std::int64_t indice)
+{
+    return {EmIndice(valor, indice), EmIndice(acumulada, indice), EmIndice(doMes, indice)};
+}
+
 // The account reports' calculation records (Calculos.cpp).
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais);

@@ -101,14 +101,44 @@ constexpr int kGerenciaisAnaliticos[] = {2, 3, 4, 6, 7, 8, 10, 11};
 
 }   // namespace
 
-void SemeiaBensGerados(sqlite3* banco, int quantidade)
+namespace {
+
+// The history of a generated transaction of the kind, and its complement.
+struct HistoricoGerado {
+    int historico;
+    const char* complemento;
+};
+HistoricoGerado HistoricoDoTipo(std::uint32_t tipo)
+{
+    switch (tipo) {
+    case kTransferencia: return {4, "Remanejamento de setor"};
+    case kVendaTotal: return {3, "NF de venda"};
+    case kDesmembramento: return {6, "Lote separado do bem"};
+    default: return {2, "Laudo técnico"};   // total and partial write-offs
+    }
+}
+
+// The last year of a generated company's calculated values: the last that a demo request reads
+// (the card's year and the grouped listing's December 2025).
+constexpr int kAnoUltimosValores = 2025;
+
+// One asset in every kMovimentosACada has a movement item in 2024 (report 37).
+constexpr int kMovimentosACada = 25;
+
+}   // namespace
+
+namespace {
+
+// The assets, their transactions, month values and movement items.
+void GeraBens(sqlite3* banco, int quantidade)
 {
     Gerador g;
     Insercao bens(banco, "RegBem",
                   {"IdBem", "Atributos", "CodBem", "Especie", "Tipo", "Adicao", "Plaqueta", "Filial",
                    "ContaPatrimonial", "ContaGerencial", "Planta", "Local", "DataAquisicao", "DataBaixa", "Quantidade",
                    "Descricao", "Complemento", "Historico", "DataInicioUso", "NotaFiscal", "Marca", "Modelo", "Ano",
-                   "ValoresProprios_0", "Taxa", "SegundaFilial", "ContaPatrimonialInclusao", "ContaGerencialInclusao",
+                   "ValoresProprios_0", "ValoresProprios_1", "ValoresProprios_3", "ValoresProprios_4",
+                   "ValoresProprios_5", "Taxa", "SegundaFilial", "ContaPatrimonialInclusao", "ContaGerencialInclusao",
                    "ChaveTextos", "Residual_0", "Residual_1", "IndicadorCredito", "BaseCredito", "GrupoBem",
                    "TaxaPisCofins1", "TaxaPisCofins2", "MesesCredito"});
     Insercao transacoes(banco, "RegTransacao",
@@ -116,11 +146,40 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                          "ContaGerencialOrigem", "PlantaOrigem", "LocalOrigem", "FilialDestino",
                          "ContaPatrimonialDestino", "ContaGerencialDestino", "PlantaDestino", "LocalDestino", "Var1511",
                          "Historico", "Complemento", "Montantes_0", "Montantes_1", "Montantes_2"});
+    // The account reports' records of 2024: the calculation file's, and the assets' month
+    // calculation records of the months that have an acquisition or a total write-off or sale
+    // (those are what the account reports read in them).
+    MesesDeConta meses;
+    Insercao calculos(banco, "RegCalculoBem",
+                      {"IdCalculo", "Atributos", "Moeda", "Mes", "ContaPatrimonial", "ContaGerencial", "Filial",
+                       "Valores_0", "MesTransacao", "IdTransacao", "ContaPatrimonialTransacao",
+                       "ContaGerencialTransacao", "FilialTransacao", "IdBem"});
+    const std::int64_t primeiroMesContas = Mes(1, 2024);
+    int idCalculo = 0;
     Insercao valores(banco, "RegValoresCalculados",
-                     {"IdBem", "Mes", "Var1070", "Var1071", "Var1072", "Var1073", "Var1074", "Var1087"});
+                     {"IdBem", "Mes", "Var1070", "Var1071", "Var1072", "Var1073", "Var1074", "Var1075", "Var1079",
+                      "Var1087"});
     static const char* const kMarcas[] = {"Romi", "Dell", "Toyota", "Marelli", "Schulz", "HP", "Siemens", "WEG"};
 
+    struct Movimento {
+        int local;
+        int id;
+        std::int64_t saida, retorno;
+        int hora;
+    };
+    std::vector<Movimento> movimentos;
+
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    const std::int64_t ultimoMesValores = Mes(12, kAnoUltimosValores);
+    // January 2023, every month of 2024 and December 2023 before them (each month's
+    // depreciation of the monthly account records is the accumulated one less the month
+    // before's), and every month of 2025.
+    std::int64_t mesesDosPedidos[26] = {Mes(1, 2023), Mes(12, 2023)};
+    for (int m = 1; m <= 12; ++m) {
+        mesesDosPedidos[1 + m] = Mes(m, kAnoFinal);
+        mesesDosPedidos[13 + m] = Mes(m, kAnoUltimosValores);
+    }
+    std::vector<std::int64_t> mesesLidos;
     int idTransacao = 0;
     for (int id = 1; id <= quantidade; ++id) {
         const Especie& especie = kEspecies[g.Proximo() % std::size(kEspecies)];
@@ -131,23 +190,22 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                        especie.contaPatrimonial};
         const int ano = g.Entre(2015, 2024);
         const int mes = g.Entre(1, 12);
-        const int dia = g.Entre(1, 28);
+        // Never the first of a month: on the days that the UFIR series holds, the currency
+        // reports would convert at that index while the audit converts at the default one, and
+        // no amount in index units could satisfy both.
+        const int dia = g.Entre(2, 28);
         const std::int64_t aquisicao = Dia(dia, mes, ano);
+        const std::int64_t mesAquisicao = Mes(mes, ano);
         const std::int64_t original = Reais(g.Entre(500, 900000) + g.Entre(0, 99) / 100.0);
         const Depreciacao depreciacao{original, conta.taxa / 1200.0};
+        const std::int64_t indice = UfirDoDia({dia, mes, ano}, false);
         double quantidade_ = g.Entre(1, 4);
-        // The asset's calculated values of a month, one row per month.
-        std::int64_t ultimoMesGravado = 0;
-        const auto gravaMes = [&](std::int64_t mesValores) {
-            if (mesValores == ultimoMesGravado)
-                return;
-            ultimoMesGravado = mesValores;
-            const int meses = static_cast<int>(mesValores - Mes(mes, ano));
-            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            valores.Linha(id, mesValores, original, ate, 0, ate, original,
-                          static_cast<std::int64_t>(std::llround(conta.taxa * 10000.0)));
-        };
 
+        mesesLidos.assign(std::begin(mesesDosPedidos), std::end(mesesDosPedidos));
+
+        const Situacao inicial = agora;
+        std::vector<std::pair<std::int64_t, Situacao>> historia;   // its places after each transaction
+        int saida = 0;                                             // its total write-off or sale
         // Three transactions on average, oldest first, each from the asset's place at the time.
         const int nTransacoes = g.Entre(2, 4);
         std::int64_t dataTransacao = aquisicao;
@@ -190,18 +248,35 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                 tipo = kBaixaParcial;
             }
             agora.atributos |= BitDoTipo(tipo);
-            const int meses = static_cast<int>(DmaParaMa(static_cast<WORD>(dataTransacao)) - (Mes(mes, ano)));
-            // A transfer's audit reads the values of the month before it.
+            // The accumulated depreciation up to the month before (what the month's values of
+            // that month hold, and the audit's transfer check reads).
+            const int meses = static_cast<int>(DmaParaMa(static_cast<WORD>(dataTransacao)) - mesAquisicao);
             if (tipo == kTransferencia)
-                gravaMes(DmaParaMa(static_cast<WORD>(dataTransacao)) - 1);
+                mesesLidos.push_back(DmaParaMa(static_cast<WORD>(dataTransacao)) - 1);
+            const HistoricoGerado historico = HistoricoDoTipo(tipo);
             transacoes.Linha(++idTransacao, dataTransacao, static_cast<std::int64_t>((tipo << 1) | 1u | atributos), id,
                              antes.filial, antes.contaPatrimonial, antes.gerencial, antes.planta, antes.local,
                              agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta, agora.local, tirada,
-                             tipo == kTransferencia ? 4 : 2,
-                             std::string(tipo == kTransferencia ? "Remanejamento de setor" : "Laudo técnico"),
-                             original, depreciacao.Acumulada(meses),
+                             historico.historico, std::string(historico.complemento), original,
+                             depreciacao.Acumulada(meses),
                              tipo == kBaixaParcial ? original / 10 : std::int64_t{0});
+            historia.emplace_back(DmaParaMa(static_cast<WORD>(dataTransacao)), agora);
+            if (agora.dataBaixa != 0)
+                saida = idTransacao;
         }
+        const std::int64_t mesBaixa = agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : 0;
+        AcumulaMesesDoBem(meses, inicial, historia, mesAquisicao, mesBaixa, depreciacao, primeiroMesContas, mesFinal);
+        if (mesAquisicao >= primeiroMesContas) {
+            Situacao fim = inicial;   // its place at the end of the month of its acquisition
+            for (const auto& [quando, depois] : historia)
+                if (quando <= mesAquisicao)
+                    fim = depois;
+            calculos.Linha(++idCalculo, 1, 0, mesAquisicao, fim.contaPatrimonial, fim.gerencial, fim.filial, original,
+                           0, 0, fim.contaPatrimonial, fim.gerencial, fim.filial, id);
+        }
+        if (mesBaixa >= primeiroMesContas)
+            calculos.Linha(++idCalculo, 1, 0, mesBaixa, agora.contaPatrimonial, agora.gerencial, agora.filial, 0,
+                           mesBaixa, saida, agora.contaPatrimonial, agora.gerencial, agora.filial, id);
 
         char codigo[16];
         char plaqueta[16];
@@ -211,7 +286,10 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
         std::snprintf(nota, sizeof nota, "%06d", 100000 + static_cast<int>(g.Proximo() % 800000));
         const std::int64_t ultimoMes =
             agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : mesFinal;
-        const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(ultimoMes - Mes(mes, ano)));
+        const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(ultimoMes - mesAquisicao));
+        // The asset's own values, those of the company's month (or of its write-off): the value,
+        // the accumulated depreciation and both in index units.
+        const std::int64_t acumuladaPropria = depreciacao.Acumulada(static_cast<int>(ultimoMes - mesAquisicao + 1));
         const bool credito = especie.codigo == 102 || especie.codigo == 201;
         const char* marca = kMarcas[g.Proximo() % std::size(kMarcas)];
         bens.Linha(id, static_cast<std::int64_t>(agora.atributos | 1u), std::string(codigo), especie.codigo, 0, 0,
@@ -219,11 +297,75 @@ void SemeiaBensGerados(sqlite3* banco, int quantidade)
                    agora.local, aquisicao, agora.dataBaixa, quantidade_,
                    std::string(especie.descricao) + " nº " + std::to_string(id), std::string(nota) + "\n" + marca, 1,
                    aquisicao, std::string(nota), std::string(marca), std::string("Modelo ") + std::to_string(ano), ano,
-                   original, static_cast<double>(conta.taxa), agora.filial, especie.contaPatrimonial, agora.gerencial,
-                   id, original - acumulada, acumulada, credito ? 2 : 65535, credito ? 1 : 0, credito ? 3 : 0,
-                   credito ? 1.65 : 0.0, credito ? 7.6 : 0.0, credito ? 12 : 0);
-        if (agora.dataBaixa == 0)
-            gravaMes(mesFinal);
+                   original, EmIndice(original, indice), acumuladaPropria, original,
+                   EmIndice(acumuladaPropria, indice), static_cast<double>(conta.taxa), agora.filial,
+                   especie.contaPatrimonial, agora.gerencial, id, original - acumulada, acumulada,
+                   credito ? 2 : 65535, credito ? 1 : 0, credito ? 3 : 0, credito ? 1.65 : 0.0, credito ? 7.6 : 0.0,
+                   credito ? 12 : 0);
+
+        // The month values of the months the demo's requests read, while the asset is there
+        // (from its acquisition to its write-off): the month before each transfer (the audit's
+        // transfer check), January 2023, December 2023 to December 2024 (the months of the
+        // account records) and every month of 2025 (the card's year).
+        const std::int64_t ultimoValor = agora.dataBaixa != 0 ? ultimoMes : ultimoMesValores;
+        std::sort(mesesLidos.begin(), mesesLidos.end());
+        std::int64_t gravado = 0;
+        for (const std::int64_t m : mesesLidos) {
+            if (m < mesAquisicao || m > ultimoValor || m == gravado)
+                continue;
+            gravado = m;
+            const std::int64_t ate = depreciacao.Acumulada(static_cast<int>(m - mesAquisicao + 1));
+            const std::int64_t doMes = ate - depreciacao.Acumulada(static_cast<int>(m - mesAquisicao));
+            const EmIndices emIndice = ValoresEmIndice(original, ate, doMes, indice);
+            valores.Linha(id, m, original, emIndice.valor, 0, ate, original, emIndice.acumulada, doMes, emIndice.doMes);
+        }
+
+        // Now and then the asset leaves its location for some days in 2024 (while in use).
+        if (id % kMovimentosACada == 0 && mesAquisicao < Mes(1, 2024) && agora.dataBaixa == 0) {
+            const std::int64_t saida = Dia(1, 1, 2024) + g.Entre(0, 330);
+            movimentos.push_back({agora.local, id, saida, g.Entre(0, 3) == 0 ? 0 : saida + g.Entre(1, 20),
+                                  g.Entre(7, 17)});
+        }
     }
+
+    // The movement items, location by location: each with its asset, the hour it left, 'S' while
+    // it is out, the day it came back, the document (four characters, as the report prints them)
+    // and the user.
+    std::stable_sort(movimentos.begin(), movimentos.end(),
+                     [](const Movimento& a, const Movimento& b) { return a.local < b.local; });
+    Insercao itens(banco, "ItemMovimento",
+                   {"Ordem", "Id", "Local", "Grupo", "CodBem", "Dia", "Hora", "Numero", "Letra", "DiaRetorno",
+                    "Texto1", "Texto2"});
+    int ordem = 0;
+    for (const Movimento& m : movimentos) {
+        ++ordem;
+        char codigo[16];
+        std::snprintf(codigo, sizeof codigo, "%06d", m.id);
+        itens.Linha(ordem, ordem, m.local, ordem, std::string(codigo), m.saida, m.hora * 3600, 1,
+                    std::string(m.retorno == 0 ? "S" : "N"), m.retorno, "M" + ComZeros(ordem % 1000, 3),
+                    std::string("CEF"));
+    }
+    meses.Grava(banco);
+}
+}   // namespace
+
+void SemeiaBensGerados(sqlite3* banco, int quantidade)
+{
+    // The month values' index by month is built once they are all written: millions of rows
+    // in the order of the assets would each land in another place of it.
+    std::string indice;
+    {
+        sqlite3_stmt* consulta = nullptr;
+        if (sqlite3_prepare_v2(banco, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = "
+                               "'RegValoresCalculadosPorMes'", -1, &consulta, nullptr) == SQLITE_OK &&
+            sqlite3_step(consulta) == SQLITE_ROW)
+            indice = reinterpret_cast<const char*>(sqlite3_column_text(consulta, 0));
+        sqlite3_finalize(consulta);
+        if (!indice.empty())
+            sqlite3_exec(banco, "DROP INDEX RegValoresCalculadosPorMes", nullptr, nullptr, nullptr);
+    }
+    GeraBens(banco, quantidade);
+    if (!indice.empty() && sqlite3_exec(banco, indice.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(banco));
 }
 }   // namespace qk::semeadura

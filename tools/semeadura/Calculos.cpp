@@ -32,24 +32,80 @@ namespace qk::semeadura {
 // the month calculation records cover the months of this year up to the last month.
 constexpr int kAnoCalculos = 2024;
 
+void MesesDeConta::Acumula(const Situacao& fim, std::int64_t mes, std::int64_t valor, std::int64_t acumulada,
+                           std::int64_t doMes, bool saiu)
+{
+    auto& c = celulas_[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
+    c[0] += valor;
+    c[2] += doMes;
+    if (!saiu)
+        c[1] += acumulada;
+}
+
+void MesesDeConta::Grava(sqlite3* banco) const
+{
+    sqlite3_stmt* comando = nullptr;
+    if (sqlite3_prepare_v2(banco,
+                           "INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, "
+                           "Valores_3, Valores_7, Valores_9) VALUES (?, ?, ?, ?, ?, 0, ?, ?) "
+                           "ON CONFLICT (ContaPatrimonial, ContaGerencial, Filial, Mes) DO UPDATE SET "
+                           "Valores_0 = Valores_0 + excluded.Valores_0, Valores_7 = Valores_7 + excluded.Valores_7, "
+                           "Valores_9 = Valores_9 + excluded.Valores_9",
+                           -1, &comando, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(banco));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(comando, sqlite3_finalize);
+    for (const auto& [chave, c] : celulas_) {
+        const auto& [conta, gerencial, filial, mes] = chave;
+        sqlite3_bind_int64(comando, 1, conta);
+        sqlite3_bind_int64(comando, 2, gerencial);
+        sqlite3_bind_int64(comando, 3, filial);
+        sqlite3_bind_int64(comando, 4, mes);
+        sqlite3_bind_int64(comando, 5, c[0]);
+        sqlite3_bind_int64(comando, 6, c[1]);
+        sqlite3_bind_int64(comando, 7, c[2]);
+        if (sqlite3_step(comando) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(banco));
+        sqlite3_reset(comando);
+    }
+}
+
+void AcumulaMesesDoBem(MesesDeConta& meses, const Situacao& inicial,
+                       const std::vector<std::pair<std::int64_t, Situacao>>& historia, std::int64_t mesAquisicao,
+                       std::int64_t mesBaixa, const Depreciacao& depreciacao, std::int64_t primeiro,
+                       std::int64_t ultimo)
+{
+    for (std::int64_t mes = std::max(primeiro, mesAquisicao); mes <= ultimo; ++mes) {
+        if (mesBaixa != 0 && mes > mesBaixa)
+            break;
+        Situacao fim = inicial;
+        for (const auto& [quando, depois] : historia)
+            if (quando <= mes)
+                fim = depois;
+        const int decorridos = static_cast<int>(mes - mesAquisicao);
+        const std::int64_t acumulada = depreciacao.Acumulada(decorridos + 1);
+        meses.Acumula(fim, mes, depreciacao.original, acumulada, acumulada - depreciacao.Acumulada(decorridos),
+                      mes == mesBaixa);
+    }
+}
+
 // The calculation records of the account reports, consistent with the month values: per asset
 // and month of kAnoCalculos its movement item (special rates server) and its month
 // calculation record (asset server), and per Plano Patrimonial account, managerial account,
-// branch and month the calculation file's record: c0 value balance, c3 acquisitions, c4 value
-// written off, c5 depreciation of the month, c7 accumulated depreciation, c9 depreciation
-// written off, c11 residual value.
+// branch and month the calculation file's record, whose cells mean what the ledger reads in
+// them: c0 the value of the pair's assets at the month's end, after the month's transfers and
+// before its total write-offs and sales (the readers take those off: the ledger's corrected
+// value, the account reports' current balance), c3 the monetary correction of the month (none:
+// the assets' index is fixed after 1995), c7 the accumulated depreciation at the month's end
+// (the assets that left in the month no longer in it: their transactions carry no depreciation
+// for the readers to take off), c9 the depreciation of the month (of every asset of the pair
+// that month, the one that left included). The asset's month calculation record carries the
+// month's acquisition (its first total, which the account reports add as acquisitions) and
+// points to the month's total write-off or sale, which the account reports take off as
+// written off.
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais)
 {
-    struct Chave {
-        int conta, gerencial, filial;
-        std::int64_t mes;
-        bool operator<(const Chave& o) const
-        {
-            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
-        }
-    };
-    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
+    MesesDeConta arquivo;
     const std::int64_t primeiroMes = Mes(1, kAnoCalculos);
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
     int idMovimento = 0;
@@ -66,7 +122,8 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                 break;
             Situacao antes = iniciais[i];
             Situacao fim = iniciais[i];
-            int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0, transacaoDoMes = 0;
+            int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0;
+            int saidaDoMes = 0;   // the month's total write-off or sale
             for (const Evento& e : eventos[i]) {
                 if (e.mes < mes)
                     antes = e.depois;
@@ -74,7 +131,8 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     fim = e.depois;
                 if (e.mes != mes)
                     continue;
-                transacaoDoMes = e.idTransacao;
+                if (e.tipo == kBaixaTotal || e.tipo == kVendaTotal)
+                    saidaDoMes = e.idTransacao;
                 if (e.tipo == kBaixaParcial) {
                     primeiraBaixa = primeiraBaixa ? primeiraBaixa : e.idTransacao;
                     ++baixas;
@@ -108,44 +166,20 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                                            {"ContaPatrimonial", fim.contaPatrimonial},
                                            {"ContaGerencial", fim.gerencial},
                                            {"Filial", fim.filial},
-                                           {"Valores_0", 0},
+                                           {"Valores_0", mes == mesAquisicao ? Reais(b.valor) : 0},
                                            {"Valores_1", 0},
                                            {"Valores_2", doMes},
                                            {"Valores_3", acumulada},
-                                           {"MesTransacao", transacaoDoMes ? mes : 0},
-                                           {"IdTransacao", transacaoDoMes},
+                                           {"MesTransacao", saidaDoMes ? mes : 0},
+                                           {"IdTransacao", saidaDoMes},
                                            {"ContaPatrimonialTransacao", fim.contaPatrimonial},
                                            {"ContaGerencialTransacao", fim.gerencial},
                                            {"FilialTransacao", fim.filial},
                                            {"IdBem", id}});
-            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
-            const std::int64_t original = Reais(b.valor);
-            if (mes == mesAquisicao)
-                c[3] += original;
-            c[5] += doMes;
-            if (mes == mesBaixa) {
-                c[4] += original;
-                c[9] += acumulada;
-            } else {
-                c[0] += original;
-                c[7] += acumulada;
-                c[11] += original - acumulada;
-            }
+            arquivo.Acumula(fim, mes, Reais(b.valor), acumulada, doMes, mes == mesBaixa);
         }
     }
-    for (const auto& [chave, c] : arquivo) {
-        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
-                                          {"ContaGerencial", chave.gerencial},
-                                          {"Filial", chave.filial},
-                                          {"Mes", chave.mes},
-                                          {"Valores_0", c[0]},
-                                          {"Valores_3", c[3]},
-                                          {"Valores_4", c[4]},
-                                          {"Valores_5", c[5]},
-                                          {"Valores_7", c[7]},
-                                          {"Valores_9", c[9]},
-                                          {"Valores_11", c[11]}});
-    }
+    arquivo.Grava(banco.Handle());
 }
 
 // The ledgers' months: March to May 2023 (an entry in April, a transfer between branches in
@@ -216,15 +250,46 @@ void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std:
 
 // The company's correction index (the properties' "UFIR"): one value on the first day of
 // each month from 2022 to the last month, growing 0.4% a month.
+namespace {
+
+constexpr int kPrimeiroAnoUfir = 2022;
+
+const std::vector<std::int64_t>& UfirMensal()
+{
+    static const std::vector<std::int64_t> valores = [] {
+        std::vector<std::int64_t> v;
+        double valor = 1.0;
+        for (int ano = kPrimeiroAnoUfir; ano <= kAnoFinal; ++ano) {
+            for (int mes = 1; mes <= 12 && (ano < kAnoFinal || mes <= kMesFinal); ++mes) {
+                v.push_back(Reais(valor));
+                valor *= 1.004;
+            }
+        }
+        return v;
+    }();
+    return valores;
+}
+
+}   // namespace
+
 void SemeiaIndice(Banco& banco)
 {
-    double valor = 1.0;
-    for (int ano = 2022; ano <= kAnoFinal; ++ano) {
-        for (int mes = 1; mes <= 12 && (ano < kAnoFinal || mes <= kMesFinal); ++mes) {
-            banco.Insere("ValorIndiceMoeda", {{"Indice", "UFIR"}, {"Dia", Dia(1, mes, ano)}, {"Valor", Reais(valor)}});
-            valor *= 1.004;
-        }
+    const auto& valores = UfirMensal();
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        const int mes = static_cast<int>(i % 12) + 1;
+        const int ano = kPrimeiroAnoUfir + static_cast<int>(i / 12);
+        banco.Insere("ValorIndiceMoeda", {{"Indice", "UFIR"}, {"Dia", Dia(1, mes, ano)}, {"Valor", valores[i]}});
     }
+}
+
+std::int64_t UfirDoDia(const Data& dia, bool diasDe2025)
+{
+    if (diasDe2025 && dia.ano == 2025)
+        return UfirDe2025(Dia(dia.dia, dia.mes, dia.ano));
+    const int indice = (dia.ano - kPrimeiroAnoUfir) * 12 + dia.mes - 1;
+    if (dia.dia != 1 || indice < 0 || static_cast<std::size_t>(indice) >= UfirMensal().size())
+        return kUfirPadrao;
+    return UfirMensal()[static_cast<std::size_t>(indice)];
 }
 
 // The currencies the currency report converts into: the dollar and the euro day by day from

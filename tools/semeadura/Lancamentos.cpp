@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,53 @@ std::vector<std::vector<std::int64_t>> Linhas(sqlite3* banco, const std::string&
     return linhas;
 }
 
+// One statement prepared once and run with its values bound in order.
+class Comando {
+public:
+    Comando(sqlite3* banco, const char* sql) : banco_(banco)
+    {
+        if (sqlite3_prepare_v2(banco_, sql, -1, &comando_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string(sqlite3_errmsg(banco_)) + ": " + sql);
+    }
+    ~Comando() { sqlite3_finalize(comando_); }
+    Comando(const Comando&) = delete;
+    Comando& operator=(const Comando&) = delete;
+
+    // The first column of the first row, when there is one.
+    std::optional<std::int64_t> Valor(std::initializer_list<std::int64_t> valores)
+    {
+        Liga(valores);
+        std::optional<std::int64_t> valor;
+        const int rc = sqlite3_step(comando_);
+        if (rc == SQLITE_ROW)
+            valor = sqlite3_column_int64(comando_, 0);
+        sqlite3_reset(comando_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(banco_));
+        return valor;
+    }
+
+    void Executa(std::initializer_list<std::int64_t> valores)
+    {
+        Liga(valores);
+        const int rc = sqlite3_step(comando_);
+        sqlite3_reset(comando_);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(banco_));
+    }
+
+private:
+    void Liga(std::initializer_list<std::int64_t> valores)
+    {
+        int i = 0;
+        for (const std::int64_t v : valores)
+            sqlite3_bind_int64(comando_, ++i, v);
+    }
+
+    sqlite3* banco_;
+    sqlite3_stmt* comando_ = nullptr;
+};
+
 }   // namespace
 
 // What the audit tool reads beyond the reports: the processing month (December 2024), the
@@ -133,6 +181,9 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
         // The transfer without destination account, dated after the reports' periods.
         const auto bem = Linhas(handle, "SELECT IdBem, Filial, ContaPatrimonial, ContaGerencial, Planta, Local, "
                                         "ValoresProprios_0 FROM RegBem WHERE IdBem = 7", 7);
+        // It carries the accumulated depreciation of the month before it, as every transfer does.
+        const auto acumulada = Linhas(handle, "SELECT Var1073 FROM RegValoresCalculados WHERE IdBem = 7 AND Mes = " +
+                                                  std::to_string(Mes(12, 2024)), 1);
         if (!bem.empty()) {
             const auto& b = bem[0];
             banco.Insere("RegTransacao", {{"IdTransacao", Linhas(handle, "SELECT max(IdTransacao) FROM RegTransacao", 1)[0][0] + 1},
@@ -153,7 +204,7 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
                                           {"Historico", 4},
                                           {"Complemento", "Transferência sem conta de destino"},
                                           {"Montantes_0", b[6]},
-                                          {"Montantes_1", 0},
+                                          {"Montantes_1", acumulada.empty() ? 0 : acumulada[0][0]},
                                           {"Montantes_2", 0}});
         }
     }
@@ -170,20 +221,22 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
         banco.Executa("UPDATE RegValoresCalculados SET Campo254 = " + std::to_string(t[2]) + " WHERE IdBem = " +
                       std::to_string(t[0]) + " AND Mes = " + std::to_string(DmaParaMa(static_cast<WORD>(t[1]))));
     // A transfer: the previous month's accumulated depreciation is the transfer's plus the
-    // month's, in amounts and in index units.
+    // month's, in amounts and in index units. A generated company has some hundred thousand:
+    // the three statements are prepared once.
+    Comando anterior(handle, "SELECT Var1073 FROM RegValoresCalculados WHERE IdBem = ? AND Mes = ?");
+    Comando doMesDaTransferencia(handle, "UPDATE ComplementoResumo SET DepreciacaoMes = ? WHERE IdTransacao = ?");
+    Comando emIndice(handle, "UPDATE RegValoresCalculados SET Var1075 = ? WHERE IdBem = ? AND Mes = ?");
     for (const auto& t : Linhas(handle, "SELECT t.IdTransacao, t.IdBem, t.Data, t.Montantes_1, "
                                         "c.DepreciacaoAcumuladaEmIndice FROM RegTransacao t JOIN ComplementoResumo c "
                                         "ON c.IdTransacao = t.IdTransacao WHERE (t.Atributos & 1) = 1 AND "
                                         "((t.Atributos >> 1) & 255) = 11", 5)) {
-        const std::string onde = " WHERE IdBem = " + std::to_string(t[1]) +
-                                 " AND Mes = " + std::to_string(DmaParaMa(static_cast<WORD>(t[2])) - 1);
-        const auto anterior = Linhas(handle, "SELECT Var1073 FROM RegValoresCalculados" + onde, 1);
-        if (anterior.empty())
+        const std::int64_t mes = DmaParaMa(static_cast<WORD>(t[2])) - 1;
+        const auto acumulada = anterior.Valor({t[1], mes});
+        if (!acumulada)
             continue;
-        const std::int64_t doMes = anterior[0][0] - t[3];
-        banco.Executa("UPDATE ComplementoResumo SET DepreciacaoMes = " + std::to_string(doMes) +
-                      " WHERE IdTransacao = " + std::to_string(t[0]));
-        banco.Executa("UPDATE RegValoresCalculados SET Var1075 = " + std::to_string(t[4] + doMes) + onde);
+        const std::int64_t doMes = *acumulada - t[3];
+        doMesDaTransferencia.Executa({doMes, t[0]});
+        emIndice.Executa({t[4] + doMes, t[1], mes});
     }
     if (plantar) {
         banco.Executa("UPDATE ComplementoListaBem SET ValorEmIndice = ValorEmIndice + 1000000 WHERE IdBem = 10");
@@ -275,29 +328,29 @@ void SemeiaLancamentos(Banco& banco)
 }
 
 // The corporate values of the calculation file (report 38): revalued in June 2024 for the
-// machines and in October for the vehicles, of the head office.
+// machines and in October for the vehicles, of the head office. The cells mean what they mean
+// in the monthly records: c0 the value, c7 the accumulated depreciation, c9 the depreciation
+// of the month (the corporate value at the account's rate).
 void SemeiaValoresSocietarios(Banco& banco)
 {
     struct Societario {
         int conta;
         int mes;
-        std::int64_t original, depreciacao, residual;
+        std::int64_t original, depreciacao;
     };
     constexpr Societario kSocietarios[] = {
-        {3, 6, 5200000000, 600000000, 4600000000},
-        {3, 10, 5350000000, 820000000, 4530000000},
-        {5, 10, 2100000000, 310000000, 1790000000},
+        {3, 6, 5200000000, 600000000},
+        {3, 10, 5350000000, 820000000},
+        {5, 10, 2100000000, 310000000},
     };
     for (const Societario& s : kSocietarios)
-        banco.Insere("RegCalculoSocietario", {{"ContaPatrimonial", s.conta},
-                                              {"ContaGerencial", 0},
-                                              {"Filial", 1},
-                                              {"Mes", Mes(s.mes, 2024)},
-                                              {"Valores_0", s.original},
-                                              {"Valores_1", std::int64_t{0}},
-                                              {"Valores_11", s.residual},
-                                              {"Valores_9", std::int64_t{0}},
-                                              {"Valores_13", s.depreciacao},
-                                              {"Valores_10", std::int64_t{0}}});
+        banco.Insere("RegCalculoSocietario",
+                     {{"ContaPatrimonial", s.conta},
+                      {"ContaGerencial", 0},
+                      {"Filial", 1},
+                      {"Mes", Mes(s.mes, 2024)},
+                      {"Valores_0", s.original},
+                      {"Valores_7", s.depreciacao},
+                      {"Valores_9", std::llround(static_cast<double>(s.original) * ContaDe(s.conta).taxa / 1200.0)}});
 }
 }   // namespace qk::semeadura

@@ -709,11 +709,13 @@ void CMAFicha::ImprimeMeses(DWORD idBem, bool imprime)
     };
     lista(kFaixaMes, kFaixaTipoMes, false, nullptr);
 
+    // The months left are counted from the month whose values gave them, the period's last:
+    // counted from the calculation month, the same asset's end would move with the period shown.
     memorias.Trabalho.W25 = 0;
     if (n > 0 && valores[n - 1].Var1087.int64 > 0) {
         const RegValoresCalculados& ultimo = valores[n - 1];
         const std::int16_t k = MesesRestantes(ultimo.Var1071.int64, ultimo.Var1075.int64, ultimo.Var1087.int64);
-        const WORD mes = static_cast<WORD>(m_parametros.DT_CALCULO + k);
+        const WORD mes = static_cast<WORD>(ate + k);
         memorias.Trabalho.W25 = DiaDoMesEmDma(31, &mes);
     }
     if (imprime)

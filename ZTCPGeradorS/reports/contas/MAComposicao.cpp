@@ -218,17 +218,29 @@ void CMAComposicao::PreparaPares(WORD variante)
 
     m_impressao.SetGravaPaginas(true);
 
-    // Each pair's image: the last record returned for it, or zeros with its two ids.
-    std::map<std::pair<DWORD, DWORD>, const RegCalculoMensal*> ultimo;
-    for (const RegCalculoMensal& r : m_arquivo.Registros())
-        ultimo[{DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}] = &r;
+    // Each pair's image, or zeros with its two ids. The file keeps a pair's month per branch:
+    // the image joins them as the managerial form's answer does, the balances (c0, c1, c2,
+    // c7, c8, c11 to c13) of the period's last month of every branch and the movements of
+    // every month, so that a pair whose assets lie in two branches has its whole value (the
+    // last record alone held one branch's).
+    constexpr bool kSaldo[NUM_VALORES_CALCULO] = {true,  true,  true,  false, false, false, false,
+                                                  true,  true,  false, false, true,  true,  true};
+    std::map<std::pair<DWORD, DWORD>, RegCalculoMensal> juntos;
+    for (const RegCalculoMensal& r : m_arquivo.Registros()) {
+        RegCalculoMensal& par = juntos[{DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}];
+        for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
+            if (!kSaldo[k] || r.Mes == m_parametros.datfim)
+                par.Valores[k].int64 = moeda::Soma(par.Valores[k].int64, r.Valores[k].int64);
+        par.Filial = r.Filial;
+        par.Mes = r.Mes;
+    }
     m_pares.clear();
     m_pares.reserve(m_ids1.size() * m_ids2.size());
     for (DWORD id1 : m_ids1) {
         for (DWORD id2 : m_ids2) {
             RegCalculoMensal& par = m_pares.emplace_back();
-            if (const auto achado = ultimo.find({id1, id2}); achado != ultimo.end())
-                par = *achado->second;
+            if (const auto achado = juntos.find({id1, id2}); achado != juntos.end())
+                par = achado->second;
             par.ContaPatrimonial = id1;
             par.ContaGerencial = id2;
         }

@@ -3,6 +3,7 @@
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/print/Memorias.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
 #include "platform/win/Bstr.h"
 
@@ -36,6 +37,28 @@ bool PorContaMes(const RegCalculoMensal& a, const RegCalculoMensal& b)
     if (ca != cb)
         return ca < cb;
     return WORD{a.Mes} < WORD{b.Mes};
+}
+
+// The file keeps an account's month in parts, one per managerial account and branch: the
+// parts of the same account and month become one record, their amounts added, so that an
+// account prints one group of lines and its corporate value is set against its whole value
+// once. `registros` is sorted by account and month.
+void JuntaPartes(std::vector<RegCalculoMensal>& registros)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < registros.size(); ++i) {
+        if (n > 0 && DWORD{registros[n - 1].ContaPatrimonial} == DWORD{registros[i].ContaPatrimonial} &&
+            WORD{registros[n - 1].Mes} == WORD{registros[i].Mes}) {
+            for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
+                registros[n - 1].Valores[k].int64 =
+                    moeda::Soma(registros[n - 1].Valores[k].int64, registros[i].Valores[k].int64);
+            continue;
+        }
+        if (n != i)
+            registros[n] = registros[i];
+        ++n;
+    }
+    registros.resize(n);
 }
 
 std::int64_t Absoluto(std::int64_t valor)
@@ -174,6 +197,7 @@ bool CMAContaCalculo::Imprime()
     std::vector<RegCalculoMensal> originais;
     if (!Consulta(consulta, originais))
         return false;
+    JuntaPartes(originais);
     consulta.TiposValor[kTipoOriginal] = 0;
     consulta.TiposValor[kTipoSocietario] = 1;
     std::vector<RegCalculoMensal> societarios;

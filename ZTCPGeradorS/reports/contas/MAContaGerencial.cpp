@@ -86,7 +86,11 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
         using moeda::Oposto, moeda::Soma;
         const std::int64_t ta = moeda::Subtrai(Soma(ra.D[0].int64, ra.D[2].int64), Soma(ra.P[0].int64, ra.P[2].int64));
         const std::int64_t td = moeda::Subtrai(Soma(rd.D[0].int64, rd.D[2].int64), Soma(rd.P[0].int64, rd.P[2].int64));
-        saldo = moeda::Subtrai(saldo, ta == td ? ta : Soma(ta, td));
+        // The balance is the last month's record, which still holds what that month wrote
+        // off (and no longer what earlier months did): only the last month's write-offs come
+        // off it.
+        if (mes == ultimo)
+            saldo = moeda::Subtrai(saldo, ta == td ? ta : Soma(ta, td));
         VMAContaGerencial(m, 1) = moeda::Soma(VMAContaGerencial(m, 1), ra.T[0].int64, ra.T[2].int64, rd.T[0].int64, rd.T[2].int64);
         VMAContaGerencial(m, 2) = moeda::Soma(VMAContaGerencial(m, 2), ra.E[0].int64, ra.E[2].int64, rd.E[0].int64, rd.E[2].int64);
         VMAContaGerencial(m, 5) = moeda::Soma(VMAContaGerencial(m, 5), rd.D[0].int64, rd.D[2].int64, ra.D[0].int64, ra.D[2].int64);
@@ -108,7 +112,7 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
     VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), c[9]);
     VMAContaGerencial(m, 0) = moeda::Soma(VMAContaGerencial(m, 7), VMAContaGerencial(m, 5), VMAContaGerencial(m, 6),
                                           Oposto(VMAContaGerencial(m, 1)), Oposto(VMAContaGerencial(m, 2)),
-                                          VMAContaGerencial(m, 3));
+                                          Oposto(VMAContaGerencial(m, 3)));
     VMAContaGerencial(m, 9) = moeda::Soma(VMAContaGerencial(m, 13), VMAContaGerencial(m, 12),
                                           Oposto(VMAContaGerencial(m, 10)), Oposto(VMAContaGerencial(m, 4)),
                                           Oposto(c[5]), VMAContaGerencial(m, 11), z, rc.S[7].int64);

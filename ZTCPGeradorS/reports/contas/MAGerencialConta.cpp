@@ -79,7 +79,10 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
         if (mes == primeiro)
             saldo = moeda::Soma(c(0), c(2));
         using moeda::Oposto;
-        saldo = moeda::Soma(saldo, Oposto(G.D[0].int64), Oposto(G.D[2].int64), G.P[0].int64, G.P[2].int64);
+        // The balance is the period's last month, which still holds what that month wrote off
+        // (and no longer what earlier months did): only the last month's write-offs come off.
+        if (mes == ultimo)
+            saldo = moeda::Soma(saldo, Oposto(G.D[0].int64), Oposto(G.D[2].int64), G.P[0].int64, G.P[2].int64);
         VMAGerencialConta(m, 1) = moeda::Soma(VMAGerencialConta(m, 1), G.T[0].int64, G.T[2].int64);
         VMAGerencialConta(m, 2) = moeda::Soma(VMAGerencialConta(m, 2), A.E[0].int64, A.E[2].int64, G.E[0].int64, G.E[2].int64);
         VMAGerencialConta(m, 5) = moeda::Soma(VMAGerencialConta(m, 5), G.D[0].int64, G.D[2].int64);
@@ -97,7 +100,7 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
     using moeda::Oposto;
     VMAGerencialConta(m, 0) = moeda::Soma(VMAGerencialConta(m, 7), VMAGerencialConta(m, 5), VMAGerencialConta(m, 6),
                                           Oposto(VMAGerencialConta(m, 1)), Oposto(VMAGerencialConta(m, 2)),
-                                          VMAGerencialConta(m, 3));
+                                          Oposto(VMAGerencialConta(m, 3)));
     VMAGerencialConta(m, 9) = moeda::Soma(VMAGerencialConta(m, 13), VMAGerencialConta(m, 11), VMAGerencialConta(m, 12),
                                           Oposto(VMAGerencialConta(m, 10)), Oposto(VMAGerencialConta(m, 4)), Oposto(c(5)));
     VMAGerencialConta(m, 8) = moeda::Subtrai(VMAGerencialConta(m, 7), VMAGerencialConta(m, 13));

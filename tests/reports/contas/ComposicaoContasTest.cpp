@@ -127,12 +127,17 @@ TEST(ContaGerencial, TheFourteenValuesOfALineFollowItsRunningRecordAndItsMonthSu
         {"nothing: all zero", Registro({}), kJan, kMar, {}, {}, {}, std::vector<std::int64_t>(14, 0)},
         {"one month from the record",
          Registro({{0, 1000}, {2, 50}, {3, 200}, {5, 30}, {7, 400}, {9, 20}}), kMar, kMar, {}, {}, {},
-         // v13 = c7 - v11; v4 = c9; v0 = v7 + v3; v9 = v13 - v4 - c5; v8 = v7 - v13
-         {1250, 0, 0, 200, 20, 0, 0, 1050, 650, 350, 0, 0, 0, 400}},
+         // v13 = c7 - v11; v4 = c9; v0 = v7 - v3 (c3 came in during the period, as in the
+         // composition); v9 = v13 - v4 - c5; v8 = v7 - v13
+         {850, 0, 0, 200, 20, 0, 0, 1050, 650, 350, 0, 0, 0, 400}},
         {"a first month that is skipped leaves the balance at zero",
          Registro({}), kJan, kFev, {{kFev, {{{'D', 0}, 10}, {{'P', 0}, 4}}}}, {}, {},
          // Feb: TA = 6, TD = 0 -> V = 0 - 6; v5 = 10
          {4, 0, 0, 0, 0, 10, 0, -6, -6, 0, 0, 0, 0, 0}},
+        {"a write-off of an earlier month is not taken off the last month's balance again",
+         Registro({{0, 1000}}), kJan, kMar, {}, {}, {{kFev, {{{'D', 0}, 100}}}},
+         // V = c0 of March, which no longer holds February's write-off; v0 = V + v5
+         {1100, 0, 0, 0, 0, 100, 0, 1000, 1000, 0, 0, 0, 0, 0}},
         {"transfers of the asset's own month are taken off value 12 and added to value 9",
          Registro({{7, 100}}), kMar, kMar, {{kMar, {{{'S', 7}, 9}}}}, {{kMar, {{{'S', 7}, 4}}}},
          {{kMar, {{{'P', 7}, 3}, {{'P', 9}, 2}, {{'D', 7}, 1}}}},

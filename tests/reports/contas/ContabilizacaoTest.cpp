@@ -603,6 +603,25 @@ TEST_F(ContaCalculo, ThreeLinesPerAccountTheLatestCorporateValueInAbsoluteValue)
     EXPECT_EQ(Linhas(r.impresso), esperado);
 }
 
+// The file keeps an account's month in parts (per managerial account and branch): the account
+// prints one group, its parts added, and its corporate value is set against the whole.
+TEST_F(ContaCalculo, AnAccountsPartsOfTheMonthPrintAsOneGroupAgainstItsCorporateValue)
+{
+    Sql("INSERT INTO RegCalculoMensal (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_11, "
+        "Valores_9, Valores_10) VALUES (1, 5, 1, " + std::to_string(kDez) + ", 600000, 100000, 30000, 0), (1, 6, 1, " +
+        std::to_string(kDez) + ", 400000, 100000, 20000, 10000)");
+    Registro("RegCalculoSocietario", 1, kNov, 1200000, 250000, 60000, 20000);
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> esperado = {
+        "1> 1.2.01   Máquinas",
+        "2> 12/24 Valor Original do Mês       100,00     20,00      5,00      1,00",
+        "2>       Valor Societário do Mês     120,00     25,00      6,00      2,00",
+        "4> 12/24 Saldo da Conta no Mês        20,00      5,00      1,00      1,00",
+    };
+    EXPECT_EQ(Linhas(r.impresso), esperado);
+}
+
 // The accounts of SetPonteiros list 1 only, in the sorted order of the records.
 TEST_F(ContaCalculo, TheChosenAccountsOnly)
 {

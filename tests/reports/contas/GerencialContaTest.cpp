@@ -70,8 +70,13 @@ TEST(GerencialConta, TheFourteenValuesOfALineFollowItsMergedRecordAndItsMonthSum
         {"nothing: no month counts", Agrupado({}), kJanGC, kMarGC, {}, {}, std::vector<std::int64_t>(14, 0)},
         {"merged values count every month; the balance starts at V0 + V2",
          Agrupado({{0, 1000}, {2, 50}, {3, 200}, {5, 30}, {7, 400}, {9, 20}}), kFevGC, kMarGC, {}, {},
-         // r7 = 1050; r0 = r7 + r3; r9 = r13 - r4 - V5; r8 = r7 - r13
-         {1250, 0, 0, 200, 20, 0, 0, 1050, 650, 350, 0, 0, 0, 400}},
+         // r7 = 1050; r0 = r7 - r3 (V3 came in during the period); r9 = r13 - r4 - V5;
+         // r8 = r7 - r13
+         {850, 0, 0, 200, 20, 0, 0, 1050, 650, 350, 0, 0, 0, 400}},
+        {"a write-off of an earlier month is not taken off the last month's balance again",
+         Agrupado({{0, 1000}}), kJanGC, kMarGC, {}, {{kFevGC, {{{'D', 0}, 100}}}},
+         // r7 = V0 of March, which no longer holds February's write-off; r0 = r7 + r5
+         {1100, 0, 0, 0, 0, 100, 0, 1000, 1000, 0, 0, 0, 0, 0}},
         {"values that cancel out and a quiet first month: the balance starts at zero",
          Agrupado({{0, 10}, {1, -10}}), kJanGC, kFevGC, {}, {{kFevGC, {{{'D', 0}, 10}, {{'P', 0}, 4}}}},
          {4, 0, 0, 0, 0, 10, 0, -6, -6, 0, 0, 0, 0, 0}},

@@ -1,0 +1,100 @@
+// The asset card's estimated end of depreciation, as a user prints it with the client from the
+// demo's request file over several periods: the end of the same asset does not depend on the
+// months shown (once the last of its write-offs and sales is inside the period, the values of
+// any later month lead to the same end).
+#include "platform/win/Hooks.h"
+#include "tests/support/ProgramasServidores.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace qk::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class FichaFimEstimado : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ambiente_ = std::make_unique<Ambiente>();
+    }
+    static void TearDownTestSuite() { ambiente_.reset(); }
+
+    // The card printed from the demo's request file with `definicoes` (-D name=value).
+    static std::string ImprimeFicha(const std::vector<std::string>& definicoes, int* codigo)
+    {
+        std::vector<std::string> argumentos{(ambiente_->pasta / "relatorios" / "CP0019Ficha.pedido").string()};
+        for (const std::string& d : definicoes) {
+            argumentos.push_back("-D");
+            argumentos.push_back(d);
+        }
+        const auto saida = ambiente_->pasta / "ficha.txt";
+        *codigo = ExecutaPrograma(QK_RELATORIO, argumentos, 60s, {saida, ambiente_->pasta / "ficha.err"});
+        return ReadFile(saida);
+    }
+
+private:
+    struct Ambiente {
+        Ambiente()
+        {
+            EXPECT_EQ(ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}), 0);
+            std::filesystem::create_directories(pasta / "dados");
+            std::filesystem::create_directories(pasta / "relatorios");
+            EXPECT_EQ(ExecutaPrograma(QK_SEED_DEMO, {(pasta / "dados").string(), "--relatorios",
+                                                     (pasta / "relatorios").string()}),
+                      0);
+            EXPECT_EQ(ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}), 0);
+        }
+        ~Ambiente() { EncerraServidores(QK_ZTCPFORMULASS, "QK_RUNTIME_DIR=" + gerador.runtime()); }
+        AmbienteServidor gerador{QK_ZTCPGERADORS};
+        TempDir pasta;
+    };
+    static inline std::unique_ptr<Ambiente> ambiente_;
+};
+
+// The dates after "Fim estimado" on the card (band 1) and "Fim estimado da depreciação" (band 4).
+std::vector<std::string> FinsEstimados(const std::string& ficha)
+{
+    static const std::regex fim("Fim estimado[^:\n]*: *([0-9]{2}/[0-9]{2}/[0-9]{2})");
+    std::vector<std::string> fins;
+    for (auto i = std::sregex_iterator(ficha.begin(), ficha.end(), fim); i != std::sregex_iterator(); ++i)
+        fins.push_back((*i)[1]);
+    return fins;
+}
+
+// The injection moulding machine: bought in January 2025 for 480.000,00, a tenth a year, its
+// last sale of a part in May; from then on 420.000,00 at 3.500,00 a month, and every month's
+// values give the end of January 2035 (41.700,00 accumulated in December: 109 months left).
+TEST_F(FichaFimEstimado, TheSameCardEndsInTheSameMonthWhateverThePeriodShown)
+{
+    struct Periodo {
+        const char* de;
+        const char* ate;
+    };
+    const Periodo periodos[] = {
+        {nullptr, nullptr},   // the request's own: 01/2025 to 12/2025
+        {"04/2025", "06/2025"},
+        {"06/2025", "06/2025"},
+        {"09/2025", "11/2025"},
+    };
+    for (const Periodo& p : periodos) {
+        SCOPED_TRACE(p.de ? std::string(p.de) + "-" + p.ate : "the request's period");
+        std::vector<std::string> definicoes;
+        if (p.de)
+            definicoes = {std::string("dcalde=") + p.de, std::string("dcalat=") + p.ate};
+        int codigo = -1;
+        const std::string ficha = ImprimeFicha(definicoes, &codigo);
+        ASSERT_EQ(codigo, 0);
+        EXPECT_EQ(FinsEstimados(ficha), (std::vector<std::string>{"31/01/35", "31/01/35"})) << ficha;
+    }
+}
+
+}   // namespace
+}   // namespace qk::test
