@@ -145,23 +145,64 @@ bool EmWal(int arquivo)
            (versoes[0] == 2 || versoes[1] == 2);
 }
 
+}   // namespace
+
+// ---- The descriptors of a database file ---------------------------------------------------
+
+// The descriptors the process keeps of one database file (by device and inode): the file
+// itself, read for its version and identity, and its log index ("<file>-shm", opened when
+// first needed), read for the state of the log. They are closed only once no connection of
+// the process to that file is left. The locks SQLite takes on a file are the process's, not a
+// descriptor's: closing any descriptor of the file lets go of all of them, SQLite's too. A
+// connection would then read on without its locks, and another program could checkpoint the
+// log past the snapshot it reads (its later pages would be the other program's), delete the
+// log as the last one to use it, or commit into a file a read batch holds its shared lock on.
+struct DescritoresArquivo {
+    explicit DescritoresArquivo(int descritor) : banco(descritor) {}
+    ~DescritoresArquivo()
+    {
+        for (const int descritor : {banco, indice})
+            if (descritor >= 0)
+                ::close(descritor);
+        for (const int descritor : outros)
+            ::close(descritor);
+    }
+    DescritoresArquivo(const DescritoresArquivo&) = delete;
+    DescritoresArquivo& operator=(const DescritoresArquivo&) = delete;
+
+    // The log index of the file at `caminho`, -1 when there is none yet (tried again later).
+    int Indice(const std::string& caminho)
+    {
+        std::lock_guard trava(mutex);
+        if (indice < 0)
+            indice = ::open((caminho + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+        return indice;
+    }
+
+    const int banco;
+    std::mutex mutex;
+    int indice = -1;
+    std::vector<int> outros;   // other descriptors of the same file, opened meanwhile (under g_bancosMutex)
+};
+
+namespace {
+
 // The state of a WAL file's log as every connection to it sees it, as one number: the file
 // (device and inode) and the log index header at the start of "<file>-shm" (the log's salts,
 // its last committed frame and the counter each commit advances) hashed together, read
 // without locks. Every commit changes it, and so does a restart of the log (new salts). 0 when
 // it cannot be read, or when the header's two copies differ (a commit is writing them now).
-std::uint64_t MarcaDoLog(const std::string& caminho, int arquivo)
+std::uint64_t MarcaDoLog(const std::string& caminho, DescritoresArquivo* arquivo)
 {
     struct stat estado {};
-    if (::fstat(arquivo, &estado) != 0)
+    if (!arquivo || ::fstat(arquivo->banco, &estado) != 0)
         return 0;
-    const int descritor = ::open((caminho + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    const int descritor = arquivo->Indice(caminho);
     if (descritor < 0)
         return 0;
     constexpr std::size_t kCabecalho = 48;
     std::array<unsigned char, 2 * kCabecalho> copias{};
     const bool lido = ::pread(descritor, copias.data(), copias.size(), 0) == static_cast<ssize_t>(copias.size());
-    ::close(descritor);
     if (!lido || !std::equal(copias.begin(), copias.begin() + kCabecalho, copias.begin() + kCabecalho))
         return 0;
     std::uint64_t hash = 14695981039346656037ull;
@@ -179,7 +220,7 @@ std::uint64_t MarcaDoLog(const std::string& caminho, int arquivo)
 // snapshot reads (MarcaDoLog): the log is in the same state before and after the snapshot
 // was taken only when no commit came between, and the snapshot is then that state. 0 when
 // that was not had in a few tries.
-int IniciaInstantaneo(sqlite3* banco, const std::string& caminho, int arquivo, std::uint64_t& marca)
+int IniciaInstantaneo(sqlite3* banco, const std::string& caminho, DescritoresArquivo* arquivo, std::uint64_t& marca)
 {
     constexpr int kTentativas = 3;
     marca = 0;
@@ -353,8 +394,9 @@ public:
     static constexpr std::chrono::milliseconds kOcioso{2};
     static constexpr std::chrono::milliseconds kFatia{50};
 
-    GuardaComandos(sqlite3* banco, int arquivo, std::string caminho)
-        : banco_(banco), arquivo_(arquivo), caminho_(std::move(caminho))
+    GuardaComandos(sqlite3* banco, std::shared_ptr<DescritoresArquivo> descritores, std::string caminho)
+        : banco_(banco), descritores_(std::move(descritores)), arquivo_(descritores_ ? descritores_->banco : -1),
+          caminho_(std::move(caminho))
     {
     }
     ~GuardaComandos() { Fecha(); }
@@ -400,7 +442,7 @@ public:
             if (comando.leitura)
                 com::RequestScope::NoteVersion(caminho_, comando.versaoAntes);
             else if (comando.versaoAntes == 0 && EmWal(arquivo_))
-                comando.marcaAntes = MarcaDoLog(caminho_, arquivo_);
+                comando.marcaAntes = MarcaDoLog(caminho_, descritores_.get());
         }
     }
 
@@ -418,7 +460,7 @@ public:
                 com::RequestScope::NoteVersion(caminho_, depois);
             } else if (comando->versaoAntes == 0 && EmWal(arquivo_)) {
                 // In WAL mode, the state of the log the request's snapshots are noted by.
-                com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes, MarcaDoLog(caminho_, arquivo_));
+                com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes, MarcaDoLog(caminho_, descritores_.get()));
             } else {
                 com::RequestScope::NoteOwnWrite(caminho_, comando->versaoAntes, depois);
             }
@@ -557,7 +599,7 @@ private:
     void AbreInstantaneo(std::chrono::steady_clock::time_point agora)
     {
         std::uint64_t marca = 0;
-        if (const int codigo = IniciaInstantaneo(banco_, caminho_, arquivo_, marca); codigo != SQLITE_OK) {
+        if (const int codigo = IniciaInstantaneo(banco_, caminho_, descritores_.get(), marca); codigo != SQLITE_OK) {
             if (Bloqueado(codigo))
                 com::RequestScope::NoteBusy();
             return;
@@ -630,6 +672,8 @@ private:
     }
 
     sqlite3* const banco_;
+    // Kept while a statement of the connection may run: the connection's locks with them.
+    const std::shared_ptr<DescritoresArquivo> descritores_;
     const int arquivo_;
     const std::string caminho_;   // the file, as requests know it
 
@@ -849,15 +893,24 @@ namespace {
 constexpr std::chrono::milliseconds kEsperaBloqueio{5000};
 std::atomic<std::int64_t> g_esperaBloqueio{kEsperaBloqueio.count()};   // milliseconds
 
+// What the request under way (by its serial) has waited for locks so far, all its statements
+// together, in milliseconds.
+std::mutex g_esperaMutex;
+std::uint64_t g_esperaSerial = 0;
+std::int64_t g_esperadoNaRequisicao = 0;
+
 // Waits for a lock of another connection as sqlite3_busy_timeout does (short pauses first),
-// up to BancoSuite::EsperaBloqueio() for one statement. A request that has met a lock held
-// past that wait does not wait again: it ends as busy, and each wait would add to the
+// up to BancoSuite::EsperaBloqueio() for one statement, and in a request up to that long for
+// all its statements together: a train of short locks, each outlasted on its own, would
+// otherwise hold the client as long as the train lasts. A request that has met a lock held
+// past its wait does not wait again: it ends as busy, and each wait would add to the
 // client's.
 int EsperaPorBloqueio(void*, int vezes)
 {
     static constexpr int kPausas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kQuantas = static_cast<int>(std::size(kPausas));
-    if (com::RequestScope::Serial() != 0 && com::RequestScope::BusyNoted())
+    const std::uint64_t serial = com::RequestScope::Serial();
+    if (serial != 0 && com::RequestScope::BusyNoted())
         return 0;
     std::int64_t esperado = 0;
     for (int i = 0; i < std::min(vezes, kQuantas); ++i)
@@ -867,34 +920,67 @@ int EsperaPorBloqueio(void*, int vezes)
     const std::int64_t limite = g_esperaBloqueio.load(std::memory_order_relaxed);
     if (esperado >= limite)
         return 0;
-    const std::int64_t pausa = std::min<std::int64_t>(vezes < kQuantas ? kPausas[vezes] : kPausas[kQuantas - 1],
-                                                      limite - esperado);
+    std::int64_t pausa = std::min<std::int64_t>(vezes < kQuantas ? kPausas[vezes] : kPausas[kQuantas - 1],
+                                                limite - esperado);
+    if (serial != 0) {
+        std::lock_guard trava(g_esperaMutex);
+        if (g_esperaSerial != serial) {
+            g_esperaSerial = serial;
+            g_esperadoNaRequisicao = 0;
+        }
+        if (g_esperadoNaRequisicao >= limite)
+            return 0;
+        pausa = std::min(pausa, limite - g_esperadoNaRequisicao);
+    }
+    const auto inicio = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    if (serial != 0) {
+        // The time the pause took, which a loaded machine makes longer than asked.
+        const auto dormido = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+        std::lock_guard trava(g_esperaMutex);
+        if (g_esperaSerial == serial)
+            g_esperadoNaRequisicao += std::max<std::int64_t>(pausa, dormido.count());
+    }
     return 1;
 }
 
-// A descriptor of the database file opened for reading, with the file's identity then.
-struct ArquivoBanco {
-    int descritor = -1;
-    IdentidadeArquivo identidade;
-
-    ArquivoBanco() = default;
-    ArquivoBanco(const ArquivoBanco&) = delete;
-    ArquivoBanco& operator=(const ArquivoBanco&) = delete;
-    ~ArquivoBanco()
-    {
-        if (descritor >= 0)
-            ::close(descritor);
-    }
-    int Solta() { return std::exchange(descritor, -1); }
-};
-
-// The regular file at `caminho` and its identity; no descriptor when there is none.
-void AbreArquivoBanco(const std::string& caminho, ArquivoBanco& arquivo)
+// The descriptors the process keeps of each database file it has connections to, by device
+// and inode (under g_bancosMutex).
+std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<DescritoresArquivo>>& Descritores()
 {
-    arquivo.descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (arquivo.descritor >= 0 && !LeIdentidade(arquivo.descritor, arquivo.identidade))
-        ::close(arquivo.Solta());
+    static std::map<std::pair<std::uint64_t, std::uint64_t>, std::weak_ptr<DescritoresArquivo>> descritores;
+    return descritores;
+}
+
+// The descriptors of the regular file at `caminho`, with its identity now; null when there is
+// none. Under g_bancosMutex. A file the process keeps descriptors of is read through them; a
+// descriptor opened here for a file that turns out to have them (another file was put at the
+// path meanwhile) is kept with them, never closed while its connections may hold locks.
+std::shared_ptr<DescritoresArquivo> DescritoresDoArquivo(const std::string& caminho, IdentidadeArquivo& identidade)
+{
+    auto& descritores = Descritores();
+    std::erase_if(descritores, [](const auto& par) { return par.second.expired(); });
+    struct stat estado {};
+    if (::stat(caminho.c_str(), &estado) != 0 || !S_ISREG(estado.st_mode))
+        return nullptr;
+    if (auto guardados = descritores[{estado.st_dev, estado.st_ino}].lock())
+        return LeIdentidade(guardados->banco, identidade) ? guardados : nullptr;
+    const int descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descritor < 0)
+        return nullptr;
+    if (::fstat(descritor, &estado) != 0) {
+        ::close(descritor);
+        return nullptr;
+    }
+    auto& guardado = descritores[{estado.st_dev, estado.st_ino}];
+    auto arquivo = guardado.lock();
+    if (arquivo) {
+        arquivo->outros.push_back(descritor);
+    } else {
+        arquivo = std::make_shared<DescritoresArquivo>(descritor);
+        guardado = arquivo;
+    }
+    return LeIdentidade(arquivo->banco, identidade) ? arquivo : nullptr;
 }
 
 // Whether the path names the file behind `descritor` (and not one put in its place since).
@@ -920,11 +1006,15 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
     // A file put in place between the look at the path and SQLite's open is looked at again.
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
         // An existing file only: a company without its database is not created empty here.
-        ArquivoBanco arquivo;
-        AbreArquivoBanco(chave, arquivo);
-        if (arquivo.descritor < 0)
+        IdentidadeArquivo identidade;
+        auto arquivo = DescritoresDoArquivo(chave, identidade);
+        if (!arquivo)
             return nullptr;
-        if (auto aberto = bancos[chave].lock(); aberto && aberto->identidade_ == arquivo.identidade) {
+        // In a request over a WAL file, every stand-in reads the request's snapshot, on the
+        // connection the request holds, whatever was committed or checkpointed since.
+        if (auto aberto = bancos[chave].lock();
+            aberto && (aberto->identidade_ == identidade ||
+                       (aberto->retidoNoEscopo_ != 0 && aberto->retidoNoEscopo_ == com::RequestScope::Serial()))) {
             resultado = Abertura::Aberto;
             RetemNaRequisicao(aberto);
             return aberto;
@@ -956,7 +1046,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             }
             return nullptr;
         }
-        if (!CaminhoDoArquivo(chave, arquivo.descritor)) {
+        if (!CaminhoDoArquivo(chave, arquivo->banco)) {
             sqlite3_close(banco);
             continue;
         }
@@ -966,7 +1056,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
         // reads again. The room is taken only as pages are read. (After the first read: the
         // pragma reads the schema, and a locked file would make it wait once more.)
         sqlite3_exec(banco, "PRAGMA cache_size = -98304", nullptr, nullptr, nullptr);
-        std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, arquivo.Solta(), arquivo.identidade));
+        std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, std::move(arquivo), identidade));
         bancos[chave] = novo;
         resultado = Abertura::Aberto;
         RetemNaRequisicao(novo);
@@ -994,10 +1084,11 @@ void BancoSuite::RetemNaRequisicao(const std::shared_ptr<BancoSuite>& banco)
         banco->retidoNoEscopo_ = escopo;
 }
 
-BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade,
-                       bool doProcesso)
-    : caminho_(std::move(caminho)), banco_(banco), arquivo_(arquivo), identidade_(identidade),
-      guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_, caminho_)), lembrancas_(std::make_unique<Lembrancas>()),
+BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, std::shared_ptr<DescritoresArquivo> arquivo,
+                       const IdentidadeArquivo& identidade, bool doProcesso)
+    : caminho_(std::move(caminho)), banco_(banco), arquivo_(arquivo ? arquivo->banco : -1), identidade_(identidade),
+      descritores_(std::move(arquivo)), guarda_(std::make_shared<GuardaComandos>(banco_, descritores_, caminho_)),
+      lembrancas_(std::make_unique<Lembrancas>()),
       doProcesso_(doProcesso)
 {
 }
@@ -1100,7 +1191,7 @@ std::unique_ptr<BancoSuite> BancoSuite::AbreLeitor() const
         return nullptr;
     }
     // No descriptor: without a version it keeps no batch and remembers nothing.
-    return std::unique_ptr<BancoSuite>(new BancoSuite(caminho_, banco, -1, identidade_, false));
+    return std::unique_ptr<BancoSuite>(new BancoSuite(caminho_, banco, nullptr, identidade_, false));
 }
 
 bool BancoSuite::TomaLeitura() const
@@ -1135,7 +1226,7 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
         auto leitor = AbreLeitor();
         std::uint64_t marca = 0;
         const bool lendo =
-            leitor && (instantaneo != 0 ? IniciaInstantaneo(leitor->banco_, caminho_, arquivo_, marca) == SQLITE_OK &&
+            leitor && (instantaneo != 0 ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) == SQLITE_OK &&
                                               marca == instantaneo
                                         : leitor->TomaLeitura());
         if (!lendo)
@@ -1330,10 +1421,10 @@ BancoSuite::~BancoSuite()
 {
     // A Consulta still running keeps its statement, and close_v2 keeps the connection until
     // that statement is finalized.
+    // The file's descriptors are closed with the last connection of the process to it (the
+    // statement guard keeps them while a statement may still run).
     guarda_->Fecha();
     sqlite3_close_v2(banco_);
-    if (arquivo_ >= 0)
-        ::close(arquivo_);
     if (!doProcesso_)
         return;
     std::lock_guard trava(g_bancosMutex);
