@@ -290,7 +290,8 @@ public:
                 com::RequestScope::NoteVersion(caminho_, depois);
             } else if (comando->versaoAntes == 0 && EmWal(arquivo_)) {
                 // In WAL mode, the state of the log the request's snapshots are noted by.
-                com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes, MarcaDoLog(caminho_, descritores_.get()));
+                com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes,
+                                                MarcaDoLog(caminho_, descritores_.get()));
             } else {
                 com::RequestScope::NoteOwnWrite(caminho_, comando->versaoAntes, depois);
             }
@@ -723,8 +724,7 @@ namespace {
 constexpr std::chrono::milliseconds kEsperaBloqueio{5000};
 std::atomic<std::int64_t> g_esperaBloqueio{kEsperaBloqueio.count()};   // milliseconds
 
-// What the request under way (by its serial) has waited for locks so far, all its statements
-// together, in milliseconds.
+// What the request under way (by its serial) has waited for locks so far, in milliseconds.
 std::mutex g_esperaMutex;
 std::uint64_t g_esperaSerial = 0;
 std::int64_t g_esperadoNaRequisicao = 0;
@@ -733,8 +733,7 @@ std::int64_t g_esperadoNaRequisicao = 0;
 // up to BancoSuite::EsperaBloqueio() for one statement, and in a request up to that long for
 // all its statements together: a train of short locks, each outlasted on its own, would
 // otherwise hold the client as long as the train lasts. A request that has met a lock held
-// past its wait does not wait again: it ends as busy, and each wait would add to the
-// client's.
+// past its wait does not wait again: it ends as busy (each wait would add to the client's).
 int EsperaPorBloqueio(void*, int vezes)
 {
     static constexpr int kPausas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
@@ -765,8 +764,8 @@ int EsperaPorBloqueio(void*, int vezes)
     const auto inicio = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
     if (serial != 0) {
-        // The time the pause took, which a loaded machine makes longer than asked.
-        const auto dormido = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+        const auto dormido =   // a loaded machine makes the pause longer than asked
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
         std::lock_guard trava(g_esperaMutex);
         if (g_esperaSerial == serial)
             g_esperadoNaRequisicao += std::max<std::int64_t>(pausa, dormido.count());
@@ -793,7 +792,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
         if (!arquivo)
             return nullptr;
         // In a request over a WAL file, every stand-in reads the request's snapshot, on the
-        // connection the request holds, whatever was committed or checkpointed since.
+        // connection the request holds, whatever was committed or checkpointed since then.
         if (auto aberto = bancos[chave].lock();
             aberto && (aberto->identidade_ == identidade ||
                        (aberto->retidoNoEscopo_ != 0 && aberto->retidoNoEscopo_ == com::RequestScope::Serial()))) {
@@ -1008,9 +1007,11 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
         auto leitor = AbreLeitor();
         std::uint64_t marca = 0;
         const bool lendo =
-            leitor && (instantaneo != 0 ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) == SQLITE_OK &&
-                                              marca == instantaneo
-                                        : leitor->TomaLeitura());
+            leitor &&
+            (instantaneo != 0
+                 ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) == SQLITE_OK &&
+                       marca == instantaneo
+                 : leitor->TomaLeitura());
         if (!lendo)
             throw std::runtime_error("no reader");
         leitores[k] = std::move(leitor);
@@ -1167,8 +1168,7 @@ BancoSuite::~BancoSuite()
 {
     // A Consulta still running keeps its statement, and close_v2 keeps the connection until
     // that statement is finalized.
-    // The file's descriptors are closed with the last connection of the process to it (the
-    // statement guard keeps them while a statement may still run).
+    // The file's descriptors go with the process's last connection to it (DescritoresArquivo).
     guarda_->Fecha();
     sqlite3_close_v2(banco_);
     if (!doProcesso_)

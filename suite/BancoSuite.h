@@ -413,8 +413,9 @@ public:
     bool LeEmPartes(const LeituraEmPartes& leitura) const;
 
     // How long a statement waits for a lock another connection holds on the file (by
-    // default 5 s), and a new wait (0: the default). A request whose statement waited that
-    // long in vain waits for no lock again (it ends as busy, RequestScope::Busy).
+    // default 5 s), and a new wait (0: the default); a request waits that long at most for all
+    // its statements together. A request whose statement gave up waiting waits for no lock
+    // again (it ends as busy, RequestScope::Busy).
     static std::chrono::milliseconds EsperaBloqueio();
     static void FixaEsperaBloqueio(std::chrono::milliseconds espera);
 

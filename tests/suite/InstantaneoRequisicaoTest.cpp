@@ -78,7 +78,8 @@ struct Intervalo {
 };
 
 const Intervalo kIntervalos[] = {
-    {"AnotherStandInOpensTheCompany", [](const std::string& caminho) { EXPECT_NE(BancoSuite::Abre(caminho), nullptr); }},
+    {"AnotherStandInOpensTheCompany",
+     [](const std::string& caminho) { EXPECT_NE(BancoSuite::Abre(caminho), nullptr); }},
     {"AnotherConnectionTakesItsSnapshot",
      [](const std::string& caminho) {
          sqlite3* outra = nullptr;
