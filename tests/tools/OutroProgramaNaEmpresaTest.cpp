@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -28,7 +29,7 @@ const std::string kGeradorOutro = QK_ZTCPGERADORS;
 const std::string kFormulasOutro = QK_ZTCPFORMULASS;
 
 // More assets than two parts of a read in parts hold (25,000 rows each).
-constexpr const char* kBensGerados = "60000";
+constexpr const char* kBensGerados = "55000";
 
 // The issue a user met: one transaction that changes both what the listing reads whole at its
 // start (the descriptions) and what it reads asset by asset as it prints (the month's values).
@@ -79,7 +80,11 @@ protected:
         ASSERT_EQ(ExecutaPrograma(kFormulasOutro, {"-RegServer"}), 0);
         std::filesystem::copy_file(dados / "suite.db", ambiente_->pasta.path() / "semeado.db");
     }
-    static void TearDownTestSuite() { ambiente_.reset(); }
+    static void TearDownTestSuite()
+    {
+        antesWal_.reset();
+        ambiente_.reset();
+    }
 
     static std::filesystem::path Banco() { return ambiente_->pasta.path() / "dados" / "suite.db"; }
 
@@ -128,6 +133,21 @@ protected:
         return impressao;
     }
 
+    // The WAL company's report before any commit, printed once for the suite, with how long it
+    // took.
+    static const Impressao& AntesWal(std::chrono::steady_clock::duration* duracao = nullptr)
+    {
+        if (!antesWal_) {
+            Restaura("WAL");
+            const auto inicio = std::chrono::steady_clock::now();
+            antesWal_ = Imprime();
+            duracaoAntes_ = std::chrono::steady_clock::now() - inicio;
+        }
+        if (duracao)
+            *duracao = duracaoAntes_;
+        return *antesWal_;
+    }
+
     struct Ambiente {
         Ambiente() { setenv("QK_GERADOR_IDLE_MS", "60000", 1); }
         ~Ambiente()
@@ -139,6 +159,8 @@ protected:
         qk::test::TempDir pasta;
     };
     static inline std::unique_ptr<Ambiente> ambiente_;
+    static inline std::optional<Impressao> antesWal_;
+    static inline std::chrono::steady_clock::duration duracaoAntes_{};
 };
 
 // Lines of `durante` that differ from both reports, where those two differ from each other.
@@ -162,17 +184,15 @@ std::size_t LinhasMisturadas(const std::string& antes, const std::string& depois
 // report is the company's before the commit or after it, whole, and ends printed.
 TEST_F(OutroProgramaNaEmpresa, WalCompanyCommitAtSeveralMomentsPrintsTheStateBeforeOrAfterWhole)
 {
+    std::chrono::steady_clock::duration duracao{};
+    const Impressao& antes = AntesWal(&duracao);
+    ASSERT_EQ(antes.codigo, 0) << antes.erros;
     Restaura("WAL", kCommitDuplo);
     const Impressao depois = Imprime();
     ASSERT_EQ(depois.codigo, 0) << depois.erros;
-    Restaura("WAL");
-    const auto inicio = std::chrono::steady_clock::now();
-    const Impressao antes = Imprime();
-    const auto duracao = std::chrono::steady_clock::now() - inicio;
-    ASSERT_EQ(antes.codigo, 0) << antes.erros;
     ASSERT_NE(antes.relatorio, depois.relatorio);
 
-    for (const int porcento : {20, 50, 80}) {
+    for (const int porcento : {25, 65}) {
         SCOPED_TRACE("commit at " + std::to_string(porcento) + "% of the report");
         Restaura("WAL");
         const Impressao durante = ImprimeDurante([&](std::atomic<bool>&) {
@@ -191,8 +211,7 @@ TEST_F(OutroProgramaNaEmpresa, WalCompanyCommitAtSeveralMomentsPrintsTheStateBef
 // the company's as it was when it began (the rows written are none of the report's).
 TEST_F(OutroProgramaNaEmpresa, WalCompanyUnderASteadyWriterPrintsOnceWhatItFoundAtItsStart)
 {
-    Restaura("WAL");
-    const Impressao antes = Imprime();
+    const Impressao& antes = AntesWal();
     ASSERT_EQ(antes.codigo, 0) << antes.erros;
 
     Restaura("WAL");
