@@ -2,6 +2,7 @@
 
 #include "platform/com/RequestScope.h"
 #include "platform/win/Hooks.h"
+#include "suite/InstantaneoRequisicao.h"
 #include "suite/TabelasGuardadas.h"
 
 #include <sqlite3.h>
@@ -162,136 +163,6 @@ private:
     sqlite3_mutex* trava_;
 };
 
-// Whether the database file behind `arquivo` is in WAL mode (read and write versions 2 at
-// +18 of its header).
-bool EmWal(int arquivo)
-{
-    unsigned char versoes[2]{};
-    return arquivo >= 0 && ::pread(arquivo, versoes, sizeof versoes, 18) == static_cast<ssize_t>(sizeof versoes) &&
-           (versoes[0] == 2 || versoes[1] == 2);
-}
-
-// The state of a WAL file's log as every connection to it sees it, as one number: the file
-// (device and inode) and the log index header at the start of "<file>-shm" (the log's salts,
-// its last committed frame and the counter each commit advances) hashed together, read
-// without locks. Every commit changes it, and so does a restart of the log (new salts). 0 when
-// it cannot be read, or when the header's two copies differ (a commit is writing them now).
-std::uint64_t MarcaDoLog(const std::string& caminho, int arquivo)
-{
-    struct stat estado {};
-    if (::fstat(arquivo, &estado) != 0)
-        return 0;
-    const int descritor = ::open((caminho + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
-    if (descritor < 0)
-        return 0;
-    constexpr std::size_t kCabecalho = 48;
-    std::array<unsigned char, 2 * kCabecalho> copias{};
-    const bool lido = ::pread(descritor, copias.data(), copias.size(), 0) == static_cast<ssize_t>(copias.size());
-    ::close(descritor);
-    if (!lido || !std::equal(copias.begin(), copias.begin() + kCabecalho, copias.begin() + kCabecalho))
-        return 0;
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto mistura = [&hash](std::uint64_t valor) { hash = (hash ^ valor) * 1099511628211ull; };
-    mistura(estado.st_dev);
-    mistura(estado.st_ino);
-    for (std::size_t i = 0; i < kCabecalho; ++i)
-        mistura(copias[i]);
-    return (hash & 0x7fff'ffff'ffff'ffffull) | 1u;
-}
-
-// Begins a read transaction of `banco`, a connection to the WAL file at `caminho` (the file
-// behind `arquivo`), and takes its snapshot: SQLite's code of the failure, with no
-// transaction, when it cannot be had (SQLITE_OK when it is). `marca` tells the state the
-// snapshot reads (MarcaDoLog): the log is in the same state before and after the snapshot
-// was taken only when no commit came between, and the snapshot is then that state. 0 when
-// that was not had in a few tries.
-int IniciaInstantaneo(sqlite3* banco, const std::string& caminho, int arquivo, std::uint64_t& marca)
-{
-    constexpr int kTentativas = 3;
-    marca = 0;
-    for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
-        const std::uint64_t antes = MarcaDoLog(caminho, arquivo);
-        // BEGIN alone reads nothing: the schema read takes the snapshot.
-        if (const int codigo = sqlite3_exec(banco, "BEGIN", nullptr, nullptr, nullptr); codigo != SQLITE_OK)
-            return codigo;
-        if (const int codigo = sqlite3_exec(banco, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-            codigo != SQLITE_OK) {
-            sqlite3_exec(banco, "ROLLBACK", nullptr, nullptr, nullptr);
-            return codigo;
-        }
-        if (antes != 0 && MarcaDoLog(caminho, arquivo) == antes) {
-            marca = antes;
-            return SQLITE_OK;
-        }
-        if (tentativa + 1 == kTentativas)
-            break;
-        sqlite3_exec(banco, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    return SQLITE_OK;
-}
-
-// A mark for a snapshot whose state is not known: like no other.
-std::uint64_t MarcaDesconhecida()
-{
-    static std::atomic<std::uint64_t> proxima{0};
-    return 0x8000'0000'0000'0000ull | ++proxima;
-}
-
-// The data version of the database file behind `arquivo` (see BancoSuite::Versao), 0 when
-// it has none worth keeping anything for.
-std::uint64_t LeVersao(int arquivo)
-{
-    // The file change counter is big-endian at +24 of the header, advanced by every commit of
-    // a file in rollback-journal mode. It is read without SQLite's locks: a commit under way
-    // shows the version before it, and the data read after it is at least as new. A file that
-    // cannot be read, or one in WAL mode (whose commits leave the counter alone; read and
-    // write versions 2 at +18), has no version worth keeping anything for.
-    if (arquivo < 0)
-        return 0;
-    unsigned char cabecalho[10]{};   // +18 .. +27
-    if (::pread(arquivo, cabecalho, sizeof cabecalho, 18) != static_cast<ssize_t>(sizeof cabecalho))
-        return 0;
-    if (cabecalho[0] == 2 || cabecalho[1] == 2)
-        return 0;
-    const std::uint64_t contador = (std::uint64_t{cabecalho[6]} << 24) | (std::uint64_t{cabecalho[7]} << 16) |
-                                   (std::uint64_t{cabecalho[8]} << 8) | cabecalho[9];
-    return (contador << 1) | 1u;
-}
-
-// The version a header gives (see LeVersao).
-std::uint64_t VersaoDoCabecalho(const std::array<unsigned char, 100>& cabecalho)
-{
-    if (cabecalho[18] == 2 || cabecalho[19] == 2)
-        return 0;
-    const std::uint64_t contador = (std::uint64_t{cabecalho[24]} << 24) | (std::uint64_t{cabecalho[25]} << 16) |
-                                   (std::uint64_t{cabecalho[26]} << 8) | cabecalho[27];
-    return (contador << 1) | 1u;
-}
-
-std::int64_t Nanossegundos(const timespec& tempo)
-{
-    return std::int64_t{tempo.tv_sec} * 1'000'000'000 + tempo.tv_nsec;
-}
-
-// The identity of the regular file behind `arquivo` now; false when there is none (the
-// identity is then left zeroed). Read without SQLite's locks, as LeVersao.
-bool LeIdentidade(int arquivo, IdentidadeArquivo& id)
-{
-    id = {};
-    struct stat estado {};
-    if (arquivo < 0 || ::fstat(arquivo, &estado) != 0 || !S_ISREG(estado.st_mode))
-        return false;
-    id.dispositivo = estado.st_dev;
-    id.inode = estado.st_ino;
-    id.tamanho = estado.st_size;
-    id.modificacao = Nanossegundos(estado.st_mtim);
-    id.mudanca = Nanossegundos(estado.st_ctim);
-    // A shorter file (an empty one) keeps zeros past its end.
-    if (::pread(arquivo, id.cabecalho.data(), id.cabecalho.size(), 0) < 0)
-        id.cabecalho.fill(0);
-    return true;
-}
-
 // Whether a statement only reads and may run inside the connection's read batch: a query
 // (SELECT or WITH) that writes nothing. Transaction control, PRAGMA, ATTACH and the like
 // never run inside it.
@@ -379,8 +250,9 @@ public:
     static constexpr std::chrono::milliseconds kOcioso{2};
     static constexpr std::chrono::milliseconds kFatia{50};
 
-    GuardaComandos(sqlite3* banco, int arquivo, std::string caminho)
-        : banco_(banco), arquivo_(arquivo), caminho_(std::move(caminho))
+    GuardaComandos(sqlite3* banco, std::shared_ptr<DescritoresArquivo> descritores, std::string caminho)
+        : banco_(banco), descritores_(std::move(descritores)), arquivo_(descritores_ ? descritores_->banco : -1),
+          caminho_(std::move(caminho))
     {
     }
     ~GuardaComandos() { Fecha(); }
@@ -426,7 +298,7 @@ public:
             if (comando.leitura)
                 com::RequestScope::NoteVersion(caminho_, comando.versaoAntes);
             else if (comando.versaoAntes == 0 && EmWal(arquivo_))
-                comando.marcaAntes = MarcaDoLog(caminho_, arquivo_);
+                comando.marcaAntes = MarcaDoLog(caminho_, descritores_.get());
         }
     }
 
@@ -444,7 +316,8 @@ public:
                 com::RequestScope::NoteVersion(caminho_, depois);
             } else if (comando->versaoAntes == 0 && EmWal(arquivo_)) {
                 // In WAL mode, the state of the log the request's snapshots are noted by.
-                com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes, MarcaDoLog(caminho_, arquivo_));
+                com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes,
+                                                MarcaDoLog(caminho_, descritores_.get()));
             } else {
                 com::RequestScope::NoteOwnWrite(caminho_, comando->versaoAntes, depois);
             }
@@ -583,7 +456,7 @@ private:
     void AbreInstantaneo(std::chrono::steady_clock::time_point agora)
     {
         std::uint64_t marca = 0;
-        if (const int codigo = IniciaInstantaneo(banco_, caminho_, arquivo_, marca); codigo != SQLITE_OK) {
+        if (const int codigo = IniciaInstantaneo(banco_, caminho_, descritores_.get(), marca); codigo != SQLITE_OK) {
             if (Bloqueado(codigo))
                 com::RequestScope::NoteBusy();
             return;
@@ -656,6 +529,8 @@ private:
     }
 
     sqlite3* const banco_;
+    // Kept while a statement of the connection may run: the connection's locks with them.
+    const std::shared_ptr<DescritoresArquivo> descritores_;
     const int arquivo_;
     const std::string caminho_;   // the file, as requests know it
 
@@ -880,15 +755,22 @@ namespace {
 constexpr std::chrono::milliseconds kEsperaBloqueio{5000};
 std::atomic<std::int64_t> g_esperaBloqueio{kEsperaBloqueio.count()};   // milliseconds
 
+// What the request under way (by its serial) has waited for locks so far, in milliseconds.
+std::mutex g_esperaMutex;
+std::uint64_t g_esperaSerial = 0;
+std::int64_t g_esperadoNaRequisicao = 0;
+
 // Waits for a lock of another connection as sqlite3_busy_timeout does (short pauses first),
-// up to BancoSuite::EsperaBloqueio() for one statement. A request that has met a lock held
-// past that wait does not wait again: it ends as busy, and each wait would add to the
-// client's.
+// up to BancoSuite::EsperaBloqueio() for one statement, and in a request up to that long for
+// all its statements together: a train of short locks, each outlasted on its own, would
+// otherwise hold the client as long as the train lasts. A request that has met a lock held
+// past its wait does not wait again: it ends as busy (each wait would add to the client's).
 int EsperaPorBloqueio(void*, int vezes)
 {
     static constexpr int kPausas[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kQuantas = static_cast<int>(std::size(kPausas));
-    if (com::RequestScope::Serial() != 0 && com::RequestScope::BusyNoted())
+    const std::uint64_t serial = com::RequestScope::Serial();
+    if (serial != 0 && com::RequestScope::BusyNoted())
         return 0;
     std::int64_t esperado = 0;
     for (int i = 0; i < std::min(vezes, kQuantas); ++i)
@@ -898,43 +780,28 @@ int EsperaPorBloqueio(void*, int vezes)
     const std::int64_t limite = g_esperaBloqueio.load(std::memory_order_relaxed);
     if (esperado >= limite)
         return 0;
-    const std::int64_t pausa = std::min<std::int64_t>(vezes < kQuantas ? kPausas[vezes] : kPausas[kQuantas - 1],
-                                                      limite - esperado);
-    std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
-    return 1;
-}
-
-// A descriptor of the database file opened for reading, with the file's identity then.
-struct ArquivoBanco {
-    int descritor = -1;
-    IdentidadeArquivo identidade;
-
-    ArquivoBanco() = default;
-    ArquivoBanco(const ArquivoBanco&) = delete;
-    ArquivoBanco& operator=(const ArquivoBanco&) = delete;
-    ~ArquivoBanco()
-    {
-        if (descritor >= 0)
-            ::close(descritor);
+    std::int64_t pausa = std::min<std::int64_t>(vezes < kQuantas ? kPausas[vezes] : kPausas[kQuantas - 1],
+                                                limite - esperado);
+    if (serial != 0) {
+        std::lock_guard trava(g_esperaMutex);
+        if (g_esperaSerial != serial) {
+            g_esperaSerial = serial;
+            g_esperadoNaRequisicao = 0;
+        }
+        if (g_esperadoNaRequisicao >= limite)
+            return 0;
+        pausa = std::min(pausa, limite - g_esperadoNaRequisicao);
     }
-    int Solta() { return std::exchange(descritor, -1); }
-};
-
-// The regular file at `caminho` and its identity; no descriptor when there is none.
-void AbreArquivoBanco(const std::string& caminho, ArquivoBanco& arquivo)
-{
-    arquivo.descritor = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (arquivo.descritor >= 0 && !LeIdentidade(arquivo.descritor, arquivo.identidade))
-        ::close(arquivo.Solta());
-}
-
-// Whether the path names the file behind `descritor` (and not one put in its place since).
-bool CaminhoDoArquivo(const std::string& caminho, int descritor)
-{
-    struct stat doCaminho {};
-    struct stat doDescritor {};
-    return ::stat(caminho.c_str(), &doCaminho) == 0 && ::fstat(descritor, &doDescritor) == 0 &&
-           doCaminho.st_dev == doDescritor.st_dev && doCaminho.st_ino == doDescritor.st_ino;
+    const auto inicio = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+    if (serial != 0) {
+        const auto dormido =   // a loaded machine makes the pause longer than asked
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+        std::lock_guard trava(g_esperaMutex);
+        if (g_esperaSerial == serial)
+            g_esperadoNaRequisicao += std::max<std::int64_t>(pausa, dormido.count());
+    }
+    return 1;
 }
 
 }   // namespace
@@ -951,11 +818,15 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
     // A file put in place between the look at the path and SQLite's open is looked at again.
     for (int tentativa = 0; tentativa < 3; ++tentativa) {
         // An existing file only: a company without its database is not created empty here.
-        ArquivoBanco arquivo;
-        AbreArquivoBanco(chave, arquivo);
-        if (arquivo.descritor < 0)
+        IdentidadeArquivo identidade;
+        auto arquivo = DescritoresDoArquivo(chave, identidade);
+        if (!arquivo)
             return nullptr;
-        if (auto aberto = bancos[chave].lock(); aberto && aberto->identidade_ == arquivo.identidade) {
+        // In a request over a WAL file, every stand-in reads the request's snapshot, on the
+        // connection the request holds, whatever was committed or checkpointed since then.
+        if (auto aberto = bancos[chave].lock();
+            aberto && (aberto->identidade_ == identidade ||
+                       (aberto->retidoNoEscopo_ != 0 && aberto->retidoNoEscopo_ == com::RequestScope::Serial()))) {
             resultado = Abertura::Aberto;
             RetemNaRequisicao(aberto);
             return aberto;
@@ -987,7 +858,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             }
             return nullptr;
         }
-        if (!CaminhoDoArquivo(chave, arquivo.descritor)) {
+        if (!CaminhoDoArquivo(chave, arquivo->banco)) {
             sqlite3_close(banco);
             continue;
         }
@@ -997,7 +868,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
         // reads again. The room is taken only as pages are read. (After the first read: the
         // pragma reads the schema, and a locked file would make it wait once more.)
         sqlite3_exec(banco, "PRAGMA cache_size = -98304", nullptr, nullptr, nullptr);
-        std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, arquivo.Solta(), arquivo.identidade));
+        std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, std::move(arquivo), identidade));
         bancos[chave] = novo;
         resultado = Abertura::Aberto;
         RetemNaRequisicao(novo);
@@ -1025,10 +896,11 @@ void BancoSuite::RetemNaRequisicao(const std::shared_ptr<BancoSuite>& banco)
         banco->retidoNoEscopo_ = escopo;
 }
 
-BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade,
-                       bool doProcesso)
-    : caminho_(std::move(caminho)), banco_(banco), arquivo_(arquivo), identidade_(identidade),
-      guarda_(std::make_shared<GuardaComandos>(banco_, arquivo_, caminho_)), lembrancas_(std::make_unique<Lembrancas>()),
+BancoSuite::BancoSuite(std::string caminho, sqlite3* banco, std::shared_ptr<DescritoresArquivo> arquivo,
+                       const IdentidadeArquivo& identidade, bool doProcesso)
+    : caminho_(std::move(caminho)), banco_(banco), arquivo_(arquivo ? arquivo->banco : -1), identidade_(identidade),
+      descritores_(std::move(arquivo)), guarda_(std::make_shared<GuardaComandos>(banco_, descritores_, caminho_)),
+      lembrancas_(std::make_unique<Lembrancas>()),
       doProcesso_(doProcesso)
 {
 }
@@ -1131,7 +1003,7 @@ std::unique_ptr<BancoSuite> BancoSuite::AbreLeitor() const
         return nullptr;
     }
     // No descriptor: without a version it keeps no batch and remembers nothing.
-    return std::unique_ptr<BancoSuite>(new BancoSuite(caminho_, banco, -1, identidade_, false));
+    return std::unique_ptr<BancoSuite>(new BancoSuite(caminho_, banco, nullptr, identidade_, false));
 }
 
 bool BancoSuite::TomaLeitura() const
@@ -1166,9 +1038,11 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
         auto leitor = AbreLeitor();
         std::uint64_t marca = 0;
         const bool lendo =
-            leitor && (instantaneo != 0 ? IniciaInstantaneo(leitor->banco_, caminho_, arquivo_, marca) == SQLITE_OK &&
-                                              marca == instantaneo
-                                        : leitor->TomaLeitura());
+            leitor &&
+            (instantaneo != 0
+                 ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) == SQLITE_OK &&
+                       marca == instantaneo
+                 : leitor->TomaLeitura());
         if (!lendo)
             throw std::runtime_error("no reader");
         leitores[k] = std::move(leitor);
@@ -1316,42 +1190,6 @@ void BancoSuite::Memoriza(const std::string& chave, std::uint64_t marca, std::sh
     tabelas_guardadas::Guarda(chave.substr(0, chave.find('\n')), chave, marca, std::move(valor), bytes);
 }
 
-// The state of the file a kept value was read from, as one number: its identity (the file, its
-// times, its header) and data version hashed together, so that another file put at the path
-// or copied over it, even with the same change counter, never finds it. 0 (nothing kept) when
-// the file has no version. Asked at every kept read: hashed eight bytes at a time (FNV-1a's
-// step over words, then a final mix, as FNV over words leaves the high bits weak).
-std::uint64_t BancoSuite::MarcaDoEstado(const IdentidadeArquivo& arquivo, std::uint64_t versao)
-{
-    if (versao == 0)
-        return 0;
-    std::uint64_t hash = 14695981039346656037ull;
-    const auto palavra = [&hash](std::uint64_t valor) { hash = (hash ^ valor) * 1099511628211ull; };
-    palavra(arquivo.dispositivo);
-    palavra(arquivo.inode);
-    palavra(static_cast<std::uint64_t>(arquivo.tamanho));
-    palavra(static_cast<std::uint64_t>(arquivo.modificacao));
-    palavra(static_cast<std::uint64_t>(arquivo.mudanca));
-    static_assert(sizeof arquivo.cabecalho % 4 == 0);
-    std::size_t i = 0;
-    for (; i + 8 <= arquivo.cabecalho.size(); i += 8) {
-        std::uint64_t valor;
-        std::memcpy(&valor, arquivo.cabecalho.data() + i, sizeof valor);
-        palavra(valor);
-    }
-    std::uint32_t resto;
-    std::memcpy(&resto, arquivo.cabecalho.data() + i, sizeof resto);
-    palavra(resto);
-    palavra(versao);
-    // The final mix of splitmix64: every input bit reaches every bit of the mark.
-    hash ^= hash >> 30;
-    hash *= 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 27;
-    hash *= 0x94D049BB133111EBull;
-    hash ^= hash >> 31;
-    return hash == 0 ? 1 : hash;
-}
-
 std::size_t BancoSuite::HeapEmUso()
 {
     return tabelas_guardadas::HeapEmUso();
@@ -1361,10 +1199,9 @@ BancoSuite::~BancoSuite()
 {
     // A Consulta still running keeps its statement, and close_v2 keeps the connection until
     // that statement is finalized.
+    // The file's descriptors go with the process's last connection to it (DescritoresArquivo).
     guarda_->Fecha();
     sqlite3_close_v2(banco_);
-    if (arquivo_ >= 0)
-        ::close(arquivo_);
     if (!doProcesso_)
         return;
     std::lock_guard trava(g_bancosMutex);

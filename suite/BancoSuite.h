@@ -53,6 +53,7 @@ private:
 
 class GuardaComandos;
 struct ComandoPreparado;
+struct DescritoresArquivo;
 
 // One prepared statement. Texts bound are Latin-1 (stored as UTF-8, the form every text has
 // in the database); texts read come back in Latin-1 (Latin1FromText).
@@ -425,8 +426,9 @@ public:
     bool LeEmPartes(const LeituraEmPartes& leitura) const;
 
     // How long a statement waits for a lock another connection holds on the file (by
-    // default 5 s), and a new wait (0: the default). A request whose statement waited that
-    // long in vain waits for no lock again (it ends as busy, RequestScope::Busy).
+    // default 5 s), and a new wait (0: the default); a request waits that long at most for all
+    // its statements together. A request whose statement gave up waiting waits for no lock
+    // again (it ends as busy, RequestScope::Busy).
     static std::chrono::milliseconds EsperaBloqueio();
     static void FixaEsperaBloqueio(std::chrono::milliseconds espera);
 
@@ -492,8 +494,8 @@ public:
     }
 
 private:
-    BancoSuite(std::string caminho, sqlite3* banco, int arquivo, const IdentidadeArquivo& identidade,
-               bool doProcesso = true);
+    BancoSuite(std::string caminho, sqlite3* banco, std::shared_ptr<DescritoresArquivo> arquivo,
+               const IdentidadeArquivo& identidade, bool doProcesso = true);
 
     // In a request over a WAL file, the connection stays open until the request ends: its
     // snapshot is the request's, and a connection opened anew would read the file as it is
@@ -726,8 +728,9 @@ private:
 
     std::string caminho_;
     sqlite3* banco_ = nullptr;
-    int arquivo_ = -1;   // the file itself, for its version
+    int arquivo_ = -1;   // the file itself, for its version (one of `descritores_`)
     IdentidadeArquivo identidade_;   // the file when the connection was opened
+    std::shared_ptr<DescritoresArquivo> descritores_;   // closed with the process's last connection to the file
     std::shared_ptr<GuardaComandos> guarda_;   // statements kept and the read batch
 
     struct Lembrancas;
