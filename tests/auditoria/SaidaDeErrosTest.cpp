@@ -17,13 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The audit program with `argumentos`, in the environment `ambiente` adds to this one's minus
-// XDG_RUNTIME_DIR; its status (-1 when it was still running after `limite` and was ended).
+// The audit program with `argumentos`, in this process's environment without XDG_RUNTIME_DIR
+// and changed by `ambiente` (its "-u NAME" first, then NAME=VALUE); its status (-1 when it was still running after `limite` and was ended).
 int Audita(const fs::path& erros, const std::vector<std::string>& ambiente, const std::vector<std::string>& argumentos,
            std::chrono::milliseconds limite)
 {
-    std::vector<std::string> linha{"-u", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM=offscreen"};
+    // env takes its -u options before its assignments.
+    std::vector<std::string> linha{"-u", "XDG_RUNTIME_DIR"};
     linha.insert(linha.end(), ambiente.begin(), ambiente.end());
+    linha.push_back("QT_QPA_PLATFORM=offscreen");
     linha.push_back(QK_ZTCPAUDITORIA);
     linha.insert(linha.end(), argumentos.begin(), argumentos.end());
     return ExecutaPrograma("/usr/bin/env", linha, limite, {"/dev/null", erros});
