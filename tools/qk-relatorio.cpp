@@ -96,19 +96,21 @@ de números separados por vírgulas (FiliaisAtivas=1,2, SetPosicoesEspecies=3,1,
 SetPonteiros.3=10,11). Um campo que existe em dois registros é escrito com o registro:
 DCP_REL_PESQUISA.adicao.
 
-O registro vem do arquivo indicado por QK_REGISTRY; o servidor ZTCPGeradorS precisa estar
-registrado nele (ZTCPGeradorS -RegServer).
+O registro vem do arquivo indicado por QK_REGISTRY (sem ela, o padrão:
+$HOME/.qk/registry.reg); o servidor ZTCPGeradorS precisa estar registrado nele
+(ZTCPGeradorS -RegServer).
 
-Os arquivos de -o, --mapa e --erros são arquivos diferentes: o mesmo arquivo em duas delas é
+-o, --mapa e --erros pedem arquivos diferentes: o mesmo arquivo em duas dessas opções é
 recusado antes do pedido (saída 2).
 
 Saída: 0 relatório impresso (ou executado sem nada a imprimir: o servidor não gerou arquivo
-impresso, ou o gerou sem nenhuma linha, o que é dito na saída de erros); 1 o servidor não imprimiu o relatório (a mensagem dele vai
-para a saída de erros) ou a empresa não é conhecida; 2 pedido inválido; 3 falha ao criar
-ou chamar o servidor de relatórios ou ao receber os arquivos dele; 4 o arquivo de saída
-não pôde ser gravado; 128 + o número do sinal quando interrompido (130 por Ctrl-C, SIGINT;
-143 SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando quem lê a
-saída padrão deixou de ler (SIGPIPE, como com | head), sem mensagem.
+impresso, ou o gerou sem nenhuma linha, o que é dito na saída de erros); 1 o servidor não
+imprimiu o relatório (a mensagem dele vai para a saída de erros) ou a empresa não é
+conhecida; 2 pedido inválido; 3 falha ao criar ou chamar o servidor de relatórios ou ao
+receber os arquivos dele; 4 o arquivo de saída não pôde ser gravado; 128 + o número do
+sinal quando interrompido (130 por Ctrl-C, SIGINT; 143 SIGTERM; 129 SIGHUP: o arquivo de
+saída em gravação é apagado); 141 quando quem lê a saída padrão deixou de ler (SIGPIPE, como
+com | head), sem mensagem.
 
 Na saída de erros, quando ela é um terminal, uma linha mostra o andamento: o servidor
 ocupado com outro pedido ou gerando o relatório, e as páginas recebidas.

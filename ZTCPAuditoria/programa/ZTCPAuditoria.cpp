@@ -20,7 +20,8 @@ void FiltraMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const
     if (tipo == QtWarningMsg && (mensagem.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
                                  mensagem.startsWith(QStringLiteral("This plugin does not support propagateSizeHints"))))
         return;
-    g_mensagensQt(tipo, contexto, mensagem);
+    if (g_mensagensQt)
+        g_mensagensQt(tipo, contexto, mensagem);
 }
 
 }   // namespace
