@@ -4,6 +4,9 @@
 #include "framework/QKPath.h"
 #include "framework/QKProduct.h"
 #include "framework/QKRegistry.h"
+#include "platform/registry/Registry.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -113,4 +116,13 @@ int VersaoExcel()
             return item.versao;
     }
     return 0;
+}
+
+std::string DescricaoRegistro()
+{
+    const std::string caminho = qk::registry::RegistryPath();
+    if (const char* variavel = std::getenv("QK_REGISTRY"); variavel && *variavel)
+        return caminho + " (variável QK_REGISTRY)";
+    return caminho + " (o arquivo padrão, pois a variável QK_REGISTRY não está definida; "
+                     "QK_REGISTRY=ARQUIVO faz ler outro)";
 }

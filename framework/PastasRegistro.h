@@ -43,3 +43,8 @@ BOOL LePastaIndice(char* pasta, int* codigo, std::size_t tamanho = MAX_PATH);
 // The installed Excel version: 8, 9 or 10 by the first of the keys
 // "Software\Microsoft\Office\<8.0|9.0|10.0>\Excel\InstallRoot" that exists, else 0.
 int VersaoExcel();
+
+// The registry file this process reads, for a user's message: its path and where the path
+// came from, the variable QK_REGISTRY when it is set, otherwise that it is the default and
+// how to choose another file.
+std::string DescricaoRegistro();

@@ -32,6 +32,8 @@ struct LayoutDemo {
     const char* pedido = nullptr;
 };
 
+// Within a report number, in the order the README's table lists them and scripts/run prints
+// them: the posting-off report 32 before the posting one, which changes the demo's entries.
 inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0003Especies.rel", &LayoutEspecies},
     {"CP0003EspeciesNatureza.rel", &LayoutEspeciesNatureza},
@@ -46,8 +48,8 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0030ContaGerencial.rel", &LayoutContaGerencial, 30, kPedidoContaGerencial},
     {"CP0028ContasNivel.rel", &LayoutContasNivel, 28, kPedidoContasNivel},
     {"CP0030GerencialConta.rel", &LayoutGerencialConta, 30, kPedidoGerencialConta},
+    {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacaoSemPostar, 32, kPedidoContabilizacaoSemPostar},
     {"CP0032Contabilizacao.rel", &LayoutContabilizacao, 32, kPedidoContabilizacao},
-    {"CP0032ContabilizacaoSemPostar.rel", &LayoutContabilizacao, 32, kPedidoContabilizacaoSemPostar},
     {"CP0040ContabilDebito.rel", &LayoutContabilDebito, 40, kPedidoContabilDebito},
     {"CP0038ContaCalculo.rel", &LayoutContaCalculo, 38, kPedidoContaCalculo},
     {"CP0011BensPlanta.rel", &LayoutBensPlanta, 11, kPedidoBensPlanta},
@@ -64,8 +66,8 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0008PlanoBensMes.rel", &LayoutPlanoBens, 8, kPedidoPlanoBensMes},
     {"CP0009PlanoGerencial.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencial},
     {"CP0009PlanoGerencialLocal.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencialLocal},
-    {"CP0008CreditosPisCofins.rel", &LayoutCreditosPisCofins, 8, kPedidoCreditosPisCofins},
     {"CP0008PlanoBensAgrupado.rel", &LayoutPlanoBens, 8, kPedidoPlanoBensAgrupado},
+    {"CP0008CreditosPisCofins.rel", &LayoutCreditosPisCofins, 8, kPedidoCreditosPisCofins},
     {"CP0009PlanoGerencialAgrupado.rel", &LayoutPlanoGerencial, 9, kPedidoPlanoGerencialAgrupado},
     {"CP0033ListaGerencial.rel", &LayoutListaGerencial, 33},
     {"CP0034GerencialContabil.rel", &LayoutGerencialContabil, 34},

@@ -78,8 +78,10 @@ Opções:
       --mapa ARQUIVO       grava também o arquivo de mapa do relatório no ARQUIVO, quando o
                            layout gera um (indicador de mapa da linha *s); senão diz que
                            não há mapa e não grava o ARQUIVO
-      --erros ARQUIVO      grava o relatório de erros no ARQUIVO (sem esta opção ele vai
-                           para a saída de erros quando não está vazio)
+      --erros ARQUIVO      grava o relatório de erros no ARQUIVO, só quando ele tem linhas:
+                           sem linhas, o ARQUIVO não é criado nem alterado (um erro do
+                           layout vem na mensagem do servidor, na saída de erros). Sem esta
+                           opção ele vai para a saída de erros quando não está vazio
       --latin1             escreve o relatório na saída padrão em Latin-1, sem converter
                            para UTF-8
       --maquina NOME       cria o objeto no servidor de outra máquina (NOME[:porta],
@@ -94,16 +96,21 @@ de números separados por vírgulas (FiliaisAtivas=1,2, SetPosicoesEspecies=3,1,
 SetPonteiros.3=10,11). Um campo que existe em dois registros é escrito com o registro:
 DCP_REL_PESQUISA.adicao.
 
-O registro vem do arquivo indicado por QK_REGISTRY; o servidor ZTCPGeradorS precisa estar
-registrado nele (ZTCPGeradorS -RegServer).
+O registro vem do arquivo indicado por QK_REGISTRY (sem ela, o padrão:
+$HOME/.qk/registry.reg); o servidor ZTCPGeradorS precisa estar registrado nele
+(ZTCPGeradorS -RegServer).
+
+-o, --mapa e --erros pedem arquivos diferentes: o mesmo arquivo em duas dessas opções é
+recusado antes do pedido (saída 2).
 
 Saída: 0 relatório impresso (ou executado sem nada a imprimir: o servidor não gerou arquivo
-impresso, o que é dito na saída de erros); 1 o servidor não imprimiu o relatório (a mensagem dele vai
-para a saída de erros) ou a empresa não é conhecida; 2 pedido inválido; 3 falha ao criar
-ou chamar o servidor de relatórios ou ao receber os arquivos dele; 4 o arquivo de saída
-não pôde ser gravado; 128 + o número do sinal quando interrompido (130 por Ctrl-C, SIGINT;
-143 SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando quem lê a
-saída padrão deixou de ler (SIGPIPE, como com | head), sem mensagem.
+impresso, ou o gerou sem nenhuma linha, o que é dito na saída de erros); 1 o servidor não
+imprimiu o relatório (a mensagem dele vai para a saída de erros) ou a empresa não é
+conhecida; 2 pedido inválido; 3 falha ao criar ou chamar o servidor de relatórios ou ao
+receber os arquivos dele; 4 o arquivo de saída não pôde ser gravado; 128 + o número do
+sinal quando interrompido (130 por Ctrl-C, SIGINT; 143 SIGTERM; 129 SIGHUP: o arquivo de
+saída em gravação é apagado); 141 quando quem lê a saída padrão deixou de ler (SIGPIPE, como
+com | head), sem mensagem.
 
 Na saída de erros, quando ela é um terminal, uma linha mostra o andamento: o servidor
 ocupado com outro pedido ou gerando o relatório, e as páginas recebidas.
@@ -351,6 +358,37 @@ private:
     qk::cliente::TemporarioInterrompivel interrompivel_;
 };
 
+// Whether two output paths name one file as ArquivoSaida writes it: the same path once links
+// are followed (each file is put in place by its own rename, so two hard links of one file
+// stay two files). A character device (/dev/null, a terminal) may take both.
+bool MesmoArquivo(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code erroA, erroB;
+    const fs::path caminhoA = fs::weakly_canonical(fs::absolute(a, erroA), erroA);
+    const fs::path caminhoB = fs::weakly_canonical(fs::absolute(b, erroB), erroB);
+    if (erroA || erroB || caminhoA != caminhoB)
+        return false;
+    struct stat estado {};
+    return !(::stat(caminhoA.c_str(), &estado) == 0 && S_ISCHR(estado.st_mode));
+}
+
+// The same file named by two of -o, --mapa and --erros would hold only what was written
+// last: refused before the server is asked.
+void ConfereArquivosDistintos(const Opcoes& opcoes)
+{
+    const std::pair<const char*, const std::optional<std::string>*> arquivos[] = {
+        {"-o (--saida)", &opcoes.saida}, {"--mapa", &opcoes.mapa}, {"--erros", &opcoes.erros}};
+    for (std::size_t i = 0; i < std::size(arquivos); ++i)
+        for (std::size_t j = i + 1; j < std::size(arquivos); ++j) {
+            const auto& [opcaoA, nomeA] = arquivos[i];
+            const auto& [opcaoB, nomeB] = arquivos[j];
+            if (*nomeA && *nomeB && MesmoArquivo(**nomeA, **nomeB))
+                throw ErroPedido(std::string("As opções ") + opcaoA + " " + **nomeA + " e " + opcaoB + " " + **nomeB +
+                                 " nomeiam o mesmo arquivo: um gravaria sobre o outro. Dê um arquivo a cada uma.");
+        }
+}
+
 // Why the report server's object could not be created, in words.
 void ExplicaFalhaCriacao(HRESULT hr, const Opcoes& opcoes)
 {
@@ -368,8 +406,8 @@ void ExplicaFalhaCriacao(HRESULT hr, const Opcoes& opcoes)
                  ". Ela é QK_RUNTIME_DIR, ou XDG_RUNTIME_DIR/qk, ou /tmp/qk-<uid>.");
     }
     if (hr == REGDB_E_CLASSNOTREG)
-        Erro("O registro lido foi " + qk::registry::RegistryPath() +
-             " (variável QK_REGISTRY). Registre nele os servidores: ZTCPGeradorS -RegServer e "
+        Erro("O registro lido foi " + DescricaoRegistro() +
+             ". Registre nele os servidores: ZTCPGeradorS -RegServer e "
              "ZTCPFormulasS -RegServer, com QK_REGISTRY apontando para o mesmo arquivo.");
 }
 
@@ -394,6 +432,7 @@ int Executa(const Opcoes& opcoes)
     for (const auto& [nome, valor] : opcoes.campos)
         qk::cliente::AtribuiCampo(pedido, nome, valor);
     qk::cliente::ValidaPedido(pedido);
+    ConfereArquivosDistintos(opcoes);
 
     // The files are opened before the server is asked, so that a bad name costs no report.
     std::optional<ArquivoSaida> saida, mapa;
@@ -426,8 +465,10 @@ int Executa(const Opcoes& opcoes)
     // The reader of standard output stopped reading (SIGPIPE ignored where the client was
     // started): the client ends as quietly as on SIGPIPE.
     bool leitorFoiEmbora = false;
+    std::size_t bytesRecebidos = 0;
     const qk::cliente::Destino relatorio = [&](std::string_view trecho) {
         andamento.Recebe(trecho);
+        bytesRecebidos += trecho.size();
         if (saida) {
             if (!saida->Grava(trecho))
                 falhaGravacao = saida->Nome() + saida->Falha();
@@ -486,6 +527,11 @@ int Executa(const Opcoes& opcoes)
         // A report that printed may still carry a warning of the server.
         if (!resultado.mensagem.empty())
             Mostra(stderr, resultado.mensagem);
+        // A printed file with no lines is a success too, but the user must not take the empty
+        // output for a fault of the client.
+        if (bytesRecebidos == 0)
+            Erro("o relatório foi executado e não imprimiu nada (o arquivo impresso que o servidor entregou "
+                 "não tem nenhuma linha).");
         if (!ConcluiArquivos(saida, mapa))
             return kFalhaSaida;
         if (std::fflush(stdout) != 0) {

@@ -28,7 +28,7 @@ void Recusa(const std::string& texto, UINT estilo)
 std::string CZTCPAuditoriaApp::ProblemaDaEmpresa(const std::string& empresa)
 {
     const std::string chave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\" + empresa;
-    const std::string registro = " do registro " + qk::registry::RegistryPath() + " (variável QK_REGISTRY)";
+    const std::string registro = " do registro " + DescricaoRegistro();
     const std::string pasta = PastaEmpresa(kProdutoPatrimonial, empresa.c_str());
     if (pasta.empty())
         return "A empresa " + empresa + " não foi encontrada: ela é procurada no valor CP da chave " + chave +

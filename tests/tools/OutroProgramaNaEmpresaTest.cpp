@@ -29,7 +29,7 @@ const std::string kGeradorOutro = QK_ZTCPGERADORS;
 const std::string kFormulasOutro = QK_ZTCPFORMULASS;
 
 // More assets than two parts of a read in parts hold (25,000 rows each).
-constexpr const char* kBensGerados = "55000";
+constexpr const char* kBensDaEmpresaWal = "55000";
 
 // The issue a user met: one transaction that changes both what the listing reads whole at its
 // start (the descriptions) and what it reads asset by asset as it prints (the month's values).
@@ -73,7 +73,7 @@ protected:
         std::filesystem::create_directories(ambiente_->pasta.path() / "relatorios");
         ASSERT_EQ(ExecutaPrograma(kSemeiaOutro,
                                   {dados.string(), "--relatorios", (ambiente_->pasta.path() / "relatorios").string(),
-                                   "--bens", kBensGerados},
+                                   "--bens", kBensDaEmpresaWal},
                                   180s),
                   0);
         ASSERT_EQ(ExecutaPrograma(kGeradorOutro, {"-RegServer"}), 0);

@@ -11,6 +11,7 @@
 //     its commands on one machine; its systemd unit needs a service manager;
 //   - a code block after a line "<!-- README test: skip KEY -->", for the reasons of
 //     kMotivosParaPular (an unknown KEY fails the test).
+#include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/TestSupport.h"
 
@@ -204,6 +205,120 @@ TEST(ReadmeComandos, AsPalavrasDaSuiteSaoExplicadas)
     for (const char* palavra :
          {"hMetodoAcesso", "Band", "VO", "AD", "LT", "Agregados", "Plano Patrimonial", "asset chart", "Nature"})
         EXPECT_NE(cabecas.find(palavra), std::string::npos) << palavra << " is not explained:\n" << cabecas;
+}
+
+// The words the reports and the audit print are explained there too, each at the head of an
+// item, and a word of which the README says how it differs from another (Local, Localização)
+// in the same item.
+TEST(ReadmeComandos, AsPalavrasDosRelatoriosSaoExplicadas)
+{
+    const std::string readme = ReadFile(fs::path(QK_FONTES) / "README.md");
+    const std::size_t inicio = readme.find("\n## Words used here\n");
+    ASSERT_NE(inicio, std::string::npos);
+    std::vector<std::string> cabecas;
+    std::istringstream palavras(readme.substr(inicio, readme.find("\n## ", inicio + 1) - inicio));
+    for (std::string linha; std::getline(palavras, linha);)
+        if (linha.starts_with("- **"))
+            cabecas.push_back(linha.substr(0, linha.find(':')));
+    const auto cabecaCom = [&](const std::string& palavra) {
+        for (const std::string& cabeca : cabecas)
+            if (cabeca.find(palavra) != std::string::npos)
+                return cabeca;
+        return std::string();
+    };
+    // Words as the reports print them (UTF-8, as the README is written).
+    for (const char* palavra :
+         {"Aglutinação", "Baixa Parcial", "Venda Parcial", "Transferência", "Entrada Transf.", "Saída Transf.",
+          "Corrigido", "Depr. Acum.", "Residual", "Plaqueta", "Coleta", "Filial", "Centro", "Local", "Localização",
+          "VB", "TV", "Cód. Red.", "UFIR", "PIS/COFINS", "SPED", "Números", "implantação"})
+        EXPECT_NE(cabecaCom(qk::platform::Latin1ToUtf8(palavra)), "")
+            << palavra << " is not explained:\n" << ::testing::PrintToString(cabecas);
+    const std::string local = cabecaCom("**Local**");
+    EXPECT_NE(local.find(qk::platform::Latin1ToUtf8("**Localização**")), std::string::npos) << local;
+}
+
+// A row of the README's table of the demo's reports: its layout and what it shows.
+struct LinhaTabela {
+    std::string layout;               // without ".rel"
+    std::vector<std::string> citados; // the texts in double quotes of "What it shows"
+};
+
+std::vector<LinhaTabela> TabelaDosRelatorios(const std::string& readme)
+{
+    static const std::regex linha(R"(^\| [0-9]+ \| `([A-Za-z0-9]+)\.rel` \| `[A-Za-z0-9]+\.pedido` \| (.*) \|$)");
+    static const std::regex citado("\"([^\"]+)\"");
+    std::vector<LinhaTabela> linhas;
+    std::istringstream entrada(readme);
+    for (std::string texto; std::getline(entrada, texto);) {
+        std::smatch achado;
+        if (!std::regex_match(texto, achado, linha))
+            continue;
+        LinhaTabela l{achado[1], {}};
+        const std::string mostra = achado[2];
+        for (auto c = std::sregex_iterator(mostra.begin(), mostra.end(), citado); c != std::sregex_iterator(); ++c)
+            l.citados.push_back((*c)[1]);
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+// The table's rows name what the report prints by its own words: every text a row quotes is
+// in what its request file prints on the demo (the rows in the table's order, so the
+// posting-off report 32 before the posting one), and the rows of the reports whose columns or
+// texts a reader asked about quote them. The two report-32 requests print different titles.
+TEST(ReadmeComandos, AsLinhasDaTabelaCitamOQueORelatorioImprime)
+{
+    const std::vector<LinhaTabela> linhas = TabelaDosRelatorios(ReadFile(fs::path(QK_FONTES) / "README.md"));
+    ASSERT_GE(linhas.size(), 50u);
+    for (const char* layout : {"CP0004Locais", "CP0006Agregados", "CP0024Inventario", "CP0032ContabilizacaoSemPostar"}) {
+        const auto l = std::find_if(linhas.begin(), linhas.end(), [&](const LinhaTabela& x) { return x.layout == layout; });
+        ASSERT_NE(l, linhas.end()) << layout;
+        EXPECT_FALSE(l->citados.empty()) << layout << ": the row quotes nothing the report prints";
+    }
+
+    qk::test::TempDir pasta;
+    const std::string registro = "QK_REGISTRY=" + (pasta / "registry.reg").string();
+    const std::string runtime = "QK_RUNTIME_DIR=" + (pasta / "run").string();
+    struct Encerra {
+        std::string runtime;
+        ~Encerra()
+        {
+            qk::test::EncerraServidores(QK_ZTCPGERADORS, runtime);
+            qk::test::EncerraServidores(QK_ZTCPFORMULASS, runtime);
+        }
+    } encerra{runtime};
+    fs::create_directories(pasta / "dados");
+    fs::create_directories(pasta / "relatorios");
+    const auto executa = [&](const std::vector<std::string>& comando, const fs::path& saida) {
+        std::vector<std::string> linha{registro, runtime};
+        linha.insert(linha.end(), comando.begin(), comando.end());
+        return qk::test::ExecutaPrograma("/usr/bin/env", linha, 120s, {saida, pasta / "erros.txt"});
+    };
+    ASSERT_EQ(executa({QK_SEED_DEMO, (pasta / "dados").string(), "--relatorios", (pasta / "relatorios").string()},
+                      pasta / "semente.txt"),
+              0);
+    ASSERT_EQ(executa({QK_ZTCPGERADORS, "-RegServer"}, pasta / "registro.txt"), 0);
+    ASSERT_EQ(executa({QK_ZTCPFORMULASS, "-RegServer"}, pasta / "registro.txt"), 0);
+
+    std::map<std::string, std::string> impressos;   // UTF-8, the emission line left out
+    for (const LinhaTabela& l : linhas) {
+        if (l.citados.empty() && !l.layout.starts_with("CP0032"))
+            continue;
+        const fs::path saida = pasta / (l.layout + ".txt");
+        ASSERT_EQ(executa({QK_RELATORIO, (pasta / "relatorios" / (l.layout + ".pedido")).string()}, saida), 0)
+            << l.layout << ": " << ReadFile(pasta / "erros.txt");
+        std::string texto;
+        std::istringstream impresso(ReadFile(saida));
+        for (std::string linha; std::getline(impresso, linha);)
+            if (linha.find(qk::platform::Latin1ToUtf8("Emissão:")) == std::string::npos)
+                texto += linha + "\n";
+        for (const std::string& citado : l.citados)
+            EXPECT_NE(texto.find(citado), std::string::npos)
+                << l.layout << ": the README quotes \"" << citado << "\", which the report does not print";
+        impressos[l.layout] = texto;
+    }
+    EXPECT_NE(impressos["CP0032ContabilizacaoSemPostar"], impressos["CP0032Contabilizacao"])
+        << "the two report-32 requests print the same page";
 }
 
 // The bash script that runs them: each command's status into a file, its output beside it.

@@ -139,7 +139,15 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
     if (qk::com::IsLocalMachine(host)) {
         if (hr != REGDB_E_CLASSNOTREG)
             return {};
-        return "\"" + nome +
+        // Named as every other failure of --maquina is: host:port (the registry's TcpPort when
+        // the name has none) and the result code.
+        const std::optional<std::uint16_t> portaLocal = porta ? porta : classe.tcpPort;
+        const std::string ondeLocal =
+            portaLocal ? (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" +
+                             std::to_string(*portaLocal)
+                       : host;
+        return "Não foi possível criar o objeto ZTCPGerador no servidor de relatórios de " + ondeLocal +
+               Formata(" (0x%08X): \"", static_cast<unsigned>(hr)) + nome +
                "\" é esta máquina: os nomes de loopback (localhost, 127.0.0.1, ::1) e o nome desta máquina são "
                "sempre servidos localmente, pelo ZTCPGeradorS registrado no registro desta máquina (" +
                qk::registry::RegistryPath() +

@@ -161,14 +161,25 @@ inline std::string LinhaGerencial(int faixa)
 }
 
 // Report 32: band 2 the titles and the reasons (50), band 1 a posted or not posted entry, band
-// 3 its managerial lines, band 10 the debit and credit totals.
-inline std::string LayoutContabilizacao()
+// 3 its managerial lines, band 10 the debit and credit totals; `titulo` the page's title.
+inline std::string LayoutContabilizacao(const std::string& titulo)
 {
     return "# Contabilização dos lançamentos do mês: os contabilizados e os não contabilizados com o motivo.\n" +
-           CabecalhoLancamentos("Contabilização do Patrimônio") + LinhaLancamento(1) +
-           ItemLayout(50, "texto", "", 2, 1, 11, 130) + LinhaGerencial(3) +
-           TextoLayout(1, "Totais a débito e a crédito:", 10, 55) + ItemValor(10001, "totalDebito", "", 10, 88) +
-           ItemValor(10002, "totalCredito", "", 10, 104);
+           CabecalhoLancamentos(titulo) + LinhaLancamento(1) + ItemLayout(50, "texto", "", 2, 1, 11, 130) +
+           LinhaGerencial(3) + TextoLayout(1, "Totais a débito e a crédito:", 10, 55) +
+           ItemValor(10001, "totalDebito", "", 10, 88) + ItemValor(10002, "totalCredito", "", 10, 104);
+}
+
+inline std::string LayoutContabilizacao()
+{
+    return LayoutContabilizacao("Contabilização do Patrimônio");
+}
+
+// The same for the request with posting off: the report lists the entries under the same
+// headings as a posting run, so the page's title says that nothing was posted.
+inline std::string LayoutContabilizacaoSemPostar()
+{
+    return LayoutContabilizacao("Contabilização do Patrimônio - Simulação: Nada Foi Contabilizado");
 }
 
 // Report 40: band 1 the title, band 2 the group's debit account (301, 302), band 3 the
