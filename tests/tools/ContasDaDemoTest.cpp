@@ -162,6 +162,9 @@ TEST_P(SaldosDasContas, CadaLinhaFechaDoSaldoAnteriorAoAtualSemSaldoNegativo)
         EXPECT_EQ(Reais(v[0] + v[1] - v[2] + v[3] - v[4]), Reais(v[5])) << linha;
         EXPECT_GE(v[5], 0) << linha;
         EXPECT_EQ(Reais(v[5] - v[6]), Reais(v[7])) << linha;
+        // No more depreciation than value, and none below zero.
+        EXPECT_GE(v[6], 0) << linha;
+        EXPECT_LE(v[6], v[5]) << linha;
     }
     EXPECT_GT(conferidas, 10) << texto;
 }
