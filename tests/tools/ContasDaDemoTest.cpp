@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -161,6 +162,9 @@ TEST_P(SaldosDasContas, CadaLinhaFechaDoSaldoAnteriorAoAtualSemSaldoNegativo)
         EXPECT_EQ(Reais(v[0] + v[1] - v[2] + v[3] - v[4]), Reais(v[5])) << linha;
         EXPECT_GE(v[5], 0) << linha;
         EXPECT_EQ(Reais(v[5] - v[6]), Reais(v[7])) << linha;
+        // No more depreciation than value, and none below zero.
+        EXPECT_GE(v[6], 0) << linha;
+        EXPECT_LE(v[6], v[5]) << linha;
     }
     EXPECT_GT(conferidas, 10) << texto;
 }
@@ -174,6 +178,71 @@ INSTANTIATE_TEST_SUITE_P(Periodos, SaldosDasContas,
                                            Periodo{"CP0027Composicao.pedido", {}},
                                            Periodo{"CP0027Composicao.pedido", {"-D", "datfim=06/2024"}},
                                            Periodo{"CP0027ComposicaoGerencial.pedido", {}}));
+
+// "Baixas" of a line is the value of the assets its pair of accounts wrote off or sold in the
+// year, and "Transf. Entr." and "Transf. Saída" the value of the assets that the year's
+// transfers between accounts took into and out of it: what the assets are worth, not their
+// value and residual together (the truck the logistics sold in June: 285.000,00).
+TEST_F(ContasDaDemo, BaixasETransferenciasValemOValorDosBensQueSairamOuPassaram)
+{
+    const std::string texto = Imprime("CP0030ContaGerencial.pedido");
+    std::map<std::int64_t, std::string> classificacaoDaConta, classificacaoDoGerencial;
+    for (const auto& l : Consulta("SELECT p.IdConta, CAST(replace(c.Classificacao, '.', '') AS INTEGER) FROM "
+                                  "RegContaPatrimonial p JOIN RegContaPlano c ON c.Plano = 'C' AND "
+                                  "c.Id = p.IdContaContabil"))
+        classificacaoDaConta[l[0]] = std::to_string(l[1]);
+    for (const auto& l : Consulta("SELECT Id, CAST(replace(Classificacao, '.', '') AS INTEGER) FROM RegContaPlano "
+                                  "WHERE Plano = 'G'"))
+        classificacaoDoGerencial[l[0]] = std::to_string(l[1]);
+
+    // Per line (account and managerial classifications without dots): write-offs, in, out.
+    std::map<std::string, std::array<std::int64_t, 3>> esperado;
+    const auto linha = [&](std::int64_t conta, std::int64_t gerencial) -> std::array<std::int64_t, 3>& {
+        return esperado[classificacaoDaConta.at(conta) + " " + classificacaoDoGerencial.at(gerencial)];
+    };
+    const int janeiro = 12 * (2024 - 1848) + 1;
+    for (const auto& t : Consulta("SELECT t.Data, (t.Atributos >> 1) & 255, t.Atributos, t.ContaPatrimonialOrigem, "
+                                  "t.ContaGerencialOrigem, t.ContaPatrimonialDestino, t.ContaGerencialDestino, "
+                                  "b.ValoresProprios_0 / 100 FROM RegTransacao t JOIN RegBem b ON b.IdBem = t.IdBem "
+                                  "WHERE (t.Atributos & 1) = 1")) {
+        const int mes = DmaParaMa(static_cast<WORD>(t[0]));
+        if (mes < janeiro || mes > janeiro + 11)
+            continue;
+        if (t[1] == 5 || t[1] == 7) {
+            linha(t[3], t[4])[0] += t[7];
+        } else if (t[1] == 11 && (t[2] & 0x600) != 0) {
+            linha(t[3], t[4])[2] += t[7];
+            linha(t[5] ? t[5] : t[3], t[6] ? t[6] : t[4])[1] += t[7];
+        }
+    }
+    ASSERT_FALSE(esperado.empty());
+
+    std::string conta;
+    int conferidas = 0;
+    for (const std::string& l : Linhas(texto)) {
+        static const std::regex cabecalho(R"(^(\d)\.(\d)\.(\d)\.(\d\d)\s)");
+        static const std::regex gerencial(R"(^  (\d\d)\.(\d\d\d)\s)");
+        std::smatch m;
+        if (std::regex_search(l, m, cabecalho)) {
+            conta = m[1].str() + m[2].str() + m[3].str() + m[4].str();
+            continue;
+        }
+        if (!std::regex_search(l, m, gerencial))
+            continue;
+        const auto v = Valores(l);
+        ASSERT_EQ(v.size(), 8u) << l;
+        const std::string chave = std::to_string(std::stoll(conta)) + " " + std::to_string(std::stoll(m[1].str() + m[2].str()));
+        const auto achado = esperado.find(chave);
+        const std::array<std::int64_t, 3> e = achado == esperado.end() ? std::array<std::int64_t, 3>{} : achado->second;
+        EXPECT_EQ(Reais(v[2]), Reais(e[0])) << "Baixas: " << l;
+        EXPECT_EQ(Reais(v[3]), Reais(e[1])) << "Transf. Entr.: " << l;
+        EXPECT_EQ(Reais(v[4]), Reais(e[2])) << "Transf. Sa\xc3\xad" "da: " << l;
+        if (achado != esperado.end())
+            ++conferidas;
+    }
+    // The truck's sale and the compressor's transfer, out of one line and into another.
+    EXPECT_EQ(conferidas, 3) << texto;
+}
 
 // ---- Monthly depreciation by account (report 20) -------------------------------------------------
 

@@ -106,6 +106,8 @@ void SemeiaBens(Banco& banco)
         const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
         const int meses = static_cast<int>(Mes(t.data.mes, t.data.ano) - Mes(b.aquisicao.mes, b.aquisicao.ano));
         const std::int64_t dia = Dia(t.data.dia, t.data.mes, t.data.ano);
+        const ValoresTransacao v =
+            ValoresDaTransacao(t.tipo, Reais(b.valor), depreciacao.Acumulada(meses), Reais(t.valor));
         banco.Insere("RegTransacao", {{"IdTransacao", ++idTransacao},
                                       {"Data", dia},
                                       {"Atributos", atributos},
@@ -125,10 +127,15 @@ void SemeiaBens(Banco& banco)
                                       {"Complemento", t.complemento},
                                       {"Var1514", "NF"},
                                       {"Var1515", "1"},
-                                      {"Montantes_0", Reais(b.valor)},
-                                      {"Montantes_1", depreciacao.Acumulada(meses)},
+                                      {"Montantes_0", v.valor},
+                                      {"Montantes_1", v.acumulada},
                                       {"Montantes_2", Reais(t.valor)},
-                                      {"Valores_0", Reais(b.valor) - depreciacao.Acumulada(meses)}});
+                                      {"Valores_0", v.correcao},
+                                      {"Valores_5", v.depreciacao},
+                                      {"Valores_6", v.residual},
+                                      {"Valores_7", v.correcaoDepr},
+                                      {"Valores_12", v.saida},
+                                      {"Valores_13", v.preco}});
         if (!t.ativa)
             continue;
         depois.atributos = antes.atributos | BitDoTipo(t.tipo);
@@ -300,6 +307,7 @@ void SemeiaNiveis(Banco& banco)
     // Their ids follow those of the demo's transactions.
     auto id = static_cast<std::int64_t>(std::size(kTransacoes));
     for (const Movimento& m : movimentos) {
+        const ValoresTransacao v = ValoresDaTransacao(m.tipo, Reais(m.valor), 0, Reais(m.valor));
         banco.Insere("RegTransacao", {{"IdTransacao", ++id},
                                       {"Data", Dia(m.data.dia, m.data.mes, m.data.ano)},
                                       {"Atributos", std::int64_t{(m.tipo << 1) | 1u}},
@@ -318,7 +326,12 @@ void SemeiaNiveis(Banco& banco)
                                       {"Complemento", m.complemento},
                                       {"Montantes_0", Reais(m.valor)},
                                       {"Montantes_2", Reais(m.valor)},
-                                      {"Valores_0", Reais(m.valor)}});
+                                      {"Valores_0", v.correcao},
+                                      {"Valores_5", v.depreciacao},
+                                      {"Valores_6", v.residual},
+                                      {"Valores_7", v.correcaoDepr},
+                                      {"Valores_12", v.saida},
+                                      {"Valores_13", v.preco}});
     }
 }
 
@@ -383,8 +396,9 @@ void SemeiaFichaAgregados(Banco& banco)
                                 {"IndicadorCredito", 0xFFFF}});
     }
 
-    // The machine's write-offs and sale: the value of the part (+324), its depreciation (+332),
-    // its residual value (+412) and, for the sale, its price (+468).
+    // The machine's write-offs and sale: the value of the part (+324), its depreciation (+332 and
+    // +404), its residual value (+412), the value that left (+460) and, for the sale, its price
+    // (+468).
     struct Movimento {
         std::uint32_t tipo;
         Data data;
@@ -401,6 +415,7 @@ void SemeiaFichaAgregados(Banco& banco)
         static_cast<std::int64_t>(std::size(kTransacoes)) + 4;   // after the third level's three
     std::int64_t idTransacao = primeiraTransacao - 1;
     for (const Movimento& m : movimentos) {
+        const ValoresTransacao v = ValoresDaTransacao(m.tipo, Reais(m.valor), Reais(m.depreciacao), Reais(m.valor));
         banco.Insere("RegTransacao", {{"IdTransacao", ++idTransacao},
                                       {"Data", Dia(m.data.dia, m.data.mes, m.data.ano)},
                                       {"Atributos", std::int64_t{(m.tipo << 1) | 1u}},
@@ -420,7 +435,11 @@ void SemeiaFichaAgregados(Banco& banco)
                                       {"Montantes_0", Reais(m.valor)},
                                       {"Montantes_1", Reais(m.depreciacao)},
                                       {"Montantes_2", 0},
-                                      {"Valores_6", Reais(m.valor - m.depreciacao)},
+                                      {"Valores_0", v.correcao},
+                                      {"Valores_5", v.depreciacao},
+                                      {"Valores_6", v.residual},
+                                      {"Valores_7", v.correcaoDepr},
+                                      {"Valores_12", v.saida},
                                       {"Valores_13", Reais(m.preco)}});
     }
 

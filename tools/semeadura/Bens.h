@@ -88,6 +88,7 @@ enum Tipo : std::uint32_t {
     kBaixaTotal = 5,
     kBaixaParcial = 6,
     kVendaTotal = 7,
+    kVendaParcial = 8,
     kDesmembramento = 9,
     kTransferencia = 11,
 };
@@ -130,6 +131,49 @@ inline std::uint32_t BitDoTipo(std::uint32_t tipo)
     case kTransferencia: return 0x400000;
     default: return 0;
     }
+}
+
+// What a transaction stores from +324 on, as the reports read these cells: +324 the value of
+// what it moves, in original value (for a partial write-off the part written off), +332 that
+// value's accumulated depreciation; the transaction's value is +324 + +364 and its accumulated
+// depreciation +404 + +420, +364 and +420 being the parts of them that came from monetary
+// correction (none: every asset here was bought after the last correction); +412 the residual
+// value of what it moved; for a write-off or sale +460 the value that left and, for a sale,
+// +468 its price. (+340, the amount the transaction names, is stored beside them as it was.)
+struct ValoresTransacao {
+    std::int64_t valor = 0;           // +324
+    std::int64_t acumulada = 0;       // +332
+    std::int64_t correcao = 0;        // +364
+    std::int64_t depreciacao = 0;     // +404
+    std::int64_t residual = 0;        // +412
+    std::int64_t correcaoDepr = 0;    // +420
+    std::int64_t saida = 0;           // +460
+    std::int64_t preco = 0;           // +468
+};
+
+// The amounts of a transaction of kind `tipo` of an asset worth `valor` with `acumulada` of
+// accumulated depreciation, naming `montante` (the part written off, the sale price).
+inline ValoresTransacao ValoresDaTransacao(std::uint32_t tipo, std::int64_t valor, std::int64_t acumulada,
+                                           std::int64_t montante)
+{
+    ValoresTransacao v;
+    v.valor = valor;
+    v.acumulada = acumulada;
+    if (tipo == kBaixaParcial && montante > 0 && montante < valor) {
+        // The part carries its share of the asset's depreciation.
+        v.valor = montante;
+        v.acumulada = std::llround(static_cast<double>(acumulada) * static_cast<double>(montante) /
+                                   static_cast<double>(valor));
+    }
+    v.depreciacao = v.acumulada;
+    v.residual = v.valor - v.acumulada;
+    if (tipo == kBaixaTotal || tipo == kVendaTotal || tipo == kBaixaParcial)
+        v.saida = v.valor;
+    else if (tipo == kVendaParcial)
+        v.saida = montante;
+    if (tipo == kVendaTotal || tipo == kVendaParcial)
+        v.preco = montante;
+    return v;
 }
 
 // Straight-line depreciation of one month, and the month values of an asset.

@@ -145,7 +145,8 @@ void GeraBens(sqlite3* banco, int quantidade)
                         {"IdTransacao", "Data", "Atributos", "IdBem", "FilialOrigem", "ContaPatrimonialOrigem",
                          "ContaGerencialOrigem", "PlantaOrigem", "LocalOrigem", "FilialDestino",
                          "ContaPatrimonialDestino", "ContaGerencialDestino", "PlantaDestino", "LocalDestino", "Var1511",
-                         "Historico", "Complemento", "Montantes_0", "Montantes_1", "Montantes_2"});
+                         "Historico", "Complemento", "Montantes_0", "Montantes_1", "Montantes_2", "Valores_5",
+                         "Valores_6", "Valores_12", "Valores_13"});
     // The account reports' records of 2024: the calculation file's, and the assets' month
     // calculation records of the months that have an acquisition or a total write-off or sale
     // (those are what the account reports read in them).
@@ -254,12 +255,13 @@ void GeraBens(sqlite3* banco, int quantidade)
             if (tipo == kTransferencia)
                 mesesLidos.push_back(DmaParaMa(static_cast<WORD>(dataTransacao)) - 1);
             const HistoricoGerado historico = HistoricoDoTipo(tipo);
+            const std::int64_t montante = tipo == kBaixaParcial ? original / 10 : std::int64_t{0};
+            const ValoresTransacao v = ValoresDaTransacao(tipo, original, depreciacao.Acumulada(meses), montante);
             transacoes.Linha(++idTransacao, dataTransacao, static_cast<std::int64_t>((tipo << 1) | 1u | atributos), id,
                              antes.filial, antes.contaPatrimonial, antes.gerencial, antes.planta, antes.local,
                              agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta, agora.local, tirada,
-                             historico.historico, std::string(historico.complemento), original,
-                             depreciacao.Acumulada(meses),
-                             tipo == kBaixaParcial ? original / 10 : std::int64_t{0});
+                             historico.historico, std::string(historico.complemento), v.valor, v.acumulada, montante,
+                             v.depreciacao, v.residual, v.saida, v.preco);
             historia.emplace_back(DmaParaMa(static_cast<WORD>(dataTransacao)), agora);
             if (agora.dataBaixa != 0)
                 saida = idTransacao;

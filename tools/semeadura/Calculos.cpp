@@ -38,8 +38,10 @@ void MesesDeConta::Acumula(const Situacao& fim, std::int64_t mes, std::int64_t v
     auto& c = celulas_[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
     c[0] += valor;
     c[2] += doMes;
-    if (!saiu)
-        c[1] += acumulada;
+    // Like the value, the accumulated depreciation of the month of a total write-off or sale
+    // still holds what left: the account reports take the month's write-offs off both.
+    static_cast<void>(saiu);
+    c[1] += acumulada;
 }
 
 void MesesDeConta::Grava(sqlite3* banco) const

@@ -98,7 +98,10 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
         VMAContaGerencial(m, 7) = saldo;
         VMAContaGerencial(m, 10) = moeda::Soma(VMAContaGerencial(m, 10), ra.E[7].int64, rd.E[7].int64, ra.E[9].int64, rd.E[9].int64);
         z = moeda::Soma(z, rd.P[7].int64);
-        VMAContaGerencial(m, 11) = moeda::Soma(VMAContaGerencial(m, 11), rd.D[9].int64, rd.D[7].int64);
+        // Likewise the last month's record no longer holds the depreciation of what earlier
+        // months wrote off: only the last month's write-offs' depreciation comes off it.
+        if (mes == ultimo)
+            VMAContaGerencial(m, 11) = moeda::Soma(VMAContaGerencial(m, 11), rd.D[9].int64, rd.D[7].int64);
         VMAContaGerencial(m, 12) = moeda::Soma(VMAContaGerencial(m, 12), ra.S[7].int64, Oposto(rc.S[7].int64), rd.S[7].int64, ra.S[9].int64, rd.S[9].int64);
         VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), rd.P[9].int64);
         if (mes == 0xFFFF)
