@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -184,6 +185,30 @@ inline RelatorioImpresso LeRelatorio(const std::string& nome, const std::string&
     }
     relatorio.totalDeLinhas = numero;
     return relatorio;
+}
+
+// The lines of a printout.
+inline std::vector<std::string> Linhas(const std::string& texto)
+{
+    std::vector<std::string> linhas;
+    std::istringstream entrada(texto);
+    for (std::string linha; std::getline(entrada, linha);)
+        linhas.push_back(linha);
+    return linhas;
+}
+
+// The amounts a line prints ("1.234,56", "-67.510,00"), in cents, in the line's order.
+inline std::vector<std::int64_t> ValoresDaLinha(const std::string& linha)
+{
+    static const std::regex valor(R"((-?)(\d{1,3}(?:\.\d{3})*),(\d\d)(?![\d,]))");
+    std::vector<std::int64_t> valores;
+    for (std::sregex_iterator i(linha.begin(), linha.end(), valor), fim; i != fim; ++i) {
+        std::string inteiro = (*i)[2];
+        std::erase(inteiro, '.');
+        const std::int64_t centavos = std::stoll(inteiro) * 100 + std::stoll((*i)[3]);
+        valores.push_back((*i)[1].length() ? -centavos : centavos);
+    }
+    return valores;
 }
 
 }   // namespace qk::test

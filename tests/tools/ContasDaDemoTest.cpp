@@ -5,6 +5,7 @@
 #include "framework/DiaMesAno.h"
 #include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
+#include "tests/support/RelatorioImpresso.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,28 +28,8 @@ namespace contas_da_demo {
 
 using namespace std::chrono_literals;
 
-// The amounts of a printed line ("1.234,56", "-67.510,00") in cents, in the line's order.
-std::vector<std::int64_t> Valores(const std::string& linha)
-{
-    static const std::regex valor(R"((-?)(\d{1,3}(?:\.\d{3})*),(\d\d)(?![\d,]))");
-    std::vector<std::int64_t> valores;
-    for (std::sregex_iterator i(linha.begin(), linha.end(), valor), fim; i != fim; ++i) {
-        std::string inteiro = (*i)[2];
-        std::erase(inteiro, '.');
-        const std::int64_t centavos = std::stoll(inteiro) * 100 + std::stoll((*i)[3]);
-        valores.push_back((*i)[1].length() ? -centavos : centavos);
-    }
-    return valores;
-}
-
-std::vector<std::string> Linhas(const std::string& texto)
-{
-    std::vector<std::string> linhas;
-    std::istringstream entrada(texto);
-    for (std::string linha; std::getline(entrada, linha);)
-        linhas.push_back(linha);
-    return linhas;
-}
+using qk::test::Linhas;
+using qk::test::ValoresDaLinha;
 
 // A text of this program (Latin-1) as the client prints it.
 std::string Texto(const std::string& latin1)
@@ -155,7 +136,7 @@ TEST_P(SaldosDasContas, CadaLinhaFechaDoSaldoAnteriorAoAtualSemSaldoNegativo)
         << texto;
     int conferidas = 0;
     for (const std::string& linha : Linhas(texto)) {
-        const auto v = Valores(linha);
+        const auto v = ValoresDaLinha(linha);
         if (v.size() != 8)
             continue;
         ++conferidas;
@@ -229,7 +210,7 @@ TEST_F(ContasDaDemo, BaixasETransferenciasValemOValorDosBensQueSairamOuPassaram)
         }
         if (!std::regex_search(l, m, gerencial))
             continue;
-        const auto v = Valores(l);
+        const auto v = ValoresDaLinha(l);
         ASSERT_EQ(v.size(), 8u) << l;
         const std::string chave = std::to_string(std::stoll(conta)) + " " + std::to_string(std::stoll(m[1].str() + m[2].str()));
         const auto achado = esperado.find(chave);
@@ -290,7 +271,7 @@ TEST_F(ContasDaDemo, ADepreciacaoDoMesDeCadaContaEhADeSeusBens)
         if (!std::regex_search(linha, m, conta))
             continue;
         const std::int64_t id = contaDaClassificacao.at(std::string(m[1]) + m[2].str() + m[3].str() + m[4].str());
-        const auto celulas = Valores(linha);
+        const auto celulas = ValoresDaLinha(linha);
         ASSERT_EQ(celulas.size(), 12u) << linha;
         ++contas;
         for (int mes = 1; mes <= 12; ++mes) {
@@ -340,11 +321,11 @@ TEST_F(ContasDaDemo, ValoresDoMesUmaVezPorContaComOSaldoDoValorSocietario)
             original.clear();
             societario.clear();
         } else if (linha.find(Texto("Valor Original do Mês")) != std::string::npos) {
-            original = Valores(linha);
+            original = ValoresDaLinha(linha);
         } else if (linha.find(Texto("Valor Societário do Mês")) != std::string::npos) {
-            societario = Valores(linha);
+            societario = ValoresDaLinha(linha);
         } else if (linha.find(Texto("Saldo da Conta no Mês")) != std::string::npos) {
-            const auto saldo = Valores(linha);
+            const auto saldo = ValoresDaLinha(linha);
             ASSERT_EQ(original.size(), 2u) << conta;
             ASSERT_EQ(saldo.size(), 2u) << conta;
             // Each printed amount is rounded to the cent: a difference within a cent of theirs.

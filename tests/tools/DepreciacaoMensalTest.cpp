@@ -4,6 +4,7 @@
 // account and branch) the account has in that month.
 #include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
+#include "tests/support/RelatorioImpresso.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,15 +46,7 @@ std::int64_t Centavos(std::string texto)
     return std::stoll(digitos);
 }
 
-// The lines of a printout.
-std::vector<std::string> Linhas(const std::string& texto)
-{
-    std::vector<std::string> linhas;
-    std::istringstream entrada(texto);
-    for (std::string linha; std::getline(entrada, linha);)
-        linhas.push_back(linha);
-    return linhas;
-}
+using qk::test::Linhas;
 
 // The twelve cells of an account's line, in hundredths.
 std::vector<std::int64_t> Celulas(const std::string& linha)

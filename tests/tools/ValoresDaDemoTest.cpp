@@ -4,6 +4,7 @@
 // and transactions whose histories fit their kind.
 #include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
+#include "tests/support/RelatorioImpresso.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,7 @@ private:
     TempDir pasta_;
 };
 
-std::vector<std::string> Linhas(const std::string& texto)
-{
-    std::vector<std::string> linhas;
-    std::istringstream entrada(texto);
-    for (std::string linha; std::getline(entrada, linha);)
-        linhas.push_back(linha);
-    return linhas;
-}
+using qk::test::Linhas;
 
 // The numbers of a printed line, blanks between them made single.
 std::string Numeros(const std::string& linha)
