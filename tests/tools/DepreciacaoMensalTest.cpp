@@ -36,27 +36,10 @@ std::string Terminal(const std::string& latin1)
     return qk::platform::Latin1ToUtf8(latin1);
 }
 
-// A money text of the report ("280.250,00", "-1,50") in hundredths.
-std::int64_t Centavos(std::string texto)
-{
-    std::string digitos;
-    for (char c : texto)
-        if ((c >= '0' && c <= '9') || c == '-')
-            digitos += c;
-    return std::stoll(digitos);
-}
-
 using qk::test::Linhas;
 
 // The twelve cells of an account's line, in hundredths.
-std::vector<std::int64_t> Celulas(const std::string& linha)
-{
-    static const std::regex valor(R"(-?[\d.]+,\d\d)");
-    std::vector<std::int64_t> celulas;
-    for (auto it = std::sregex_iterator(linha.begin(), linha.end(), valor); it != std::sregex_iterator(); ++it)
-        celulas.push_back(Centavos(it->str()));
-    return celulas;
-}
+const auto Celulas = qk::test::ValoresDaLinha;
 
 class DepreciacaoMensalTest : public ::testing::Test {
 protected:
