@@ -493,6 +493,17 @@ public:
         return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), true);
     }
 
+    // The value kept under `nome` for the file as it is now, or null: nothing is computed (a
+    // read that can take part of its rows from another kept value asks for it so).
+    template <class T>
+    std::shared_ptr<const T> JaMemorizado(std::string_view nome) const
+    {
+        IdentidadeArquivo estado;
+        const std::uint64_t marca = MarcaDoEstado(estado, Versao(estado));
+        bool recusado = false;
+        return std::static_pointer_cast<const T>(Memorizado(nome, marca, recusado));
+    }
+
 private:
     BancoSuite(std::string caminho, sqlite3* banco, std::shared_ptr<DescritoresArquivo> arquivo,
                const IdentidadeArquivo& identidade, bool doProcesso = true);

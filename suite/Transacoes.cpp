@@ -9,10 +9,12 @@
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,120 @@ struct TransacoesPorBem {
     }
 };
 
+// The summary of every transaction (CTransacoes::LeTodosResumos), kept for the process under
+// this name until the data change. Kept compact, as most of a summary's bytes are zero.
+using Resumos = RegistrosCompactos<RegTransacaoCompleto>;
+constexpr const char* kNomeResumos = "RegTransacaoCompleto";
+
+// Whether a transaction's field (an element of it) is one its summary holds as the record does:
+// the same width, read from the same column with the same checks (CopiaDoResumo).
+bool DoResumo(std::string_view campo, std::size_t elemento)
+{
+    static constexpr std::string_view kCampos[] = {
+        "Data",        "Atributos",   "FilialOrigem", "ContaPatrimonialOrigem", "ContaGerencialOrigem",
+        "PlantaOrigem", "LocalOrigem", "ContaPatrimonialDestino", "Var1511"};
+    if (campo == "Montantes")
+        return elemento < 3;
+    return std::find(std::begin(kCampos), std::end(kCampos), campo) != std::end(kCampos);
+}
+
+void CopiaDoResumo(const RegTransacaoCompleto& r, RegTransacao& t)
+{
+    static_assert(sizeof t.Data == sizeof r.Data && sizeof t.Atributos == sizeof r.Atributos &&
+                  sizeof t.FilialOrigem == sizeof r.FilialOrigem &&
+                  sizeof t.ContaPatrimonialOrigem == sizeof r.ContaPatrimonialOrigem &&
+                  sizeof t.ContaGerencialOrigem == sizeof r.ContaGerencialOrigem &&
+                  sizeof t.PlantaOrigem == sizeof r.PlantaOrigem && sizeof t.LocalOrigem == sizeof r.LocalOrigem &&
+                  sizeof t.ContaPatrimonialDestino == sizeof r.ContaPatrimonialDestino &&
+                  sizeof t.Var1511 == sizeof r.QuantidadeDesmembrada && sizeof t.Montantes[0] == sizeof r.Valor1);
+    t.Data = r.Data;
+    t.Atributos = r.Atributos;
+    t.FilialOrigem = r.FilialOrigem;
+    t.ContaPatrimonialOrigem = r.ContaPatrimonialOrigem;
+    t.ContaGerencialOrigem = r.ContaGerencialOrigem;
+    t.PlantaOrigem = r.PlantaOrigem;
+    t.LocalOrigem = r.LocalOrigem;
+    t.ContaPatrimonialDestino = r.ContaPatrimonialDestino;
+    t.Var1511 = r.QuantidadeDesmembrada;
+    t.Montantes[0] = r.Valor1;
+    t.Montantes[1] = r.DepreciacaoAcumulada;
+    t.Montantes[2] = r.Valor2;
+}
+
+// "SELECT <the columns of a transaction that its summary does not hold> FROM RegTransacao",
+// IdBem, which orders the records, and IdTransacao, which finds each one's summary, among them.
+const std::string& SelectSemResumo()
+{
+    static const std::string select = [] {
+        std::string colunas;
+        for (const FieldDesc& campo : RecordTableOf<RegTransacao>().fields)
+            for (std::size_t elemento = 0; elemento < campo.count; ++elemento)
+                if (!DoResumo(campo.name, elemento))
+                    colunas.append(colunas.empty() ? "" : ", ").append(ColumnName(campo, elemento));
+        return "SELECT " + colunas + " FROM RegTransacao";
+    }();
+    return select;
+}
+
+// Where each summary is, by its transaction's id.
+class PosicaoDosResumos {
+public:
+    explicit PosicaoDosResumos(const Resumos& resumos)
+    {
+        ids_.resize(resumos.size());
+        RegTransacaoCompleto r;
+        for (std::size_t i = 0; i < resumos.size(); ++i) {
+            resumos.Le(i, r);
+            ids_[i] = r.IdTransacao;
+        }
+        ordenados_ = std::is_sorted(ids_.begin(), ids_.end());
+    }
+    // The position of `id`'s summary, or SIZE_MAX.
+    std::size_t Procura(DWORD id) const
+    {
+        if (!ordenados_)
+            return SIZE_MAX;
+        const auto achado = std::lower_bound(ids_.begin(), ids_.end(), id);
+        return achado != ids_.end() && *achado == id ? static_cast<std::size_t>(achado - ids_.begin()) : SIZE_MAX;
+    }
+
+private:
+    std::vector<DWORD> ids_;
+    bool ordenados_ = false;
+};
+
+// The transactions by asset from the summaries already kept at this data version and the
+// columns they do not hold: a listing reads every summary first (the asset loader) and every
+// transaction whole next, and the second read of the columns both hold cost as much as the
+// rest. False, with `porBem` as it was, when a row has no summary of its own (they were not read
+// at the same state): the caller reads the table whole.
+bool LeComResumos(const BancoSuite& banco, const Resumos& resumos, RegistrosCompactosPorChave<RegTransacao>& porBem)
+{
+    const PosicaoDosResumos posicoes(resumos);
+    const RecordTable& tabela = RecordTableOf<RegTransacao>();
+    std::atomic<bool> semResumo{false};
+    RegistrosCompactosPorChave<RegTransacao> lidas;
+    banco.LeConsultaCompacta<RegTransacao, std::int64_t>(
+        lidas.registros, &lidas.chaves, SelectSemResumo(), "FROM RegTransacao", "IdBem", "", "IdBem, Data, IdTransacao",
+        [&](Consulta& consulta, RegTransacao& transacao) {
+            consulta.Construtor(tabela, NeededColumns::Selected).Build(transacao);
+            const std::size_t posicao = posicoes.Procura(DWORD{transacao.IdTransacao});
+            if (posicao == SIZE_MAX) {
+                semResumo.store(true, std::memory_order_relaxed);
+                return;
+            }
+            RegTransacaoCompleto resumo;
+            resumos.Le(posicao, resumo);
+            if (resumo.IdBem != transacao.IdBem)
+                semResumo.store(true, std::memory_order_relaxed);
+            CopiaDoResumo(resumo, transacao);
+        });
+    if (semResumo.load() || lidas.registros.size() != resumos.size())
+        return false;
+    porBem = std::move(lidas);
+    return true;
+}
+
 // The table as kept for the process; or, with `seCouber` false, read again when it was not
 // kept (for one stand-in's use, DaTabela).
 std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& banco, bool seCouber)
@@ -70,8 +186,10 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
             if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
                 return lidas;
         }
-        lidas.porBem =
-            LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
+        const auto resumos = banco.JaMemorizado<Resumos>(kNomeResumos);
+        if (!resumos || !LeComResumos(banco, *resumos, lidas.porBem))
+            lidas.porBem = LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "",
+                                                                                     "IdBem, Data, IdTransacao");
         lidas.inteira = true;
         return lidas;
     };
@@ -203,7 +321,7 @@ public:
     HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) override
     {
         return Leitura(44, [&](BancoSuite& banco) -> HRESULT {
-            const auto lidos = banco.Memoriza<Resumos>("RegTransacaoCompleto", [&] { return LeTodosResumos(banco); });
+            const auto lidos = banco.Memoriza<Resumos>(kNomeResumos, [&] { return LeTodosResumos(banco); });
             return EntregaEmMemoriaTarefa(*lidos, quantidade, resumos);
         });
     }
@@ -238,9 +356,7 @@ private:
     // The summary of every transaction: its id (also the sequence), day, flags, asset, the
     // places before it and the account after it, the amounts it moved, for a split the
     // quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
-    // amounts in index units, the month's depreciation, the group).
-    // Kept compact, as most of a summary's bytes are zero; a call gets them whole.
-    using Resumos = RegistrosCompactos<RegTransacaoCompleto>;
+    // amounts in index units, the month's depreciation, the group). A call gets them whole.
     static Resumos LeTodosResumos(const BancoSuite& banco)
     {
         constexpr const char* kColunas =

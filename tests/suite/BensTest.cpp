@@ -840,17 +840,20 @@ TEST_F(Transacoes, AReadAfterTheAssetsSelectionGivesTheDatasRecord)
 // from the table read whole): each selection is the asset's transactions in (day, id) order,
 // none of an asset whose id is another's beyond 32 bits, each record what a read of it alone
 // gives; a write, a delete and an insert are seen at the next selection. The same whether the
-// table is kept for the process, read for the stand-in alone (the limit would not keep it), or
-// not read whole at all (larger than the limit).
+// table is kept for the process, kept after the summaries of every transaction (read then
+// from the summaries and the columns they do not hold), read for the stand-in alone (the limit
+// would not keep it), or not read whole at all (larger than the limit).
 TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
 {
     struct Caso {
         const char* nome;
         std::optional<std::size_t> limite;   // of what the process keeps; none: the default
+        bool resumos = false;                // the summaries read first, at each data version
     };
     // The table: 1,952 records of 526 bytes, about 1 MB.
     const Caso casos[] = {
         {"kept for the process", std::nullopt},
+        {"kept for the process after the summaries", std::nullopt, true},
         {"read for the stand-in alone", std::size_t{5} << 18},   // 1.25 MB: values 0.94 MB
         {"asset by asset", std::size_t{1} << 19},
     };
@@ -861,9 +864,14 @@ TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
         // Asset a (100 to 1400) has a % 4 transactions, id 10000 + 4a + k, the later k the earlier day.
         Sql("WITH RECURSIVE n(a) AS (SELECT 100 UNION ALL SELECT a + 1 FROM n WHERE a < 1400), "
             "j(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM j WHERE k < 2) "
-            "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento, Montantes_0) "
-            "SELECT 10000 + 4 * a + k, a, 50000 - k, 23, 'T' || a || '-' || k, a * 100 + k FROM n, j WHERE k < a % 4");
-        Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9999, 4294967446, 50000, 23)");
+            "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento, Montantes_0, Montantes_1, "
+            "Montantes_2, Montantes_3, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, PlantaOrigem, "
+            "LocalOrigem, FilialDestino, ContaPatrimonialDestino, ContaGerencialDestino, Var1511, Valores_14) "
+            "SELECT 10000 + 4 * a + k, a, 50000 - k, 23, 'T' || a || '-' || k, a * 100 + k, a * 10 + k, a + k, "
+            "-a, k + 1, a + 1, a + 2, k + 3, k + 4, k + 5, a + 6, a + 7, k / 4.0, a * 1000 FROM n, j WHERE k < a % 4");
+        // A summary keeps the asset in 32 bits: with one beyond them the summaries are refused.
+        if (!caso.resumos)
+            Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9999, 4294967446, 50000, 23)");
         std::map<DWORD, std::vector<DWORD>> esperados;
         for (DWORD a = 100; a <= 1400; ++a)
             for (DWORD k = a % 4; k-- > 0;)
@@ -873,6 +881,12 @@ TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
         // A pass through a stand-in; a new one, as the next request has, finds what the first
         // kept at the data version, or that the process could not keep it.
         const auto confere = [&](ITransacoes* transacoes) {
+            if (caso.resumos) {
+                DWORD n = 0;
+                RegTransacaoCompleto* resumos = nullptr;
+                ASSERT_EQ(transacoes->LeResumos(&n, &resumos), S_OK);
+                CoTaskMemFree(resumos);
+            }
             for (DWORD a = 95; a <= 1405; ++a) {
                 SCOPED_TRACE(a);
                 const auto e = esperados.find(a);
