@@ -12,6 +12,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <mutex>
+#include <condition_variable>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -136,6 +139,23 @@ private:
     bool ordenados_ = false;
 };
 
+// One transaction from the current row of SelectSemResumo(): its own columns, then those its
+// summary holds; false when it has no summary of its own (another state of the table).
+bool PreencheComResumo(Consulta& consulta, const Resumos& resumos, const PosicaoDosResumos& posicoes,
+                       RegTransacao& transacao)
+{
+    consulta.Construtor(RecordTableOf<RegTransacao>(), NeededColumns::Selected).Build(transacao);
+    const std::size_t posicao = posicoes.Procura(DWORD{transacao.IdTransacao});
+    if (posicao == SIZE_MAX)
+        return false;
+    RegTransacaoCompleto resumo;
+    resumos.Le(posicao, resumo);
+    if (resumo.IdBem != transacao.IdBem)
+        return false;
+    CopiaDoResumo(resumo, transacao);
+    return true;
+}
+
 // The transactions by asset from the summaries already kept at this data version and the
 // columns they do not hold: a listing reads every summary first (the asset loader) and every
 // transaction whole next, and the second read of the columns both hold cost as much as the
@@ -144,23 +164,13 @@ private:
 bool LeComResumos(const BancoSuite& banco, const Resumos& resumos, RegistrosCompactosPorChave<RegTransacao>& porBem)
 {
     const PosicaoDosResumos posicoes(resumos);
-    const RecordTable& tabela = RecordTableOf<RegTransacao>();
     std::atomic<bool> semResumo{false};
     RegistrosCompactosPorChave<RegTransacao> lidas;
     banco.LeConsultaCompacta<RegTransacao, std::int64_t>(
         lidas.registros, &lidas.chaves, SelectSemResumo(), "FROM RegTransacao", "IdBem", "", "IdBem, Data, IdTransacao",
         [&](Consulta& consulta, RegTransacao& transacao) {
-            consulta.Construtor(tabela, NeededColumns::Selected).Build(transacao);
-            const std::size_t posicao = posicoes.Procura(DWORD{transacao.IdTransacao});
-            if (posicao == SIZE_MAX) {
+            if (!PreencheComResumo(consulta, resumos, posicoes, transacao))
                 semResumo.store(true, std::memory_order_relaxed);
-                return;
-            }
-            RegTransacaoCompleto resumo;
-            resumos.Le(posicao, resumo);
-            if (resumo.IdBem != transacao.IdBem)
-                semResumo.store(true, std::memory_order_relaxed);
-            CopiaDoResumo(resumo, transacao);
         });
     if (semResumo.load() || lidas.registros.size() != resumos.size())
         return false;
@@ -168,24 +178,266 @@ bool LeComResumos(const BancoSuite& banco, const Resumos& resumos, RegistrosComp
     return true;
 }
 
+// Whether the table's records could be kept beside the other values at all: there are no more
+// rows than rowids between the first and the last, and the rows are counted (a pass over an
+// index) only where those could be too many. (Each end in a query of its own: SQLite finds a
+// lone min() or max() at the end of the table, but scans the whole table for an expression
+// of both.)
+bool CabeNoLimite(const BancoSuite& banco)
+{
+    const std::uint64_t cabem = tabelas_guardadas::Limite() / sizeof(RegTransacao);
+    const std::int64_t largura =
+        banco.Escalar("SELECT (SELECT max(rowid) FROM RegTransacao) - (SELECT min(rowid) FROM RegTransacao) + 1", 0);
+    if (largura >= 0 && static_cast<std::uint64_t>(largura) <= cabem)
+        return true;
+    const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
+    return n >= 0 && static_cast<std::uint64_t>(n) <= cabem;
+}
+
+constexpr const char* kNomePorBem = "RegTransacao por bem";
+
+// The transactions of every asset read in ranges of assets by a thread of its own while the
+// report goes on with the assets already read, on connections at the request's state. A
+// listing selects its assets in the order of their ids, or near it: one processor prints while
+// another reads ahead, where a read of the whole table first would keep the printing waiting
+// for all of it. The asking thread reads the next range itself when the one it needs has not
+// been taken yet, or the next one not taken while the other thread reads the one it needs
+// (it waits only when every range is taken). Once every range is
+// read, the ranges are the whole table (Tabela), as TransacoesPorBem keeps it.
+class TransacoesEmLeitura {
+public:
+    // Null when the read cannot be made so: fewer than two processors, no connections at the
+    // request's state, a table small enough to read at once, rows whose asset is no integer.
+    static std::unique_ptr<TransacoesEmLeitura> Inicia(const BancoSuite& banco, std::shared_ptr<const Resumos> resumos)
+    {
+        auto leitura = std::unique_ptr<TransacoesEmLeitura>(new TransacoesEmLeitura);
+        leitura->leitores_ = banco.LeitoresNoEstado(2);
+        if (leitura->leitores_.size() != 2)
+            return nullptr;
+        // The state is the readers' (they hold it), and what is read is kept under it.
+        leitura->marca_ = banco.MarcaAgora();
+        try {
+            const BancoSuite& leitor = *leitura->leitores_[0];
+            const std::int64_t total = leitor.Escalar("SELECT count(*) FROM RegTransacao", -1);
+            if (total < 0 || static_cast<std::uint64_t>(total) < 2 * BancoSuite::LinhasPorParte())
+                return nullptr;
+            const std::int64_t de = leitor.Escalar("SELECT min(IdBem) FROM RegTransacao", 0);
+            const std::int64_t ate = leitor.Escalar("SELECT max(IdBem) FROM RegTransacao", 0);
+            if (ate < de ||
+                leitor.Escalar("SELECT count(*) FROM RegTransacao WHERE IdBem BETWEEN ? AND ?", -1, de, ate) != total)
+                return nullptr;
+            leitura->Corta(de, ate, static_cast<std::size_t>(total));
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        if (resumos) {
+            leitura->posicoes_ = std::make_unique<PosicaoDosResumos>(*resumos);
+            leitura->resumos_ = std::move(resumos);
+        }
+        leitura->sql_ = (leitura->resumos_ ? SelectSemResumo() : std::string("SELECT * FROM RegTransacao")) +
+                        " WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem, Data, IdTransacao";
+        try {
+            leitura->fundo_ = std::jthread([p = leitura.get()] {
+                while (p->LeProxima(*p->leitores_[1])) {
+                }
+            });
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        return leitura;
+    }
+
+    TransacoesEmLeitura(const TransacoesEmLeitura&) = delete;
+    TransacoesEmLeitura& operator=(const TransacoesEmLeitura&) = delete;
+    ~TransacoesEmLeitura()
+    {
+        parar_ = true;
+        if (fundo_.joinable())
+            fundo_.join();
+    }
+
+    // The asset's records, in their selection order, into `destino`; false when the read
+    // failed (the caller then reads otherwise).
+    bool DoBem(DWORD idBem, std::vector<RegTransacao>& destino)
+    {
+        const auto id = static_cast<std::int64_t>(idBem);
+        if (faixas_.empty() || id < faixas_.front().de || id > faixas_.back().ate) {
+            destino.clear();
+            return true;
+        }
+        const auto depois = std::upper_bound(faixas_.begin(), faixas_.end(), id,
+                                             [](std::int64_t chave, const Faixa& f) { return chave < f.de; });
+        Faixa& faixa = *std::prev(depois);
+        for (;;) {
+            std::unique_lock trava(mutex_);
+            if (falhou_)
+                return false;
+            if (faixa.estado == Estado::Lida)
+                break;
+            // Its range being read by the other thread, this one reads the next range not yet
+            // taken rather than wait, while there is one.
+            if (faixa.estado == Estado::Lendo && proxima_ == faixas_.size()) {
+                cv_.wait(trava);
+                continue;
+            }
+            trava.unlock();
+            LeProxima(*leitores_[0]);
+        }
+        // A range read is not written again.
+        const auto [primeira, quantas] = faixa.lidas.Faixa(id, faixa.dica);
+        destino.resize(quantas);
+        for (std::size_t i = 0; i < quantas; ++i)
+            faixa.lidas.registros.Le(primeira + i, destino[i]);
+        return true;
+    }
+
+    // Once every range is read: the whole table, the ranges' records moved into it (this read
+    // gives nothing more); null before.
+    std::shared_ptr<TransacoesPorBem> Tabela()
+    {
+        {
+            std::lock_guard trava(mutex_);
+            if (falhou_ || lidas_ != faixas_.size())
+                return nullptr;
+        }
+        if (fundo_.joinable())
+            fundo_.join();
+        leitores_.clear();   // their reads end
+        auto tabela = std::make_shared<TransacoesPorBem>();
+        std::size_t n = 0;
+        for (const Faixa& faixa : faixas_)
+            n += faixa.lidas.chaves.size();
+        tabela->porBem.chaves.reserve(n);
+        std::vector<RegistrosCompactos<RegTransacao>> registros;
+        for (Faixa& faixa : faixas_) {
+            tabela->porBem.chaves.insert(tabela->porBem.chaves.end(), faixa.lidas.chaves.begin(),
+                                         faixa.lidas.chaves.end());
+            registros.push_back(std::move(faixa.lidas.registros));
+        }
+        tabela->porBem.registros = RegistrosCompactos<RegTransacao>::Concatena(std::move(registros));
+        tabela->inteira = true;
+        faixas_.clear();
+        return tabela;
+    }
+
+    // The state the read is of, as what is kept for it is marked.
+    std::uint64_t Marca() const { return marca_; }
+
+private:
+    enum class Estado : std::uint8_t { Livre, Lendo, Lida };
+    struct Faixa {
+        std::int64_t de = 0;
+        std::int64_t ate = 0;
+        Estado estado = Estado::Livre;
+        RegistrosCompactosPorChave<RegTransacao> lidas;
+        std::size_t dica = 0;   // where the last asset asked for ended in it
+    };
+    // Thrown into a range's read when the read is given up.
+    struct Parada {};
+
+    TransacoesEmLeitura() = default;
+
+    // [de, ate] cut into ranges of about as many assets each, some thousands of rows each.
+    void Corta(std::int64_t de, std::int64_t ate, std::size_t total)
+    {
+        constexpr std::size_t kLinhasPorFaixa = 4096;
+        const auto largura = static_cast<unsigned __int128>(static_cast<__int128>(ate) - de + 1);
+        std::size_t n = std::clamp<std::size_t>(total / kLinhasPorFaixa, 2, 256);
+        if (n > largura)
+            n = static_cast<std::size_t>(largura);
+        __int128 inicio = de;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto fim = static_cast<__int128>(de) + static_cast<__int128>(largura * (k + 1) / n) - 1;
+            Faixa faixa;
+            faixa.de = static_cast<std::int64_t>(inicio);
+            faixa.ate = static_cast<std::int64_t>(fim);
+            faixas_.push_back(std::move(faixa));
+            inicio = fim + 1;
+        }
+    }
+
+    // Takes the next range not yet taken and reads it through `leitor`; false when none was
+    // left or the read failed (then every later call fails too).
+    bool LeProxima(const BancoSuite& leitor)
+    {
+        Faixa* faixa = nullptr;
+        {
+            std::lock_guard trava(mutex_);
+            if (falhou_ || parar_ || proxima_ == faixas_.size())
+                return false;
+            faixa = &faixas_[proxima_++];
+            faixa->estado = Estado::Lendo;
+        }
+        bool lida = true;
+        try {
+            LeFaixa(leitor, *faixa);
+        } catch (...) {
+            lida = false;
+        }
+        {
+            std::lock_guard trava(mutex_);
+            if (lida) {
+                faixa->estado = Estado::Lida;
+                ++lidas_;
+            } else {
+                falhou_ = true;
+            }
+        }
+        cv_.notify_all();
+        return lida;
+    }
+
+    void LeFaixa(const BancoSuite& leitor, Faixa& faixa) const
+    {
+        Consulta consulta = leitor.Prepara(sql_);
+        consulta.LigaTodos(faixa.de, faixa.ate);
+        RegistrosCompactos<RegTransacao>::Parte parte;
+        std::vector<std::int64_t> chaves;
+        RegTransacao transacao;
+        int coluna = -1;
+        while (consulta.Proxima()) {
+            if (parar_.load(std::memory_order_relaxed))
+                throw Parada{};
+            if (coluna < 0 && (coluna = consulta.Indice("IdBem")) < 0)
+                throw ErroBanco("no column IdBem");
+            if (resumos_) {
+                if (!PreencheComResumo(consulta, *resumos_, *posicoes_, transacao))
+                    throw ErroBanco("a transaction without its summary");
+            } else {
+                consulta.Construtor(RecordTableOf<RegTransacao>()).Build(transacao);
+            }
+            parte.Acrescenta(transacao);
+            chaves.push_back(consulta.Inteiro(coluna));
+        }
+        std::vector<RegistrosCompactos<RegTransacao>::Parte> partes;
+        partes.push_back(std::move(parte));
+        faixa.lidas.registros = RegistrosCompactos<RegTransacao>::Junta(std::move(partes));
+        faixa.lidas.chaves = std::move(chaves);
+    }
+
+    std::vector<std::unique_ptr<BancoSuite>> leitores_;   // [0] the asking thread's, [1] the other's
+    std::uint64_t marca_ = 0;
+    std::shared_ptr<const Resumos> resumos_;              // the summaries kept, or null: rows read whole
+    std::unique_ptr<PosicaoDosResumos> posicoes_;
+    std::string sql_;
+    std::vector<Faixa> faixas_;
+    std::mutex mutex_;   // guards each range's state, proxima_, lidas_, falhou_
+    std::condition_variable cv_;
+    std::size_t proxima_ = 0;   // the next range not yet taken
+    std::size_t lidas_ = 0;
+    bool falhou_ = false;
+    std::atomic<bool> parar_{false};
+    std::jthread fundo_;   // last: it ends before the rest goes
+};
+
 // The table as kept for the process; or, with `seCouber` false, read again when it was not
 // kept (for one stand-in's use, DaTabela).
 std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& banco, bool seCouber)
 {
     auto calcula = [&] {
         TransacoesPorBem lidas;
-        // There are no more rows than rowids between the first and the last: the rows are
-        // counted (a pass over an index) only where those could be too many. (Each end in a
-        // query of its own: SQLite finds a lone min() or max() at the end of the table, but
-        // scans the whole table for an expression of both.)
-        const std::uint64_t cabem = tabelas_guardadas::Limite() / sizeof(RegTransacao);
-        const std::int64_t largura = banco.Escalar(
-            "SELECT (SELECT max(rowid) FROM RegTransacao) - (SELECT min(rowid) FROM RegTransacao) + 1", 0);
-        if (largura < 0 || static_cast<std::uint64_t>(largura) > cabem) {
-            const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
-            if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
-                return lidas;
-        }
+        if (!CabeNoLimite(banco))
+            return lidas;
         const auto resumos = banco.JaMemorizado<Resumos>(kNomeResumos);
         if (!resumos || !LeComResumos(banco, *resumos, lidas.porBem))
             lidas.porBem = LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "",
@@ -193,9 +445,8 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
         lidas.inteira = true;
         return lidas;
     };
-    constexpr const char* kNome = "RegTransacao por bem";
-    return seCouber ? banco.MemorizaSeCouber<TransacoesPorBem>(kNome, calcula)
-                    : banco.Memoriza<TransacoesPorBem>(kNome, calcula);
+    return seCouber ? banco.MemorizaSeCouber<TransacoesPorBem>(kNomePorBem, calcula)
+                    : banco.Memoriza<TransacoesPorBem>(kNomePorBem, calcula);
 }
 
 class CTransacoes final : public ServidorSuite<CTransacoes, ITransacoes> {
@@ -416,7 +667,7 @@ private:
                 versaoDoBem_ = 0;
                 if (const auto tabela = DaTabela(banco, versao))
                     tabela->DoBem(idBem, dicaTabela_, doBem_);
-                else
+                else if (!DaLeitura(idBem))
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
                 idsDoBem_.clear();
                 for (const RegTransacao& t : doBem_)
@@ -443,7 +694,8 @@ private:
     // version or the stand-in.
     static constexpr std::int64_t kParteParaTabelaPropria = 16;
 
-    // The table read whole for one more selection at `versao` (non-zero), or null.
+    // The table read whole for one more selection at `versao` (non-zero), or null (then the
+    // table may be in the course of its read: DaLeitura).
     std::shared_ptr<const TransacoesPorBem> DaTabela(const BancoSuite& banco, std::uint64_t versao)
     {
         if (versao == 0)
@@ -452,13 +704,37 @@ private:
             selecoes_ = {versao, 0};
             tabelaDaVersao_ = nullptr;
             paraTabelaPropria_ = -1;
+            emLeitura_.reset();
+            semLeitura_ = false;
+            semTabela_ = false;
         }
         ++selecoes_.second;
         if (tabelaDaVersao_)
             return tabelaDaVersao_;
+        if (semTabela_)
+            return nullptr;
+        if (emLeitura_) {
+            std::shared_ptr<const TransacoesPorBem> tabela = emLeitura_->Tabela();
+            if (!tabela)
+                return nullptr;   // ranges still to read
+            // Kept for the process when the limit allows; this stand-in keeps it either way.
+            banco.MemorizaLido(kNomePorBem, emLeitura_->Marca(), tabela,
+                               tabela->porBem.registros.Bytes() + tabela->porBem.chaves.size() * 24);
+            emLeitura_.reset();
+            tabelaDaVersao_ = tabela;
+            return tabela;
+        }
         if (selecoes_.second < kSelecoesParaTabela)
             return nullptr;
         try {
+            // Not kept yet, nor refused at this state: read while the report goes on.
+            bool recusada = false;
+            if (!semLeitura_ && !banco.JaMemorizado<TransacoesPorBem>(kNomePorBem, &recusada) && !recusada) {
+                semLeitura_ = true;   // one try per version
+                if (CabeNoLimite(banco) &&
+                    (emLeitura_ = TransacoesEmLeitura::Inicia(banco, banco.JaMemorizado<Resumos>(kNomeResumos))))
+                    return nullptr;
+            }
             auto tabela = LeTransacoesPorBem(banco, true);
             if (!tabela && paraTabelaPropria_ < 0)
                 paraTabelaPropria_ = banco.Escalar("SELECT count(*) FROM RegBem", 0) / kParteParaTabelaPropria;
@@ -469,8 +745,23 @@ private:
             tabelaDaVersao_ = tabela;
             return tabela;
         } catch (const std::runtime_error&) {
-            return nullptr;   // the table could not be read whole: asset by asset
+            // The table could not be read whole (a row no record can keep): asset by asset,
+            // without trying again at this version.
+            semTabela_ = true;
+            return nullptr;
         }
+    }
+
+    // The asset's records into doBem_ from the table in the course of its read; false when
+    // there is none, or it failed (it is then given up: the table is read as before).
+    bool DaLeitura(DWORD idBem)
+    {
+        if (!emLeitura_)
+            return false;
+        if (emLeitura_->DoBem(idBem, doBem_))
+            return true;
+        emLeitura_.reset();
+        return false;
     }
 
     // Transaction `id` as the last asset selection read it, while the data is still what it
@@ -519,6 +810,9 @@ private:
     std::pair<std::uint64_t, std::size_t> selecoes_;   // assets selected at a data version
     std::shared_ptr<const TransacoesPorBem> tabelaDaVersao_;   // the table read whole at that version
     std::int64_t paraTabelaPropria_ = -1;   // the selections after which it is read for this stand-in (-1: not known)
+    std::unique_ptr<TransacoesEmLeitura> emLeitura_;   // the table in the course of its read at that version
+    bool semLeitura_ = false;           // a read so was tried at that version
+    bool semTabela_ = false;            // the table could not be read whole at that version
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };
