@@ -10,14 +10,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
-#include <memory>
-#include <thread>
-#include <mutex>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,9 +94,14 @@ void CopiaDoResumo(const RegTransacaoCompleto& r, RegTransacao& t)
     t.LocalOrigem = r.LocalOrigem;
     t.ContaPatrimonialDestino = r.ContaPatrimonialDestino;
     t.Var1511 = r.QuantidadeDesmembrada;
-    t.Montantes[0] = r.Valor1;
-    t.Montantes[1] = r.DepreciacaoAcumulada;
-    t.Montantes[2] = r.Valor2;
+    // The amounts by their bytes: in the packed records they are not aligned as CY is.
+    const auto montante = [&t, &r](std::size_t indice, std::size_t deResumo) {
+        std::memcpy(reinterpret_cast<unsigned char*>(&t) + offsetof(RegTransacao, Montantes) + indice * sizeof(CY),
+                    reinterpret_cast<const unsigned char*>(&r) + deResumo, sizeof(CY));
+    };
+    montante(0, offsetof(RegTransacaoCompleto, Valor1));
+    montante(1, offsetof(RegTransacaoCompleto, DepreciacaoAcumulada));
+    montante(2, offsetof(RegTransacaoCompleto, Valor2));
 }
 
 // "SELECT <the columns of a transaction that its summary does not hold> FROM RegTransacao",
@@ -196,14 +203,17 @@ bool CabeNoLimite(const BancoSuite& banco)
 
 constexpr const char* kNomePorBem = "RegTransacao por bem";
 
-// The transactions of every asset read in ranges of assets by a thread of its own while the
-// report goes on with the assets already read, on connections at the request's state. A
-// listing selects its assets in the order of their ids, or near it: one processor prints while
-// another reads ahead, where a read of the whole table first would keep the printing waiting
-// for all of it. The asking thread reads the next range itself when the one it needs has not
-// been taken yet, or the next one not taken while the other thread reads the one it needs
-// (it waits only when every range is taken). Once every range is
-// read, the ranges are the whole table (Tabela), as TransacoesPorBem keeps it.
+// The transactions of every asset read in ranges of assets, in order, by a thread of its own
+// while the report goes on with the assets already read, on a connection of its own at the
+// request's state. A listing selects its assets in the order of their ids, or near it: one
+// processor prints while another reads ahead, where a read of the whole table first would
+// keep the printing waiting for all of it. While a range is left that no thread has taken, the
+// asking thread, instead of waiting for the one it needs, reads that next range itself, on a
+// connection opened for it at the same state and let go after it. Each connection's shared lock
+// lasts no longer than its reads: the reading thread lets its own go once it has read the
+// last range, so another program's commit is held back no longer than the read (the report's
+// own reads meanwhile may wait for that commit, never the other way round). Once every range
+// is read, the ranges are the whole table (Tabela), as TransacoesPorBem keeps it.
 class TransacoesEmLeitura {
 public:
     // Null when the read cannot be made so: fewer than two processors, no connections at the
@@ -211,13 +221,14 @@ public:
     static std::unique_ptr<TransacoesEmLeitura> Inicia(const BancoSuite& banco, std::shared_ptr<const Resumos> resumos)
     {
         auto leitura = std::unique_ptr<TransacoesEmLeitura>(new TransacoesEmLeitura);
-        leitura->leitores_ = banco.LeitoresNoEstado(2);
-        if (leitura->leitores_.size() != 2)
+        auto leitores = banco.LeitoresNoEstado(1);
+        if (leitores.size() != 1)
             return nullptr;
-        // The state is the readers' (they hold it), and what is read is kept under it.
+        leitura->leitor_ = std::move(leitores.front());
+        // The state is the reader's (it holds it), and what is read is kept under it.
         leitura->marca_ = banco.MarcaAgora();
         try {
-            const BancoSuite& leitor = *leitura->leitores_[0];
+            const BancoSuite& leitor = *leitura->leitor_;
             const std::int64_t total = leitor.Escalar("SELECT count(*) FROM RegTransacao", -1);
             if (total < 0 || static_cast<std::uint64_t>(total) < 2 * BancoSuite::LinhasPorParte())
                 return nullptr;
@@ -238,8 +249,9 @@ public:
                         " WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem, Data, IdTransacao";
         try {
             leitura->fundo_ = std::jthread([p = leitura.get()] {
-                while (p->LeProxima(*p->leitores_[1])) {
+                while (p->LeProxima(*p->leitor_)) {
                 }
+                p->leitor_.reset();   // its read ends: its lock goes
             });
         } catch (const std::exception&) {
             return nullptr;
@@ -257,8 +269,8 @@ public:
     }
 
     // The asset's records, in their selection order, into `destino`; false when the read
-    // failed (the caller then reads otherwise).
-    bool DoBem(DWORD idBem, std::vector<RegTransacao>& destino)
+    // failed (the caller then reads otherwise). `banco` is the request's connection.
+    bool DoBem(const BancoSuite& banco, DWORD idBem, std::vector<RegTransacao>& destino)
     {
         const auto id = static_cast<std::int64_t>(idBem);
         if (faixas_.empty() || id < faixas_.front().de || id > faixas_.back().ate) {
@@ -274,14 +286,18 @@ public:
                 return false;
             if (faixa.estado == Estado::Lida)
                 break;
-            // Its range being read by the other thread, this one reads the next range not yet
-            // taken rather than wait, while there is one.
-            if (faixa.estado == Estado::Lendo && proxima_ == faixas_.size()) {
+            if ((faixa.estado == Estado::Lendo && proxima_ == faixas_.size()) || semLeitorProprio_) {
                 cv_.wait(trava);
                 continue;
             }
             trava.unlock();
-            LeProxima(*leitores_[0]);
+            // A connection at the read's state, for the next range only: none (another state
+            // reached) and the asking thread waits from now on.
+            auto leitores = banco.LeitoresNoEstado(1);
+            if (leitores.size() == 1 && banco.MarcaAgora() == marca_)
+                LeProxima(*leitores.front());
+            else
+                semLeitorProprio_ = true;
         }
         // A range read is not written again.
         const auto [primeira, quantas] = faixa.lidas.Faixa(id, faixa.dica);
@@ -302,7 +318,6 @@ public:
         }
         if (fundo_.joinable())
             fundo_.join();
-        leitores_.clear();   // their reads end
         auto tabela = std::make_shared<TransacoesPorBem>();
         std::size_t n = 0;
         for (const Faixa& faixa : faixas_)
@@ -356,8 +371,8 @@ private:
         }
     }
 
-    // Takes the next range not yet taken and reads it through `leitor`; false when none was
-    // left or the read failed (then every later call fails too).
+    // Takes the next range and reads it through `leitor`; false when none was left or the read
+    // failed (then every later call fails too).
     bool LeProxima(const BancoSuite& leitor)
     {
         Faixa* faixa = nullptr;
@@ -415,15 +430,17 @@ private:
         faixa.lidas.chaves = std::move(chaves);
     }
 
-    std::vector<std::unique_ptr<BancoSuite>> leitores_;   // [0] the asking thread's, [1] the other's
+    std::unique_ptr<BancoSuite> leitor_;   // the reading thread's, until it has read every range
     std::uint64_t marca_ = 0;
     std::shared_ptr<const Resumos> resumos_;              // the summaries kept, or null: rows read whole
     std::unique_ptr<PosicaoDosResumos> posicoes_;
     std::string sql_;
     std::vector<Faixa> faixas_;
-    std::mutex mutex_;   // guards each range's state, proxima_, lidas_, falhou_
+    std::mutex mutex_;   // guards each range's state, proxima_, lidas_, falhou_ (the ranges'
+                         // records are the reading thread's until their state says read)
     std::condition_variable cv_;
     std::size_t proxima_ = 0;   // the next range not yet taken
+    bool semLeitorProprio_ = false;   // the asking thread's: it could not read a range itself
     std::size_t lidas_ = 0;
     bool falhou_ = false;
     std::atomic<bool> parar_{false};
@@ -667,7 +684,7 @@ private:
                 versaoDoBem_ = 0;
                 if (const auto tabela = DaTabela(banco, versao))
                     tabela->DoBem(idBem, dicaTabela_, doBem_);
-                else if (!DaLeitura(idBem))
+                else if (!DaLeitura(banco, idBem))
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
                 idsDoBem_.clear();
                 for (const RegTransacao& t : doBem_)
@@ -754,11 +771,11 @@ private:
 
     // The asset's records into doBem_ from the table in the course of its read; false when
     // there is none, or it failed (it is then given up: the table is read as before).
-    bool DaLeitura(DWORD idBem)
+    bool DaLeitura(const BancoSuite& banco, DWORD idBem)
     {
         if (!emLeitura_)
             return false;
-        if (emLeitura_->DoBem(idBem, doBem_))
+        if (emLeitura_->DoBem(banco, idBem, doBem_))
             return true;
         emLeitura_.reset();
         return false;
