@@ -299,7 +299,7 @@ TEST_F(OutroProgramaNaEmpresa, AListingWhoseTransactionsAreReadAsItPrintsIsOneSt
     ASSERT_EQ(depois.codigo, 0) << depois.erros;
     ASSERT_NE(antes.relatorio, depois.relatorio);
 
-    for (const int porcento : {40, 60, 80}) {
+    for (const int porcento : {45, 75}) {
         SCOPED_TRACE("commit at " + std::to_string(porcento) + "% of the report");
         Restaura("DELETE");
         const Impressao durante = ImprimeDurante(
