@@ -425,6 +425,13 @@ public:
     // the caller then reads in one pass.
     bool LeEmPartes(const LeituraEmPartes& leitura) const;
 
+    // `n` connections of their own to the file, each with its read begun at this connection's
+    // state (the request's snapshot of a WAL file), for a read beside this connection's work
+    // on threads of their own, one thread per connection at a time: read only, nothing
+    // remembered, as LeEmPartes's. Empty when they cannot be had so (fewer than two processors,
+    // no version to read at, another state reached).
+    std::vector<std::unique_ptr<BancoSuite>> LeitoresNoEstado(std::size_t n) const;
+
     // How long a statement waits for a lock another connection holds on the file (by
     // default 5 s), and a new wait (0: the default); a request waits that long at most for all
     // its statements together. A request whose statement gave up waiting waits for no lock
@@ -492,6 +499,32 @@ public:
     {
         return MemorizaOuRecusa<T>(nome, std::forward<Calculo>(calcula), true);
     }
+
+    // The value kept under `nome` for the file as it is now, or null: nothing is computed (a
+    // read that can take part of its rows from another kept value asks for it so);
+    // `recusado`, when given, tells whether the limit refused to keep it at this state.
+    template <class T>
+    std::shared_ptr<const T> JaMemorizado(std::string_view nome, bool* recusado = nullptr) const
+    {
+        bool recusa = false;
+        auto guardado = std::static_pointer_cast<const T>(Memorizado(nome, MarcaAgora(), recusa));
+        if (recusado)
+            *recusado = recusa;
+        return guardado;
+    }
+
+    // The state of the file now, as what is kept for it is marked (0: nothing can be kept).
+    std::uint64_t MarcaAgora() const
+    {
+        IdentidadeArquivo estado;
+        return MarcaDoEstado(estado, Versao(estado));
+    }
+
+    // A value read over a while (beside the request, by other connections at the state
+    // `marca` was taken at) kept as Memoriza keeps what it computes; false when the limit
+    // refused it (its reader may keep it for itself).
+    bool MemorizaLido(std::string_view nome, std::uint64_t marca, std::shared_ptr<const void> valor,
+                      std::size_t bytes) const;
 
 private:
     BancoSuite(std::string caminho, sqlite3* banco, std::shared_ptr<DescritoresArquivo> arquivo,

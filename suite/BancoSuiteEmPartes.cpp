@@ -128,6 +128,40 @@ bool BancoSuite::TomaLeitura() const
     return sqlite3_exec(banco_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+std::vector<std::unique_ptr<BancoSuite>> BancoSuite::LeitoresNoEstado(std::size_t n) const
+{
+    std::vector<std::unique_ptr<BancoSuite>> leitores;
+    if (n == 0 || Processadores() < 2 || arquivo_ < 0 || !PodeLembrar())
+        return leitores;
+    const std::uint64_t instantaneo = LeVersao(arquivo_) == 0 ? guarda_->MarcaDoInstantaneo() : 0;
+    if (LeVersao(arquivo_) == 0 && instantaneo == 0)
+        return leitores;
+    // The first connection's lock holds the file as it is (a WAL file's commits do not wait:
+    // each connection must find the request's snapshot), as in LeEmPartes.
+    for (std::size_t k = 0; k < n; ++k) {
+        auto leitor = AbreLeitor();
+        std::uint64_t marca = 0;
+        const bool lendo =
+            leitor && (instantaneo != 0 ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) ==
+                                                  SQLITE_OK &&
+                                              marca == instantaneo
+                                        : leitor->TomaLeitura());
+        if (!lendo)
+            return {};
+        leitores.push_back(std::move(leitor));
+    }
+    if (!CaminhoDoArquivo(caminho_, arquivo_))
+        return {};
+    if (instantaneo == 0) {
+        const std::uint64_t versao = LeVersao(arquivo_);
+        if (versao == 0)
+            return {};
+        if (com::RequestScope::Serial() != 0)
+            com::RequestScope::NoteVersion(caminho_, versao);
+    }
+    return leitores;
+}
+
 bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
 {
     const std::size_t porParte = std::max<std::size_t>(1, LinhasPorParte());

@@ -292,22 +292,29 @@ void StoreColumn(unsigned char* dst, std::size_t width, FieldKind kind, sqlite3_
     case FieldKind::UInt32:
     case FieldKind::Int64:
     case FieldKind::Currency: {
-        // Most values are integers that fit: read at once.
+        // Most values are integers that fit, or NULL (the field stays zero): read at once.
         sqlite3_value* value = sqlite3_column_value(statement, column);
+        const int type = sqlite3_value_type(value);
         std::int64_t integer = 0;
-        if (sqlite3_value_type(value) == SQLITE_INTEGER && FitsWidth(integer = sqlite3_value_int64(value), width))
+        if (type == SQLITE_NULL)
+            break;
+        if (type == SQLITE_INTEGER && FitsWidth(integer = sqlite3_value_int64(value), width))
             StoreLittleEndian(dst, width, static_cast<std::uint64_t>(integer));
         else
             StoreLittleEndian(dst, width, static_cast<std::uint64_t>(ReadInteger(value, width, kind, place)));
         break;
     }
     case FieldKind::Float:
-        StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ReadFloat(sqlite3_column_value(statement, column), place)));
+    case FieldKind::Double: {
+        sqlite3_value* value = sqlite3_column_value(statement, column);
+        if (sqlite3_value_type(value) == SQLITE_NULL)
+            break;   // 0.0, as zero bytes
+        if (kind == FieldKind::Float)
+            StoreLittleEndian(dst, 4, std::bit_cast<std::uint32_t>(ReadFloat(value, place)));
+        else
+            StoreLittleEndian(dst, 8, std::bit_cast<std::uint64_t>(ReadNumber(value, place).value));
         break;
-    case FieldKind::Double:
-        StoreLittleEndian(dst, 8,
-                          std::bit_cast<std::uint64_t>(ReadNumber(sqlite3_column_value(statement, column), place).value));
-        break;
+    }
     case FieldKind::Letters:
     case FieldKind::Text: {
         // Through the column's value: one column read (each takes the connection's mutex)

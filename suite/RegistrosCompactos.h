@@ -107,6 +107,22 @@ public:
         return juntos;
     }
 
+    // Records read apart, as one: those of each in the order given (their blocks move).
+    static RegistrosCompactos Concatena(std::vector<RegistrosCompactos> partes)
+    {
+        RegistrosCompactos juntos;
+        std::size_t registros = 0;
+        for (const RegistrosCompactos& parte : partes)
+            registros += parte.onde_.size();
+        juntos.onde_.reserve(registros);
+        for (RegistrosCompactos& parte : partes) {
+            juntos.onde_.insert(juntos.onde_.end(), parte.onde_.begin(), parte.onde_.end());
+            for (Bloco& bloco : parte.blocos_)
+                juntos.blocos_.push_back(std::move(bloco));
+        }
+        return juntos;
+    }
+
     std::size_t size() const { return onde_.size(); }
     bool empty() const { return onde_.empty(); }
     // The bytes the records take compact.

@@ -9,10 +9,17 @@
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,32 +59,411 @@ struct TransacoesPorBem {
     }
 };
 
+// The summary of every transaction (CTransacoes::LeTodosResumos), kept for the process under
+// this name until the data change. Kept compact, as most of a summary's bytes are zero.
+using Resumos = RegistrosCompactos<RegTransacaoCompleto>;
+constexpr const char* kNomeResumos = "RegTransacaoCompleto";
+
+// Whether a transaction's field (an element of it) is one its summary holds as the record does:
+// the same width, read from the same column with the same checks (CopiaDoResumo).
+bool DoResumo(std::string_view campo, std::size_t elemento)
+{
+    static constexpr std::string_view kCampos[] = {
+        "Data",        "Atributos",   "FilialOrigem", "ContaPatrimonialOrigem", "ContaGerencialOrigem",
+        "PlantaOrigem", "LocalOrigem", "ContaPatrimonialDestino", "Var1511"};
+    if (campo == "Montantes")
+        return elemento < 3;
+    return std::find(std::begin(kCampos), std::end(kCampos), campo) != std::end(kCampos);
+}
+
+void CopiaDoResumo(const RegTransacaoCompleto& r, RegTransacao& t)
+{
+    static_assert(sizeof t.Data == sizeof r.Data && sizeof t.Atributos == sizeof r.Atributos &&
+                  sizeof t.FilialOrigem == sizeof r.FilialOrigem &&
+                  sizeof t.ContaPatrimonialOrigem == sizeof r.ContaPatrimonialOrigem &&
+                  sizeof t.ContaGerencialOrigem == sizeof r.ContaGerencialOrigem &&
+                  sizeof t.PlantaOrigem == sizeof r.PlantaOrigem && sizeof t.LocalOrigem == sizeof r.LocalOrigem &&
+                  sizeof t.ContaPatrimonialDestino == sizeof r.ContaPatrimonialDestino &&
+                  sizeof t.Var1511 == sizeof r.QuantidadeDesmembrada && sizeof t.Montantes[0] == sizeof r.Valor1);
+    t.Data = r.Data;
+    t.Atributos = r.Atributos;
+    t.FilialOrigem = r.FilialOrigem;
+    t.ContaPatrimonialOrigem = r.ContaPatrimonialOrigem;
+    t.ContaGerencialOrigem = r.ContaGerencialOrigem;
+    t.PlantaOrigem = r.PlantaOrigem;
+    t.LocalOrigem = r.LocalOrigem;
+    t.ContaPatrimonialDestino = r.ContaPatrimonialDestino;
+    t.Var1511 = r.QuantidadeDesmembrada;
+    // The amounts by their bytes: in the packed records they are not aligned as CY is.
+    const auto montante = [&t, &r](std::size_t indice, std::size_t deResumo) {
+        std::memcpy(reinterpret_cast<unsigned char*>(&t) + offsetof(RegTransacao, Montantes) + indice * sizeof(CY),
+                    reinterpret_cast<const unsigned char*>(&r) + deResumo, sizeof(CY));
+    };
+    montante(0, offsetof(RegTransacaoCompleto, Valor1));
+    montante(1, offsetof(RegTransacaoCompleto, DepreciacaoAcumulada));
+    montante(2, offsetof(RegTransacaoCompleto, Valor2));
+}
+
+// "SELECT <the columns of a transaction that its summary does not hold> FROM RegTransacao",
+// IdBem, which orders the records, and IdTransacao, which finds each one's summary, among them.
+const std::string& SelectSemResumo()
+{
+    static const std::string select = [] {
+        std::string colunas;
+        for (const FieldDesc& campo : RecordTableOf<RegTransacao>().fields)
+            for (std::size_t elemento = 0; elemento < campo.count; ++elemento)
+                if (!DoResumo(campo.name, elemento))
+                    colunas.append(colunas.empty() ? "" : ", ").append(ColumnName(campo, elemento));
+        return "SELECT " + colunas + " FROM RegTransacao";
+    }();
+    return select;
+}
+
+// Where each summary is, by its transaction's id.
+class PosicaoDosResumos {
+public:
+    explicit PosicaoDosResumos(const Resumos& resumos)
+    {
+        ids_.resize(resumos.size());
+        RegTransacaoCompleto r;
+        for (std::size_t i = 0; i < resumos.size(); ++i) {
+            resumos.Le(i, r);
+            ids_[i] = r.IdTransacao;
+        }
+        ordenados_ = std::is_sorted(ids_.begin(), ids_.end());
+    }
+    // The position of `id`'s summary, or SIZE_MAX.
+    std::size_t Procura(DWORD id) const
+    {
+        if (!ordenados_)
+            return SIZE_MAX;
+        const auto achado = std::lower_bound(ids_.begin(), ids_.end(), id);
+        return achado != ids_.end() && *achado == id ? static_cast<std::size_t>(achado - ids_.begin()) : SIZE_MAX;
+    }
+
+private:
+    std::vector<DWORD> ids_;
+    bool ordenados_ = false;
+};
+
+// One transaction from the current row of SelectSemResumo(): its own columns, then those its
+// summary holds; false when it has no summary of its own (another state of the table).
+bool PreencheComResumo(Consulta& consulta, const Resumos& resumos, const PosicaoDosResumos& posicoes,
+                       RegTransacao& transacao)
+{
+    consulta.Construtor(RecordTableOf<RegTransacao>(), NeededColumns::Selected).Build(transacao);
+    const std::size_t posicao = posicoes.Procura(DWORD{transacao.IdTransacao});
+    if (posicao == SIZE_MAX)
+        return false;
+    RegTransacaoCompleto resumo;
+    resumos.Le(posicao, resumo);
+    if (resumo.IdBem != transacao.IdBem)
+        return false;
+    CopiaDoResumo(resumo, transacao);
+    return true;
+}
+
+// The transactions by asset from the summaries already kept at this data version and the
+// columns they do not hold: a listing reads every summary first (the asset loader) and every
+// transaction whole next, and the second read of the columns both hold cost as much as the
+// rest. False, with `porBem` as it was, when a row has no summary of its own (they were not read
+// at the same state): the caller reads the table whole.
+bool LeComResumos(const BancoSuite& banco, const Resumos& resumos, RegistrosCompactosPorChave<RegTransacao>& porBem)
+{
+    const PosicaoDosResumos posicoes(resumos);
+    std::atomic<bool> semResumo{false};
+    RegistrosCompactosPorChave<RegTransacao> lidas;
+    banco.LeConsultaCompacta<RegTransacao, std::int64_t>(
+        lidas.registros, &lidas.chaves, SelectSemResumo(), "FROM RegTransacao", "IdBem", "", "IdBem, Data, IdTransacao",
+        [&](Consulta& consulta, RegTransacao& transacao) {
+            if (!PreencheComResumo(consulta, resumos, posicoes, transacao))
+                semResumo.store(true, std::memory_order_relaxed);
+        });
+    if (semResumo.load() || lidas.registros.size() != resumos.size())
+        return false;
+    porBem = std::move(lidas);
+    return true;
+}
+
+// Whether the table's records could be kept beside the other values at all: there are no more
+// rows than rowids between the first and the last, and the rows are counted (a pass over an
+// index) only where those could be too many. (Each end in a query of its own: SQLite finds a
+// lone min() or max() at the end of the table, but scans the whole table for an expression
+// of both.)
+bool CabeNoLimite(const BancoSuite& banco)
+{
+    const std::uint64_t cabem = tabelas_guardadas::Limite() / sizeof(RegTransacao);
+    const std::int64_t largura =
+        banco.Escalar("SELECT (SELECT max(rowid) FROM RegTransacao) - (SELECT min(rowid) FROM RegTransacao) + 1", 0);
+    if (largura >= 0 && static_cast<std::uint64_t>(largura) <= cabem)
+        return true;
+    const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
+    return n >= 0 && static_cast<std::uint64_t>(n) <= cabem;
+}
+
+constexpr const char* kNomePorBem = "RegTransacao por bem";
+
+// The transactions of every asset read in ranges of assets, in order, by a thread of its own
+// while the report goes on with the assets already read, on a connection of its own at the
+// request's state. A listing selects its assets in the order of their ids, or near it: one
+// processor prints while another reads ahead, where a read of the whole table first would
+// keep the printing waiting for all of it. While a range is left that no thread has taken, the
+// asking thread, instead of waiting for the one it needs, reads that next range itself, on a
+// connection opened for it at the same state and let go after it. Each connection's shared lock
+// lasts no longer than its reads: the reading thread lets its own go once it has read the
+// last range, so another program's commit is held back no longer than the read (the report's
+// own reads meanwhile may wait for that commit, never the other way round). Once every range
+// is read, the ranges are the whole table (Tabela), as TransacoesPorBem keeps it.
+class TransacoesEmLeitura {
+public:
+    // Null when the read cannot be made so: fewer than two processors, no connections at the
+    // request's state, a table small enough to read at once, rows whose asset is no integer.
+    static std::unique_ptr<TransacoesEmLeitura> Inicia(const BancoSuite& banco, std::shared_ptr<const Resumos> resumos)
+    {
+        auto leitura = std::unique_ptr<TransacoesEmLeitura>(new TransacoesEmLeitura);
+        auto leitores = banco.LeitoresNoEstado(1);
+        if (leitores.size() != 1)
+            return nullptr;
+        leitura->leitor_ = std::move(leitores.front());
+        // The state is the reader's (it holds it), and what is read is kept under it.
+        leitura->marca_ = banco.MarcaAgora();
+        try {
+            const BancoSuite& leitor = *leitura->leitor_;
+            const std::int64_t total = leitor.Escalar("SELECT count(*) FROM RegTransacao", -1);
+            if (total < 0 || static_cast<std::uint64_t>(total) < 2 * BancoSuite::LinhasPorParte())
+                return nullptr;
+            const std::int64_t de = leitor.Escalar("SELECT min(IdBem) FROM RegTransacao", 0);
+            const std::int64_t ate = leitor.Escalar("SELECT max(IdBem) FROM RegTransacao", 0);
+            if (ate < de ||
+                leitor.Escalar("SELECT count(*) FROM RegTransacao WHERE IdBem BETWEEN ? AND ?", -1, de, ate) != total)
+                return nullptr;
+            leitura->Corta(de, ate, static_cast<std::size_t>(total));
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        if (resumos) {
+            leitura->posicoes_ = std::make_unique<PosicaoDosResumos>(*resumos);
+            leitura->resumos_ = std::move(resumos);
+        }
+        leitura->sql_ = (leitura->resumos_ ? SelectSemResumo() : std::string("SELECT * FROM RegTransacao")) +
+                        " WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem, Data, IdTransacao";
+        try {
+            leitura->fundo_ = std::jthread([p = leitura.get()] {
+                while (p->LeProxima(*p->leitor_)) {
+                }
+                p->leitor_.reset();   // its read ends: its lock goes
+            });
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        return leitura;
+    }
+
+    TransacoesEmLeitura(const TransacoesEmLeitura&) = delete;
+    TransacoesEmLeitura& operator=(const TransacoesEmLeitura&) = delete;
+    ~TransacoesEmLeitura()
+    {
+        parar_ = true;
+        if (fundo_.joinable())
+            fundo_.join();
+    }
+
+    // The asset's records, in their selection order, into `destino`; false when the read
+    // failed (the caller then reads otherwise). `banco` is the request's connection.
+    bool DoBem(const BancoSuite& banco, DWORD idBem, std::vector<RegTransacao>& destino)
+    {
+        const auto id = static_cast<std::int64_t>(idBem);
+        if (faixas_.empty() || id < faixas_.front().de || id > faixas_.back().ate) {
+            destino.clear();
+            return true;
+        }
+        const auto depois = std::upper_bound(faixas_.begin(), faixas_.end(), id,
+                                             [](std::int64_t chave, const Faixa& f) { return chave < f.de; });
+        Faixa& faixa = *std::prev(depois);
+        for (;;) {
+            std::unique_lock trava(mutex_);
+            if (falhou_)
+                return false;
+            if (faixa.estado == Estado::Lida)
+                break;
+            if ((faixa.estado == Estado::Lendo && proxima_ == faixas_.size()) || semLeitorProprio_) {
+                cv_.wait(trava);
+                continue;
+            }
+            trava.unlock();
+            // A connection at the read's state, for the next range only: none (another state
+            // reached) and the asking thread waits from now on.
+            auto leitores = banco.LeitoresNoEstado(1);
+            if (leitores.size() == 1 && banco.MarcaAgora() == marca_)
+                LeProxima(*leitores.front());
+            else
+                semLeitorProprio_ = true;
+        }
+        // A range read is not written again.
+        const auto [primeira, quantas] = faixa.lidas.Faixa(id, faixa.dica);
+        destino.resize(quantas);
+        for (std::size_t i = 0; i < quantas; ++i)
+            faixa.lidas.registros.Le(primeira + i, destino[i]);
+        return true;
+    }
+
+    // Once every range is read: the whole table, the ranges' records moved into it (this read
+    // gives nothing more); null before.
+    std::shared_ptr<TransacoesPorBem> Tabela()
+    {
+        {
+            std::lock_guard trava(mutex_);
+            if (falhou_ || lidas_ != faixas_.size())
+                return nullptr;
+        }
+        if (fundo_.joinable())
+            fundo_.join();
+        auto tabela = std::make_shared<TransacoesPorBem>();
+        std::size_t n = 0;
+        for (const Faixa& faixa : faixas_)
+            n += faixa.lidas.chaves.size();
+        tabela->porBem.chaves.reserve(n);
+        std::vector<RegistrosCompactos<RegTransacao>> registros;
+        for (Faixa& faixa : faixas_) {
+            tabela->porBem.chaves.insert(tabela->porBem.chaves.end(), faixa.lidas.chaves.begin(),
+                                         faixa.lidas.chaves.end());
+            registros.push_back(std::move(faixa.lidas.registros));
+        }
+        tabela->porBem.registros = RegistrosCompactos<RegTransacao>::Concatena(std::move(registros));
+        tabela->inteira = true;
+        faixas_.clear();
+        return tabela;
+    }
+
+    // The state the read is of, as what is kept for it is marked.
+    std::uint64_t Marca() const { return marca_; }
+
+private:
+    enum class Estado : std::uint8_t { Livre, Lendo, Lida };
+    struct Faixa {
+        std::int64_t de = 0;
+        std::int64_t ate = 0;
+        Estado estado = Estado::Livre;
+        RegistrosCompactosPorChave<RegTransacao> lidas;
+        std::size_t dica = 0;   // where the last asset asked for ended in it
+    };
+    // Thrown into a range's read when the read is given up.
+    struct Parada {};
+
+    TransacoesEmLeitura() = default;
+
+    // [de, ate] cut into ranges of about as many assets each, some thousands of rows each.
+    void Corta(std::int64_t de, std::int64_t ate, std::size_t total)
+    {
+        constexpr std::size_t kLinhasPorFaixa = 4096;
+        const auto largura = static_cast<unsigned __int128>(static_cast<__int128>(ate) - de + 1);
+        std::size_t n = std::clamp<std::size_t>(total / kLinhasPorFaixa, 2, 256);
+        if (n > largura)
+            n = static_cast<std::size_t>(largura);
+        __int128 inicio = de;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto fim = static_cast<__int128>(de) + static_cast<__int128>(largura * (k + 1) / n) - 1;
+            Faixa faixa;
+            faixa.de = static_cast<std::int64_t>(inicio);
+            faixa.ate = static_cast<std::int64_t>(fim);
+            faixas_.push_back(std::move(faixa));
+            inicio = fim + 1;
+        }
+    }
+
+    // Takes the next range and reads it through `leitor`; false when none was left or the read
+    // failed (then every later call fails too).
+    bool LeProxima(const BancoSuite& leitor)
+    {
+        Faixa* faixa = nullptr;
+        {
+            std::lock_guard trava(mutex_);
+            if (falhou_ || parar_ || proxima_ == faixas_.size())
+                return false;
+            faixa = &faixas_[proxima_++];
+            faixa->estado = Estado::Lendo;
+        }
+        bool lida = true;
+        try {
+            LeFaixa(leitor, *faixa);
+        } catch (...) {
+            lida = false;
+        }
+        {
+            std::lock_guard trava(mutex_);
+            if (lida) {
+                faixa->estado = Estado::Lida;
+                ++lidas_;
+            } else {
+                falhou_ = true;
+            }
+        }
+        cv_.notify_all();
+        return lida;
+    }
+
+    void LeFaixa(const BancoSuite& leitor, Faixa& faixa) const
+    {
+        Consulta consulta = leitor.Prepara(sql_);
+        consulta.LigaTodos(faixa.de, faixa.ate);
+        RegistrosCompactos<RegTransacao>::Parte parte;
+        std::vector<std::int64_t> chaves;
+        RegTransacao transacao;
+        int coluna = -1;
+        while (consulta.Proxima()) {
+            if (parar_.load(std::memory_order_relaxed))
+                throw Parada{};
+            if (coluna < 0 && (coluna = consulta.Indice("IdBem")) < 0)
+                throw ErroBanco("no column IdBem");
+            if (resumos_) {
+                if (!PreencheComResumo(consulta, *resumos_, *posicoes_, transacao))
+                    throw ErroBanco("a transaction without its summary");
+            } else {
+                consulta.Construtor(RecordTableOf<RegTransacao>()).Build(transacao);
+            }
+            parte.Acrescenta(transacao);
+            chaves.push_back(consulta.Inteiro(coluna));
+        }
+        std::vector<RegistrosCompactos<RegTransacao>::Parte> partes;
+        partes.push_back(std::move(parte));
+        faixa.lidas.registros = RegistrosCompactos<RegTransacao>::Junta(std::move(partes));
+        faixa.lidas.chaves = std::move(chaves);
+    }
+
+    std::unique_ptr<BancoSuite> leitor_;   // the reading thread's, until it has read every range
+    std::uint64_t marca_ = 0;
+    std::shared_ptr<const Resumos> resumos_;              // the summaries kept, or null: rows read whole
+    std::unique_ptr<PosicaoDosResumos> posicoes_;
+    std::string sql_;
+    std::vector<Faixa> faixas_;
+    std::mutex mutex_;   // guards each range's state, proxima_, lidas_, falhou_ (the ranges'
+                         // records are the reading thread's until their state says read)
+    std::condition_variable cv_;
+    std::size_t proxima_ = 0;   // the next range not yet taken
+    bool semLeitorProprio_ = false;   // the asking thread's: it could not read a range itself
+    std::size_t lidas_ = 0;
+    bool falhou_ = false;
+    std::atomic<bool> parar_{false};
+    std::jthread fundo_;   // last: it ends before the rest goes
+};
+
 // The table as kept for the process; or, with `seCouber` false, read again when it was not
 // kept (for one stand-in's use, DaTabela).
 std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& banco, bool seCouber)
 {
     auto calcula = [&] {
         TransacoesPorBem lidas;
-        // There are no more rows than rowids between the first and the last: the rows are
-        // counted (a pass over an index) only where those could be too many. (Each end in a
-        // query of its own: SQLite finds a lone min() or max() at the end of the table, but
-        // scans the whole table for an expression of both.)
-        const std::uint64_t cabem = tabelas_guardadas::Limite() / sizeof(RegTransacao);
-        const std::int64_t largura = banco.Escalar(
-            "SELECT (SELECT max(rowid) FROM RegTransacao) - (SELECT min(rowid) FROM RegTransacao) + 1", 0);
-        if (largura < 0 || static_cast<std::uint64_t>(largura) > cabem) {
-            const std::int64_t n = banco.Escalar("SELECT count(*) FROM RegTransacao", 0);
-            if (n < 0 || static_cast<std::uint64_t>(n) > cabem)
-                return lidas;
-        }
-        lidas.porBem =
-            LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem, Data, IdTransacao");
+        if (!CabeNoLimite(banco))
+            return lidas;
+        const auto resumos = banco.JaMemorizado<Resumos>(kNomeResumos);
+        if (!resumos || !LeComResumos(banco, *resumos, lidas.porBem))
+            lidas.porBem = LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "",
+                                                                                     "IdBem, Data, IdTransacao");
         lidas.inteira = true;
         return lidas;
     };
-    constexpr const char* kNome = "RegTransacao por bem";
-    return seCouber ? banco.MemorizaSeCouber<TransacoesPorBem>(kNome, calcula)
-                    : banco.Memoriza<TransacoesPorBem>(kNome, calcula);
+    return seCouber ? banco.MemorizaSeCouber<TransacoesPorBem>(kNomePorBem, calcula)
+                    : banco.Memoriza<TransacoesPorBem>(kNomePorBem, calcula);
 }
 
 class CTransacoes final : public ServidorSuite<CTransacoes, ITransacoes> {
@@ -203,7 +589,7 @@ public:
     HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) override
     {
         return Leitura(44, [&](BancoSuite& banco) -> HRESULT {
-            const auto lidos = banco.Memoriza<Resumos>("RegTransacaoCompleto", [&] { return LeTodosResumos(banco); });
+            const auto lidos = banco.Memoriza<Resumos>(kNomeResumos, [&] { return LeTodosResumos(banco); });
             return EntregaEmMemoriaTarefa(*lidos, quantidade, resumos);
         });
     }
@@ -238,9 +624,7 @@ private:
     // The summary of every transaction: its id (also the sequence), day, flags, asset, the
     // places before it and the account after it, the amounts it moved, for a split the
     // quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
-    // amounts in index units, the month's depreciation, the group).
-    // Kept compact, as most of a summary's bytes are zero; a call gets them whole.
-    using Resumos = RegistrosCompactos<RegTransacaoCompleto>;
+    // amounts in index units, the month's depreciation, the group). A call gets them whole.
     static Resumos LeTodosResumos(const BancoSuite& banco)
     {
         constexpr const char* kColunas =
@@ -300,7 +684,7 @@ private:
                 versaoDoBem_ = 0;
                 if (const auto tabela = DaTabela(banco, versao))
                     tabela->DoBem(idBem, dicaTabela_, doBem_);
-                else
+                else if (!DaLeitura(banco, idBem))
                     banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
                 idsDoBem_.clear();
                 for (const RegTransacao& t : doBem_)
@@ -327,7 +711,8 @@ private:
     // version or the stand-in.
     static constexpr std::int64_t kParteParaTabelaPropria = 16;
 
-    // The table read whole for one more selection at `versao` (non-zero), or null.
+    // The table read whole for one more selection at `versao` (non-zero), or null (then the
+    // table may be in the course of its read: DaLeitura).
     std::shared_ptr<const TransacoesPorBem> DaTabela(const BancoSuite& banco, std::uint64_t versao)
     {
         if (versao == 0)
@@ -336,13 +721,37 @@ private:
             selecoes_ = {versao, 0};
             tabelaDaVersao_ = nullptr;
             paraTabelaPropria_ = -1;
+            emLeitura_.reset();
+            semLeitura_ = false;
+            semTabela_ = false;
         }
         ++selecoes_.second;
         if (tabelaDaVersao_)
             return tabelaDaVersao_;
+        if (semTabela_)
+            return nullptr;
+        if (emLeitura_) {
+            std::shared_ptr<const TransacoesPorBem> tabela = emLeitura_->Tabela();
+            if (!tabela)
+                return nullptr;   // ranges still to read
+            // Kept for the process when the limit allows; this stand-in keeps it either way.
+            banco.MemorizaLido(kNomePorBem, emLeitura_->Marca(), tabela,
+                               tabela->porBem.registros.Bytes() + tabela->porBem.chaves.size() * 24);
+            emLeitura_.reset();
+            tabelaDaVersao_ = tabela;
+            return tabela;
+        }
         if (selecoes_.second < kSelecoesParaTabela)
             return nullptr;
         try {
+            // Not kept yet, nor refused at this state: read while the report goes on.
+            bool recusada = false;
+            if (!semLeitura_ && !banco.JaMemorizado<TransacoesPorBem>(kNomePorBem, &recusada) && !recusada) {
+                semLeitura_ = true;   // one try per version
+                if (CabeNoLimite(banco) &&
+                    (emLeitura_ = TransacoesEmLeitura::Inicia(banco, banco.JaMemorizado<Resumos>(kNomeResumos))))
+                    return nullptr;
+            }
             auto tabela = LeTransacoesPorBem(banco, true);
             if (!tabela && paraTabelaPropria_ < 0)
                 paraTabelaPropria_ = banco.Escalar("SELECT count(*) FROM RegBem", 0) / kParteParaTabelaPropria;
@@ -353,8 +762,23 @@ private:
             tabelaDaVersao_ = tabela;
             return tabela;
         } catch (const std::runtime_error&) {
-            return nullptr;   // the table could not be read whole: asset by asset
+            // The table could not be read whole (a row no record can keep): asset by asset,
+            // without trying again at this version.
+            semTabela_ = true;
+            return nullptr;
         }
+    }
+
+    // The asset's records into doBem_ from the table in the course of its read; false when
+    // there is none, or it failed (it is then given up: the table is read as before).
+    bool DaLeitura(const BancoSuite& banco, DWORD idBem)
+    {
+        if (!emLeitura_)
+            return false;
+        if (emLeitura_->DoBem(banco, idBem, doBem_))
+            return true;
+        emLeitura_.reset();
+        return false;
     }
 
     // Transaction `id` as the last asset selection read it, while the data is still what it
@@ -403,6 +827,9 @@ private:
     std::pair<std::uint64_t, std::size_t> selecoes_;   // assets selected at a data version
     std::shared_ptr<const TransacoesPorBem> tabelaDaVersao_;   // the table read whole at that version
     std::int64_t paraTabelaPropria_ = -1;   // the selections after which it is read for this stand-in (-1: not known)
+    std::unique_ptr<TransacoesEmLeitura> emLeitura_;   // the table in the course of its read at that version
+    bool semLeitura_ = false;           // a read so was tried at that version
+    bool semTabela_ = false;            // the table could not be read whole at that version
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
     WORD ultimoDia_ = 0;
 };

@@ -840,30 +840,44 @@ TEST_F(Transacoes, AReadAfterTheAssetsSelectionGivesTheDatasRecord)
 // from the table read whole): each selection is the asset's transactions in (day, id) order,
 // none of an asset whose id is another's beyond 32 bits, each record what a read of it alone
 // gives; a write, a delete and an insert are seen at the next selection. The same whether the
-// table is kept for the process, read for the stand-in alone (the limit would not keep it), or
-// not read whole at all (larger than the limit).
+// table is kept for the process, kept after the summaries of every transaction (read then
+// from the summaries and the columns they do not hold), read in ranges of assets while the
+// selections go on (with the summaries or without), read for the stand-in alone (the limit
+// would not keep it), or not read whole at all (larger than the limit).
 TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
 {
     struct Caso {
         const char* nome;
         std::optional<std::size_t> limite;   // of what the process keeps; none: the default
+        bool resumos = false;                // the summaries read first, at each data version
+        std::size_t linhasPorParte = 0;      // rows of a part of a read in parts (0: the default)
     };
     // The table: 1,952 records of 526 bytes, about 1 MB.
     const Caso casos[] = {
         {"kept for the process", std::nullopt},
+        {"kept for the process after the summaries", std::nullopt, true},
+        {"read in ranges while selected", std::nullopt, false, 100},
+        {"read in ranges while selected, after the summaries", std::nullopt, true, 100},
         {"read for the stand-in alone", std::size_t{5} << 18},   // 1.25 MB: values 0.94 MB
         {"asset by asset", std::size_t{1} << 19},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         qk::suite::tabelas_guardadas::FixaLimite(caso.limite);
+        qk::suite::BancoSuite::FixaLinhasPorParte(caso.linhasPorParte);
         Sql("DELETE FROM RegTransacao");
         // Asset a (100 to 1400) has a % 4 transactions, id 10000 + 4a + k, the later k the earlier day.
         Sql("WITH RECURSIVE n(a) AS (SELECT 100 UNION ALL SELECT a + 1 FROM n WHERE a < 1400), "
             "j(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM j WHERE k < 2) "
-            "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento, Montantes_0) "
-            "SELECT 10000 + 4 * a + k, a, 50000 - k, 23, 'T' || a || '-' || k, a * 100 + k FROM n, j WHERE k < a % 4");
-        Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9999, 4294967446, 50000, 23)");
+            "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Complemento, Montantes_0, Montantes_1, "
+            "Montantes_2, Montantes_3, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, PlantaOrigem, "
+            "LocalOrigem, FilialDestino, ContaPatrimonialDestino, ContaGerencialDestino, Var1511, Valores_14) "
+            "SELECT 10000 + 4 * a + k, a, 50000 - k, 23, 'T' || a || '-' || k, a * 100 + k, a * 10 + k, a + k, "
+            "-a, k + 1, a + 1, a + 2, k + 3, k + 4, k + 5, a + 6, a + 7, k / 4.0, a * 1000 FROM n, j WHERE k < a % 4");
+        // A record keeps the asset in 32 bits: with one beyond them the summaries, and the
+        // table read in ranges, are refused (their cases read the table whole without it).
+        if (!caso.resumos && caso.linhasPorParte == 0)
+            Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (9999, 4294967446, 50000, 23)");
         std::map<DWORD, std::vector<DWORD>> esperados;
         for (DWORD a = 100; a <= 1400; ++a)
             for (DWORD k = a % 4; k-- > 0;)
@@ -873,6 +887,12 @@ TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
         // A pass through a stand-in; a new one, as the next request has, finds what the first
         // kept at the data version, or that the process could not keep it.
         const auto confere = [&](ITransacoes* transacoes) {
+            if (caso.resumos) {
+                DWORD n = 0;
+                RegTransacaoCompleto* resumos = nullptr;
+                ASSERT_EQ(transacoes->LeResumos(&n, &resumos), S_OK);
+                CoTaskMemFree(resumos);
+            }
             for (DWORD a = 95; a <= 1405; ++a) {
                 SCOPED_TRACE(a);
                 const auto e = esperados.find(a);
@@ -910,6 +930,55 @@ TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
         confere(Aberto<ITransacoes>(CLSID_Transacoes).Get());
     }
     qk::suite::tabelas_guardadas::FixaLimite(std::nullopt);
+    qk::suite::BancoSuite::FixaLinhasPorParte(0);
+}
+
+// A stand-in let go while its table is read in ranges beside its selections ends that read
+// (no thread left reading, no lock held: a write goes through at once), and the next stand-in
+// selects each asset's transactions as a read of them alone gives them.
+TEST_F(Transacoes, AStandInLetGoWhileItsTableIsReadInRangesEndsTheRead)
+{
+    qk::suite::BancoSuite::FixaLinhasPorParte(100);
+    Sql("DELETE FROM RegTransacao");
+    Sql("WITH RECURSIVE n(a) AS (SELECT 1 UNION ALL SELECT a + 1 FROM n WHERE a < 3000) "
+        "INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, Montantes_0) "
+        "SELECT a, a / 2, 50000 - a % 7, 23, a * 10 FROM n");
+    for (const DWORD selecionados : {1100u, 1200u, 1499u}) {
+        SCOPED_TRACE(selecionados);
+        {
+            auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+            for (DWORD a = 1; a <= selecionados; ++a) {
+                DWORD n = 0;
+                ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
+                ASSERT_EQ(n, a == 1500 ? 1u : 2u) << a;
+            }
+        }
+        // No reader holds the file: a write needs no wait.
+        sqlite3* escritor = nullptr;
+        ASSERT_EQ(sqlite3_open((Pasta() / "suite.db").c_str(), &escritor), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(escritor, "UPDATE RegTransacao SET Montantes_1 = Montantes_1 + 1 WHERE IdTransacao = 7",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(escritor);
+    }
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    auto sozinha = Aberto<ITransacoes>(CLSID_Transacoes);
+    for (DWORD a = 1; a <= 1500; ++a) {
+        DWORD n = 0;
+        ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
+        std::vector<DWORD> ids(n);
+        if (n > 0) {
+            ASSERT_EQ(transacoes->LeIds(n, ids.data()), S_OK);
+        }
+        for (const DWORD id : ids) {
+            RegTransacao selecionada{};
+            RegTransacao lida{};
+            ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
+            ASSERT_EQ(sozinha->LeTransacao(id, &lida), S_OK) << id;
+            ASSERT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
+        }
+    }
+    qk::suite::BancoSuite::FixaLinhasPorParte(0);
 }
 
 TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)

@@ -7,11 +7,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
@@ -102,14 +104,14 @@ protected:
         std::filesystem::rename(novo, Banco());
     }
 
-    // Report 8 of the company (every asset of the chart with its month's values) through the
-    // client.
-    static Impressao Imprime()
+    // Report 8 of the company (every asset of the chart with its month's values), or the
+    // request file given, through the client.
+    static Impressao Imprime(const char* pedido = "CP0008PlanoBens.pedido")
     {
         const auto pasta = ambiente_->pasta.path();
         Impressao impressao;
         impressao.codigo = ExecutaPrograma(kClienteOutro,
-                                           {(pasta / "relatorios" / "CP0008PlanoBens.pedido").string(), "-o",
+                                           {(pasta / "relatorios" / pedido).string(), "-o",
                                             (pasta / "relatorio.txt").string()},
                                            240s, {pasta / "saida.txt", pasta / "erros.txt"});
         if (std::filesystem::exists(pasta / "relatorio.txt")) {
@@ -123,11 +125,11 @@ protected:
     // The report printed while `outro` runs on a thread of its own (the other program), which
     // is told through `fim` that the client has ended.
     template <class Outro>
-    static Impressao ImprimeDurante(Outro&& outro)
+    static Impressao ImprimeDurante(Outro&& outro, const char* pedido = "CP0008PlanoBens.pedido")
     {
         std::atomic<bool> fim{false};
         std::thread outroPrograma([&] { outro(fim); });
-        Impressao impressao = Imprime();
+        Impressao impressao = Imprime(pedido);
         fim = true;
         outroPrograma.join();
         return impressao;
@@ -236,6 +238,81 @@ TEST_F(OutroProgramaNaEmpresa, WalCompanyUnderASteadyWriterPrintsOnceWhatItFound
     EXPECT_GT(commits, 10);
     EXPECT_EQ(durante.codigo, 0) << durante.erros;
     EXPECT_TRUE(durante.relatorio == antes.relatorio);
+}
+
+// Where two texts first differ, with a few bytes of each from there.
+std::string PrimeiraDiferenca(const std::string& a, const std::string& b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return std::to_string(i) + ": '" + a.substr(i, 60) + "' / '" + b.substr(i, 60) + "'";
+}
+
+// The report printed by a server that runs on one processor (it reads each table in one pass
+// on its own connection), started by the client for it.
+Impressao ImprimeNumProcessador(const std::function<Impressao()>& imprime)
+{
+    cpu_set_t antes;
+    CPU_ZERO(&antes);
+    if (::sched_getaffinity(0, sizeof antes, &antes) != 0 || CPU_COUNT(&antes) < 2)
+        return imprime();
+    int primeiro = 0;
+    while (!CPU_ISSET(primeiro, &antes))
+        ++primeiro;
+    cpu_set_t um;
+    CPU_ZERO(&um);
+    CPU_SET(primeiro, &um);
+    ::sched_setaffinity(0, sizeof um, &um);
+    Impressao impressao = imprime();
+    ::sched_setaffinity(0, sizeof antes, &antes);
+    return impressao;
+}
+
+// The listing of every asset with its transactions (report 2) of a rollback-journal company:
+// its server reads the transactions in ranges of assets while it prints, on connections of
+// its own. The report is the one a server on one processor prints (which reads each table in
+// one pass) and the one the same server prints again from the table it then keeps; a commit
+// of another program while it prints, changing the transactions and the descriptions at once,
+// gives the report before the commit or after it, whole.
+TEST_F(OutroProgramaNaEmpresa, AListingWhoseTransactionsAreReadAsItPrintsIsOneStateOfTheCompany)
+{
+    constexpr const char* kListagem = "CP0002Bens.pedido";
+    constexpr const char* kCommitTransacoes =
+        "BEGIN; UPDATE RegTransacao SET Montantes_0 = Montantes_0 + 10000; "
+        "UPDATE RegBem SET Descricao = Descricao || ' NEW'; COMMIT;";
+    Restaura("DELETE");
+    const Impressao numProcessador = ImprimeNumProcessador([&] { return Imprime(kListagem); });
+    ASSERT_EQ(numProcessador.codigo, 0) << numProcessador.erros;
+    Restaura("DELETE");
+    const auto inicio = std::chrono::steady_clock::now();
+    const Impressao antes = Imprime(kListagem);
+    const auto duracao = std::chrono::steady_clock::now() - inicio;
+    ASSERT_EQ(antes.codigo, 0) << antes.erros;
+    EXPECT_TRUE(antes.relatorio == numProcessador.relatorio)
+        << "first difference at byte " << PrimeiraDiferenca(numProcessador.relatorio, antes.relatorio);
+    const Impressao outraVez = Imprime(kListagem);
+    EXPECT_EQ(outraVez.codigo, 0) << outraVez.erros;
+    EXPECT_TRUE(outraVez.relatorio == antes.relatorio) << "the kept table prints another report";
+    Restaura("DELETE", kCommitTransacoes);
+    const Impressao depois = Imprime(kListagem);
+    ASSERT_EQ(depois.codigo, 0) << depois.erros;
+    ASSERT_NE(antes.relatorio, depois.relatorio);
+
+    for (const int porcento : {45, 75}) {
+        SCOPED_TRACE("commit at " + std::to_string(porcento) + "% of the report");
+        Restaura("DELETE");
+        const Impressao durante = ImprimeDurante(
+            [&](std::atomic<bool>&) {
+                std::this_thread::sleep_for(duracao * porcento / 100);
+                ExecutaSql(Banco(), kCommitTransacoes);
+            },
+            kListagem);
+        EXPECT_EQ(durante.codigo, 0) << durante.erros;
+        EXPECT_TRUE(durante.relatorio == antes.relatorio || durante.relatorio == depois.relatorio)
+            << LinhasMisturadas(antes.relatorio, depois.relatorio, durante.relatorio)
+            << " lines are neither the report before nor after the commit";
+    }
 }
 
 // Another program takes a train of short locks, each one released before a statement's wait
