@@ -190,6 +190,7 @@ private:
                                bool corpo, Formata formata);
     template <typename T, typename Formata>
     std::int32_t EscreveNumero(std::int32_t indice, T valor, bool corpo, Formata formata);
+    bool NumeroCabe(std::size_t tamanho, const DEF_CAMPO_RELATORIO& campo) const;
     void AplicaAcumulador(const DEF_CAMPO_RELATORIO& campo, double valor);
     void ZeraFormula(const DEF_CAMPO_RELATORIO& campo);
     bool CalculaFormula(const DEF_CAMPO_RELATORIO& campo, ReferenciaVariavel& resultado);
