@@ -452,6 +452,19 @@ std::int32_t CImpressao::ImprimeAlfanumerico(std::int32_t indice, bool corpo)
     return EscreveCampo(texto, campo, corpo, false);
 }
 
+std::string CImpressao::TituloDoCodigo(std::int32_t codigo) const
+{
+    for (std::int32_t i = 0; i < NumeroCampos(); ++i) {
+        const std::string& titulo = Campos()[i].sTitulo;
+        if (Campos()[i].nCodigo != codigo)
+            continue;
+        const auto inicio = titulo.find_first_not_of(' ');
+        if (inicio != std::string::npos)
+            return titulo.substr(inicio, titulo.find_last_not_of(' ') - inicio + 1);
+    }
+    return {};
+}
+
 // ---- Accumulators and formulas ----
 
 void CImpressao::AplicaAcumulador(const DEF_CAMPO_RELATORIO& campo, double valor)
