@@ -6,6 +6,7 @@
 // library of the server sets them.
 #pragma once
 
+#include "framework/MoedaCircular.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
@@ -51,11 +52,13 @@ inline void AnotaEstouroSoma(std::string_view oque)
 }
 
 // Start of a request: hrUltimo, nErroRelatorio, nErroSO and what overflowed back to none
-// (nLocalErro stays).
+// (nLocalErro stays). An amount of a report class that names nothing of its own is "um valor
+// calculado pelo relatório".
 inline void ZeraErrosRequisicao()
 {
     hrUltimo = 0;
     nErroRelatorio = 0;
     nErroSO = 0;
     sEstouroSoma.clear();
+    moeda::avisoEstouro = [] { AnotaEstouroSoma("um valor calculado pelo relatório"); };
 }

@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
@@ -55,17 +56,21 @@ void Soma(CY (&secao)[N], const RegTransacao& transacao, const std::size_t (&off
 {
     static_assert(M <= N);
     for (std::size_t k = 0; k < M; ++k)
-        secao[k].int64 += ValorEm(transacao, offsets[k]);
+        secao[k].int64 = moeda::Soma(secao[k].int64, ValorEm(transacao, offsets[k]));
 }
 
-// The four totals of a calculation record, added or (negative record) subtracted.
+// The four totals of a calculation record, added or (negative record) subtracted. A total
+// that leaves the 64-bit range is told to the request (MoedaCircular.h), which then ends as
+// not printed.
 void SomaTotais(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai)
 {
-    const std::int64_t sinal = subtrai ? -1 : 1;
-    resultado.T[0].int64 += sinal * calculo.Valores[0].int64;   // +336 <- +20
-    resultado.T[1].int64 += sinal * calculo.Valores[2].int64;   // +344 <- +36
-    resultado.T[2].int64 += sinal * calculo.Valores[1].int64;   // +352 <- +28
-    resultado.T[3].int64 += sinal * calculo.Valores[3].int64;   // +360 <- +44
+    const auto soma = [subtrai](CY& total, const CY& valor) {
+        total.int64 = subtrai ? moeda::Subtrai(total.int64, valor.int64) : moeda::Soma(total.int64, valor.int64);
+    };
+    soma(resultado.T[0], calculo.Valores[0]);   // +336 <- +20
+    soma(resultado.T[1], calculo.Valores[2]);   // +344 <- +36
+    soma(resultado.T[2], calculo.Valores[1]);   // +352 <- +28
+    soma(resultado.T[3], calculo.Valores[3]);   // +360 <- +44
 }
 
 }   // namespace

@@ -47,30 +47,8 @@ void CFilaNiveis::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATO
     m_pilha.Desempilha();
 }
 
-// The variables the totals show as (FilaNiveis.h); 0 for those only carried.
-std::int32_t CFilaNiveis::VariavelDoTotal(std::size_t indice)
-{
-    constexpr std::int32_t kCreditos[7] = {2124, 2125, 2122, 2123, 2126, 2127, 2121};
-    if (indice < 14)
-        return static_cast<std::int32_t>(1070 + indice);
-    if (indice >= 28 && indice < 38)
-        return static_cast<std::int32_t>(1851 + (indice - 28));
-    if (indice >= 38 && indice < 45)
-        return kCreditos[indice - 38];
-    return 0;
-}
-
 void CFilaNiveis::NomeiaTotais(const CImpressao& impressao)
 {
-    std::vector<std::string> nomes(std::size(NoNivel{}.Totais));
-    for (std::size_t i = 0; i < nomes.size(); ++i) {
-        const std::int32_t variavel = VariavelDoTotal(i);
-        if (variavel == 0)
-            continue;
-        nomes[i] = impressao.TituloDoCodigo(variavel);
-        if (nomes[i].empty())
-            nomes[i] = "variável " + std::to_string(variavel);
-    }
     niveis::BaseFila<CFilaNiveis, NoNivel>::NomeiaTotais(nTipoPlano == 1 ? "o total da conta " : "o total do gerencial ",
-                                                         std::move(nomes));
+                                                         niveis::NomesTotaisBem(impressao, std::size(NoNivel{}.Totais)));
 }

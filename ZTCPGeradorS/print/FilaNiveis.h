@@ -30,8 +30,6 @@ public:
     // level's account and the caption its variable prints under in the layout ("o total da
     // conta 1.2.3.03 (Depr. Acum.)"); set after nTipoPlano, once the layout is read.
     void NomeiaTotais(const CImpressao& impressao);
-    // The variable a total shows as (1070-1083, 1851-1860, the credits); 0 for the others.
-    static std::int32_t VariavelDoTotal(std::size_t indice);
 
     // Set by the owner.
     std::int32_t nNivelLimite = 0;        // deepest level with header and total lines; 0, 99 all

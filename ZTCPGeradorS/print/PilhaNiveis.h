@@ -47,6 +47,11 @@ void PassaContaTotal(CMemorias& memorias, const RegContaPlano& conta, std::int32
 // 2127, 2121. Every other place of both records is 0.
 void PassaTotaisBem(CMemorias& memorias, const std::int64_t* totais, std::size_t quantidade);
 
+// The names of a level node's totals in the request's message when one leaves the 64-bit
+// range: the caption of the column its variable prints under (PassaTotaisBem's variables),
+// "variável N" where the layout prints it under none, empty for the totals only carried.
+std::vector<std::string> NomesTotaisBem(const CImpressao& impressao, std::size_t quantidade);
+
 // One level of an account chart (CFilaNiveis, CFilaNiveisCQ): an account and its totals
 // (64-bit currency counts, four implied decimals).
 template <std::size_t NTotais>
