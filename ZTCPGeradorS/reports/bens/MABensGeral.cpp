@@ -455,9 +455,17 @@ void CMABens::ComoeValores(std::size_t posicao)
             valor = auxbens::Moeda(&m_bem, o.proprio);
         m_registro576.Valores[ValorEm(o.destino)].int64 = valor;
     }
+    // A value of the line that leaves the 64-bit range is a fault of the data, named for the
+    // request's message.
     auto& valores = m_registro576.Valores;
-    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
-    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
+    const auto estouro = [this](const char* oque) {
+        AnotaEstouroSoma(std::string(oque) + " do bem " +
+                         std::string(auxbens::SemBrancosFinais(qk::FixedString(m_bem.CodBem))));
+    };
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, valores[ValorEm(104)].int64))
+        estouro("o valor corrigido");
+    if (!moeda::SubtraiVerificada(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64, valores[ValorEm(112)].int64))
+        estouro("o residual");
     m_registro576.IndiceFinal = m_indiceFinal;
     m_registro576.IndiceInicial = m_indiceInicial;
     m_registro576.IndiceMes = m_indiceMes;

@@ -146,17 +146,29 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
 {
     const bool calculado = m_parametros.calcul == 1 && posicao < m_valores.size();
     const RegValoresCalculados* v = calculado ? &m_valores[posicao] : nullptr;
+    // A sum of the code's records that leaves the 64-bit range is a fault of the data, named
+    // for the request's message.
     auto& valores = acumulador.Valores;
+    const auto estouro = [this](const char* oque) {
+        AnotaEstouroSoma(std::string(oque) + " do bem " +
+                         std::string(auxbens::SemBrancosFinais(qk::FixedString(m_bem.CodBem))));
+    };
+    const auto soma = [&](std::int64_t& total, std::int64_t parcela) {
+        if (!moeda::SomaVerificada(total, parcela, total))
+            estouro("a soma dos registros");
+    };
     for (const mabens::OrigemValor& o : mabens::kOrigens) {
         if (v)
-            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(v, o.calculado));
+            soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(v, o.calculado));
         else if (o.proprio != mabens::kZero)
-            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(&m_bem, o.proprio));
+            soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(&m_bem, o.proprio));
     }
     if (v)
-        acumulador.Valor568.int64 = moeda::Soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
-    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
-    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
+        soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, valores[ValorEm(104)].int64))
+        estouro("o valor corrigido");
+    if (!moeda::SubtraiVerificada(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64, valores[ValorEm(112)].int64))
+        estouro("o residual");
 }
 
 bool CMABens::ComoeSimples()
