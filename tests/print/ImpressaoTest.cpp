@@ -703,6 +703,10 @@ struct CasoJanela {
     std::uint8_t quebra;
     const char* esperado;   // the first tamanho + 1 characters of the line
 };
+void PrintTo(const CasoJanela& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
 
 const CasoJanela kCasosJanela[] = {
     {"MoedaQueCabe", 16, M(9'999'999'999'900), nullptr, 14, 1, 14, 0, "999.999.999,99 "},
