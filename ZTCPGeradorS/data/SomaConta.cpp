@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -59,18 +60,21 @@ void Soma(CY (&secao)[N], const RegTransacao& transacao, const std::size_t (&off
         secao[k].int64 = moeda::Soma(secao[k].int64, ValorEm(transacao, offsets[k]));
 }
 
-// The four totals of a calculation record, added or (negative record) subtracted. A total
-// that leaves the 64-bit range is told to the request (MoedaCircular.h), which then ends as
-// not printed.
-void SomaTotais(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai)
+// The four totals of a calculation record, added or (negative record) subtracted; false when
+// one leaves the 64-bit range (it then holds the wrapped amount).
+bool SomaTotais(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai)
 {
-    const auto soma = [subtrai](CY& total, const CY& valor) {
-        total.int64 = subtrai ? moeda::Subtrai(total.int64, valor.int64) : moeda::Soma(total.int64, valor.int64);
+    bool cabe = true;
+    const auto soma = [subtrai, &cabe](CY& total, const CY& valor) {
+        cabe = (subtrai ? moeda::SubtraiVerificada(total.int64, valor.int64, total.int64)
+                        : moeda::SomaVerificada(total.int64, valor.int64, total.int64)) &&
+               cabe;
     };
     soma(resultado.T[0], calculo.Valores[0]);   // +336 <- +20
     soma(resultado.T[1], calculo.Valores[2]);   // +344 <- +36
     soma(resultado.T[2], calculo.Valores[1]);   // +352 <- +28
     soma(resultado.T[3], calculo.Valores[3]);   // +360 <- +44
+    return cabe;
 }
 
 }   // namespace
@@ -97,6 +101,23 @@ CSomaConta::~CSomaConta()
         m_pBens->Fecha();
         m_pBens.Release();
     }
+}
+
+// A total that leaves the 64-bit range is a fault of the company's data: the request ends as
+// not printed, naming the asset whose month record took the account's total past it.
+void CSomaConta::SomaTotaisDoBem(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai) const
+{
+    if (SomaTotais(resultado, calculo, subtrai))
+        return;
+    RegBem bem{};
+    std::string codigo;
+    if (m_pBens && SUCCEEDED(m_pBens->LeBem(calculo.IdBem, &bem))) {
+        codigo.assign(bem.CodBem, strnlen(bem.CodBem, sizeof bem.CodBem));
+        codigo.erase(codigo.find_last_not_of(' ') + 1);
+    }
+    if (codigo.empty())
+        codigo = "de id " + std::to_string(calculo.IdBem);
+    AnotaEstouroSoma("o total da conta com os cálculos do mês do bem " + codigo);
 }
 
 bool CSomaConta::MoedaPassa(LONG filtro, WORD moeda)
@@ -549,7 +570,7 @@ int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD
                             m.ContaPatrimonial != m.ContaPatrimonialAnterior);
                 }))
                 continue;
-            SomaTotais(*resultado, c, Negativo(c.Atributos));
+            SomaTotaisDoBem(*resultado, c, Negativo(c.Atributos));
         }
         for (const RegCalculoBem& c : m_calculos) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
@@ -580,7 +601,7 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
                 c.ContaGerencial != g || !Casa(conta, c.ContaPatrimonial) || !NaFaixaCalculo(c.Mes) ||
                 c.Mes != m_calculoInicial || c.Mes != mes)
                 return;
-            SomaTotais(*resultado, c, false);
+            SomaTotaisDoBem(*resultado, c, false);
         });
         CalculosDe(m_calculosPorGerencialTransacao, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.FilialTransacao) ||
@@ -611,7 +632,7 @@ int CSomaConta::SomaCalculosPorId(DWORD faixa, LONG /*moeda*/, LONG terceiro, co
                 !(FilialSelecionada(c.FilialTransacao) || FilialSelecionada(c.Filial)) ||
                 !(FilialSelecionada(c.Filial) || Casa(terceiro, c.Filial)))
                 continue;
-            SomaTotais(*resultado, c, false);
+            SomaTotaisDoBem(*resultado, c, false);
         }
         for (const RegCalculoBem& c : m_calculos) {
             if (!Ativo(c.Atributos) || c.ContaGerencialTransacao != g || c.ContaPatrimonialTransacao != contaExata ||
@@ -640,7 +661,7 @@ int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonial != a ||
                 c.ContaGerencial != gerencialExata || !NaFaixaCalculo(c.Mes))
                 continue;
-            SomaTotais(*resultado, c, Negativo(c.Atributos));
+            SomaTotaisDoBem(*resultado, c, Negativo(c.Atributos));
         }
         // The transactions of the pair too: a write-off of one managerial account is not
         // one of the account's other managerial accounts.

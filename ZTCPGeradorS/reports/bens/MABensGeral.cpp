@@ -234,7 +234,7 @@ bool CMABens::PassaBens(WORD filial)
             if (!encontrou)
                 continue;
         }
-        if (p.bensdrep == 1 && !m_valores.empty() && mabens::DepreciacaoAlemDoValor(m_valores[posicao]))
+        if (p.bensdrep == 1 && !m_valores.empty() && mabens::DepreciacaoAlemDoValor(m_valores[posicao], m_bem))
             continue;
         ImprimeBem(posicao);
     }

@@ -97,7 +97,7 @@ bool CMABens::ImprimeSimples()
             }
             // As in the general listing, only with the calculated values read.
             if (p.bensdrep == 1 && p.calcul == 1 && i < m_valores.size() &&
-                mabens::DepreciacaoAlemDoValor(m_valores[i]))
+                mabens::DepreciacaoAlemDoValor(m_valores[i], m_bem))
                 continue;
 
             // Consecutive records of one code make one line.
