@@ -273,6 +273,33 @@ INSTANTIATE_TEST_SUITE_P(
                          R"(264\.000,00      63\.800,00     200\.200,00)", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<MontanteNoLimite>& info) { return std::string(info.param.nome); });
 
+// The account reports (27, 28, 30) total the month calculation records of an account; asset
+// 000002's accumulated depreciation there set to the largest amount takes its account's total
+// past 64 bits: the request ends as not printed, naming the asset. Before, the total was a
+// signed overflow and the reports printed with exit status 0.
+class SomaDasContas : public DadosDaEmpresa, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SomaDasContas, UmTotalAlemDe64BitsNaoEEmitido)
+{
+    Sql("UPDATE RegCalculoBem SET Valores_3 = 9223372036854775807 WHERE IdBem = (SELECT IdBem FROM RegBem WHERE "
+        "CodBem = '000002')");
+    const Execucao e = Imprime(GetParam());
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal("Erro nos dados da empresa: o relatório não foi emitido.\n\nO total da conta com "
+                                    "os cálculos do mês do bem 000002 passa do maior valor que um relatório soma.")),
+              std::string::npos)
+        << e.erros;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, SomaDasContas,
+                         ::testing::Values("CP0027Composicao.pedido", "CP0028ContasNivel.pedido",
+                                           "CP0030GerencialConta.pedido"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string nome = info.param;
+                             return nome.substr(0, nome.find('.'));
+                         });
+
 // ---- A posting that is not written --------------------------------------------------------
 
 // Makes a folder unwritable even for root (immutable), or by its mode for anyone else; false
