@@ -64,11 +64,14 @@ void Soma(CY (&secao)[N], const RegTransacao& transacao, const std::size_t (&off
 // one leaves the 64-bit range (it then holds the wrapped amount).
 bool SomaTotais(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai)
 {
+    // Amounts by value: the records are packed, their fields not aligned.
     bool cabe = true;
-    const auto soma = [subtrai, &cabe](CY& total, const CY& valor) {
-        cabe = (subtrai ? moeda::SubtraiVerificada(total.int64, valor.int64, total.int64)
-                        : moeda::SomaVerificada(total.int64, valor.int64, total.int64)) &&
+    const auto soma = [subtrai, &cabe](CY& total, CY valor) {
+        std::int64_t resultado = 0;
+        cabe = (subtrai ? moeda::SubtraiVerificada(total.int64, valor.int64, resultado)
+                        : moeda::SomaVerificada(total.int64, valor.int64, resultado)) &&
                cabe;
+        total.int64 = resultado;
     };
     soma(resultado.T[0], calculo.Valores[0]);   // +336 <- +20
     soma(resultado.T[1], calculo.Valores[2]);   // +344 <- +36

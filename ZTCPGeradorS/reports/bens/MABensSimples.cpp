@@ -153,22 +153,29 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
         AnotaEstouroSoma(std::string(oque) + " do bem " +
                          std::string(auxbens::SemBrancosFinais(qk::FixedString(m_bem.CodBem))));
     };
-    const auto soma = [&](std::int64_t& total, std::int64_t parcela) {
-        if (!moeda::SomaVerificada(total, parcela, total))
+    // Amounts by value: the records are packed, their fields not aligned.
+    const auto soma = [&](std::int64_t total, std::int64_t parcela) {
+        std::int64_t resultado = 0;
+        if (!moeda::SomaVerificada(total, parcela, resultado))
             estouro("a soma dos registros");
+        return resultado;
     };
     for (const mabens::OrigemValor& o : mabens::kOrigens) {
         if (v)
-            soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(v, o.calculado));
+            valores[ValorEm(o.destino)].int64 = soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(v, o.calculado));
         else if (o.proprio != mabens::kZero)
-            soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(&m_bem, o.proprio));
+            valores[ValorEm(o.destino)].int64 = soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(&m_bem, o.proprio));
     }
     if (v)
-        soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
-    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, valores[ValorEm(104)].int64))
+        acumulador.Valor568.int64 = soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
+    std::int64_t corrigido = 0;
+    std::int64_t residual = 0;
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
         estouro("o valor corrigido");
-    if (!moeda::SubtraiVerificada(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64, valores[ValorEm(112)].int64))
+    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
         estouro("o residual");
+    valores[ValorEm(104)].int64 = corrigido;
+    valores[ValorEm(112)].int64 = residual;
 }
 
 bool CMABens::ComoeSimples()

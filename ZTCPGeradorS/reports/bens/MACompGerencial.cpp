@@ -670,15 +670,18 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
             valor = auxbens::Moeda(calculados, o.calculado);
         else if (o.proprio != kZeroMACompGerencial)
             valor = auxbens::Moeda(&bem, o.proprio);
-        std::int64_t& destino = valores[ValorEm(o.destino)].int64;
-        destino = valor;
-        if (sinal < 0 && !moeda::OpostoVerificado(valor, destino))
+        if (sinal < 0 && !moeda::OpostoVerificado(valor, valor))
             estouro("um valor");
+        valores[ValorEm(o.destino)].int64 = valor;
     }
-    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, valores[ValorEm(104)].int64))
+    std::int64_t corrigido = 0;
+    std::int64_t residual = 0;
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
         estouro("o valor corrigido");
-    if (!moeda::SubtraiVerificada(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64, valores[ValorEm(112)].int64))
+    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
         estouro("o residual");
+    valores[ValorEm(104)].int64 = corrigido;
+    valores[ValorEm(112)].int64 = residual;
 
     // 15, 16. Branch codes in place of the branch numbers; the values.
     m_impressao.SetGravaPaginas(true);
