@@ -48,7 +48,7 @@ inline std::string sEstouroSoma;
 inline void AnotaEstouroSoma(std::string_view oque)
 {
     if (sEstouroSoma.empty())
-        sEstouroSoma = oque.empty() ? std::string_view("um total do relatório") : oque;
+        sEstouroSoma = oque.empty() ? std::string_view("um valor calculado pelo relatório") : oque;
 }
 
 // Start of a request: hrUltimo, nErroRelatorio, nErroSO and what overflowed back to none
