@@ -6,9 +6,12 @@
 // library of the server sets them.
 #pragma once
 
+#include "framework/MoedaCircular.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // The text a request answers with when the company/branch component or the branch-access
 // server cannot be created during it (by the dispatcher or by a report that creates it
@@ -36,10 +39,26 @@ inline DWORD nErroSO = 0;
 // Number of the failing site, set only by the data layer; no request resets it.
 inline std::uint16_t nLocalErro = 0;
 
-// Start of a request: hrUltimo, nErroRelatorio and nErroSO back to 0 (nLocalErro stays).
+// What a report could not total: a sum or difference of amounts that a report class keeps as
+// 64-bit counts of ten-thousandths and that left that range ("o total da conta 1.2.3.03 (Depr.
+// Acum.)"). Such an amount is a fault of the company's data, not a figure to print wrapped
+// around: the request ends as not printed, naming the first one met. Empty: none.
+inline std::string sEstouroSoma;
+
+inline void AnotaEstouroSoma(std::string_view oque)
+{
+    if (sEstouroSoma.empty())
+        sEstouroSoma = oque.empty() ? std::string_view("um valor calculado pelo relatório") : oque;
+}
+
+// Start of a request: hrUltimo, nErroRelatorio, nErroSO and what overflowed back to none
+// (nLocalErro stays). An amount of a report class that names nothing of its own is "um valor
+// calculado pelo relatório".
 inline void ZeraErrosRequisicao()
 {
     hrUltimo = 0;
     nErroRelatorio = 0;
     nErroSO = 0;
+    sEstouroSoma.clear();
+    moeda::avisoEstouro = [] { AnotaEstouroSoma("um valor calculado pelo relatório"); };
 }

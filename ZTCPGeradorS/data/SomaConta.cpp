@@ -2,6 +2,7 @@
 
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "platform/com/CreateServer.h"
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -55,17 +57,27 @@ void Soma(CY (&secao)[N], const RegTransacao& transacao, const std::size_t (&off
 {
     static_assert(M <= N);
     for (std::size_t k = 0; k < M; ++k)
-        secao[k].int64 += ValorEm(transacao, offsets[k]);
+        secao[k].int64 = moeda::Soma(secao[k].int64, ValorEm(transacao, offsets[k]));
 }
 
-// The four totals of a calculation record, added or (negative record) subtracted.
-void SomaTotais(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai)
+// The four totals of a calculation record, added or (negative record) subtracted; false when
+// one leaves the 64-bit range (it then holds the wrapped amount).
+bool SomaTotais(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai)
 {
-    const std::int64_t sinal = subtrai ? -1 : 1;
-    resultado.T[0].int64 += sinal * calculo.Valores[0].int64;   // +336 <- +20
-    resultado.T[1].int64 += sinal * calculo.Valores[2].int64;   // +344 <- +36
-    resultado.T[2].int64 += sinal * calculo.Valores[1].int64;   // +352 <- +28
-    resultado.T[3].int64 += sinal * calculo.Valores[3].int64;   // +360 <- +44
+    // Amounts by value: the records are packed, their fields not aligned.
+    bool cabe = true;
+    const auto soma = [subtrai, &cabe](CY& total, CY valor) {
+        std::int64_t resultado = 0;
+        cabe = (subtrai ? moeda::SubtraiVerificada(total.int64, valor.int64, resultado)
+                        : moeda::SomaVerificada(total.int64, valor.int64, resultado)) &&
+               cabe;
+        total.int64 = resultado;
+    };
+    soma(resultado.T[0], calculo.Valores[0]);   // +336 <- +20
+    soma(resultado.T[1], calculo.Valores[2]);   // +344 <- +36
+    soma(resultado.T[2], calculo.Valores[1]);   // +352 <- +28
+    soma(resultado.T[3], calculo.Valores[3]);   // +360 <- +44
+    return cabe;
 }
 
 }   // namespace
@@ -92,6 +104,23 @@ CSomaConta::~CSomaConta()
         m_pBens->Fecha();
         m_pBens.Release();
     }
+}
+
+// A total that leaves the 64-bit range is a fault of the company's data: the request ends as
+// not printed, naming the asset whose month record took the account's total past it.
+void CSomaConta::SomaTotaisDoBem(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai) const
+{
+    if (SomaTotais(resultado, calculo, subtrai))
+        return;
+    RegBem bem{};
+    std::string codigo;
+    if (m_pBens && SUCCEEDED(m_pBens->LeBem(calculo.IdBem, &bem))) {
+        codigo.assign(bem.CodBem, strnlen(bem.CodBem, sizeof bem.CodBem));
+        codigo.erase(codigo.find_last_not_of(' ') + 1);
+    }
+    if (codigo.empty())
+        codigo = "de id " + std::to_string(calculo.IdBem);
+    AnotaEstouroSoma("o total da conta com os cálculos do mês do bem " + codigo);
 }
 
 bool CSomaConta::MoedaPassa(LONG filtro, WORD moeda)
@@ -544,7 +573,7 @@ int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD
                             m.ContaPatrimonial != m.ContaPatrimonialAnterior);
                 }))
                 continue;
-            SomaTotais(*resultado, c, Negativo(c.Atributos));
+            SomaTotaisDoBem(*resultado, c, Negativo(c.Atributos));
         }
         for (const RegCalculoBem& c : m_calculos) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
@@ -575,7 +604,7 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
                 c.ContaGerencial != g || !Casa(conta, c.ContaPatrimonial) || !NaFaixaCalculo(c.Mes) ||
                 c.Mes != m_calculoInicial || c.Mes != mes)
                 return;
-            SomaTotais(*resultado, c, false);
+            SomaTotaisDoBem(*resultado, c, false);
         });
         CalculosDe(m_calculosPorGerencialTransacao, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.FilialTransacao) ||
@@ -606,7 +635,7 @@ int CSomaConta::SomaCalculosPorId(DWORD faixa, LONG /*moeda*/, LONG terceiro, co
                 !(FilialSelecionada(c.FilialTransacao) || FilialSelecionada(c.Filial)) ||
                 !(FilialSelecionada(c.Filial) || Casa(terceiro, c.Filial)))
                 continue;
-            SomaTotais(*resultado, c, false);
+            SomaTotaisDoBem(*resultado, c, false);
         }
         for (const RegCalculoBem& c : m_calculos) {
             if (!Ativo(c.Atributos) || c.ContaGerencialTransacao != g || c.ContaPatrimonialTransacao != contaExata ||
@@ -635,7 +664,7 @@ int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonial != a ||
                 c.ContaGerencial != gerencialExata || !NaFaixaCalculo(c.Mes))
                 continue;
-            SomaTotais(*resultado, c, Negativo(c.Atributos));
+            SomaTotaisDoBem(*resultado, c, Negativo(c.Atributos));
         }
         // The transactions of the pair too: a write-off of one managerial account is not
         // one of the account's other managerial accounts.

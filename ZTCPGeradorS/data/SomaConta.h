@@ -117,6 +117,9 @@ private:
     template <class Visita>
     void CalculosDe(const std::unordered_map<DWORD, std::vector<std::size_t>>& indice, DWORD conta,
                     Visita&& visita) const;
+    // Adds a calculation record's four totals (SomaTotais); one that leaves the 64-bit range
+    // is noted for the request, naming the record's asset.
+    void SomaTotaisDoBem(ResultadoSoma& resultado, const RegCalculoBem& calculo, bool subtrai) const;
     // Reloads the calculation records when the asset server's stamp changed.
     void AtualizaCalculos();
 

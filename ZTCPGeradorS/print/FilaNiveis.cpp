@@ -4,7 +4,10 @@
 #include "ZTCPGeradorS/print/Memorias.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 void CFilaNiveis::ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto,
                                     std::int32_t faixa)
@@ -42,4 +45,10 @@ void CFilaNiveis::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATO
             niveis::ImprimeTotal(impressao, memorias, faixa, nLinhasTotal);
     }
     m_pilha.Desempilha();
+}
+
+void CFilaNiveis::NomeiaTotais(const CImpressao& impressao)
+{
+    niveis::BaseFila<CFilaNiveis, NoNivel>::NomeiaTotais(nTipoPlano == 1 ? "o total da conta " : "o total do gerencial ",
+                                                         niveis::NomesTotaisBem(impressao, std::size(NoNivel{}.Totais)));
 }

@@ -26,6 +26,10 @@ public:
     void ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa);
     void ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,
                        std::int32_t imprime);
+    // A level total that leaves the 64-bit range is named in the request's message by the
+    // level's account and the caption its variable prints under in the layout ("o total da
+    // conta 1.2.3.03 (Depr. Acum.)"); set after nTipoPlano, once the layout is read.
+    void NomeiaTotais(const CImpressao& impressao);
 
     // Set by the owner.
     std::int32_t nNivelLimite = 0;        // deepest level with header and total lines; 0, 99 all

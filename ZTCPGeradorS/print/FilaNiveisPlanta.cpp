@@ -53,3 +53,10 @@ void CFilaNiveisPlanta::ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_
     }
     m_pilha.Desempilha();
 }
+
+void CFilaNiveisPlanta::NomeiaTotais(const CImpressao& impressao)
+{
+    niveis::BaseFila<CFilaNiveisPlanta, NoNivelPlanta>::NomeiaTotais(
+        nTipo == kPlanta ? "o total da planta " : "o total do local ",
+        niveis::NomesTotaisBem(impressao, std::size(NoNivelPlanta{}.Totais)));
+}

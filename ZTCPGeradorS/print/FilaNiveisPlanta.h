@@ -40,6 +40,9 @@ public:
     void ImprimeCabecalhos(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa);
     void ImprimeTotais(CImpressao& impressao, const DEF_CONTEXTO_RELATORIO& contexto, std::int32_t faixa,
                        std::int32_t imprime);
+    // A level total that leaves the 64-bit range is named in the request's message by the
+    // plant's or location's classification and the caption of its column; set after nTipo.
+    void NomeiaTotais(const CImpressao& impressao);
 
     std::int32_t nNivelLimite = 0;
     std::int32_t nUltimoPai = 0;

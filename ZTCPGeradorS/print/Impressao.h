@@ -109,6 +109,9 @@ public:
     bool Interrompida() const { return lClienteAusente != 0; }
     // The text of the last inline formula after its '#' references were replaced.
     const char* FormulaExpandida() const { return sFormulaExpandida; }
+    // The caption of the column a variable prints in: that of the first item of the layout
+    // with the code and a caption, without its outer blanks; empty when none has one.
+    std::string TituloDoCodigo(std::int32_t codigo) const;
 
     // Error hook of the data layer and the report classes: where a record is missing they
     // pass the report error number, the last server result, their message and their source
@@ -190,6 +193,7 @@ private:
                                bool corpo, Formata formata);
     template <typename T, typename Formata>
     std::int32_t EscreveNumero(std::int32_t indice, T valor, bool corpo, Formata formata);
+    bool NumeroCabe(std::size_t tamanho, const DEF_CAMPO_RELATORIO& campo) const;
     void AplicaAcumulador(const DEF_CAMPO_RELATORIO& campo, double valor);
     void ZeraFormula(const DEF_CAMPO_RELATORIO& campo);
     bool CalculaFormula(const DEF_CAMPO_RELATORIO& campo, ReferenciaVariavel& resultado);

@@ -382,7 +382,27 @@ std::int32_t CImpressao::EscreveNumero(std::int32_t indice, T valor, bool corpo,
         }
         return 1;   // the line is the item's all the same
     }
-    return EscreveCampo(campo.lBrancoZero && zero ? std::string() : formata(valor), campo, corpo, false);
+    std::string texto = campo.lBrancoZero && zero ? std::string() : formata(valor);
+    if (!NumeroCabe(texto.size(), campo))
+        texto.assign(static_cast<std::size_t>(std::clamp(campo.nTamanho, 0, MAX_LARGURA_CAMPO)), '*');
+    return EscreveCampo(texto, campo, corpo, false);
+}
+
+// Whether a number's text prints whole in its item: a number cut to its first characters
+// reads as another number (922 million for 922 trillion), so one that does not fit prints as
+// its width of '*'. An item that prints from a later character than the first (nInicio > 1)
+// shows a slice of the text on purpose and is left as it is. The window is characters 1 to
+// nFim, within the width unless the item wraps; a delimited line without positions takes the
+// window whole.
+bool CImpressao::NumeroCabe(std::size_t tamanho, const DEF_CAMPO_RELATORIO& campo) const
+{
+    if (campo.nInicio > 1)
+        return true;
+    std::int64_t janela = campo.nFim;
+    const bool soPeca = m_contexto.lDelimitado && !m_contexto.lPosicional;
+    if (!soPeca && !campo.lQuebraTexto)
+        janela = std::min<std::int64_t>(janela, std::clamp(campo.nTamanho, 0, MAX_LARGURA_CAMPO));
+    return static_cast<std::int64_t>(tamanho) <= std::max<std::int64_t>(janela, 0);
 }
 
 std::int32_t CImpressao::ImprimeData(std::int32_t indice, bool corpo)
@@ -430,6 +450,19 @@ std::int32_t CImpressao::ImprimeAlfanumerico(std::int32_t indice, bool corpo)
     if (campo.lZerosEsquerda)
         texto = PreencheEsquerda(texto, campo.nTamanho);
     return EscreveCampo(texto, campo, corpo, false);
+}
+
+std::string CImpressao::TituloDoCodigo(std::int32_t codigo) const
+{
+    for (std::int32_t i = 0; i < NumeroCampos(); ++i) {
+        const std::string& titulo = Campos()[i].sTitulo;
+        if (Campos()[i].nCodigo != codigo)
+            continue;
+        const auto inicio = titulo.find_first_not_of(' ');
+        if (inicio != std::string::npos)
+            return titulo.substr(inicio, titulo.find_last_not_of(' ') - inicio + 1);
+    }
+    return {};
 }
 
 // ---- Accumulators and formulas ----

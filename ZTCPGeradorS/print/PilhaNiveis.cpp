@@ -84,4 +84,31 @@ void PassaTotaisBem(CMemorias& memorias, const std::int64_t* totais, std::size_t
     memorias.SetBem(&bem);
 }
 
+// The variables PassaTotaisBem shows the totals as; 0 for those only carried.
+std::int32_t VariavelDoTotal(std::size_t indice)
+{
+    constexpr std::int32_t kCreditos[7] = {2124, 2125, 2122, 2123, 2126, 2127, 2121};
+    if (indice < 14)
+        return static_cast<std::int32_t>(1070 + indice);
+    if (indice >= 28 && indice < 38)
+        return static_cast<std::int32_t>(1851 + (indice - 28));
+    if (indice >= 38 && indice < 45)
+        return kCreditos[indice - 38];
+    return 0;
+}
+
+std::vector<std::string> NomesTotaisBem(const CImpressao& impressao, std::size_t quantidade)
+{
+    std::vector<std::string> nomes(quantidade);
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+        const std::int32_t variavel = VariavelDoTotal(i);
+        if (variavel == 0)
+            continue;
+        nomes[i] = impressao.TituloDoCodigo(variavel);
+        if (nomes[i].empty())
+            nomes[i] = "variável " + std::to_string(variavel);
+    }
+    return nomes;
+}
+
 }   // namespace niveis

@@ -7,6 +7,7 @@
 // printed flag (`lImpresso`) and its totals (`Totais`, an array of 64-bit currency counts).
 #pragma once
 
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "framework/MoedaCircular.h"
 #include "idl/suite/RegistrosConta.h"
 
@@ -16,6 +17,9 @@
 #include <cstring>
 #include <iterator>
 #include <list>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CImpressao;
 class CMemorias;
@@ -42,6 +46,11 @@ void PassaContaTotal(CMemorias& memorias, const RegContaPlano& conta, std::int32
 // node has them (45 totals), 29-38 as 1851-1860 and 39-45 as 2124, 2125, 2122, 2123, 2126,
 // 2127, 2121. Every other place of both records is 0.
 void PassaTotaisBem(CMemorias& memorias, const std::int64_t* totais, std::size_t quantidade);
+
+// The names of a level node's totals in the request's message when one leaves the 64-bit
+// range: the caption of the column its variable prints under (PassaTotaisBem's variables),
+// "variável N" where the layout prints it under none, empty for the totals only carried.
+std::vector<std::string> NomesTotaisBem(const CImpressao& impressao, std::size_t quantidade);
 
 // One level of an account chart (CFilaNiveis, CFilaNiveisCQ): an account and its totals
 // (64-bit currency counts, four implied decimals).
@@ -92,7 +101,16 @@ public:
             m_nos.insert(maior, Limpo(no));
     }
 
-    // Adds the node's totals to those of the top node (plain 64-bit sums).
+    // What a total that leaves the 64-bit range is called in the request's message: `rotulo`
+    // before the level's classification ("o total da conta "), then the total's name by its
+    // position, in parentheses ("total N" where none is given).
+    void NomeiaTotais(std::string rotulo, std::vector<std::string> nomes)
+    {
+        m_rotulo = std::move(rotulo);
+        m_nomes = std::move(nomes);
+    }
+
+    // Adds the node's totals to those of the top node (checked 64-bit sums).
     void SomaTopo(const No& no)
     {
         if (m_nos.empty())
@@ -129,13 +147,27 @@ private:
         std::fill(std::begin(no.Totais), std::end(no.Totais), std::int64_t{0});
         return no;
     }
-    static void Soma(No& destino, const No& origem)
+    // A total that leaves the 64-bit range is a fault of the company's data: it is noted for
+    // the request, which then ends as not printed.
+    void Soma(No& destino, const No& origem)
     {
         for (std::size_t i = 0; i < std::size(destino.Totais); ++i)
-            destino.Totais[i] = moeda::Soma(destino.Totais[i], origem.Totais[i]);
+            if (!moeda::SomaVerificada(destino.Totais[i], origem.Totais[i], destino.Totais[i]))
+                AnotaEstouro(destino, i);
+    }
+    void AnotaEstouro(const No& no, std::size_t indice) const
+    {
+        const std::string nome = indice < m_nomes.size() && !m_nomes[indice].empty()
+                                     ? m_nomes[indice]
+                                     : "total " + std::to_string(indice + 1);
+        std::string classificacao(no.Classificacao, strnlen(no.Classificacao, sizeof no.Classificacao));
+        classificacao.erase(classificacao.find_last_not_of(' ') + 1);
+        AnotaEstouroSoma(m_rotulo + classificacao + " (" + nome + ")");
     }
 
     Nos m_nos;
+    std::string m_rotulo = "o total do nível ";
+    std::vector<std::string> m_nomes;
 };
 
 // What the level-total classes do alike: the stack's operations under their own names, with
@@ -147,6 +179,10 @@ public:
     void Acumula(const No& no) { m_pilha.Acumula(no); }
     void Empilha(const No& no) { m_pilha.Empilha(no, Propria().lInsercaoOrdenada != 0); }
     void SomaTopo(const No& no) { m_pilha.SomaTopo(no); }
+    void NomeiaTotais(std::string rotulo, std::vector<std::string> nomes)
+    {
+        m_pilha.NomeiaTotais(std::move(rotulo), std::move(nomes));
+    }
     void Desempilha() { m_pilha.Desempilha(); }
     void Esvazia() { m_pilha.Esvazia(); }
     bool Existe(std::int32_t chave) const { return m_pilha.Existe(chave); }

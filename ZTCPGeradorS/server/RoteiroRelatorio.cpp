@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -411,6 +412,15 @@ CZTCPGerador::RespostaRelatorio CZTCPGerador::ExecutaRoteiro(const DEF_PARAMETRO
     } else if (nErroRelatorio == ERRO_CLIENTE_AUSENTE) {
         resposta.lImpressaoOk = 0;
         qk::CopyFixedText(resposta.sMsgErro, "O cliente encerrou a sessão: o relatório foi interrompido.");
+    } else if (!sEstouroSoma.empty()) {
+        // An amount of the company's data that a total cannot hold: the figures printed
+        // would have wrapped around, so nothing is handed over.
+        resposta.lImpressaoOk = 0;
+        std::string oque = sEstouroSoma;
+        oque[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(oque[0])));
+        qk::CopyFixedText(resposta.sMsgErro, ("Erro nos dados da empresa: o relatório não foi emitido.\n\n" + oque +
+                                              " passa do maior valor que um relatório soma.")
+                                                 .c_str());
     }
     return resposta;
 }

@@ -691,6 +691,60 @@ TEST_F(FormatoCampo, CharactersNInicioToNFimAndASingleBlankForAShortText)
     EXPECT_EQ(Linha(ImprimeItem(std::move(outro)), 1).substr(0, 4), "    ");
 }
 
+// A number whose text is longer than the window it prints from its first character fills its
+// width with '*' (cut, 922.337.203.685.477,58 read "922.337.203.68"); a layout that prints a
+// later slice of the number (nInicio > 1) and a text keep their cut.
+struct CasoJanela {
+    const char* nome;
+    std::int32_t tipo;
+    CelulaCampo valor;
+    const char* texto;
+    std::int32_t tamanho, inicio, fim;
+    std::uint8_t quebra;
+    const char* esperado;   // the first tamanho + 1 characters of the line
+};
+void PrintTo(const CasoJanela& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
+
+const CasoJanela kCasosJanela[] = {
+    {"MoedaQueCabe", 16, M(9'999'999'999'900), nullptr, 14, 1, 14, 0, "999.999.999,99 "},
+    {"MoedaUmCaractereLarga", 16, M(-9'999'999'999'900), nullptr, 14, 1, 14, 0, "************** "},
+    {"MoedaMaxima", 16, M(INT64_MAX), nullptr, 14, 1, 14, 0, "************** "},
+    {"MoedaJanelaMenorQueALargura", 16, M(12'345'678'900), nullptr, 14, 1, 6, 0, "******         "},
+    {"MoedaSemInicio", 16, M(9'999'999'999'900), nullptr, 8, 0, 8, 0, "******** "},
+    {"MoedaFatiaDeliberada", 16, M(9'999'999'999'900), nullptr, 8, 3, 14, 0, "9.999.99 "},
+    {"MoedaQuebradaInteira", 16, M(9'999'999'999'900), nullptr, 8, 1, 14, 1, "999.999. "},
+    {"DoubleLargo", 6, D(12345.5), nullptr, 6, 1, 6, 0, "****** "},
+    {"Int32Largo", 4, N(-123456), nullptr, 6, 1, 6, 0, "****** "},
+    {"Int64Largo", 13, L(10'000'000'000), nullptr, 10, 1, 10, 0, "********** "},
+    {"Int16Largo", 0, H(-1234), nullptr, 4, 1, 4, 0, "**** "},
+    {"FloatLargo", 7, F(123.25f), nullptr, 5, 1, 5, 0, "***** "},
+    {"TextoLargoCortado", 11, {}, "1234567890", 4, 1, 4, 0, "1234 "},
+};
+
+class JanelaDoNumero : public FormatoCampo, public ::testing::WithParamInterface<CasoJanela> {};
+
+TEST_P(JanelaDoNumero, ANumberTooWideForItsWindowPrintsAsStars)
+{
+    const CasoJanela& caso = GetParam();
+    CelulaCampo celula = caso.valor;
+    char texto[64] = "";
+    if (caso.texto)
+        qk::CopyFixedText(texto, caso.texto);
+    DEF_CAMPO_RELATORIO campo = Item(caso.tipo, caso.texto ? static_cast<void*>(texto) : &celula, caso.tamanho, 0,
+                                     caso.tipo == 6 || caso.tipo == 7 || caso.tipo == 16 ? 2 : 0);
+    campo.nInicio = caso.inicio;
+    campo.nFim = caso.fim;
+    campo.lQuebraTexto = caso.quebra;
+    const std::string linha = Linha(ImprimeItem(std::move(campo)), 1);
+    EXPECT_EQ(linha.substr(0, std::string(caso.esperado).size()), caso.esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tipos, JanelaDoNumero, ::testing::ValuesIn(kCasosJanela),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(FormatoCampo, AWrappedTextContinuesOnTheNextLines)
 {
     char texto[] = "abcdefghij";

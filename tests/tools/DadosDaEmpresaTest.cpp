@@ -191,6 +191,115 @@ INSTANTIATE_TEST_SUITE_P(
                   "numeric value out of range: column Filial holds 65537 where the record keeps a 16-bit integer"}),
     [](const ::testing::TestParamInfo<ValorLido>& info) { return std::string(info.param.nome); });
 
+// ---- Amounts at the edge of what a report can print or sum --------------------------------
+
+// Asset 000039's accumulated depreciation of December 2024 (Var1073) set to an amount at the
+// edge: report 8 (assets by chart account, with the accounts' totals) and report 2 (the
+// general listing, no account totals) either print it, the columns of 14 characters showing
+// the number whole or, when its text is wider, 14 '*'; or end as not printed, naming the
+// total or the value that left the 64 bits of ten-thousandths that a report sums in. Before,
+// both printed with exit status 0 a number cut to its first 14 characters (922.337.203.685.477,58
+// as "922.337.203.68", -999.999.999,99 as "-999.999.999,9") and account totals that had
+// wrapped around ("-922.337.203.6").
+struct MontanteNoLimite {
+    const char* nome;
+    const char* valor;      // ten-thousandths, as SQL
+    const char* pedido;
+    const char* linha;      // printed: asset 000039's line from its value on (a regex)
+    const char* total;      // printed, report 8: account 1.2.3.03's total from its value on
+    const char* mensagem;   // not printed: what the client says after the first line
+};
+void PrintTo(const MontanteNoLimite& m, std::ostream* os)
+{
+    *os << m.nome;
+}
+
+class MontantesNoLimite : public DadosDaEmpresa, public ::testing::WithParamInterface<MontanteNoLimite> {};
+
+TEST_P(MontantesNoLimite, NumeroInteiroAsteriscosOuNaoEmitido)
+{
+    const MontanteNoLimite& caso = GetParam();
+    Sql(std::string("UPDATE RegValoresCalculados SET Var1073 = ") + caso.valor + kDoBem39);
+    const Execucao e = Imprime(caso.pedido);
+    if (caso.mensagem) {
+        EXPECT_EQ(e.codigo, 1);
+        EXPECT_EQ(e.saida, "");
+        EXPECT_NE(e.erros.find(Terminal("Erro nos dados da empresa: o relatório não foi emitido.\n\n" +
+                                        std::string(caso.mensagem) +
+                                        " passa do maior valor que um relatório soma.")),
+                  std::string::npos)
+            << e.erros;
+        return;
+    }
+    EXPECT_EQ(e.codigo, 0) << e.erros;
+    EXPECT_TRUE(std::regex_search(e.saida, std::regex("000039 .* " + std::string(caso.linha) + " *\n"))) << e.saida;
+    if (caso.total) {
+        const std::regex total(R"(\*\*\* Total da Conta +1\.2\.3\.03 .* )" + std::string(caso.total) + " *\n");
+        EXPECT_TRUE(std::regex_search(e.saida, total)) << e.saida;
+    }
+}
+
+constexpr const char* kMaximo = "9223372036854775807";
+constexpr const char* kMinimo = "-9223372036854775808";
+constexpr const char* kUmCaractereLargo = "-9999999999900";   // -999.999.999,99: 15 characters
+constexpr const char* kCabeJusto = "9999999999900";           // 999.999.999,99: 14 characters
+constexpr const char* kEstrelas = R"(\*{14})";
+const std::string kEstrelas2 = std::string(kEstrelas) + " " + kEstrelas;
+const std::string kValorEEstrelas = std::string(R"(264\.000,00 )") + kEstrelas2;
+const std::string kTotalEEstrelas = std::string(R"(292\.270,00 )") + kEstrelas2;
+const std::string kCabeJustoEEstrelas = std::string(R"(264\.000,00 999\.999\.999,99 )") + kEstrelas;
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, MontantesNoLimite,
+    ::testing::Values(
+        MontanteNoLimite{"PlanoBensMaximo", kMaximo, "CP0008PlanoBens.pedido", nullptr, nullptr,
+                         "O total da conta 1.2.3.03 (Depr. Acum.)"},
+        MontanteNoLimite{"PlanoBensMinimo", kMinimo, "CP0008PlanoBens.pedido", nullptr, nullptr,
+                         "O valor do bem 000039 (Residual)"},
+        MontanteNoLimite{"PlanoBensUmCaractereLargo", kUmCaractereLargo, "CP0008PlanoBens.pedido",
+                         kValorEEstrelas.c_str(), kTotalEEstrelas.c_str(), nullptr},
+        MontanteNoLimite{"PlanoBensCabeJusto", kCabeJusto, "CP0008PlanoBens.pedido", kCabeJustoEEstrelas.c_str(),
+                         kTotalEEstrelas.c_str(), nullptr},
+        MontanteNoLimite{"PlanoBensComoSemeado", "638000000", "CP0008PlanoBens.pedido",
+                         R"(264\.000,00      63\.800,00     200\.200,00)", R"(292\.270,00      72\.030,17     220\.239,83)",
+                         nullptr},
+        MontanteNoLimite{"BensMaximo", kMaximo, "CP0002Bens.pedido", kValorEEstrelas.c_str(), nullptr, nullptr},
+        MontanteNoLimite{"BensMinimo", kMinimo, "CP0002Bens.pedido", nullptr, nullptr, "O residual do bem 000039"},
+        MontanteNoLimite{"BensUmCaractereLargo", kUmCaractereLargo, "CP0002Bens.pedido", kValorEEstrelas.c_str(),
+                         nullptr, nullptr},
+        MontanteNoLimite{"BensCabeJusto", kCabeJusto, "CP0002Bens.pedido", kCabeJustoEEstrelas.c_str(), nullptr,
+                         nullptr},
+        MontanteNoLimite{"BensComoSemeado", "638000000", "CP0002Bens.pedido",
+                         R"(264\.000,00      63\.800,00     200\.200,00)", nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<MontanteNoLimite>& info) { return std::string(info.param.nome); });
+
+// The account reports (27, 28, 30) total the month calculation records of an account; asset
+// 000002's accumulated depreciation there set to the largest amount takes its account's total
+// past 64 bits: the request ends as not printed, naming the asset. Before, the total was a
+// signed overflow and the reports printed with exit status 0.
+class SomaDasContas : public DadosDaEmpresa, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SomaDasContas, UmTotalAlemDe64BitsNaoEEmitido)
+{
+    Sql("UPDATE RegCalculoBem SET Valores_3 = 9223372036854775807 WHERE IdBem = (SELECT IdBem FROM RegBem WHERE "
+        "CodBem = '000002')");
+    const Execucao e = Imprime(GetParam());
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal("Erro nos dados da empresa: o relatório não foi emitido.\n\nO total da conta com "
+                                    "os cálculos do mês do bem 000002 passa do maior valor que um relatório soma.")),
+              std::string::npos)
+        << e.erros;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, SomaDasContas,
+                         ::testing::Values("CP0027Composicao.pedido", "CP0028ContasNivel.pedido",
+                                           "CP0030GerencialConta.pedido"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string nome = info.param;
+                             return nome.substr(0, nome.find('.'));
+                         });
+
 // ---- A posting that is not written --------------------------------------------------------
 
 // Makes a folder unwritable even for root (immutable), or by its mode for anyone else; false

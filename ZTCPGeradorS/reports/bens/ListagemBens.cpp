@@ -5,6 +5,7 @@
 #include "ZTCPGeradorS/print/LayoutADR.h"
 #include "framework/BemPisCofins.h"
 #include "framework/DiaMesAno.h"
+#include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
 #include "framework/TextoRelatorio.h"
 #include "idl/suite/RegistrosConta.h"
@@ -54,15 +55,16 @@ std::string_view SemBrancosFinais(std::string_view texto)
     return fim == std::string_view::npos ? std::string_view() : texto.substr(0, fim + 1);
 }
 
-// Currency arithmetic in two's complement: amounts that overflow wrap, as the records do.
+// Currency arithmetic: an amount that leaves the 64-bit range is told to the request (see
+// MoedaCircular.h), which then ends as not printed.
 std::int64_t Soma(std::int64_t a, std::int64_t b)
 {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+    return moeda::Soma(a, b);
 }
 
 std::int64_t ComSinal(std::int64_t valor, int sinal)
 {
-    return sinal < 0 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(valor)) : valor;
+    return moeda::ComSinal(valor, sinal);
 }
 
 bool NaFaixa(WORD data, WORD inicio, WORD fim)
@@ -237,15 +239,23 @@ Registro576 ValoresBem(const RegBem& bem, const RegValoresCalculados* calculados
     };
     const auto* fonte = calculados ? reinterpret_cast<const std::uint8_t*>(calculados)
                                    : reinterpret_cast<const std::uint8_t*>(&bem);
+    // A value of the line that leaves the 64-bit range is a fault of the data, named for the
+    // request's message.
+    const auto estouro = [&bem](const char* oque) {
+        AnotaEstouroSoma(std::string(oque) + " do bem " + std::string(SemBrancosFinais(Texto(bem.CodBem))));
+    };
     std::int64_t v[15]{};
     for (const Origem& o : kOrigens) {
         const std::size_t de = calculados ? o.calculado : o.proprio;
         if (de != kNenhum)
             std::memcpy(&v[o.destino / 8], fonte + de, sizeof(std::int64_t));
-        v[o.destino / 8] = ComSinal(v[o.destino / 8], sinal);
+        if (sinal < 0 && !moeda::OpostoVerificado(v[o.destino / 8], v[o.destino / 8]))
+            estouro("um valor");
     }
-    v[ValorEm(104)] = Soma(v[ValorEm(0)], v[ValorEm(16)]);
-    v[ValorEm(112)] = Soma(v[ValorEm(104)], ComSinal(v[ValorEm(24)], -1));
+    if (!moeda::SomaVerificada(v[ValorEm(0)], v[ValorEm(16)], v[ValorEm(104)]))
+        estouro("o valor corrigido");
+    if (!moeda::SubtraiVerificada(v[ValorEm(104)], v[ValorEm(24)], v[ValorEm(112)]))
+        estouro("o residual");
     Registro576 r{};
     std::memcpy(&r, v, sizeof v);
     return r;

@@ -4,6 +4,7 @@
 // tests that both runs apply alike.
 #pragma once
 
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/reports/AuxiliaresBens.h"
 #include "framework/MoedaCircular.h"
 #include "idl/gerador/RegistrosGerador.h"
@@ -107,11 +108,14 @@ inline bool ForaDaDataPedida(const DCP_REL_PARAMETROS& p, DWORD atributos)
            (p.reldat == 6 && !(atributos & 0x8));
 }
 
-// The calculated values of a fully depreciated asset: the (wrapping) sum of the amounts at 10
-// and 50 positive and beyond the amount at 58.
-inline bool DepreciacaoAlemDoValor(const RegValoresCalculados& v)
+// The calculated values of a fully depreciated asset: the sum of the amounts at 10 and 50
+// (the corrected value) positive and beyond the amount at 58. A sum that leaves the 64-bit
+// range is a fault of the data, noted for the request with the asset's code.
+inline bool DepreciacaoAlemDoValor(const RegValoresCalculados& v, const RegBem& bem)
 {
-    const std::int64_t soma = moeda::Soma(auxbens::Moeda(&v, 10), auxbens::Moeda(&v, 50));
+    std::int64_t soma = 0;
+    if (!moeda::SomaVerificada(auxbens::Moeda(&v, 10), auxbens::Moeda(&v, 50), soma))
+        AnotaEstouroSoma("o valor corrigido do bem " + auxbens::SemBrancosFinais(qk::FixedString(bem.CodBem)));
     return soma > 0 && soma > auxbens::Moeda(&v, 58);
 }
 

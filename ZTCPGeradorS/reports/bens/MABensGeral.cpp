@@ -234,7 +234,7 @@ bool CMABens::PassaBens(WORD filial)
             if (!encontrou)
                 continue;
         }
-        if (p.bensdrep == 1 && !m_valores.empty() && mabens::DepreciacaoAlemDoValor(m_valores[posicao]))
+        if (p.bensdrep == 1 && !m_valores.empty() && mabens::DepreciacaoAlemDoValor(m_valores[posicao], m_bem))
             continue;
         ImprimeBem(posicao);
     }
@@ -455,9 +455,21 @@ void CMABens::ComoeValores(std::size_t posicao)
             valor = auxbens::Moeda(&m_bem, o.proprio);
         m_registro576.Valores[ValorEm(o.destino)].int64 = valor;
     }
+    // A value of the line that leaves the 64-bit range is a fault of the data, named for the
+    // request's message.
     auto& valores = m_registro576.Valores;
-    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
-    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
+    const auto estouro = [this](const char* oque) {
+        AnotaEstouroSoma(std::string(oque) + " do bem " +
+                         std::string(auxbens::SemBrancosFinais(qk::FixedString(m_bem.CodBem))));
+    };
+    std::int64_t corrigido = 0;
+    std::int64_t residual = 0;
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
+        estouro("o valor corrigido");
+    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
+        estouro("o residual");
+    valores[ValorEm(104)].int64 = corrigido;
+    valores[ValorEm(112)].int64 = residual;
     m_registro576.IndiceFinal = m_indiceFinal;
     m_registro576.IndiceInicial = m_indiceInicial;
     m_registro576.IndiceMes = m_indiceMes;

@@ -97,7 +97,7 @@ bool CMABens::ImprimeSimples()
             }
             // As in the general listing, only with the calculated values read.
             if (p.bensdrep == 1 && p.calcul == 1 && i < m_valores.size() &&
-                mabens::DepreciacaoAlemDoValor(m_valores[i]))
+                mabens::DepreciacaoAlemDoValor(m_valores[i], m_bem))
                 continue;
 
             // Consecutive records of one code make one line.
@@ -146,17 +146,36 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
 {
     const bool calculado = m_parametros.calcul == 1 && posicao < m_valores.size();
     const RegValoresCalculados* v = calculado ? &m_valores[posicao] : nullptr;
+    // A sum of the code's records that leaves the 64-bit range is a fault of the data, named
+    // for the request's message.
     auto& valores = acumulador.Valores;
+    const auto estouro = [this](const char* oque) {
+        AnotaEstouroSoma(std::string(oque) + " do bem " +
+                         std::string(auxbens::SemBrancosFinais(qk::FixedString(m_bem.CodBem))));
+    };
+    // Amounts by value: the records are packed, their fields not aligned.
+    const auto soma = [&](std::int64_t total, std::int64_t parcela) {
+        std::int64_t resultado = 0;
+        if (!moeda::SomaVerificada(total, parcela, resultado))
+            estouro("a soma dos registros");
+        return resultado;
+    };
     for (const mabens::OrigemValor& o : mabens::kOrigens) {
         if (v)
-            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(v, o.calculado));
+            valores[ValorEm(o.destino)].int64 = soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(v, o.calculado));
         else if (o.proprio != mabens::kZero)
-            valores[ValorEm(o.destino)].int64 = moeda::Soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(&m_bem, o.proprio));
+            valores[ValorEm(o.destino)].int64 = soma(valores[ValorEm(o.destino)].int64, auxbens::Moeda(&m_bem, o.proprio));
     }
     if (v)
-        acumulador.Valor568.int64 = moeda::Soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
-    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
-    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
+        acumulador.Valor568.int64 = soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
+    std::int64_t corrigido = 0;
+    std::int64_t residual = 0;
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
+        estouro("o valor corrigido");
+    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
+        estouro("o residual");
+    valores[ValorEm(104)].int64 = corrigido;
+    valores[ValorEm(112)].int64 = residual;
 }
 
 bool CMABens::ComoeSimples()

@@ -658,17 +658,30 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
     // negated for an asset whose nature differs from its account's.
     const RegValoresCalculados* calculados =
         p.calcul == 1 && posicao < m_valores.size() ? &m_valores[posicao] : nullptr;
+    // A value of the line that leaves the 64-bit range is a fault of the data, named for the
+    // request's message.
     auto& valores = registro576.Valores;
+    const auto estouro = [&bem](const char* oque) {
+        AnotaEstouroSoma(std::string(oque) + " do bem " + auxbens::SemBrancosFinais(auxbens::Texto(bem.CodBem)));
+    };
     for (const OrigemValorMACompGerencial& o : kOrigensMACompGerencial) {
         std::int64_t valor = 0;
         if (calculados)
             valor = auxbens::Moeda(calculados, o.calculado);
         else if (o.proprio != kZeroMACompGerencial)
             valor = auxbens::Moeda(&bem, o.proprio);
-        valores[ValorEm(o.destino)].int64 = moeda::ComSinal(valor, sinal);
+        if (sinal < 0 && !moeda::OpostoVerificado(valor, valor))
+            estouro("um valor");
+        valores[ValorEm(o.destino)].int64 = valor;
     }
-    valores[ValorEm(104)].int64 = moeda::Soma(valores[0].int64, valores[ValorEm(16)].int64);
-    valores[ValorEm(112)].int64 = moeda::Subtrai(valores[ValorEm(104)].int64, valores[ValorEm(24)].int64);
+    std::int64_t corrigido = 0;
+    std::int64_t residual = 0;
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
+        estouro("o valor corrigido");
+    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
+        estouro("o residual");
+    valores[ValorEm(104)].int64 = corrigido;
+    valores[ValorEm(112)].int64 = residual;
 
     // 15, 16. Branch codes in place of the branch numbers; the values.
     m_impressao.SetGravaPaginas(true);

@@ -530,6 +530,7 @@ std::int32_t CCMAContaBemME::Imprime()
     m_filaNiveis.nOpcaoLayout1 = static_cast<std::int16_t>(m_opcoes[0] | (m_opcoes[1] << 8));
     m_filaNiveis.nOpcaoLayout2 = m_opcoes[2];
     m_filaNiveis.nLinhasTotal = m_impressao.UltimaLinhaFaixa(FAIXA_TOTAL);
+    m_filaNiveis.NomeiaTotais(m_impressao);
 
     return ImprimeContas();
 }

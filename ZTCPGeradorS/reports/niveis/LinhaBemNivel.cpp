@@ -59,6 +59,22 @@ constexpr FonteValor kFontesValores[13] = {
     {122, 842}, {130, 850}, {90, 0}, {98, 0}, {106, 0}, {138, 0},
 };
 
+// The variable that shows value i of the line (the 576-byte values record); 0 for the
+// asset's own values, which show in the asset record.
+std::int32_t VariavelDaLinhaMAPPlanoBemNivel(std::size_t i)
+{
+    constexpr std::int32_t kCreditosLinha[7] = {2124, 2125, 2122, 2123, 2126, 2127, 2121};
+    if (i < 5)
+        return static_cast<std::int32_t>(1070 + i);
+    if (i == 5)
+        return 1087;
+    if (i < 15)
+        return static_cast<std::int32_t>(1069 + i);
+    if (i >= 42 && i < 49)
+        return kCreditosLinha[i - 42];
+    return 0;
+}
+
 // The credit values of the monthly record, in the order of line fields 43 to 49.
 constexpr std::size_t kCreditos[7] = {8, 16, 54, 36, 62, 44, 0};
 
@@ -453,25 +469,46 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
             linha[i] = fonte.bem != 0 ? MoedaMAPPlanoBemNivel(&bem, fonte.bem) : 0;
     }
 
+    // A value or total of the line that leaves the 64-bit range is a fault of the data,
+    // named in the request's message by the caption of its column.
+    const auto nome = [this](std::size_t i) {
+        const std::int32_t variavel = VariavelDaLinhaMAPPlanoBemNivel(i);
+        if (variavel == 0)
+            return "valor " + std::to_string(i + 1);
+        std::string titulo = m_impressao.TituloDoCodigo(variavel);
+        return titulo.empty() ? "variável " + std::to_string(variavel) : titulo;
+    };
+    const auto estouroNaLinha = [&](std::size_t i) {
+        AnotaEstouroSoma("o valor do bem " + SemBrancosFinaisMAPPlanoBemNivel(qk::FixedString(bem.CodBem)) + " (" +
+                         nome(i) + ")");
+    };
+    std::size_t estouroQuebra = linha.size();
+    const auto somaQuebra = [&](std::size_t i, std::int64_t parcela) {
+        if (!moeda::SomaVerificada(m_acumulador[i], parcela, m_acumulador[i]) && estouroQuebra == linha.size())
+            estouroQuebra = i;
+    };
+
     // 3. The sign: negated when the natures differ (as they are: 1 and 3 differ); value 6
     // keeps its own.
     if (naturezaBem != naturezaConta)
         for (std::size_t i = 0; i < 13; ++i)
-            if (i != 5)
-                linha[i] = moeda::Oposto(linha[i]);
+            if (i != 5 && !moeda::OpostoVerificado(linha[i], linha[i]))
+                estouroNaLinha(i);
 
     // 4.
-    linha[13] = moeda::Soma(linha[0], linha[2]);
-    linha[14] = moeda::Soma(linha[13], moeda::Oposto(linha[3]));
+    if (!moeda::SomaVerificada(linha[0], linha[2], linha[13]))
+        estouroNaLinha(13);
+    if (!moeda::SubtraiVerificada(linha[13], linha[3], linha[14]))
+        estouroNaLinha(14);
 
     // 5, 6. The break group and the level node.
     NoNivel no{};
     for (std::size_t i = 0; i < 15; ++i)
         if (i != 5)
-            m_acumulador[i] = moeda::Soma(m_acumulador[i], linha[i]);
+            somaQuebra(i, linha[i]);
     for (std::size_t i = 0; i < 8; ++i) {
         const std::int64_t proprio = MoedaMAPPlanoBemNivel(&bem, 794 + 8 * i);
-        m_acumulador[15 + i] = moeda::Soma(m_acumulador[15 + i], proprio);
+        somaQuebra(15 + i, proprio);
         no.Totais[14 + i] = proprio;
     }
     for (std::size_t i = 0; i < 5; ++i)
@@ -496,13 +533,20 @@ void CMAPPlanoBemNivel::CalculaValoresBem(RegBem bem, std::int32_t posicao, std:
             const std::int64_t credito = MoedaMAPPlanoBemNivel(registro, kCreditos[i]);
             linha[42 + i] = credito;
             no.Totais[38 + i] = credito;
-            m_acumulador[42 + i] = moeda::Soma(m_acumulador[42 + i], credito);
+            somaQuebra(42 + i, credito);
         }
         if (m_interfaces.Grupos().lPisCofins)
             memorias.SetRegistro144(registro);
     }
 
-    // 8, 9.
+    // 8, 9. A break total that overflowed is named after the account's total, which mostly
+    // overflows with it.
     m_filaNiveis.SomaTopo(no);
+    if (estouroQuebra != linha.size()) {
+        const NoNivel* conta = m_filaNiveis.Topo();
+        const std::string classificacao =
+            conta ? SemBrancosFinaisMAPPlanoBemNivel(qk::FixedString(conta->Classificacao)) : std::string();
+        AnotaEstouroSoma("o total da quebra da conta " + classificacao + " (" + nome(estouroQuebra) + ")");
+    }
     memorias.SetRegistro576(linha.data());
 }

@@ -279,6 +279,7 @@ CMAPPlanoBemNivel::Preparo CMAPPlanoBemNivel::PreparaExecucao(bool agrupado)
     m_filaNiveis.nOpcaoLayout1 = static_cast<std::int16_t>(m_opcoes[0] | (m_opcoes[1] << 8));
     m_filaNiveis.nOpcaoLayout2 = m_opcoes[2];
     m_filaNiveis.nLinhasTotal = m_impressao.UltimaLinhaFaixa(FAIXA_TOTAL_NIVEL);
+    m_filaNiveis.NomeiaTotais(m_impressao);
 
     // The grouped runs group the records of a code: the asset server sorts by code alone.
     if (agrupado) {

@@ -304,24 +304,53 @@ void CMAPlantaBemNivel::PreparaValores(const RegBem& bem, std::size_t j, unsigne
             v[destinos[i]] = bem.ValoresProprios[i].int64;
     }
 
+    // A value or total of the line that leaves the 64-bit range is a fault of the data, named
+    // in the request's message by the caption of its column (the variables of the 576-byte
+    // values record by their offset).
+    const auto nome = [this](std::size_t offset) {
+        constexpr std::int32_t kVariaveis[15] = {1070, 1071, 1072, 1073, 1074, 1087, 1075, 1076,
+                                                 1077, 1078, 1079, 1080, 1081, 1082, 1083};
+        if (offset / 8 >= std::size(kVariaveis))
+            return "valor " + std::to_string(offset / 8 + 1);
+        const std::int32_t variavel = kVariaveis[offset / 8];
+        std::string titulo = m_impressao.TituloDoCodigo(variavel);
+        return titulo.empty() ? "variável " + std::to_string(variavel) : titulo;
+    };
+    const auto estouroNaLinha = [&](std::size_t offset) {
+        std::string codigo = qk::FixedString(bem.CodBem);
+        codigo.erase(codigo.find_last_not_of(' ') + 1);
+        AnotaEstouroSoma("o valor do bem " + codigo + " (" + nome(offset) + ")");
+    };
+
     // 3. A nature other than the account's turns the values round.
     if (naturezaBem != naturezaConta) {
         for (std::size_t offset = 0; offset <= 96; offset += 8)
-            if (offset != 40)
-                v[V(offset)] = moeda::Oposto(v[V(offset)]);
+            if (offset != 40 && !moeda::OpostoVerificado(v[V(offset)], v[V(offset)]))
+                estouroNaLinha(offset);
     }
 
     // 4.
-    v[V(104)] = moeda::Soma(v[V(0)], v[V(16)]);
-    v[V(112)] = moeda::Soma(v[V(104)], moeda::Oposto(v[V(24)]));
+    if (!moeda::SomaVerificada(v[V(0)], v[V(16)], v[V(104)]))
+        estouroNaLinha(104);
+    if (!moeda::SubtraiVerificada(v[V(104)], v[V(24)], v[V(112)]))
+        estouroNaLinha(112);
 
     if (segunda == 0) {
-        // 5. The break and the level totals.
+        // 5. The break and the level totals; a break total that overflowed is named after the
+        // level's, which mostly overflows with it.
+        std::size_t estouroQuebra = 0;
+        bool estourou = false;
+        const auto somaQuebra = [&](std::size_t posicao, std::size_t offset, std::int64_t parcela) {
+            if (!moeda::SomaVerificada(m_valoresQuebra[posicao], parcela, m_valoresQuebra[posicao]) && !estourou) {
+                estourou = true;
+                estouroQuebra = offset;
+            }
+        };
         for (std::size_t offset = 0; offset <= 112; offset += 8)
             if (offset != 40)
-                m_valoresQuebra[V(offset)] = moeda::Soma(m_valoresQuebra[V(offset)], v[V(offset)]);
+                somaQuebra(V(offset), offset, v[V(offset)]);
         for (std::size_t i = 0; i < 8; ++i)
-            m_valoresQuebra[V(120) + i] = moeda::Soma(m_valoresQuebra[V(120) + i], bem.ValoresProprios[i].int64);
+            somaQuebra(V(120) + i, 120 + 8 * i, bem.ValoresProprios[i].int64);
         for (std::size_t offset = 184; offset <= 224; offset += 8)
             m_valoresQuebra[V(offset)] = 0;
 
@@ -334,6 +363,13 @@ void CMAPlantaBemNivel::PreparaValores(const RegBem& bem, std::size_t j, unsigne
         for (std::size_t i = 0; i < 8; ++i)
             nivel.Totais[k++] = bem.ValoresProprios[i].int64;
         m_filaNiveisPlanta.SomaTopo(nivel);
+        if (estourou) {
+            const NoNivelPlanta* topo = m_filaNiveisPlanta.Topo();
+            std::string classificacao = topo ? qk::FixedString(topo->Classificacao) : std::string();
+            classificacao.erase(classificacao.find_last_not_of(' ') + 1);
+            AnotaEstouroSoma("o total da quebra " + std::string(m_modo == CFilaNiveisPlanta::kPlanta ? "da planta " : "do local ") +
+                             classificacao + " (" + nome(estouroQuebra) + ")");
+        }
     } else {
         // 6.
         v[V(392)] = 0;

@@ -174,6 +174,7 @@ std::int32_t CMAPlantaBemNivel::Imprime()
 
     // 8. The height of the level totals, for the crossing-out of a page.
     m_filaNiveisPlanta.nLinhasTotal = m_impressao.UltimaLinhaFaixa(FAIXA_TOTAL_NIVEL);
+    m_filaNiveisPlanta.NomeiaTotais(m_impressao);
 
     // 9. Grouped: the records of one code follow each other.
     if (m_agrupa) {

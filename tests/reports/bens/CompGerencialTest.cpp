@@ -167,19 +167,15 @@ TEST_F(CompGerencial, TransactionLinesPerKindWithTheAssetsSign)
 }
 
 // A damaged amount at the bottom of the 64-bit range on A2, whose amounts take the opposite
-// sign: the opposite wraps instead of overflowing, the run completes and the other assets'
-// lines are as ever.
-TEST_F(CompGerencial, AnAmountAtTheBottomOfTheRangeWithTheOppositeSignWraps)
+// sign: the opposite is beyond the range, a fault of the data rather than the amount wrapped
+// back to itself; the request ends as not printed, naming the asset.
+TEST_F(CompGerencial, AnAmountAtTheBottomOfTheRangeWithTheOppositeSignEndsTheRequest)
 {
     Sql("UPDATE RegBem SET ValoresProprios_0 = -9223372036854775808 WHERE IdBem = 2");
-    std::vector<std::string> linhas;
-    for (const std::string& l : Linhas())
-        if (l.starts_with("3>"))
-            linhas.push_back(l);
-    ASSERT_EQ(linhas.size(), 3u);
-    EXPECT_EQ(linhas[0], "3> A1  C       10,00     0,00");
-    EXPECT_TRUE(linhas[1].starts_with("3> A2  C")) << linhas[1];
-    EXPECT_EQ(linhas[2], "3> A3  C       30,00     0,00");
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(r.sMsgErro, "Erro nos dados da empresa: o relatório não foi emitido.\n\nUm valor do bem A2 passa do "
+                          "maior valor que um relatório soma.");
 }
 
 // An empty managerial table (no analytic account in the chart) gives zeroed managerial images.

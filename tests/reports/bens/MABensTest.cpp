@@ -278,8 +278,9 @@ TEST_F(MABensTeste, TheDepreciationEndOfATinyMonthlyAmountIsHeldWithinReach)
 }
 
 // With bensdrep 1 an asset is left out when 1070 + 1072 of its calculated values is above 0
-// and above 1073. The sum is the currency records' two's complement sum: amounts from a
-// damaged company that overflow wrap (2^63 - 1 plus 1 is -2^63, not above 0).
+// and above 1073. A sum beyond the 64-bit range is a fault of the damaged company's data, not
+// a wrapped amount (2^63 - 1 plus 1 read as -2^63, not above 0, listed the asset): the request
+// ends as not printed, naming the asset.
 TEST_F(MABensTeste, TheFullyDepreciatedFilterSumsAsTheRecordsDo)
 {
     filtro_.cQuebrarBensPorFilial = 'n';
@@ -291,17 +292,18 @@ TEST_F(MABensTeste, TheFullyDepreciatedFilterSumsAsTheRecordsDo)
     struct Caso {
         std::int64_t v1070, v1072, v1073;
         bool impresso;
+        bool estoura;
     };
     const Caso casos[] = {
-        {1000000, 500000, 1000000, false},         // 150,00 above 100,00
-        {1000000, 500000, 1500000, true},          // reached
-        {0, 0, -5, true},                          // nothing to depreciate
-        {k2a62, k2a62 - 1, 0, false},              // 2^63 - 1: the largest sum, above 0
-        {k2a62, k2a62 - 1, kMaximo, true},
-        {kMaximo, 1, 0, true},                     // wraps to -2^63
-        {kMaximo, kMaximo, kMinimo, true},         // wraps to -2
-        {kMinimo, kMinimo, kMinimo, true},         // wraps to 0
-        {kMinimo, -1, kMinimo, false},             // wraps to 2^63 - 1
+        {1000000, 500000, 1000000, false, false},   // 150,00 above 100,00
+        {1000000, 500000, 1500000, true, false},    // reached
+        {0, 0, -5, true, false},                    // nothing to depreciate
+        {k2a62, k2a62 - 1, 0, false, false},        // 2^63 - 1: the largest sum, above 0
+        {k2a62, k2a62 - 1, kMaximo, true, false},
+        {kMaximo, 1, 0, false, true},               // beyond the range
+        {kMaximo, kMaximo, kMinimo, false, true},
+        {kMinimo, kMinimo, kMinimo, false, true},
+        {kMinimo, -1, kMinimo, false, true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::to_string(c.v1070) + " " + std::to_string(c.v1072) + " " + std::to_string(c.v1073));
@@ -311,6 +313,12 @@ TEST_F(MABensTeste, TheFullyDepreciatedFilterSumsAsTheRecordsDo)
             std::to_string(c.v1070) + ", " + std::to_string(c.v1072) + ", " + std::to_string(c.v1073) + "), (2, " +
             mes + ", 0, 0, 0), (3, " + mes + ", 0, 0, 0)");
         const auto linhas = Linhas();
+        if (c.estoura) {
+            EXPECT_EQ(resultado_.lImpressaoOk, 0);
+            EXPECT_EQ(resultado_.sMsgErro, "Erro nos dados da empresa: o relatório não foi emitido.\n\nO valor corrigido "
+                                           "do bem A1 passa do maior valor que um relatório soma.");
+            continue;
+        }
         EXPECT_EQ(resultado_.lImpressaoOk, 1);
         EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "B> A1"), c.impresso ? 1 : 0);
         EXPECT_EQ(std::count(linhas.begin(), linhas.end(), "B> A2"), 1);

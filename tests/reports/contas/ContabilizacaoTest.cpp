@@ -512,22 +512,19 @@ TEST_F(ContabilDebito, AnEntrysLinesAreReadOnceWhateverTheSortPutsBetweenThem)
     EXPECT_EQ(Linhas(r.impresso), esperado);
 }
 
-// Amounts of a damaged file anywhere in the 64-bit range: the group's sum wraps instead of
-// overflowing (MAX + 1 is the most negative amount), and a group without a positive amount is
-// left out, so only the title and the zero totals print.
-TEST_F(ContabilDebito, AGroupSumBeyondTheRangeWrapsAndTheGroupIsLeftOut)
+// Amounts of a damaged file anywhere in the 64-bit range: a group's sum beyond it (MAX + 1) is
+// a fault of the data, not an amount wrapped to the most negative one that left the group out:
+// the request ends as not printed.
+TEST_F(ContabilDebito, AGroupSumBeyondTheRangeEndsTheRequestNotPrinted)
 {
     Insere({.arquivo = "LANC.DAT", .id = 1, .debito = 14, .flags = 3,
             .valor = std::numeric_limits<std::int64_t>::max()});
     Insere({.arquivo = "LANC.DAT", .id = 2, .debito = 14, .flags = 3, .valor = 1});
     Periodo(kDez);
     const ResultadoRequisicao r = Imprime();
-    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
-    const std::vector<std::string> esperado = {
-        "1> POR CONTAS A DEBITO",
-        "5>                       0,00        0,00",
-    };
-    EXPECT_EQ(Linhas(r.impresso), esperado);
+    EXPECT_EQ(r.lImpressaoOk, 0);
+    EXPECT_EQ(r.sMsgErro, "Erro nos dados da empresa: o relatório não foi emitido.\n\nUm valor calculado pelo "
+                          "relatório passa do maior valor que um relatório soma.");
 }
 
 TEST_F(ContabilDebito, AMonthWithoutEntriesPrintsBand5Only)
