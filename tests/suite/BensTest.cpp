@@ -836,6 +836,26 @@ TEST_F(Transacoes, AReadAfterTheAssetsSelectionGivesTheDatasRecord)
     EXPECT_EQ(Em<WORD>(&t, 0), Dia(5, 1, 2023));
 }
 
+// Selects asset `bem` through `transacoes`, its transactions' ids into `ids`, and reads each
+// of them after the selection: the record it gives is the one a read of it alone (through
+// `sozinha`) gives.
+void SelecionaEConfere(ITransacoes* transacoes, ITransacoes* sozinha, DWORD bem, std::vector<DWORD>& ids)
+{
+    DWORD n = 99;
+    ASSERT_EQ(transacoes->QuantidadeDoBem(bem, &n, nullptr), S_OK);
+    ids.assign(n, 0);
+    if (n > 0) {
+        ASSERT_EQ(transacoes->LeIds(n, ids.data()), S_OK);
+    }
+    for (const DWORD id : ids) {
+        RegTransacao selecionada{};
+        RegTransacao lida{};
+        ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
+        ASSERT_EQ(sozinha->LeTransacao(id, &lida), S_OK) << id;
+        ASSERT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
+    }
+}
+
 // A listing selects asset after asset (past 1024 of them at one data version the records come
 // from the table read whole): each selection is the asset's transactions in (day, id) order,
 // none of an asset whose id is another's beyond 32 bits, each record what a read of it alone
@@ -897,21 +917,9 @@ TEST_F(Transacoes, ManyAssetsSelectionsGiveEachAssetsTransactionsAndSeeAWrite)
                 SCOPED_TRACE(a);
                 const auto e = esperados.find(a);
                 const std::vector<DWORD> ids = e == esperados.end() ? std::vector<DWORD>{} : e->second;
-                DWORD n = 99;
-                ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
-                ASSERT_EQ(n, ids.size());
-                std::vector<DWORD> lidos(n);
-                if (n > 0) {
-                    ASSERT_EQ(transacoes->LeIds(n, lidos.data()), S_OK);
-                }
+                std::vector<DWORD> lidos;
+                ASSERT_NO_FATAL_FAILURE(SelecionaEConfere(transacoes, sozinha.Get(), a, lidos));
                 ASSERT_EQ(lidos, ids);
-                for (const DWORD id : ids) {
-                    RegTransacao selecionada{};
-                    RegTransacao lida{};
-                    ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
-                    ASSERT_EQ(sozinha->LeTransacao(id, &lida), S_OK) << id;
-                    ASSERT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
-                }
             }
         };
         auto primeira = Aberto<ITransacoes>(CLSID_Transacoes);
@@ -964,19 +972,8 @@ TEST_F(Transacoes, AStandInLetGoWhileItsTableIsReadInRangesEndsTheRead)
     auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
     auto sozinha = Aberto<ITransacoes>(CLSID_Transacoes);
     for (DWORD a = 1; a <= 1500; ++a) {
-        DWORD n = 0;
-        ASSERT_EQ(transacoes->QuantidadeDoBem(a, &n, nullptr), S_OK);
-        std::vector<DWORD> ids(n);
-        if (n > 0) {
-            ASSERT_EQ(transacoes->LeIds(n, ids.data()), S_OK);
-        }
-        for (const DWORD id : ids) {
-            RegTransacao selecionada{};
-            RegTransacao lida{};
-            ASSERT_EQ(transacoes->LeTransacao(id, &selecionada), S_OK) << id;
-            ASSERT_EQ(sozinha->LeTransacao(id, &lida), S_OK) << id;
-            ASSERT_EQ(std::memcmp(&selecionada, &lida, sizeof lida), 0) << id;
-        }
+        std::vector<DWORD> ids;
+        ASSERT_NO_FATAL_FAILURE(SelecionaEConfere(transacoes.Get(), sozinha.Get(), a, ids)) << a;
     }
     qk::suite::BancoSuite::FixaLinhasPorParte(0);
 }

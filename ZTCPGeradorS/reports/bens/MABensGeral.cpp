@@ -462,14 +462,7 @@ void CMABens::ComoeValores(std::size_t posicao)
         AnotaEstouroSoma(std::string(oque) + " do bem " +
                          std::string(auxbens::SemBrancosFinais(qk::FixedString(m_bem.CodBem))));
     };
-    std::int64_t corrigido = 0;
-    std::int64_t residual = 0;
-    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
-        estouro("o valor corrigido");
-    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
-        estouro("o residual");
-    valores[ValorEm(104)].int64 = corrigido;
-    valores[ValorEm(112)].int64 = residual;
+    CorrigidoEResidual(valores, estouro);
     m_registro576.IndiceFinal = m_indiceFinal;
     m_registro576.IndiceInicial = m_indiceInicial;
     m_registro576.IndiceMes = m_indiceMes;

@@ -168,14 +168,7 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
     }
     if (v)
         acumulador.Valor568.int64 = soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
-    std::int64_t corrigido = 0;
-    std::int64_t residual = 0;
-    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
-        estouro("o valor corrigido");
-    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
-        estouro("o residual");
-    valores[ValorEm(104)].int64 = corrigido;
-    valores[ValorEm(112)].int64 = residual;
+    CorrigidoEResidual(valores, estouro);
 }
 
 bool CMABens::ComoeSimples()

@@ -674,14 +674,7 @@ void CMACompGerencial::ImprimeBem(std::size_t posicao, Composicao composicao)
             estouro("um valor");
         valores[ValorEm(o.destino)].int64 = valor;
     }
-    std::int64_t corrigido = 0;
-    std::int64_t residual = 0;
-    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
-        estouro("o valor corrigido");
-    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
-        estouro("o residual");
-    valores[ValorEm(104)].int64 = corrigido;
-    valores[ValorEm(112)].int64 = residual;
+    CorrigidoEResidual(valores, estouro);
 
     // 15, 16. Branch codes in place of the branch numbers; the values.
     m_impressao.SetGravaPaginas(true);

@@ -5,9 +5,11 @@
 // 1851-1860). Both are zero-filled for every asset before they are composed.
 #pragma once
 
+#include "framework/MoedaCircular.h"
 #include "platform/win/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #pragma pack(push, 1)
 
@@ -55,4 +57,20 @@ static_assert(offsetof(Registro576, Valor568) == 568);
 constexpr std::size_t ValorEm(std::size_t deslocamento)
 {
     return deslocamento / sizeof(CY);
+}
+
+// A line's corrected value (+104: +0 plus +16) and residual (+112: the corrected value less
+// +24) in its Registro576::Valores; `estouro(oque)` is told of one that leaves the 64-bit
+// range ("o valor corrigido", "o residual"), which is kept wrapped around.
+template <class Valores, class Estouro>
+void CorrigidoEResidual(Valores& valores, Estouro&& estouro)
+{
+    std::int64_t corrigido = 0;
+    std::int64_t residual = 0;
+    if (!moeda::SomaVerificada(valores[0].int64, valores[ValorEm(16)].int64, corrigido))
+        estouro("o valor corrigido");
+    if (!moeda::SubtraiVerificada(corrigido, valores[ValorEm(24)].int64, residual))
+        estouro("o residual");
+    valores[ValorEm(104)].int64 = corrigido;
+    valores[ValorEm(112)].int64 = residual;
 }
