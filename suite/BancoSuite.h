@@ -432,6 +432,14 @@ public:
     // no version to read at, another state reached).
     std::vector<std::unique_ptr<BancoSuite>> LeitoresNoEstado(std::size_t n) const;
 
+    // On a connection of LeitoresNoEstado over a rollback-journal file: ends its read, letting
+    // its shared lock go, and begins another at the same state, without waiting for any lock;
+    // false when that state cannot be had (another program's commit came between, or a writer
+    // waits for its turn), and the connection then reads nothing more. A long read so lets
+    // writers in between its parts instead of holding them back to its end. A WAL snapshot,
+    // which holds no writer back, is kept as it is (true).
+    bool RetomaLeitura() const;
+
     // How long a statement waits for a lock another connection holds on the file (by
     // default 5 s), and a new wait (0: the default); a request waits that long at most for all
     // its statements together. A request whose statement gave up waiting waits for no lock
@@ -769,6 +777,11 @@ private:
     struct Lembrancas;
     std::unique_ptr<Lembrancas> lembrancas_;
     bool doProcesso_ = true;   // one of the connections the process shares (Abre), not a part's
+    // A connection of LeitoresNoEstado: the file's descriptors and the state it reads (the
+    // request's snapshot of a WAL file, or the file's version), for RetomaLeitura.
+    mutable std::shared_ptr<DescritoresArquivo> descritoresDoEstado_;
+    std::uint64_t instantaneoDoEstado_ = 0;
+    std::uint64_t versaoDoEstado_ = 0;
     std::uint64_t retidoNoEscopo_ = 0;   // the request scope holding it (RetemNaRequisicao), under Abre's lock
 };
 

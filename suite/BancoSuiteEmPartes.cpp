@@ -152,14 +152,37 @@ std::vector<std::unique_ptr<BancoSuite>> BancoSuite::LeitoresNoEstado(std::size_
     }
     if (!CaminhoDoArquivo(caminho_, arquivo_))
         return {};
+    std::uint64_t versao = 0;
     if (instantaneo == 0) {
-        const std::uint64_t versao = LeVersao(arquivo_);
+        versao = LeVersao(arquivo_);
         if (versao == 0)
             return {};
         if (com::RequestScope::Serial() != 0)
             com::RequestScope::NoteVersion(caminho_, versao);
     }
+    for (const auto& leitor : leitores) {
+        leitor->descritoresDoEstado_ = descritores_;
+        leitor->instantaneoDoEstado_ = instantaneo;
+        leitor->versaoDoEstado_ = versao;
+    }
     return leitores;
+}
+
+bool BancoSuite::RetomaLeitura() const
+{
+    if (!descritoresDoEstado_)
+        return false;
+    if (instantaneoDoEstado_ != 0)
+        return true;
+    sqlite3_exec(banco_, "COMMIT", nullptr, nullptr, nullptr);
+    // Under the shared lock just taken no commit can end: the version read now is the one the
+    // connection reads.
+    const bool mesmo = TomaLeitura() && LeVersao(descritoresDoEstado_->banco) == versaoDoEstado_;
+    if (!mesmo) {
+        sqlite3_exec(banco_, "ROLLBACK", nullptr, nullptr, nullptr);
+        descritoresDoEstado_.reset();
+    }
+    return mesmo;
 }
 
 bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const

@@ -209,11 +209,13 @@ constexpr const char* kNomePorBem = "RegTransacao por bem";
 // processor prints while another reads ahead, where a read of the whole table first would
 // keep the printing waiting for all of it. While a range is left that no thread has taken, the
 // asking thread, instead of waiting for the one it needs, reads that next range itself, on a
-// connection opened for it at the same state and let go after it. Each connection's shared lock
-// lasts no longer than its reads: the reading thread lets its own go once it has read the
-// last range, so another program's commit is held back no longer than the read (the report's
-// own reads meanwhile may wait for that commit, never the other way round). Once every range
-// is read, the ranges are the whole table (Tabela), as TransacoesPorBem keeps it.
+// connection opened for it at the same state and let go after it. In a rollback-journal file
+// each connection holds its shared lock only while it reads a range: the reading thread takes
+// its lock again, at the same state, for each range (RetomaLeitura) and lets its connection
+// go after the last, so another program's commit waits no longer than one range's read; the
+// read in ranges then fails (the state it read is gone), and the table is read as before.
+// Once every range is read, the ranges are the whole table (Tabela), as TransacoesPorBem
+// keeps it.
 class TransacoesEmLeitura {
 public:
     // Null when the read cannot be made so: fewer than two processors, no connections at the
@@ -249,7 +251,8 @@ public:
                         " WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem, Data, IdTransacao";
         try {
             leitura->fundo_ = std::jthread([p = leitura.get()] {
-                while (p->LeProxima(*p->leitor_)) {
+                // Its lock taken again for each range after the first (RetomaLeitura).
+                for (bool retoma = false; p->LeProxima(*p->leitor_, retoma); retoma = true) {
                 }
                 p->leitor_.reset();   // its read ends: its lock goes
             });
@@ -371,9 +374,10 @@ private:
         }
     }
 
-    // Takes the next range and reads it through `leitor`; false when none was left or the read
-    // failed (then every later call fails too).
-    bool LeProxima(const BancoSuite& leitor)
+    // Takes the next range and reads it through `leitor`, its read begun again at the same
+    // state first with `retoma`; false when none was left or the read failed, or the state
+    // could not be had again (then every later call fails too).
+    bool LeProxima(const BancoSuite& leitor, bool retoma = false)
     {
         Faixa* faixa = nullptr;
         {
@@ -385,6 +389,8 @@ private:
         }
         bool lida = true;
         try {
+            if (retoma && !leitor.RetomaLeitura())
+                throw ErroBanco("the state read is gone");
             LeFaixa(leitor, *faixa);
         } catch (...) {
             lida = false;
