@@ -985,13 +985,6 @@ void BancoSuite::Memoriza(const std::string& chave, std::uint64_t marca, std::sh
     tabelas_guardadas::Guarda(chave.substr(0, chave.find('\n')), chave, marca, std::move(valor), bytes);
 }
 
-bool BancoSuite::MemorizaLido(std::string_view nome, std::uint64_t marca, std::shared_ptr<const void> valor,
-                              std::size_t bytes) const
-{
-    const std::string chave = caminho_ + '\n' + std::string(nome);
-    return tabelas_guardadas::Guarda(chave.substr(0, chave.find('\n')), chave, marca, std::move(valor), bytes);
-}
-
 std::size_t BancoSuite::HeapEmUso()
 {
     return tabelas_guardadas::HeapEmUso();

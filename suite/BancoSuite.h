@@ -397,6 +397,9 @@ public:
         std::int64_t de = 0;
         std::int64_t ate = 0;
     };
+    // `partes` ranges that cover `limites` in order, as even as integers allow (fewer when the
+    // range has fewer integers).
+    static std::vector<Faixa> Corta(Faixa limites, std::size_t partes);
     // How a read in parts reads: `conta(leitor, faixa)` counts the rows of a range (all of
     // the read's rows for a null one); `limites(leitor)` gives the range of the integer column
     // that the parts cut; `dimensiona(total)` makes room for the rows; `le(leitor, faixa,
@@ -529,10 +532,13 @@ public:
     }
 
     // A value read over a while (beside the request, by other connections at the state
-    // `marca` was taken at) kept as Memoriza keeps what it computes; false when the limit
-    // refused it (its reader may keep it for itself).
-    bool MemorizaLido(std::string_view nome, std::uint64_t marca, std::shared_ptr<const void> valor,
-                      std::size_t bytes) const;
+    // `marca` was taken at) kept as Memoriza keeps what it computes, when the limit allows
+    // (its reader may keep it for itself either way).
+    void MemorizaLido(std::string_view nome, std::uint64_t marca, std::shared_ptr<const void> valor,
+                      std::size_t bytes) const
+    {
+        Memoriza(caminho_ + '\n' + std::string(nome), marca, std::move(valor), bytes);
+    }
 
 private:
     BancoSuite(std::string caminho, sqlite3* banco, std::shared_ptr<DescritoresArquivo> arquivo,
@@ -546,6 +552,9 @@ private:
     // A connection of its own to the same file, for one part of a read in parts: read only,
     // not shared, no read batch, nothing remembered.
     std::unique_ptr<BancoSuite> AbreLeitor() const;
+    // The same with its read begun: at the request's snapshot `instantaneo` of a WAL file (0:
+    // none), otherwise with the shared lock taken now; null when that cannot be had.
+    std::unique_ptr<BancoSuite> AbreLeitorNoEstado(std::uint64_t instantaneo) const;
     // Begins a read transaction and takes the shared lock now; false when it cannot be had.
     bool TomaLeitura() const;
 

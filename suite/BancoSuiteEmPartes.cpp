@@ -40,23 +40,6 @@ std::size_t Processadores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// `partes` ranges that cover [de, ate] in order, as even as integers allow.
-std::vector<BancoSuite::Faixa> Corta(BancoSuite::Faixa limites, std::size_t partes)
-{
-    std::vector<BancoSuite::Faixa> faixas;
-    const auto largura = static_cast<unsigned __int128>(static_cast<__int128>(limites.ate) - limites.de + 1);
-    if (partes > largura)
-        partes = static_cast<std::size_t>(largura);
-    __int128 inicio = limites.de;
-    for (std::size_t k = 0; k < partes; ++k) {
-        const auto fim = static_cast<__int128>(limites.de) +
-                         static_cast<__int128>(largura * (k + 1) / partes) - 1;
-        faixas.push_back({static_cast<std::int64_t>(inicio), static_cast<std::int64_t>(fim)});
-        inicio = fim + 1;
-    }
-    return faixas;
-}
-
 // Runs `tarefa(k)` for every k < n at once, k = 0 on the calling thread; false when any
 // of them threw, or when a thread could not be started (the caller then does without).
 template <class Tarefa>
@@ -108,6 +91,22 @@ void BancoSuite::FixaLinhasPorParte(std::size_t linhas)
     g_linhasPorParte.store(linhas == 0 ? kLinhasPorParte : linhas, std::memory_order_relaxed);
 }
 
+std::vector<BancoSuite::Faixa> BancoSuite::Corta(Faixa limites, std::size_t partes)
+{
+    std::vector<Faixa> faixas;
+    const auto largura = static_cast<unsigned __int128>(static_cast<__int128>(limites.ate) - limites.de + 1);
+    if (partes > largura)
+        partes = static_cast<std::size_t>(largura);
+    __int128 inicio = limites.de;
+    for (std::size_t k = 0; k < partes; ++k) {
+        const auto fim = static_cast<__int128>(limites.de) +
+                         static_cast<__int128>(largura * (k + 1) / partes) - 1;
+        faixas.push_back({static_cast<std::int64_t>(inicio), static_cast<std::int64_t>(fim)});
+        inicio = fim + 1;
+    }
+    return faixas;
+}
+
 std::unique_ptr<BancoSuite> BancoSuite::AbreLeitor() const
 {
     sqlite3* banco = nullptr;
@@ -117,6 +116,18 @@ std::unique_ptr<BancoSuite> BancoSuite::AbreLeitor() const
     }
     // No descriptor: without a version it keeps no batch and remembers nothing.
     return std::unique_ptr<BancoSuite>(new BancoSuite(caminho_, banco, nullptr, identidade_, false));
+}
+
+std::unique_ptr<BancoSuite> BancoSuite::AbreLeitorNoEstado(std::uint64_t instantaneo) const
+{
+    auto leitor = AbreLeitor();
+    std::uint64_t marca = 0;
+    const bool lendo =
+        leitor && (instantaneo != 0
+                       ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) == SQLITE_OK &&
+                             marca == instantaneo
+                       : leitor->TomaLeitura());
+    return lendo ? std::move(leitor) : nullptr;
 }
 
 bool BancoSuite::TomaLeitura() const
@@ -139,14 +150,8 @@ std::vector<std::unique_ptr<BancoSuite>> BancoSuite::LeitoresNoEstado(std::size_
     // The first connection's lock holds the file as it is (a WAL file's commits do not wait:
     // each connection must find the request's snapshot), as in LeEmPartes.
     for (std::size_t k = 0; k < n; ++k) {
-        auto leitor = AbreLeitor();
-        std::uint64_t marca = 0;
-        const bool lendo =
-            leitor && (instantaneo != 0 ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) ==
-                                                  SQLITE_OK &&
-                                              marca == instantaneo
-                                        : leitor->TomaLeitura());
-        if (!lendo)
+        auto leitor = AbreLeitorNoEstado(instantaneo);
+        if (!leitor)
             return {};
         leitores.push_back(std::move(leitor));
     }
@@ -205,17 +210,8 @@ bool BancoSuite::LeEmPartes(const LeituraEmPartes& leitura) const
     // into this connection's.
     std::vector<std::unique_ptr<BancoSuite>> leitores(1);
     const auto abre = [&](std::size_t k) {
-        auto leitor = AbreLeitor();
-        std::uint64_t marca = 0;
-        const bool lendo =
-            leitor &&
-            (instantaneo != 0
-                 ? IniciaInstantaneo(leitor->banco_, caminho_, descritores_.get(), marca) == SQLITE_OK &&
-                       marca == instantaneo
-                 : leitor->TomaLeitura());
-        if (!lendo)
+        if (!(leitores[k] = AbreLeitorNoEstado(instantaneo)))
             throw std::runtime_error("no reader");
-        leitores[k] = std::move(leitor);
     };
     std::int64_t total = -1;
     Faixa limites;

@@ -359,18 +359,12 @@ private:
     void Corta(std::int64_t de, std::int64_t ate, std::size_t total)
     {
         constexpr std::size_t kLinhasPorFaixa = 4096;
-        const auto largura = static_cast<unsigned __int128>(static_cast<__int128>(ate) - de + 1);
-        std::size_t n = std::clamp<std::size_t>(total / kLinhasPorFaixa, 2, 256);
-        if (n > largura)
-            n = static_cast<std::size_t>(largura);
-        __int128 inicio = de;
-        for (std::size_t k = 0; k < n; ++k) {
-            const auto fim = static_cast<__int128>(de) + static_cast<__int128>(largura * (k + 1) / n) - 1;
+        for (const BancoSuite::Faixa& limites :
+             BancoSuite::Corta({de, ate}, std::clamp<std::size_t>(total / kLinhasPorFaixa, 2, 256))) {
             Faixa faixa;
-            faixa.de = static_cast<std::int64_t>(inicio);
-            faixa.ate = static_cast<std::int64_t>(fim);
+            faixa.de = limites.de;
+            faixa.ate = limites.ate;
             faixas_.push_back(std::move(faixa));
-            inicio = fim + 1;
         }
     }
 
