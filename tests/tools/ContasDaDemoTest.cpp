@@ -45,9 +45,11 @@ std::string Reais(std::int64_t centavos)
     return texto.str();
 }
 
-// The demo company seeded once for the suite, with the report server and the formula store
-// registered in the test's registry; every server started ends with the suite.
-class ContasDaDemo : public ::testing::Test {
+// The demo company (or, with `kBensGerados`, a generated company of so many assets) seeded once
+// for the suite, with the report server and the formula store registered in the test's
+// registry; every server started ends with the suite.
+template <int kBensGerados>
+class ContasDaEmpresa : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ambiente_ = std::make_unique<Ambiente>(); }
     static void TearDownTestSuite() { ambiente_.reset(); }
@@ -93,10 +95,11 @@ private:
             EXPECT_EQ(qk::test::ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}), 0);
             std::filesystem::create_directories(pasta / "dados");
             std::filesystem::create_directories(pasta / "relatorios");
-            EXPECT_EQ(qk::test::ExecutaPrograma(QK_SEED_DEMO, {(pasta / "dados").string(), "--relatorios",
-                                                               (pasta / "relatorios").string()},
-                                                120s),
-                      0);
+            std::vector<std::string> argumentos{(pasta / "dados").string(), "--relatorios",
+                                                (pasta / "relatorios").string()};
+            if (kBensGerados > 0)
+                argumentos.insert(argumentos.end(), {"--bens", std::to_string(kBensGerados)});
+            EXPECT_EQ(qk::test::ExecutaPrograma(QK_SEED_DEMO, argumentos, 120s), 0);
             EXPECT_EQ(qk::test::ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}), 0);
         }
         ~Ambiente() { qk::test::EncerraServidores(QK_ZTCPFORMULASS, "QK_RUNTIME_DIR=" + gerador.runtime()); }
@@ -105,6 +108,9 @@ private:
     };
     static inline std::unique_ptr<Ambiente> ambiente_;
 };
+
+using ContasDaDemo = ContasDaEmpresa<0>;
+using ContasDaGerada = ContasDaEmpresa<2000>;
 
 // ---- Balances of the account reports (27 and 30) ------------------------------------------------
 
@@ -225,6 +231,80 @@ TEST_F(ContasDaDemo, BaixasETransferenciasValemOValorDosBensQueSairamOuPassaram)
     EXPECT_EQ(conferidas, 3) << texto;
 }
 
+// ---- The two variants of the account composition (report 27) -------------------------------------
+
+// The lines of a report 27 by their pair of accounts ("1.2.3.05 03.002": the asset-chart
+// account's classification, then the managerial account's), whichever of the two heads the
+// group: each with its eight amounts.
+std::map<std::string, std::vector<std::int64_t>> LinhasPorPar(const std::string& texto)
+{
+    static const std::regex cabecalho(R"(^(\d[\d.]*\d)\s)");
+    static const std::regex linha(R"(^  (\d[\d.]*\d)\s)");
+    static const std::regex patrimonial(R"(^\d\.\d\.\d\.\d\d$)");
+    std::map<std::string, std::vector<std::int64_t>> pares;
+    std::string grupo;
+    for (const std::string& l : Linhas(texto)) {
+        std::smatch m;
+        if (std::regex_search(l, m, cabecalho)) {
+            grupo = m[1];
+        } else if (std::regex_search(l, m, linha)) {
+            const std::string outra = m[1];
+            const std::string par = std::regex_match(outra, patrimonial) ? outra + " " + grupo : grupo + " " + outra;
+            EXPECT_EQ(pares.count(par), 0u) << par << " printed twice";
+            pares[par] = ValoresDaLinha(l);
+        }
+    }
+    return pares;
+}
+
+// By asset-chart account or by managerial account, a pair of accounts is the same assets over
+// the same months: its line prints the same eight amounts in both.
+void ConfereVariantes(const std::map<std::string, std::vector<std::int64_t>>& porConta,
+                      const std::map<std::string, std::vector<std::int64_t>>& porGerencial)
+{
+    EXPECT_GT(porConta.size(), 20u);
+    for (const auto& [par, valores] : porConta) {
+        ASSERT_EQ(valores.size(), 8u) << par;
+        const auto outro = porGerencial.find(par);
+        if (outro == porGerencial.end()) {
+            ADD_FAILURE() << par << " is missing by managerial account";
+            continue;
+        }
+        for (std::size_t i = 0; i < valores.size(); ++i)
+            EXPECT_EQ(Reais(outro->second.at(i)), Reais(valores[i])) << par << ", amount " << i + 1;
+    }
+    for (const auto& [par, valores] : porGerencial)
+        EXPECT_EQ(porConta.count(par), 1u) << par << " is missing by asset-chart account";
+}
+
+// The demo's pairs, the truck the logistics sold in June among the write-offs of its pair in
+// both variants.
+TEST_F(ContasDaDemo, AsDuasVariantesDaComposicaoImprimemOsMesmosValoresPorParDeContas)
+{
+    const auto porConta = LinhasPorPar(Imprime("CP0027Composicao.pedido"));
+    const auto porGerencial = LinhasPorPar(Imprime("CP0027ComposicaoGerencial.pedido"));
+    ConfereVariantes(porConta, porGerencial);
+    for (const auto* variante : {&porConta, &porGerencial}) {
+        const auto caminhao = variante->find("1.2.3.05 03.002");
+        ASSERT_NE(caminhao, variante->end());
+        EXPECT_EQ(Reais(caminhao->second.at(2)), "285000,00") << "Baixas of Ve\xc3\xad" "culos/Log\xc3\xad" "stica";
+    }
+}
+
+// A generated company's pairs, with their acquisitions and write-offs.
+TEST_F(ContasDaGerada, AsDuasVariantesDaComposicaoImprimemOsMesmosValoresPorParDeContas)
+{
+    const auto porConta = LinhasPorPar(Imprime("CP0027Composicao.pedido"));
+    ConfereVariantes(porConta, LinhasPorPar(Imprime("CP0027ComposicaoGerencial.pedido")));
+    std::int64_t aquisicoes = 0, baixas = 0;
+    for (const auto& [par, valores] : porConta) {
+        aquisicoes += valores.at(1);
+        baixas += valores.at(2);
+    }
+    EXPECT_GT(aquisicoes, 0);
+    EXPECT_GT(baixas, 0);
+}
+
 // ---- Monthly depreciation by account (report 20) -------------------------------------------------
 
 // Each account's cell of each month of 2024 is the depreciation of that month of the assets in
@@ -339,6 +419,52 @@ TEST_F(ContasDaDemo, ValoresDoMesUmaVezPorContaComOSaldoDoValorSocietario)
     EXPECT_EQ(grupos.size(), 8u) << texto;
     for (const auto& [c, n] : grupos)
         EXPECT_EQ(n, 1) << c << " printed in " << n << " groups";
+}
+
+// The corporate value of an account is a valuation of the same assets as its value: every
+// account has one, within a tenth of its value (and of its month's depreciation), and no
+// amount is too wide for its column.
+void ConfereValorSocietario(const std::string& texto)
+{
+    EXPECT_EQ(texto.find('*'), std::string::npos) << texto;
+    std::string conta;
+    std::vector<std::int64_t> original, societario;
+    int contas = 0;
+    for (const std::string& linha : Linhas(texto)) {
+        static const std::regex cabecalho(R"(^(\d\.\d\.\d\.\d\d)\s)");
+        std::smatch m;
+        if (std::regex_search(linha, m, cabecalho)) {
+            conta = m[1];
+            original.clear();
+            societario.clear();
+        } else if (linha.find(Texto("Valor Original do Mês")) != std::string::npos) {
+            original = ValoresDaLinha(linha);
+        } else if (linha.find(Texto("Valor Societário do Mês")) != std::string::npos) {
+            societario = ValoresDaLinha(linha);
+        } else if (linha.find(Texto("Saldo da Conta no Mês")) != std::string::npos) {
+            ++contas;
+            const auto saldo = ValoresDaLinha(linha);
+            ASSERT_EQ(original.size(), 2u) << conta << ": " << texto;
+            ASSERT_EQ(societario.size(), 2u) << conta << " has no corporate value: " << texto;
+            ASSERT_EQ(saldo.size(), 2u) << conta << ": " << linha;
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_LE(std::llabs(saldo[i]), original[i] / 10 + 1)
+                    << conta << ": " << Reais(saldo[i]) << " against " << Reais(original[i]);
+                EXPECT_LE(std::llabs(saldo[i] - (societario[i] - original[i])), 1) << conta << ": " << linha;
+            }
+        }
+    }
+    EXPECT_GE(contas, 8) << texto;
+}
+
+TEST_F(ContasDaDemo, OValorSocietarioEhODosMesmosBensDaConta)
+{
+    ConfereValorSocietario(Imprime("CP0038ContaCalculo.pedido"));
+}
+
+TEST_F(ContasDaGerada, OValorSocietarioEhODosMesmosBensDaConta)
+{
+    ConfereValorSocietario(Imprime("CP0038ContaCalculo.pedido"));
 }
 
 }   // namespace contas_da_demo

@@ -197,7 +197,8 @@ inline std::string LayoutContabilDebito()
 // Report 38: band 1 the account (301, 302), bands 2 and 4 the month (1700), the line's label
 // (1701), the value (1702, the record's c0) and the depreciation of the month (1720, its c9).
 // The four other amounts of the line are the second and third amounts of those two (c1, c11,
-// c10, c13), which the demo's records leave at zero: the layout does not print them.
+// c10, c13), which the demo's records leave at zero: the layout does not print them. The
+// columns hold the accounts of a generated company of 100,000 assets (some ten billion).
 inline std::string LayoutContaCalculo()
 {
     std::string valores;
@@ -206,8 +207,8 @@ inline std::string LayoutContaCalculo()
         const bool titulos = faixa == 2;
         valores += ItemLayout(1700, "mes" + f, titulos ? "Mês" : "", faixa, 3, 11, 5) +
                    ItemLayout(1701, "rotulo" + f, "", faixa, 9, 11, 24) +
-                   ItemValor(1702, "valor" + f, titulos ? "Valor" : "", faixa, 34) +
-                   ItemValor(1720, "depreciacao" + f, titulos ? "Depr. do Mês" : "", faixa, 49);
+                   ItemValor(1702, "valor" + f, titulos ? "Valor" : "", faixa, 34, 18) +
+                   ItemValor(1720, "depreciacao" + f, titulos ? "Depr. do Mês" : "", faixa, 53, 16);
     }
     return "# Valores do mês por conta patrimonial: original, societário e o saldo entre eles.\n" +
            CabecalhoLancamentos("Valores do Mês por Conta") +

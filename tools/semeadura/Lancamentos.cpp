@@ -327,30 +327,35 @@ void SemeiaLancamentos(Banco& banco)
                                        {"ResultadoGerencial", 0}});
 }
 
-// The corporate values of the calculation file (report 38): revalued in June 2024 for the
-// machines and in October for the vehicles, of the head office. The cells mean what they mean
-// in the monthly records: c0 the value, c7 the accumulated depreciation, c9 the depreciation
-// of the month (the corporate value at the account's rate).
+// The corporate values of the calculation file (report 38). The corporate books value an
+// account's assets at their fiscal value adjusted by the account's own per cent (land and
+// buildings revalued, vehicles and computers written down faster), every cell alike: c0 the
+// value, c7 the accumulated depreciation, c9 the depreciation of the month. Each monthly record
+// of the calculation file (an account, managerial account, branch and month) gets its corporate
+// record of the same key, so that a query of any accounts, branches and month sets the corporate
+// value of the same assets against the fiscal one, in the demo and in a generated company alike.
+// Runs after the monthly records are stored.
 void SemeiaValoresSocietarios(Banco& banco)
 {
-    struct Societario {
+    struct Ajuste {
         int conta;
-        int mes;
-        std::int64_t original, depreciacao;
+        int porMil;   // the corporate value less the fiscal one, per thousand of the fiscal value
     };
-    constexpr Societario kSocietarios[] = {
-        {3, 6, 5200000000, 600000000},
-        {3, 10, 5350000000, 820000000},
-        {5, 10, 2100000000, 310000000},
+    constexpr Ajuste kAjustes[] = {
+        {1, 60}, {2, 40}, {3, 30}, {4, -20}, {5, -40}, {6, -50}, {7, 20}, {8, -30},
     };
-    for (const Societario& s : kSocietarios)
-        banco.Insere("RegCalculoSocietario",
-                     {{"ContaPatrimonial", s.conta},
-                      {"ContaGerencial", 0},
-                      {"Filial", 1},
-                      {"Mes", Mes(s.mes, 2024)},
-                      {"Valores_0", s.original},
-                      {"Valores_7", s.depreciacao},
-                      {"Valores_9", std::llround(static_cast<double>(s.original) * ContaDe(s.conta).taxa / 1200.0)}});
+    std::string fator = "CASE ContaPatrimonial";
+    for (const Ajuste& a : kAjustes)
+        fator += " WHEN " + std::to_string(a.conta) + " THEN " + std::to_string(1000 + a.porMil);
+    fator += " ELSE 1000 END";
+    // Amounts in ten-thousandths, the corporate ones rounded to the cent.
+    std::string colunas = "ContaPatrimonial, ContaGerencial, Filial, Mes";
+    std::string valores = colunas;
+    for (int k = 0; k < 14; ++k) {
+        const std::string celula = "Valores_" + std::to_string(k);
+        colunas += ", " + celula;
+        valores += ", CAST(ROUND(" + celula + " * (" + fator + ") / 100000.0) AS INTEGER) * 100";
+    }
+    banco.Executa("INSERT INTO RegCalculoSocietario (" + colunas + ") SELECT " + valores + " FROM RegCalculoMensal");
 }
 }   // namespace qk::semeadura

@@ -121,8 +121,12 @@ ValoresComposicao CMAComposicao::CalculaComposicao(const RegCalculoMensal& c)
         const DWORD faixa = CSomaConta::Faixa(mes, mes);
         m_soma.SomaContasGerenciais(faixa, b.Moeda, b.Terceiro, b.Contas, b.Quantidade, b.Filtro, &r1);
         m_soma.SomaContas(faixa, a.Moeda, a.Terceiro, a.Contas, a.Quantidade, a.Filtro, &r2);
+        // The pair's calculation records go into R2 in both variants: the line takes its
+        // acquisitions, its total write-offs and sales and their depreciation from R2 alone, so
+        // that in R1 the managerial variant lost them (a pair's line printed other figures by
+        // managerial account than by asset-chart account).
         if (porGerencial)
-            m_soma.SomaCalculosPorId(faixa, b.Moeda, b.Terceiro, b.Contas, b.Quantidade, b.Filtro, &r1);
+            m_soma.SomaCalculosPorId(faixa, b.Moeda, b.Terceiro, b.Contas, b.Quantidade, b.Filtro, &r2);
         else
             m_soma.SomaCalculosContas(faixa, a.Moeda, a.Terceiro, a.Contas, a.Quantidade, a.Filtro, &r2);
         m_r1 = r1;

@@ -34,8 +34,8 @@ public:
     // True when printed.
     bool Imprime();
 
-    // The sums of one month of a pair: R1 by the managerial account (filter B), R2 by the
-    // asset-chart account (filter A).
+    // The sums of one month of a pair: R1 the movements by the managerial account (filter B),
+    // R2 those by the asset-chart account (filter A) with the pair's calculation records.
     using SomasDoMes = std::function<void(WORD mes, ResultadoSoma& r1, ResultadoSoma& r2)>;
     // The fourteen values of a pair from its calculation record `c` and the sums of each month
     // from `primeiro` to `ultimo`.

@@ -41,8 +41,8 @@ bool PorContaMes(const RegCalculoMensal& a, const RegCalculoMensal& b)
 
 // The file keeps an account's month in parts, one per managerial account and branch: the
 // parts of the same account and month become one record, their amounts added, so that an
-// account prints one group of lines and its corporate value is set against its whole value
-// once. `registros` is sorted by account and month.
+// account prints one group of lines and its corporate value, of the same parts, is set
+// against its whole value once. `registros` is sorted by account and month.
 void JuntaPartes(std::vector<RegCalculoMensal>& registros)
 {
     std::size_t n = 0;
@@ -203,6 +203,8 @@ bool CMAContaCalculo::Imprime()
     std::vector<RegCalculoMensal> societarios;
     if (!Consulta(consulta, societarios))
         return false;
+    // The corporate values are kept in the same parts: an account's parts of a month join too.
+    JuntaPartes(societarios);
     // Per account its record of the latest month (the last in the sorted order).
     std::map<DWORD, const RegCalculoMensal*> societarioDaConta;
     for (const RegCalculoMensal& b : societarios)

@@ -619,6 +619,26 @@ TEST_F(ContaCalculo, AnAccountsPartsOfTheMonthPrintAsOneGroupAgainstItsCorporate
     EXPECT_EQ(Linhas(r.impresso), esperado);
 }
 
+// The corporate values are kept in the same parts: the parts of the account's latest month
+// add up to its corporate value, an earlier month's part is not in force.
+TEST_F(ContaCalculo, TheCorporatePartsOfTheLatestMonthAddUp)
+{
+    Registro("RegCalculoMensal", 1, kDez, 1000000, 200000, 50000, 10000);
+    Sql("INSERT INTO RegCalculoSocietario (ContaPatrimonial, ContaGerencial, Filial, Mes, Valores_0, Valores_11, "
+        "Valores_9, Valores_10) VALUES (1, 5, 1, " + std::to_string(kNov) + ", 9990000, 9990000, 9990000, 9990000), "
+        "(1, 5, 1, " + std::to_string(kDez) + ", 700000, 150000, 40000, 5000), (1, 6, 1, " + std::to_string(kDez) +
+        ", 500000, 100000, 20000, 15000)");
+    const ResultadoRequisicao r = Imprime();
+    EXPECT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> esperado = {
+        "1> 1.2.01   Máquinas",
+        "2> 12/24 Valor Original do Mês       100,00     20,00      5,00      1,00",
+        "2>       Valor Societário do Mês     120,00     25,00      6,00      2,00",
+        "4> 12/24 Saldo da Conta no Mês        20,00      5,00      1,00      1,00",
+    };
+    EXPECT_EQ(Linhas(r.impresso), esperado);
+}
+
 // The accounts of SetPonteiros list 1 only, in the sorted order of the records.
 TEST_F(ContaCalculo, TheChosenAccountsOnly)
 {
