@@ -1408,6 +1408,130 @@ void RazaoLinhasSomamOsTotais(const EmpresaImpressa& empresa, Achados& achados)
     }
 }
 
+// The movement lines of the ledgers (reports 13, 23, 31): per account (its classification as
+// the "Conta:" heading prints it), the day ("dd/mm"), the kind's label without the transfer
+// suffixes, the amount ("Valor"). The lines of the same account in several blocks (months,
+// branches) are kept together.
+struct MovimentoDoRazao {
+    std::string dia;
+    std::string rotulo;
+    std::int64_t valor = 0;
+    std::size_t numero = 0;
+    bool usado = false;
+};
+
+std::map<std::string, std::vector<MovimentoDoRazao>> MovimentosDoRazao(const Impresso& r)
+{
+    std::map<std::string, std::vector<MovimentoDoRazao>> movimentos;
+    std::string conta;
+    bool nosTotais = false;
+    const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const std::string& linha = texto[i];
+        if (linha.rfind("Conta:", 0) == 0) {
+            conta = PrimeiraPalavra(linha.substr(6));
+            nosTotais = false;
+            continue;
+        }
+        if (linha.find("Totais d") != std::string::npos)
+            nosTotais = true;
+        const auto trechos = qk::test::TrechosDaLinha(linha);
+        if (nosTotais || conta.empty() || trechos.size() < 3 || trechos[0].texto.size() != 5 || trechos[0].texto[2] != '/')
+            continue;
+        const auto valores = qk::test::ValoresDaLinha(linha.substr(trechos[1].fim));
+        if (!valores.empty())
+            movimentos[conta].push_back({trechos[0].texto, SemSufixoDeTransferencia(trechos[1].texto), valores.front(), i + 1});
+    }
+    return movimentos;
+}
+
+// Every write-off, sale and transfer of a ledger's period prints as such in it: a line of its
+// day and kind ("Baixa Parcial", "Venda Parcial", "Baixa Total", "Venda Total": the value that
+// left, +460) under the asset's account before it; a transfer to another account or branch as
+// "Saída por Transferência" under the account before it and "Entrada por Transferência" under
+// the account after it (the same account when only the branch changes), each with the value it
+// moves (+324), within a cent. The ledgers of the asset chart (13, 31) by the asset-chart
+// account's classification, the managerial one (23) by the managerial account's.
+void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achados)
+{
+    std::set<std::string> gerenciais;
+    for (const auto& [id, classificacao] : empresa.dados.gerenciais)
+        gerenciais.insert(classificacao);
+    for (const Impresso& r : empresa.relatorios) {
+        if (r.texto.find("Totais da conta") == std::string::npos)
+            continue;
+        auto movimentos = MovimentosDoRazao(r);
+        bool porGerencial = false;
+        for (const auto& [conta, linhas] : movimentos)
+            porGerencial = porGerencial || gerenciais.contains(conta);
+        const int primeiroDia = PrimeiroDia(MesDoPedido(r, "datini"));
+        const int ultimoDia = UltimoDia(MesDoPedido(r, "datfim"));
+        const auto contaDe = [&](std::int64_t patrimonial, std::int64_t gerencial) {
+            if (porGerencial) {
+                const auto g = empresa.dados.gerenciais.find(gerencial);
+                return g == empresa.dados.gerenciais.end() ? "?" + std::to_string(gerencial) : g->second;
+            }
+            const auto c = empresa.dados.classificacao.find(patrimonial);
+            return c == empresa.dados.classificacao.end() ? "?" + std::to_string(patrimonial) : c->second;
+        };
+        for (const auto& [idBem, t] : empresa.dados.transacoes) {
+            if (t.dia < primeiroDia || t.dia > ultimoDia)
+                continue;
+            int dia = 0, mes = 0, ano = 0;
+            DmaParaDiaMesAno(static_cast<WORD>(t.dia), &dia, &mes, &ano);
+            char textoDia[8];
+            std::snprintf(textoDia, sizeof textoDia, "%02d/%02d", dia % 100, mes % 100);
+            const auto bem = empresa.dados.porId.find(idBem);
+            const std::string codigo = bem == empresa.dados.porId.end() ? "?" : empresa.dados.bens[bem->second].codigo;
+            const std::string origem = contaDe(t.contaOrigem, t.gerencialOrigem);
+            const std::string destino = contaDe(t.contaDestino ? t.contaDestino : t.contaOrigem,
+                                                t.gerencialDestino ? t.gerencialDestino : t.gerencialOrigem);
+            std::vector<std::pair<std::string, std::string>> esperados;   // (account, label)
+            std::int64_t valor = t.valor;
+            switch (t.tipo) {
+            case kTipoBaixaTotal: esperados.push_back({origem, "Baixa Total"}); valor = t.saida; break;
+            case kTipoBaixaParcial: esperados.push_back({origem, "Baixa Parcial"}); valor = t.saida; break;
+            case kTipoVendaTotal: esperados.push_back({origem, "Venda Total"}); valor = t.saida; break;
+            case kTipoVendaParcial: esperados.push_back({origem, "Venda Parcial"}); valor = t.saida; break;
+            case kTipoTransferencia:
+                if (origem != destino || (t.filialDestino != 0 && t.filialDestino != t.filialOrigem)) {
+                    esperados.push_back({origem, "Saída por Transferência"});
+                    esperados.push_back({destino, "Entrada por Transferência"});
+                }
+                break;
+            default: break;
+            }
+            for (const auto& [conta, rotulo] : esperados) {
+                ++achados.verificados;
+                const std::int64_t centavos = Centavos(valor);
+                std::vector<MovimentoDoRazao>& linhas = movimentos[conta];
+                MovimentoDoRazao* achada = nullptr;
+                MovimentoDoRazao* doDia = nullptr;
+                for (MovimentoDoRazao& m : linhas) {
+                    if (m.usado || m.dia != textoDia || m.rotulo != rotulo)
+                        continue;
+                    doDia = doDia ? doDia : &m;
+                    if (std::llabs(m.valor - centavos) <= 1) {
+                        achada = &m;
+                        break;
+                    }
+                }
+                if (achada) {
+                    achada->usado = true;
+                    continue;
+                }
+                AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                              "conta " + conta + ": " + rotulo + " de " + codigo + " em " + textoDia + ", " +
+                                  TextoValor(centavos) + " nos dados: " +
+                                  (doDia ? "a linha " + std::to_string(doDia->numero) + " imprime " + TextoValor(doDia->valor)
+                                         : std::string("não tem linha")));
+                if (doDia)
+                    doDia->usado = true;
+            }
+        }
+    }
+}
+
 // No two amounts of a printed line touch ("14.901.970,3015.064.528,75": a column's amount runs
 // into the next one), in every report.
 // An amount's cents ("...,30") followed at once by another amount ("15.064.528,75", "-1,00").
@@ -1470,6 +1594,7 @@ const RegraCruzada kRegrasCruzadas[] = {
     {"SomaDosParesIgualRelatorio28", &SomaDosParesIgualRelatorio28},
     {"Relatorio38IgualSaldoAtual", &Relatorio38IgualSaldoAtual},
     {"TransacoesImpressasNasContas", &TransacoesImpressasNasContas},
+    {"TransacoesImpressasNosRazoes", &TransacoesImpressasNosRazoes},
     {"RazaoLinhasSomamOsTotais", &RazaoLinhasSomamOsTotais},
     {"NumerosNaoSeTocam", &NumerosNaoSeTocam},
 };
