@@ -1681,6 +1681,17 @@ std::string NomeDoCaso(const ::testing::TestParamInfo<CasoRegra>& info)
     return info.param.Nome();
 }
 
+// What the rule of touching amounts reads as two amounts run together, and what it leaves
+// alone (an index's four decimals, amounts a blank apart, a date and a time).
+TEST(RegrasDasColunasLeitura, NumerosQueSeTocam)
+{
+    for (const char* juntos : {"  14.901.970,3015.064.528,75", "Jan 1.234,56-7,89", "0,001,00", "x 9.999,99123,45 y"})
+        EXPECT_TRUE(TemNumerosJuntos(juntos)) << juntos;
+    for (const char* separados : {"  14.901.970,30 15.064.528,75", "03/23  Saldo  1.800.000,00  0,00  1,0040",
+                                  "Emissão: 17/12/2026 01:30", "1,0040", "-1.830.970,00 -15.258,08", "12,345"})
+        EXPECT_FALSE(TemNumerosJuntos(separados)) << separados;
+}
+
 INSTANTIATE_TEST_SUITE_P(Demo, RegrasDasColunas, ::testing::ValuesIn(Casos("Demo")), NomeDoCaso);
 INSTANTIATE_TEST_SUITE_P(Gerada, RegrasDasColunas, ::testing::ValuesIn(Casos("Gerada")), NomeDoCaso);
 
