@@ -1663,7 +1663,7 @@ TEST_P(RegrasDasColunas, ValeEmTodoRelatorio)
     EXPECT_TRUE(achados.lista.empty()) << achados.lista.size() << " achados da regra " << GetParam().Nome()
                                        << " na empresa " << GetParam().empresa << " (" << achados.verificados
                                        << " conferidos):\n"
-                                       << DescreveAchados(achados.lista, GetParam().regra ? 5 : 40);
+                                       << DescreveAchados(achados.lista, GetParam().regra ? 5 : 100);
 }
 
 std::vector<CasoRegra> Casos(const char* empresa)
