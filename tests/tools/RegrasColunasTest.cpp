@@ -1084,7 +1084,6 @@ void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados
     struct DoMes {
         std::optional<std::int64_t> original, societario, saldo;
         std::size_t numero = 0;
-        std::string texto;
     };
     std::map<std::string, DoMes> porConta;
     std::string conta;
@@ -1094,7 +1093,6 @@ void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados
         if (!linha.empty() && linha[0] != ' ' && EhClassificacao(PrimeiraPalavra(linha))) {
             conta = PrimeiraPalavra(linha);
             porConta[conta].numero = i + 1;
-            porConta[conta].texto = SemBrancos(linha);
             continue;
         }
         const std::pair<const char*, std::optional<std::int64_t> DoMes::*> rotulos[] = {
@@ -1102,11 +1100,11 @@ void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados
             {"Valor Societário do Mês", &DoMes::societario},
             {"Saldo da Conta no Mês", &DoMes::saldo}};
         for (const auto& [rotulo, campo] : rotulos) {
-            const std::string rotuloLatin1 = rotulo;
-            const auto onde = linha.find(rotuloLatin1);
+            const std::string procurado = rotulo;
+            const auto onde = linha.find(procurado);
             if (onde == std::string::npos || conta.empty())
                 continue;
-            const auto valores = qk::test::ValoresDaLinha(linha.substr(onde + rotuloLatin1.size()));
+            const auto valores = qk::test::ValoresDaLinha(linha.substr(onde + procurado.size()));
             if (valores.empty() || linha.find('*') != std::string::npos)
                 AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
                               "conta " + conta + ", linha " + std::to_string(i + 1) + " \"" + SemBrancos(linha) +
