@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -92,7 +93,12 @@ struct BemDados {
     double taxa = 0;
 };
 
-// A transaction's kind (bits 1 to 8 of its attributes) when it is a transfer.
+// A transaction's kind (bits 1 to 8 of its attributes): total and partial write-offs and sales,
+// transfers.
+constexpr int kTipoBaixaTotal = 5;
+constexpr int kTipoBaixaParcial = 6;
+constexpr int kTipoVendaTotal = 7;
+constexpr int kTipoVendaParcial = 8;
 constexpr int kTipoTransferencia = 11;
 
 struct TransacaoDados {
@@ -100,7 +106,13 @@ struct TransacaoDados {
     int dia = 0;
     int tipo = 0;
     std::int64_t contaOrigem = 0;
-    std::int64_t contaDestino = 0;
+    std::int64_t contaDestino = 0;   // 0: unchanged
+    std::int64_t gerencialOrigem = 0;
+    std::int64_t gerencialDestino = 0;   // 0: unchanged
+    int filialOrigem = 0;
+    int filialDestino = 0;
+    std::int64_t valor = 0;   // +324: the value of what it moves (ten-thousandths)
+    std::int64_t saida = 0;   // +460: the value that left, for a write-off or sale
 };
 
 struct DadosEmpresa {
@@ -110,6 +122,8 @@ struct DadosEmpresa {
     std::multimap<std::int64_t, TransacaoDados> transacoes;   // by asset
     std::map<std::pair<std::int64_t, int>, std::int64_t> acumulada;   // (asset, month) -> +58
     std::map<std::int64_t, std::string> classificacao;   // Plano Patrimonial id -> classification
+    std::set<std::string> contabeis;                     // the accounting chart's classifications
+    std::map<std::int64_t, std::string> gerenciais;      // managerial account id -> classification
     std::map<std::string, std::map<int, std::int64_t>> indices;   // index -> day -> value
 };
 
@@ -182,11 +196,21 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
         }
     }
     {
-        Consulta c(banco, "SELECT IdBem, Data, Atributos, ContaPatrimonialOrigem, ContaPatrimonialDestino "
-                          "FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY Data");
+        Consulta c(banco, "SELECT IdBem, Data, Atributos, ContaPatrimonialOrigem, ContaPatrimonialDestino, "
+                          "ContaGerencialOrigem, ContaGerencialDestino, FilialOrigem, FilialDestino, Montantes_0, "
+                          "Valores_12 FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY Data");
         while (c.Proxima()) {
-            TransacaoDados t{c.Inteiro(0), static_cast<int>(c.Inteiro(1)), static_cast<int>((c.Inteiro(2) >> 1) & 0xFF),
-                             c.Inteiro(3), c.Inteiro(4)};
+            TransacaoDados t{c.Inteiro(0),
+                             static_cast<int>(c.Inteiro(1)),
+                             static_cast<int>((c.Inteiro(2) >> 1) & 0xFF),
+                             c.Inteiro(3),
+                             c.Inteiro(4),
+                             c.Inteiro(5),
+                             c.Inteiro(6),
+                             static_cast<int>(c.Inteiro(7)),
+                             static_cast<int>(c.Inteiro(8)),
+                             c.Inteiro(9),
+                             c.Inteiro(10)};
             dados.transacoes.emplace(t.bem, t);
         }
     }
@@ -200,6 +224,14 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
                           "JOIN RegContaPlano c ON c.Plano = 'C' AND c.Id = p.IdContaContabil");
         while (c.Proxima())
             dados.classificacao[c.Inteiro(0)] = c.Texto(1);
+    }
+    {
+        Consulta c(banco, "SELECT Plano, Id, Classificacao FROM RegContaPlano WHERE Plano IN ('C', 'G')");
+        while (c.Proxima())
+            if (c.Texto(0) == "C")
+                dados.contabeis.insert(c.Texto(2));
+            else
+                dados.gerenciais[c.Inteiro(1)] = c.Texto(2);
     }
     {
         Consulta c(banco, "SELECT Indice, Dia, Valor FROM ValorIndiceMoeda");
@@ -216,6 +248,7 @@ struct Impresso {
     RelatorioImpresso relatorio;
     std::map<std::string, std::string> pedido;   // the request file's fields
     bool vazio = false;                          // no byte printed
+    std::string texto;                           // as printed (Latin-1)
 };
 
 std::map<std::string, std::string> LePedido(const std::string& texto)
@@ -238,8 +271,19 @@ struct EmpresaImpressa {
     qk::test::TempDir pasta;
     DadosEmpresa dados;
     std::vector<Impresso> relatorios;
+    // The same request files printed again with other values where a rule across reports
+    // needs them (report 28 up to report 38's month), named "<layout>@<what changed>".
+    std::vector<Impresso> adicionais;
     std::vector<std::string> falhas;   // request files whose client did not end with 0
 };
+
+// A field of a request file, or nothing.
+std::optional<std::string> CampoDoPedido(const std::map<std::string, std::string>& pedido, const std::string& campo)
+{
+    if (const auto c = pedido.find(campo); c != pedido.end())
+        return c->second;
+    return std::nullopt;
+}
 
 std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
 {
@@ -287,8 +331,30 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
                                           qk::test::ReadFile(saida / (nome + ".err")) + ")");
             const std::string texto = std::filesystem::exists(impresso) ? qk::test::ReadFile(impresso) : "";
             Impresso r{qk::test::LeRelatorio(nome, texto, titulos), LePedido(qk::test::ReadFile(pedido)),
-                       texto.empty()};
+                       texto.empty(), texto};
             empresa->relatorios.push_back(std::move(r));
+        }
+        // The account balances (28) up to the month of the monthly values (38), when the request
+        // files end in different months.
+        const auto pedidoDe = [&](const std::string& nome) { return relatorios / (nome + ".pedido"); };
+        if (std::filesystem::exists(pedidoDe("CP0028ContasNivel")) && std::filesystem::exists(pedidoDe("CP0038ContaCalculo"))) {
+            const auto contas = LePedido(qk::test::ReadFile(pedidoDe("CP0028ContasNivel")));
+            const auto mes = CampoDoPedido(LePedido(qk::test::ReadFile(pedidoDe("CP0038ContaCalculo"))), "DT_CALCULO")
+                                 .value_or("12/2024");
+            if (CampoDoPedido(contas, "datfim").value_or("12/2024") != mes) {
+                const std::string nome = "CP0028ContasNivel@datfim=" + mes;
+                const auto impresso = saida / "CP0028ContasNivel-38.txt";
+                const int codigo = ExecutaPrograma(kClienteRegras,
+                                                   {pedidoDe("CP0028ContasNivel").string(), "-D", "datfim=" + mes, "-o",
+                                                    impresso.string()},
+                                                   300s, {saida / "CP0028ContasNivel-38.out", saida / "CP0028ContasNivel-38.err"});
+                if (codigo != 0)
+                    empresa->falhas.push_back(nome + " (status " + std::to_string(codigo) + ")");
+                const std::string texto = std::filesystem::exists(impresso) ? qk::test::ReadFile(impresso) : "";
+                Impresso r{qk::test::LeRelatorio(nome, texto, titulos), contas, texto.empty(), texto};
+                r.pedido["datfim"] = mes;
+                empresa->adicionais.push_back(std::move(r));
+            }
         }
         qk::test::EncerraServidores(kFormulasRegras, "QK_RUNTIME_DIR=" + gerador.runtime());
     }
@@ -725,6 +791,779 @@ void PedidoImprimeAlgo(const Impresso& r, const DadosEmpresa&, Achados& achados)
         Acha(achados, r, nullptr, "o relatório não imprimiu nada");
 }
 
+// ---- Rules across reports --------------------------------------------------------------------
+
+// The columns that the account reports (27, 28 and 30) print alike for the same accounts.
+const char* const kColunasDasContas[] = {"Saldo Anterior", "Aquisições",  "Baixas",     "Transf. Entr.",
+                                         "Transf. Saída",  "Saldo Atual", "Depr. Acum."};
+
+// The layouts that print one line per pair of accounts (asset-chart account, through its
+// accounting account, and managerial account), in either order of the two levels, and the
+// one that prints one line per account.
+const char* const kRelatoriosDePares[] = {"CP0027Composicao", "CP0027ComposicaoGerencial", "CP0030ContaGerencial",
+                                          "CP0030GerencialConta"};
+const char kRelatorioDeContas[] = "CP0028ContasNivel";
+const char kRelatorioDoMes[] = "CP0038ContaCalculo";
+
+// The lines of a printout as LeRelatorio numbers them.
+std::vector<std::string> LinhasNumeradas(const std::string& texto)
+{
+    std::vector<std::string> linhas;
+    std::size_t inicio = 0;
+    while (inicio <= texto.size()) {
+        std::size_t fim = texto.find('\n', inicio);
+        if (fim == std::string::npos)
+            fim = texto.size();
+        std::string linha = texto.substr(inicio, fim - inicio);
+        std::erase(linha, '\r');
+        std::erase(linha, '\f');
+        linhas.push_back(std::move(linha));
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
+// An account's classification as printed: digits in groups separated by dots.
+bool EhClassificacao(const std::string& palavra)
+{
+    if (palavra.empty() || palavra.front() == '.' || palavra.back() == '.')
+        return false;
+    return std::all_of(palavra.begin(), palavra.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) &&
+           palavra.find("..") == std::string::npos;
+}
+
+std::string PrimeiraPalavra(const std::string& linha)
+{
+    std::istringstream palavras(linha);
+    std::string palavra;
+    palavras >> palavra;
+    return palavra;
+}
+
+// A line of an account report: the accounting account's classification and, on a pair's
+// line, the managerial account's.
+struct LinhaDeConta {
+    std::string contabil;
+    std::string gerencial;
+    const LinhaImpressa* linha = nullptr;
+};
+
+// The lines of an account report with their accounts: a group's heading (a classification at
+// the line's start, no amount) gives the group's account to the lines under it, each of which
+// starts two blanks in with its own account; a line that starts with its classification and
+// prints amounts is an account's line of its own (report 28). Totals (no classification) are
+// left out. Which of a pair is the accounting account is known from the company's charts.
+std::vector<LinhaDeConta> LinhasDeContas(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
+{
+    std::set<std::string> gerenciais;
+    for (const auto& [id, classificacao] : dados.gerenciais)
+        gerenciais.insert(classificacao);
+    const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+    std::map<std::size_t, std::string> grupoDaLinha;   // line number -> the group's account
+    std::string grupo;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const std::string& linha = texto[i];
+        if (!linha.empty() && linha[0] != ' ' && EhClassificacao(PrimeiraPalavra(linha)) &&
+            qk::test::ValoresDaLinha(linha).empty())
+            grupo = PrimeiraPalavra(linha);
+        grupoDaLinha[i + 1] = grupo;
+    }
+    std::vector<LinhaDeConta> contas;
+    for (const LinhaImpressa& linha : r.relatorio.linhas) {
+        if (!linha.Tem("Saldo Atual") || !EhClassificacao(linha.primeiro))
+            continue;
+        if (linha.texto[0] != ' ') {
+            contas.push_back({linha.primeiro, "", &linha});
+            continue;
+        }
+        if (linha.texto.rfind("  ", 0) != 0 || linha.texto[2] == ' ')
+            continue;
+        const std::string& doGrupo = grupoDaLinha[linha.numero];
+        if (dados.contabeis.contains(doGrupo) && gerenciais.contains(linha.primeiro))
+            contas.push_back({doGrupo, linha.primeiro, &linha});
+        else if (gerenciais.contains(doGrupo) && dados.contabeis.contains(linha.primeiro))
+            contas.push_back({linha.primeiro, doGrupo, &linha});
+        else
+            Acha(achados, r, &linha, "par de contas desconhecido: grupo \"" + doGrupo + "\", linha \"" + linha.primeiro + "\"");
+    }
+    return contas;
+}
+
+const Impresso* RelatorioChamado(const EmpresaImpressa& empresa, const std::string& nome)
+{
+    for (const Impresso& r : empresa.relatorios)
+        if (r.relatorio.nome == nome)
+            return &r;
+    return nullptr;
+}
+
+// The amounts of one line (or of several lines with the same accounts, added) by column.
+struct Quantias {
+    std::map<std::string, std::int64_t> valores;
+    const LinhaImpressa* linha = nullptr;   // the first of them
+    std::size_t linhas = 0;
+};
+
+// A column's amount, 0 where the line printed none.
+std::int64_t ValorDe(const std::map<std::string, std::int64_t>& valores, const std::string& coluna)
+{
+    const auto valor = valores.find(coluna);
+    return valor == valores.end() ? 0 : valor->second;
+}
+
+using ChaveDeContas = std::pair<std::string, std::string>;   // (accounting, managerial or "")
+
+std::string NomeDasContas(const ChaveDeContas& chave)
+{
+    return chave.second.empty() ? chave.first : chave.first + " x " + chave.second;
+}
+
+std::map<ChaveDeContas, Quantias> QuantiasPorContas(const std::vector<LinhaDeConta>& linhas, bool porPar)
+{
+    std::map<ChaveDeContas, Quantias> quantias;
+    for (const LinhaDeConta& l : linhas) {
+        Quantias& q = quantias[{l.contabil, porPar ? l.gerencial : std::string()}];
+        for (const char* coluna : kColunasDasContas)
+            if (l.linha->Tem(coluna))
+                q.valores[coluna] += (*l.linha)[coluna];
+        if (!q.linha)
+            q.linha = l.linha;
+        ++q.linhas;
+    }
+    return quantias;
+}
+
+void AchaNaEmpresa(Achados& achados, const std::string& relatorio, const LinhaImpressa* linha, const std::string& motivo)
+{
+    achados.lista.push_back({relatorio, linha ? linha->numero : 0, linha ? SemBrancos(linha->texto) : "", motivo});
+}
+
+// Each pair of accounts prints the same opening balance, acquisitions, write-offs, transfers in
+// and out, current balance and accumulated depreciation in both layouts of report 27 (by
+// account, by managerial account) and both of report 30 (per accounting account its
+// managerial accounts, per managerial account its accounting accounts). A pair without a line in
+// a report while another prints figures for it counts too.
+void ParesDeContasIguaisEm27e30(const EmpresaImpressa& empresa, Achados& achados)
+{
+    std::map<std::string, std::map<ChaveDeContas, Quantias>> porRelatorio;
+    std::set<ChaveDeContas> pares;
+    for (const char* nome : kRelatoriosDePares) {
+        const Impresso* r = RelatorioChamado(empresa, nome);
+        if (!r) {
+            AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
+            continue;
+        }
+        porRelatorio[nome] = QuantiasPorContas(LinhasDeContas(*r, empresa.dados, achados), true);
+        for (const auto& [chave, q] : porRelatorio[nome])
+            pares.insert(chave);
+    }
+    for (const ChaveDeContas& par : pares) {
+        std::string diferencas;
+        const LinhaImpressa* primeira = nullptr;
+        std::string relatorioDaPrimeira;
+        for (const char* coluna : kColunasDasContas) {
+            std::map<std::string, std::int64_t> impressos;
+            bool algumNaoZero = false;
+            for (const auto& [nome, quantias] : porRelatorio) {
+                const auto q = quantias.find(par);
+                const std::int64_t valor = q == quantias.end() ? 0 : ValorDe(q->second.valores, coluna);
+                algumNaoZero = algumNaoZero || valor != 0;
+                if (q != quantias.end()) {
+                    impressos[nome] = valor;
+                    if (!primeira) {
+                        primeira = q->second.linha;
+                        relatorioDaPrimeira = nome;
+                    }
+                }
+            }
+            ++achados.verificados;
+            std::int64_t menor = impressos.empty() ? 0 : impressos.begin()->second, maior = menor;
+            for (const auto& [nome, valor] : impressos) {
+                menor = std::min(menor, valor);
+                maior = std::max(maior, valor);
+            }
+            const bool falta = impressos.size() < porRelatorio.size() && algumNaoZero;
+            if (maior - menor <= 1 && !falta)
+                continue;
+            diferencas += std::string("\n        ") + coluna + ":";
+            for (const auto& [nome, quantias] : porRelatorio)
+                diferencas += " " + nome + " " + (impressos.contains(nome) ? TextoValor(impressos[nome]) : "sem linha") + ";";
+        }
+        if (!diferencas.empty())
+            AchaNaEmpresa(achados, relatorioDaPrimeira, primeira, "o par " + NomeDasContas(par) + " difere:" + diferencas);
+    }
+}
+
+// The asset-chart accounts' lines of report 28 (its titles' lines left out: an account of the
+// asset chart is an accounting account that the Plano Patrimonial names).
+std::map<ChaveDeContas, Quantias> ContasDoRelatorio28(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
+{
+    std::set<std::string> folhas;
+    for (const auto& [id, classificacao] : dados.classificacao)
+        folhas.insert(classificacao);
+    std::vector<LinhaDeConta> linhas;
+    for (const LinhaDeConta& l : LinhasDeContas(r, dados, achados))
+        if (l.gerencial.empty() && folhas.contains(l.contabil))
+            linhas.push_back(l);
+    return QuantiasPorContas(linhas, false);
+}
+
+// The pairs' figures of each layout of reports 27 and 30, added per account, are report 28's
+// line of that account (within a cent per pair).
+void SomaDosParesIgualRelatorio28(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const Impresso* r28 = RelatorioChamado(empresa, kRelatorioDeContas);
+    if (!r28) {
+        AchaNaEmpresa(achados, kRelatorioDeContas, nullptr, "o relatório não foi impresso");
+        return;
+    }
+    const auto contas = ContasDoRelatorio28(*r28, empresa.dados, achados);
+    for (const char* nome : kRelatoriosDePares) {
+        const Impresso* r = RelatorioChamado(empresa, nome);
+        if (!r) {
+            AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
+            continue;
+        }
+        std::map<ChaveDeContas, Quantias> somas;
+        for (const auto& [par, q] : QuantiasPorContas(LinhasDeContas(*r, empresa.dados, achados), true)) {
+            Quantias& soma = somas[{par.first, ""}];
+            for (const auto& [coluna, valor] : q.valores)
+                soma.valores[coluna] += valor;
+            soma.linhas += q.linhas;
+        }
+        std::set<ChaveDeContas> chaves;
+        for (const auto& [chave, q] : somas)
+            chaves.insert(chave);
+        for (const auto& [chave, q] : contas)
+            chaves.insert(chave);
+        for (const ChaveDeContas& conta : chaves) {
+            const auto linha28 = contas.find(conta);
+            const auto soma = somas.find(conta);
+            std::string diferencas;
+            for (const char* coluna : kColunasDasContas) {
+                ++achados.verificados;
+                const std::int64_t de28 = linha28 == contas.end() ? 0 : ValorDe(linha28->second.valores, coluna);
+                const std::int64_t dosPares = soma == somas.end() ? 0 : soma->second.valores[coluna];
+                const std::int64_t margem = soma == somas.end() ? 1 : static_cast<std::int64_t>(soma->second.linhas);
+                if (std::llabs(de28 - dosPares) > margem)
+                    diferencas += std::string("\n        ") + coluna + ": " + kRelatorioDeContas + " " +
+                                  (linha28 == contas.end() ? "sem linha" : TextoValor(de28)) + ", soma dos pares em " +
+                                  nome + " " + (soma == somas.end() ? "sem linha" : TextoValor(dosPares)) + ";";
+            }
+            if (!diferencas.empty())
+                AchaNaEmpresa(achados, kRelatorioDeContas, linha28 == contas.end() ? nullptr : linha28->second.linha,
+                              "a conta " + conta.first + " difere:" + diferencas);
+        }
+    }
+}
+
+// Report 38 per asset-chart account, in its month: the value of the month ("Valor Original do
+// Mês") is the account's current balance in report 28 printed up to that month; the balance
+// ("Saldo da Conta no Mês") is the value itself without a corporate value, and with one the
+// corporate value less the account's value, a corporate adjustment of the same assets: within
+// half of the account's value either way (a corporate value of other assets than the account's
+// is not). Each of these lines prints its amount (not a row of asterisks).
+void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const Impresso* r38 = RelatorioChamado(empresa, kRelatorioDoMes);
+    if (!r38) {
+        AchaNaEmpresa(achados, kRelatorioDoMes, nullptr, "o relatório não foi impresso");
+        return;
+    }
+    const int mes = MesDoPedido(*r38, "DT_CALCULO");
+    const Impresso* r28 = nullptr;
+    for (const auto* lista : {&empresa.relatorios, &empresa.adicionais})
+        for (const Impresso& r : *lista)
+            if (r.relatorio.nome.rfind(kRelatorioDeContas, 0) == 0 && MesDoPedido(r, "datfim") == mes)
+                r28 = &r;
+    if (!r28) {
+        AchaNaEmpresa(achados, kRelatorioDeContas, nullptr, "não foi impresso até o mês do relatório 38");
+        return;
+    }
+    const auto contas = ContasDoRelatorio28(*r28, empresa.dados, achados);
+    struct DoMes {
+        std::optional<std::int64_t> original, societario, saldo;
+        std::size_t numero = 0;
+    };
+    std::map<std::string, DoMes> porConta;
+    std::string conta;
+    const std::vector<std::string> texto = LinhasNumeradas(r38->texto);
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const std::string& linha = texto[i];
+        if (!linha.empty() && linha[0] != ' ' && EhClassificacao(PrimeiraPalavra(linha))) {
+            conta = PrimeiraPalavra(linha);
+            porConta[conta].numero = i + 1;
+            continue;
+        }
+        const std::pair<const char*, std::optional<std::int64_t> DoMes::*> rotulos[] = {
+            {"Valor Original do Mês", &DoMes::original},
+            {"Valor Societário do Mês", &DoMes::societario},
+            {"Saldo da Conta no Mês", &DoMes::saldo}};
+        for (const auto& [rotulo, campo] : rotulos) {
+            const std::string procurado = rotulo;
+            const auto onde = linha.find(procurado);
+            if (onde == std::string::npos || conta.empty())
+                continue;
+            const auto valores = qk::test::ValoresDaLinha(linha.substr(onde + procurado.size()));
+            if (valores.empty() || linha.find('*') != std::string::npos)
+                AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                              "conta " + conta + ", linha " + std::to_string(i + 1) + " \"" + SemBrancos(linha) +
+                                  "\": " + rotulo + " não imprime o seu valor");
+            else
+                porConta[conta].*campo = valores.front();
+        }
+    }
+    for (const auto& [classificacao, doMes] : porConta) {
+        const std::string onde = "conta " + classificacao + " (linha " + std::to_string(doMes.numero) + "): ";
+        const auto linha28 = contas.find({classificacao, ""});
+        if (doMes.original) {
+            ++achados.verificados;
+            if (linha28 == contas.end())
+                AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                              onde + "Valor Original do Mês " + TextoValor(*doMes.original) + " sem linha em " +
+                                  r28->relatorio.nome);
+            else if (std::llabs(*doMes.original - ValorDe(linha28->second.valores, "Saldo Atual")) > 1)
+                AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                              onde + "Valor Original do Mês " + TextoValor(*doMes.original) + " <> Saldo Atual " +
+                                  TextoValor(ValorDe(linha28->second.valores, "Saldo Atual")) + " em " + r28->relatorio.nome);
+        }
+        if (!doMes.original || !doMes.saldo)
+            continue;
+        ++achados.verificados;
+        if (!doMes.societario) {
+            if (std::llabs(*doMes.saldo - *doMes.original) > 1)
+                AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                              onde + "Saldo da Conta no Mês " + TextoValor(*doMes.saldo) + " <> Valor Original do Mês " +
+                                  TextoValor(*doMes.original) + " (sem valor societário)");
+            continue;
+        }
+        const std::int64_t esperado = std::llabs(*doMes.societario) - *doMes.original;
+        if (std::llabs(*doMes.saldo - esperado) > 1)
+            AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                          onde + "Saldo da Conta no Mês " + TextoValor(*doMes.saldo) + " <> |Valor Societário| " +
+                              TextoValor(std::llabs(*doMes.societario)) + " - Valor Original " + TextoValor(*doMes.original));
+        if (std::llabs(*doMes.saldo) * 2 > std::llabs(*doMes.original))
+            AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                          onde + "Valor Societário do Mês " + TextoValor(*doMes.societario) + " contra Valor Original " +
+                              TextoValor(*doMes.original) + ": saldo " + TextoValor(*doMes.saldo) +
+                              ", mais da metade do valor da conta (outro escopo de bens)");
+    }
+    for (const auto& [chave, q] : contas)
+        if (ValorDe(q.valores, "Saldo Atual") != 0 && !porConta.contains(chave.first))
+            AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                          "a conta " + chave.first + " (Saldo Atual " + TextoValor(ValorDe(q.valores, "Saldo Atual")) + " em " +
+                              r28->relatorio.nome + ") não tem grupo");
+}
+
+// In ten-thousandths, the cents a report prints.
+std::int64_t Centavos(std::int64_t decimosMilesimos)
+{
+    return (decimosMilesimos + (decimosMilesimos >= 0 ? 50 : -50)) / 100;
+}
+
+// Every write-off, sale and transfer of the period in the data prints as such in each account
+// report (27, 28, 30): on the line of the asset's accounts before it, a write-off or sale in
+// "Baixas" (the value that left, +460), a transfer in "Transf. Saída" and on the line of its
+// accounts after it in "Transf. Entr." (the value it moves, +324), so a transfer is an exit on
+// one line and an entry on another. A line's columns are the sum of what it expects (within a
+// cent per transaction); a transfer that stays on its line (another branch, location, or a
+// managerial account in report 28) may print as an entry and an exit of the same line or not at
+// all; a line with another movement of its assets (a split, a merge) is only checked to print
+// at least what it expects.
+void TransacoesImpressasNasContas(const EmpresaImpressa& empresa, Achados& achados)
+{
+    std::vector<const char*> nomes(std::begin(kRelatoriosDePares), std::end(kRelatoriosDePares));
+    nomes.push_back(kRelatorioDeContas);
+    const auto gerencial = [&](std::int64_t id) {
+        const auto g = empresa.dados.gerenciais.find(id);
+        return g == empresa.dados.gerenciais.end() ? "?" + std::to_string(id) : g->second;
+    };
+    const auto contabil = [&](std::int64_t id) {
+        const auto c = empresa.dados.classificacao.find(id);
+        return c == empresa.dados.classificacao.end() ? "?" + std::to_string(id) : c->second;
+    };
+    for (const char* nome : nomes) {
+        const Impresso* r = RelatorioChamado(empresa, nome);
+        if (!r) {
+            AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
+            continue;
+        }
+        const bool porPar = std::string(nome) != kRelatorioDeContas;
+        const auto impressas = porPar ? QuantiasPorContas(LinhasDeContas(*r, empresa.dados, achados), true)
+                                      : ContasDoRelatorio28(*r, empresa.dados, achados);
+        const int primeiroDia = PrimeiroDia(MesDoPedido(*r, "datini"));
+        const int ultimoDia = UltimoDia(MesDoPedido(*r, "datfim"));
+        struct Esperado {
+            std::int64_t baixas = 0, entradas = 0, saidas = 0, naLinha = 0;   // ten-thousandths
+            std::size_t transacoes = 0;
+            bool outros = false;
+            std::vector<std::string> exemplos;
+        };
+        std::map<ChaveDeContas, Esperado> esperados;
+        for (const auto& [idBem, t] : empresa.dados.transacoes) {
+            if (t.dia < primeiroDia || t.dia > ultimoDia)
+                continue;
+            const ChaveDeContas origem{contabil(t.contaOrigem), porPar ? gerencial(t.gerencialOrigem) : ""};
+            const ChaveDeContas destino{contabil(t.contaDestino ? t.contaDestino : t.contaOrigem),
+                                        porPar ? gerencial(t.gerencialDestino ? t.gerencialDestino : t.gerencialOrigem) : ""};
+            const auto bem = empresa.dados.porId.find(idBem);
+            const std::string codigo = bem == empresa.dados.porId.end() ? "?" : empresa.dados.bens[bem->second].codigo;
+            char dia[16] = {};
+            DmaParaTexto(static_cast<WORD>(t.dia), dia, true);
+            const std::string descricao = codigo + " " + dia;
+            Esperado& e = esperados[origem];
+            ++e.transacoes;
+            switch (t.tipo) {
+            case kTipoBaixaTotal:
+            case kTipoBaixaParcial:
+            case kTipoVendaTotal:
+            case kTipoVendaParcial:
+                e.baixas += t.saida;
+                e.exemplos.push_back((t.tipo <= kTipoBaixaParcial ? "baixa " : "venda ") + descricao + " " +
+                                     TextoValor(Centavos(t.saida)));
+                break;
+            case kTipoTransferencia:
+                if (origem == destino) {
+                    e.naLinha += t.valor;
+                    break;
+                }
+                e.saidas += t.valor;
+                e.exemplos.push_back("transferência " + descricao + " " + TextoValor(Centavos(t.valor)) + " para " +
+                                     NomeDasContas(destino));
+                esperados[destino].entradas += t.valor;
+                ++esperados[destino].transacoes;
+                esperados[destino].exemplos.push_back("transferência " + descricao + " " + TextoValor(Centavos(t.valor)) +
+                                                      " de " + NomeDasContas(origem));
+                break;
+            default:
+                e.outros = true;
+            }
+        }
+        std::set<ChaveDeContas> chaves;
+        for (const auto& [chave, e] : esperados)
+            chaves.insert(chave);
+        for (const auto& [chave, q] : impressas)
+            chaves.insert(chave);
+        for (const ChaveDeContas& chave : chaves) {
+            const auto impressa = impressas.find(chave);
+            const Esperado e = esperados.contains(chave) ? esperados.at(chave) : Esperado{};
+            const std::int64_t margem = 1 + static_cast<std::int64_t>(e.transacoes);
+            const std::int64_t baixas = Centavos(e.baixas), entradas = Centavos(e.entradas), saidas = Centavos(e.saidas),
+                               naLinha = Centavos(e.naLinha);
+            if (impressa == impressas.end()) {
+                if (baixas != 0 || entradas != 0 || saidas != 0)
+                    AchaNaEmpresa(achados, nome, nullptr,
+                                  "as contas " + NomeDasContas(chave) + " não têm linha para as transações do período");
+                continue;
+            }
+            const auto& v = impressa->second.valores;
+            std::string falha;
+            const auto confere = [&](const char* coluna, std::int64_t esperado, std::int64_t folga) {
+                ++achados.verificados;
+                const std::int64_t impresso = ValorDe(v, coluna);
+                const bool ok = e.outros ? impresso >= esperado - margem
+                                         : impresso >= esperado - margem && impresso <= esperado + folga + margem;
+                if (!ok)
+                    falha += std::string(" ") + coluna + " " + TextoValor(impresso) + ", os dados " + TextoValor(esperado) +
+                             (folga ? " (+ até " + TextoValor(folga) + " na própria linha)" : "") + ";";
+            };
+            confere("Baixas", baixas, 0);
+            confere("Transf. Entr.", entradas, naLinha);
+            confere("Transf. Saída", saidas, naLinha);
+            if (!e.outros && std::llabs((ValorDe(v, "Transf. Entr.") - ValorDe(v, "Transf. Saída")) - (entradas - saidas)) > margem)
+                falha += " Transf. Entr. - Transf. Saída " + TextoValor(ValorDe(v, "Transf. Entr.") - ValorDe(v, "Transf. Saída")) +
+                         ", os dados " + TextoValor(entradas - saidas) + ";";
+            if (falha.empty())
+                continue;
+            std::string exemplos;
+            for (std::size_t i = 0; i < e.exemplos.size() && i < 3; ++i)
+                exemplos += (i ? "; " : " (") + e.exemplos[i];
+            if (!exemplos.empty())
+                exemplos += e.exemplos.size() > 3 ? "; ...)" : ")";
+            AchaNaEmpresa(achados, nome, impressa->second.linha, "as contas " + NomeDasContas(chave) + ":" + falha + exemplos);
+        }
+    }
+}
+
+// The ledgers (reports 13, 23, 31): per account, each movement line's amount ("Valor") adds
+// into the account's total of its kind ("Totais da conta"): the entries, the transfers in and out
+// (with their suffixes " /de Conta", " /de Filial"), the write-offs and sales (into "Baixa de
+// Bens"), the depreciation that the transfers and write-offs carried (within a cent per line).
+std::string SemSufixoDeTransferencia(std::string rotulo)
+{
+    for (const char* sufixo : {" /de Conta", " /de Filial"})
+        if (const auto onde = rotulo.find(sufixo); onde != std::string::npos)
+            rotulo.erase(onde);
+    return rotulo;
+}
+
+void RazaoLinhasSomamOsTotais(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const std::map<std::string, std::string> totalDaLinha = {
+        {"Entrada de Bens", "Entrada de Bens"},
+        {"Entrada por Transferência", "Entrada por Transferência"},
+        {"Saída por Transferência", "Saída por Transferência"},
+        {"Baixa Parcial", "Baixa de Bens"},
+        {"Venda Parcial", "Baixa de Bens"},
+        {"Baixa Total", "Baixa de Bens"},
+        {"Venda Total", "Baixa de Bens"},
+        {"Depreciação Entrada Transf", "Transf. Deprec. (Entrada)"},
+        {"Depreciação Saída Transf", "Transf. Deprec. (Saída)"},
+        {"Baixa Depreciação", "Baixa Depreciação"},
+    };
+    std::set<std::string> totais;
+    for (const auto& [linha, total] : totalDaLinha)
+        totais.insert(total);
+    const std::string inicioDaConta = "Conta:";
+    const std::string totaisDaConta = "Totais da conta";
+    for (const Impresso& r : empresa.relatorios) {
+        if (r.texto.find(totaisDaConta) == std::string::npos)
+            continue;
+        struct Soma {
+            std::int64_t valor = 0;
+            std::size_t linhas = 0;
+            std::vector<std::string> exemplos;
+        };
+        std::map<std::string, Soma> somas;
+        std::map<std::string, std::int64_t> doTotal;
+        std::string conta;
+        std::size_t numeroDaConta = 0;
+        bool nosTotais = false;
+        const auto fecha = [&]() {
+            if (conta.empty() || !nosTotais)
+                return;
+            for (const std::string& total : totais) {
+                const Soma& s = somas[total];
+                const auto t = doTotal.find(total);
+                if (t == doTotal.end()) {
+                    if (s.linhas > 0)
+                        AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                                      "conta " + conta + " (linha " + std::to_string(numeroDaConta) + "): " +
+                                          std::to_string(s.linhas) + " linhas de \"" + total + "\" sem o seu total");
+                    continue;
+                }
+                ++achados.verificados;
+                if (std::llabs(t->second - s.valor) > 1 + static_cast<std::int64_t>(s.linhas)) {
+                    std::string exemplos;
+                    for (std::size_t i = 0; i < s.exemplos.size() && i < 3; ++i)
+                        exemplos += (i ? "; " : " (") + s.exemplos[i];
+                    if (!exemplos.empty())
+                        exemplos += s.exemplos.size() > 3 ? "; ...)" : ")";
+                    AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                                  "conta " + conta + " (linha " + std::to_string(numeroDaConta) + "): total \"" + total +
+                                      "\" " + TextoValor(t->second) + " <> soma das " + std::to_string(s.linhas) +
+                                      " linhas " + TextoValor(s.valor) + exemplos);
+                }
+            }
+        };
+        const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+        for (std::size_t i = 0; i < texto.size(); ++i) {
+            const std::string& linha = texto[i];
+            if (linha.rfind(inicioDaConta, 0) == 0) {
+                fecha();
+                conta = SemBrancos(linha.substr(inicioDaConta.size()));
+                numeroDaConta = i + 1;
+                somas.clear();
+                doTotal.clear();
+                nosTotais = false;
+                continue;
+            }
+            const auto trechos = qk::test::TrechosDaLinha(linha);
+            if (trechos.empty() || conta.empty())
+                continue;
+            if (linha.find(totaisDaConta) != std::string::npos) {
+                nosTotais = true;
+                continue;
+            }
+            if (linha.find("Totais d") != std::string::npos) {   // the branch's or the report's
+                fecha();
+                conta.clear();
+                continue;
+            }
+            // [date] label amounts: the label is the first run that is neither a date nor an amount.
+            std::string rotulo;
+            std::size_t k = 0;
+            if (trechos[k].texto.size() == 5 && trechos[k].texto[2] == '/' && trechos.size() > 1)
+                ++k;
+            rotulo = SemSufixoDeTransferencia(trechos[k].texto);
+            const auto valores = qk::test::ValoresDaLinha(linha.substr(trechos[k].fim));
+            if (valores.empty())
+                continue;
+            if (nosTotais) {
+                if (totais.contains(rotulo))
+                    doTotal[rotulo] = valores.front();
+                continue;
+            }
+            const auto total = totalDaLinha.find(rotulo);
+            if (total == totalDaLinha.end())
+                continue;
+            Soma& s = somas[total->second];
+            s.valor += valores.front();
+            ++s.linhas;
+            s.exemplos.push_back("linha " + std::to_string(i + 1) + " " + SemBrancos(linha));
+        }
+        fecha();
+    }
+}
+
+// The movement lines of the ledgers (reports 13, 23, 31): per account (its classification as
+// the "Conta:" heading prints it), the day ("dd/mm"), the kind's label without the transfer
+// suffixes, the amount ("Valor"). The lines of the same account in several blocks (months,
+// branches) are kept together.
+struct MovimentoDoRazao {
+    std::string dia;
+    std::string rotulo;
+    std::int64_t valor = 0;
+    std::size_t numero = 0;
+    bool usado = false;
+};
+
+std::map<std::string, std::vector<MovimentoDoRazao>> MovimentosDoRazao(const Impresso& r)
+{
+    std::map<std::string, std::vector<MovimentoDoRazao>> movimentos;
+    std::string conta;
+    bool nosTotais = false;
+    const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const std::string& linha = texto[i];
+        if (linha.rfind("Conta:", 0) == 0) {
+            conta = PrimeiraPalavra(linha.substr(6));
+            nosTotais = false;
+            continue;
+        }
+        if (linha.find("Totais d") != std::string::npos)
+            nosTotais = true;
+        const auto trechos = qk::test::TrechosDaLinha(linha);
+        if (nosTotais || conta.empty() || trechos.size() < 3 || trechos[0].texto.size() != 5 || trechos[0].texto[2] != '/')
+            continue;
+        const auto valores = qk::test::ValoresDaLinha(linha.substr(trechos[1].fim));
+        if (!valores.empty())
+            movimentos[conta].push_back({trechos[0].texto, SemSufixoDeTransferencia(trechos[1].texto), valores.front(), i + 1});
+    }
+    return movimentos;
+}
+
+// Every write-off, sale and transfer of a ledger's period prints as such in it: a line of its
+// day and kind ("Baixa Parcial", "Venda Parcial", "Baixa Total", "Venda Total": the value that
+// left, +460) under the asset's account before it; a transfer to another account or branch as
+// "Saída por Transferência" under the account before it and "Entrada por Transferência" under
+// the account after it (the same account when only the branch changes), each with the value it
+// moves (+324), within a cent. The ledgers of the asset chart (13, 31) by the asset-chart
+// account's classification, the managerial one (23) by the managerial account's.
+void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achados)
+{
+    std::set<std::string> gerenciais;
+    for (const auto& [id, classificacao] : empresa.dados.gerenciais)
+        gerenciais.insert(classificacao);
+    for (const Impresso& r : empresa.relatorios) {
+        if (r.texto.find("Totais da conta") == std::string::npos)
+            continue;
+        auto movimentos = MovimentosDoRazao(r);
+        bool porGerencial = false;
+        for (const auto& [conta, linhas] : movimentos)
+            porGerencial = porGerencial || gerenciais.contains(conta);
+        const int primeiroDia = PrimeiroDia(MesDoPedido(r, "datini"));
+        const int ultimoDia = UltimoDia(MesDoPedido(r, "datfim"));
+        const auto contaDe = [&](std::int64_t patrimonial, std::int64_t gerencial) {
+            if (porGerencial) {
+                const auto g = empresa.dados.gerenciais.find(gerencial);
+                return g == empresa.dados.gerenciais.end() ? "?" + std::to_string(gerencial) : g->second;
+            }
+            const auto c = empresa.dados.classificacao.find(patrimonial);
+            return c == empresa.dados.classificacao.end() ? "?" + std::to_string(patrimonial) : c->second;
+        };
+        for (const auto& [idBem, t] : empresa.dados.transacoes) {
+            if (t.dia < primeiroDia || t.dia > ultimoDia)
+                continue;
+            int dia = 0, mes = 0, ano = 0;
+            DmaParaDiaMesAno(static_cast<WORD>(t.dia), &dia, &mes, &ano);
+            char textoDia[8];
+            std::snprintf(textoDia, sizeof textoDia, "%02d/%02d", dia % 100, mes % 100);
+            const auto bem = empresa.dados.porId.find(idBem);
+            const std::string codigo = bem == empresa.dados.porId.end() ? "?" : empresa.dados.bens[bem->second].codigo;
+            const std::string origem = contaDe(t.contaOrigem, t.gerencialOrigem);
+            const std::string destino = contaDe(t.contaDestino ? t.contaDestino : t.contaOrigem,
+                                                t.gerencialDestino ? t.gerencialDestino : t.gerencialOrigem);
+            std::vector<std::pair<std::string, std::string>> esperados;   // (account, label)
+            std::int64_t valor = t.valor;
+            switch (t.tipo) {
+            case kTipoBaixaTotal: esperados.push_back({origem, "Baixa Total"}); valor = t.saida; break;
+            case kTipoBaixaParcial: esperados.push_back({origem, "Baixa Parcial"}); valor = t.saida; break;
+            case kTipoVendaTotal: esperados.push_back({origem, "Venda Total"}); valor = t.saida; break;
+            case kTipoVendaParcial: esperados.push_back({origem, "Venda Parcial"}); valor = t.saida; break;
+            case kTipoTransferencia:
+                if (origem != destino || (t.filialDestino != 0 && t.filialDestino != t.filialOrigem)) {
+                    esperados.push_back({origem, "Saída por Transferência"});
+                    esperados.push_back({destino, "Entrada por Transferência"});
+                }
+                break;
+            default: break;
+            }
+            for (const auto& [conta, rotulo] : esperados) {
+                ++achados.verificados;
+                const std::int64_t centavos = Centavos(valor);
+                std::vector<MovimentoDoRazao>& linhas = movimentos[conta];
+                MovimentoDoRazao* achada = nullptr;
+                MovimentoDoRazao* doDia = nullptr;
+                for (MovimentoDoRazao& m : linhas) {
+                    if (m.usado || m.dia != textoDia || m.rotulo != rotulo)
+                        continue;
+                    doDia = doDia ? doDia : &m;
+                    if (std::llabs(m.valor - centavos) <= 1) {
+                        achada = &m;
+                        break;
+                    }
+                }
+                if (achada) {
+                    achada->usado = true;
+                    continue;
+                }
+                AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                              "conta " + conta + ": " + rotulo + " de " + codigo + " em " + textoDia + ", " +
+                                  TextoValor(centavos) + " nos dados: " +
+                                  (doDia ? "a linha " + std::to_string(doDia->numero) + " imprime " + TextoValor(doDia->valor)
+                                         : std::string("não tem linha")));
+                if (doDia)
+                    doDia->usado = true;
+            }
+        }
+    }
+}
+
+// No two amounts of a printed line touch ("14.901.970,3015.064.528,75": a column's amount runs
+// into the next one), in every report.
+// An amount's cents ("...,30") followed at once by another amount ("15.064.528,75", "-1,00").
+bool TemNumerosJuntos(const std::string& linha)
+{
+    const auto digito = [&](std::size_t i) { return i < linha.size() && linha[i] >= '0' && linha[i] <= '9'; };
+    for (std::size_t i = 1; i < linha.size(); ++i) {
+        if (linha[i] != ',' || !digito(i - 1) || !digito(i + 1) || !digito(i + 2))
+            continue;
+        std::size_t k = i + 3;
+        if (k < linha.size() && linha[k] == '-')
+            ++k;
+        const std::size_t inicio = k;
+        while (digito(k) || (k < linha.size() && linha[k] == '.'))
+            ++k;
+        if (k > inicio && digito(inicio) && k < linha.size() && linha[k] == ',' && digito(k + 1) && digito(k + 2))
+            return true;
+    }
+    return false;
+}
+
+void NumerosNaoSeTocam(const EmpresaImpressa& empresa, Achados& achados)
+{
+    for (const Impresso& r : empresa.relatorios) {
+        ++achados.verificados;
+        const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+        std::size_t achadosDoRelatorio = 0;
+        for (std::size_t i = 0; i < texto.size(); ++i)
+            if (TemNumerosJuntos(texto[i]) && ++achadosDoRelatorio <= 5)
+                AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                              "linha " + std::to_string(i + 1) + ": números que se tocam: " + SemBrancos(texto[i]));
+    }
+}
+
 struct Regra {
     const char* nome;
     void (*confere)(const Impresso&, const DadosEmpresa&, Achados&);
@@ -741,15 +1580,32 @@ const Regra kRegras[] = {
     {"PedidoImprimeAlgo", &PedidoImprimeAlgo},
 };
 
+// The rules that set reports side by side, or the data beside them: each reads the company's
+// printouts and data as a whole.
+struct RegraCruzada {
+    const char* nome;
+    void (*confere)(const EmpresaImpressa&, Achados&);
+};
+
+const RegraCruzada kRegrasCruzadas[] = {
+    {"ParesDeContasIguaisEm27e30", &ParesDeContasIguaisEm27e30},
+    {"SomaDosParesIgualRelatorio28", &SomaDosParesIgualRelatorio28},
+    {"Relatorio38IgualSaldoAtual", &Relatorio38IgualSaldoAtual},
+    {"TransacoesImpressasNasContas", &TransacoesImpressasNasContas},
+    {"TransacoesImpressasNosRazoes", &TransacoesImpressasNosRazoes},
+    {"RazaoLinhasSomamOsTotais", &RazaoLinhasSomamOsTotais},
+    {"NumerosNaoSeTocam", &NumerosNaoSeTocam},
+};
+
 // ---- The test -------------------------------------------------------------------------------
 
 // The findings, at most a few per report, with the count of each report.
-std::string DescreveAchados(const std::vector<Achado>& achados)
+std::string DescreveAchados(const std::vector<Achado>& achados, std::size_t porRelatorioNoMaximo = 5)
 {
     std::map<std::string, std::size_t> porRelatorio;
     std::ostringstream texto;
     for (const Achado& a : achados) {
-        if (++porRelatorio[a.relatorio] > 5)
+        if (++porRelatorio[a.relatorio] > porRelatorioNoMaximo)
             continue;
         texto << "  " << a.relatorio;
         if (a.linha)
@@ -764,11 +1620,14 @@ std::string DescreveAchados(const std::vector<Achado>& achados)
 
 struct CasoRegra {
     const char* empresa;   // "Demo" or "Gerada"
-    const Regra* regra;
+    const Regra* regra;    // a rule of each report, or
+    const RegraCruzada* cruzada = nullptr;   // a rule across reports
+
+    const char* Nome() const { return regra ? regra->nome : cruzada->nome; }
 };
 void PrintTo(const CasoRegra& c, std::ostream* os)
 {
-    *os << c.empresa << " " << c.regra->nome;
+    *os << c.empresa << " " << c.Nome();
 }
 
 class RegrasDasColunas : public ::testing::TestWithParam<CasoRegra> {
@@ -793,13 +1652,16 @@ TEST_P(RegrasDasColunas, ValeEmTodoRelatorio)
     EXPECT_EQ(empresa.falhas, std::vector<std::string>{});
     ASSERT_GE(empresa.relatorios.size(), 40u) << "the demo's request files";
     Achados achados;
-    for (const Impresso& r : empresa.relatorios)
-        GetParam().regra->confere(r, empresa.dados, achados);
+    if (GetParam().regra)
+        for (const Impresso& r : empresa.relatorios)
+            GetParam().regra->confere(r, empresa.dados, achados);
+    else
+        GetParam().cruzada->confere(empresa, achados);
     EXPECT_GT(achados.verificados, 0u) << "a regra não achou o que conferir";
-    EXPECT_TRUE(achados.lista.empty()) << achados.lista.size() << " achados da regra " << GetParam().regra->nome
+    EXPECT_TRUE(achados.lista.empty()) << achados.lista.size() << " achados da regra " << GetParam().Nome()
                                        << " na empresa " << GetParam().empresa << " (" << achados.verificados
                                        << " conferidos):\n"
-                                       << DescreveAchados(achados.lista);
+                                       << DescreveAchados(achados.lista, GetParam().regra ? 5 : 100);
 }
 
 std::vector<CasoRegra> Casos(const char* empresa)
@@ -807,12 +1669,25 @@ std::vector<CasoRegra> Casos(const char* empresa)
     std::vector<CasoRegra> casos;
     for (const Regra& regra : kRegras)
         casos.push_back({empresa, &regra});
+    for (const RegraCruzada& regra : kRegrasCruzadas)
+        casos.push_back({empresa, nullptr, &regra});
     return casos;
 }
 
 std::string NomeDoCaso(const ::testing::TestParamInfo<CasoRegra>& info)
 {
-    return info.param.regra->nome;
+    return info.param.Nome();
+}
+
+// What the rule of touching amounts reads as two amounts run together, and what it leaves
+// alone (an index's four decimals, amounts a blank apart, a date and a time).
+TEST(RegrasDasColunasLeitura, NumerosQueSeTocam)
+{
+    for (const char* juntos : {"  14.901.970,3015.064.528,75", "Jan 1.234,56-7,89", "0,001,00", "x 9.999,99123,45 y"})
+        EXPECT_TRUE(TemNumerosJuntos(juntos)) << juntos;
+    for (const char* separados : {"  14.901.970,30 15.064.528,75", "03/23  Saldo  1.800.000,00  0,00  1,0040",
+                                  "Emissão: 17/12/2026 01:30", "1,0040", "-1.830.970,00 -15.258,08", "12,345"})
+        EXPECT_FALSE(TemNumerosJuntos(separados)) << separados;
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, RegrasDasColunas, ::testing::ValuesIn(Casos("Demo")), NomeDoCaso);
