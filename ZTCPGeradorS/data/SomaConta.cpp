@@ -216,8 +216,13 @@ int CSomaConta::CarregaMovimentos()
     const auto [lidos, novo] = m_movimentosLidos.try_emplace({m_cargaInicial, m_cargaFinal});
     MovimentosLidos& faixa = lidos->second;
     if (novo) {
+        // The item of the month before the range too: it announces the transfers of the range's
+        // first month (a transfer counts in the month after its item's), which a range of one
+        // month, as the account reports sum month by month, would otherwise never see.
         DWORD quantidade = 0;
-        m_pTaxas->QuantidadeMovimentos(m_cargaInicial, m_cargaFinal, &quantidade);
+        const WORD desde = m_cargaInicial > 0 && m_cargaInicial <= m_cargaFinal ? static_cast<WORD>(m_cargaInicial - 1)
+                                                                                  : m_cargaInicial;
+        m_pTaxas->QuantidadeMovimentos(desde, m_cargaFinal, &quantidade);
         if (quantidade != 0) {
             std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistrosSoma));
             m_pTaxas->LeIdsMovimentos(static_cast<DWORD>(ids.size()), ids.data());

@@ -130,8 +130,9 @@ TEST_F(TransferenciaTeste, ATransferCountsInTheMonthAfterItsItem)
         {kFevereiro, kMar, 1, 0, 500},   // out of the account before it
         {kFevereiro, kAbr, 2, 500, 0},
         {kFevereiro, kFevereiro, 2, 0, 0},     // the item's own month is the last of the range
-        {kMar, kMar, 2, 0, 0},     // the item's month is not loaded: one month sees no transfer
-        {kAbr, kAbr, 2, 0, 0},
+        {kMar, kMar, 2, 500, 0},   // the month alone, as the account reports sum: the item of
+        {kMar, kMar, 1, 0, 500},   // the month before the range is read with it
+        {kAbr, kAbr, 2, 0, 0},     // a month after the transfer's sees none
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(std::to_string(caso.primeiro) + ".." + std::to_string(caso.ultimo) + " conta " +

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -166,13 +167,34 @@ INSTANTIATE_TEST_SUITE_P(Periodos, SaldosDasContas,
                                            Periodo{"CP0027Composicao.pedido", {"-D", "datfim=06/2024"}},
                                            Periodo{"CP0027ComposicaoGerencial.pedido", {}}));
 
-// "Baixas" of a line is the value of the assets its pair of accounts wrote off or sold in the
-// year, and "Transf. Entr." and "Transf. Saída" the value of the assets that the year's
-// transfers between accounts took into and out of it: what the assets are worth, not their
-// value and residual together (the truck the logistics sold in June: 285.000,00).
-TEST_F(ContasDaDemo, BaixasETransferenciasValemOValorDosBensQueSairamOuPassaram)
+// What a report's lines are: the pairs of an account and a managerial account under the account
+// (27 and 30 by account) or under the managerial account (30 by managerial account), or the
+// accounts alone (28).
+enum class Agrupamento { kContaGerencial, kGerencialConta, kConta };
+
+struct Movimentos {
+    const char* pedido;
+    Agrupamento linhas;
+};
+
+void PrintTo(const Movimentos& m, std::ostream* os)
 {
-    const std::string texto = Imprime("CP0030ContaGerencial.pedido");
+    *os << m.pedido;
+}
+
+class MovimentosDasContas : public ContasDaDemo, public ::testing::WithParamInterface<Movimentos> {};
+
+// "Baixas" of a line is the value of what its pair of accounts wrote off or sold in the year,
+// the whole asset or the part that left (the truck the logistics sold in June, 285.000,00; the
+// gauges written off in part in February, 2.100,00, and the robot's gripper sold in September,
+// 21.000,00, both of the machining), and "Transf. Entr." and "Transf. Saída" the value of the
+// assets that the year's transfers between accounts took into and out of it (the compressor
+// moved from machinery to installations in September, 67.800,00): what the assets are worth,
+// not their value and residual together, the same in every account report of the year.
+TEST_P(MovimentosDasContas, BaixasETransferenciasValemOValorDosBensQueSairamOuPassaram)
+{
+    const std::string texto = Imprime(GetParam().pedido);
+    const Agrupamento tipo = GetParam().linhas;
     std::map<std::int64_t, std::string> classificacaoDaConta, classificacaoDoGerencial;
     for (const auto& l : Consulta("SELECT p.IdConta, CAST(replace(c.Classificacao, '.', '') AS INTEGER) FROM "
                                   "RegContaPatrimonial p JOIN RegContaPlano c ON c.Plano = 'C' AND "
@@ -185,40 +207,64 @@ TEST_F(ContasDaDemo, BaixasETransferenciasValemOValorDosBensQueSairamOuPassaram)
     // Per line (account and managerial classifications without dots): write-offs, in, out.
     std::map<std::string, std::array<std::int64_t, 3>> esperado;
     const auto linha = [&](std::int64_t conta, std::int64_t gerencial) -> std::array<std::int64_t, 3>& {
-        return esperado[classificacaoDaConta.at(conta) + " " + classificacaoDoGerencial.at(gerencial)];
+        return esperado[classificacaoDaConta.at(conta) +
+                        (tipo == Agrupamento::kConta ? "" : " " + classificacaoDoGerencial.at(gerencial))];
     };
     const int janeiro = 12 * (2024 - 1848) + 1;
     for (const auto& t : Consulta("SELECT t.Data, (t.Atributos >> 1) & 255, t.Atributos, t.ContaPatrimonialOrigem, "
                                   "t.ContaGerencialOrigem, t.ContaPatrimonialDestino, t.ContaGerencialDestino, "
-                                  "b.ValoresProprios_0 / 100 FROM RegTransacao t JOIN RegBem b ON b.IdBem = t.IdBem "
-                                  "WHERE (t.Atributos & 1) = 1")) {
+                                  "b.ValoresProprios_0 / 100, t.Montantes_0 / 100 FROM RegTransacao t JOIN RegBem b "
+                                  "ON b.IdBem = t.IdBem WHERE (t.Atributos & 1) = 1")) {
         const int mes = DmaParaMa(static_cast<WORD>(t[0]));
         if (mes < janeiro || mes > janeiro + 11)
             continue;
         if (t[1] == 5 || t[1] == 7) {
             linha(t[3], t[4])[0] += t[7];
+        } else if (t[1] == 6 || t[1] == 8) {
+            linha(t[3], t[4])[0] += t[8];
         } else if (t[1] == 11 && (t[2] & 0x600) != 0) {
+            const std::int64_t conta = t[5] ? t[5] : t[3];
+            const std::int64_t gerencial = t[6] ? t[6] : t[4];
+            if (tipo == Agrupamento::kConta && conta == t[3])
+                continue;
             linha(t[3], t[4])[2] += t[7];
-            linha(t[5] ? t[5] : t[3], t[6] ? t[6] : t[4])[1] += t[7];
+            linha(conta, gerencial)[1] += t[7];
         }
     }
     ASSERT_FALSE(esperado.empty());
 
-    std::string conta;
+    static const std::regex conta(R"(^(\d)\.(\d)\.(\d)\.(\d\d)\s)");
+    static const std::regex gerencial(R"(^(\d\d)\.(\d\d\d)\s)");
+    static const std::regex contaNaLinha(R"(^  (\d)\.(\d)\.(\d)\.(\d\d)\s)");
+    static const std::regex gerencialNaLinha(R"(^  (\d\d)\.(\d\d\d)\s)");
+    const auto numero = [](const std::smatch& m) {
+        std::string digitos;
+        for (std::size_t i = 1; i < m.size(); ++i)
+            digitos += m[i].str();
+        return std::to_string(std::stoll(digitos));
+    };
+    std::string grupo;
     int conferidas = 0;
     for (const std::string& l : Linhas(texto)) {
-        static const std::regex cabecalho(R"(^(\d)\.(\d)\.(\d)\.(\d\d)\s)");
-        static const std::regex gerencial(R"(^  (\d\d)\.(\d\d\d)\s)");
         std::smatch m;
-        if (std::regex_search(l, m, cabecalho)) {
-            conta = m[1].str() + m[2].str() + m[3].str() + m[4].str();
-            continue;
+        std::string chave;
+        if (tipo == Agrupamento::kConta) {
+            if (!std::regex_search(l, m, conta))
+                continue;
+            chave = numero(m);
+        } else {
+            const std::regex& cabecalho = tipo == Agrupamento::kContaGerencial ? conta : gerencial;
+            const std::regex& daLinha = tipo == Agrupamento::kContaGerencial ? gerencialNaLinha : contaNaLinha;
+            if (std::regex_search(l, m, cabecalho)) {
+                grupo = numero(m);
+                continue;
+            }
+            if (!std::regex_search(l, m, daLinha))
+                continue;
+            chave = tipo == Agrupamento::kContaGerencial ? grupo + " " + numero(m) : numero(m) + " " + grupo;
         }
-        if (!std::regex_search(l, m, gerencial))
-            continue;
         const auto v = ValoresDaLinha(l);
         ASSERT_EQ(v.size(), 8u) << l;
-        const std::string chave = std::to_string(std::stoll(conta)) + " " + std::to_string(std::stoll(m[1].str() + m[2].str()));
         const auto achado = esperado.find(chave);
         const std::array<std::int64_t, 3> e = achado == esperado.end() ? std::array<std::int64_t, 3>{} : achado->second;
         EXPECT_EQ(Reais(v[2]), Reais(e[0])) << "Baixas: " << l;
@@ -227,8 +273,77 @@ TEST_F(ContasDaDemo, BaixasETransferenciasValemOValorDosBensQueSairamOuPassaram)
         if (achado != esperado.end())
             ++conferidas;
     }
-    // The truck's sale and the compressor's transfer, out of one line and into another.
-    EXPECT_EQ(conferidas, 3) << texto;
+    // The truck's sale, the machining's partial write-off and sale, and the compressor's
+    // transfer out of one line and into another.
+    EXPECT_EQ(conferidas, tipo == Agrupamento::kConta ? 3 : 4) << texto;
+}
+
+INSTANTIATE_TEST_SUITE_P(Relatorios, MovimentosDasContas,
+                         ::testing::Values(Movimentos{"CP0027Composicao.pedido", Agrupamento::kContaGerencial},
+                                           Movimentos{"CP0030ContaGerencial.pedido", Agrupamento::kContaGerencial},
+                                           Movimentos{"CP0030GerencialConta.pedido", Agrupamento::kGerencialConta},
+                                           Movimentos{"CP0028ContasNivel.pedido", Agrupamento::kConta}));
+
+// The account reports of the accounting chart add up to the same company: over the year their
+// grand totals print the same opening balance, acquisitions, write-offs, transfers in and out,
+// current balance, accumulated depreciation and residual.
+TEST_F(ContasDaDemo, OsRelatoriosDeContasFechamComOsMesmosTotais)
+{
+    std::map<std::string, std::vector<std::int64_t>> totais;
+    for (const char* pedido : {"CP0027Composicao.pedido", "CP0028ContasNivel.pedido", "CP0030ContaGerencial.pedido",
+                               "CP0030GerencialConta.pedido"}) {
+        std::vector<std::int64_t> ultima;
+        for (const std::string& linha : Linhas(Imprime(pedido)))
+            if (const auto v = ValoresDaLinha(linha); v.size() == 8)
+                ultima = v;
+        totais[pedido] = ultima;
+    }
+    const std::vector<std::int64_t>& primeiro = totais.begin()->second;
+    ASSERT_EQ(primeiro.size(), 8u);
+    EXPECT_GT(primeiro[2], 0);   // the year's write-offs and sales
+    EXPECT_GT(primeiro[3], 0);   // and its transfer between accounts
+    for (const auto& [pedido, v] : totais) {
+        std::string texto, esperado;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            texto += Reais(v[i]) + " ";
+        for (std::size_t i = 0; i < primeiro.size(); ++i)
+            esperado += Reais(primeiro[i]) + " ";
+        EXPECT_EQ(texto, esperado) << pedido << " against " << totais.begin()->first;
+    }
+}
+
+// ---- Transfers in the ledgers (reports 13 and 31) ------------------------------------------------
+
+// A ledger's line of a transfer prints the value the transfer moved (the forklift sent to
+// Campinas on 15/03/2023: 142.000,00), which its account's totals count.
+TEST_F(ContasDaDemo, ALinhaDaTransferenciaNoRazaoTemOValorQueElaMoveu)
+{
+    std::map<std::string, std::int64_t> doDia;   // "dd/mm" of 2023 -> value the day's transfers moved
+    for (const auto& t : Consulta("SELECT t.Data, b.ValoresProprios_0 / 100 FROM RegTransacao t JOIN RegBem b ON "
+                                  "b.IdBem = t.IdBem WHERE (t.Atributos & 1) = 1 AND ((t.Atributos >> 1) & 255) = 11")) {
+        int dia = 0, mes = 0;
+        int ano = 0;
+        if (DmaParaDiaMesAno(static_cast<WORD>(t[0]), &dia, &mes, &ano) != 2023)
+            continue;
+        char chave[8];
+        std::snprintf(chave, sizeof chave, "%02d/%02d", dia % 100, mes % 100);
+        doDia[chave] += t[1];
+    }
+    static const std::regex transferencia(Texto(R"(^\s+(\d\d/\d\d)\s+(Entrada|Saída) por Transferência)"));
+    int conferidas = 0;
+    for (const char* pedido : {"CP0013Razao.pedido", "CP0013RazaoFiliais.pedido", "CP0031ResumoNivel.pedido"}) {
+        for (const std::string& linha : Linhas(Imprime(pedido))) {
+            std::smatch m;
+            if (!std::regex_search(linha, m, transferencia))
+                continue;
+            const auto v = ValoresDaLinha(linha);
+            ASSERT_FALSE(v.empty()) << pedido << ": " << linha;
+            ASSERT_TRUE(doDia.count(m[1].str())) << pedido << ": " << linha;
+            EXPECT_EQ(Reais(v[0]), Reais(doDia.at(m[1].str()))) << pedido << ": " << linha;
+            ++conferidas;
+        }
+    }
+    EXPECT_GE(conferidas, 6);
 }
 
 // ---- The two variants of the account composition (report 27) -------------------------------------
@@ -309,8 +424,9 @@ TEST_F(ContasDaGerada, AsDuasVariantesDaComposicaoImprimemOsMesmosValoresPorParD
 
 // Each account's cell of each month of 2024 is the depreciation of that month of the assets in
 // the account at the month's end, straight-line at each asset's rate until its value is spent,
-// in the month of its acquisition and in that of its total write-off or sale too: within a cent
-// per asset.
+// in the month of its acquisition and in that of its total write-off or sale too, and from the
+// month of a partial write-off or sale on, on what stays (which keeps the accumulated
+// depreciation the part did not take): within a cent per asset.
 TEST_F(ContasDaDemo, ADepreciacaoDoMesDeCadaContaEhADeSeusBens)
 {
     const std::string texto = Imprime("CP0020Depreciacao.pedido");
@@ -327,6 +443,7 @@ TEST_F(ContasDaDemo, ADepreciacaoDoMesDeCadaContaEhADeSeusBens)
         int aquisicao, baixa;
         std::int64_t conta;
         std::vector<std::vector<std::int64_t>> transferencias;   // month, origin, destination
+        std::vector<std::pair<int, double>> partes;               // month, value of the part
     };
     std::map<std::int64_t, Bem> bens;
     for (const auto& l : Consulta("SELECT IdBem, ValoresProprios_0, CAST(Taxa * 10000 AS INTEGER), DataAquisicao, "
@@ -337,6 +454,23 @@ TEST_F(ContasDaDemo, ADepreciacaoDoMesDeCadaContaEhADeSeusBens)
                                   "RegTransacao WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) = 11 "
                                   "ORDER BY Data"))
         bens[l[0]].transferencias.push_back({DmaParaMa(static_cast<WORD>(l[1])), l[2], l[3] ? l[3] : l[2]});
+    for (const auto& l : Consulta("SELECT IdBem, Data, Montantes_0 FROM RegTransacao WHERE (Atributos & 1) = 1 AND "
+                                  "((Atributos >> 1) & 255) IN (6, 8) ORDER BY Data"))
+        bens[l[0]].partes.emplace_back(DmaParaMa(static_cast<WORD>(l[1])), l[2] / 10000.0);
+    // The depreciation of the month: that of the part of the asset that stays.
+    const auto doMes = [](const Bem& b, int competencia) {
+        double valor = b.valor, base = 0;
+        int inicio = b.aquisicao;
+        const auto acumulada = [&](int meses) { return base + std::min(valor * b.taxa / 1200.0 * meses, valor - base); };
+        for (const auto& [mes, parte] : b.partes) {
+            if (mes > competencia || mes <= inicio || parte >= valor)
+                continue;
+            base = acumulada(mes - inicio) * (1 - parte / valor);
+            valor -= parte;
+            inicio = mes;
+        }
+        return acumulada(competencia - inicio + 1) - acumulada(competencia - inicio);
+    };
     const auto contaNoMes = [](const Bem& b, int mes) {
         for (const auto& t : b.transferencias)
             if (t[0] > mes)
@@ -362,9 +496,7 @@ TEST_F(ContasDaDemo, ADepreciacaoDoMesDeCadaContaEhADeSeusBens)
                 if (b.aquisicao > competencia || (b.baixa != 0 && b.baixa < competencia) ||
                     contaNoMes(b, competencia) != id)
                     continue;
-                const double mensal = b.valor * b.taxa / 1200.0;
-                const int decorridos = competencia - b.aquisicao;
-                esperado += std::min(mensal * (decorridos + 1), b.valor) - std::min(mensal * decorridos, b.valor);
+                esperado += doMes(b, competencia);
                 ++quantos;
             }
             EXPECT_LE(std::abs(celulas[mes - 1] - std::llround(esperado * 100)), std::max(quantos, 1))

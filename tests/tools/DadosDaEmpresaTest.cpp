@@ -115,7 +115,8 @@ constexpr const char* kValoresSemTipo =
     "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);";
 
 // Asset 000039's calculated values of the report's month (12/2024): accumulated depreciation
-// 63.800,00 (638000000 ten-thousandths) of an original value of 264.000,00.
+// 63.800,00 (638000000 ten-thousandths) of a value of 243.000,00 (its 264.000,00 less the
+// 21.000,00 of the gripper sold in September).
 constexpr const char* kDoBem39 = " WHERE Mes = 2124 AND IdBem = (SELECT IdBem FROM RegBem WHERE CodBem = '000039')";
 
 struct ValorLido {
@@ -163,15 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The same amount written with an exponent, in a column of no type and in a typed one.
         ValorLido{"ExpoenteSemTipo", kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '6.38e8'" + kNoBem39),
-                  "264.000,00      63.800,00     200.200,00", nullptr, nullptr},
+                  "243.000,00      63.800,00     179.200,00", nullptr, nullptr},
         ValorLido{"ExpoenteInteiroSemTipo",
                   kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '1e8'" + kNoBem39),
-                  "264.000,00      10.000,00     254.000,00", nullptr, nullptr},
+                  "243.000,00      10.000,00     233.000,00", nullptr, nullptr},
         ValorLido{"NumeroComEspacosSemTipo",
                   kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = ' 638000000 '" + kNoBem39),
-                  "264.000,00      63.800,00     200.200,00", nullptr, nullptr},
+                  "243.000,00      63.800,00     179.200,00", nullptr, nullptr},
         ValorLido{"ExpoenteComTipo", "UPDATE RegValoresCalculados SET Var1073 = '6.38e8'" + kNoBem39,
-                  "264.000,00      63.800,00     200.200,00", nullptr, nullptr},
+                  "243.000,00      63.800,00     179.200,00", nullptr, nullptr},
         // A text that is no whole number, in a column of no type.
         ValorLido{"TextoSemTipo", kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '6.38e8 reais'" + kNoBem39),
                   nullptr, "RegValoresCalculados",
@@ -245,9 +246,9 @@ constexpr const char* kUmCaractereLargo = "-9999999999900";   // -999.999.999,99
 constexpr const char* kCabeJusto = "9999999999900";           // 999.999.999,99: 14 characters
 constexpr const char* kEstrelas = R"(\*{14})";
 const std::string kEstrelas2 = std::string(kEstrelas) + " " + kEstrelas;
-const std::string kValorEEstrelas = std::string(R"(264\.000,00 )") + kEstrelas2;
-const std::string kTotalEEstrelas = std::string(R"(292\.270,00 )") + kEstrelas2;
-const std::string kCabeJustoEEstrelas = std::string(R"(264\.000,00 999\.999\.999,99 )") + kEstrelas;
+const std::string kValorEEstrelas = std::string(R"(243\.000,00 )") + kEstrelas2;
+const std::string kTotalEEstrelas = std::string(R"(269\.170,00 )") + kEstrelas2;
+const std::string kCabeJustoEEstrelas = std::string(R"(243\.000,00 999\.999\.999,99 )") + kEstrelas;
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, MontantesNoLimite,
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         MontanteNoLimite{"PlanoBensCabeJusto", kCabeJusto, "CP0008PlanoBens.pedido", kCabeJustoEEstrelas.c_str(),
                          kTotalEEstrelas.c_str(), nullptr},
         MontanteNoLimite{"PlanoBensComoSemeado", "638000000", "CP0008PlanoBens.pedido",
-                         R"(264\.000,00      63\.800,00     200\.200,00)", R"(292\.270,00      72\.030,17     220\.239,83)",
+                         R"(243\.000,00      63\.800,00     179\.200,00)", R"(269\.170,00      71\.225,17     197\.944,83)",
                          nullptr},
         MontanteNoLimite{"BensMaximo", kMaximo, "CP0002Bens.pedido", kValorEEstrelas.c_str(), nullptr, nullptr},
         MontanteNoLimite{"BensMinimo", kMinimo, "CP0002Bens.pedido", nullptr, nullptr, "O residual do bem 000039"},
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         MontanteNoLimite{"BensCabeJusto", kCabeJusto, "CP0002Bens.pedido", kCabeJustoEEstrelas.c_str(), nullptr,
                          nullptr},
         MontanteNoLimite{"BensComoSemeado", "638000000", "CP0002Bens.pedido",
-                         R"(264\.000,00      63\.800,00     200\.200,00)", nullptr, nullptr}),
+                         R"(243\.000,00      63\.800,00     179\.200,00)", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<MontanteNoLimite>& info) { return std::string(info.param.nome); });
 
 // The account reports (27, 28, 30) total the month calculation records of an account; asset

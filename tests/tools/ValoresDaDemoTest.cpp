@@ -69,8 +69,10 @@ std::string Numeros(const std::string& linha)
 // Report 14 on the demo: an asset's line gives its value and accumulated depreciation in R$,
 // then each currency's value (the value over the currency's index of the asset's day) and its
 // accumulated depreciation there. The gauges bought on 21/03/2021 (the dollar at 3,3313, the euro
-// at 3,9584, the UFIR its default 0,8287) and the fixture bought on 01/08/2022, a day the UFIR
-// series holds (1,0283).
+// at 3,9584, the UFIR its default 0,8287), worth 7.770,00 since 2.100,00 of them were written
+// off in February 2024 with their share of the depreciation, and the fixture bought on
+// 01/08/2022, a day the UFIR series holds (1,0283); a partial write-off's or sale's line gives the
+// value of the part that left and the depreciation it took.
 TEST(ValoresDaDemo, TheCurrencyReportConvertsTheValueAndTheAccumulatedDepreciation)
 {
     EmpresaSemeada demo({});
@@ -80,7 +82,12 @@ TEST(ValoresDaDemo, TheCurrencyReportConvertsTheValueAndTheAccumulatedDepreciati
         const char* numeros;   // value, accumulated, dollar, its depreciation, euro, its depreciation
     };
     const Caso casos[] = {
-        {"  000025   VO", "9.870,00 3.783,50 2.962,81 1.135,74 2.493,43 955,81"},
+        {"  000025   VO", "7.770,00 2.978,50 2.332,42 894,09 1.962,91 752,45"},
+        {"    14/02/24   Baixa Parcial", "2.100,00 612,50"},
+        // The robot after the sale of its spare gripper in September 2024 (21.000,00 of its
+        // 264.000,00, with its share of the 55.000,00 depreciated by August).
+        {"  000039   VO", "243.000,00 58.725,00 69.813,54 16.871,63 58.447,18 14.124,75"},
+        {"    12/09/24   Venda Parcial", "21.000,00 4.375,00"},
         {"  000040   VO", "18.400,00 4.446,67 5.286,29 1.277,52 4.425,63 1.069,53"},
     };
     for (const Caso& caso : casos) {

@@ -54,6 +54,20 @@ void InsereValoresMes(Banco& banco, int id, std::int64_t mes, std::int64_t valor
 }   // namespace
 
 // ---- Assets, their transactions and month values -------------------------------------------
+
+std::map<int, std::vector<MesesDoBem::Parte>> PartesDosBens()
+{
+    std::map<int, std::vector<MesesDoBem::Parte>> partes;
+    for (const Transacao& t : kTransacoes) {
+        if (!t.ativa || (t.tipo != kBaixaParcial && t.tipo != kVendaParcial))
+            continue;
+        for (std::size_t i = 0; i < std::size(kBens); ++i)
+            if (kBens[i].numero == t.bem && kBens[i].adicao == 0)
+                partes[static_cast<int>(i + 1)].push_back({Mes(t.data.mes, t.data.ano), Reais(t.valor)});
+    }
+    return partes;
+}
+
 void SemeiaBens(Banco& banco)
 {
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
@@ -145,6 +159,7 @@ void SemeiaBens(Banco& banco)
         eventos[id - 1].push_back({idTransacao, Mes(t.data.mes, t.data.ano), t.tipo, depois});
     }
 
+    const auto partes = PartesDosBens();
     for (std::size_t i = 0; i < std::size(kBens); ++i) {
         const Bem& b = kBens[i];
         const int id = static_cast<int>(i + 1);
@@ -195,12 +210,15 @@ void SemeiaBens(Banco& banco)
                                 {"IndicadorCredito", 0xFFFF},
                                 {"MesPisCofins", 0}});
 
-        // The month values from the acquisition month to the last month (or the write-off).
+        // The month values from the acquisition month to the last month (or the write-off): from
+        // the month of a partial write-off on, those of what stays.
         const std::int64_t indice = UfirDoDia(b.aquisicao, true);
+        const auto achadas = partes.find(id);
+        const MesesDoBem valores(depreciacao, mesAquisicao,
+                                 achadas == partes.end() ? std::vector<MesesDoBem::Parte>{} : achadas->second);
         for (std::int64_t mes = mesAquisicao; mes <= ultimoMes; ++mes) {
-            const int meses = static_cast<int>(mes - mesAquisicao);
-            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            InsereValoresMes(banco, id, mes, Reais(b.valor), ate, ate - depreciacao.Acumulada(meses), indice);
+            const MesesDoBem::Valores v = valores.No(mes);
+            InsereValoresMes(banco, id, mes, v.valor, v.acumulada, v.doMes, indice);
         }
     }
     SemeiaCalculos(banco, iniciais, eventos, situacoes);
@@ -211,9 +229,9 @@ void SemeiaBens(Banco& banco)
 
 // A CNC cell under the machining hall ("01.01.01") and under the machining line ("02.01.01"),
 // each with a requester, and its assets: a lathe with its AD record (value base 1, the same
-// code), a robot sold in part in 2024 and a fixture merged into the robot in 2024. They are
-// kept out of the calculation file, the movement items and the month calculation records, so
-// the account reports print as before.
+// code), a robot sold in part in 2024 and a fixture merged into the robot in 2024. Their months
+// of 2024 are in the account reports' records like the other assets': the robot's partial sale
+// prints there among the write-offs and sales.
 void SemeiaNiveis(Banco& banco)
 {
     banco.Insere("RegRequerente", {{"IdRequerente", 6},
@@ -246,8 +264,33 @@ void SemeiaNiveis(Banco& banco)
     };
     const ContaPatrimonial& conta = ContaDe(EspecieDe(102).contaPatrimonial);
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+
+    // A partial sale of the robot and the merge of the fixture into it, both of 2024: the sale
+    // takes the spare gripper (its value and price 21.000,00) with its share of the robot's
+    // accumulated depreciation.
+    struct Movimento {
+        int bem;
+        std::uint32_t tipo;
+        Data data;
+        int historico;
+        const char* complemento;
+        double valor;
+    };
+    const Movimento movimentos[] = {
+        {base + 3, kVendaParcial, {12, 9, 2024}, 3, "Venda da garra reserva\nNF de venda 004790", 21000.00},
+        {base + 4, 10, {30, 10, 2024}, 7, "Dispositivo incorporado ao robô", 18400.00},
+        {base + 3, 10, {30, 10, 2024}, 7, "Recebe o dispositivo de fixação", 18400.00},
+    };
+    const auto valoresDe = [&](const Registro& r) {
+        std::vector<MesesDoBem::Parte> partes;
+        for (const Movimento& m : movimentos)
+            if (m.bem == r.id && m.tipo == kVendaParcial)
+                partes.push_back({Mes(m.data.mes, m.data.ano), Reais(m.valor)});
+        return MesesDoBem(Depreciacao{Reais(r.valor), conta.taxa / 1200.0}, Mes(r.aquisicao.mes, r.aquisicao.ano),
+                          partes);
+    };
+
     for (const Registro& r : registros) {
-        const Depreciacao depreciacao{Reais(r.valor), conta.taxa / 1200.0};
         const std::int64_t mesAquisicao = Mes(r.aquisicao.mes, r.aquisicao.ano);
         const std::int64_t dia = Dia(r.aquisicao.dia, r.aquisicao.mes, r.aquisicao.ano);
         banco.Insere("RegBem", {{"IdBem", r.id},
@@ -276,38 +319,28 @@ void SemeiaNiveis(Banco& banco)
                                 {"ChaveTextos", r.id},
                                 {"IndicadorCredito", 0xFFFF}});
         const std::int64_t indice = UfirDoDia(r.aquisicao, true);
+        const MesesDoBem valores = valoresDe(r);
         for (std::int64_t mes = mesAquisicao; mes <= mesFinal; ++mes) {
-            const int meses = static_cast<int>(mes - mesAquisicao);
-            const std::int64_t ate = depreciacao.Acumulada(meses + 1);
-            InsereValoresMes(banco, r.id, mes, Reais(r.valor), ate, ate - depreciacao.Acumulada(meses), indice);
+            const MesesDoBem::Valores v = valores.No(mes);
+            InsereValoresMes(banco, r.id, mes, v.valor, v.acumulada, v.doMes, indice);
         }
     }
 
-    // Their months of 2024 in the calculation file's records, beside the demo's assets'.
-    MesesDeConta meses;
-    for (const Registro& r : registros)
-        AcumulaMesesDoBem(meses, Situacao{1, 6, 11, 6, conta.id}, {}, Mes(r.aquisicao.mes, r.aquisicao.ano), 0,
-                          Depreciacao{Reais(r.valor), conta.taxa / 1200.0}, Mes(1, 2024), mesFinal);
-    meses.Grava(banco.Handle());
-
-    // A partial sale of the robot and the merge of the fixture into it, both of 2024.
-    struct Movimento {
-        int bem;
-        std::uint32_t tipo;
-        Data data;
-        int historico;
-        const char* complemento;
-        double valor;
-    };
-    const Movimento movimentos[] = {
-        {base + 3, 8, {12, 9, 2024}, 3, "Venda da garra reserva\nNF de venda 004790", 21000.00},
-        {base + 4, 10, {30, 10, 2024}, 7, "Dispositivo incorporado ao robô", 18400.00},
-        {base + 3, 10, {30, 10, 2024}, 7, "Recebe o dispositivo de fixação", 18400.00},
-    };
     // Their ids follow those of the demo's transactions.
-    auto id = static_cast<std::int64_t>(std::size(kTransacoes));
+    const auto primeiraTransacao = static_cast<int>(std::size(kTransacoes)) + 1;
+    auto id = static_cast<std::int64_t>(primeiraTransacao - 1);
     for (const Movimento& m : movimentos) {
-        const ValoresTransacao v = ValoresDaTransacao(m.tipo, Reais(m.valor), 0, Reais(m.valor));
+        ValoresTransacao v = ValoresDaTransacao(m.tipo, Reais(m.valor), 0, Reais(m.valor));
+        if (m.tipo == kVendaParcial) {
+            const Registro& r = *std::find_if(std::begin(registros), std::end(registros),
+                                              [&](const Registro& r) { return r.id == m.bem; });
+            const std::int64_t mes = Mes(m.data.mes, m.data.ano);
+            v.valor = Reais(m.valor);
+            v.acumulada = valoresDe(r).AcumuladaDasPartes(mes);
+            v.depreciacao = v.acumulada;
+            v.residual = v.valor - v.acumulada;
+            v.saida = v.valor;
+        }
         banco.Insere("RegTransacao", {{"IdTransacao", ++id},
                                       {"Data", Dia(m.data.dia, m.data.mes, m.data.ano)},
                                       {"Atributos", std::int64_t{(m.tipo << 1) | 1u}},
@@ -324,7 +357,8 @@ void SemeiaNiveis(Banco& banco)
                                       {"LocalDestino", 11},
                                       {"Historico", m.historico},
                                       {"Complemento", m.complemento},
-                                      {"Montantes_0", Reais(m.valor)},
+                                      {"Montantes_0", v.valor},
+                                      {"Montantes_1", v.acumulada},
                                       {"Montantes_2", Reais(m.valor)},
                                       {"Valores_0", v.correcao},
                                       {"Valores_5", v.depreciacao},
@@ -333,6 +367,29 @@ void SemeiaNiveis(Banco& banco)
                                       {"Valores_12", v.saida},
                                       {"Valores_13", v.preco}});
     }
+
+    // Their months of 2024 in the account reports' records, after the demo's assets'.
+    MesesDeConta meses;
+    const Situacao celula{1, 6, 11, 6, conta.id};
+    sqlite3_stmt* consulta = nullptr;
+    int proximoId = 1;
+    if (sqlite3_prepare_v2(banco.Handle(), "SELECT coalesce(max(IdCalculo), 0) + 1 FROM RegCalculoBem", -1, &consulta,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(consulta) == SQLITE_ROW)
+        proximoId = sqlite3_column_int(consulta, 0);
+    sqlite3_finalize(consulta);
+    for (const Registro& r : registros) {
+        std::vector<Evento> eventos;
+        int idMovimento = primeiraTransacao;
+        for (const Movimento& m : movimentos) {
+            if (m.bem == r.id && m.tipo == kVendaParcial)
+                eventos.push_back({idMovimento, Mes(m.data.mes, m.data.ano), m.tipo, celula});
+            ++idMovimento;
+        }
+        GravaMesesDoBem(banco, meses, r.id, Reais(r.valor), Mes(r.aquisicao.mes, r.aquisicao.ano), celula, eventos, 0,
+                        valoresDe(r), proximoId);
+    }
+    meses.Grava(banco.Handle());
 }
 
 // ---- The asset card and the assets with agregados (reports 19 and 6) --------------------------

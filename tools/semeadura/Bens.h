@@ -138,8 +138,8 @@ inline std::uint32_t BitDoTipo(std::uint32_t tipo)
 // value's accumulated depreciation; the transaction's value is +324 + +364 and its accumulated
 // depreciation +404 + +420, +364 and +420 being the parts of them that came from monetary
 // correction (none: every asset here was bought after the last correction); +412 the residual
-// value of what it moved; for a write-off or sale +460 the value that left and, for a sale,
-// +468 its price. (+340, the amount the transaction names, is stored beside them as it was.)
+// value of what it moved; +460 the value that left (a write-off or sale) or that moved (a
+// transfer: the ledgers print it on the transfer's line) and, for a sale, +468 its price. (+340, the amount the transaction names, is stored beside them as it was.)
 struct ValoresTransacao {
     std::int64_t valor = 0;           // +324
     std::int64_t acumulada = 0;       // +332
@@ -167,7 +167,7 @@ inline ValoresTransacao ValoresDaTransacao(std::uint32_t tipo, std::int64_t valo
     }
     v.depreciacao = v.acumulada;
     v.residual = v.valor - v.acumulada;
-    if (tipo == kBaixaTotal || tipo == kVendaTotal || tipo == kBaixaParcial)
+    if (tipo == kBaixaTotal || tipo == kVendaTotal || tipo == kBaixaParcial || tipo == kTransferencia)
         v.saida = v.valor;
     else if (tipo == kVendaParcial)
         v.saida = montante;
@@ -201,6 +201,89 @@ struct Evento {
     std::uint32_t tipo;
     Situacao depois;
 };
+
+// The month values of one asset from its acquisition: straight-line at its rate on what it is
+// worth, which each partial write-off or partial sale lowers from its own month on. The part
+// that leaves takes its share of the accumulated depreciation of the month before it (what its
+// transaction carries); what stays keeps the rest and depreciates at the same rate on its own
+// value, until that is spent.
+class MesesDoBem {
+public:
+    // A partial write-off or sale: its month and the value of the part that leaves.
+    struct Parte {
+        std::int64_t mes;
+        std::int64_t valor;
+    };
+    struct Valores {
+        std::int64_t valor;       // what the asset is worth in the month, after its parts left
+        std::int64_t acumulada;   // the accumulated depreciation at the month's end
+        std::int64_t doMes;       // the depreciation of the month
+    };
+
+    MesesDoBem(const Depreciacao& depreciacao, std::int64_t mesAquisicao, const std::vector<Parte>& partes = {})
+        : taxa_(depreciacao.taxaMensal)
+    {
+        trechos_.push_back({mesAquisicao, depreciacao.original, 0, 0, depreciacao.original});
+        for (const Parte& p : partes) {
+            const Trecho atual = trechos_.back();
+            if (p.mes <= atual.inicio || p.valor <= 0 || p.valor >= atual.valor)
+                continue;
+            const std::int64_t antes = No(p.mes - 1).acumulada;
+            const std::int64_t daParte = std::llround(static_cast<double>(antes) * static_cast<double>(p.valor) /
+                                                      static_cast<double>(atual.valor));
+            trechos_.push_back({p.mes, atual.valor - p.valor, antes - daParte, daParte, atual.valor});
+        }
+    }
+
+    Valores No(std::int64_t mes) const
+    {
+        const Trecho& t = TrechoDe(mes);
+        const auto depreciada = [&](std::int64_t meses) {
+            const std::int64_t d = std::llround(static_cast<double>(t.valor) * taxa_ * static_cast<double>(meses));
+            return t.base + std::min(d, t.valor - t.base);
+        };
+        const std::int64_t meses = mes - t.inicio;
+        const std::int64_t acumulada = depreciada(meses + 1);
+        return {t.valor, acumulada, acumulada - depreciada(meses)};
+    }
+
+    // What the asset was worth before the parts of month `mes` left (its value when none left in
+    // it), and the accumulated depreciation those parts took with them.
+    std::int64_t ValorAntes(std::int64_t mes) const
+    {
+        const Trecho& t = TrechoDe(mes);
+        return t.inicio == mes ? t.antes : t.valor;
+    }
+    std::int64_t AcumuladaDasPartes(std::int64_t mes) const
+    {
+        const Trecho& t = TrechoDe(mes);
+        return t.inicio == mes ? t.daParte : 0;
+    }
+
+private:
+    struct Trecho {
+        std::int64_t inicio;    // the month it starts
+        std::int64_t valor;     // what the asset is worth from it on
+        std::int64_t base;      // the accumulated depreciation it starts from
+        std::int64_t daParte;   // what the part that left at its start took with it
+        std::int64_t antes;     // what the asset was worth before that part left
+    };
+    const Trecho& TrechoDe(std::int64_t mes) const
+    {
+        const Trecho* achado = &trechos_.front();
+        for (const Trecho& t : trechos_)
+            if (t.inicio <= mes)
+                achado = &t;
+        return *achado;
+    }
+
+    double taxa_;
+    std::vector<Trecho> trechos_;
+};
+
+// The partial write-offs and sales among the demo's transactions, by asset id (the position in
+// kBens plus 1), oldest first.
+std::map<int, std::vector<MesesDoBem::Parte>> PartesDosBens();
 
 // The calculation file's records of the account reports, per Plano Patrimonial account,
 // managerial account, branch and month (Calculos.cpp): c0 the value, c7 the accumulated
@@ -257,6 +340,15 @@ inline EmIndices ValoresEmIndice(std::int64_t valor, std::int64_t acumulada, std
 {
     return {EmIndice(valor, indice), EmIndice(acumulada, indice), EmIndice(doMes, indice)};
 }
+
+// One asset's movement items and month calculation records of the account reports' months
+// (Calculos.cpp), with its months added into `arquivo`: `id` its id, `aquisicao` its value
+// of acquisition, `eventos` its active transactions, `mesBaixa` the month of its total
+// write-off or sale (0: none), `valores` its month values. `proximoId` holds the next id of
+// the two records and moves past the ones written.
+void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t aquisicao, std::int64_t mesAquisicao,
+                     const Situacao& inicial, const std::vector<Evento>& eventos, std::int64_t mesBaixa,
+                     const MesesDoBem& valores, int& proximoId);
 
 // The account reports' calculation records (Calculos.cpp).
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,

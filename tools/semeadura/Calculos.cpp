@@ -95,23 +95,99 @@ void AcumulaMesesDoBem(MesesDeConta& meses, const Situacao& inicial,
 // calculation record (asset server), and per Plano Patrimonial account, managerial account,
 // branch and month the calculation file's record, whose cells mean what the ledger reads in
 // them: c0 the value of the pair's assets at the month's end, after the month's transfers and
-// before its total write-offs and sales (the readers take those off: the ledger's corrected
-// value, the account reports' current balance), c3 the monetary correction of the month (none:
-// the assets' index is fixed after 1995), c7 the accumulated depreciation at the month's end
-// (the assets that left in the month no longer in it: their transactions carry no depreciation
-// for the readers to take off), c9 the depreciation of the month (of every asset of the pair
-// that month, the one that left included). The asset's month calculation record carries the
-// month's acquisition (its first total, which the account reports add as acquisitions) and
-// points to the month's total write-off or sale, which the account reports take off as
-// written off.
+// before its write-offs and sales, partial ones included (the readers take those off: the
+// ledger's corrected value, the account reports' current balance), c3 the monetary correction
+// of the month (none: the assets' index is fixed after 1995), c7 the accumulated depreciation
+// at the month's end, that of what the month's write-offs and sales took away still in it
+// (the account reports take it off with them), c9 the depreciation of the month (of every
+// asset of the pair that month, the one that left included). The asset's month calculation
+// record carries the month's acquisition (its first total, which the account reports add as
+// acquisitions) and points to the month's total write-off or sale, or else to its first partial
+// write-off or sale, which the account reports take off as written off.
+//
+// A movement item tells the account sums of the transfers of the month after it: the sums take
+// a transfer in the month after its item's (the item's accounts are those after the transfer,
+// its accounts before those before it). The month's partial write-offs and sales reach the
+// sums through the month calculation record alone, which points to them: the reports that read
+// both the items and the records would count them twice, and those that read only the records
+// would miss them in the items.
+void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t aquisicao, std::int64_t mesAquisicao,
+                     const Situacao& inicial, const std::vector<Evento>& eventos, std::int64_t mesBaixa,
+                     const MesesDoBem& valores, int& proximoId)
+{
+    const std::int64_t primeiroMes = Mes(1, kAnoCalculos);
+    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    for (std::int64_t mes = std::max(primeiroMes, mesAquisicao); mes <= mesFinal; ++mes) {
+        if (mesBaixa != 0 && mes > mesBaixa)
+            break;
+        Situacao fim = inicial;      // after the month's transactions
+        Situacao depois = inicial;   // after those of the month after it
+        int primeiraBaixa = 0;   // the month's first partial write-off or sale
+        int primeiraTransferencia = 0, transferencias = 0;
+        int saidaDoMes = 0;   // the month's total write-off or sale
+        for (const Evento& e : eventos) {
+            if (e.mes <= mes)
+                fim = e.depois;
+            if (e.mes <= mes + 1)
+                depois = e.depois;
+            if (e.mes == mes + 1 && e.tipo == kTransferencia && mes < mesFinal) {
+                primeiraTransferencia = primeiraTransferencia ? primeiraTransferencia : e.idTransacao;
+                ++transferencias;
+            }
+            if (e.mes != mes)
+                continue;
+            if (e.tipo == kBaixaTotal || e.tipo == kVendaTotal)
+                saidaDoMes = e.idTransacao;
+            if ((e.tipo == kBaixaParcial || e.tipo == kVendaParcial) && !primeiraBaixa)
+                primeiraBaixa = e.idTransacao;
+        }
+        const Situacao& item = transferencias ? depois : fim;
+        const MesesDoBem::Valores v = valores.No(mes);
+        const int transacao = saidaDoMes ? saidaDoMes : primeiraBaixa;
+        const int idMes = proximoId++;
+        banco.Insere("RegMovimentoBem",
+                     {{"IdMovimento", idMes},
+                      {"Mes", mes},
+                      {"Atributos", std::int64_t{1 | (2 << 1) | (transferencias ? 0x200 : 0)}},
+                      {"IdBem", id},
+                      {"Moeda", 0},
+                      {"PrimeiraBaixa", 0},
+                      {"PrimeiraTransferencia", primeiraTransferencia},
+                      {"QuantidadeBaixas", 0},
+                      {"QuantidadeTransferencias", transferencias},
+                      {"Filial", item.filial},
+                      {"ContaPatrimonial", item.contaPatrimonial},
+                      {"ContaGerencial", item.gerencial},
+                      {"ContaPatrimonialAnterior", fim.contaPatrimonial},
+                      {"ContaGerencialAnterior", fim.gerencial}});
+        banco.Insere("RegCalculoBem", {{"IdCalculo", idMes},
+                                       {"Atributos", 1},
+                                       {"Moeda", 0},
+                                       {"Mes", mes},
+                                       {"ContaPatrimonial", fim.contaPatrimonial},
+                                       {"ContaGerencial", fim.gerencial},
+                                       {"Filial", fim.filial},
+                                       {"Valores_0", mes == mesAquisicao ? aquisicao : 0},
+                                       {"Valores_1", 0},
+                                       {"Valores_2", v.doMes},
+                                       {"Valores_3", v.acumulada},
+                                       {"MesTransacao", transacao ? mes : 0},
+                                       {"IdTransacao", transacao},
+                                       {"ContaPatrimonialTransacao", fim.contaPatrimonial},
+                                       {"ContaGerencialTransacao", fim.gerencial},
+                                       {"FilialTransacao", fim.filial},
+                                       {"IdBem", id}});
+        arquivo.Acumula(fim, mes, valores.ValorAntes(mes), v.acumulada + valores.AcumuladaDasPartes(mes), v.doMes,
+                        mes == mesBaixa);
+    }
+}
+
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais)
 {
     MesesDeConta arquivo;
-    const std::int64_t primeiroMes = Mes(1, kAnoCalculos);
-    const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
-    int idMovimento = 0;
-    int idCalculo = 0;
+    const auto partes = PartesDosBens();
+    int proximoId = 1;
     for (std::size_t i = 0; i < std::size(kBens); ++i) {
         const Bem& b = kBens[i];
         const int id = static_cast<int>(i + 1);
@@ -119,67 +195,11 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
         const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
         const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
         const std::int64_t mesBaixa = finais[i].dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(finais[i].dataBaixa)) : 0;
-        for (std::int64_t mes = std::max(primeiroMes, mesAquisicao); mes <= mesFinal; ++mes) {
-            if (mesBaixa != 0 && mes > mesBaixa)
-                break;
-            Situacao antes = iniciais[i];
-            Situacao fim = iniciais[i];
-            int primeiraBaixa = 0, baixas = 0, primeiraTransferencia = 0, transferencias = 0;
-            int saidaDoMes = 0;   // the month's total write-off or sale
-            for (const Evento& e : eventos[i]) {
-                if (e.mes < mes)
-                    antes = e.depois;
-                if (e.mes <= mes)
-                    fim = e.depois;
-                if (e.mes != mes)
-                    continue;
-                if (e.tipo == kBaixaTotal || e.tipo == kVendaTotal)
-                    saidaDoMes = e.idTransacao;
-                if (e.tipo == kBaixaParcial) {
-                    primeiraBaixa = primeiraBaixa ? primeiraBaixa : e.idTransacao;
-                    ++baixas;
-                } else if (e.tipo == kTransferencia) {
-                    primeiraTransferencia = primeiraTransferencia ? primeiraTransferencia : e.idTransacao;
-                    ++transferencias;
-                }
-            }
-            const int meses = static_cast<int>(mes - mesAquisicao);
-            const std::int64_t acumulada = depreciacao.Acumulada(meses + 1);
-            const std::int64_t doMes = acumulada - depreciacao.Acumulada(meses);
-            banco.Insere("RegMovimentoBem",
-                         {{"IdMovimento", ++idMovimento},
-                          {"Mes", mes},
-                          {"Atributos", std::int64_t{1 | (2 << 1) | (transferencias ? 0x200 : 0) | (baixas ? 0x800 : 0)}},
-                          {"IdBem", id},
-                          {"Moeda", 0},
-                          {"PrimeiraBaixa", primeiraBaixa},
-                          {"PrimeiraTransferencia", primeiraTransferencia},
-                          {"QuantidadeBaixas", baixas},
-                          {"QuantidadeTransferencias", transferencias},
-                          {"Filial", fim.filial},
-                          {"ContaPatrimonial", fim.contaPatrimonial},
-                          {"ContaGerencial", fim.gerencial},
-                          {"ContaPatrimonialAnterior", antes.contaPatrimonial},
-                          {"ContaGerencialAnterior", antes.gerencial}});
-            banco.Insere("RegCalculoBem", {{"IdCalculo", ++idCalculo},
-                                           {"Atributos", 1},
-                                           {"Moeda", 0},
-                                           {"Mes", mes},
-                                           {"ContaPatrimonial", fim.contaPatrimonial},
-                                           {"ContaGerencial", fim.gerencial},
-                                           {"Filial", fim.filial},
-                                           {"Valores_0", mes == mesAquisicao ? Reais(b.valor) : 0},
-                                           {"Valores_1", 0},
-                                           {"Valores_2", doMes},
-                                           {"Valores_3", acumulada},
-                                           {"MesTransacao", saidaDoMes ? mes : 0},
-                                           {"IdTransacao", saidaDoMes},
-                                           {"ContaPatrimonialTransacao", fim.contaPatrimonial},
-                                           {"ContaGerencialTransacao", fim.gerencial},
-                                           {"FilialTransacao", fim.filial},
-                                           {"IdBem", id}});
-            arquivo.Acumula(fim, mes, Reais(b.valor), acumulada, doMes, mes == mesBaixa);
-        }
+        const auto achadas = partes.find(id);
+        const MesesDoBem valores(depreciacao, mesAquisicao,
+                                 achadas == partes.end() ? std::vector<MesesDoBem::Parte>{} : achadas->second);
+        GravaMesesDoBem(banco, arquivo, id, Reais(b.valor), mesAquisicao, iniciais[i], eventos[i], mesBaixa, valores,
+                        proximoId);
     }
     arquivo.Grava(banco.Handle());
 }

@@ -78,9 +78,10 @@ TEST(ContasNivel, TheTwentyEightValuesFollowTheRecordAndTheMonthSums)
          RegistroContasNivel({{0, 1000}, {2, 10}, {7, 400}}), kMarContasNivel, kMarContasNivel,
          {{kMarContasNivel, {{{'T', 0}, 5}, {{'T', 2}, 6}, {{'T', 1}, 7}, {{'E', 0}, 3}, {{'D', 0}, 50}, {{'P', 0}, 20},
                   {{'D', 7}, 8}, {{'P', 7}, 2}, {{'S', 2}, 4}, {{'P', 9}, 1}}}},
-         // V14 = 1000 + 10 - 50 + 20 = 980; V26 = 400 - (8 - 1 - 2) - 4 = 391
+         // V14 = 1000 + 10 - 50 + 20 = 980; V26 = 400 - (8 - 1 - 2) = 395: the value of the
+         // transfers out (S2) is no part of the accumulated depreciation
          {{0, 980 + 50 + 4 - 11 - 3}, {1, -7}, {2, 11}, {3, 7}, {4, 3}, {8, 1}, {10, 50}, {12, 4}, {14, 980},
-          {16, 980 - 391}, {18, 391 + 8 - 1}, {22, 8}, {26, 391}}},
+          {16, 980 - 395}, {18, 395 + 8 - 1}, {22, 8}, {26, 395}}},
         {"three months: sums over all of them, the last terms of March only",
          RegistroContasNivel({{0, 1000}, {1, 100}}), kJanContasNivel, kMarContasNivel,
          {{kJanContasNivel, {{{'D', 0}, 10}, {{'D', 1}, 1}, {{'E', 9}, 3}}},
