@@ -13,6 +13,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace qk::test {
 namespace {
@@ -164,6 +171,122 @@ TEST_F(CargaDemo, AGeneratedCompanysCalculatedValuesHoldTheAccumulatedDepreciati
 {
     Semeia({"--bens", "300"});
     ConfereDepreciacaoAcumulada();
+}
+
+// Every transaction of a generated company moves what its kind moves on its day, and the asset's
+// values follow it: the month before it holds what the transaction moved and the accumulated
+// depreciation it carries (a transfer, a total write-off or sale the whole; a partial write-off
+// a tenth; a split its part, which becomes an asset of its own acquired that day), and the month
+// of it what stays. A transfer's +460 holds what it moved and the movement item of the month
+// before it, where the account sums look, points to it; a partial write-off's month calculation
+// record points to it.
+TEST_F(CargaDemo, AGeneratedTransactionMovesWhatItsKindMovesOnItsDay)
+{
+    Semeia({"--bens", "600"});
+    sqlite3* banco = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((pasta_ / "dados" / "suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto linhas = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& cada) {
+        sqlite3_stmt* consulta = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(banco, sql, -1, &consulta, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(consulta) == SQLITE_ROW)
+            cada(consulta);
+        sqlite3_finalize(consulta);
+    };
+    const auto inteiro = [](sqlite3_stmt* c, int i) { return sqlite3_column_int64(c, i); };
+
+    struct Valores {
+        std::int64_t valor, acumulada;
+    };
+    std::map<std::pair<std::int64_t, std::int64_t>, Valores> doMes;   // (asset, month)
+    linhas("SELECT IdBem, Mes, Var1070, Var1073 FROM RegValoresCalculados", [&](sqlite3_stmt* c) {
+        doMes[{inteiro(c, 0), inteiro(c, 1)}] = {inteiro(c, 2), inteiro(c, 3)};
+    });
+    std::multimap<std::int64_t, std::int64_t> adquiridos;   // day -> asset
+    linhas("SELECT DataAquisicao, IdBem FROM RegBem", [&](sqlite3_stmt* c) { adquiridos.emplace(inteiro(c, 0), inteiro(c, 1)); });
+    std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::int64_t>> itens;
+    linhas("SELECT IdBem, Mes, PrimeiraTransferencia, ContaGerencial, ContaGerencialAnterior FROM RegMovimentoBem "
+           "WHERE (Atributos & 513) = 513 AND QuantidadeTransferencias > 0",
+           [&](sqlite3_stmt* c) { itens.insert({inteiro(c, 0), inteiro(c, 1), inteiro(c, 2), inteiro(c, 3), inteiro(c, 4)}); });
+    std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> apontadas;   // (asset, month, transaction)
+    linhas("SELECT IdBem, Mes, IdTransacao FROM RegCalculoBem WHERE IdTransacao <> 0",
+           [&](sqlite3_stmt* c) { apontadas.insert({inteiro(c, 0), inteiro(c, 1), inteiro(c, 2)}); });
+
+    // What each kind moves of the value v the asset had in the month before it.
+    struct Tipo {
+        int tipo;
+        const char* nome;
+        bool inteiro;   // the whole value; otherwise a part, whose value the month of it no longer holds
+    };
+    const Tipo kTipos[] = {{5, "baixa total", true}, {6, "baixa parcial", false}, {7, "venda total", true},
+                           {9, "desmembramento", false}, {11, "transferência", true}};
+    const std::int64_t dezembro2023 = MaDeMesAno(12, 2023), dezembro2024 = MaDeMesAno(12, 2024);
+    std::map<int, int> conferidas;
+    std::vector<std::string> falhas;
+    linhas("SELECT IdTransacao, IdBem, Data, (Atributos >> 1) & 255, Montantes_0, Montantes_1, Valores_12, "
+           "ContaGerencialOrigem, ContaGerencialDestino FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY IdTransacao",
+           [&](sqlite3_stmt* c) {
+               const std::int64_t id = inteiro(c, 0), bem = inteiro(c, 1), dia = inteiro(c, 2);
+               const int tipo = static_cast<int>(inteiro(c, 3));
+               const std::int64_t movido = inteiro(c, 4), acumulada = inteiro(c, 5), saida = inteiro(c, 6);
+               const std::int64_t mes = DmaParaMa(static_cast<WORD>(dia));
+               const Tipo* t = nullptr;
+               for (const Tipo& k : kTipos)
+                   t = k.tipo == tipo ? &k : t;
+               const std::string qual = "transação " + std::to_string(id) + " (" + (t ? t->nome : "?") + ") do bem " +
+                                        std::to_string(bem) + ": ";
+               const auto antes = doMes.find({bem, mes - 1});
+               const auto depois = doMes.find({bem, mes});
+               if (!t || antes == doMes.end() || depois == doMes.end()) {
+                   falhas.push_back(qual + "sem os valores do mês anterior e do mês dela");
+                   return;
+               }
+               ++conferidas[tipo];
+               const Valores v = antes->second;
+               std::int64_t esperado = v.valor;
+               if (tipo == 6)
+                   esperado = std::llround(static_cast<double>(v.valor) / 10.0);
+               else if (tipo == 9)
+                   esperado = movido > 0 && movido < v.valor ? movido : v.valor / 2;
+               const std::int64_t acumuladaEsperada =
+                   std::llround(static_cast<double>(v.acumulada) * static_cast<double>(esperado) / static_cast<double>(v.valor));
+               if (movido != esperado || std::llabs(acumulada - acumuladaEsperada) > 1)
+                   falhas.push_back(qual + "move " + std::to_string(movido) + " com " + std::to_string(acumulada) +
+                                    " de depreciação; o bem valia " + std::to_string(v.valor) + " com " +
+                                    std::to_string(v.acumulada) + ", esperado " + std::to_string(esperado) + " com " +
+                                    std::to_string(acumuladaEsperada));
+               if (!t->inteiro && depois->second.valor != v.valor - movido)
+                   falhas.push_back(qual + "o bem vale " + std::to_string(depois->second.valor) + " no mês dela, não " +
+                                    std::to_string(v.valor - movido));
+               if (tipo == 11 && depois->second.valor != v.valor)
+                   falhas.push_back(qual + "o bem vale " + std::to_string(depois->second.valor) + " no mês dela");
+               if ((tipo == 11 || tipo == 6) && saida != movido)
+                   falhas.push_back(qual + "+460 " + std::to_string(saida) + " <> " + std::to_string(movido));
+               if (tipo == 11 && mes - 1 >= dezembro2023 &&
+                   !itens.contains({bem, mes - 1, id, inteiro(c, 8), inteiro(c, 7)}))
+                   falhas.push_back(qual + "nenhum item de movimento do mês anterior aponta para ela");
+               if (tipo == 6 && mes > dezembro2023 && mes <= dezembro2024 && !apontadas.contains({bem, mes, id}))
+                   falhas.push_back(qual + "o registro de cálculo do mês não aponta para ela");
+               if (tipo == 9) {
+                   const auto [de, ate] = adquiridos.equal_range(dia);
+                   const bool parte = std::any_of(de, ate, [&](const auto& a) {
+                       const auto primeiro = doMes.find({a.second, mes});
+                       return a.second != bem && primeiro != doMes.end() && primeiro->second.valor == movido;
+                   });
+                   if (!parte)
+                       falhas.push_back(qual + "a parte desmembrada não é um bem adquirido no dia");
+               }
+           });
+    sqlite3_close(banco);
+    for (const Tipo& t : kTipos)
+        EXPECT_GT(conferidas[t.tipo], 0) << t.nome;
+    EXPECT_TRUE(falhas.empty()) << falhas.size() << " falhas, entre elas:\n"
+                                << [&] {
+                                       std::string texto;
+                                       for (std::size_t i = 0; i < std::min<std::size_t>(falhas.size(), 8); ++i)
+                                           texto += "  " + falhas[i] + "\n";
+                                       return texto;
+                                   }();
 }
 
 TEST_F(CargaDemo, TheSizeOptionRefusesANumberItCannotTake)

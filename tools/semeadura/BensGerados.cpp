@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -129,6 +130,43 @@ constexpr int kMovimentosACada = 25;
 
 namespace {
 
+// The part of a generated asset that a split took off: the next free asset number becomes an
+// asset of its own, acquired on the split's day at the place the asset was, worth what the split
+// moved and as depreciated as the part was (its depreciation goes on from the month the asset it
+// came from was acquired).
+struct Parte {
+    const Especie* especie;
+    Situacao lugar;
+    std::int64_t dia;        // the split's day
+    std::int64_t mesBase;    // the month its depreciation counts from
+    std::int64_t valor;
+    int origem;              // the number of the asset it came from
+};
+
+// An asset's value from a month on: it changes with the asset's partial write-offs and splits.
+struct Trecho {
+    std::int64_t desde;
+    std::int64_t valor;
+};
+
+// What a generated transaction of a month took off the asset's value (a partial write-off),
+// as the account reports' records of that month hold it.
+struct Retirada {
+    std::int64_t mes;
+    std::int64_t valor, acumulada;
+    int idTransacao;
+};
+
+// Never the first of a month: on the days that the UFIR series holds, the currency reports
+// would convert at that index while the audit converts at the default one, and no amount in
+// index units could satisfy both (a split's day is its part's day of acquisition).
+std::int64_t ForaDoPrimeiroDia(std::int64_t dia)
+{
+    int d = 0, m = 0, a = 0;
+    DmaParaDiaMesAno(static_cast<WORD>(dia), &d, &m, &a);
+    return d == 1 ? dia + 1 : dia;
+}
+
 // The assets, their transactions, month values and movement items.
 void GeraBens(sqlite3* banco, int quantidade)
 {
@@ -147,16 +185,24 @@ void GeraBens(sqlite3* banco, int quantidade)
                          "ContaPatrimonialDestino", "ContaGerencialDestino", "PlantaDestino", "LocalDestino", "Var1511",
                          "Historico", "Complemento", "Montantes_0", "Montantes_1", "Montantes_2", "Valores_5",
                          "Valores_6", "Valores_12", "Valores_13"});
-    // The account reports' records of 2024: the calculation file's, and the assets' month
-    // calculation records of the months that have an acquisition or a total write-off or sale
-    // (those are what the account reports read in them).
+    // The account reports' records of 2024: the calculation file's; the assets' month
+    // calculation records of the months that have an acquisition, a partial write-off or a
+    // total write-off or sale (those are what the account reports read in them); and, for each
+    // transfer, the movement item of the month before it, which the account sums read for the
+    // transfers of the month after their item's.
     MesesDeConta meses;
     Insercao calculos(banco, "RegCalculoBem",
                       {"IdCalculo", "Atributos", "Moeda", "Mes", "ContaPatrimonial", "ContaGerencial", "Filial",
                        "Valores_0", "MesTransacao", "IdTransacao", "ContaPatrimonialTransacao",
                        "ContaGerencialTransacao", "FilialTransacao", "IdBem"});
+    Insercao movimentosDoBem(banco, "RegMovimentoBem",
+                             {"IdMovimento", "Mes", "Atributos", "IdBem", "Moeda", "PrimeiraBaixa",
+                              "PrimeiraTransferencia", "QuantidadeBaixas", "QuantidadeTransferencias", "Filial",
+                              "ContaPatrimonial", "ContaGerencial", "ContaPatrimonialAnterior",
+                              "ContaGerencialAnterior"});
     const std::int64_t primeiroMesContas = Mes(1, 2024);
     int idCalculo = 0;
+    int idMovimentoBem = 0;
     Insercao valores(banco, "RegValoresCalculados",
                      {"IdBem", "Mes", "Var1070", "Var1071", "Var1072", "Var1073", "Var1074", "Var1075", "Var1079",
                       "Var1087"});
@@ -171,6 +217,7 @@ void GeraBens(sqlite3* banco, int quantidade)
     std::vector<Movimento> movimentos;
 
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
+    const std::int64_t ultimoDiaTransacoes = Dia(31, 12, kAnoFinal);
     const std::int64_t ultimoMesValores = Mes(12, kAnoUltimosValores);
     // January 2023, every month of 2024 and December 2023 before them (each month's
     // depreciation of the monthly account records is the accumulated one less the month
@@ -181,44 +228,82 @@ void GeraBens(sqlite3* banco, int quantidade)
         mesesDosPedidos[13 + m] = Mes(m, kAnoUltimosValores);
     }
     std::vector<std::int64_t> mesesLidos;
+    std::vector<Trecho> trechos;
+    std::vector<Retirada> retiradas;
+    std::deque<Parte> partes;   // split off, waiting for their asset number
     int idTransacao = 0;
     for (int id = 1; id <= quantidade; ++id) {
-        const Especie& especie = kEspecies[g.Proximo() % std::size(kEspecies)];
-        const ContaPatrimonial& conta = ContaDe(especie.contaPatrimonial);
-        const Lugar& lugar = kLugares[g.Proximo() % std::size(kLugares)];
-        Situacao agora{lugar.filial, lugar.planta, lugar.locais[g.Proximo() % 2],
-                       kGerenciaisAnaliticos[g.Proximo() % std::size(kGerenciaisAnaliticos)],
-                       especie.contaPatrimonial};
-        const int ano = g.Entre(2015, 2024);
-        const int mes = g.Entre(1, 12);
-        // Never the first of a month: on the days that the UFIR series holds, the currency
-        // reports would convert at that index while the audit converts at the default one, and
-        // no amount in index units could satisfy both.
-        const int dia = g.Entre(2, 28);
-        const std::int64_t aquisicao = Dia(dia, mes, ano);
-        const std::int64_t mesAquisicao = Mes(mes, ano);
-        const std::int64_t original = Reais(g.Entre(500, 900000) + g.Entre(0, 99) / 100.0);
-        const Depreciacao depreciacao{original, conta.taxa / 1200.0};
-        const std::int64_t indice = UfirDoDia({dia, mes, ano}, false);
-        double quantidade_ = g.Entre(1, 4);
+        const Especie* especie = nullptr;
+        Situacao agora{};
+        std::int64_t aquisicao = 0;
+        std::int64_t mesBase = 0;
+        std::int64_t original = 0;
+        double quantidade_ = 1;
+        int origem = 0;
+        if (!partes.empty()) {
+            const Parte parte = partes.front();
+            partes.pop_front();
+            especie = parte.especie;
+            agora = parte.lugar;
+            agora.atributos = 0;
+            agora.dataBaixa = 0;
+            aquisicao = parte.dia;
+            mesBase = parte.mesBase;
+            original = parte.valor;
+            origem = parte.origem;
+        } else {
+            especie = &kEspecies[g.Proximo() % std::size(kEspecies)];
+            const Lugar& lugar = kLugares[g.Proximo() % std::size(kLugares)];
+            agora = Situacao{lugar.filial, lugar.planta, lugar.locais[g.Proximo() % 2],
+                             kGerenciaisAnaliticos[g.Proximo() % std::size(kGerenciaisAnaliticos)],
+                             especie->contaPatrimonial};
+            const int ano = g.Entre(2015, 2024);
+            const int mes = g.Entre(1, 12);
+            aquisicao = Dia(g.Entre(2, 28), mes, ano);
+            mesBase = Mes(mes, ano);
+            original = Reais(g.Entre(500, 900000) + g.Entre(0, 99) / 100.0);
+            quantidade_ = g.Entre(1, 4);
+        }
+        const ContaPatrimonial& conta = ContaDe(especie->contaPatrimonial);
+        const double taxaMensal = conta.taxa / 1200.0;
+        int diaAquisicao = 0, mesAquisicaoNoAno = 0, anoAquisicao = 0;
+        DmaParaDiaMesAno(static_cast<WORD>(aquisicao), &diaAquisicao, &mesAquisicaoNoAno, &anoAquisicao);
+        const std::int64_t mesAquisicao = DmaParaMa(static_cast<WORD>(aquisicao));
+        const std::int64_t indice = UfirDoDia({diaAquisicao, mesAquisicaoNoAno, anoAquisicao}, false);
+        // The accumulated depreciation of an asset worth `valor` at the end of month `m`.
+        const auto acumuladaNoFimDe = [&](std::int64_t valor, std::int64_t m) {
+            return Depreciacao{valor, taxaMensal}.Acumulada(static_cast<int>(m - mesBase + 1));
+        };
 
         mesesLidos.assign(std::begin(mesesDosPedidos), std::end(mesesDosPedidos));
+        if (origem != 0)
+            mesesLidos.push_back(mesAquisicao);   // a part's first month: what the split moved
+        trechos.assign(1, {mesAquisicao, original});
+        retiradas.clear();
+        std::int64_t valor = original;   // the asset's value now
 
         const Situacao inicial = agora;
         std::vector<std::pair<std::int64_t, Situacao>> historia;   // its places after each transaction
         int saida = 0;                                             // its total write-off or sale
-        // Three transactions on average, oldest first, each from the asset's place at the time.
+        // Three transactions on average, oldest first, each from the asset's place at the time
+        // and in a month of its own, each moving what its kind moves at its day: the whole value
+        // (a transfer, a total write-off or sale), a tenth of it (a partial write-off) or the
+        // share of one unit (a split), each with the accumulated depreciation of what it moves
+        // up to the month before.
         const int nTransacoes = g.Entre(2, 4);
         std::int64_t dataTransacao = aquisicao;
         for (int t = 0; t < nTransacoes && agora.dataBaixa == 0; ++t) {
-            dataTransacao += g.Entre(30, 400);
-            if (dataTransacao > Dia(31, 12, 2024))
-                dataTransacao = Dia(31, 12, 2024);
+            dataTransacao = ForaDoPrimeiroDia(dataTransacao + g.Entre(30, 400));
+            if (dataTransacao > ultimoDiaTransacoes)
+                break;
+            const std::int64_t mesTransacao = DmaParaMa(static_cast<WORD>(dataTransacao));
             const Situacao antes = agora;
             const int sorte = g.Entre(1, 100);
             std::uint32_t tipo = kTransferencia;
             std::uint32_t atributos = 0;
             double tirada = 0;
+            // Asset numbers still free for the parts that splits take off.
+            const bool cabeParte = id + static_cast<int>(partes.size()) < quantidade;
             if (sorte <= 55) {
                 const Lugar& novo = kLugares[g.Proximo() % std::size(kLugares)];
                 if (novo.filial != agora.filial)
@@ -235,12 +320,11 @@ void GeraBens(sqlite3* banco, int quantidade)
                 agora.planta = novo.planta;
                 agora.local = local;
                 agora.gerencial = gerencial;
-            } else if (sorte <= 95 && (sorte <= 80 || quantidade_ <= 1)) {
+            } else if (sorte <= 95 && (sorte <= 80 || quantidade_ <= 1 || !cabeParte)) {
                 tipo = kBaixaParcial;
             } else if (sorte <= 95) {
                 tipo = kDesmembramento;
                 tirada = 1;
-                quantidade_ -= 1;
             } else if (t + 1 == nTransacoes) {
                 // A total write-off or sale ends the asset's life: only as its last transaction.
                 tipo = sorte <= 98 ? kBaixaTotal : kVendaTotal;
@@ -251,30 +335,102 @@ void GeraBens(sqlite3* banco, int quantidade)
             agora.atributos |= BitDoTipo(tipo);
             // The accumulated depreciation up to the month before (what the month's values of
             // that month hold, and the audit's transfer check reads).
-            const int meses = static_cast<int>(DmaParaMa(static_cast<WORD>(dataTransacao)) - mesAquisicao);
+            const std::int64_t acumuladaAntes = acumuladaNoFimDe(valor, mesTransacao - 1);
+            const auto parteDaAcumulada = [&](std::int64_t parte) {
+                return std::llround(static_cast<double>(acumuladaAntes) * static_cast<double>(parte) /
+                                    static_cast<double>(valor));
+            };
+            std::int64_t movido = valor;     // what the transaction moves
+            std::int64_t montante = 0;       // what it names: the part written off, the price
+            if (tipo == kBaixaParcial) {
+                movido = std::llround(static_cast<double>(valor) / 10.0);
+                montante = movido;
+            } else if (tipo == kDesmembramento) {
+                movido = std::llround(static_cast<double>(valor) * tirada / quantidade_);
+            } else if (tipo == kVendaTotal) {
+                montante = std::llround(static_cast<double>(valor - acumuladaAntes) * g.Entre(80, 120) / 100.0);
+            }
+            const std::int64_t acumuladaMovida = movido == valor ? acumuladaAntes : parteDaAcumulada(movido);
+            ValoresTransacao v = ValoresDaTransacao(tipo, movido, acumuladaMovida, montante);
             if (tipo == kTransferencia)
-                mesesLidos.push_back(DmaParaMa(static_cast<WORD>(dataTransacao)) - 1);
+                v.saida = movido;   // the value it moves, which the ledgers print on its lines
             const HistoricoGerado historico = HistoricoDoTipo(tipo);
-            const std::int64_t montante = tipo == kBaixaParcial ? original / 10 : std::int64_t{0};
-            const ValoresTransacao v = ValoresDaTransacao(tipo, original, depreciacao.Acumulada(meses), montante);
             transacoes.Linha(++idTransacao, dataTransacao, static_cast<std::int64_t>((tipo << 1) | 1u | atributos), id,
                              antes.filial, antes.contaPatrimonial, antes.gerencial, antes.planta, antes.local,
                              agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta, agora.local, tirada,
                              historico.historico, std::string(historico.complemento), v.valor, v.acumulada, montante,
                              v.depreciacao, v.residual, v.saida, v.preco);
-            historia.emplace_back(DmaParaMa(static_cast<WORD>(dataTransacao)), agora);
+            historia.emplace_back(mesTransacao, agora);
+            // The month before and the month of each transaction hold the asset's values: what
+            // the transaction moved, and what stays.
+            mesesLidos.push_back(mesTransacao - 1);
+            mesesLidos.push_back(mesTransacao);
+            if (tipo == kTransferencia) {
+                if (mesTransacao - 1 >= primeiroMesContas - 1)
+                    movimentosDoBem.Linha(++idMovimentoBem, mesTransacao - 1,
+                                          std::int64_t{1 | (2 << 1) | 0x200}, id, 0, 0, idTransacao, 0, 1,
+                                          agora.filial, agora.contaPatrimonial, agora.gerencial,
+                                          antes.contaPatrimonial, antes.gerencial);
+            } else if (tipo == kBaixaParcial || tipo == kDesmembramento) {
+                if (tipo == kBaixaParcial)
+                    retiradas.push_back({mesTransacao, movido, acumuladaMovida, idTransacao});
+                else {
+                    partes.push_back({especie, agora, dataTransacao, mesBase, movido, id});
+                    quantidade_ -= tirada;
+                }
+                valor -= movido;
+                trechos.push_back({mesTransacao, valor});
+            }
             if (agora.dataBaixa != 0)
                 saida = idTransacao;
         }
-        const std::int64_t mesBaixa = agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : 0;
-        AcumulaMesesDoBem(meses, inicial, historia, mesAquisicao, mesBaixa, depreciacao, primeiroMesContas, mesFinal);
-        if (mesAquisicao >= primeiroMesContas) {
-            Situacao fim = inicial;   // its place at the end of the month of its acquisition
+        const auto valorNoMes = [&](std::int64_t m) {
+            std::int64_t v = trechos.front().valor;
+            for (const Trecho& trecho : trechos)
+                if (trecho.desde <= m)
+                    v = trecho.valor;
+            return v;
+        };
+        const auto lugarNoFimDe = [&](std::int64_t m) {
+            Situacao fim = inicial;
             for (const auto& [quando, depois] : historia)
-                if (quando <= mesAquisicao)
+                if (quando <= m)
                     fim = depois;
+            return fim;
+        };
+        const std::int64_t mesBaixa = agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : 0;
+
+        // The calculation file's cells of 2024: the value of the asset at the month's end before
+        // the month's write-offs (the readers take them off), so in the month of a partial
+        // write-off also the part written off, with its accumulated depreciation.
+        for (std::int64_t m = std::max(primeiroMesContas, mesAquisicao); m <= mesFinal; ++m) {
+            if (mesBaixa != 0 && m > mesBaixa)
+                break;
+            const std::int64_t v = valorNoMes(m);
+            const std::int64_t ate = acumuladaNoFimDe(v, m);
+            const std::int64_t doMes = ate - acumuladaNoFimDe(v, m - 1);
+            std::int64_t retiradoValor = 0, retiradaAcumulada = 0;
+            for (const Retirada& r : retiradas)
+                if (r.mes == m) {
+                    retiradoValor += r.valor;
+                    retiradaAcumulada += r.acumulada;
+                }
+            meses.Acumula(lugarNoFimDe(m), m, v + retiradoValor, ate + retiradaAcumulada, doMes, m == mesBaixa);
+        }
+        // The month calculation records: the acquisition (not of a part split off another asset,
+        // whose value was already the company's), each partial write-off and the total write-off
+        // or sale, each at the asset's place at the end of its month.
+        if (mesAquisicao >= primeiroMesContas && origem == 0) {
+            const Situacao fim = lugarNoFimDe(mesAquisicao);
             calculos.Linha(++idCalculo, 1, 0, mesAquisicao, fim.contaPatrimonial, fim.gerencial, fim.filial, original,
                            0, 0, fim.contaPatrimonial, fim.gerencial, fim.filial, id);
+        }
+        for (const Retirada& r : retiradas) {
+            if (r.mes < primeiroMesContas || r.mes > mesFinal)
+                continue;
+            const Situacao fim = lugarNoFimDe(r.mes);
+            calculos.Linha(++idCalculo, 1, 0, r.mes, fim.contaPatrimonial, fim.gerencial, fim.filial, 0, r.mes,
+                           r.idTransacao, fim.contaPatrimonial, fim.gerencial, fim.filial, id);
         }
         if (mesBaixa >= primeiroMesContas)
             calculos.Linha(++idCalculo, 1, 0, mesBaixa, agora.contaPatrimonial, agora.gerencial, agora.filial, 0,
@@ -288,27 +444,30 @@ void GeraBens(sqlite3* banco, int quantidade)
         std::snprintf(nota, sizeof nota, "%06d", 100000 + static_cast<int>(g.Proximo() % 800000));
         const std::int64_t ultimoMes =
             agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : mesFinal;
-        const std::int64_t acumulada = depreciacao.Acumulada(static_cast<int>(ultimoMes - mesAquisicao));
+        const std::int64_t acumulada = acumuladaNoFimDe(valor, ultimoMes - 1);
         // The asset's own values, those of the company's month (or of its write-off): the value,
         // the accumulated depreciation and both in index units.
-        const std::int64_t acumuladaPropria = depreciacao.Acumulada(static_cast<int>(ultimoMes - mesAquisicao + 1));
-        const bool credito = especie.codigo == 102 || especie.codigo == 201;
+        const std::int64_t acumuladaPropria = acumuladaNoFimDe(valor, ultimoMes);
+        const bool credito = especie->codigo == 102 || especie->codigo == 201;
         const char* marca = kMarcas[g.Proximo() % std::size(kMarcas)];
-        bens.Linha(id, static_cast<std::int64_t>(agora.atributos | 1u), std::string(codigo), especie.codigo, 0, 0,
+        std::string descricao = std::string(especie->descricao) + " nº " + std::to_string(id);
+        if (origem != 0)
+            descricao += " (parte do nº " + std::to_string(origem) + ")";
+        bens.Linha(id, static_cast<std::int64_t>(agora.atributos | 1u), std::string(codigo), especie->codigo, 0, 0,
                    std::string(plaqueta), agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta,
-                   agora.local, aquisicao, agora.dataBaixa, quantidade_,
-                   std::string(especie.descricao) + " nº " + std::to_string(id), std::string(nota) + "\n" + marca, 1,
-                   aquisicao, std::string(nota), std::string(marca), std::string("Modelo ") + std::to_string(ano), ano,
-                   original, EmIndice(original, indice), acumuladaPropria, original,
-                   EmIndice(acumuladaPropria, indice), static_cast<double>(conta.taxa), agora.filial,
-                   especie.contaPatrimonial, agora.gerencial, id, original - acumulada, acumulada,
+                   agora.local, aquisicao, agora.dataBaixa, quantidade_, descricao, std::string(nota) + "\n" + marca, 1,
+                   aquisicao, std::string(nota), std::string(marca),
+                   std::string("Modelo ") + std::to_string(anoAquisicao), anoAquisicao, valor, EmIndice(valor, indice),
+                   acumuladaPropria, valor, EmIndice(acumuladaPropria, indice), static_cast<double>(conta.taxa),
+                   agora.filial, especie->contaPatrimonial, agora.gerencial, id, valor - acumulada, acumulada,
                    credito ? 2 : 65535, credito ? 1 : 0, credito ? 3 : 0, credito ? 1.65 : 0.0, credito ? 7.6 : 0.0,
                    credito ? 12 : 0);
 
         // The month values of the months the demo's requests read, while the asset is there
-        // (from its acquisition to its write-off): the month before each transfer (the audit's
-        // transfer check), January 2023, December 2023 to December 2024 (the months of the
-        // account records) and every month of 2025 (the card's year).
+        // (from its acquisition to its write-off): the month before and the month of each
+        // transaction (the audit's transfer check reads the month before a transfer), January
+        // 2023, December 2023 to December 2024 (the months of the account records) and every
+        // month of 2025 (the card's year). Each month holds the value the asset had then.
         const std::int64_t ultimoValor = agora.dataBaixa != 0 ? ultimoMes : ultimoMesValores;
         std::sort(mesesLidos.begin(), mesesLidos.end());
         std::int64_t gravado = 0;
@@ -316,16 +475,17 @@ void GeraBens(sqlite3* banco, int quantidade)
             if (m < mesAquisicao || m > ultimoValor || m == gravado)
                 continue;
             gravado = m;
-            const std::int64_t ate = depreciacao.Acumulada(static_cast<int>(m - mesAquisicao + 1));
-            const std::int64_t doMes = ate - depreciacao.Acumulada(static_cast<int>(m - mesAquisicao));
-            const EmIndices emIndice = ValoresEmIndice(original, ate, doMes, indice);
-            valores.Linha(id, m, original, emIndice.valor, 0, ate, original, emIndice.acumulada, doMes, emIndice.doMes);
+            const std::int64_t v = valorNoMes(m);
+            const std::int64_t ate = acumuladaNoFimDe(v, m);
+            const std::int64_t doMes = ate - acumuladaNoFimDe(v, m - 1);
+            const EmIndices emIndice = ValoresEmIndice(v, ate, doMes, indice);
+            valores.Linha(id, m, v, emIndice.valor, 0, ate, v, emIndice.acumulada, doMes, emIndice.doMes);
         }
 
         // Now and then the asset leaves its location for some days in 2024 (while in use).
         if (id % kMovimentosACada == 0 && mesAquisicao < Mes(1, 2024) && agora.dataBaixa == 0) {
-            const std::int64_t saida = Dia(1, 1, 2024) + g.Entre(0, 330);
-            movimentos.push_back({agora.local, id, saida, g.Entre(0, 3) == 0 ? 0 : saida + g.Entre(1, 20),
+            const std::int64_t saidaLocal = Dia(1, 1, 2024) + g.Entre(0, 330);
+            movimentos.push_back({agora.local, id, saidaLocal, g.Entre(0, 3) == 0 ? 0 : saidaLocal + g.Entre(1, 20),
                                   g.Entre(7, 17)});
         }
     }
