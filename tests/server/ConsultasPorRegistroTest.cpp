@@ -123,11 +123,13 @@ private:
 };
 
 // Whether a statement reads or writes the data: the transaction statements of the read batches
-// (BEGIN, COMMIT...) run as often as the timing of the calls makes them.
+// (BEGIN, COMMIT...) and the reads of the schema that take a connection's lock run as often as
+// the timing of the calls makes them.
 bool LeOuGravaDados(const std::string& sql)
 {
     static const std::regex kControle("^\\s*(BEGIN|COMMIT|END|ROLLBACK|SAVEPOINT|RELEASE|PRAGMA)\\b", std::regex::icase);
-    return !std::regex_search(sql, kControle);
+    static const std::regex kEsquema("^SELECT count\\(\\*\\) FROM sqlite_(schema|master)$", std::regex::icase);
+    return !std::regex_search(sql, kControle) && !std::regex_search(sql, kEsquema);
 }
 
 // The lines of the query plan of `sql` over the database `banco`, or the error that refused it.
