@@ -5,6 +5,7 @@
 #include "suite/ServidorSuite.h"
 
 #include "framework/DiaMesAno.h"
+#include "platform/win/Hooks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace qk::suite {
 
@@ -57,6 +59,19 @@ constexpr const char* kNatureza =
 bool LimiteAberto(DWORD limite)
 {
     return limite == 0 || limite == 0xFFFFFFFF;
+}
+
+// A Latin-1 text as hex() writes it once bound to a statement (UTF-8, upper-case digits).
+std::string HexUtf8(const std::string& latin1)
+{
+    static constexpr char kDigitos[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : platform::Latin1ToUtf8(latin1)) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kDigitos[byte >> 4];
+        hex += kDigitos[byte & 15];
+    }
+    return hex;
 }
 
 // The report of agregados' bit of the slot 34 filter.
@@ -254,14 +269,31 @@ public:
     HRESULT LeIds(DWORD quantidade, DWORD* ids) override { return CopiaIds(21, selecao21_, quantidade, ids); }
 
     // Several records share a code (additions, value bases): the one of the lowest addition.
+    // The movement report asks once per item, and the index of the assets by code
+    // (RegBemPorCodigo) answers each call. A database made before that index existed has none:
+    // there the first record of every code is read in one pass and kept while the data is
+    // unchanged, where the query would read the whole table at each call.
     HRESULT BuscaCodigo(const ChaveBem* chave, DWORD* idBem) override
     {
         return Leitura(28, [&](BancoSuite& banco) -> HRESULT {
             if (!chave || !idBem)
                 return E_POINTER;
-            *idBem = static_cast<DWORD>(banco.Escalar(
-                "SELECT IdBem FROM RegBem WHERE CodBem = ? ORDER BY Adicao, IdBem LIMIT 1", 0,
-                TextoCampo(chave->CodBem, sizeof chave->CodBem)));
+            const std::string codigo = TextoCampo(chave->CodBem, sizeof chave->CodBem);
+            if (banco.VersaoParaLembrar() != 0 && !IndicePorCodigo(banco)) {
+                const auto primeiros = banco.Memoriza<PrimeiroDoCodigo>("RegBem primeiro por CodBem", [&] {
+                    PrimeiroDoCodigo lidos;
+                    Consulta consulta = banco.Prepara(
+                        "SELECT hex(CodBem), IdBem FROM RegBem WHERE typeof(CodBem) = 'text' ORDER BY Adicao, IdBem");
+                    while (consulta.Proxima())
+                        lidos.emplace(consulta.Texto(0), static_cast<DWORD>(consulta.Inteiro(1)));
+                    return lidos;
+                });
+                const auto achado = primeiros->find(HexUtf8(codigo));
+                *idBem = achado != primeiros->end() ? achado->second : 0;
+                return S_OK;
+            }
+            *idBem = static_cast<DWORD>(
+                banco.Escalar("SELECT IdBem FROM RegBem WHERE CodBem = ? ORDER BY Adicao, IdBem LIMIT 1", 0, codigo));
             return S_OK;
         });
     }
@@ -719,6 +751,15 @@ private:
                    " AND a.IdBem <> RegBem.IdBem))";
     }
 
+    // Whether an index of the asset table leads with the code (RegBemPorCodigo), so that a
+    // look-up by code reads only its own rows. Asked of the schema, remembered with the version.
+    static bool IndicePorCodigo(const BancoSuite& banco)
+    {
+        return banco.Escalar("SELECT count(*) FROM pragma_index_list('RegBem') l, pragma_index_info(l.name) c "
+                             "WHERE l.partial = 0 AND c.seqno = 0 AND c.name = 'CodBem'",
+                             0) > 0;
+    }
+
     // The keys of slot 59 that name a column of the record, then code and addition, so that
     // the records of one code stay adjacent.
     std::string Ordem() const
@@ -769,6 +810,10 @@ private:
         return *achada;
     }
 
+    // The first record of each code (lowest addition, then id), by the code's text as the
+    // table holds it (UTF-8) in hexadecimal, as SQLite's hex() writes it: compared as the query
+    // compares them, byte for byte.
+    using PrimeiroDoCodigo = std::unordered_map<std::string, DWORD>;
     // The records of the last slot 146 by id, kept compact (most of an asset's bytes are zero).
     using BensLidos = RegistrosCompactosPorChave<RegBem>;
     std::shared_ptr<const BensLidos> lidos_;

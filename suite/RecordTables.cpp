@@ -584,7 +584,9 @@ constexpr const char* kIndicesSql =
     "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);\n"
     "CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);\n"
     "CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);\n"
-    "CREATE INDEX RegBemPorPrincipal ON RegBem (IdPrincipal);\n";
+    "CREATE INDEX RegBemPorPrincipal ON RegBem (IdPrincipal);\n"
+    "CREATE INDEX RegBemPorCodigo ON RegBem (CodBem, Adicao);\n"
+    "CREATE INDEX RegMovimentoBemPorMes ON RegMovimentoBem (Mes, IdBem);\n";
 
 std::span<const RecordTable* const> AllRecordTables()
 {

@@ -893,3 +893,8 @@ CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimo
 CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);
 -- The agregados of an asset, by its id (the rows of one principal in id order).
 CREATE INDEX RegBemPorPrincipal ON RegBem (IdPrincipal);
+-- An asset by its code, the record of the lowest addition first (the movement items name
+-- their assets by code).
+CREATE INDEX RegBemPorCodigo ON RegBem (CodBem, Adicao);
+-- The special-rate movements of a range of months, in month and asset order.
+CREATE INDEX RegMovimentoBemPorMes ON RegMovimentoBem (Mes, IdBem);

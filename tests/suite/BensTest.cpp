@@ -462,6 +462,61 @@ TEST_F(Bens, TheAgregadosAreFoundWithoutAPassOverTheAssetsPerAsset)
     }
 }
 
+// A movement item names its asset by code (slot 28), once per item: each call finds the
+// record of the lowest addition without a pass over the asset table, whether the database has
+// the index of the codes or was made before it, and a commit between calls is seen.
+TEST_F(Bens, TheLookUpByCodeReadsNoWholeTablePerCall)
+{
+    // 'MÁQ-01': 7 has the lower addition; 8's code is stored as bytes, which no text equals.
+    Sql("INSERT INTO RegBem (IdBem, CodBem, Adicao) VALUES (6, 'MÁQ-01', 2), (7, 'MÁQ-01', 1), "
+        "(8, X'303030303039', 0)");
+    for (int id = 12; id <= 51; ++id)
+        Sql("INSERT INTO RegBem (IdBem, CodBem, Adicao) VALUES (" + std::to_string(id) + ", 'X" + std::to_string(id) +
+            "', 0)");
+    constexpr std::int64_t kBens = 48;
+    PassosDeVarredura varredura;
+    auto bens = Aberto<IBens>(CLSID_Bens);
+
+    struct Caso {
+        const char* codigo;
+        DWORD id;
+    };
+    // 000001: records 1 (addition 0), 2 (addition 1) and 5 (addition 0, value base AD).
+    const Caso antes[] = {{"000001", 1}, {"000003", 4}, {"000002", 3}, {"MÁQ-01", 7}, {"máq-01", 0},
+                          {"MÁQ-0", 0},  {"000009", 0}, {"X51", 51},   {"999999", 0}, {"", 0}};
+    const Caso depois[] = {{"MÁQ-01", 6}, {"000001", 1}, {"X12", 12}};
+    const auto busca = [&](const Caso& caso) {
+        ChaveBem chave{};
+        std::strcpy(chave.CodBem, caso.codigo);
+        DWORD id = 0xEE;
+        ASSERT_EQ(bens->BuscaCodigo(&chave, &id), S_OK) << caso.codigo;
+        EXPECT_EQ(id, caso.id) << caso.codigo;
+    };
+    const auto passos = [&] {
+        std::int64_t total = 0;
+        for (const auto& [sql, n] : varredura.Passos())
+            total += n;
+        return total;
+    };
+    for (const bool comIndice : {true, false}) {
+        SCOPED_TRACE(comIndice ? "with the index of the codes" : "a database made before it");
+        if (!comIndice)
+            Sql("DROP INDEX RegBemPorCodigo");
+        Sql("UPDATE RegBem SET Adicao = 3 WHERE IdBem = 6");
+        varredura.Zera();
+        for (const Caso& caso : antes)
+            busca(caso);
+        // At most one pass over the table for all the calls.
+        EXPECT_LE(passos(), kBens);
+        // Record 6 becomes the code's first: the next call answers from the new data.
+        Sql("UPDATE RegBem SET Adicao = 0 WHERE IdBem = 6");
+        varredura.Zera();
+        for (const Caso& caso : depois)
+            busca(caso);
+        EXPECT_LE(passos(), kBens);
+    }
+}
+
 TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)
 {
     Sql("UPDATE RegBem SET Fornecedor = 55 WHERE IdBem IN (1, 3)");

@@ -744,8 +744,9 @@ TEST(SchemaFile, LoadsAndCreatesEveryRecordTableAsTheDescriptorsSay)
 }
 
 // A company database has the indexes of the per-asset and per-group look-ups, of the
-// calculation file read by branch, of the assets of an account and of an asset's agregados,
-// whichever way it was made: without them each look-up reads the whole table.
+// calculation file read by branch, of the assets of an account, of an asset's agregados, of an
+// asset by code and of the special-rate movements by month, whichever way it was made: without
+// them each look-up reads the whole table.
 TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
 {
     struct Caso {
@@ -770,6 +771,10 @@ TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
         {"SELECT * FROM RegBem WHERE ContaPatrimonial = 5", "USING INDEX RegBemPorConta (ContaPatrimonial=?)"},
         {"SELECT IdBem FROM RegBem WHERE IdPrincipal = 7 ORDER BY IdBem",
          "USING COVERING INDEX RegBemPorPrincipal (IdPrincipal=?)"},
+        {"SELECT IdBem FROM RegBem WHERE CodBem = '000007' ORDER BY Adicao, IdBem LIMIT 1",
+         "USING COVERING INDEX RegBemPorCodigo (CodBem=?)"},
+        {"SELECT IdMovimento FROM RegMovimentoBem WHERE Mes BETWEEN 2100 AND 2111 ORDER BY Mes, IdBem, IdMovimento",
+         "USING COVERING INDEX RegMovimentoBemPorMes (Mes>? AND Mes<?)"},
     };
     for (const bool fromFile : {false, true}) {
         SCOPED_TRACE(fromFile ? "schema.sql" : "RecordTablesSql");
