@@ -130,6 +130,18 @@ bool Bloqueado(int resultado)
     return (resultado & 0xff) == SQLITE_BUSY || (resultado & 0xff) == SQLITE_LOCKED;
 }
 
+// Whether a statement writes the data: its first word is one of SQL's writes.
+bool EscreveDados(std::string_view sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+        ++i;
+    std::string palavra;
+    for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+        palavra += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+    return palavra == "INSERT" || palavra == "UPDATE" || palavra == "DELETE" || palavra == "REPLACE";
+}
+
 // A lock another connection held past the wait for it is noted too: the request learns that
 // the company is busy (and waits for no lock again).
 [[noreturn]] void Falha(const ErroSqlite& erro, std::string_view onde)
@@ -137,7 +149,7 @@ bool Bloqueado(int resultado)
     if (Bloqueado(erro.codigo))
         com::RequestScope::NoteBusy();
     if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
-        com::RequestScope::NoteFault(TabelaDoSql(onde), erro.texto);
+        com::RequestScope::NoteFault(TabelaDoSql(onde), erro.texto, EscreveDados(onde));
     std::string texto(onde);
     texto += ": ";
     texto += erro.texto;

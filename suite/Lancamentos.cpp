@@ -147,7 +147,7 @@ private:
             escreve();
         } catch (const ErroBanco& erro) {
             if (!erro.Motivo().empty())
-                com::RequestScope::NoteFault(erro.Tabela(), erro.Motivo());
+                com::RequestScope::NoteFault(erro.Tabela(), erro.Motivo(), true);
             throw;
         }
     }

@@ -2,9 +2,12 @@
 // does, and writes the printed report to standard output or to a file. `qk-relatorio
 // --help` tells how.
 #include "framework/PastasRegistro.h"
+#include "framework/QKProduct.h"
 #include "platform/com/Com.h"
+#include "platform/com/ServerRegistry.h"
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/registry/Registry.h"
+#include "platform/win/Guid.h"
 #include "platform/win/Hooks.h"
 #include "tools/cliente/Andamento.h"
 #include "tools/cliente/ClienteRelatorio.h"
@@ -74,7 +77,8 @@ Opções:
   -l, --layout ARQUIVO     layout do relatório na pasta de relatórios (sNomeArquivoADR)
   -D, --campo NOME=VALOR   qualquer campo do pedido (veja --campos); pode repetir
   -o, --saida ARQUIVO      grava o relatório no ARQUIVO (em Latin-1, como o servidor o
-                           envia) em vez da saída padrão
+                           envia) em vez da saída padrão; -o - escreve na saída padrão
+                           os mesmos bytes (Latin-1) que -o ARQUIVO grava
       --mapa ARQUIVO       grava também o arquivo de mapa do relatório no ARQUIVO, quando o
                            layout gera um (indicador de mapa da linha *s); senão diz que
                            não há mapa e não grava o ARQUIVO
@@ -85,8 +89,9 @@ Opções:
       --latin1             escreve o relatório na saída padrão em Latin-1, sem converter
                            para UTF-8
       --maquina NOME       cria o objeto no servidor de outra máquina (NOME[:porta],
-                           [IPv6][:porta]); localhost, 127.0.0.1, ::1 e o nome desta
-                           máquina são sempre servidos localmente
+                           [IPv6][:porta], a porta de 1 a 65535); localhost, 127.0.0.1,
+                           ::1 e o nome desta máquina são sempre servidos localmente. Um
+                           NOME que não tem essa forma é recusado antes do pedido (saída 2)
       --campos             lista os campos que o pedido aceita
   -h, --help               mostra esta ajuda
 
@@ -106,11 +111,13 @@ recusado antes do pedido (saída 2).
 Saída: 0 relatório impresso (ou executado sem nada a imprimir: o servidor não gerou arquivo
 impresso, ou o gerou sem nenhuma linha, o que é dito na saída de erros); 1 o servidor não
 imprimiu o relatório (a mensagem dele vai para a saída de erros) ou a empresa não é
-conhecida; 2 pedido inválido; 3 falha ao criar ou chamar o servidor de relatórios ou ao
-receber os arquivos dele; 4 o arquivo de saída não pôde ser gravado; 128 + o número do
-sinal quando interrompido (130 por Ctrl-C, SIGINT; 143 SIGTERM; 129 SIGHUP: o arquivo de
-saída em gravação é apagado); 141 quando quem lê a saída padrão deixou de ler (SIGPIPE, como
-com | head), sem mensagem.
+conhecida; 2 pedido inválido (também um NOME de --maquina mal formado); 3 falha ao criar ou
+chamar o servidor de relatórios ou ao receber os arquivos dele; 4 o arquivo de saída não
+pôde ser gravado; 128 + o número do sinal quando interrompido (130 por Ctrl-C, SIGINT; 143
+SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando quem lê a saída
+padrão deixou de ler (SIGPIPE, como com | head), sem mensagem: quando ainda havia relatório
+a escrever depois que ele saiu; um relatório que cabe inteiro no pipe (64 KiB no Linux) pode
+já ter sido todo escrito, e a saída é então 0.
 
 Na saída de erros, quando ela é um terminal, uma linha mostra o andamento: o servidor
 ocupado com outro pedido ou gerando o relatório, e as páginas recebidas.
@@ -137,6 +144,7 @@ struct Opcoes {
     std::optional<std::string> mapa;
     std::optional<std::string> erros;
     std::string maquina;
+    bool maquinaDada = false;   // --maquina was given (its value may be empty)
     bool latin1 = false;
     bool ajuda = false;
     bool listaCampos = false;
@@ -218,7 +226,14 @@ Opcoes LeOpcoes(int argc, char** argv)
             opcoes.erros = *valor;
         } else if (longa == "--maquina") {
             opcoes.maquina = *valor;
+            opcoes.maquinaDada = true;
         }
+    }
+    // "-o -" is standard output, as for the shell's tools: the bytes -o writes into a file
+    // (Latin-1, as the server sends them), so that "-o - > FILE" and "-o FILE" give one file.
+    if (opcoes.saida && *opcoes.saida == "-") {
+        opcoes.saida.reset();
+        opcoes.latin1 = true;
     }
     return opcoes;
 }
@@ -358,19 +373,24 @@ private:
     qk::cliente::TemporarioInterrompivel interrompivel_;
 };
 
-// Whether two output paths name one file as ArquivoSaida writes it: the same path once links
-// are followed (each file is put in place by its own rename, so two hard links of one file
-// stay two files). A character device (/dev/null, a terminal) may take both.
+// Whether two output paths name one file: the same path once links are followed, or two
+// names of one file that exists (hard links: the same device and inode; each would be
+// written through its own name, and one would then no longer be a name of the other). A
+// character device (/dev/null, a terminal) may take both.
 bool MesmoArquivo(const std::string& a, const std::string& b)
 {
     namespace fs = std::filesystem;
+    struct stat estadoA {}, estadoB {};
+    const bool existeA = ::stat(a.c_str(), &estadoA) == 0;
+    const bool existeB = ::stat(b.c_str(), &estadoB) == 0;
+    if (existeA && S_ISCHR(estadoA.st_mode))
+        return false;
+    if (existeA && existeB)
+        return estadoA.st_dev == estadoB.st_dev && estadoA.st_ino == estadoB.st_ino;
     std::error_code erroA, erroB;
     const fs::path caminhoA = fs::weakly_canonical(fs::absolute(a, erroA), erroA);
     const fs::path caminhoB = fs::weakly_canonical(fs::absolute(b, erroB), erroB);
-    if (erroA || erroB || caminhoA != caminhoB)
-        return false;
-    struct stat estado {};
-    return !(::stat(caminhoA.c_str(), &estado) == 0 && S_ISCHR(estado.st_mode));
+    return !erroA && !erroB && caminhoA == caminhoB;
 }
 
 // The same file named by two of -o, --mapa and --erros would hold only what was written
@@ -387,6 +407,29 @@ void ConfereArquivosDistintos(const Opcoes& opcoes)
                 throw ErroPedido(std::string("As opções ") + opcaoA + " " + **nomeA + " e " + opcaoB + " " + **nomeB +
                                  " nomeiam o mesmo arquivo: um gravaria sobre o outro. Dê um arquivo a cada uma.");
         }
+}
+
+// Why the registered report server program could not be started (or did not come to serve):
+// the program the registry names, where that is said, and what is wrong with it.
+std::string CausaFalhaExecucao()
+{
+    const std::string comando = qk::com::ReadClassServerInfo(CLSID_ZTCPGerador).localServer;
+    const std::vector<std::string> palavras = qk::com::SplitServerCommand(comando);
+    const std::string programa = palavras.empty() ? comando : palavras[0];
+    const std::string onde = "o valor LocalServer32 da chave HKEY_CLASSES_ROOT\\CLSID\\" +
+                             qk::GuidToString(CLSID_ZTCPGerador) + " (a classe ZTCPGerador) no registro " +
+                             DescricaoRegistro();
+    if (programa.empty() || ::access(programa.c_str(), X_OK) != 0) {
+        const int numero = programa.empty() ? ENOENT : errno;
+        const std::string problema =
+            numero == ENOENT ? "não existe" : "não pode ser executado (" + std::string(std::strerror(numero)) + ")";
+        return "O programa do servidor de relatórios registrado, " + programa + ", " + problema + ": ele é " + onde +
+               ". Registre de novo o servidor com o programa construído (ZTCPGeradorS -RegServer), ou corrija o "
+               "valor.";
+    }
+    return "O programa do servidor de relatórios registrado, " + programa + " (" + onde +
+           "), foi iniciado e não passou a servir: terminou ou demorou mais que a espera pelo servidor. O que ele "
+           "diz vai para o arquivo indicado por QK_COM_SERVER_LOG, quando essa variável está definida.";
 }
 
 // Why the report server's object could not be created, in words.
@@ -409,6 +452,42 @@ void ExplicaFalhaCriacao(HRESULT hr, const Opcoes& opcoes)
         Erro("O registro lido foi " + DescricaoRegistro() +
              ". Registre nele os servidores: ZTCPGeradorS -RegServer e "
              "ZTCPFormulasS -RegServer, com QK_REGISTRY apontando para o mesmo arquivo.");
+    if (hr == CO_E_SERVER_EXEC_FAILURE && qk::cliente::MaquinaRemota(opcoes.maquina).empty())
+        Erro(CausaFalhaExecucao());
+}
+
+// Why the server could not reach the company: the client reads the registry the local server
+// reads, so it can tell a company that is not registered from one whose data folder or
+// database is missing or cannot be opened. Another machine's registry it cannot read.
+std::string CausaEmpresaInacessivel(const std::string& empresa, const Opcoes& opcoes)
+{
+    if (const std::string remota = qk::cliente::MaquinaRemota(opcoes.maquina); !remota.empty())
+        return "A empresa " + empresa + " pode não estar registrada no registro da máquina do servidor (" + remota +
+               "), ou os dados dela (suite.db na pasta CP dela naquele registro) podem faltar ou estar vazios ou "
+               "danificados.";
+    const std::string chave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\" + empresa;
+    const std::string registro = " do registro " + DescricaoRegistro();
+    const std::string pasta = PastaEmpresa(kProdutoPatrimonial, empresa.c_str());
+    if (pasta.empty())
+        return "A empresa " + empresa + " não está registrada: ela é procurada no valor CP da chave " + chave +
+               registro + ".";
+    const std::string comoRegistrada = " (valor CP da chave " + chave + registro + ")";
+    namespace fs = std::filesystem;
+    std::error_code erro;
+    if (!fs::is_directory(pasta, erro))
+        return "A empresa " + empresa + " está registrada, mas a pasta de dados dela, " + pasta + comoRegistrada +
+               ", não existe.";
+    const fs::path banco = fs::path(pasta) / "suite.db";
+    struct stat estado {};
+    if (::stat(banco.c_str(), &estado) != 0)
+        return "A empresa " + empresa + " está registrada, mas a pasta de dados dela, " + pasta + comoRegistrada +
+               ", não tem o banco de dados suite.db" + Motivo(errno);
+    if (estado.st_size == 0)
+        return "A empresa " + empresa + " está registrada, mas o banco de dados dela, " + banco.string() +
+               comoRegistrada + ", está vazio.";
+    return "A empresa " + empresa + " está registrada e o banco de dados dela, " + banco.string() + comoRegistrada +
+           ", existe, mas não pôde ser aberto como os dados da empresa: pode estar danificado, não ser um banco de "
+           "dados SQLite ou não poder ser lido.";
 }
 
 // Completes the output files that are open; false (and said) at the first that fails.
@@ -424,6 +503,10 @@ bool ConcluiArquivos(std::optional<ArquivoSaida>& saida, std::optional<ArquivoSa
 
 int Executa(const Opcoes& opcoes)
 {
+    // A machine's name that no machine can have is a bad command line: no server is asked.
+    if (opcoes.maquinaDada)
+        if (const std::string problema = qk::cliente::ProblemaNomeMaquina(opcoes.maquina); !problema.empty())
+            throw ErroPedido("Valor inválido em --maquina: " + problema);
     PedidoRelatorio pedido;
     if (opcoes.pedido && *opcoes.pedido == "-")
         qk::cliente::LePedido(pedido, std::cin, "a entrada padrão");
@@ -564,11 +647,12 @@ int Executa(const Opcoes& opcoes)
                                " (valor Relatorios de HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas).\n");
         }
         return kNaoImpresso;
-    case Situacao::EmpresaInacessivel:
+    case Situacao::EmpresaInacessivel: {
         Erro(resultado.mensagem);
-        Erro("Os dados da empresa (suite.db na pasta CP dela no registro) podem faltar ou estar vazios ou "
-             "danificados.");
+        const auto& nome = pedido.parametros.sEmpresa;
+        Erro(CausaEmpresaInacessivel(std::string(nome, strnlen(nome, sizeof nome)), opcoes));
         return kNaoImpresso;
+    }
     case Situacao::FalhaDestino:
         Erro("Não foi possível gravar o relatório em " + falhaGravacao);
         guardaRelatorioRecebido();

@@ -440,7 +440,8 @@ void CZTCPGerador::RecusaDadosIncompletos(const qk::com::RequestScope& escopo, c
     }
     std::string texto;
     if (const auto falha = escopo.Fault()) {
-        texto = "Erro na leitura dos dados da empresa: o relatório não foi emitido.\n\n";
+        texto = std::string(falha->write ? "Erro na gravação" : "Erro na leitura") +
+                " dos dados da empresa: o relatório não foi emitido.\n\n";
         texto += "Tabela: " + (falha->where.empty() ? std::string("(não identificada)") : falha->where) + "\n";
         texto += "Erro do banco de dados: " + falha->text;
     } else if (escopo.DataChanged()) {

@@ -103,11 +103,11 @@ bool RequestScope::Open()
     return g_current != nullptr;
 }
 
-void RequestScope::NoteFault(std::string_view where, std::string_view text)
+void RequestScope::NoteFault(std::string_view where, std::string_view text, bool write)
 {
     std::lock_guard lock(g_mutex);
     if (g_current && !g_current->state_->fault)
-        g_current->state_->fault = DataFault{std::string(where), std::string(text)};
+        g_current->state_->fault = DataFault{std::string(where), std::string(text), write};
 }
 
 void RequestScope::NoteBusy()

@@ -27,10 +27,12 @@
 
 namespace qk::com {
 
-// A data store's fault met by a request: the table (or other place) and the store's text.
+// A data store's fault met by a request: the table (or other place), the store's text and
+// whether it was met writing the data (a read otherwise).
 struct DataFault {
     std::string where;
     std::string text;
+    bool write = false;
 };
 
 class RequestScope {
@@ -57,7 +59,7 @@ public:
     // that noted a version under one serial need not note it again until it changes (one
     // atomic read, cheap enough for every query).
     static std::uint64_t Serial();
-    static void NoteFault(std::string_view where, std::string_view text);
+    static void NoteFault(std::string_view where, std::string_view text, bool write = false);
     // A data source stayed locked past the wait; BusyNoted: whether the scope open now has
     // met that already (a store then need not wait for a lock again).
     static void NoteBusy();

@@ -6,8 +6,28 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 
+namespace {
+
+QtMessageHandler g_mensagensQt = nullptr;
+
+// Qt's notes about the session, which say nothing to the viewer's user (the audit tool that
+// starts it shares its standard error): the runtime folder of a session without
+// XDG_RUNTIME_DIR, which Qt takes under /tmp by itself, and the offscreen platform's window
+// hints. Every other message of Qt goes on as before.
+void FiltraMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem)
+{
+    if (tipo == QtWarningMsg && (mensagem.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+                                 mensagem.startsWith(QStringLiteral("This plugin does not support propagateSizeHints"))))
+        return;
+    if (g_mensagensQt)
+        g_mensagensQt(tipo, contexto, mensagem);
+}
+
+}   // namespace
+
 int main(int argc, char** argv)
 {
+    g_mensagensQt = qInstallMessageHandler(FiltraMensagensQt);
     QApplication aplicacao(argc, argv);
     QString arquivo;
     const QStringList argumentos = QApplication::arguments();

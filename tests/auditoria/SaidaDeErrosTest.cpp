@@ -66,5 +66,54 @@ TEST(SaidaDeErrosAuditoria, AJanelaAbertaNaoDeixaNadaNaSaidaDeErros)
     EXPECT_EQ(ReadFile(erros), "");
 }
 
+// With no display to open its window on (none named, or one that is not there) and no
+// platform chosen, the tool ends with status 3 and says, in its own words only, what it
+// needs and the ways to give it one, where Qt's abort ended it with 134 and Qt's account of
+// its plugins.
+TEST(SaidaDeErrosAuditoria, SemTelaDizComoDarUmaEEncerraComTres)
+{
+    TempDir pasta;
+    struct Caso {
+        std::vector<std::string> ambiente;   // after env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+        std::string achado;                  // what the message says it found
+    };
+    const Caso casos[] = {
+        {{}, "(nem DISPLAY nem WAYLAND_DISPLAY est\xE1 definida nem QT_QPA_PLATFORM)"},
+        {{"DISPLAY=:97"}, "(a tela DISPLAY=:97 n\xE3o p\xF4" "de ser aberta)"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(::testing::PrintToString(caso.ambiente));
+        std::vector<std::string> linha{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+        linha.insert(linha.end(), caso.ambiente.begin(), caso.ambiente.end());
+        linha.insert(linha.end(), {QK_ZTCPAUDITORIA, "-EDEMO", "-U1", "-L0"});
+        const fs::path erros = pasta / "erros.txt";
+        EXPECT_EQ(ExecutaPrograma("/usr/bin/env", linha, std::chrono::seconds(60), {"/dev/null", erros}), 3);
+        const std::string texto = ReadFile(erros);
+        const std::string inicio = "ZTCPAuditoria precisa de uma tela para a sua janela e n\xE3o encontrou nenhuma ";
+        EXPECT_EQ(texto.rfind(platform::Latin1ToUtf8(inicio + caso.achado), 0), 0u) << texto;
+        for (const char* caminho : {"DISPLAY ou WAYLAND_DISPLAY", "xvfb-run", "QT_QPA_PLATFORM=offscreen"})
+            EXPECT_NE(texto.find(caminho), std::string::npos) << caminho << "\n" << texto;
+        // One line, the tool's: nothing of Qt's plugins.
+        EXPECT_EQ(texto.find('\n'), texto.size() - 1) << texto;
+    }
+}
+
+// The viewer the tool opens after OK shares the tool's standard error: run as the tool starts
+// it, on the offscreen platform in a session without XDG_RUNTIME_DIR, it leaves nothing there
+// (Qt's note of the runtime folder it took under /tmp included).
+TEST(SaidaDeErrosAuditoria, OVisualizadorNaoDeixaNadaNaSaidaDeErros)
+{
+    TempDir pasta;
+    const fs::path relatorio = pasta / "relAuditBens.txt";
+    WriteFile(relatorio, "Auditoria\r\n");
+    const fs::path erros = pasta / "erros.txt";
+    // It waits for its user: still running after a few seconds, and then ended.
+    EXPECT_EQ(ExecutaPrograma("/usr/bin/env",
+                              {"-u", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM=offscreen", QK_ZTEDITOR, "-f", relatorio.string()},
+                              std::chrono::seconds(3), {"/dev/null", erros}),
+              -1);
+    EXPECT_EQ(ReadFile(erros), "");
+}
+
 }   // namespace
 }   // namespace qk::test

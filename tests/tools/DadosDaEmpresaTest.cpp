@@ -338,7 +338,8 @@ class PostagemQueFalha : public DadosDaEmpresa, public ::testing::WithParamInter
 // The posting run of report 32 whose writes the database refuses: not printed, naming the
 // table and the database's reason (and, for a folder that cannot be written, the folder),
 // where a trigger's refusal said only "o relatório não foi impresso." (or nothing at all) and
-// an unwritable folder only "unable to open database file"; no posting of the run is kept.
+// an unwritable folder only "unable to open database file"; no posting of the run is kept. The
+// failure is told as one of writing the data (it was told as one of reading them).
 TEST_P(PostagemQueFalha, NomeiaATabelaEORazaoDoBanco)
 {
     const PostagemRecusada& caso = GetParam();
@@ -355,10 +356,12 @@ TEST_P(PostagemQueFalha, NomeiaATabelaEORazaoDoBanco)
     EXPECT_EQ(e.saida, "");
     std::string texto = caso.texto;
     texto = std::regex_replace(texto, std::regex("%D"), Dados().string());
-    EXPECT_NE(e.erros.find(std::string("Tabela: ") + caso.tabela + "\n" + Terminal("Erro do banco de dados: ") +
-                           Terminal(texto)),
+    // A write that failed is told as a write, not as a read of the data.
+    EXPECT_NE(e.erros.find(Terminal("Erro na gravação dos dados da empresa: o relatório não foi emitido.\n\nTabela: ") +
+                           caso.tabela + "\n" + Terminal("Erro do banco de dados: ") + Terminal(texto)),
               std::string::npos)
         << e.erros;
+    EXPECT_EQ(e.erros.find(Terminal("Erro na leitura dos dados")), std::string::npos) << e.erros;
     EXPECT_EQ(Numero("SELECT count(*) FROM RegIntegracaoContabil"), 0);
     EXPECT_EQ(Numero("SELECT count(*) FROM ItemRateioGerencial"), 0);
 }

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,12 +79,14 @@ protected:
 };
 
 // One file named by two of -o, --mapa and --erros (the same name, another spelling of it, a
-// link to it) is refused before the server is asked: status 2, both options named, the file
+// symbolic or a hard link to it) is refused before the server is asked: status 2, both options named, the file
 // as it was. A character device may take both.
 TEST_F(MensagensComDemo, OMesmoArquivoEmDuasOpcoesERecusadoAntesDoPedido)
 {
     const fs::path arquivo = pasta_ / "relatorio.txt";
     fs::create_symlink(arquivo, pasta_ / "ligacao.txt");
+    qk::test::WriteFile(arquivo, "o que havia antes\n");
+    fs::create_hard_link(arquivo, pasta_ / "outro-nome.txt");
     struct Caso {
         std::vector<std::string> opcoes;
         std::string primeira, segunda;   // as the message names them
@@ -93,6 +97,9 @@ TEST_F(MensagensComDemo, OMesmoArquivoEmDuasOpcoesERecusadoAntesDoPedido)
         {{"-o", a, "--mapa", a}, "-o (--saida)", "--mapa"},
         {{"--saida", a, "--mapa", outraGrafia}, "-o (--saida)", "--mapa"},
         {{"-o", a, "--mapa", (pasta_ / "ligacao.txt").string()}, "-o (--saida)", "--mapa"},
+        // Another name of the same file (a hard link): the same device and inode.
+        {{"-o", a, "--mapa", (pasta_ / "outro-nome.txt").string()}, "-o (--saida)", "--mapa"},
+        {{"--erros", (pasta_ / "outro-nome.txt").string(), "-o", a}, "-o (--saida)", "--erros"},
         {{"--erros", a, "-o", a}, "-o (--saida)", "--erros"},
         {{"--mapa", a, "--erros", a}, "--mapa", "--erros"},
     };
@@ -112,6 +119,33 @@ TEST_F(MensagensComDemo, OMesmoArquivoEmDuasOpcoesERecusadoAntesDoPedido)
     const SaidaCliente nulo =
         RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-o", "/dev/null", "--mapa", "/dev/null"});
     EXPECT_EQ(nulo.codigo, 0) << nulo.erros;
+}
+
+// "-o -" is standard output, as for the shell's tools: the same bytes as -o FILE (Latin-1), and
+// no file named "-" in the current folder; --help says so.
+TEST_F(MensagensComDemo, OMenosEASaidaPadraoComOsBytesDoArquivo)
+{
+    const fs::path arquivo = pasta_ / "especies.txt";
+    const fs::path atual = pasta_ / "atual";
+    fs::create_directories(atual);
+    const SaidaCliente noArquivo = RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-o", arquivo.string()});
+    ASSERT_EQ(noArquivo.codigo, 0) << noArquivo.erros;
+    const std::string latin1 = ReadFile(arquivo);
+    ASSERT_NE(latin1.find("\xE9"), std::string::npos) << "the species listing has an accented letter";
+    for (const std::vector<std::string>& opcoes :
+         {std::vector<std::string>{"-o", "-"}, {"--saida", "-"}, {"--saida=-"}, {"-o", arquivo.string(), "-o", "-"}}) {
+        SCOPED_TRACE(::testing::PrintToString(opcoes));
+        std::vector<std::string> argumentos{Pedido("CP0003Especies")};
+        argumentos.insert(argumentos.end(), opcoes.begin(), opcoes.end());
+        const SaidaCliente r = RodaCliente(pasta_.path(), argumentos, {"-C", atual.string()});
+        EXPECT_EQ(r.codigo, 0) << r.erros;
+        EXPECT_EQ(r.erros, "");
+        EXPECT_TRUE(r.saida == latin1) << "standard output differs from the -o file (" << r.saida.size() << " and "
+                                       << latin1.size() << " bytes)";
+        EXPECT_TRUE(fs::is_empty(atual)) << "a file was made in the current folder";
+    }
+    const SaidaCliente ajuda = RodaCliente(pasta_.path(), {"--help"});
+    EXPECT_NE(ajuda.saida.find(U("-o - escreve na saída padrão")), std::string::npos) << ajuda.saida;
 }
 
 // A printed file with no lines (the movements of a location that had none) ends with 0, and
@@ -174,6 +208,129 @@ TEST_F(MensagensSemServidor, UmNomeDestaMaquinaEDitoComServidorECodigo)
                                 0),
                   0u)
             << r.erros;
+    }
+}
+
+// A --maquina value that no machine's name has is a bad command line: refused with status 2,
+// naming the value and what is wrong with it, before any server is asked (they ended with 3,
+// as if a server had been asked).
+TEST_F(MensagensSemServidor, UmaMaquinaMalFormadaERecusadaComDois)
+{
+    struct Caso {
+        const char* maquina;
+        const char* causa;   // what follows the value in the message
+    };
+    const Caso casos[] = {
+        {"127.0.0.2:abc", "\"127.0.0.2:abc\": a porta \"abc\" não é válida: dê um número de 1 a 65535"},
+        {":47431", "\":47431\": falta o nome da máquina antes de \":47431\""},
+        {"127.0.0.3:047431", "\"127.0.0.3:047431\": a porta \"047431\" não é válida"},
+        {"127.0.0.2:070", "\"127.0.0.2:070\": a porta \"070\" não é válida"},
+        {"127.0.0.2:70000", "\"127.0.0.2:70000\": a porta \"70000\" não é válida"},
+        {"127.0.0.2:", "\"127.0.0.2:\": a porta \"\" não é válida"},
+        {"rel\tatorios:47431", "\"rel\\tatorios:47431\" tem um caractere de controle (\\t) na posição 4"},
+        {"rel atorios", "\"rel atorios\" tem um espaço na posição 4"},
+        {"", "nenhum nome foi dado"},
+        {"127.0.0.3:47431:1", "\"127.0.0.3:47431:1\" não é um endereço com porta"},
+        {"[fd00::2", "\"[fd00::2\" abre um colchete e não o fecha"},
+        {"[127.0.0.2]:47431", "\"[127.0.0.2]:47431\": \"127.0.0.2\" não é um endereço IPv6"},
+        {"[::1]x", "\"[::1]x\" tem \"x\" depois do colchete"},
+        {"rel/atorios:47431", "\"rel/atorios:47431\" tem o caractere \"/\""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.maquina);
+        const SaidaCliente r = RodaCliente(
+            pasta_.path(), {"--maquina", caso.maquina, "-e", "DEMO", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel"});
+        EXPECT_EQ(r.codigo, 2) << r.erros;
+        EXPECT_EQ(r.erros.rfind(U("qk-relatorio: Valor inválido em --maquina: ") + U(caso.causa), 0), 0u) << r.erros;
+        EXPECT_EQ(r.erros.find("0x"), std::string::npos) << "a server was asked: " << r.erros;
+        EXPECT_TRUE(gerador_.Servidores().empty()) << "a server was started";
+    }
+}
+
+// A registered report server whose program cannot be started: the message names the program,
+// the registry value and file that point to it, and what is wrong with it (it said only
+// "0x80080005: Falha na execução do servidor").
+TEST_F(MensagensSemServidor, UmServidorRegistradoSemProgramaENomeado)
+{
+    const fs::path copia = pasta_ / "instalado" / "ZTCPGeradorS";
+    fs::create_directories(copia.parent_path());
+    fs::copy_file(QK_ZTCPGERADORS, copia);
+    ASSERT_EQ(ExecutaPrograma(copia.string(), {"-RegServer"}), 0);
+    const std::string registro = std::getenv("QK_REGISTRY");
+    const std::string onde = U("o valor LocalServer32 da chave HKEY_CLASSES_ROOT\\CLSID\\{D1B148F2-DA56-11D3-B0FA-"
+                               "00D0092E5740} (a classe ZTCPGerador) no registro ") +
+                             registro + U(" (variável QK_REGISTRY).");
+    const std::vector<std::string> pedido{"-e", "DEMO", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel"};
+
+    fs::permissions(copia, fs::perms::owner_read | fs::perms::owner_write);
+    const SaidaCliente semExecucao = RodaCliente(pasta_.path(), pedido);
+    EXPECT_EQ(semExecucao.codigo, 3);
+    EXPECT_NE(semExecucao.erros.find(U("qk-relatorio: O programa do servidor de relatórios registrado, ") +
+                                     copia.string() + U(", não pode ser executado (Permission denied): ele é ") + onde),
+              std::string::npos)
+        << semExecucao.erros;
+
+    fs::remove(copia);
+    const SaidaCliente semPrograma = RodaCliente(pasta_.path(), pedido);
+    EXPECT_EQ(semPrograma.codigo, 3);
+    EXPECT_NE(semPrograma.erros.find(U("(0x80080005: Falha na execução do servidor).\n")), std::string::npos)
+        << semPrograma.erros;
+    EXPECT_NE(semPrograma.erros.find(U("qk-relatorio: O programa do servidor de relatórios registrado, ") +
+                                     copia.string() + U(", não existe: ele é ") + onde),
+              std::string::npos)
+        << semPrograma.erros;
+}
+
+// A company the server cannot reach: the line after the server's says which cause it is, from
+// the registry the local server reads (it said that the data might be missing, empty or
+// damaged even of a company that is simply not registered).
+TEST_F(MensagensComDemo, AEmpresaInacessivelDizACausa)
+{
+    const fs::path dados = pasta_ / "dados";
+    const std::string registro = std::getenv("QK_REGISTRY");
+    const std::string chave = U(" (valor CP da chave HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\DEMO do "
+                                "registro ") +
+                              registro + U(" (variável QK_REGISTRY))");
+    struct Caso {
+        const char* nome;
+        const char* empresa;
+        std::function<void()> estraga;   // what is done to the company before the request
+        std::string causa;               // the line after the server's
+    };
+    const Caso casos[] = {
+        {"NaoRegistrada", "NOPE", [] {},
+         U("A empresa NOPE não está registrada: ela é procurada no valor CP da chave HKEY_LOCAL_MACHINE\\SOFTWARE\\QK "
+           "Sistemas\\Empresas\\NOPE do registro ") +
+             registro + U(" (variável QK_REGISTRY).")},
+        {"SemPasta", "DEMO", [&] { fs::rename(dados, pasta_ / "dados-fora"); },
+         U("A empresa DEMO está registrada, mas a pasta de dados dela, ") + dados.string() + "/" + chave +
+             U(", não existe.")},
+        {"SemBanco", "DEMO", [&] { fs::rename(dados / "suite.db", dados / "suite-fora.db"); },
+         U("A empresa DEMO está registrada, mas a pasta de dados dela, ") + dados.string() + "/" + chave +
+             U(", não tem o banco de dados suite.db (No such file or directory).")},
+        {"BancoVazio", "DEMO", [&] { qk::test::WriteFile(dados / "suite.db", ""); },
+         U("A empresa DEMO está registrada, mas o banco de dados dela, ") + (dados / "suite.db").string() + chave +
+             U(", está vazio.")},
+        {"BancoDanificado", "DEMO", [&] { qk::test::WriteFile(dados / "suite.db", std::string(4096, 'x')); },
+         U("A empresa DEMO está registrada e o banco de dados dela, ") + (dados / "suite.db").string() + chave +
+             U(", existe, mas não pôde ser aberto como os dados da empresa")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caso.estraga();
+        const SaidaCliente r = RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-e", caso.empresa});
+        EXPECT_EQ(r.codigo, 1) << r.erros;
+        EXPECT_NE(r.erros.find(U("qk-relatorio: A empresa ") + caso.empresa +
+                               U(" não é conhecida ou o servidor da empresa e das filiais não pôde ser acessado.\n"
+                                 "qk-relatorio: ") +
+                               caso.causa),
+                  std::string::npos)
+            << r.erros;
+        // A server that keeps the company's data open would not see the next change.
+        qk::test::EncerraServidores(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + gerador_.runtime());
+        qk::test::EncerraServidores(QK_ZTCPFORMULASS, "QK_RUNTIME_DIR=" + gerador_.runtime());
+        if (fs::exists(pasta_ / "dados-fora"))
+            fs::rename(pasta_ / "dados-fora", dados);
     }
 }
 

@@ -352,6 +352,7 @@ struct RecusaRemota {
     const char* chave;
     const char* maquina;                 // %P: the server's port
     const char* causa;                   // what the message must name
+    int codigo = 3;                      // 2: a name of no machine's form, refused before any server is asked
 };
 void PrintTo(const RecusaRemota& r, std::ostream* os)
 {
@@ -371,7 +372,7 @@ TEST_P(RecusasDoUsoRemoto, AMensagemDoClienteDizACausa)
     }
     const std::string maquina = std::regex_replace(caso.maquina, std::regex("%P"), std::to_string(porta_));
     const ExecucaoRemota execucao = Cliente(Com(kEspecies, {"--maquina", maquina}), 30s);
-    EXPECT_EQ(execucao.codigo, 3);
+    EXPECT_EQ(execucao.codigo, caso.codigo);
     EXPECT_NE(execucao.erros.find(NaTela(caso.causa)), std::string::npos) << execucao.erros;
     EXPECT_EQ(execucao.erros.find("O servidor RPC"), std::string::npos) << execucao.erros;
     // The program's message alone: none of the transport's own lines before it.
@@ -405,17 +406,17 @@ INSTANTIATE_TEST_SUITE_P(
         RecusaRemota{"ChaveDoClienteDeOutroCertificado", "servidor", "ca.pem", "cliente.pem", "intruso.key",
                "127.0.0.2:%P", "não corresponde ao certificado"},
         RecusaRemota{"PortaComLetras", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:porta",
-               "a porta \"porta\" não é válida"},
+               "a porta \"porta\" não é válida", 2},
         RecusaRemota{"PortaForaDoIntervalo", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.2:70000",
-               "a porta \"70000\" não é válida"},
+               "a porta \"70000\" não é válida", 2},
         RecusaRemota{"PortaIPv6ComLetras", nullptr, "ca.pem", "cliente.pem", "cliente.key", "[fd00::2]:x1",
-               "a porta \"x1\" não é válida"},
+               "a porta \"x1\" não é válida", 2},
         // A name with two colons or more, no brackets, that no address takes: the port is there,
         // the form is wrong (it said "falta a porta").
         RecusaRemota{"EnderecoComDoisPontosAMais", nullptr, "ca.pem", "cliente.pem", "cliente.key", "127.0.0.3:47431:1",
-               "\"127.0.0.3:47431:1\" não é um endereço com porta: dê NOME:porta, com um só dois-pontos"},
+               "\"127.0.0.3:47431:1\" não é um endereço com porta: dê NOME:porta, com um só dois-pontos", 2},
         RecusaRemota{"IPv6ComPortaSemColchetes", nullptr, "ca.pem", "cliente.pem", "cliente.key", "::1:47431",
-               "um endereço IPv6 vai entre colchetes, dê [::1]:47431."},
+               "um endereço IPv6 vai entre colchetes, dê [::1]:47431.", 2},
         RecusaRemota{"IPv6SemPorta", nullptr, "ca.pem", "cliente.pem", "cliente.key", "fd00::2",
                "falta a porta: dê [fd00::2]:porta"},
         // The client's certificate named as a folder (it said "está vazio").

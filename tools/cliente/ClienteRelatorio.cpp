@@ -116,7 +116,112 @@ std::string FormaErrada(const std::string& nome)
            "IPv6]:porta (um endereço IPv6 vai entre colchetes).";
 }
 
+// A name as a message shows it: control characters written as escapes (\t, \x01).
+std::string Visivel(const std::string& nome)
+{
+    std::string texto;
+    for (const char c : nome) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\t')
+            texto += "\\t";
+        else if (c == '\n')
+            texto += "\\n";
+        else if (u < 0x20 || u == 0x7F)
+            texto += Formata("\\x%02X", u);
+        else
+            texto += c;
+    }
+    return texto;
+}
+
+// An IPv6 address as brackets hold it: the address, with an interface after '%' when given.
+bool EnderecoIPv6(const std::string& texto)
+{
+    const std::size_t zona = texto.find('%');
+    const std::string endereco = texto.substr(0, zona);
+    in6_addr lido{};
+    if (::inet_pton(AF_INET6, endereco.c_str(), &lido) != 1)
+        return false;
+    if (zona == std::string::npos)
+        return true;
+    const std::string interface = texto.substr(zona + 1);
+    return !interface.empty() &&
+           interface.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") ==
+               std::string::npos;
+}
+
 }   // namespace
+
+std::string ProblemaNomeMaquina(const std::string& nome)
+{
+    const std::string aspas = "\"" + Visivel(nome) + "\"";
+    if (nome.empty())
+        return "nenhum nome foi dado: dê o nome ou o endereço da máquina do servidor (NOME, NOME:porta, [endereço "
+               "IPv6] ou [endereço IPv6]:porta).";
+    for (std::size_t i = 0; i < nome.size(); ++i) {
+        const auto u = static_cast<unsigned char>(nome[i]);
+        if (u <= 0x20 || u == 0x7F)
+            return aspas + " tem " + (u == ' ' ? std::string("um espaço") : "um caractere de controle (" +
+                                                                                Visivel(std::string(1, nome[i])) + ")") +
+                   Formata(" na posição %zu: um nome de máquina não tem espaços nem caracteres de controle.", i + 1);
+    }
+    // The host and the port as written.
+    std::string host;
+    std::optional<std::string> porta;
+    if (nome.starts_with('[')) {
+        const std::size_t fecha = nome.find(']');
+        if (fecha == std::string::npos)
+            return aspas + " abre um colchete e não o fecha: dê [endereço IPv6] ou [endereço IPv6]:porta.";
+        host = nome.substr(1, fecha - 1);
+        const std::string resto = nome.substr(fecha + 1);
+        if (!resto.empty() && resto[0] != ':')
+            return aspas + " tem \"" + Visivel(resto) + "\" depois do colchete: dê [endereço IPv6]:porta.";
+        if (!resto.empty())
+            porta = resto.substr(1);
+        if (!EnderecoIPv6(host))
+            return aspas + ": \"" + Visivel(host) + "\" não é um endereço IPv6 (entre colchetes vai só um endereço "
+                           "IPv6).";
+    } else {
+        const std::size_t dois = nome.find(':');
+        if (dois != std::string::npos && nome.find(':', dois + 1) != std::string::npos) {
+            if (EnderecoIPv6(nome))
+                return {};
+            return FormaErrada(nome);
+        }
+        host = nome.substr(0, dois);
+        if (dois != std::string::npos)
+            porta = nome.substr(dois + 1);
+        if (host.empty())
+            return aspas + ": falta o nome da máquina antes de \":" + Visivel(*porta) + "\": dê NOME:porta.";
+        const std::size_t estranho =
+            host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_");
+        if (estranho != std::string::npos)
+            return aspas + " tem o caractere \"" + Visivel(host.substr(estranho, 1)) +
+                   "\", que nenhum nome de máquina tem: um nome tem letras, algarismos, pontos e hífens; um "
+                   "endereço IPv6 com porta vai entre colchetes ([endereço IPv6]:porta).";
+    }
+    if (porta) {
+        const bool numero = !porta->empty() && porta->size() <= 5 &&
+                            porta->find_first_not_of("0123456789") == std::string::npos && (*porta)[0] != '0' &&
+                            std::stoul(*porta) <= 65535;
+        if (!numero)
+            return aspas + ": a porta \"" + Visivel(*porta) +
+                   "\" não é válida: dê um número de 1 a 65535, sem zeros à esquerda (NOME:porta, ou [endereço "
+                   "IPv6]:porta).";
+    }
+    return {};
+}
+
+std::string MaquinaRemota(const std::string& maquina)
+{
+    const std::string nome = maquina.empty() ? qk::com::ReadClassServerInfo(CLSID_ZTCPGerador).remoteServerName : maquina;
+    if (nome.empty())
+        return {};
+    std::string host;
+    std::optional<std::uint16_t> porta;
+    qk::com::SplitMachineName(nome, host, porta);
+    return qk::com::IsLocalMachine(host) ? std::string() : nome;
+}
 
 std::string TextoResultado(HRESULT hr)
 {

@@ -71,4 +71,16 @@ std::string TextoResultado(HRESULT hr);
 // (empty: the class's RemoteServerName). Empty when the creation was not a remote one.
 std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina);
 
+// What is wrong with the form of a machine's name given to the client ("host", "host:port",
+// "[IPv6]", "[IPv6]:port"), in the client's words (Latin-1), naming the name: an empty name,
+// no host before the port, a port that is not written as a number from 1 to 65535 (digits
+// alone, no zero before them), a character that no host name has (a space, a tab, a control
+// character), two colons or more outside brackets in what is no IPv6 address, a bracket
+// that holds no IPv6 address. Empty when the form is good (the name may still name no machine).
+std::string ProblemaNomeMaquina(const std::string& maquina);
+
+// The machine the object is created on when it is not this one: `maquina` (empty: the
+// class's RemoteServerName); empty when the local server serves the request.
+std::string MaquinaRemota(const std::string& maquina);
+
 }   // namespace qk::cliente
