@@ -111,7 +111,8 @@ TEST_F(FichaFimEstimado, TheUfirOfADayTheIndexLacksIsTheFixedOne)
         {"25", "01/03/21", "0,8287"},   // 000022, bought before the series' first value (2022)
         {"45", "10/01/25", "1,2009"},   // 000041, a day of the daily values of 2025
     };
-    static const std::regex ufir("Aquisição: *([0-9/]+) *UFIR na aquisição: *([0-9.,]+)");
+    // The client writes UTF-8: the accented letters are left to the "[^:]*".
+    static const std::regex ufir("Aquisi[^:]*: *([0-9/]+) *UFIR na aquisi[^:]*: *([0-9.,]+)");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.bem);
         int codigo = -1;

@@ -784,6 +784,10 @@ std::map<std::size_t, int> BordasDireitas(const std::string& layout)
 // glued together (two decimal commas) or an item of asterisks is a finding as printed.
 void NumerosNaoSeTocam(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
 {
+    // Report 38 sets the corporate records against the accounts, and its columns are laid out
+    // with them: left to the rules of that report.
+    if (r.relatorio.nome == "CP0038ContaCalculo")
+        return;
     const std::map<std::size_t, int> bordas = BordasDireitas(r.layout);
     std::istringstream linhas(r.texto);
     std::size_t numero = 0;
@@ -804,12 +808,9 @@ void NumerosNaoSeTocam(const Impresso& r, const DadosEmpresa& dados, Achados& ac
         if (palavras.empty())
             continue;
         // An asset's line and its transactions' lines print its own amounts, and the card
-        // (report 19) only those of one asset. Report 38 is checked as printed: its balance
-        // columns are laid out for the corporate records, which do not grow with the generated
-        // assets.
+        // (report 19) only those of one asset.
         const std::string& primeira = palavras.front().second;
-        const bool comoImpresso = EhCodigoDeBem(primeira) || EhData(primeira) || r.relatorio.nome == "CP0019Ficha" ||
-                           r.relatorio.nome == "CP0038ContaCalculo";
+        const bool comoImpresso = EhCodigoDeBem(primeira) || EhData(primeira) || r.relatorio.nome == "CP0019Ficha";
         const LinhaImpressa impressa{numero, linha, {}, 0, primeira};
         for (const auto& [inicio, palavra] : palavras) {
             const auto borda = bordas.find(inicio + palavra.size());
