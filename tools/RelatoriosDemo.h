@@ -80,11 +80,11 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0010CompGerencialCentro.rel", &LayoutCompGerencialCentro, 10, kPedidoCompGerencialCentro},
     {"CP0020Depreciacao.rel", &LayoutDepreciacao, 20, kPedidoDepreciacao},
     {"CP0020DepreciacaoMes.rel", &LayoutCorrecaoMensal, 21, kPedidoDepreciacao},
-    {"CP0014Moedas.rel", &LayoutMoedas, 14, kPedidoMoedas},
-    {"CP0014MoedasFilial.rel", &LayoutMoedas, 15, kPedidoMoedasFilial},
-    {"CP0014MoedasLocal.rel", &LayoutMoedas, 16, kPedidoMoedasLocal},
-    {"CP0014MoedasEspecies.rel", &LayoutMoedas, 17, kPedidoMoedasEspecies},
-    {"CP0014MoedasSemGrupo.rel", &LayoutMoedas, 18, kPedidoMoedasSemGrupo},
+    {"CP0014Moedas.rel", &LayoutMoedasDolarEuro, 14, kPedidoMoedas},
+    {"CP0014MoedasFilial.rel", &LayoutMoedasDolarEuro, 15, kPedidoMoedasFilial},
+    {"CP0014MoedasLocal.rel", &LayoutMoedasDolarEuro, 16, kPedidoMoedasLocal},
+    {"CP0014MoedasEspecies.rel", &LayoutMoedasEuroDolar, 17, kPedidoMoedasEspecies},
+    {"CP0014MoedasSemGrupo.rel", &LayoutMoedasEuro, 18, kPedidoMoedasSemGrupo},
 };
 
 // ---- Request files -------------------------------------------------------------------------

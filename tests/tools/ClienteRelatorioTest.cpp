@@ -723,8 +723,9 @@ INSTANTIATE_TEST_SUITE_P(PlanoBemNivel, RelatorioDoPedido,
 // location, each asset's depreciation in the dollar and the euro, its movements converted at
 // its acquisition day, the movement, group and level totals; 17 only the species 01.01 and
 // 01.03 (the forklift 000009 alone has movements in the period), the euro first, so that its
-// two columns are report 14's swapped; 18 without groups in the euro alone (report 14's
-// second column).
+// two currencies are report 14's swapped; 18 without groups in the euro alone, its layout
+// without the dollar's columns. Each layout captions its columns with its request's
+// currencies.
 INSTANTIATE_TEST_SUITE_P(Moedas, RelatorioDeContas,
                          ::testing::Values(Listagem{"CP0014Moedas.rel", "Moedas.txt"},
                                            Listagem{"CP0014MoedasFilial.rel", "MoedasFilial.txt"},

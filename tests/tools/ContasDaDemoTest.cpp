@@ -137,8 +137,8 @@ class SaldosDasContas : public ContasDaDemo, public ::testing::WithParamInterfac
 TEST_P(SaldosDasContas, CadaLinhaFechaDoSaldoAnteriorAoAtualSemSaldoNegativo)
 {
     const std::string texto = Imprime(GetParam().pedido, GetParam().extras);
-    ASSERT_NE(texto.find(Texto("Saldo Anterior     Aquisições         Baixas  Transf. Entr.  Transf. Saída    "
-                               "Saldo Atual    Depr. Acum.       Residual")),
+    ASSERT_NE(texto.find(Texto("Saldo Anterior         Aquisições             Baixas      Transf. Entr.      "
+                               "Transf. Saída        Saldo Atual        Depr. Acum.           Residual")),
               std::string::npos)
         << texto;
     int conferidas = 0;

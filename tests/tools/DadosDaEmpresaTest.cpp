@@ -164,15 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The same amount written with an exponent, in a column of no type and in a typed one.
         ValorLido{"ExpoenteSemTipo", kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '6.38e8'" + kNoBem39),
-                  "243.000,00      63.800,00     179.200,00", nullptr, nullptr},
+                  "243.000,00          63.800,00         179.200,00", nullptr, nullptr},
         ValorLido{"ExpoenteInteiroSemTipo",
                   kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '1e8'" + kNoBem39),
-                  "243.000,00      10.000,00     233.000,00", nullptr, nullptr},
+                  "243.000,00          10.000,00         233.000,00", nullptr, nullptr},
         ValorLido{"NumeroComEspacosSemTipo",
                   kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = ' 638000000 '" + kNoBem39),
-                  "243.000,00      63.800,00     179.200,00", nullptr, nullptr},
+                  "243.000,00          63.800,00         179.200,00", nullptr, nullptr},
         ValorLido{"ExpoenteComTipo", "UPDATE RegValoresCalculados SET Var1073 = '6.38e8'" + kNoBem39,
-                  "243.000,00      63.800,00     179.200,00", nullptr, nullptr},
+                  "243.000,00          63.800,00         179.200,00", nullptr, nullptr},
         // A text that is no whole number, in a column of no type.
         ValorLido{"TextoSemTipo", kValoresSemTipo + ("UPDATE RegValoresCalculados SET Var1073 = '6.38e8 reais'" + kNoBem39),
                   nullptr, "RegValoresCalculados",
@@ -196,8 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Asset 000039's accumulated depreciation of December 2024 (Var1073) set to an amount at the
 // edge: report 8 (assets by chart account, with the accounts' totals) and report 2 (the
-// general listing, no account totals) either print it, the columns of 14 characters showing
-// the number whole or, when its text is wider, 14 '*'; or end as not printed, naming the
+// general listing, no account totals) either print it, the columns (of 18 characters in report
+// 8, 14 in report 2) showing the number whole or, when its text is wider, as many '*'; or end
+// as not printed, naming the
 // total or the value that left the 64 bits of ten-thousandths that a report sums in. Before,
 // both printed with exit status 0 a number cut to its first 14 characters (922.337.203.685.477,58
 // as "922.337.203.68", -999.999.999,99 as "-999.999.999,9") and account totals that had
@@ -247,8 +248,15 @@ constexpr const char* kCabeJusto = "9999999999900";           // 999.999.999,99:
 constexpr const char* kEstrelas = R"(\*{14})";
 const std::string kEstrelas2 = std::string(kEstrelas) + " " + kEstrelas;
 const std::string kValorEEstrelas = std::string(R"(243\.000,00 )") + kEstrelas2;
-const std::string kTotalEEstrelas = std::string(R"(269\.170,00 )") + kEstrelas2;
 const std::string kCabeJustoEEstrelas = std::string(R"(243\.000,00 999\.999\.999,99 )") + kEstrelas;
+// The same at the width of report 8's columns, which hold the totals of a whole company.
+constexpr const char* kUmCaractereLargoNivel = "-9999999999999900";   // -999.999.999.999,99: 19 characters
+constexpr const char* kCabeJustoNivel = "9999999999999900";           // 999.999.999.999,99: 18 characters
+constexpr const char* kEstrelasNivel = R"(\*{18})";
+const std::string kEstrelasNivel2 = std::string(kEstrelasNivel) + " " + kEstrelasNivel;
+const std::string kValorEEstrelasNivel = std::string(R"(243\.000,00 )") + kEstrelasNivel2;
+const std::string kTotalEEstrelasNivel = std::string(R"(269\.170,00 )") + kEstrelasNivel2;
+const std::string kCabeJustoEEstrelasNivel = std::string(R"(243\.000,00 999\.999\.999\.999,99 )") + kEstrelasNivel;
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, MontantesNoLimite,
@@ -257,13 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "O total da conta 1.2.3.03 (Depr. Acum.)"},
         MontanteNoLimite{"PlanoBensMinimo", kMinimo, "CP0008PlanoBens.pedido", nullptr, nullptr,
                          "O valor do bem 000039 (Residual)"},
-        MontanteNoLimite{"PlanoBensUmCaractereLargo", kUmCaractereLargo, "CP0008PlanoBens.pedido",
-                         kValorEEstrelas.c_str(), kTotalEEstrelas.c_str(), nullptr},
-        MontanteNoLimite{"PlanoBensCabeJusto", kCabeJusto, "CP0008PlanoBens.pedido", kCabeJustoEEstrelas.c_str(),
-                         kTotalEEstrelas.c_str(), nullptr},
+        MontanteNoLimite{"PlanoBensUmCaractereLargo", kUmCaractereLargoNivel, "CP0008PlanoBens.pedido",
+                         kValorEEstrelasNivel.c_str(), kTotalEEstrelasNivel.c_str(), nullptr},
+        MontanteNoLimite{"PlanoBensCabeJusto", kCabeJustoNivel, "CP0008PlanoBens.pedido",
+                         kCabeJustoEEstrelasNivel.c_str(), kTotalEEstrelasNivel.c_str(), nullptr},
         MontanteNoLimite{"PlanoBensComoSemeado", "638000000", "CP0008PlanoBens.pedido",
-                         R"(243\.000,00      63\.800,00     179\.200,00)", R"(269\.170,00      71\.225,17     197\.944,83)",
-                         nullptr},
+                         R"(243\.000,00          63\.800,00         179\.200,00)",
+                         R"(269\.170,00          71\.225,17         197\.944,83)", nullptr},
         MontanteNoLimite{"BensMaximo", kMaximo, "CP0002Bens.pedido", kValorEEstrelas.c_str(), nullptr, nullptr},
         MontanteNoLimite{"BensMinimo", kMinimo, "CP0002Bens.pedido", nullptr, nullptr, "O residual do bem 000039"},
         MontanteNoLimite{"BensUmCaractereLargo", kUmCaractereLargo, "CP0002Bens.pedido", kValorEEstrelas.c_str(),

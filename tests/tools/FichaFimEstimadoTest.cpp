@@ -1,7 +1,7 @@
-// The asset card's estimated end of depreciation, as a user prints it with the client from the
-// demo's request file over several periods: the end of the same asset does not depend on the
-// months shown (once the last of its write-offs and sales is inside the period, the values of
-// any later month lead to the same end).
+// The asset card as a user prints it with the client from the demo's request file. Its
+// estimated end of depreciation over several periods: the end of the same asset does not depend
+// on the months shown (once the last of its write-offs and sales is inside the period, the
+// values of any later month lead to the same end). Its UFIR of the acquisition day.
 #include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/TestSupport.h"
@@ -93,6 +93,35 @@ TEST_F(FichaFimEstimado, TheSameCardEndsInTheSameMonthWhateverThePeriodShown)
         const std::string ficha = ImprimeFicha(definicoes, &codigo);
         ASSERT_EQ(codigo, 0);
         EXPECT_EQ(FinsEstimados(ficha), (std::vector<std::string>{"31/01/35", "31/01/35"})) << ficha;
+    }
+}
+
+// The UFIR of the acquisition day on the card: the index's value of that day where the company's
+// series holds one, and 0,8287 where it holds none (before its first value, or on a day between
+// its monthly values), the value the currency reports convert such days at and the demo's
+// amounts in index units assume.
+TEST_F(FichaFimEstimado, TheUfirOfADayTheIndexLacksIsTheFixedOne)
+{
+    struct Caso {
+        const char* bem;   // the asset's id (SetRegistroPosicoesBens)
+        const char* aquisicao;
+        const char* ufir;
+    };
+    const Caso casos[] = {
+        {"25", "01/03/21", "0,8287"},   // 000022, bought before the series' first value (2022)
+        {"45", "10/01/25", "1,2009"},   // 000041, a day of the daily values of 2025
+    };
+    // The client writes UTF-8: the accented letters are left to the "[^:]*".
+    static const std::regex ufir("Aquisi[^:]*: *([0-9/]+) *UFIR na aquisi[^:]*: *([0-9.,]+)");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.bem);
+        int codigo = -1;
+        const std::string ficha = ImprimeFicha({std::string("SetRegistroPosicoesBens=") + c.bem}, &codigo);
+        ASSERT_EQ(codigo, 0);
+        std::smatch achado;
+        ASSERT_TRUE(std::regex_search(ficha, achado, ufir)) << ficha;
+        EXPECT_EQ(achado[1], c.aquisicao);
+        EXPECT_EQ(achado[2], c.ufir);
     }
 }
 

@@ -56,13 +56,34 @@ const char* const kMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "
 const char* const kTitulosValor[] = {"Valor Original", "Original", "Saldo Atual", "Valor"};
 const char* const kTitulosDepreciacao[] = {"Depr. Acum.", "Depr. acum."};
 
-std::string Moeda(int n)
+// The currencies the demo's requests name (moedaN) and the caption of their columns: the
+// converted value under the currency's name, its accumulated depreciation under "Depr. " and
+// the name.
+struct NomeMoeda {
+    const char* nome;
+    const char* titulo;
+};
+const NomeMoeda kMoedas[] = {{"DOLAR", "Dólar"}, {"EURO", "Euro"}};
+
+// The caption of currency slot `n` of a request, empty when the request names none there.
+std::string TituloMoeda(const std::map<std::string, std::string>& pedido, int n)
 {
-    return "Moeda " + std::to_string(n);
+    const auto nome = pedido.find("moeda" + std::to_string(n));
+    if (nome == pedido.end())
+        return "";
+    for (const NomeMoeda& m : kMoedas)
+        if (nome->second == m.nome)
+            return m.titulo;
+    return "";
 }
-std::string Proporcional(int n)
+std::string Moeda(const std::map<std::string, std::string>& pedido, int n)
 {
-    return "Prop. " + std::to_string(n);
+    return TituloMoeda(pedido, n);
+}
+std::string Proporcional(const std::map<std::string, std::string>& pedido, int n)
+{
+    const std::string titulo = TituloMoeda(pedido, n);
+    return titulo.empty() ? "" : "Depr. " + titulo;
 }
 
 std::set<std::string> TitulosConhecidos()
@@ -73,9 +94,9 @@ std::set<std::string> TitulosConhecidos()
                                      "Valor 6",        "Valor",         "Mês",         "Depr. acum."};
     for (const char* mes : kMeses)
         titulos.insert(mes);
-    for (int n = 1; n <= 5; ++n) {
-        titulos.insert(Moeda(n));
-        titulos.insert(Proporcional(n));
+    for (const NomeMoeda& m : kMoedas) {
+        titulos.insert(m.titulo);
+        titulos.insert(std::string("Depr. ") + m.titulo);
     }
     return titulos;
 }
@@ -125,6 +146,8 @@ struct DadosEmpresa {
     std::set<std::string> contabeis;                     // the accounting chart's classifications
     std::map<std::int64_t, std::string> gerenciais;      // managerial account id -> classification
     std::map<std::string, std::map<int, std::int64_t>> indices;   // index -> day -> value
+    // How many times the amounts of a company of 100,000 assets exceed this company's sums.
+    double escala = 1;
 };
 
 // The database's UTF-8 texts as the reports print them (Latin-1; characters beyond it are '?').
@@ -249,6 +272,7 @@ struct Impresso {
     std::map<std::string, std::string> pedido;   // the request file's fields
     bool vazio = false;                          // no byte printed
     std::string texto;                           // as printed (Latin-1)
+    std::string layout;                          // the layout file the request names
 };
 
 std::map<std::string, std::string> LePedido(const std::string& texto)
@@ -331,7 +355,9 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
                                           qk::test::ReadFile(saida / (nome + ".err")) + ")");
             const std::string texto = std::filesystem::exists(impresso) ? qk::test::ReadFile(impresso) : "";
             Impresso r{qk::test::LeRelatorio(nome, texto, titulos), LePedido(qk::test::ReadFile(pedido)),
-                       texto.empty(), texto};
+                       texto.empty(), texto, ""};
+            if (const auto layout = r.pedido.find("sNomeArquivoADR"); layout != r.pedido.end())
+                r.layout = qk::test::ReadFile(relatorios / layout->second);
             empresa->relatorios.push_back(std::move(r));
         }
         // The account balances (28) up to the month of the monthly values (38), when the request
@@ -363,6 +389,8 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
     else
         unsetenv("QK_GERADOR_IDLE_MS");
     empresa->dados = LeDados(dados / "suite.db");
+    if (bensGerados > 0)
+        empresa->dados.escala = 100000.0 / bensGerados;
     return empresa;
 }
 
@@ -644,12 +672,13 @@ void GradeDeDepreciacaoSomaOsBens(const Impresso& r, const DadosEmpresa& dados, 
 }
 
 // The currency columns (reports 14 to 18): on an asset line and on each of its movement lines,
-// "Moeda N" is the line's value in R$ over currency N's index of the asset's day and "Prop. N"
-// its accumulated depreciation over the same index (within a cent). The asset's day is its
+// the column of the request's currency N (captioned with its name) is the line's value in R$
+// over currency N's index of the asset's day and the column "Depr. " + its name the accumulated
+// depreciation over the same index (within a cent). The asset's day is its
 // acquisition day; an index without a value for that day counts as 1.
 void MoedaIgualValorSobreIndice(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
 {
-    if (!r.relatorio.TemTitulos({"Valor Original", "Depr. Acum.", "Moeda 1"}))
+    if (!r.relatorio.TemTitulos({"Valor Original", "Depr. Acum."}) || !r.pedido.contains("moeda1"))
         return;
     std::string bemAtual;
     for (const LinhaImpressa& linha : r.relatorio.linhas) {
@@ -667,7 +696,9 @@ void MoedaIgualValorSobreIndice(const Impresso& r, const DadosEmpresa& dados, Ac
             std::string falha;
             for (int n = 1; n <= 5; ++n) {
                 const auto nome = r.pedido.find("moeda" + std::to_string(n));
-                if (!linha.Tem(Moeda(n)) || nome == r.pedido.end())
+                const std::string moeda = Moeda(r.pedido, n);
+                const std::string proporcional = Proporcional(r.pedido, n);
+                if (nome == r.pedido.end() || moeda.empty() || !linha.Tem(moeda))
                     continue;
                 std::int64_t indice = 10000;
                 if (const auto serie = dados.indices.find(nome->second); serie != dados.indices.end())
@@ -679,18 +710,19 @@ void MoedaIgualValorSobreIndice(const Impresso& r, const DadosEmpresa& dados, Ac
                     return std::llround(static_cast<double>(centavos) * 10000.0 / static_cast<double>(indice));
                 };
                 const std::string textoIndice = TextoValor(indice / 100) + std::to_string(indice % 100 + 100).substr(1);
-                if (std::llabs(linha[Moeda(n)] - convertido(linha["Valor Original"])) > 1)
-                    falha += " " + Moeda(n) + " " + TextoValor(linha[Moeda(n)]) + " <> Valor Original " +
+                if (std::llabs(linha[moeda] - convertido(linha["Valor Original"])) > 1)
+                    falha += " " + moeda + " " + TextoValor(linha[moeda]) + " <> Valor Original " +
                              TextoValor(linha["Valor Original"]) + " / " + nome->second + " " + textoIndice + " = " +
                              TextoValor(convertido(linha["Valor Original"])) + ";";
-                // The report applies to "Moeda N" the percentage Y x 100 / X rounded to four
-                // decimals: "Prop. N" may be off by half a unit of that rounding of the
-                // converted value (Moeda N x 0,0000005), besides the cent of its own rounding.
-                const double moeda = static_cast<double>(std::llabs(linha[Moeda(n)]));
-                const std::int64_t margemProporcional = 1 + static_cast<std::int64_t>(std::ceil(moeda * 0.0000005));
-                if (linha.Tem(Proporcional(n)) &&
-                    std::llabs(linha[Proporcional(n)] - convertido(linha["Depr. Acum."])) > margemProporcional)
-                    falha += " " + Proporcional(n) + " " + TextoValor(linha[Proporcional(n)]) + " <> Depr. Acum. " +
+                // The report applies to the converted value the percentage Y x 100 / X rounded
+                // to four decimals: its depreciation may be off by half a unit of that rounding
+                // of the converted value (x 0,0000005), besides the cent of its own rounding.
+                const double convertidoImpresso = static_cast<double>(std::llabs(linha[moeda]));
+                const std::int64_t margemProporcional =
+                    1 + static_cast<std::int64_t>(std::ceil(convertidoImpresso * 0.0000005));
+                if (linha.Tem(proporcional) &&
+                    std::llabs(linha[proporcional] - convertido(linha["Depr. Acum."])) > margemProporcional)
+                    falha += " " + proporcional + " " + TextoValor(linha[proporcional]) + " <> Depr. Acum. " +
                              TextoValor(linha["Depr. Acum."]) + " / " + nome->second + " " + textoIndice + " = " +
                              TextoValor(convertido(linha["Depr. Acum."])) + ";";
             }
@@ -716,9 +748,9 @@ void ColunaDeQuantidadeNaoSoZeros(const Impresso& r, const DadosEmpresa&, Achado
     std::vector<std::string> titulos = {"Valor Original", "Original", "Depr. Acum.", "Depr. acum.", "Residual", "Saldo Atual"};
     // The currencies the request names (a slot beyond them stays 0 by design).
     for (int n = 1; n <= 5; ++n)
-        if (r.pedido.contains("moeda" + std::to_string(n))) {
-            titulos.push_back(Moeda(n));
-            titulos.push_back(Proporcional(n));
+        if (!Moeda(r.pedido, n).empty()) {
+            titulos.push_back(Moeda(r.pedido, n));
+            titulos.push_back(Proporcional(r.pedido, n));
         }
     // The month cells of the monthly depreciation grid; those of report 21 (the records' other
     // month value) are not a depreciation and are not checked here.
@@ -779,6 +811,196 @@ void LinhaDoBemImprimeOQueOsDadosTem(const Impresso& r, const DadosEmpresa& dado
             Acha(achados, r, &linha, *valor + " 0,00 para um bem com valor no mês");
         if (linha.Tem("Depr. Acum.") && linha["Depr. Acum."] == 0 && std::all_of(bens.begin(), bens.end(), temDepreciacao))
             Acha(achados, r, &linha, "Depr. Acum. 0,00 para um bem que deprecia desde antes do mês");
+    }
+}
+
+// An amount's cents ("...,30") followed at once by another amount ("15.064.528,75", "-1,00").
+bool TemNumerosJuntos(const std::string& linha)
+{
+    const auto digito = [&](std::size_t i) { return i < linha.size() && linha[i] >= '0' && linha[i] <= '9'; };
+    for (std::size_t i = 1; i < linha.size(); ++i) {
+        if (linha[i] != ',' || !digito(i - 1) || !digito(i + 1) || !digito(i + 2))
+            continue;
+        std::size_t k = i + 3;
+        if (k < linha.size() && linha[k] == '-')
+            ++k;
+        const std::size_t inicio = k;
+        while (digito(k) || (k < linha.size() && linha[k] == '.'))
+            ++k;
+        if (k > inicio && digito(inicio) && k < linha.size() && linha[k] == ',' && digito(k + 1) && digito(k + 2))
+            return true;
+    }
+    return false;
+}
+
+// The right edges of the layout's right-aligned items (the column after their last, counted
+// from 0) with the narrowest width that ends there.
+std::map<std::size_t, int> BordasDireitas(const std::string& layout)
+{
+    std::map<std::size_t, int> bordas;
+    std::istringstream linhas(layout);
+    for (std::string linha; std::getline(linhas, linha);) {
+        if (!linha.starts_with("C|"))
+            continue;
+        std::vector<std::string> valores;
+        std::size_t inicio = 2;
+        for (std::size_t barra; (barra = linha.find('|', inicio)) != std::string::npos; inicio = barra + 1)
+            valores.push_back(linha.substr(inicio, barra - inicio));
+        valores.push_back(linha.substr(inicio));
+        // Values 6 (column), 8 (alignment) and 11 (width), counted from 1.
+        if (valores.size() < 11 || (valores[7] != "d" && valores[7] != "D"))
+            continue;
+        const int coluna = std::atoi(valores[5].c_str());
+        const int largura = std::atoi(valores[10].c_str());
+        if (coluna < 1 || largura < 1)
+            continue;
+        const auto borda = static_cast<std::size_t>(coluna - 1 + largura);
+        const auto existente = bordas.find(borda);
+        bordas[borda] = existente == bordas.end() ? largura : std::min(existente->second, largura);
+    }
+    return bordas;
+}
+
+// No two numbers of a line touch, and none overflows into asterisks, at the magnitudes of a
+// company of 100,000 assets: every amount of a line that is not one asset's own (the sums of
+// accounts, branches, months, levels and totals grow with the company) taken that many times
+// larger still fits the width of its item and leaves a blank before it. A word of two amounts
+// glued together (two decimal commas) or an item of asterisks is a finding as printed.
+void NumerosNaoSeTocam(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
+{
+    const std::map<std::size_t, int> bordas = BordasDireitas(r.layout);
+    std::istringstream linhas(r.texto);
+    std::size_t numero = 0;
+    for (std::string linha; std::getline(linhas, linha);) {
+        ++numero;
+        std::erase(linha, '\r');
+        std::erase(linha, '\f');
+        std::vector<std::pair<std::size_t, std::string>> palavras;
+        for (std::size_t i = 0; i < linha.size();) {
+            if (linha[i] == ' ') {
+                ++i;
+                continue;
+            }
+            const std::size_t fim = std::min(linha.find(' ', i), linha.size());
+            palavras.emplace_back(i, linha.substr(i, fim - i));
+            i = fim;
+        }
+        if (palavras.empty())
+            continue;
+        // An asset's line and its transactions' lines print its own amounts, and the card
+        // (report 19) only those of one asset.
+        const std::string& primeira = palavras.front().second;
+        const bool comoImpresso = EhCodigoDeBem(primeira) || EhData(primeira) || r.relatorio.nome == "CP0019Ficha";
+        const LinhaImpressa impressa{numero, linha, {}, 0, primeira};
+        for (const auto& [inicio, palavra] : palavras) {
+            const auto borda = bordas.find(inicio + palavra.size());
+            const bool asteriscos = borda != bordas.end() && palavra.find_first_not_of('*') == std::string::npos;
+            const bool dois = TemNumerosJuntos(palavra);
+            if (asteriscos || dois) {
+                ++achados.verificados;
+                Acha(achados, r, &impressa, "\"" + palavra + "\": números colados ou que não cabem");
+                continue;
+            }
+            const auto valor = qk::test::LeValor(palavra);
+            if (!valor || borda == bordas.end())
+                continue;
+            ++achados.verificados;
+            const double escala = comoImpresso ? 1.0 : dados.escala;
+            const std::string maior = TextoValor(std::llround(static_cast<double>(*valor) * escala));
+            const std::size_t fim = inicio + palavra.size();
+            if (maior.size() > static_cast<std::size_t>(borda->second)) {
+                Acha(achados, r, &impressa,
+                     palavra + " a 100.000 bens (" + maior + ") não cabe nas " + std::to_string(borda->second) +
+                         " colunas do item");
+                continue;
+            }
+            // The blank before the larger amount, and nothing of the line between it and the
+            // amount as printed.
+            const std::size_t inicioMaior = fim - maior.size();
+            if (inicioMaior == 0)
+                continue;
+            const std::string antes = linha.substr(inicioMaior - 1, inicio - std::min(inicio, inicioMaior - 1));
+            if (inicioMaior - 1 < inicio && antes.find_first_not_of(' ') != std::string::npos)
+                Acha(achados, r, &impressa,
+                     palavra + " a 100.000 bens (" + maior + ") toca o que a linha imprime antes dele");
+        }
+    }
+}
+
+// The currency reports name the currencies of their request, in its order, and print no column
+// of a currency it did not name: a heading with the request's currencies left to right, and no
+// asset line with more amounts than the value, its depreciation and two per currency.
+void MoedasDoPedido(const Impresso& r, const DadosEmpresa&, Achados& achados)
+{
+    if (!r.pedido.contains("moeda1"))
+        return;
+    ++achados.verificados;
+    std::vector<std::string> pedidas;
+    for (int n = 1; n <= 5 && r.pedido.contains("moeda" + std::to_string(n)); ++n)
+        pedidas.push_back(Moeda(r.pedido, n));
+    bool cabecalho = false;
+    std::istringstream linhas(r.texto);
+    for (std::string linha; std::getline(linhas, linha);) {
+        const auto trechos = qk::test::TrechosDaLinha(linha);
+        if (std::none_of(trechos.begin(), trechos.end(), [](const auto& t) { return t.texto == "Valor Original"; }))
+            continue;
+        std::vector<std::string> impressas;
+        for (const auto& t : trechos)
+            for (const NomeMoeda& m : kMoedas)
+                if (t.texto == m.titulo)
+                    impressas.push_back(t.texto);
+        cabecalho = true;
+        if (impressas != pedidas) {
+            std::string nomes;
+            for (const std::string& n : impressas)
+                nomes += " \"" + n + "\"";
+            std::string esperadas;
+            for (const std::string& n : pedidas)
+                esperadas += " \"" + n + "\"";
+            Acha(achados, r, nullptr, "o cabeçalho nomeia as moedas" + nomes + " em vez de" + esperadas);
+            break;
+        }
+    }
+    if (!cabecalho)
+        Acha(achados, r, nullptr, "nenhum cabeçalho com \"Valor Original\"");
+    const std::size_t colunas = 2 + 2 * pedidas.size();
+    for (const LinhaImpressa& linha : r.relatorio.linhas)
+        if (EhCodigoDeBem(linha.primeiro) && linha.valores.size() + linha.semTitulo > colunas) {
+            Acha(achados, r, &linha,
+                 std::to_string(linha.valores.size() + linha.semTitulo) + " valores numa linha de " +
+                     std::to_string(pedidas.size()) + " moeda(s)");
+            break;
+        }
+}
+
+// The movement lines (report 37) print under captions of their own, and a movement still out
+// prints no day of return ("00/00/00").
+void MovimentosComTitulos(const Impresso& r, const DadosEmpresa&, Achados& achados)
+{
+    if (r.relatorio.nome != "CP0037MovBensLocal")
+        return;
+    const std::vector<std::string> titulos = {"Saída", "Hora", "Retorno", "Fora", "Qtd.", "Doc.", "Usuário"};
+    bool comTitulos = false;
+    std::istringstream linhas(r.texto);
+    std::size_t numero = 0;
+    for (std::string linha; std::getline(linhas, linha);) {
+        ++numero;
+        const auto trechos = qk::test::TrechosDaLinha(linha);
+        if (trechos.empty())
+            continue;
+        std::size_t achadas = 0;
+        for (const std::string& t : titulos)
+            achadas += std::any_of(trechos.begin(), trechos.end(), [&](const auto& x) { return x.texto == t; }) ? 1 : 0;
+        if (achadas == titulos.size())
+            comTitulos = true;
+        const LinhaImpressa impressa{numero, linha, {}, 0, trechos.front().texto};
+        if (!EhData(trechos.front().texto))
+            continue;
+        ++achados.verificados;
+        if (!comTitulos)
+            Acha(achados, r, &impressa, "linha de movimento sem os títulos das suas colunas acima dela");
+        if (linha.find("00/00/00") != std::string::npos)
+            Acha(achados, r, &impressa, "dia de retorno vazio impresso como 00/00/00");
     }
 }
 
@@ -1530,40 +1752,6 @@ void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achad
     }
 }
 
-// No two amounts of a printed line touch ("14.901.970,3015.064.528,75": a column's amount runs
-// into the next one), in every report.
-// An amount's cents ("...,30") followed at once by another amount ("15.064.528,75", "-1,00").
-bool TemNumerosJuntos(const std::string& linha)
-{
-    const auto digito = [&](std::size_t i) { return i < linha.size() && linha[i] >= '0' && linha[i] <= '9'; };
-    for (std::size_t i = 1; i < linha.size(); ++i) {
-        if (linha[i] != ',' || !digito(i - 1) || !digito(i + 1) || !digito(i + 2))
-            continue;
-        std::size_t k = i + 3;
-        if (k < linha.size() && linha[k] == '-')
-            ++k;
-        const std::size_t inicio = k;
-        while (digito(k) || (k < linha.size() && linha[k] == '.'))
-            ++k;
-        if (k > inicio && digito(inicio) && k < linha.size() && linha[k] == ',' && digito(k + 1) && digito(k + 2))
-            return true;
-    }
-    return false;
-}
-
-void NumerosNaoSeTocam(const EmpresaImpressa& empresa, Achados& achados)
-{
-    for (const Impresso& r : empresa.relatorios) {
-        ++achados.verificados;
-        const std::vector<std::string> texto = LinhasNumeradas(r.texto);
-        std::size_t achadosDoRelatorio = 0;
-        for (std::size_t i = 0; i < texto.size(); ++i)
-            if (TemNumerosJuntos(texto[i]) && ++achadosDoRelatorio <= 5)
-                AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
-                              "linha " + std::to_string(i + 1) + ": números que se tocam: " + SemBrancos(texto[i]));
-    }
-}
-
 struct Regra {
     const char* nome;
     void (*confere)(const Impresso&, const DadosEmpresa&, Achados&);
@@ -1578,6 +1766,9 @@ const Regra kRegras[] = {
     {"ColunaDeQuantidadeNaoSoZeros", &ColunaDeQuantidadeNaoSoZeros},
     {"LinhaDoBemImprimeOQueOsDadosTem", &LinhaDoBemImprimeOQueOsDadosTem},
     {"PedidoImprimeAlgo", &PedidoImprimeAlgo},
+    {"NumerosNaoSeTocam", &NumerosNaoSeTocam},
+    {"MoedasDoPedido", &MoedasDoPedido},
+    {"MovimentosComTitulos", &MovimentosComTitulos},
 };
 
 // The rules that set reports side by side, or the data beside them: each reads the company's
@@ -1594,7 +1785,6 @@ const RegraCruzada kRegrasCruzadas[] = {
     {"TransacoesImpressasNasContas", &TransacoesImpressasNasContas},
     {"TransacoesImpressasNosRazoes", &TransacoesImpressasNosRazoes},
     {"RazaoLinhasSomamOsTotais", &RazaoLinhasSomamOsTotais},
-    {"NumerosNaoSeTocam", &NumerosNaoSeTocam},
 };
 
 // ---- The test -------------------------------------------------------------------------------

@@ -38,6 +38,11 @@ inline std::string TextoLayout(int id, const std::string& texto, int faixa, int 
                       static_cast<int>(texto.size()), std::string("f").append(std::to_string(id)) + "-" + texto);
 }
 
+// The width of an amount that sums a whole company: the value of a generated company of
+// 100,000 assets runs to tens of billions ("45.014.755.479,80", 17 characters), and one more
+// keeps a blank before it.
+inline constexpr int kLarguraSoma = 18;
+
 // A money item: right aligned, thousands separated, two decimals.
 inline std::string ItemValor(int codigo, const std::string& nome, const std::string& titulo, int faixa, int coluna,
                              int largura = 14)

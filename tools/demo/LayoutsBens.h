@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qk::demo {
 
@@ -51,12 +52,16 @@ inline constexpr char kPedidoBens[] = "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nD
 // a break total (band 6) and the ends (bands 7, 20, 99) shared by the two layouts. In both the
 // levels of the hierarchy follow on the same pages and their headers print ("*a" flags 1 and
 // 1, the layout's last line).
+// The amounts are as wide as the totals of a whole company (kLarguraSoma), from column 76.
 inline std::string ValoresNivel(int faixa, bool titulos)
 {
-    return ItemValor(1070, "original", titulos ? "Valor Original" : "", faixa, 76) +
-           ItemValor(1073, "depreciacao", titulos ? "Depr. Acum." : "", faixa, 91) +
-           ItemValor(1083, "residual", titulos ? "Residual" : "", faixa, 106);
+    return ItemValor(1070, "original", titulos ? "Valor Original" : "", faixa, 76, kLarguraSoma) +
+           ItemValor(1073, "depreciacao", titulos ? "Depr. Acum." : "", faixa, 76 + kLarguraSoma + 1, kLarguraSoma) +
+           ItemValor(1083, "residual", titulos ? "Residual" : "", faixa, 76 + 2 * (kLarguraSoma + 1), kLarguraSoma);
 }
+
+// The page of the level listings: the three amounts end at column 132.
+inline constexpr int kColunasPaginaNivel = 132;
 
 inline std::string CorpoNivel()
 {
@@ -64,10 +69,10 @@ inline std::string CorpoNivel()
            ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 40) + ItemLayout(1101, "especie", "Espécie", 2, 56, 11, 8) +
            ValoresNivel(2, true) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
            ItemLayout(1500, "movimento", "", 3, 23, 11, 15) + ItemLayout(1513, "historico", "", 3, 39, 11, 36) +
-           ItemValor(1518, "valorMovimento", "", 3, 76) + ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
-           ItemValor(1518, "totalMovimento", "", 4, 76) + ItemLayout(9, "rotuloQuebra", "", 6, 3, 11, 21) +
+           ItemValor(1518, "valorMovimento", "", 3, 76, kLarguraSoma) + ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
+           ItemValor(1518, "totalMovimento", "", 4, 76, kLarguraSoma) + ItemLayout(9, "rotuloQuebra", "", 6, 3, 11, 21) +
            ItemLayout(1352, "quebra", "", 6, 25, 11, 40) + ValoresNivel(6, false) +
-           TextoLayout(7, std::string(120, '='), 7, 1) + TextoLayout(8, "Fim da hierarquia.", 20, 1) +
+           TextoLayout(7, std::string(kColunasPaginaNivel - 1, '='), 7, 1) + TextoLayout(8, "Fim da hierarquia.", 20, 1) +
            TextoLayout(9, "Fim do relatório.", 99, 1);
 }
 
@@ -76,7 +81,7 @@ inline std::string CorpoNivel()
 inline std::string LayoutBensPlanta()
 {
     return "# Bens por planta, com os níveis da hierarquia de plantas e os totais por espécie.\n" +
-           CabecalhoDemo("Bens por Planta", "Patrimônio - Bens por nível de planta", 120) + TextoLayout(1, "Planta:", 1, 1) +
+           CabecalhoDemo("Bens por Planta", "Patrimônio - Bens por nível de planta", kColunasPaginaNivel) + TextoLayout(1, "Planta:", 1, 1) +
            ItemLayout(1301, "planta", "", 1, 9, 11, 12) + ItemLayout(1302, "descricaoPlanta", "", 1, 22, 11, 40) +
            CorpoNivel() + ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 20) + ItemLayout(1301, "nivel", "", 5, 22, 11, 12) +
            ItemLayout(1302, "descricaoNivel", "", 5, 35, 11, 40) + ValoresNivel(5, false) + "*a|1|1\n";
@@ -87,7 +92,7 @@ inline std::string LayoutBensPlanta()
 inline std::string LayoutBensLocal()
 {
     return "# Bens por local movimentados de 2022 a 2024, com as transações e os totais de movimento.\n" +
-           CabecalhoDemo("Bens por Local", "Patrimônio - Bens por nível de local", 120) + TextoLayout(1, "Local:", 1, 1) +
+           CabecalhoDemo("Bens por Local", "Patrimônio - Bens por nível de local", kColunasPaginaNivel) + TextoLayout(1, "Local:", 1, 1) +
            ItemLayout(1351, "local", "", 1, 8, 11, 12) + ItemLayout(1352, "descricaoLocal", "", 1, 21, 11, 30) +
            ItemLayout(1353, "responsavel", "", 1, 53, 11, 30) + CorpoNivel() +
            ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 20) + ItemLayout(1351, "nivel", "", 5, 22, 11, 12) +
@@ -211,19 +216,19 @@ inline constexpr char kPedidoAgregados[] = "BEM_INI=46\nDT_CALCULO=12/2025\ncalc
 // their headers too and the accounts follow on the same pages ("*a" flags 1 and 1).
 inline std::string LayoutPlano(const std::string& titulo, const std::string& rodape, const std::string& descricao)
 {
-    return "# " + descricao + "\n" + CabecalhoDemo(titulo, rodape, 120) + TextoLayout(1, "Conta:", 1, 1) +
+    return "# " + descricao + "\n" + CabecalhoDemo(titulo, rodape, kColunasPaginaNivel) + TextoLayout(1, "Conta:", 1, 1) +
            ItemLayout(301, "classificacao", "", 1, 8, 11, 14) + ItemLayout(300, "conta", "", 1, 23, 11, 12) +
            ItemLayout(302, "nomeConta", "", 1, 36, 11, 40) + ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) +
            ItemLayout(500, "base", "TV", 2, 12, 11, 2) + ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 40) +
            ItemLayout(1101, "especie", "Espécie", 2, 56, 11, 8) + ItemNumero(1005, "filial", "Fil", 2, 66, 0, 3, 0) +
            ValoresNivel(2, true) + ItemLayout(1517, "data", "", 3, 12, 8, 10) +
            ItemLayout(1500, "movimento", "", 3, 23, 11, 25) + ItemLayout(1513, "historico", "", 3, 49, 11, 26) +
-           ItemValor(1518, "valorMovimento", "", 3, 76) + ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
-           ItemValor(1518, "totalMovimento", "", 4, 76) + ItemLayout(9, "rotuloQuebra", "", 6, 3, 11, 21) +
+           ItemValor(1518, "valorMovimento", "", 3, 76, kLarguraSoma) + ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
+           ItemValor(1518, "totalMovimento", "", 4, 76, kLarguraSoma) + ItemLayout(9, "rotuloQuebra", "", 6, 3, 11, 21) +
            ItemLayout(300, "quebra", "", 6, 25, 11, 12) + ItemLayout(302, "nomeQuebra", "", 6, 38, 11, 36) +
            ValoresNivel(6, false) + ItemLayout(9, "rotuloNivel", "", 5, 1, 11, 23) +
            ItemLayout(301, "nivel", "", 5, 25, 11, 12) + ItemLayout(302, "nomeNivel", "", 5, 38, 11, 36) +
-           ValoresNivel(5, false) + TextoLayout(7, std::string(120, '='), 7, 1) +
+           ValoresNivel(5, false) + TextoLayout(7, std::string(kColunasPaginaNivel - 1, '='), 7, 1) +
            TextoLayout(9, "Fim do relatório.", 99, 1) + "*a|1|1\n";
 }
 
@@ -292,41 +297,82 @@ inline constexpr char kPedidoPlanoGerencialAgrupado[] = QK_PEDIDO_AGRUPADO_DEMO 
 
 // ---- Assets by account in foreign currency (14 to 18) --------------------------------------------
 
-// The original value (1070) and the accumulated depreciation (1073) of a line or total, the
-// value converted into the first two currencies of the request (1851, 1853: the value in index
-// units, 1071, times the UFIR of the asset's day, over the currency's index of that day) and the
-// accumulated depreciation there (1852, 1854: its share of the value, 1075 over 1071).
-inline std::string ValoresMoedas(int faixa, bool titulos)
+// The currencies of the demo's requests: the name a request gives (moedaN) and the caption of
+// its columns.
+struct MoedaDemo {
+    const char* nome;
+    const char* titulo;
+};
+inline constexpr MoedaDemo kDolarDemo = {"DOLAR", "Dólar"};
+inline constexpr MoedaDemo kEuroDemo = {"EURO", "Euro"};
+
+// The original value (1070) and the accumulated depreciation (1073) of a line or total, and for
+// each currency of the request, in its order, the value converted into it (1851, 1853: the
+// value in index units, 1071, times the UFIR of the asset's day, over the currency's index of
+// that day) and the accumulated depreciation there (1852, 1854: its share of the value, 1075
+// over 1071), captioned with the currency's name.
+inline std::string ValoresMoedas(int faixa, bool titulos, const std::vector<MoedaDemo>& moedas)
 {
-    const auto t = [&](const char* texto) { return titulos ? std::string(texto) : std::string(); };
-    return ItemValor(1070, "original", t("Valor Original"), faixa, 52) +
-           ItemValor(1073, "depreciacao", t("Depr. Acum."), faixa, 67) +
-           ItemValor(1851, "moeda1", t("Moeda 1"), faixa, 82) + ItemValor(1852, "proporcional1", t("Prop. 1"), faixa, 97) +
-           ItemValor(1853, "moeda2", t("Moeda 2"), faixa, 112) + ItemValor(1854, "proporcional2", t("Prop. 2"), faixa, 127);
+    const auto t = [&](const std::string& texto) { return titulos ? texto : std::string(); };
+    constexpr int kPasso = kLarguraSoma + 1;
+    std::string texto = ItemValor(1070, "original", t("Valor Original"), faixa, 52, kLarguraSoma) +
+                        ItemValor(1073, "depreciacao", t("Depr. Acum."), faixa, 52 + kPasso, kLarguraSoma);
+    for (std::size_t n = 0; n < moedas.size() && n < 2; ++n) {
+        const int codigo = 1851 + 2 * static_cast<int>(n);
+        const int coluna = 52 + kPasso * (2 + 2 * static_cast<int>(n));
+        const std::string slot = std::to_string(n + 1);
+        texto += ItemValor(codigo, "moeda" + slot, t(moedas[n].titulo), faixa, coluna, kLarguraSoma) +
+                 ItemValor(codigo + 1, "proporcional" + slot, t(std::string("Depr. ") + moedas[n].titulo), faixa,
+                           coluna + kPasso, kLarguraSoma);
+    }
+    return texto;
 }
 
-// Report 14: the account's levels (band 1), one line per asset with its values and its value
-// and accumulated depreciation in two other currencies (band 2), its movements with their value
-// and depreciation in R$ (band 3: the report converts a movement's depreciation and residual,
-// not its value, so the currency columns, titled after the asset line's value, stay empty
-// there), the account's movement totals (band 4), and the group and level totals (band 5). The
-// titles print their headers too and the accounts follow on the same pages ("*a" flags 1 and 1).
-inline std::string LayoutMoedas()
+// Reports 14 to 18: the account's levels (band 1), one line per asset with its values and its
+// value and accumulated depreciation in the request's currencies (band 2), its movements with
+// their value and depreciation in R$ (band 3: the report converts a movement's depreciation and
+// residual, not its value, so the currency columns, titled after the asset line's value, stay
+// empty there), the account's movement totals (band 4), and the group and level totals (band
+// 5). The titles print their headers too and the accounts follow on the same pages ("*a" flags
+// 1 and 1). One layout per request, its columns those of the request's currencies.
+inline std::string LayoutMoedas(const std::vector<MoedaDemo>& moedas)
 {
-    return "# Bens por conta patrimonial com o valor e a depreciação em duas moedas: cada bem, seus movimentos, "
-           "os totais do grupo e da conta.\n" +
-           CabecalhoDemo("Bens por Conta em Moeda Estrangeira", "Patrimônio - Bens em moeda estrangeira", 150) +
+    constexpr int kPasso = kLarguraSoma + 1;
+    const int largura = 52 + kPasso * 2 * (1 + static_cast<int>(moedas.size())) + 1;
+    std::string nomes;
+    for (const MoedaDemo& m : moedas)
+        nomes += (nomes.empty() ? "" : ", ") + std::string(m.titulo);
+    return "# Bens por conta patrimonial com o valor e a depreciação em " + nomes +
+           ": cada bem, seus movimentos, os totais do grupo e da conta.\n" +
+           CabecalhoDemo("Bens por Conta em Moeda Estrangeira", "Patrimônio - Bens em moeda estrangeira", largura) +
            TextoLayout(1, "Conta:", 1, 1) + ItemLayout(301, "classificacao", "", 1, 8, 11, 14) +
            ItemLayout(300, "conta", "", 1, 23, 11, 12) + ItemLayout(302, "nomeConta", "", 1, 36, 11, 40) +
            ItemLayout(1000, "codigo", "Código", 2, 3, 11, 8) + ItemLayout(500, "base", "TV", 2, 12, 11, 2) +
-           ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 35) + ValoresMoedas(2, true) +
+           ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 35) + ValoresMoedas(2, true, moedas) +
            ItemLayout(1517, "data", "", 3, 5, 8, 10) + ItemLayout(1500, "movimento", "", 3, 16, 11, 15) +
-           ItemLayout(1513, "historico", "", 3, 32, 11, 19) + ItemValor(1518, "valorMovimento", "", 3, 52) +
-           ItemValor(1519, "depreciacaoMovimento", "", 3, 67) +
-           ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) + ItemValor(1518, "totalMovimento", "", 4, 52) +
-           ItemValor(1519, "totalDepreciacaoMovimento", "", 4, 67) + ItemLayout(9, "rotulo", "", 5, 1, 11, 22) +
-           ItemLayout(301, "total", "", 5, 24, 11, 12) + ItemLayout(302, "nomeTotal", "", 5, 37, 11, 14) +
-           ValoresMoedas(5, false) + "*a|1|1\n";
+           ItemLayout(1513, "historico", "", 3, 32, 11, 19) + ItemValor(1518, "valorMovimento", "", 3, 52, kLarguraSoma) +
+           ItemValor(1519, "depreciacaoMovimento", "", 3, 52 + kPasso, kLarguraSoma) +
+           ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
+           ItemValor(1518, "totalMovimento", "", 4, 52, kLarguraSoma) +
+           ItemValor(1519, "totalDepreciacaoMovimento", "", 4, 52 + kPasso, kLarguraSoma) +
+           ItemLayout(9, "rotulo", "", 5, 1, 11, 22) + ItemLayout(301, "total", "", 5, 24, 11, 12) +
+           ItemLayout(302, "nomeTotal", "", 5, 37, 11, 14) + ValoresMoedas(5, false, moedas) + "*a|1|1\n";
+}
+
+// Reports 14 to 16 in the dollar and the euro, 17 in the euro and the dollar, 18 in the euro.
+inline std::string LayoutMoedasDolarEuro()
+{
+    return LayoutMoedas({kDolarDemo, kEuroDemo});
+}
+
+inline std::string LayoutMoedasEuroDolar()
+{
+    return LayoutMoedas({kEuroDemo, kDolarDemo});
+}
+
+inline std::string LayoutMoedasEuro()
+{
+    return LayoutMoedas({kEuroDemo});
 }
 
 // The requests: the values of December 2024 calculated, the movements of 2022 to 2024 of every

@@ -238,18 +238,40 @@ inline constexpr char kPedidoContabilizadoPorConta[] = "DT_CALCULO=04/2022\n";
 
 // Report 37: the location (band 1), the asset of each group with its account (band 2) and each
 // movement item (band 3): its day and hour, the day it came back, whether it is still out, the
-// quantity, the document and the user.
+// quantity, the document and the user. The report heads each page with the captions of bands 1
+// and 2 only: the movement columns are captioned by empty texts on line 2 of band 2, a line
+// that condition "semLinha2" always takes out of the body. An item still out has no day of
+// return (0, which would print as "00/00/00"): condition "semRetorno" keeps that day from
+// printing (mode 1: only the items that adjust their line, here the day alone).
 inline std::string LayoutMovBensLocal()
 {
+    struct Coluna {
+        const char* titulo;
+        int coluna, largura;   // the caption's width in characters
+    };
+    constexpr Coluna kColunas[] = {{"Saída", 5, 5}, {"Hora", 15, 4}, {"Retorno", 25, 7}, {"Fora", 35, 4},
+                                   {"Qtd.", 41, 4},  {"Doc.", 47, 4}, {"Usuário", 53, 7}};
+    std::string titulos;
+    int id = 2;
+    for (const Coluna& c : kColunas) {
+        const std::string texto = "f" + std::to_string(id) + "-";
+        titulos += NaLinha(ItemLayout(1, "titulo" + std::to_string(id), c.titulo, 2, c.coluna, 11, c.largura, texto), 2);
+        ++id;
+    }
+    std::string retorno = ItemLayout(2318, "retorno", "", 3, 25, 8, 8);
+    retorno.insert(retorno.size() - 1, "||1");   // value 27: the item adjusts its line
     return "# Movimentação de bens por local: cada bem com as suas saídas no período.\n" +
            CabecalhoDemo("Movimentação de Bens por Local", "Patrimônio - Movimentação de bens", 100) +
            TextoLayout(1, "Local:", 1, 1) + ItemLayout(1351, "local", "", 1, 8, 11, 8) +
            ItemLayout(1352, "descricaoLocal", "", 1, 17, 11, 30) + ItemLayout(1000, "codigo", "Bem", 2, 3, 11, 8) +
            ItemLayout(1013, "descricao", "Descrição", 2, 12, 11, 40) + ItemLayout(301, "conta", "Conta", 2, 53, 11, 12) +
-           ItemLayout(2316, "saida", "", 3, 5, 8, 10) + ItemLayout(2317, "hora", "", 3, 16, 17, 8) +
-           ItemLayout(2318, "retorno", "", 3, 25, 8, 10) + ItemLayout(2319, "fora", "", 3, 36, 11, 1) +
-           ItemLayout(2320, "quantidade", "", 3, 38, 4, 4) + ItemLayout(2321, "documento", "", 3, 44, 11, 4) +
-           ItemLayout(2322, "usuario", "", 3, 49, 11, 6);
+           titulos + ItemLayout(2316, "saida", "", 3, 5, 8, 8) + ItemLayout(2317, "hora", "", 3, 15, 17, 8) + retorno +
+           ItemLayout(2319, "fora", "", 3, 35, 11, 1) + ItemLayout(2320, "quantidade", "", 3, 41, 4, 4) +
+           ItemLayout(2321, "documento", "", 3, 47, 11, 4) + ItemLayout(2322, "usuario", "", 3, 53, 11, 6) +
+           // Line 2 of band 2, the first caption text (2) equal to the empty text: always.
+           "*l|semLinha2|2|2|0|0|1|0|2|0|0|0|3|0|0|0|0|0|\n" +
+           // The day of return equal to 0 (the text 00/00/0000 reads as day 0).
+           "*l|semRetorno|3|1|1|0|2318|0|0|0|0|0|3|0|0|0|0|0|00/00/0000\n";
 }
 
 // The movements of 2024.

@@ -28,10 +28,13 @@ inline constexpr ColunaValor kColunasConta[] = {
     {6, "Transf. Saída"},  {7, "Saldo Atual"}, {13, "Depr. Acum."}, {8, "Residual"},
 };
 
-// Page of 66 lines of 168 columns (landscape), emission date and time, page footer.
+// Page of 66 lines of 200 columns (landscape), emission date and time, page footer: eight
+// amounts as wide as the totals of a whole company (kLarguraSoma) from column 47.
+inline constexpr int kColunasContas = 200;
 inline std::string CabecalhoContas(const std::string& titulo)
 {
-    return "*t|" + titulo + "\n*p|66|168|r|p|1\n*d|d|h\n*r|Patrimônio - Composição das contas\n";
+    return "*t|" + titulo + "\n*p|66|" + std::to_string(kColunasContas) +
+           "|r|p|1\n*d|d|h\n*r|Patrimônio - Composição das contas\n";
 }
 
 // Bands 2 (lines), 3 (group totals) and 4 (grand total) with the same columns; band 2 carries
@@ -44,8 +47,8 @@ inline std::string ValoresConta(int primeiraColuna)
         int coluna = primeiraColuna;
         for (const ColunaValor& c : kColunasConta) {
             texto += ItemValor(base + c.valor, std::string("v").append(std::to_string(c.valor)), faixa == 2 ? c.titulo : "", faixa,
-                               coluna);
-            coluna += 15;
+                               coluna, kLarguraSoma);
+            coluna += kLarguraSoma + 1;
         }
     }
     return texto;
@@ -98,11 +101,11 @@ inline std::string LayoutContasNivel()
         int coluna = 47;
         for (const ColunaValor& c : kColunasNivel) {
             texto += ItemValor(base + c.valor, std::string("n").append(std::to_string(c.valor)), faixa == 1 ? c.titulo : "", faixa,
-                               coluna);
-            coluna += 15;
+                               coluna, kLarguraSoma);
+            coluna += kLarguraSoma + 1;
         }
     }
-    return texto + ItemLayout(50, "risco", "", 6, 1, 11, 168) + TextoLayout(2, "Fim do relatório", 99, 1);
+    return texto + ItemLayout(50, "risco", "", 6, 1, 11, kColunasContas) + TextoLayout(2, "Fim do relatório", 99, 1);
 }
 
 // Report 30 with composicao_conta: band 1 the managerial account (351 classification, 352 name)
@@ -122,7 +125,7 @@ inline std::string LayoutGerencialConta()
 inline constexpr char kPedidoComposicaoContabil[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
 inline constexpr char kPedidoComposicaoGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=1\n";
 inline constexpr char kPedidoContaGerencial[] = "datini=01/2024\ndatfim=12/2024\ncomposicao_conta=0\n";
-// Reports 20 and 21 over 2024, every value base, the user's current branch.
+// Reports 20 and 21 over 2024, every value base, the branches the user may see together.
 inline constexpr char kPedidoDepreciacao[] =
     "datini=01/2024\ndatfim=12/2024\nDCP_REL_PARAMETROS.valori=1\nDCP_REL_PARAMETROS.adicao=1\n"
     "DCP_REL_PARAMETROS.lautec=1\nDCP_REL_PARAMETROS.decret=1\nDCP_REL_PARAMETROS.coresp=1\n"
@@ -217,20 +220,24 @@ inline std::string LayoutContaCalculo()
 }
 
 // Reports 20 and 21: band 3 the branch (888), band 1 one line per asset-chart account (301,
-// 302) with its twelve month cells (1901 to 1912, captioned, 13 columns each: a month of a
-// company of some thousand assets runs to millions), band 2 after the branch's last account.
+// 302) with its twelve month cells (1901 to 1912, captioned, 13 columns each and a blank
+// between them: a month of a company of 100,000 assets runs to tens of millions,
+// "80.202.625,20"), band 2 after the branch's last account.
 inline std::string LayoutValoresMensais(const std::string& titulo)
 {
     static const char* const kMeses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
                                          "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    constexpr int kLargura = 13;
+    constexpr int kPasso = kLargura + 1;
+    constexpr int kFim = 35 + kPasso * 11 + kLargura - 1;   // the last column of December
     std::string celulas;
     for (int i = 0; i < 12; ++i)
-        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + 13 * i, 13);
+        celulas += ItemValor(1901 + i, std::string("mes") + kMeses[i], kMeses[i], 1, 35 + kPasso * i, kLargura);
     return std::string("# Valores mensais por conta patrimonial: uma linha por conta, doze meses, por filial.\n") +
-           "*t|" + titulo + "\n*p|66|194|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" +
-           TextoLayout(1, "Filial:", 3, 1) +
+           "*t|" + titulo + "\n*p|66|" + std::to_string(kFim + 2) +
+           "|r|p|1\n*d|d|h\n*r|Patrimônio - Valores mensais por conta\n" + TextoLayout(1, "Filial:", 3, 1) +
            ItemLayout(888, "filial", "", 3, 9, 11, 40) + ItemLayout(301, "classificacao", "Conta", 1, 1, 11, 12) +
-           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(191, '-'), 2, 1);
+           ItemLayout(302, "nome", "", 1, 14, 11, 20) + celulas + TextoLayout(2, std::string(kFim, '-'), 2, 1);
 }
 
 // Report 20 prints the depreciation of each month (the records' c9 with what the partial
@@ -383,7 +390,7 @@ inline constexpr char kPedidoResumoNivel[] = "datini=03/2023\ndatfim=05/2023\nva
 inline std::string ItemValorSomado(int codigo, const std::string& nome, const std::string& titulo, int faixa,
                                    int coluna, int acumulador)
 {
-    std::string linha = ItemValor(codigo, nome, titulo, faixa, coluna);
+    std::string linha = ItemValor(codigo, nome, titulo, faixa, coluna, kLarguraSoma);
     linha.insert(linha.size() - 1, "|2-" + std::to_string(acumulador));
     return linha;
 }
@@ -396,6 +403,8 @@ inline std::string ItemValorSomado(int codigo, const std::string& nome, const st
 // (outer the managerial account, in 301 and 302; inner the account, in 351 and 352).
 inline std::string LayoutCompGerencial(bool porConta)
 {
+    // The amounts as wide as the totals of a whole company, from column 67 to 122.
+    constexpr int kPasso = kLarguraSoma + 1;
     const std::string externo = porConta ? "Conta:" : "Centro de custo:";
     const std::string interno = porConta ? "Centro de custo:" : "Conta:";
     return std::string("# Composição gerencial: ") +
@@ -409,15 +418,16 @@ inline std::string LayoutCompGerencial(bool porConta)
            ItemLayout(505, "codigo", "Espécie-Código", 3, 5, 11, 14) + ItemLayout(504, "descricao", "Descrição", 3, 20, 11, 40) +
            ItemLayout(503, "natureza", "N", 3, 61, 11, 2) + ItemLayout(500, "base", "VB", 3, 64, 11, 2) +
            ItemValorSomado(1070, "original", "Valor Original", 3, 67, 10001) +
-           ItemValor(1073, "depreciacao", "Depr. Acum.", 3, 82) +
-           ItemValorSomado(1083, "residual", "Residual", 3, 97, 10002) +
+           ItemValor(1073, "depreciacao", "Depr. Acum.", 3, 67 + kPasso, kLarguraSoma) +
+           ItemValorSomado(1083, "residual", "Residual", 3, 67 + 2 * kPasso, 10002) +
            ItemLayout(1517, "data", "", 4, 7, 8, 10) + ItemLayout(1500, "tipo", "", 4, 18, 11, 23) +
-           ItemLayout(1513, "historico", "", 4, 42, 11, 24) + ItemValor(1518, "valorTransacao", "", 4, 67) +
+           ItemLayout(1513, "historico", "", 4, 42, 11, 24) + ItemValor(1518, "valorTransacao", "", 4, 67, kLarguraSoma) +
            // The inner group's footer a short rule, the outer group's a long one.
            TextoLayout(3, std::string(40, '-'), porConta ? 6 : 5, 3) +
            TextoLayout(4, std::string(130, '-'), porConta ? 5 : 6, 1) +
-           TextoLayout(5, "Total geral:", 7, 5) + ItemNumero(10001, "totalOriginal", "", 7, 67, 7, 14, 2) +
-           ItemNumero(10002, "totalResidual", "", 7, 97, 7, 14, 2) + TextoLayout(6, "Fim do relatório.", 99, 1);
+           TextoLayout(5, "Total geral:", 7, 5) + ItemNumero(10001, "totalOriginal", "", 7, 67, 7, kLarguraSoma, 2) +
+           ItemNumero(10002, "totalResidual", "", 7, 67 + 2 * kPasso, 7, kLarguraSoma, 2) +
+           TextoLayout(6, "Fim do relatório.", 99, 1);
 }
 
 inline std::string LayoutCompGerencialConta()

@@ -291,6 +291,9 @@ CY CMAFicha::IndiceUfir(WORD dia)
         valor.int64 = kUfirFixaMAFicha;
         return valor;
     }
+    // A day the index has no value for (before its first day, or past its last) keeps the
+    // 0,8287 the value starts from: the server writes nothing there.
+    valor.int64 = kUfirFixaMAFicha;
     WORD primeiro = 0;
     hrUltimo = m_servidores.Indices()->PrimeiroDia(&primeiro);
     DWORD encontrado = 0;

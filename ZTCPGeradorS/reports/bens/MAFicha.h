@@ -89,7 +89,8 @@ private:
     bool FiltraData(const RegBem& bem, const RegEspecie& especie) const;
     bool TemMovimentoNoPeriodo(DWORD id);
 
-    // The UFIR value of a day: 0,8287 after 31/12/1995 unless the properties force the index.
+    // The UFIR value of a day: 0,8287 after 31/12/1995 unless the properties force the index,
+    // and on a day the index has no value for.
     CY IndiceUfir(WORD dia);
 
     // The month section of an asset: the variables of every month, and with `imprime` the
