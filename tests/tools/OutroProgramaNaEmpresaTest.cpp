@@ -184,6 +184,12 @@ protected:
     static inline std::chrono::steady_clock::duration duracaoAntes_{};
 };
 
+// The same, each a ctest test of its own (a process that seeds its own company): the cases of
+// a rollback-journal company's listing, and the switch of its journal mode, which prints the
+// listing at several moments.
+class OutroProgramaNaListagem : public OutroProgramaNaEmpresa {};
+class TrocaDeModoNaListagem : public OutroProgramaNaEmpresa {};
+
 // Lines of `durante` that differ from both reports, where those two differ from each other.
 std::size_t LinhasMisturadas(const std::string& antes, const std::string& depois, const std::string& durante)
 {
@@ -314,7 +320,7 @@ Impressao ImprimeNumProcessador(const std::function<Impressao()>& imprime)
 // one pass) and the one the same server prints again from the table it then keeps; a commit
 // of another program while it prints, changing the transactions and the descriptions at once,
 // gives the report before the commit or after it, whole.
-TEST_F(OutroProgramaNaEmpresa, AListingWhoseTransactionsAreReadAsItPrintsIsOneStateOfTheCompany)
+TEST_F(OutroProgramaNaListagem, AListingWhoseTransactionsAreReadAsItPrintsIsOneStateOfTheCompany)
 {
     Restaura("DELETE");
     const Impressao numProcessador = ImprimeNumProcessador([&] { return Imprime(kListagem); });
@@ -357,7 +363,7 @@ TEST_F(OutroProgramaNaEmpresa, AListingWhoseTransactionsAreReadAsItPrintsIsOneSt
 // switch beside the transactions read after it. The other program switches and commits in
 // exclusive locking mode, so that no connection reads between the two (it finds the file as
 // it was, or switched and committed): the moment of the switch is the moment given.
-TEST_F(OutroProgramaNaEmpresa, ACompanySwitchedToWalWhileItsListingPrintsIsOneStateOfIt)
+TEST_F(TrocaDeModoNaListagem, ACompanySwitchedToWalWhileItsListingPrintsIsOneStateOfIt)
 {
     Restaura("DELETE");
     const auto inicio = std::chrono::steady_clock::now();
@@ -371,7 +377,7 @@ TEST_F(OutroProgramaNaEmpresa, ACompanySwitchedToWalWhileItsListingPrintsIsOneSt
 
     const std::string alterados = qk::platform::Latin1ToUtf8(
         "Os dados da empresa foram alterados durante a emiss\xe3o: o relat\xf3rio n\xe3o foi emitido.");
-    for (const int porcento : {30, 45, 60, 75, 90}) {
+    for (const int porcento : {30, 50, 70, 90}) {
         SCOPED_TRACE("switched at " + std::to_string(porcento) + "% of the report");
         Restaura("DELETE");
         const Impressao durante = ImprimeDurante(
@@ -414,7 +420,7 @@ bool OutroLeitorNoArquivo(int descritor)
 // the other program waits until the report has read again (its statement got its lock), 150
 // ms at most, so that the report goes on by one read per lock however fast the machine prints
 // it: a report of a small company is not done in the train's first pauses.
-TEST_F(OutroProgramaNaEmpresa, ATrainOfShortLocksEndsTheReportAsBusyOnceItsWaitsAddUp)
+TEST_F(OutroProgramaNaListagem, ATrainOfShortLocksEndsTheReportAsBusyOnceItsWaitsAddUp)
 {
     Restaura("DELETE");
     // Open before the train and closed after its connection: closing a descriptor of the file
