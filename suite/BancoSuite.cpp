@@ -308,7 +308,7 @@ public:
             comando.foraDoLote = true;
             comando.versaoAntes = LeVersao(arquivo_);
             if (comando.leitura)
-                com::RequestScope::NoteVersion(caminho_, comando.versaoAntes);
+                com::RequestScope::NoteVersion(caminho_, VersaoNotada(arquivo_));
             else if (comando.versaoAntes == 0 && EmWal(arquivo_))
                 comando.marcaAntes = MarcaDoLog(caminho_, descritores_.get());
         }
@@ -325,7 +325,7 @@ public:
             // another commit came while it ran.
             const std::uint64_t depois = LeVersao(arquivo_);
             if (leitura) {
-                com::RequestScope::NoteVersion(caminho_, depois);
+                com::RequestScope::NoteVersion(caminho_, VersaoNotada(arquivo_));
             } else if (comando->versaoAntes == 0 && EmWal(arquivo_)) {
                 // In WAL mode, the state of the log the request's snapshots are noted by.
                 com::RequestScope::NoteOwnWrite(caminho_ + "\nWAL", comando->marcaAntes,
@@ -375,7 +375,7 @@ public:
             else
                 versao = LeIdentidade(arquivo_, *estado) ? VersaoDoCabecalho(estado->cabecalho) : 0;
             if (com::RequestScope::Serial() != 0)
-                com::RequestScope::NoteVersion(caminho_, versao);
+                com::RequestScope::NoteVersion(caminho_, versao != 0 ? versao : VersaoNotada(arquivo_));
             return versao;
         }
         NotaLote();
@@ -393,6 +393,8 @@ public:
         std::lock_guard trava(lote_);
         if (!aberto_ && !encerrado_ && escritas_ == 0 && sqlite3_get_autocommit(banco_))
             AbreLote(std::chrono::steady_clock::now());
+        if (aberto_)
+            NotaLote();   // what the other connections then read is the request's too
         return aberto_ && instantaneo_ && marcaConhecida_ ? marcaDoLog_ : 0;
     }
 
@@ -511,9 +513,12 @@ private:
         if (escopo == 0 || escopo == escopoNotado_)
             return;
         escopoNotado_ = escopo;
-        if (instantaneo_)
+        if (instantaneo_) {
+            // The file's mode too: a request that read it before it went over to WAL mode read
+            // another state of it.
+            com::RequestScope::NoteVersion(caminho_, kVersaoEmWal);
             com::RequestScope::NoteVersion(caminho_ + "\nWAL", marcaDoLog_);
-        else
+        } else
             com::RequestScope::NoteVersion(caminho_, versao_);
     }
 

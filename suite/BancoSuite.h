@@ -450,7 +450,8 @@ public:
     static std::chrono::milliseconds EsperaBloqueio();
     static void FixaEsperaBloqueio(std::chrono::milliseconds espera);
 
-    // The fewest rows of a part (by default 25,000), and a new number (0: the default).
+    // The fewest rows of a part (by default 25,000, or the environment's QK_LINHAS_POR_PARTE),
+    // and a new number (0: the default).
     static std::size_t LinhasPorParte();
     static void FixaLinhasPorParte(std::size_t linhas);
 

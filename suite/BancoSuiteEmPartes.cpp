@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -24,11 +27,29 @@ namespace {
 
 constexpr std::size_t kLinhasPorParte = 25000;
 constexpr std::size_t kMaisPartes = 8;
+// The process's default fewest rows of a part: QK_LINHAS_POR_PARTE when it is a whole number
+// from 1 (a test reaches the reads in parts and in ranges with a small company so), else
+// kLinhasPorParte.
+std::size_t LinhasPorParteDoAmbiente()
+{
+    const char* texto = std::getenv("QK_LINHAS_POR_PARTE");
+    std::size_t linhas = 0;
+    if (!texto || !*texto)
+        return kLinhasPorParte;
+    const char* fim = texto + std::strlen(texto);
+    const auto [ate, erro] = std::from_chars(texto, fim, linhas);
+    return erro == std::errc{} && ate == fim && linhas > 0 ? linhas : kLinhasPorParte;
+}
+std::size_t LinhasPorParteNormal()
+{
+    static const std::size_t linhas = LinhasPorParteDoAmbiente();
+    return linhas;
+}
 // Ranges per connection of a read in parts: each connection takes the next range not yet
 // taken, so that one that runs slower (a part of the table with wider rows, a processor
 // another program takes for a while) leaves its last ranges to the others.
 constexpr std::size_t kFaixasPorLeitor = 4;
-std::atomic<std::size_t> g_linhasPorParte{kLinhasPorParte};
+std::atomic<std::size_t> g_linhasPorParte{0};   // 0: LinhasPorParteNormal()
 
 // The processors the process may run on (its affinity, not the machine's count).
 std::size_t Processadores()
@@ -83,12 +104,13 @@ bool EmTurnos(std::size_t leitores, std::size_t faixas, const Tarefa& tarefa)
 
 std::size_t BancoSuite::LinhasPorParte()
 {
-    return g_linhasPorParte.load(std::memory_order_relaxed);
+    const std::size_t linhas = g_linhasPorParte.load(std::memory_order_relaxed);
+    return linhas != 0 ? linhas : LinhasPorParteNormal();
 }
 
 void BancoSuite::FixaLinhasPorParte(std::size_t linhas)
 {
-    g_linhasPorParte.store(linhas == 0 ? kLinhasPorParte : linhas, std::memory_order_relaxed);
+    g_linhasPorParte.store(linhas, std::memory_order_relaxed);
 }
 
 std::vector<BancoSuite::Faixa> BancoSuite::Corta(Faixa limites, std::size_t partes)

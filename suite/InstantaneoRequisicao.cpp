@@ -139,6 +139,12 @@ std::uint64_t LeVersao(int arquivo)
     return (contador << 1) | 1u;
 }
 
+std::uint64_t VersaoNotada(int arquivo)
+{
+    const std::uint64_t versao = LeVersao(arquivo);
+    return versao == 0 && EmWal(arquivo) ? kVersaoEmWal : versao;
+}
+
 // The version a header gives (see LeVersao).
 std::uint64_t VersaoDoCabecalho(const std::array<unsigned char, 100>& cabecalho)
 {

@@ -72,6 +72,13 @@ std::uint64_t MarcaDesconhecida();
 // it has none worth keeping anything for.
 std::uint64_t LeVersao(int arquivo);
 
+// What a request notes of the file behind `arquivo` as its version: LeVersao's (odd), or, for
+// a file in WAL mode, kVersaoEmWal (whose snapshots are noted apart, by their MarcaDoLog), so
+// that a request that read the file in one journal mode and then in the other has met a
+// change of the file; 0 when it cannot be read.
+inline constexpr std::uint64_t kVersaoEmWal = 2;
+std::uint64_t VersaoNotada(int arquivo);
+
 // The version a header gives (see LeVersao).
 std::uint64_t VersaoDoCabecalho(const std::array<unsigned char, 100>& cabecalho);
 

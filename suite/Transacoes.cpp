@@ -358,9 +358,10 @@ private:
     // [de, ate] cut into ranges of about as many assets each, some thousands of rows each.
     void Corta(std::int64_t de, std::int64_t ate, std::size_t total)
     {
-        constexpr std::size_t kLinhasPorFaixa = 4096;
+        // 4,096 rows a range, fewer where a part holds fewer than four times that.
+        const std::size_t porFaixa = std::clamp<std::size_t>(BancoSuite::LinhasPorParte() / 4, 1, 4096);
         for (const BancoSuite::Faixa& limites :
-             BancoSuite::Corta({de, ate}, std::clamp<std::size_t>(total / kLinhasPorFaixa, 2, 256))) {
+             BancoSuite::Corta({de, ate}, std::clamp<std::size_t>(total / porFaixa, 2, 256))) {
             Faixa faixa;
             faixa.de = limites.de;
             faixa.ate = limites.ate;

@@ -266,7 +266,7 @@ std::vector<LinhaTabela> TabelaDosRelatorios(const std::string& readme)
 // in what its request file prints on the demo (the rows in the table's order, so the
 // posting-off report 32 before the posting one), and the rows of the reports whose columns or
 // texts a reader asked about quote them. The two report-32 requests print different titles.
-TEST(ReadmeComandos, AsLinhasDaTabelaCitamOQueORelatorioImprime)
+TEST(ReadmeTabelaDosRelatorios, AsLinhasCitamOQueORelatorioImprime)
 {
     const std::vector<LinhaTabela> linhas = TabelaDosRelatorios(ReadFile(fs::path(QK_FONTES) / "README.md"));
     ASSERT_GE(linhas.size(), 50u);

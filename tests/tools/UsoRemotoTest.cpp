@@ -541,11 +541,15 @@ std::string Listagem(const fs::path& pasta)
     return texto;
 }
 
+// The remote report whose client dies: a ctest test of its own (its longer company's seed and
+// listing would take the suite past a loaded machine's limit).
+class UsoRemotoComClienteQueMorre : public UsoRemoto {};
+
 // A remote client that dies while its report runs: the report stops at its next band as
 // for a local client, its file goes, and the next client is served at once. The listing
 // prints in one pass, so that no loading of a branch's data stands between two bands; the
 // times are bounds for a loaded machine, what it printed the sure sign.
-TEST_F(UsoRemoto, RelatorioRemotoParaQuandoOClienteMorre)
+TEST_F(UsoRemotoComClienteQueMorre, RelatorioRemotoParaQuandoOClienteMorre)
 {
     SemeiaDemo({"--bens", kBensLongo});
     auto servidor = IniciaServidor();
