@@ -47,6 +47,7 @@ struct Comando {
     std::string texto;      // as bash reads it (continuation lines and here-documents included)
     int esperado = 0;       // exit status
     bool janela = false;    // waits for a user
+    std::string secao;      // the "## " heading it stands under
 };
 
 struct Readme {
@@ -56,7 +57,8 @@ struct Readme {
 };
 
 // A code block's lines (the four spaces of indentation removed), split into commands.
-void SeparaComandos(const std::vector<std::pair<int, std::string>>& bloco, std::vector<Comando>& comandos)
+void SeparaComandos(const std::vector<std::pair<int, std::string>>& bloco, const std::string& secao,
+                    std::vector<Comando>& comandos)
 {
     static const std::regex aquiDocumento(R"(<<-?\s*['"]?([A-Za-z_][A-Za-z0-9_]*)['"]?)");
     static const std::regex saida(R"(#\s*exit status ([0-9]+)\s*$)");
@@ -65,7 +67,7 @@ void SeparaComandos(const std::vector<std::pair<int, std::string>>& bloco, std::
         const auto& [numero, primeira] = bloco[i];
         if (primeira.find_first_not_of(' ') == std::string::npos || primeira.starts_with("#"))
             continue;
-        Comando comando{numero, primeira};
+        Comando comando{numero, primeira, 0, false, secao};
         std::string linhaDeComando = primeira;
         while (linhaDeComando.ends_with("\\") && i + 1 < bloco.size()) {
             linhaDeComando = bloco[++i].second;
@@ -95,6 +97,7 @@ Readme LeReadme(const std::string& texto)
     bool desenvolvedores = false;
     bool remoto = false;
     std::string pular;
+    std::string secao;
     std::vector<std::pair<int, std::string>> bloco;
     int numero = 0;
     const auto fechaBloco = [&] {
@@ -110,7 +113,7 @@ Readme LeReadme(const std::string& texto)
         } else if (!pular.empty()) {
             readme.pulados.push_back(std::to_string(bloco.front().first) + ": " + pular);
         } else if (!remoto) {
-            SeparaComandos(bloco, readme.comandos);
+            SeparaComandos(bloco, secao, readme.comandos);
         }
         bloco.clear();
         pular.clear();
@@ -123,6 +126,7 @@ Readme LeReadme(const std::string& texto)
         }
         fechaBloco();
         if (linha.starts_with("## ")) {
+            secao = linha;
             remoto = linha == "## Remote use";
             if (linha == "## For developers")
                 desenvolvedores = true;
@@ -348,13 +352,13 @@ std::string Roteiro(const std::vector<Comando>& comandos, const fs::path& pasta,
     return roteiro;
 }
 
-TEST(ReadmeComandos, CadaComandoTerminaComoOReadmeDiz)
+// What the users' part must hold, so that a parser gone wrong cannot pass by running nothing.
+TEST(ReadmeComandos, OsComandosDosUsuariosSaoLidos)
 {
     const Readme readme = LeReadme(ReadFile(fs::path(QK_FONTES) / "README.md"));
     EXPECT_TRUE(readme.comandosDesenvolvedor.empty())
         << "a demo command in the developers' part, which this test does not run: "
         << ::testing::PrintToString(readme.comandosDesenvolvedor);
-    // What the users' part must hold, so that a parser gone wrong cannot pass by running nothing.
     ASSERT_GE(readme.comandos.size(), 60u);
     const auto algum = [&](const std::string& trecho) {
         for (const Comando& c : readme.comandos)
@@ -370,6 +374,28 @@ TEST(ReadmeComandos, CadaComandoTerminaComoOReadmeDiz)
     for (const std::string& pulado : readme.pulados)
         std::cout << "skipped README.md:" << pulado << " (" << kMotivosParaPular.at(pulado.substr(pulado.find(": ") + 2))
                   << ")\n";
+}
+
+// The users' commands run in two parts, each over a demo of its own as scripts/run leaves it, so
+// that the two run side by side and each stays well within its time on a loaded machine: the
+// first runs the commands up to the report examples (their section included), the second the
+// client's options and everything after them.
+constexpr const char* kSecaoDaSegundaParte = "## The report client: options and exit statuses";
+
+class ReadmeComandosPorParte : public ::testing::TestWithParam<int> {};
+
+TEST_P(ReadmeComandosPorParte, CadaComandoTerminaComoOReadmeDiz)
+{
+    const Readme inteiro = LeReadme(ReadFile(fs::path(QK_FONTES) / "README.md"));
+    const auto segunda = std::find_if(inteiro.comandos.begin(), inteiro.comandos.end(),
+                                      [](const Comando& c) { return c.secao == kSecaoDaSegundaParte; });
+    ASSERT_NE(segunda, inteiro.comandos.end()) << kSecaoDaSegundaParte;
+    Readme readme;
+    if (GetParam() == 0)
+        readme.comandos.assign(inteiro.comandos.begin(), segunda);
+    else
+        readme.comandos.assign(segunda, inteiro.comandos.end());
+    ASSERT_GE(readme.comandos.size(), 20u);
 
     qk::test::TempDir pasta;
     fs::create_symlink(QK_BINARIOS, pasta / "build");
@@ -417,5 +443,8 @@ TEST(ReadmeComandos, CadaComandoTerminaComoOReadmeDiz)
             << (fs::exists(saidas / (n + ".err")) ? ReadFile(saidas / (n + ".err")).substr(0, 2000) : "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AteOsExemplos, ReadmeComandosPorParte, ::testing::Values(0));
+INSTANTIATE_TEST_SUITE_P(DasOpcoesEmDiante, ReadmeComandosPorParte, ::testing::Values(1));
 
 }   // namespace
