@@ -411,7 +411,9 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
                 Acumula('P', resultado);
             });
         }
-        // Transfers in: a transfer counts in the month after its item's.
+        // Transfers in: a transfer counts in the month after its item's. A transfer within the
+        // account (another branch or managerial account) is an exit and an entry of it, as the
+        // account's pairs count it.
         for (const RegMovimentoBem& item : m_movimentos) {
             if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonial != a ||
                 !(item.Atributos & kComTransferencias))
@@ -422,7 +424,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
                 if (t.Atributos & kComTransferencias)
                     conta = (qualquer || t.ContaPatrimonialDestino == a) &&
                             t.ContaPatrimonialDestino != t.ContaPatrimonialOrigem;
-                else if (t.Atributos & kFilialMudou)
+                else if (t.Atributos & (kFilialMudou | kGerencialMudou))
                     conta = qualquer || t.ContaPatrimonialDestino == a;
                 if (conta && FilialSelecionada(t.FilialDestino) && Casa(gerencial, t.ContaGerencialDestino))
                     Acumula('E', resultado);
@@ -439,11 +441,11 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
                 if (t.Atributos & kComTransferencias)
                     conta = (qualquer || t.ContaPatrimonialOrigem == a) &&
                             t.ContaPatrimonialDestino != t.ContaPatrimonialOrigem;
-                else if (t.Atributos & kFilialMudou)
+                else if (t.Atributos & (kFilialMudou | kGerencialMudou))
                     conta = qualquer || t.ContaPatrimonialOrigem == a;
-                conta = conta && (gerencial == -1 || static_cast<DWORD>(gerencial) == t.ContaGerencialOrigem ||
-                                  static_cast<DWORD>(gerencial) == t.ContaGerencialDestino);
-                if (conta && FilialSelecionada(t.FilialOrigem))
+                // An exit of the managerial account the asset leaves: the one it enters sees the
+                // transfer as an entry.
+                if (conta && FilialSelecionada(t.FilialOrigem) && Casa(gerencial, t.ContaGerencialOrigem))
                     Acumula('S', resultado);
             });
         }

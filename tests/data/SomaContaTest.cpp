@@ -43,8 +43,11 @@ protected:
     }
 
     void Movimento(int id, WORD mes, std::uint32_t atributos, int bem, int conta, int gerencial, int contaAntes,
-                   int primeiraBaixa, int baixas, int primeiraTransferencia, int transferencias, int moeda = 0)
+                   int primeiraBaixa, int baixas, int primeiraTransferencia, int transferencias, int moeda = 0,
+                   int gerencialAntes = -1)
     {
+        if (gerencialAntes < 0)
+            gerencialAntes = gerencial;
         Sql("INSERT INTO RegMovimentoBem (IdMovimento, Mes, Atributos, IdBem, Moeda, PrimeiraBaixa, "
             "PrimeiraTransferencia, QuantidadeBaixas, QuantidadeTransferencias, Filial, ContaPatrimonial, "
             "ContaGerencial, ContaPatrimonialAnterior, ContaGerencialAnterior) VALUES (" +
@@ -52,7 +55,7 @@ protected:
             std::to_string(bem) + ", " + std::to_string(moeda << 8) + ", " + std::to_string(primeiraBaixa) + ", " +
             std::to_string(primeiraTransferencia) + ", " + std::to_string(baixas) + ", " +
             std::to_string(transferencias) + ", 1, " + std::to_string(conta) + ", " + std::to_string(gerencial) +
-            ", " + std::to_string(contaAntes) + ", " + std::to_string(gerencial) + ")");
+            ", " + std::to_string(contaAntes) + ", " + std::to_string(gerencialAntes) + ")");
     }
 
     void Calculo(int id, WORD mes, std::uint32_t atributos, int conta, int gerencial, int idTransacao = 0)
@@ -71,6 +74,14 @@ protected:
         ResultadoSoma r{};
         r.D[5].int64 = 99;   // the movement sums clear what was there
         soma_.SomaContas(CSomaConta::Faixa(primeiro, ultimo), moeda, -1, &conta, 1, gerencial, &r);
+        return r;
+    }
+
+    // The managerial sum of one managerial account within an account.
+    ResultadoSoma SomaContasGerenciais(WORD primeiro, WORD ultimo, DWORD gerencial, LONG conta)
+    {
+        ResultadoSoma r{};
+        soma_.SomaContasGerenciais(CSomaConta::Faixa(primeiro, ultimo), -1, -1, &gerencial, 1, conta, &r);
         return r;
     }
 
@@ -147,6 +158,53 @@ TEST_F(TransferenciaTeste, AManagerialFilterOtherThanTheTransfersLeavesItOut)
 {
     EXPECT_EQ(SomaContas(kFevereiro, kMar, 2, 2).E[0].int64 + 0, 500);
     EXPECT_EQ(SomaContas(kFevereiro, kMar, 2, 3).E[0].int64 + 0, 0);
+}
+
+// Transfers within an account in March, announced by the items of February, each of its own
+// asset and account: from managerial account 2 to 3 (with or without another branch), and of
+// another branch alone.
+TEST_F(SomaContaTeste, ATransferWithinTheAccountLeavesThePairItLeftAndEntersThePairItReached)
+{
+    const struct {
+        const char* nome;
+        std::uint32_t mudou;
+        int conta, filialDepois, gerencialDepois;
+    } transferencias[] = {
+        {"managerial account", 0x400, 1, 1, 3},
+        {"managerial account and branch", 0x400 | 0x10000, 4, 2, 3},
+        {"branch alone", 0x10000, 5, 2, 2},
+    };
+    int id = 20;
+    for (const auto& t : transferencias) {
+        Transacao(id, DmaDeDiaMesAno(5, 3, 2024), kTransferencia | t.mudou, id, 1, t.conta, 2, t.filialDepois, t.conta,
+                  t.gerencialDepois, 500);
+        Movimento(id, kFevereiro, kItem | 0x200, id, t.conta, t.gerencialDepois, t.conta, 0, 0, id, 1, 0, 2);
+        ++id;
+    }
+    Inicializa();
+    for (const auto& t : transferencias) {
+        SCOPED_TRACE(t.nome);
+        const std::int64_t mudaDePar = t.gerencialDepois != 2 ? 500 : 0;
+        const struct {
+            const char* soma;
+            ResultadoSoma r;
+            std::int64_t entrada, saida;
+        } casos[] = {
+            // The account's: its transfers in and out, whatever place within it they change.
+            {"account", SomaContas(kMar, kMar, t.conta), 500, 500},
+            // The pair the asset leaves: an exit (and an entry when it stays on the pair).
+            {"account x 2", SomaContas(kMar, kMar, t.conta, 2), 500 - mudaDePar, 500},
+            {"managerial 2 in the account", SomaContasGerenciais(kMar, kMar, 2, t.conta), 500 - mudaDePar, 500},
+            // The pair it reaches: an entry, not an exit.
+            {"account x 3", SomaContas(kMar, kMar, t.conta, 3), mudaDePar, 0},
+            {"managerial 3 in the account", SomaContasGerenciais(kMar, kMar, 3, t.conta), mudaDePar, 0},
+        };
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(caso.soma);
+            EXPECT_EQ(caso.r.E[0].int64 + 0, caso.entrada);
+            EXPECT_EQ(caso.r.S[0].int64 + 0, caso.saida);
+        }
+    }
 }
 
 TEST_F(SomaContaTeste, CalculationSumsAddToTheResultAndNegativeRecordsSubtract)

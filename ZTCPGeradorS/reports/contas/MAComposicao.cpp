@@ -88,7 +88,12 @@ ValoresComposicao CMAComposicao::Compoe(const RegCalculoMensal& registro, WORD p
         else
             V(m, 2) = Soma(V(m, 2), r2.E[0].int64, r2.E[2].int64, r1.E[0].int64, r1.E[2].int64);
         V(m, 5) = Soma(V(m, 5), r2.D[0].int64, r2.D[2].int64);
-        V(m, 6) = Soma(V(m, 6), r2.S[0].int64, r2.S[2].int64, r1.S[0].int64, r1.S[2].int64);
+        // A transfer both sums see (another branch or managerial account within the pair's
+        // account) leaves the pair once, as it enters the other once (value 2).
+        if (r2.S[0].int64 > 0 && r1.S[0].int64 > 0)
+            V(m, 6) = Soma(V(m, 6), r1.S[0].int64, r1.S[2].int64);
+        else
+            V(m, 6) = Soma(V(m, 6), r2.S[0].int64, r2.S[2].int64, r1.S[0].int64, r1.S[2].int64);
         z = Subtrai(Soma(r2.D[9].int64, r2.D[7].int64), Soma(r2.P[9].int64, r2.P[7].int64));
         c[9] = Soma(c[9], r2.P[9].int64);
         V(m, 10) = Soma(V(m, 10), r2.E[7].int64, r1.E[7].int64, r2.E[9].int64, r1.E[9].int64);

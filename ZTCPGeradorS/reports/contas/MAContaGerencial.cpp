@@ -339,8 +339,11 @@ void CMAContaGerencial::SomaTransfFiliais(ResultadoSoma& r, const RegCalculoMens
     if (!m_soma.FilialSelecionada(a.Filial))
         return;
     for (const RegTransacao& t : m_transferencias) {
+        // A transfer that also changes the managerial account or the account leaves this pair
+        // for another: SomaTransfGerenciais and SomaTransfContas count it on both.
         if (!(t.Atributos & 1) || DmaParaMa(t.Data) != mes || !(t.Atributos & kFilialMudou) ||
-            t.ContaPatrimonialOrigem != a.ContaPatrimonial || t.ContaGerencialOrigem != a.ContaGerencial)
+            (t.Atributos & (kGerencialMudou | kContaMudou)) || t.ContaPatrimonialOrigem != a.ContaPatrimonial ||
+            t.ContaGerencialOrigem != a.ContaGerencial)
             continue;
         if (m_soma.FilialSelecionada(t.FilialOrigem))
             CSomaConta::AcumulaTransacao(t, 'S', r);

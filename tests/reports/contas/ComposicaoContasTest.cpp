@@ -87,6 +87,14 @@ TEST(Composicao, TheFourteenValuesOfAPairFollowItsRecordAndItsMonthSums)
         {"the two sides differ: both are taken off value 7",
          Registro({{0, 1000}}), kMar, kMar, {{kMar, {{{'D', 0}, 30}}}}, {{kMar, {{{'D', 0}, 100}}}},
          {970, 0, 0, 0, 0, 100, 0, 870, 870, 0, 0, 0, 0, 0}},
+        {"a transfer that both sums see leaves the pair once, as it enters another once",
+         Registro({{0, 1000}}), kMar, kMar, {{kMar, {{{'S', 0}, 500}, {{'S', 2}, 40}}}},
+         {{kMar, {{{'S', 0}, 500}, {{'S', 2}, 40}}}},
+         // v6 = R1.S0 + R1.S2; v0 = v7 + v6
+         {1540, 0, 0, 0, 0, 0, 540, 1000, 1000, 0, 0, 0, 0, 0}},
+        {"an exit that one sum sees alone counts from it",
+         Registro({{0, 1000}}), kMar, kMar, {}, {{kMar, {{{'S', 0}, 500}}}},
+         {1500, 0, 0, 0, 0, 0, 500, 1000, 1000, 0, 0, 0, 0, 0}},
         // Damaged amounts at the ends of the range: the sums wrap around 2^64 instead of
         // overflowing.
         {"a record whose values pass the largest amount",

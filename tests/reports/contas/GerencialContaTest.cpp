@@ -300,6 +300,26 @@ TEST_F(GerencialContaRequisicao, ATransferUnderOneManagerialAccountIsAnExitAndAn
     EXPECT_EQ(linhas[2], Linha("1.2.02", "30,00", "0,00", "50,00"));
 }
 
+// By account: a transfer of Máquinas from Vendas to Fábrica and to another branch leaves
+// Vendas and enters Fábrica; another branch alone keeps its line, an exit and an entry of it.
+TEST_F(GerencialContaRequisicao, ByAccountABranchTransferThatChangesTheManagerialAccountEntersTheOther)
+{
+    filtro_.composicao_conta = 0;
+    Sql("INSERT INTO RegFilial (Filial, Codigo, Nome) VALUES (2, 2, 'Campinas')");
+    const std::string dia = std::to_string(MaParaDma(10, kDezGC));
+    Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, "
+        "ContaGerencialOrigem, FilialDestino, ContaPatrimonialDestino, ContaGerencialDestino, Montantes_0) VALUES "
+        "(1, " + dia + ", " + std::to_string(0x1 | 0x400 | 0x10000 | (11 << 1)) + ", 1, 1, 1, 2, 2, 1, 3, 300000), "
+        "(2, " + dia + ", " + std::to_string(0x1 | 0x10000 | (11 << 1)) + ", 2, 1, 2, 2, 2, 2, 2, 100000)");
+    const auto linhas = Linhas();
+    ASSERT_GE(linhas.size(), 7u);
+    // Máquinas under Vendas: 30,00 out and nothing in; under Fábrica: 30,00 in.
+    EXPECT_EQ(linhas[1], Linha("1.2.01", "0,00", "30,00", "100,00"));
+    EXPECT_EQ(linhas[2], Linha("1.2.01", "30,00", "0,00", "20,00"));
+    // Veículos under Vendas, to another branch: 10,00 out and in.
+    EXPECT_EQ(linhas[6], Linha("1.2.02", "10,00", "10,00", "50,00"));
+}
+
 TEST_F(GerencialContaRequisicao, NoDataPrintsTheEmptyHeaderAZeroGrandTotalAndTheEnd)
 {
     Sql("DELETE FROM RegCalculoMensal");
