@@ -67,6 +67,7 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
     const bool calculo = TemValoresCalculo(a);
     ValoresGerencialConta m{};
     std::int64_t saldo = 0;
+    std::int64_t depreciacaoUltimoMes = 0;   // of what the last month wrote off
     bool contado = false;
     // A wide counter: a last month of 65535 still ends the loop.
     for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
@@ -81,8 +82,10 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
         using moeda::Oposto;
         // The balance is the period's last month, which still holds what that month wrote off
         // (and no longer what earlier months did): only the last month's write-offs come off.
-        if (mes == ultimo)
+        if (mes == ultimo) {
             saldo = moeda::Soma(saldo, Oposto(G.D[0].int64), Oposto(G.D[2].int64), G.P[0].int64, G.P[2].int64);
+            depreciacaoUltimoMes = moeda::Soma(G.D[7].int64, G.D[9].int64);
+        }
         VMAGerencialConta(m, 1) = moeda::Soma(VMAGerencialConta(m, 1), G.T[0].int64, G.T[2].int64);
         VMAGerencialConta(m, 2) = moeda::Soma(VMAGerencialConta(m, 2), A.E[0].int64, A.E[2].int64, G.E[0].int64, G.E[2].int64);
         VMAGerencialConta(m, 5) = moeda::Soma(VMAGerencialConta(m, 5), G.D[0].int64, G.D[2].int64);
@@ -94,7 +97,9 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
     }
     if (!contado)
         return ValoresGerencialConta{};
-    VMAGerencialConta(m, 13) = c(7);
+    // Likewise the last month's accumulated depreciation still holds that of what the month
+    // wrote off: it comes off, as it does in the report by account.
+    VMAGerencialConta(m, 13) = moeda::Subtrai(c(7), depreciacaoUltimoMes);
     VMAGerencialConta(m, 3) = c(3);
     VMAGerencialConta(m, 4) = c(9);
     using moeda::Oposto;

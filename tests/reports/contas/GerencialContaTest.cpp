@@ -83,9 +83,17 @@ TEST(GerencialConta, TheFourteenValuesOfALineFollowItsMergedRecordAndItsMonthSum
         {"transfers of the asset chart and the account sums",
          Agrupado({}), kMarGC, kMarGC, {{kMarGC, {{{'E', 0}, 70}, {{'E', 7}, 5}, {{'S', 2}, 9}}}},
          {{kMarGC, {{{'T', 0}, 3}, {{'S', 9}, 2}, {{'E', 2}, 1}, {{'D', 7}, 4}}}},
-         // r1 = 3; r2 = 71; r6 = 9; r10 = 5; r11 = 4; r12 = 2; r7 = 0
-         // r0 = 0 + 0 + 9 - 3 - 71; r9 = 0 + 4 + 2 - 5 - 0 - 0
-         {-65, 3, 71, 0, 0, 0, 9, 0, 0, 1, 5, 4, 2, 0}},
+         // r1 = 3; r2 = 71; r6 = 9; r10 = 5; r11 = 4; r12 = 2; r7 = 0; r13 = 0 - 4 (the last
+         // month's write-offs' depreciation)
+         // r0 = 0 + 0 + 9 - 3 - 71; r9 = -4 + 4 + 2 - 5 - 0 - 0; r8 = 0 - -4
+         {-65, 3, 71, 0, 0, 0, 9, 0, 4, -3, 5, 4, 2, -4}},
+        {"the last month's write-offs' depreciation comes off its accumulated depreciation, an "
+         "earlier month's does not",
+         Agrupado({{0, 1000}, {7, 400}}), kJanGC, kMarGC, {},
+         {{kFevGC, {{{'D', 0}, 100}, {{'D', 7}, 30}}}, {kMarGC, {{{'D', 0}, 50}, {{'D', 7}, 20}}}},
+         // r7 = 1000 - 50; r5 = 150; r11 = 50; r13 = 400 - 20; r0 = 950 + 150;
+         // r9 = 380 + 50; r8 = 950 - 380
+         {1100, 0, 0, 0, 0, 150, 0, 950, 570, 430, 0, 50, 0, 380}},
         {"a first month after the last: no month is visited", Agrupado({{3, 5}, {7, 8}, {9, 1}}), kMarGC, kJanGC,
          {}, {}, std::vector<std::int64_t>(14, 0)},
     };
