@@ -449,7 +449,7 @@ TEST_F(ContasDaDemo, ADepreciacaoDoMesDeCadaContaEhADeSeusBens)
     for (const auto& l : Consulta("SELECT IdBem, ValoresProprios_0, CAST(Taxa * 10000 AS INTEGER), DataAquisicao, "
                                   "DataBaixa, ContaPatrimonial FROM RegBem"))
         bens[l[0]] = {l[1] / 10000.0, l[2] / 10000.0, DmaParaMa(static_cast<WORD>(l[3])),
-                      l[4] ? DmaParaMa(static_cast<WORD>(l[4])) : 0, l[5], {}};
+                      l[4] ? DmaParaMa(static_cast<WORD>(l[4])) : 0, l[5], {}, {}};
     for (const auto& l : Consulta("SELECT IdBem, Data, ContaPatrimonialOrigem, ContaPatrimonialDestino FROM "
                                   "RegTransacao WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) = 11 "
                                   "ORDER BY Data"))

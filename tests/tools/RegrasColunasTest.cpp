@@ -377,7 +377,7 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
                 if (codigo != 0)
                     empresa->falhas.push_back(nome + " (status " + std::to_string(codigo) + ")");
                 const std::string texto = std::filesystem::exists(impresso) ? qk::test::ReadFile(impresso) : "";
-                Impresso r{qk::test::LeRelatorio(nome, texto, titulos), contas, texto.empty(), texto};
+                Impresso r{qk::test::LeRelatorio(nome, texto, titulos), contas, texto.empty(), texto, ""};
                 r.pedido["datfim"] = mes;
                 empresa->adicionais.push_back(std::move(r));
             }
