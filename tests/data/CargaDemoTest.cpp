@@ -176,7 +176,7 @@ TEST_F(CargaDemo, AGeneratedCompanysCalculatedValuesHoldTheAccumulatedDepreciati
 // Every transaction of a generated company moves what its kind moves on its day, and the asset's
 // values follow it: the month before it holds what the transaction moved and the accumulated
 // depreciation it carries (a transfer, a total write-off or sale the whole; a partial write-off
-// a tenth; a split its part, which becomes an asset of its own acquired that day), and the month
+// a tenth, to the cent; a split its part, which becomes an asset of its own acquired that day), and the month
 // of it what stays. A transfer's +460 holds what it moved and the movement item of the month
 // before it, where the account sums look, points to it; a partial write-off's month calculation
 // record points to it.
@@ -244,8 +244,8 @@ TEST_F(CargaDemo, AGeneratedTransactionMovesWhatItsKindMovesOnItsDay)
                ++conferidas[tipo];
                const Valores v = antes->second;
                std::int64_t esperado = v.valor;
-               if (tipo == 6)
-                   esperado = std::llround(static_cast<double>(v.valor) / 10.0);
+               if (tipo == 6)   // a tenth, to the cent
+                   esperado = std::llround(static_cast<double>(v.valor) / 1000.0) * 100;
                else if (tipo == 9)
                    esperado = movido > 0 && movido < v.valor ? movido : v.valor / 2;
                const std::int64_t acumuladaEsperada =

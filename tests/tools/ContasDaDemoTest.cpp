@@ -599,4 +599,28 @@ TEST_F(ContasDaGerada, OValorSocietarioEhODosMesmosBensDaConta)
     ConfereValorSocietario(Imprime("CP0038ContaCalculo.pedido"));
 }
 
+// A generated company's books hold whole cents: what each transaction moves (a partial
+// write-off's part, a split's share, a transfer's or total write-off's value after earlier
+// parts left), the value that left, the price, and the value cells of the calculation file. An
+// account report prints each column rounded to the cent, so a line whose amounts carry
+// fractions of a cent no longer adds up from the opening balance to the current one.
+TEST_F(ContasDaGerada, OsValoresDasTransacoesEDoArquivoDeCalculoSaoCentavosInteiros)
+{
+    const auto transacoes = Consulta("SELECT COUNT(*), SUM(Montantes_0 % 100 <> 0), SUM(Valores_12 % 100 <> 0), "
+                                     "SUM(Valores_13 % 100 <> 0) "
+                                     "FROM RegTransacao WHERE (Atributos & 1) = 1");
+    ASSERT_EQ(transacoes.size(), 1u);
+    EXPECT_GT(transacoes[0][0], 1000);
+    EXPECT_EQ(transacoes[0][1], 0) << "transactions whose value (+324) is not whole cents";
+    EXPECT_EQ(transacoes[0][2], 0) << "transactions whose value that left (+460) is not whole cents";
+    EXPECT_EQ(transacoes[0][3], 0) << "sales whose price (+468) is not whole cents";
+    const auto meses = Consulta("SELECT COUNT(*), SUM(Valores_0 % 100 <> 0) FROM RegCalculoMensal");
+    ASSERT_EQ(meses.size(), 1u);
+    EXPECT_GT(meses[0][0], 0);
+    EXPECT_EQ(meses[0][1], 0) << "month records of the calculation file whose value (c0) is not whole cents";
+    const auto bens = Consulta("SELECT COUNT(*), SUM(ValoresProprios_0 % 100 <> 0) FROM RegBem");
+    ASSERT_EQ(bens.size(), 1u);
+    EXPECT_EQ(bens[0][1], 0) << "assets whose own value is not whole cents";
+}
+
 }   // namespace contas_da_demo

@@ -26,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1279,8 +1280,17 @@ void SomaDosParesIgualRelatorio28(const EmpresaImpressa& empresa, Achados& achad
     }
 }
 
+// In ten-thousandths, the cents a report prints.
+std::int64_t Centavos(std::int64_t decimosMilesimos)
+{
+    return (decimosMilesimos + (decimosMilesimos >= 0 ? 50 : -50)) / 100;
+}
+
 // Report 38 per asset-chart account, in its month: the value of the month ("Valor Original do
-// Mês") is the account's current balance in report 28 printed up to that month; the balance
+// Mês", the calculation file's value of the assets calculated in the month, beside their
+// depreciation of the month) is the account's current balance in report 28 printed up to that
+// month with the month's write-offs and sales of the account added back (the value each
+// transaction moved, +324: they were calculated in the month, report 28 takes them off); the balance
 // ("Saldo da Conta no Mês") is the value itself without a corporate value, and with one the
 // corporate value less the account's value, a corporate adjustment of the same assets: within
 // half of the account's value either way (a corporate value of other assets than the account's
@@ -1303,6 +1313,15 @@ void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados
         return;
     }
     const auto contas = ContasDoRelatorio28(*r28, empresa.dados, achados);
+    // Per account the month's write-offs and sales in the data.
+    std::map<std::string, std::int64_t> saidasDoMes;   // classification -> ten-thousandths
+    for (const auto& [idBem, t] : empresa.dados.transacoes) {
+        const bool saida = t.tipo == kTipoBaixaTotal || t.tipo == kTipoBaixaParcial || t.tipo == kTipoVendaTotal ||
+                           t.tipo == kTipoVendaParcial;
+        if (saida && t.dia >= PrimeiroDia(mes) && t.dia <= UltimoDia(mes))
+            if (const auto c = empresa.dados.classificacao.find(t.contaOrigem); c != empresa.dados.classificacao.end())
+                saidasDoMes[c->second] += t.valor;
+    }
     struct DoMes {
         std::optional<std::int64_t> original, societario, saldo;
         std::size_t numero = 0;
@@ -1344,10 +1363,15 @@ void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados
                 AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
                               onde + "Valor Original do Mês " + TextoValor(*doMes.original) + " sem linha em " +
                                   r28->relatorio.nome);
-            else if (std::llabs(*doMes.original - ValorDe(linha28->second.valores, "Saldo Atual")) > 1)
-                AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
-                              onde + "Valor Original do Mês " + TextoValor(*doMes.original) + " <> Saldo Atual " +
-                                  TextoValor(ValorDe(linha28->second.valores, "Saldo Atual")) + " em " + r28->relatorio.nome);
+            else {
+                const std::int64_t saldoAtual = ValorDe(linha28->second.valores, "Saldo Atual");
+                const std::int64_t saidas = Centavos(saidasDoMes[classificacao]);
+                if (std::llabs(*doMes.original - saldoAtual - saidas) > 1)
+                    AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
+                                  onde + "Valor Original do Mês " + TextoValor(*doMes.original) + " <> Saldo Atual " +
+                                      TextoValor(saldoAtual) + " em " + r28->relatorio.nome +
+                                      " + baixas e vendas do mês " + TextoValor(saidas));
+            }
         }
         if (!doMes.original || !doMes.saldo)
             continue;
@@ -1375,12 +1399,6 @@ void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados
             AchaNaEmpresa(achados, kRelatorioDoMes, nullptr,
                           "a conta " + chave.first + " (Saldo Atual " + TextoValor(ValorDe(q.valores, "Saldo Atual")) + " em " +
                               r28->relatorio.nome + ") não tem grupo");
-}
-
-// In ten-thousandths, the cents a report prints.
-std::int64_t Centavos(std::int64_t decimosMilesimos)
-{
-    return (decimosMilesimos + (decimosMilesimos >= 0 ? 50 : -50)) / 100;
 }
 
 // Every write-off, sale and transfer of the period in the data prints as such in each account
@@ -1637,7 +1655,6 @@ struct MovimentoDoRazao {
     std::string rotulo;
     std::int64_t valor = 0;
     std::size_t numero = 0;
-    bool usado = false;
 };
 
 std::map<std::string, std::vector<MovimentoDoRazao>> MovimentosDoRazao(const Impresso& r)
@@ -1670,8 +1687,12 @@ std::map<std::string, std::vector<MovimentoDoRazao>> MovimentosDoRazao(const Imp
 // left, +460) under the asset's account before it; a transfer to another account or branch as
 // "Saída por Transferência" under the account before it and "Entrada por Transferência" under
 // the account after it (the same account when only the branch changes), each with the value it
-// moves (+324), within a cent. The ledgers of the asset chart (13, 31) by the asset-chart
-// account's classification, the managerial one (23) by the managerial account's.
+// moves (+324). A ledger prints one line per account, day and kind (in each of its blocks of
+// a month and branch): the movements of the same account, day and kind add into that line. So
+// the lines of an account, day and kind add up to the amounts of the data's transactions of
+// that account, day and kind, within a cent for each transaction. The ledgers of the asset
+// chart (13, 31) by the asset-chart account's classification, the managerial one (23) by the
+// managerial account's.
 void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achados)
 {
     std::set<std::string> gerenciais;
@@ -1680,7 +1701,7 @@ void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achad
     for (const Impresso& r : empresa.relatorios) {
         if (r.texto.find("Totais da conta") == std::string::npos)
             continue;
-        auto movimentos = MovimentosDoRazao(r);
+        const auto movimentos = MovimentosDoRazao(r);
         bool porGerencial = false;
         for (const auto& [conta, linhas] : movimentos)
             porGerencial = porGerencial || gerenciais.contains(conta);
@@ -1694,6 +1715,13 @@ void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achad
             const auto c = empresa.dados.classificacao.find(patrimonial);
             return c == empresa.dados.classificacao.end() ? "?" + std::to_string(patrimonial) : c->second;
         };
+        // (account, day, label) -> what the data's transactions move there, and which they are.
+        struct DoDia {
+            std::int64_t centavos = 0;
+            std::size_t transacoes = 0;
+            std::string quais;
+        };
+        std::map<std::tuple<std::string, std::string, std::string>, DoDia> esperado;
         for (const auto& [idBem, t] : empresa.dados.transacoes) {
             if (t.dia < primeiroDia || t.dia > ultimoDia)
                 continue;
@@ -1722,32 +1750,31 @@ void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achad
             default: break;
             }
             for (const auto& [conta, rotulo] : esperados) {
-                ++achados.verificados;
-                const std::int64_t centavos = Centavos(valor);
-                std::vector<MovimentoDoRazao>& linhas = movimentos[conta];
-                MovimentoDoRazao* achada = nullptr;
-                MovimentoDoRazao* doDia = nullptr;
-                for (MovimentoDoRazao& m : linhas) {
-                    if (m.usado || m.dia != textoDia || m.rotulo != rotulo)
-                        continue;
-                    doDia = doDia ? doDia : &m;
-                    if (std::llabs(m.valor - centavos) <= 1) {
-                        achada = &m;
-                        break;
-                    }
-                }
-                if (achada) {
-                    achada->usado = true;
-                    continue;
-                }
-                AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
-                              "conta " + conta + ": " + rotulo + " de " + codigo + " em " + textoDia + ", " +
-                                  TextoValor(centavos) + " nos dados: " +
-                                  (doDia ? "a linha " + std::to_string(doDia->numero) + " imprime " + TextoValor(doDia->valor)
-                                         : std::string("não tem linha")));
-                if (doDia)
-                    doDia->usado = true;
+                DoDia& d = esperado[{conta, textoDia, rotulo}];
+                d.centavos += Centavos(valor);
+                ++d.transacoes;
+                d.quais += (d.quais.empty() ? "" : " + ") + codigo + " " + TextoValor(Centavos(valor));
             }
+        }
+        for (const auto& [chave, d] : esperado) {
+            const auto& [conta, dia, rotulo] = chave;
+            ++achados.verificados;
+            std::int64_t impresso = 0;
+            std::string linhas;
+            if (const auto m = movimentos.find(conta); m != movimentos.end())
+                for (const MovimentoDoRazao& linha : m->second)
+                    if (linha.dia == dia && linha.rotulo == rotulo) {
+                        impresso += linha.valor;
+                        linhas += (linhas.empty() ? "" : ", ") + std::to_string(linha.numero) + " (" +
+                                  TextoValor(linha.valor) + ")";
+                    }
+            if (std::llabs(impresso - d.centavos) <= static_cast<std::int64_t>(d.transacoes))
+                continue;
+            AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                          "conta " + conta + ": " + rotulo + " em " + dia + ", " + TextoValor(d.centavos) +
+                              " nos dados (" + d.quais + "): " +
+                              (linhas.empty() ? std::string("não tem linha") : "as linhas " + linhas + " imprimem " +
+                                                                                   TextoValor(impresso)));
         }
     }
 }

@@ -340,15 +340,21 @@ void GeraBens(sqlite3* banco, int quantidade)
                 return std::llround(static_cast<double>(acumuladaAntes) * static_cast<double>(parte) /
                                     static_cast<double>(valor));
             };
+            // A part written off, a share split off and a price are amounts of the books: whole
+            // cents, so that what stays is too and every later value of the asset (a transfer's,
+            // a total write-off's) prints as it adds up.
+            const auto emCentavos = [](double decimosMilesimos) {
+                return std::llround(decimosMilesimos / 100.0) * 100;
+            };
             std::int64_t movido = valor;     // what the transaction moves
             std::int64_t montante = 0;       // what it names: the part written off, the price
             if (tipo == kBaixaParcial) {
-                movido = std::llround(static_cast<double>(valor) / 10.0);
+                movido = emCentavos(static_cast<double>(valor) / 10.0);
                 montante = movido;
             } else if (tipo == kDesmembramento) {
-                movido = std::llround(static_cast<double>(valor) * tirada / quantidade_);
+                movido = emCentavos(static_cast<double>(valor) * tirada / quantidade_);
             } else if (tipo == kVendaTotal) {
-                montante = std::llround(static_cast<double>(valor - acumuladaAntes) * g.Entre(80, 120) / 100.0);
+                montante = emCentavos(static_cast<double>(valor - acumuladaAntes) * g.Entre(80, 120) / 100.0);
             }
             const std::int64_t acumuladaMovida = movido == valor ? acumuladaAntes : parteDaAcumulada(movido);
             ValoresTransacao v = ValoresDaTransacao(tipo, movido, acumuladaMovida, montante);
