@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,14 @@ TEST_F(MensagensComDemo, OMesmoArquivoEmDuasOpcoesERecusadoAntesDoPedido)
     EXPECT_EQ(nulo.codigo, 0) << nulo.erros;
 }
 
+// A Latin-1 printout with its emission minute masked: two prints of the same report may fall
+// in two minutes.
+std::string SemMinutoDaEmissao(const std::string& latin1)
+{
+    static const std::regex emissao("Emiss\xE3o: [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}");
+    return std::regex_replace(latin1, emissao, "Emiss\xE3o: dd/mm/aaaa hh:mm");
+}
+
 // "-o -" is standard output, as for the shell's tools: the same bytes as -o FILE (Latin-1), and
 // no file named "-" in the current folder; --help says so.
 TEST_F(MensagensComDemo, OMenosEASaidaPadraoComOsBytesDoArquivo)
@@ -130,7 +139,7 @@ TEST_F(MensagensComDemo, OMenosEASaidaPadraoComOsBytesDoArquivo)
     fs::create_directories(atual);
     const SaidaCliente noArquivo = RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-o", arquivo.string()});
     ASSERT_EQ(noArquivo.codigo, 0) << noArquivo.erros;
-    const std::string latin1 = ReadFile(arquivo);
+    const std::string latin1 = SemMinutoDaEmissao(ReadFile(arquivo));
     ASSERT_NE(latin1.find("\xE9"), std::string::npos) << "the species listing has an accented letter";
     for (const std::vector<std::string>& opcoes :
          {std::vector<std::string>{"-o", "-"}, {"--saida", "-"}, {"--saida=-"}, {"-o", arquivo.string(), "-o", "-"}}) {
@@ -140,7 +149,7 @@ TEST_F(MensagensComDemo, OMenosEASaidaPadraoComOsBytesDoArquivo)
         const SaidaCliente r = RodaCliente(pasta_.path(), argumentos, {"-C", atual.string()});
         EXPECT_EQ(r.codigo, 0) << r.erros;
         EXPECT_EQ(r.erros, "");
-        EXPECT_TRUE(r.saida == latin1) << "standard output differs from the -o file (" << r.saida.size() << " and "
+        EXPECT_TRUE(SemMinutoDaEmissao(r.saida) == latin1) << "standard output differs from the -o file (" << r.saida.size() << " and "
                                        << latin1.size() << " bytes)";
         EXPECT_TRUE(fs::is_empty(atual)) << "a file was made in the current folder";
     }
