@@ -6,7 +6,11 @@
 #include "framework/QKRegistry.h"
 #include "platform/registry/Registry.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -125,4 +129,33 @@ std::string DescricaoRegistro()
         return caminho + " (variável QK_REGISTRY)";
     return caminho + " (o arquivo padrão, pois a variável QK_REGISTRY não está definida; "
                      "QK_REGISTRY=ARQUIVO faz ler outro)";
+}
+
+std::string DiagnosticoEmpresa::Origem() const
+{
+    return "valor CP da chave " + chave + " do registro " + registro;
+}
+
+DiagnosticoEmpresa DiagnosticaEmpresa(const std::string& empresa)
+{
+    DiagnosticoEmpresa diagnostico;
+    diagnostico.chave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\" + empresa;
+    diagnostico.registro = DescricaoRegistro();
+    diagnostico.pasta = PastaEmpresa(kProdutoPatrimonial, empresa.c_str());
+    if (diagnostico.pasta.empty())
+        return diagnostico;   // NaoRegistrada
+    namespace fs = std::filesystem;
+    std::error_code erro;
+    if (!fs::is_directory(diagnostico.pasta, erro)) {
+        diagnostico.causa = CausaEmpresa::PastaAusente;
+        return diagnostico;
+    }
+    diagnostico.banco = (fs::path(diagnostico.pasta) / "suite.db").string();
+    struct stat estado {};
+    if (::stat(diagnostico.banco.c_str(), &estado) != 0) {
+        diagnostico.erro = errno;
+        diagnostico.causa = CausaEmpresa::BancoAusente;
+    } else
+        diagnostico.causa = estado.st_size == 0 ? CausaEmpresa::BancoVazio : CausaEmpresa::BancoPresente;
+    return diagnostico;
 }

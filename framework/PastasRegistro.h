@@ -48,3 +48,23 @@ int VersaoExcel();
 // came from, the variable QK_REGISTRY when it is set, otherwise that it is the default and
 // how to choose another file.
 std::string DescricaoRegistro();
+
+// Why the patrimonial company's data cannot be reached on this machine, in the order the checks
+// meet it: no folder in the registry (the company, its key or its value CP is missing), a folder
+// that does not exist, no database suite.db in it, an empty one; BancoPresente when the file is
+// there with something in it, so that only opening it can tell what is wrong.
+enum class CausaEmpresa { NaoRegistrada, PastaAusente, BancoAusente, BancoVazio, BancoPresente };
+
+struct DiagnosticoEmpresa {
+    CausaEmpresa causa = CausaEmpresa::NaoRegistrada;
+    std::string chave;      // HKEY_LOCAL_MACHINE\SOFTWARE\QK Sistemas\Empresas\<empresa>
+    std::string registro;   // DescricaoRegistro()
+    std::string pasta;      // the data folder as registered; empty when NaoRegistrada
+    std::string banco;      // pasta + suite.db; empty before the folder is known to exist
+    int erro = 0;           // errno of the failed look at suite.db (BancoAusente)
+
+    // Where the folder is read: "valor CP da chave <chave> do registro <registro>".
+    std::string Origem() const;
+};
+
+DiagnosticoEmpresa DiagnosticaEmpresa(const std::string& empresa);

@@ -465,29 +465,27 @@ std::string CausaEmpresaInacessivel(const std::string& empresa, const Opcoes& op
         return "A empresa " + empresa + " pode não estar registrada no registro da máquina do servidor (" + remota +
                "), ou os dados dela (suite.db na pasta CP dela naquele registro) podem faltar ou estar vazios ou "
                "danificados.";
-    const std::string chave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\" + empresa;
-    const std::string registro = " do registro " + DescricaoRegistro();
-    const std::string pasta = PastaEmpresa(kProdutoPatrimonial, empresa.c_str());
-    if (pasta.empty())
-        return "A empresa " + empresa + " não está registrada: ela é procurada no valor CP da chave " + chave +
-               registro + ".";
-    const std::string comoRegistrada = " (valor CP da chave " + chave + registro + ")";
-    namespace fs = std::filesystem;
-    std::error_code erro;
-    if (!fs::is_directory(pasta, erro))
+    const DiagnosticoEmpresa diagnostico = DiagnosticaEmpresa(empresa);
+    const std::string& pasta = diagnostico.pasta;
+    const std::string& banco = diagnostico.banco;
+    if (diagnostico.causa == CausaEmpresa::NaoRegistrada)
+        return "A empresa " + empresa + " não está registrada: ela é procurada no " + diagnostico.Origem() + ".";
+    const std::string comoRegistrada = " (" + diagnostico.Origem() + ")";
+    switch (diagnostico.causa) {
+    case CausaEmpresa::PastaAusente:
         return "A empresa " + empresa + " está registrada, mas a pasta de dados dela, " + pasta + comoRegistrada +
                ", não existe.";
-    const fs::path banco = fs::path(pasta) / "suite.db";
-    struct stat estado {};
-    if (::stat(banco.c_str(), &estado) != 0)
+    case CausaEmpresa::BancoAusente:
         return "A empresa " + empresa + " está registrada, mas a pasta de dados dela, " + pasta + comoRegistrada +
-               ", não tem o banco de dados suite.db" + Motivo(errno);
-    if (estado.st_size == 0)
-        return "A empresa " + empresa + " está registrada, mas o banco de dados dela, " + banco.string() +
-               comoRegistrada + ", está vazio.";
-    return "A empresa " + empresa + " está registrada e o banco de dados dela, " + banco.string() + comoRegistrada +
-           ", existe, mas não pôde ser aberto como os dados da empresa: pode estar danificado, não ser um banco de "
-           "dados SQLite ou não poder ser lido.";
+               ", não tem o banco de dados suite.db" + Motivo(diagnostico.erro);
+    case CausaEmpresa::BancoVazio:
+        return "A empresa " + empresa + " está registrada, mas o banco de dados dela, " + banco + comoRegistrada +
+               ", está vazio.";
+    default:
+        return "A empresa " + empresa + " está registrada e o banco de dados dela, " + banco + comoRegistrada +
+               ", existe, mas não pôde ser aberto como os dados da empresa: pode estar danificado, não ser um "
+               "banco de dados SQLite ou não poder ser lido.";
+    }
 }
 
 // Completes the output files that are open; false (and said) at the first that fails.

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -27,15 +26,14 @@ void Recusa(const std::string& texto, UINT estilo)
 
 std::string CZTCPAuditoriaApp::ProblemaDaEmpresa(const std::string& empresa)
 {
-    const std::string chave = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Empresas\\" + empresa;
-    const std::string registro = " do registro " + DescricaoRegistro();
-    const std::string pasta = PastaEmpresa(kProdutoPatrimonial, empresa.c_str());
-    if (pasta.empty())
-        return "A empresa " + empresa + " não foi encontrada: ela é procurada no valor CP da chave " + chave +
-               registro + ". A auditoria não foi executada.";
-    std::error_code erro;
-    if (!std::filesystem::is_directory(pasta, erro))
-        return "A pasta de dados da empresa " + empresa + ", " + pasta + " (valor CP da chave " + chave + registro +
+    // The audit opens the database itself and tells its own faults; here only the company and
+    // its folder.
+    const DiagnosticoEmpresa diagnostico = DiagnosticaEmpresa(empresa);
+    if (diagnostico.causa == CausaEmpresa::NaoRegistrada)
+        return "A empresa " + empresa + " não foi encontrada: ela é procurada no " + diagnostico.Origem() +
+               ". A auditoria não foi executada.";
+    if (diagnostico.causa == CausaEmpresa::PastaAusente)
+        return "A pasta de dados da empresa " + empresa + ", " + diagnostico.pasta + " (" + diagnostico.Origem() +
                "), não existe. A auditoria não foi executada.";
     return {};
 }

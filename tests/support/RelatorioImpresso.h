@@ -124,6 +124,25 @@ struct RelatorioImpresso {
     }
 };
 
+// The lines of a printout as LeRelatorio numbers them: split at each '\n' (the text after the
+// last one is a line too, even when empty), without the '\r' and form feeds in them.
+inline std::vector<std::string> LinhasNumeradas(const std::string& texto)
+{
+    std::vector<std::string> linhas;
+    std::size_t inicio = 0;
+    while (inicio <= texto.size()) {
+        std::size_t fim = texto.find('\n', inicio);
+        if (fim == std::string::npos)
+            fim = texto.size();
+        std::string linha = texto.substr(inicio, fim - inicio);
+        std::erase(linha, '\r');
+        std::erase(linha, '\f');
+        linhas.push_back(std::move(linha));
+        inicio = fim + 1;
+    }
+    return linhas;
+}
+
 // Reads `texto` (Latin-1, lines ended by '\n', "\r\n" or a form feed) by the titles of
 // `conhecidos`.
 inline RelatorioImpresso LeRelatorio(const std::string& nome, const std::string& texto,
@@ -133,16 +152,8 @@ inline RelatorioImpresso LeRelatorio(const std::string& nome, const std::string&
     relatorio.nome = nome;
     std::map<std::size_t, std::string> colunas;   // end column -> title
     std::size_t numero = 0;
-    std::size_t inicio = 0;
-    while (inicio <= texto.size()) {
-        std::size_t fim = texto.find('\n', inicio);
-        if (fim == std::string::npos)
-            fim = texto.size();
-        std::string linha = texto.substr(inicio, fim - inicio);
-        inicio = fim + 1;
+    for (const std::string& linha : LinhasNumeradas(texto)) {
         ++numero;
-        std::erase(linha, '\r');
-        std::erase(linha, '\f');
         const std::vector<TrechoLinha> trechos = TrechosDaLinha(linha);
         std::size_t titulosNaLinha = 0;
         for (const TrechoLinha& t : trechos)

@@ -34,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using qk::test::ExecutaPrograma;
 using qk::test::LinhaImpressa;
+using qk::test::LinhasNumeradas;
 using qk::test::RelatorioImpresso;
 using qk::test::TextoValor;
 
@@ -1027,24 +1028,6 @@ const char* const kRelatoriosDePares[] = {"CP0027Composicao", "CP0027ComposicaoG
                                           "CP0030GerencialConta"};
 const char kRelatorioDeContas[] = "CP0028ContasNivel";
 const char kRelatorioDoMes[] = "CP0038ContaCalculo";
-
-// The lines of a printout as LeRelatorio numbers them.
-std::vector<std::string> LinhasNumeradas(const std::string& texto)
-{
-    std::vector<std::string> linhas;
-    std::size_t inicio = 0;
-    while (inicio <= texto.size()) {
-        std::size_t fim = texto.find('\n', inicio);
-        if (fim == std::string::npos)
-            fim = texto.size();
-        std::string linha = texto.substr(inicio, fim - inicio);
-        std::erase(linha, '\r');
-        std::erase(linha, '\f');
-        linhas.push_back(std::move(linha));
-        inicio = fim + 1;
-    }
-    return linhas;
-}
 
 // An account's classification as printed: digits in groups separated by dots.
 bool EhClassificacao(const std::string& palavra)
