@@ -190,17 +190,20 @@ protected:
 class OutroProgramaNaListagem : public OutroProgramaNaEmpresa {};
 class TrocaDeModoNaListagem : public OutroProgramaNaEmpresa {};
 
+// A printout's whole lines (each ended by its '\n').
+std::vector<std::string> LinhasInteiras(const std::string& texto)
+{
+    std::vector<std::string> todas;
+    std::size_t inicio = 0;
+    for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
+        todas.push_back(texto.substr(inicio, fim - inicio));
+    return todas;
+}
+
 // Lines of `durante` that differ from both reports, where those two differ from each other.
 std::size_t LinhasMisturadas(const std::string& antes, const std::string& depois, const std::string& durante)
 {
-    const auto linhas = [](const std::string& texto) {
-        std::vector<std::string> todas;
-        std::size_t inicio = 0;
-        for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
-            todas.push_back(texto.substr(inicio, fim - inicio));
-        return todas;
-    };
-    const auto a = linhas(antes), d = linhas(depois), x = linhas(durante);
+    const auto a = LinhasInteiras(antes), d = LinhasInteiras(depois), x = LinhasInteiras(durante);
     std::size_t misturadas = 0;
     for (std::size_t i = 0; i < std::min({a.size(), d.size(), x.size()}); ++i)
         misturadas += a[i] != d[i] && x[i] != a[i] && x[i] != d[i];
@@ -211,14 +214,7 @@ std::size_t LinhasMisturadas(const std::string& antes, const std::string& depois
 // "a before, d after".
 std::string LinhasDeCadaEstado(const std::string& antes, const std::string& depois, const std::string& durante)
 {
-    const auto linhas = [](const std::string& texto) {
-        std::vector<std::string> todas;
-        std::size_t inicio = 0;
-        for (std::size_t fim; (fim = texto.find('\n', inicio)) != std::string::npos; inicio = fim + 1)
-            todas.push_back(texto.substr(inicio, fim - inicio));
-        return todas;
-    };
-    const auto a = linhas(antes), d = linhas(depois), x = linhas(durante);
+    const auto a = LinhasInteiras(antes), d = LinhasInteiras(depois), x = LinhasInteiras(durante);
     std::size_t deAntes = 0, deDepois = 0;
     for (std::size_t i = 0; i < std::min({a.size(), d.size(), x.size()}); ++i) {
         deAntes += a[i] != d[i] && x[i] == a[i];
