@@ -38,6 +38,7 @@ struct ConsultaPorRegistro {
 const ConsultaPorRegistro kConsultasPorRegistro[] = {
     // Assets.
     {"SELECT * FROM RegBem WHERE IdBem = ?", "an asset by id"},
+    {"SELECT * FROM RegEspecie WHERE CodigoEspecie = ?", "a species by code"},
     {"SELECT IdBem FROM RegBem WHERE CodBem = ? ORDER BY Adicao, IdBem LIMIT 1",
      "the asset of a code, the record of its lowest addition (a movement item's asset)"},
     {"SELECT * FROM RegTextoBem WHERE ChaveBem = ? ORDER BY Ordem", "an asset's texts"},
@@ -209,8 +210,8 @@ protected:
 };
 
 // Every statement that a demo request runs once per record is in the table above (and the
-// table holds no statement that none runs so): a new one is added there, and so has its plan
-// checked.
+// table holds no statement that no request runs): a new one is added there, and so has its
+// plan checked.
 TEST_F(PedidosDaDemo, CadaConsultaPorRegistroEstaNaTabela)
 {
     std::set<std::string> tabela;
@@ -219,15 +220,18 @@ TEST_F(PedidosDaDemo, CadaConsultaPorRegistroEstaNaTabela)
 
     ExecucoesDeComandos execucoes;
     std::map<std::string, std::pair<std::string, std::int64_t>> porRegistro;   // by SQL: request, runs
+    std::set<std::string> executadas;                                          // by any request
     for (const demo::LayoutDemo& layout : demo::kLayoutsDemo) {
         execucoes.Toma();
         const cliente::ResultadoPedido r = Imprime(layout);
         // A report with nothing to print over this company ends so.
         EXPECT_TRUE(r.situacao == cliente::Situacao::Impresso || r.situacao == cliente::Situacao::ImpressoSemArquivo)
             << layout.nome << ": " << r.mensagem;
-        for (const auto& [sql, vezes] : execucoes.Toma())
+        for (const auto& [sql, vezes] : execucoes.Toma()) {
+            executadas.insert(sql);
             if (vezes >= kVezesPorRegistro && LeOuGravaDados(sql) && vezes > porRegistro[sql].second)
                 porRegistro[sql] = {layout.nome, vezes};
+        }
     }
 
     sqlite3* banco = nullptr;
@@ -239,8 +243,11 @@ TEST_F(PedidosDaDemo, CadaConsultaPorRegistroEstaNaTabela)
                                           << "\n  its plan:\n"
                                           << Juntas(PlanoDaConsulta(banco, sql));
     sqlite3_close(banco);
+    // A statement of the table that no request runs any more has gone. One that a request runs
+    // near the count (a look-up per species, per account) may fall under it in one run and over
+    // it in the next, as the kept tables answer some of its calls: it stays in the table.
     for (const std::string& sql : tabela)
-        EXPECT_TRUE(porRegistro.contains(sql)) << "no demo request runs once per record:\n  " << sql;
+        EXPECT_TRUE(executadas.contains(sql)) << "no demo request runs:\n  " << sql;
 }
 
 }   // namespace
