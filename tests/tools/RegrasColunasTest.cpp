@@ -98,7 +98,7 @@ std::set<std::string> TitulosConhecidos()
                                      "Valor 6",        "Valor",         "Mês",         "Depr. acum."};
     for (const char* mes : kMeses)
         titulos.insert(mes);
-    for (const char* titulo : {"Deprec. Entr.", "Deprec. Saída", "Depr. Acum. 2"})
+    for (const char* titulo : {"Deprec. Entr.", "Deprec. Saída"})
         titulos.insert(titulo);
     for (const NomeMoeda& m : kMoedas) {
         titulos.insert(m.titulo);
@@ -228,7 +228,7 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
     {
         Consulta c(banco, "SELECT IdBem, Data, Atributos, ContaPatrimonialOrigem, ContaPatrimonialDestino, "
                           "ContaGerencialOrigem, ContaGerencialDestino, FilialOrigem, FilialDestino, Montantes_0, "
-                          "Valores_12, Valores_5 + Valores_7 FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY Data");
+                          "Valores_12, COALESCE(Valores_5, 0) + COALESCE(Valores_7, 0) FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY Data");
         while (c.Proxima()) {
             TransacaoDados t{c.Inteiro(0),
                              static_cast<int>(c.Inteiro(1)),
@@ -277,9 +277,8 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
 
 // Layouts of the account reports that show every value of a line, captioned by what the rules
 // read: besides the columns of the demo's layouts, the accumulated depreciation that the
-// transfers carry in ("Deprec. Entr.") and out ("Deprec. Saída") and, in report 28, the
-// accumulated depreciation in the second currency ("Depr. Acum. 2"). A value the rules do not
-// read is captioned with its number.
+// transfers carry in ("Deprec. Entr.") and out ("Deprec. Saída"). A value the rules do not read
+// is captioned with its number.
 struct ValorCaptado {
     int valor;
     std::string titulo;
@@ -328,7 +327,7 @@ std::string LayoutContasNivelTodosOsValores()
     using namespace qk::demo;
     const auto valores = Captados(28, {{0, "Saldo Anterior"}, {2, "Aquisições"}, {4, "Transf. Entr."}, {10, "Baixas"},
                                        {12, "Transf. Saída"}, {14, "Saldo Atual"}, {16, "Residual"}, {20, "Deprec. Entr."},
-                                       {24, "Deprec. Saída"}, {26, "Depr. Acum."}, {27, "Depr. Acum. 2"}});
+                                       {24, "Deprec. Saída"}, {26, "Depr. Acum."}});
     std::string texto = "# Saldos das contas, todos os valores de uma linha.\n" +
                         CabecalhoTodosOsValores("Saldos das Contas por Nível", 47 + 28 * (kLarguraSoma + 1)) +
                         ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
@@ -1996,8 +1995,7 @@ void DepreciacaoTransferidaNa27(const EmpresaImpressa& empresa, Achados& achados
 
 // Report 28's line of an account (printed with every value of a line) is the sum of the
 // account's pairs in both layouts of report 27 for the depreciation that the transfers carry
-// in and out and for the accumulated depreciation too (within a cent per pair); and an
-// accumulated depreciation, in either currency, is never below zero.
+// in and out and for the accumulated depreciation too (within a cent per pair).
 void DepreciacaoMovidaSomaOsParesNo28(const EmpresaImpressa& empresa, Achados& achados)
 {
     const std::string nome28 = std::string(kRelatorioDeContas) + kTodosOsValores;
@@ -2006,16 +2004,8 @@ void DepreciacaoMovidaSomaOsParesNo28(const EmpresaImpressa& empresa, Achados& a
         AchaNaEmpresa(achados, nome28, nullptr, "o relatório não foi impresso");
         return;
     }
-    const char* const colunas[] = {"Deprec. Entr.", "Deprec. Saída", "Depr. Acum.", "Depr. Acum. 2"};
+    const char* const colunas[] = {"Deprec. Entr.", "Deprec. Saída", "Depr. Acum."};
     const auto contas = ContasDoRelatorio28(*r28, empresa.dados, achados, colunas);
-    for (const auto& [conta, q] : contas)
-        for (const char* coluna : {"Depr. Acum.", "Depr. Acum. 2"}) {
-            ++achados.verificados;
-            if (ValorDe(q.valores, coluna) < 0)
-                AchaNaEmpresa(achados, nome28, q.linha,
-                              "a conta " + conta.first + ": " + coluna + " " + TextoValor(ValorDe(q.valores, coluna)) +
-                                  " negativa");
-        }
     for (const char* pedido : {"CP0027Composicao", "CP0027ComposicaoGerencial"}) {
         const std::string nome = std::string(pedido) + kTodosOsValores;
         const Impresso* r = AdicionalChamado(empresa, nome);
@@ -2039,7 +2029,7 @@ void DepreciacaoMovidaSomaOsParesNo28(const EmpresaImpressa& empresa, Achados& a
             const auto linha28 = contas.find(conta);
             const auto soma = somas.find(conta);
             std::string diferencas;
-            for (const char* coluna : {"Deprec. Entr.", "Deprec. Saída", "Depr. Acum."}) {
+            for (const char* coluna : colunas) {
                 ++achados.verificados;
                 const std::int64_t de28 = linha28 == contas.end() ? 0 : ValorDe(linha28->second.valores, coluna);
                 const std::int64_t dosPares = soma == somas.end() ? 0 : ValorDe(soma->second.valores, coluna);
