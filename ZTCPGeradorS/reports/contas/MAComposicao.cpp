@@ -83,9 +83,8 @@ ValoresComposicao CMAComposicao::Compoe(const RegCalculoMensal& registro, WORD p
         const std::int64_t t1 = Subtrai(Soma(r1.D[0].int64, r1.D[2].int64), Soma(r1.P[0].int64, r1.P[2].int64));
         V(m, 7) = Subtrai(Soma(c[0], c[2]), t1 == t2 ? t2 : Soma(t2, t1));
         V(m, 1) = Soma(V(m, 1), r2.T[0].int64, r2.T[2].int64);
-        // An entry both sums see (a transfer within the pair's account, or one that changes the
-        // account and the managerial account together) enters the pair once, with the
-        // depreciation it carries (value 10).
+        // An entry both sums see (a transfer from another branch or managerial account within
+        // the pair's account) enters the pair once, with the depreciation it carries (value 10).
         const bool entradaNasDuas = r2.E[0].int64 > 0 && Soma(r1.E[0].int64, r1.T[2].int64) > 0;
         if (entradaNasDuas)
             V(m, 2) = Soma(V(m, 2), r1.E[0].int64, r1.E[2].int64);
