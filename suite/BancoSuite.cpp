@@ -130,6 +130,104 @@ bool Bloqueado(int resultado)
     return (resultado & 0xff) == SQLITE_BUSY || (resultado & 0xff) == SQLITE_LOCKED;
 }
 
+int EsperaPorBloqueio(void*, int vezes);
+
+// The text of column `coluna` of the current row, or "".
+std::string TextoDaColuna(sqlite3_stmt* comando, int coluna)
+{
+    const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(comando, coluna));
+    return texto ? texto : "";
+}
+
+bool MesmoNomeSql(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether the table of `indice` has an index that answers the statements written for it: a
+// whole one (not partial) whose first keys are the columns of `indice` in order, each under
+// the collation the column compares with (an index on CodBem COLLATE NOCASE does not answer
+// "CodBem = ?" over a column of binary collation).
+bool TemIndiceQueResponde(sqlite3* banco, const IndiceConsultas& indice)
+{
+    std::vector<std::pair<std::string, std::string>> esperadas;   // column, collation
+    for (const char* coluna : indice.colunas) {
+        if (!coluna)
+            break;
+        const char* colacao = nullptr;
+        if (sqlite3_table_column_metadata(banco, "main", indice.tabela, coluna, nullptr, &colacao, nullptr, nullptr,
+                                          nullptr) != SQLITE_OK)
+            return true;   // a table without the column: no statement of this index runs on it
+        esperadas.emplace_back(coluna, colacao ? colacao : "BINARY");
+    }
+    std::vector<std::string> nomes;
+    sqlite3_stmt* lista = nullptr;
+    if (sqlite3_prepare_v2(banco, "SELECT name FROM pragma_index_list(?1) WHERE partial = 0", -1, &lista, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(lista);
+        return true;
+    }
+    sqlite3_bind_text(lista, 1, indice.tabela, -1, SQLITE_STATIC);
+    while (sqlite3_step(lista) == SQLITE_ROW)
+        nomes.push_back(TextoDaColuna(lista, 0));
+    sqlite3_finalize(lista);
+    for (const std::string& nome : nomes) {
+        sqlite3_stmt* chaves = nullptr;
+        if (sqlite3_prepare_v2(banco, "SELECT name, coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno", -1,
+                               &chaves, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(chaves);
+            continue;
+        }
+        sqlite3_bind_text(chaves, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
+        std::size_t casadas = 0;
+        while (casadas < esperadas.size() && sqlite3_step(chaves) == SQLITE_ROW &&
+               MesmoNomeSql(TextoDaColuna(chaves, 0), esperadas[casadas].first) &&
+               MesmoNomeSql(TextoDaColuna(chaves, 1), esperadas[casadas].second))
+            ++casadas;
+        sqlite3_finalize(chaves);
+        if (casadas == esperadas.size())
+            return true;
+    }
+    return false;
+}
+
+// Gives a company's database the indexes its statements are written for when it lacks one (a
+// company made before the index existed, or with an index that answers other statements), as
+// long as this process may write it: without them a look-up made once per asset reads the
+// whole table each time. True when an index was created. Never waits for another
+// connection's lock: a busy or unwritable database is read as it is.
+bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho)
+{
+    const std::string pasta = std::filesystem::path(caminho).parent_path().string();
+    if (sqlite3_db_readonly(banco, "main") != 0 || ::access(caminho.c_str(), W_OK) != 0 ||
+        ::access(pasta.empty() ? "." : pasta.c_str(), W_OK | X_OK) != 0)
+        return false;
+    bool criado = false;
+    sqlite3_busy_handler(banco, nullptr, nullptr);
+    for (const IndiceConsultas& indice : IndicesDasConsultas()) {
+        if (TemIndiceQueResponde(banco, indice))
+            continue;
+        // The name may be taken by the index that does not answer: the new one takes the next free.
+        std::string nome = indice.nome;
+        for (int n = 2;; ++n) {
+            sqlite3_stmt* existe = nullptr;
+            sqlite3_prepare_v2(banco, "SELECT 1 FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", -1, &existe, nullptr);
+            sqlite3_bind_text(existe, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
+            const bool tomado = existe && sqlite3_step(existe) == SQLITE_ROW;
+            sqlite3_finalize(existe);
+            if (!tomado || n > 99)
+                break;
+            nome = std::string(indice.nome) + std::to_string(n);
+        }
+        if (sqlite3_exec(banco, CriaIndiceSql(indice, nome).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            criado = true;
+    }
+    sqlite3_busy_handler(banco, EsperaPorBloqueio, nullptr);
+    return criado;
+}
+
 // Whether a statement writes the data: its first word is one of SQL's writes.
 bool EscreveDados(std::string_view sql)
 {
@@ -876,6 +974,11 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             return nullptr;
         }
         if (!CaminhoDoArquivo(chave, arquivo->banco)) {
+            sqlite3_close(banco);
+            continue;
+        }
+        // The file changes with a new index: it is opened again, as it is now.
+        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave)) {
             sqlite3_close(banco);
             continue;
         }
