@@ -85,11 +85,11 @@ Opções:
                            layout gera um (indicador de mapa da linha *s); senão diz que
                            não há mapa e não grava o ARQUIVO; --mapa - o escreve na saída
                            padrão
-      --erros ARQUIVO      grava o relatório de erros no ARQUIVO (--erros -: na saída
-                           padrão), só quando ele tem linhas:
+      --erros ARQUIVO      grava o relatório de erros no ARQUIVO, só quando ele tem linhas:
                            sem linhas, o ARQUIVO não é criado nem alterado (um erro do
                            layout vem na mensagem do servidor, na saída de erros). Sem esta
-                           opção ele vai para a saída de erros quando não está vazio
+                           opção ele vai para a saída de erros quando não está vazio;
+                           --erros - o escreve na saída padrão
       --latin1             escreve o relatório na saída padrão em Latin-1, sem converter
                            para UTF-8
       --maquina NOME       cria o objeto no servidor de outra máquina (NOME[:porta],
