@@ -267,6 +267,47 @@ TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada
     EXPECT_NE(ajuda.saida.find(U("--mapa - o escreve na saída")), std::string::npos) << ajuda.saida;
 }
 
+// A layout whose *s line stands among its header lines, or after them but before its bands, is
+// refused naming the *s line itself and where it goes (the next line was named, as if it were
+// the wrong one); the README says where the *s line goes.
+TEST_F(MensagensComDemo, ALinhaSForaDoLugarENomeadaComOndeElaVai)
+{
+    const std::string original = ReadFile(pasta_ / "relatorios" / "CP0003Especies.rel");
+    const std::string linhaS = "*s|sep|1|1|1|!|13-66|1\n";
+    // The line (1, 2, ...) after which the *s line is put.
+    for (const int depois : {2, 3, 5}) {
+        SCOPED_TRACE(depois);
+        std::string layout;
+        std::size_t inicio = 0;
+        for (int linha = 1; linha <= depois; ++linha)
+            inicio = original.find('\n', inicio) + 1;
+        layout = original.substr(0, inicio) + linhaS + original.substr(inicio);
+        qk::test::WriteFile(pasta_ / "relatorios" / "ZZForaDoLugar.rel", layout);
+        const SaidaCliente r = RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-l", "ZZForaDoLugar.rel"});
+        EXPECT_EQ(r.codigo, 1) << r.erros;
+        EXPECT_NE(r.erros.find("Linha: " + std::to_string(depois + 1) + "\n"), std::string::npos) << r.erros;
+        EXPECT_NE(r.erros.find(U("A linha *s vai no fim do layout, após as linhas c, *l e de opções.")),
+                  std::string::npos)
+            << r.erros;
+    }
+    const std::string readme = ReadFile(fs::path(QK_FONTES) / "README.md");
+    EXPECT_NE(readme.find("added as the layout's last line, after its bands"), std::string::npos);
+}
+
+// A report code with '/' would name the report's files outside the reports folder: the server
+// refuses it, and the client says why (it said only that the report was not printed).
+TEST_F(MensagensComDemo, UmCodigoQueSaiDaPastaDeRelatoriosEExplicado)
+{
+    for (const char* codigo : {"../x", "/x"}) {
+        SCOPED_TRACE(codigo);
+        const SaidaCliente r = RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-c", codigo});
+        EXPECT_EQ(r.codigo, 1) << r.erros;
+        EXPECT_NE(r.erros.find(U("nomearia um arquivo fora da pasta de relatórios do servidor")), std::string::npos)
+            << r.erros;
+        EXPECT_NE(r.erros.find(std::string("\"") + codigo + "\""), std::string::npos) << r.erros;
+    }
+}
+
 // A printed file with no lines (the movements of a location that had none) ends with 0, and
 // standard error says that the report printed nothing; with -o the file is there, empty.
 TEST_F(MensagensComDemo, UmRelatorioImpressoSemLinhasDizQueNaoImprimiuNada)
