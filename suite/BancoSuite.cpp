@@ -228,8 +228,8 @@ bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho)
     return criado;
 }
 
-// Whether a statement writes the data: its first word is one of SQL's writes.
-bool EscreveDados(std::string_view sql)
+// The first word of a statement, in capitals.
+std::string PrimeiraPalavra(std::string_view sql)
 {
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
@@ -237,7 +237,41 @@ bool EscreveDados(std::string_view sql)
     std::string palavra;
     for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
         palavra += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+    return palavra;
+}
+
+// Whether a statement writes the data: its first word is one of SQL's writes.
+bool EscreveDados(std::string_view sql)
+{
+    const std::string palavra = PrimeiraPalavra(sql);
     return palavra == "INSERT" || palavra == "UPDATE" || palavra == "DELETE" || palavra == "REPLACE";
+}
+
+// Whether a statement ends a transaction by keeping its writes (a COMMIT, or the RELEASE of
+// the outermost savepoint): in WAL mode, and when the cache held them, the writes reach the
+// file only then, and a full disk fails there.
+bool ConcluiTransacao(std::string_view sql)
+{
+    const std::string palavra = PrimeiraPalavra(sql);
+    return palavra == "COMMIT" || palavra == "END" || palavra == "RELEASE";
+}
+
+// The tables this thread's open transaction wrote, in the order of their first write: a
+// transaction's end that fails is a failed write of them. Each stand-in's call runs on one
+// thread from its first write to its end.
+thread_local std::vector<std::string> t_tabelasGravadas;
+
+// Notes what a statement that ran did to the open transaction's tables.
+void AnotaExecutado(sqlite3* banco, std::string_view sql)
+{
+    if (EscreveDados(sql)) {
+        const std::string tabela = TabelaDoSql(sql);
+        if (!tabela.empty() &&
+            std::find(t_tabelasGravadas.begin(), t_tabelasGravadas.end(), tabela) == t_tabelasGravadas.end())
+            t_tabelasGravadas.push_back(tabela);
+    } else if (sqlite3_get_autocommit(banco) != 0) {
+        t_tabelasGravadas.clear();
+    }
 }
 
 // A lock another connection held past the wait for it is noted too: the request learns that
@@ -246,12 +280,20 @@ bool EscreveDados(std::string_view sql)
 {
     if (Bloqueado(erro.codigo))
         com::RequestScope::NoteBusy();
+    std::string tabela = TabelaDoSql(onde);
+    bool escrita = EscreveDados(onde);
+    // The end of a transaction that kept writes: a write of the tables it wrote.
+    if (tabela.empty() && ConcluiTransacao(onde) && !t_tabelasGravadas.empty()) {
+        escrita = true;
+        for (const std::string& gravada : t_tabelasGravadas)
+            tabela += (tabela.empty() ? "" : ", ") + gravada;
+    }
     if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
-        com::RequestScope::NoteFault(TabelaDoSql(onde), erro.texto, EscreveDados(onde));
+        com::RequestScope::NoteFault(tabela, erro.texto, escrita);
     std::string texto(onde);
     texto += ": ";
     texto += erro.texto;
-    throw ErroBanco(texto, TabelaDoSql(onde), erro.texto);
+    throw ErroBanco(texto, tabela, erro.texto);
 }
 
 [[noreturn]] void Falha(sqlite3* banco, std::string_view onde)
@@ -785,8 +827,10 @@ bool Consulta::Proxima()
         const int rc = sqlite3_step(comando_);
         if (rc == SQLITE_ROW)
             return true;
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            AnotaExecutado(banco_, sqlite3_sql(comando_));
             return false;
+        }
         erro = ErroDe(banco_);
     }
     Falha(erro, sqlite3_sql(comando_));

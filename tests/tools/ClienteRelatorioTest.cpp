@@ -491,6 +491,27 @@ TEST_F(AmbienteCliente, UmaEmpresaSemOIndiceDosCodigosGanhaOIndiceAoSerAberta)
     }
 }
 
+// The first line of each request file the seed writes says how to print it from the
+// repository's folder: that command, run there as written, prints the report (it named the
+// request file alone, which is not found from there).
+TEST_F(ClienteRelatorioTest, OComandoDoArquivoDePedidoFuncionaDaPastaDoRepositorio)
+{
+    const std::string pedido = qk::test::ReadFile(Relatorios() / "CP0003Especies.pedido");
+    const std::string primeira = pedido.substr(0, pedido.find('\n'));
+    const std::size_t doisPontos = primeira.find(": ");
+    ASSERT_NE(doisPontos, std::string::npos) << primeira;
+    const std::string comando = primeira.substr(doisPontos + 2);
+    ASSERT_TRUE(comando.find("build/tools/qk-relatorio ") != std::string::npos) << primeira;
+    const fs::path repositorio = pasta_ / "repositorio";
+    fs::create_directories(repositorio / "build" / "tools");
+    fs::create_symlink(kCliente, repositorio / "build" / "tools" / "qk-relatorio");
+    const int codigo =
+        ExecutaPrograma("/bin/bash", {"-c", "cd '" + repositorio.string() + "' && " + comando}, 60s,
+                        {pasta_ / "comando.out", pasta_ / "comando.err"});
+    EXPECT_EQ(codigo, 0) << qk::test::ReadFile(pasta_ / "comando.err");
+    EXPECT_NE(qk::test::ReadFile(pasta_ / "comando.out").find(Terminal("Relação de Espécies")), std::string::npos);
+}
+
 TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)
 {
     // The server started by the first client waits a minute for the next one, however slow

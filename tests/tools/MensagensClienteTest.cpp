@@ -219,12 +219,12 @@ TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada
         // "-" for every output option; two outputs to standard output.
         {"p.pedido -l ZZMapa.rel -o out.txt --mapa - > stdout.txt", 0, {},
          com({{"out.txt", relatorio}, {"stdout.txt", mapa}, {"-", ""}})},
-        {"p.pedido -o out.txt --erros -", 0, {}, com({{"out.txt", relatorio}, {"-", ""}})},
+        {"p.pedido -l ZZMapa.rel -o out.txt --erros -", 0, {}, com({{"out.txt", relatorio}, {"-", ""}})},
         {"p.pedido -l ZZMapa.rel -o - --mapa -", 2, {"-o -", "--mapa -", "saída padrão"}, com({{"-", ""}})},
         {"p.pedido -l ZZMapa.rel --mapa -", 2, {"--mapa -", "saída padrão"}, com({{"-", ""}})},
         {"p.pedido -o out.txt --mapa - --erros -", 2, {"--mapa -", "--erros -"}, com({{"-", ""}})},
         // A path that is standard output's own pipe is standard output.
-        {"p.pedido -o /dev/stdout | cat > out.txt", 0, {}, com({{"out.txt", relatorio}})},
+        {"p.pedido -l ZZMapa.rel -o /dev/stdout | cat > out.txt", 0, {}, com({{"out.txt", relatorio}})},
         {"p.pedido -l ZZMapa.rel -o out.txt --mapa /dev/stdout | cat > stdout.txt", 0, {},
          com({{"out.txt", relatorio}, {"stdout.txt", mapa}})},
         {"p.pedido -o /dev/stdout --mapa - | cat", 2, {"-o /dev/stdout", "--mapa -"}, intactos},
