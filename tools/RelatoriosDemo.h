@@ -120,10 +120,11 @@ inline std::string PalavraShell(const std::string& texto)
     return palavra + "'";
 }
 
-// The request file of `layout`, written into the reports folder `pasta` (absolute, ending in
-// '/') of a company registered in the registry file `registro`: its first line says how it
-// is printed from the repository's folder.
-inline std::string TextoPedido(const LayoutDemo& layout, const std::string& pasta, const std::string& registro)
+// The request file of `layout`, written into the reports folder `pasta` (ending in '/') of a
+// company registered in the registry file `registro`: its first line says how it is printed
+// from the repository's folder (by default, the demo that scripts/run seeds there).
+inline std::string TextoPedido(const LayoutDemo& layout, const std::string& pasta = "demo/relatorios/",
+                               const std::string& registro = "demo/registry.reg")
 {
     const std::string codigo = CodigoDoLayout(layout);
     const int relatorio = layout.relatorio != 0 ? layout.relatorio : std::stoi(codigo);
