@@ -23,7 +23,9 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -146,6 +148,30 @@ bool MesmoNomeSql(const std::string& a, const std::string& b)
            });
 }
 
+// A name as SQL quotes it.
+std::string NomeSql(const std::string& nome)
+{
+    std::string texto = "\"";
+    for (const char c : nome)
+        texto += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return texto + "\"";
+}
+
+// The rows of a PRAGMA, each column as text.
+std::vector<std::vector<std::string>> LinhasDoPragma(sqlite3* banco, const std::string& pragma)
+{
+    std::vector<std::vector<std::string>> linhas;
+    sqlite3_stmt* comando = nullptr;
+    if (sqlite3_prepare_v2(banco, pragma.c_str(), -1, &comando, nullptr) == SQLITE_OK)
+        while (sqlite3_step(comando) == SQLITE_ROW) {
+            auto& linha = linhas.emplace_back();
+            for (int coluna = 0; coluna < sqlite3_column_count(comando); ++coluna)
+                linha.push_back(TextoDaColuna(comando, coluna));
+        }
+    sqlite3_finalize(comando);
+    return linhas;
+}
+
 // Whether the table of `indice` has an index that answers the statements written for it: a
 // whole one (not partial) whose first keys are the columns of `indice` in order, each under
 // the collation the column compares with (an index on CodBem COLLATE NOCASE does not answer
@@ -162,31 +188,18 @@ bool TemIndiceQueResponde(sqlite3* banco, const IndiceConsultas& indice)
             return true;   // a table without the column: no statement of this index runs on it
         esperadas.emplace_back(coluna, colacao ? colacao : "BINARY");
     }
-    std::vector<std::string> nomes;
-    sqlite3_stmt* lista = nullptr;
-    if (sqlite3_prepare_v2(banco, "SELECT name FROM pragma_index_list(?1) WHERE partial = 0", -1, &lista, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_finalize(lista);
-        return true;
-    }
-    sqlite3_bind_text(lista, 1, indice.tabela, -1, SQLITE_STATIC);
-    while (sqlite3_step(lista) == SQLITE_ROW)
-        nomes.push_back(TextoDaColuna(lista, 0));
-    sqlite3_finalize(lista);
-    for (const std::string& nome : nomes) {
-        sqlite3_stmt* chaves = nullptr;
-        if (sqlite3_prepare_v2(banco, "SELECT name, coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno", -1,
-                               &chaves, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(chaves);
+    // index_list: seq, name, unique, origin, partial; index_xinfo: seqno, cid, name, desc, coll, key.
+    for (const auto& lista : LinhasDoPragma(banco, std::string("PRAGMA index_list(") + NomeSql(indice.tabela) + ")")) {
+        if (lista.size() < 5 || lista[4] != "0")
             continue;
-        }
-        sqlite3_bind_text(chaves, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
         std::size_t casadas = 0;
-        while (casadas < esperadas.size() && sqlite3_step(chaves) == SQLITE_ROW &&
-               MesmoNomeSql(TextoDaColuna(chaves, 0), esperadas[casadas].first) &&
-               MesmoNomeSql(TextoDaColuna(chaves, 1), esperadas[casadas].second))
+        for (const auto& chave : LinhasDoPragma(banco, "PRAGMA index_xinfo(" + NomeSql(lista[1]) + ")")) {
+            if (casadas == esperadas.size() || chave.size() < 6 || chave[5] != "1")
+                continue;
+            if (!MesmoNomeSql(chave[2], esperadas[casadas].first) || !MesmoNomeSql(chave[4], esperadas[casadas].second))
+                break;
             ++casadas;
-        sqlite3_finalize(chaves);
+        }
         if (casadas == esperadas.size())
             return true;
     }
@@ -198,11 +211,19 @@ bool TemIndiceQueResponde(sqlite3* banco, const IndiceConsultas& indice)
 // long as this process may write it: without them a look-up made once per asset reads the
 // whole table each time. True when an index was created. Never waits for another
 // connection's lock: a busy or unwritable database is read as it is.
-bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho)
+bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho, const IdentidadeArquivo& identidade)
 {
     const std::string pasta = std::filesystem::path(caminho).parent_path().string();
     if (sqlite3_db_readonly(banco, "main") != 0 || ::access(caminho.c_str(), W_OK) != 0 ||
         ::access(pasta.empty() ? "." : pasta.c_str(), W_OK | X_OK) != 0)
+        return false;
+    // A file whose schema was looked at already, unchanged since (its schema version), is not
+    // looked at again: a posting opens its company anew after each of its commits.
+    static std::set<std::tuple<std::string, std::uint64_t, std::uint64_t, std::string>> conferidos;
+    const auto versao = LinhasDoPragma(banco, "PRAGMA schema_version");
+    const auto chave = std::make_tuple(caminho, identidade.dispositivo, identidade.inode,
+                                       versao.empty() || versao[0].empty() ? std::string() : versao[0][0]);
+    if (conferidos.contains(chave))
         return false;
     bool criado = false;
     sqlite3_busy_handler(banco, nullptr, nullptr);
@@ -225,6 +246,8 @@ bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho)
             criado = true;
     }
     sqlite3_busy_handler(banco, EsperaPorBloqueio, nullptr);
+    if (!criado)
+        conferidos.insert(chave);
     return criado;
 }
 
@@ -1022,7 +1045,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             continue;
         }
         // The file changes with a new index: it is opened again, as it is now.
-        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave)) {
+        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave, identidade)) {
             sqlite3_close(banco);
             continue;
         }
