@@ -23,9 +23,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <set>
 #include <thread>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -211,19 +209,11 @@ bool TemIndiceQueResponde(sqlite3* banco, const IndiceConsultas& indice)
 // long as this process may write it: without them a look-up made once per asset reads the
 // whole table each time. True when an index was created. Never waits for another
 // connection's lock: a busy or unwritable database is read as it is.
-bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho, const IdentidadeArquivo& identidade)
+bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho)
 {
     const std::string pasta = std::filesystem::path(caminho).parent_path().string();
     if (sqlite3_db_readonly(banco, "main") != 0 || ::access(caminho.c_str(), W_OK) != 0 ||
         ::access(pasta.empty() ? "." : pasta.c_str(), W_OK | X_OK) != 0)
-        return false;
-    // A file whose schema was looked at already, unchanged since (its schema version), is not
-    // looked at again: a posting opens its company anew after each of its commits.
-    static std::set<std::tuple<std::string, std::uint64_t, std::uint64_t, std::string>> conferidos;
-    const auto versao = LinhasDoPragma(banco, "PRAGMA schema_version");
-    const auto chave = std::make_tuple(caminho, identidade.dispositivo, identidade.inode,
-                                       versao.empty() || versao[0].empty() ? std::string() : versao[0][0]);
-    if (conferidos.contains(chave))
         return false;
     bool criado = false;
     sqlite3_busy_handler(banco, nullptr, nullptr);
@@ -246,8 +236,6 @@ bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho, const Iden
             criado = true;
     }
     sqlite3_busy_handler(banco, EsperaPorBloqueio, nullptr);
-    if (!criado)
-        conferidos.insert(chave);
     return criado;
 }
 
@@ -1045,7 +1033,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             continue;
         }
         // The file changes with a new index: it is opened again, as it is now.
-        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave, identidade)) {
+        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave)) {
             sqlite3_close(banco);
             continue;
         }
