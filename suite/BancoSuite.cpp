@@ -130,8 +130,117 @@ bool Bloqueado(int resultado)
     return (resultado & 0xff) == SQLITE_BUSY || (resultado & 0xff) == SQLITE_LOCKED;
 }
 
-// Whether a statement writes the data: its first word is one of SQL's writes.
-bool EscreveDados(std::string_view sql)
+int EsperaPorBloqueio(void*, int vezes);
+
+// The text of column `coluna` of the current row, or "".
+std::string TextoDaColuna(sqlite3_stmt* comando, int coluna)
+{
+    const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(comando, coluna));
+    return texto ? texto : "";
+}
+
+bool MesmoNomeSql(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// A name as SQL quotes it.
+std::string NomeSql(const std::string& nome)
+{
+    std::string texto = "\"";
+    for (const char c : nome)
+        texto += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return texto + "\"";
+}
+
+// The rows of a PRAGMA, each column as text.
+std::vector<std::vector<std::string>> LinhasDoPragma(sqlite3* banco, const std::string& pragma)
+{
+    std::vector<std::vector<std::string>> linhas;
+    sqlite3_stmt* comando = nullptr;
+    if (sqlite3_prepare_v2(banco, pragma.c_str(), -1, &comando, nullptr) == SQLITE_OK)
+        while (sqlite3_step(comando) == SQLITE_ROW) {
+            auto& linha = linhas.emplace_back();
+            for (int coluna = 0; coluna < sqlite3_column_count(comando); ++coluna)
+                linha.push_back(TextoDaColuna(comando, coluna));
+        }
+    sqlite3_finalize(comando);
+    return linhas;
+}
+
+// Whether the table of `indice` has an index that answers the statements written for it: a
+// whole one (not partial) whose first keys are the columns of `indice` in order, each under
+// the collation the column compares with (an index on CodBem COLLATE NOCASE does not answer
+// "CodBem = ?" over a column of binary collation).
+bool TemIndiceQueResponde(sqlite3* banco, const IndiceConsultas& indice)
+{
+    std::vector<std::pair<std::string, std::string>> esperadas;   // column, collation
+    for (const char* coluna : indice.colunas) {
+        if (!coluna)
+            break;
+        const char* colacao = nullptr;
+        if (sqlite3_table_column_metadata(banco, "main", indice.tabela, coluna, nullptr, &colacao, nullptr, nullptr,
+                                          nullptr) != SQLITE_OK)
+            return true;   // a table without the column: no statement of this index runs on it
+        esperadas.emplace_back(coluna, colacao ? colacao : "BINARY");
+    }
+    // index_list: seq, name, unique, origin, partial; index_xinfo: seqno, cid, name, desc, coll, key.
+    for (const auto& lista : LinhasDoPragma(banco, std::string("PRAGMA index_list(") + NomeSql(indice.tabela) + ")")) {
+        if (lista.size() < 5 || lista[4] != "0")
+            continue;
+        std::size_t casadas = 0;
+        for (const auto& chave : LinhasDoPragma(banco, "PRAGMA index_xinfo(" + NomeSql(lista[1]) + ")")) {
+            if (casadas == esperadas.size() || chave.size() < 6 || chave[5] != "1")
+                continue;
+            if (!MesmoNomeSql(chave[2], esperadas[casadas].first) || !MesmoNomeSql(chave[4], esperadas[casadas].second))
+                break;
+            ++casadas;
+        }
+        if (casadas == esperadas.size())
+            return true;
+    }
+    return false;
+}
+
+// Gives a company's database the indexes its statements are written for when it lacks one (a
+// company made before the index existed, or with an index that answers other statements), as
+// long as this process may write it: without them a look-up made once per asset reads the
+// whole table each time. True when an index was created. Never waits for another
+// connection's lock: a busy or unwritable database is read as it is.
+bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho)
+{
+    const std::string pasta = std::filesystem::path(caminho).parent_path().string();
+    if (sqlite3_db_readonly(banco, "main") != 0 || ::access(caminho.c_str(), W_OK) != 0 ||
+        ::access(pasta.empty() ? "." : pasta.c_str(), W_OK | X_OK) != 0)
+        return false;
+    bool criado = false;
+    sqlite3_busy_handler(banco, nullptr, nullptr);
+    for (const IndiceConsultas& indice : IndicesDasConsultas()) {
+        if (TemIndiceQueResponde(banco, indice))
+            continue;
+        // The name may be taken by the index that does not answer: the new one takes the next free.
+        std::string nome = indice.nome;
+        for (int n = 2;; ++n) {
+            sqlite3_stmt* existe = nullptr;
+            sqlite3_prepare_v2(banco, "SELECT 1 FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", -1, &existe, nullptr);
+            sqlite3_bind_text(existe, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
+            const bool tomado = existe && sqlite3_step(existe) == SQLITE_ROW;
+            sqlite3_finalize(existe);
+            if (!tomado || n > 99)
+                break;
+            nome = std::string(indice.nome) + std::to_string(n);
+        }
+        if (sqlite3_exec(banco, CriaIndiceSql(indice, nome).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            criado = true;
+    }
+    sqlite3_busy_handler(banco, EsperaPorBloqueio, nullptr);
+    return criado;
+}
+
+// The first word of a statement, in capitals.
+std::string PrimeiraPalavra(std::string_view sql)
 {
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
@@ -139,7 +248,41 @@ bool EscreveDados(std::string_view sql)
     std::string palavra;
     for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
         palavra += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+    return palavra;
+}
+
+// Whether a statement writes the data: its first word is one of SQL's writes.
+bool EscreveDados(std::string_view sql)
+{
+    const std::string palavra = PrimeiraPalavra(sql);
     return palavra == "INSERT" || palavra == "UPDATE" || palavra == "DELETE" || palavra == "REPLACE";
+}
+
+// Whether a statement ends a transaction by keeping its writes (a COMMIT, or the RELEASE of
+// the outermost savepoint): in WAL mode, and when the cache held them, the writes reach the
+// file only then, and a full disk fails there.
+bool ConcluiTransacao(std::string_view sql)
+{
+    const std::string palavra = PrimeiraPalavra(sql);
+    return palavra == "COMMIT" || palavra == "END" || palavra == "RELEASE";
+}
+
+// The tables this thread's open transaction wrote, in the order of their first write: a
+// transaction's end that fails is a failed write of them. Each stand-in's call runs on one
+// thread from its first write to its end.
+thread_local std::vector<std::string> t_tabelasGravadas;
+
+// Notes what a statement that ran did to the open transaction's tables.
+void AnotaExecutado(sqlite3* banco, std::string_view sql)
+{
+    if (EscreveDados(sql)) {
+        const std::string tabela = TabelaDoSql(sql);
+        if (!tabela.empty() &&
+            std::find(t_tabelasGravadas.begin(), t_tabelasGravadas.end(), tabela) == t_tabelasGravadas.end())
+            t_tabelasGravadas.push_back(tabela);
+    } else if (sqlite3_get_autocommit(banco) != 0) {
+        t_tabelasGravadas.clear();
+    }
 }
 
 // A lock another connection held past the wait for it is noted too: the request learns that
@@ -148,12 +291,20 @@ bool EscreveDados(std::string_view sql)
 {
     if (Bloqueado(erro.codigo))
         com::RequestScope::NoteBusy();
+    std::string tabela = TabelaDoSql(onde);
+    bool escrita = EscreveDados(onde);
+    // The end of a transaction that kept writes: a write of the tables it wrote.
+    if (tabela.empty() && ConcluiTransacao(onde) && !t_tabelasGravadas.empty()) {
+        escrita = true;
+        for (const std::string& gravada : t_tabelasGravadas)
+            tabela += (tabela.empty() ? "" : ", ") + gravada;
+    }
     if ((erro.codigo & 0xff) != SQLITE_CONSTRAINT)
-        com::RequestScope::NoteFault(TabelaDoSql(onde), erro.texto, EscreveDados(onde));
+        com::RequestScope::NoteFault(tabela, erro.texto, escrita);
     std::string texto(onde);
     texto += ": ";
     texto += erro.texto;
-    throw ErroBanco(texto, TabelaDoSql(onde), erro.texto);
+    throw ErroBanco(texto, tabela, erro.texto);
 }
 
 [[noreturn]] void Falha(sqlite3* banco, std::string_view onde)
@@ -687,8 +838,10 @@ bool Consulta::Proxima()
         const int rc = sqlite3_step(comando_);
         if (rc == SQLITE_ROW)
             return true;
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            AnotaExecutado(banco_, sqlite3_sql(comando_));
             return false;
+        }
         erro = ErroDe(banco_);
     }
     Falha(erro, sqlite3_sql(comando_));
@@ -876,6 +1029,11 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             return nullptr;
         }
         if (!CaminhoDoArquivo(chave, arquivo->banco)) {
+            sqlite3_close(banco);
+            continue;
+        }
+        // The file changes with a new index: it is opened again, as it is now.
+        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave)) {
             sqlite3_close(banco);
             continue;
         }

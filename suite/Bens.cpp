@@ -755,8 +755,10 @@ private:
     // look-up by code reads only its own rows. Asked of the schema, remembered with the version.
     static bool IndicePorCodigo(const BancoSuite& banco)
     {
-        return banco.Escalar("SELECT count(*) FROM pragma_index_list('RegBem') l, pragma_index_info(l.name) c "
-                             "WHERE l.partial = 0 AND c.seqno = 0 AND c.name = 'CodBem'",
+        // Under the collation "CodBem = ?" compares with: an index on CodBem COLLATE NOCASE
+        // does not answer it.
+        return banco.Escalar("SELECT count(*) FROM pragma_index_list('RegBem') l, pragma_index_xinfo(l.name) c "
+                             "WHERE l.partial = 0 AND c.seqno = 0 AND c.name = 'CodBem' AND c.coll = 'BINARY'",
                              0) > 0;
     }
 

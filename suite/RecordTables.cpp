@@ -578,15 +578,16 @@ template <> const RecordTable& RecordTableOf<RegEntradaIntegracao>() { return kR
 template <> const RecordTable& RecordTableOf<RegParcelaBem>() { return kRegParcelaBemTable; }
 
 // Also at the end of schema.sql.
-constexpr const char* kIndicesSql =
-    "CREATE INDEX RegTransacaoPorBem ON RegTransacao (IdBem, Data, IdTransacao);\n"
-    "CREATE INDEX ComplementoResumoPorGrupo ON ComplementoResumo (Grupo, IdTransacao);\n"
-    "CREATE INDEX RegValoresCalculadosPorMes ON RegValoresCalculados (Mes, IdBem);\n"
-    "CREATE INDEX RegCalculoMensalPorFilial ON RegCalculoMensal (Filial, ContaPatrimonial, ContaGerencial, Mes);\n"
-    "CREATE INDEX RegBemPorConta ON RegBem (ContaPatrimonial);\n"
-    "CREATE INDEX RegBemPorPrincipal ON RegBem (IdPrincipal);\n"
-    "CREATE INDEX RegBemPorCodigo ON RegBem (CodBem, Adicao);\n"
-    "CREATE INDEX RegMovimentoBemPorMes ON RegMovimentoBem (Mes, IdBem);\n";
+constexpr IndiceConsultas kIndices[] = {
+    {"RegTransacaoPorBem", "RegTransacao", {"IdBem", "Data", "IdTransacao"}},
+    {"ComplementoResumoPorGrupo", "ComplementoResumo", {"Grupo", "IdTransacao"}},
+    {"RegValoresCalculadosPorMes", "RegValoresCalculados", {"Mes", "IdBem"}},
+    {"RegCalculoMensalPorFilial", "RegCalculoMensal", {"Filial", "ContaPatrimonial", "ContaGerencial", "Mes"}},
+    {"RegBemPorConta", "RegBem", {"ContaPatrimonial"}},
+    {"RegBemPorPrincipal", "RegBem", {"IdPrincipal"}},
+    {"RegBemPorCodigo", "RegBem", {"CodBem", "Adicao"}},
+    {"RegMovimentoBemPorMes", "RegMovimentoBem", {"Mes", "IdBem"}},
+};
 
 std::span<const RecordTable* const> AllRecordTables()
 {
@@ -602,8 +603,27 @@ std::string RecordTablesSql()
     }
     // The look-ups made once per asset or per transaction group: without them each is a pass
     // over the whole table.
-    sql += kIndicesSql;
+    for (const IndiceConsultas& indice : kIndices)
+        sql += CriaIndiceSql(indice, indice.nome) + ";\n";
     return sql;
+}
+
+std::span<const IndiceConsultas> IndicesDasConsultas()
+{
+    return kIndices;
+}
+
+std::string CriaIndiceSql(const IndiceConsultas& indice, const std::string& nome)
+{
+    std::string sql = "CREATE INDEX " + nome + " ON " + indice.tabela + " (";
+    const char* separador = "";
+    for (const char* coluna : indice.colunas) {
+        if (!coluna)
+            break;
+        (sql += separador) += coluna;
+        separador = ", ";
+    }
+    return sql + ")";
 }
 
 }   // namespace qk::suite

@@ -32,6 +32,7 @@
 #include "idl/suite/IVinculosGerenciais.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -207,6 +208,20 @@ std::span<const RecordTable* const> AllRecordTables();
 
 // The CREATE TABLE statements of every record table, each ended by ";" and a blank line.
 std::string RecordTablesSql();
+
+// An index that the stand-ins' statements are written for: its name, its table and its key
+// columns in order (compared with the columns' own, binary, collation).
+struct IndiceConsultas {
+    const char* nome;
+    const char* tabela;
+    const char* colunas[4];   // ended by the first null
+};
+
+// Every such index, in the order of schema.sql.
+std::span<const IndiceConsultas> IndicesDasConsultas();
+
+// The statement that creates `indice` under `nome`.
+std::string CriaIndiceSql(const IndiceConsultas& indice, const std::string& nome);
 
 // Builds a record from the current row of `statement` (a one-row read). See RecordBuilder.
 template <class Record>

@@ -107,11 +107,29 @@ inline std::string NomePedido(const LayoutDemo& layout)
     return nome + ".pedido";
 }
 
-inline std::string TextoPedido(const LayoutDemo& layout)
+// A path as a shell word: quoted when it holds anything but letters, digits and "/._-+,:=@".
+inline std::string PalavraShell(const std::string& texto)
+{
+    if (!texto.empty() &&
+        texto.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+,:=@") ==
+            std::string::npos)
+        return texto;
+    std::string palavra = "'";
+    for (const char c : texto)
+        palavra += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return palavra + "'";
+}
+
+// The request file of `layout`, written into the reports folder `pasta` (ending in '/') of a
+// company registered in the registry file `registro`: its first line says how it is printed
+// from the repository's folder (by default, the demo that scripts/run seeds there).
+inline std::string TextoPedido(const LayoutDemo& layout, const std::string& pasta = "demo/relatorios/",
+                               const std::string& registro = "demo/registry.reg")
 {
     const std::string codigo = CodigoDoLayout(layout);
     const int relatorio = layout.relatorio != 0 ? layout.relatorio : std::stoi(codigo);
-    return "# Imprime " + std::string(layout.nome) + " da empresa DEMO: qk-relatorio " + NomePedido(layout) +
+    return "# Imprime " + std::string(layout.nome) + " da empresa DEMO, da pasta do repositório: QK_REGISTRY=" +
+           PalavraShell(registro) + " build/tools/qk-relatorio " + PalavraShell(pasta + NomePedido(layout)) +
            "\nsEmpresa=DEMO\nhFilial=1\nhUsuario=1\nhMetodoAcesso=" + std::to_string(relatorio) +
            "\nsNomeMetodo=" + codigo + "\nsNomeArquivoADR=" + layout.nome + "\n" + (layout.pedido ? layout.pedido : "");
 }

@@ -3,6 +3,7 @@
 // --help` tells how.
 #include "framework/PastasRegistro.h"
 #include "framework/QKProduct.h"
+#include "platform/win/Process.h"
 #include "platform/com/Com.h"
 #include "platform/com/ServerRegistry.h"
 #include "platform/com/transport/LocalSocket.h"
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -81,11 +83,13 @@ Opções:
                            os mesmos bytes (Latin-1) que -o ARQUIVO grava
       --mapa ARQUIVO       grava também o arquivo de mapa do relatório no ARQUIVO, quando o
                            layout gera um (indicador de mapa da linha *s); senão diz que
-                           não há mapa e não grava o ARQUIVO
+                           não há mapa e não grava o ARQUIVO; --mapa - o escreve na saída
+                           padrão
       --erros ARQUIVO      grava o relatório de erros no ARQUIVO, só quando ele tem linhas:
                            sem linhas, o ARQUIVO não é criado nem alterado (um erro do
                            layout vem na mensagem do servidor, na saída de erros). Sem esta
-                           opção ele vai para a saída de erros quando não está vazio
+                           opção ele vai para a saída de erros quando não está vazio;
+                           --erros - o escreve na saída padrão
       --latin1             escreve o relatório na saída padrão em Latin-1, sem converter
                            para UTF-8
       --maquina NOME       cria o objeto no servidor de outra máquina (NOME[:porta],
@@ -105,8 +109,13 @@ O registro vem do arquivo indicado por QK_REGISTRY (sem ela, o padrão:
 $HOME/.qk/registry.reg); o servidor ZTCPGeradorS precisa estar registrado nele
 (ZTCPGeradorS -RegServer).
 
--o, --mapa e --erros pedem arquivos diferentes: o mesmo arquivo em duas dessas opções é
-recusado antes do pedido (saída 2).
+Em -o, --mapa e --erros, - é a saída padrão, e também o é um ARQUIVO que nomeia o pipe, o
+terminal ou o socket da própria saída padrão (/dev/stdout, /proc/self/fd/1). Essas opções
+pedem destinos diferentes; é recusado antes do pedido (saída 2): o mesmo arquivo em duas
+delas; duas saídas na saída padrão (sem -o, o relatório vai para ela); quando a saída
+padrão é um arquivo (> ARQUIVO), esse mesmo arquivo em --mapa ou --erros; o arquivo de
+pedido ou o layout do relatório como saída (comparados pelo arquivo, qualquer que seja o
+caminho escrito).
 
 Saída: 0 relatório impresso (ou executado sem nada a imprimir: o servidor não gerou arquivo
 impresso, ou o gerou sem nenhuma linha, o que é dito na saída de erros); 1 o servidor não
@@ -143,6 +152,13 @@ struct Opcoes {
     std::optional<std::string> saida;
     std::optional<std::string> mapa;
     std::optional<std::string> erros;
+    // The output that goes to standard output instead of a file: "-", or a path that names
+    // standard output's own pipe, socket or terminal. Its file above is then empty.
+    bool saidaPadrao = false;
+    bool mapaPadrao = false;
+    bool errosPadrao = false;
+    // Each output option as given, for the messages.
+    std::string saidaDada, mapaDada, errosDada;
     std::string maquina;
     bool maquinaDada = false;   // --maquina was given (its value may be empty)
     bool latin1 = false;
@@ -220,10 +236,13 @@ Opcoes LeOpcoes(int argc, char** argv)
             definePedido(*valor);
         } else if (longa == "--saida") {
             opcoes.saida = *valor;
+            opcoes.saidaDada = argumento + " " + *valor;
         } else if (longa == "--mapa") {
             opcoes.mapa = *valor;
+            opcoes.mapaDada = argumento + " " + *valor;
         } else if (longa == "--erros") {
             opcoes.erros = *valor;
+            opcoes.errosDada = argumento + " " + *valor;
         } else if (longa == "--maquina") {
             opcoes.maquina = *valor;
             opcoes.maquinaDada = true;
@@ -231,10 +250,15 @@ Opcoes LeOpcoes(int argc, char** argv)
     }
     // "-o -" is standard output, as for the shell's tools: the bytes -o writes into a file
     // (Latin-1, as the server sends them), so that "-o - > FILE" and "-o FILE" give one file.
-    if (opcoes.saida && *opcoes.saida == "-") {
-        opcoes.saida.reset();
+    // So are "--mapa -" and "--erros -": those files' bytes, as they would be written.
+    for (auto [nome, padrao] : {std::pair{&opcoes.saida, &opcoes.saidaPadrao}, std::pair{&opcoes.mapa, &opcoes.mapaPadrao},
+                                std::pair{&opcoes.erros, &opcoes.errosPadrao}})
+        if (*nome && **nome == "-") {
+            nome->reset();
+            *padrao = true;
+        }
+    if (opcoes.saidaPadrao)
         opcoes.latin1 = true;
-    }
     return opcoes;
 }
 
@@ -252,9 +276,12 @@ std::string Motivo(int numero)
 class ArquivoSaida {
 public:
     explicit ArquivoSaida(std::string nome) : nome_(std::move(nome)) { Abre(); }
+    // Standard output, written as the file would be; it stays open at the end.
+    struct SaidaPadrao {};
+    explicit ArquivoSaida(SaidaPadrao) : nome_("a saída padrão"), arquivo_(stdout), padrao_(true) {}
     ~ArquivoSaida()
     {
-        if (arquivo_)
+        if (arquivo_ && !padrao_)
             std::fclose(arquivo_);
         if (!concluido_ && !temporario_.empty())
             ::unlink(temporario_.c_str());
@@ -282,7 +309,8 @@ public:
         int numero = errno;
         if (gravado && regular_ && ::fsync(::fileno(arquivo_)) != 0)
             numero = errno;
-        const bool fechado = std::fclose(std::exchange(arquivo_, nullptr)) == 0;
+        FILE* arquivo = std::exchange(arquivo_, nullptr);
+        const bool fechado = padrao_ || std::fclose(arquivo) == 0;
         if (!gravado || !fechado || numero != 0) {
             falha_ = Motivo(numero ? numero : errno ? errno : EIO);
             return false;
@@ -302,6 +330,15 @@ private:
     {
         namespace fs = std::filesystem;
         std::error_code erro;
+        // A device, a pipe or a socket is written through the name given: the name a link
+        // resolves to may be no path at all (/dev/stdout of a pipe: "pipe:[...]").
+        struct stat alvo {};
+        if (::stat(nome_.c_str(), &alvo) == 0 && (S_ISCHR(alvo.st_mode) || S_ISFIFO(alvo.st_mode) || S_ISSOCK(alvo.st_mode))) {
+            arquivo_ = std::fopen(nome_.c_str(), "wb");
+            if (!arquivo_)
+                falha_ = Motivo(errno);
+            return;
+        }
         // The path as it resolves: links followed to the file they name.
         fs::path destino = fs::weakly_canonical(fs::absolute(nome_, erro), erro);
         if (erro)
@@ -369,6 +406,7 @@ private:
     FILE* arquivo_ = nullptr;
     std::unique_ptr<char[]> buffer_;   // the stream's buffer, kept past its close
     bool regular_ = false;
+    bool padrao_ = false;
     bool concluido_ = false;
     qk::cliente::TemporarioInterrompivel interrompivel_;
 };
@@ -407,6 +445,110 @@ void ConfereArquivosDistintos(const Opcoes& opcoes)
                 throw ErroPedido(std::string("As opções ") + opcaoA + " " + **nomeA + " e " + opcaoB + " " + **nomeB +
                                  " nomeiam o mesmo arquivo: um gravaria sobre o outro. Dê um arquivo a cada uma.");
         }
+}
+
+// The node a path names, links followed; nothing when it names none.
+std::optional<struct stat> No(const std::string& caminho)
+{
+    struct stat estado {};
+    if (::stat(caminho.c_str(), &estado) != 0)
+        return std::nullopt;
+    return estado;
+}
+
+std::optional<struct stat> NoDoDescritor(int descritor)
+{
+    struct stat estado {};
+    if (::fstat(descritor, &estado) != 0)
+        return std::nullopt;
+    return estado;
+}
+
+bool MesmoNo(const std::optional<struct stat>& a, const std::optional<struct stat>& b)
+{
+    return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
+// Whether `caminho` names standard output's own pipe, socket or terminal (/dev/stdout,
+// /proc/self/fd/1): written to as "-" writes, since no file can be put in its place.
+bool NomeiaSaidaPadrao(const std::string& caminho)
+{
+    const auto no = No(caminho);
+    if (!no || S_ISREG(no->st_mode) || !MesmoNo(no, NoDoDescritor(STDOUT_FILENO)))
+        return false;
+    return S_ISFIFO(no->st_mode) || S_ISSOCK(no->st_mode) || ::isatty(STDOUT_FILENO);
+}
+
+// The outputs that go to standard output, and the files that may not be written: two outputs
+// on standard output would mix; a file that is standard output's own would lose what one of
+// them wrote when the other's file took its place; the request file or the layout given as
+// an output would be destroyed by the report they make. Each refused before the server is
+// asked, naming both.
+void ConfereSaidas(Opcoes& opcoes, const PedidoRelatorio& pedido)
+{
+    for (auto [nome, padrao] : {std::pair{&opcoes.saida, &opcoes.saidaPadrao}, std::pair{&opcoes.mapa, &opcoes.mapaPadrao},
+                                std::pair{&opcoes.erros, &opcoes.errosPadrao}})
+        if (*nome && NomeiaSaidaPadrao(**nome)) {
+            nome->reset();
+            *padrao = true;
+        }
+    if (opcoes.saidaPadrao)
+        opcoes.latin1 = true;
+
+    struct Saida {
+        std::string opcao;                        // as the messages name it
+        const std::optional<std::string>* arquivo;   // the file, when not standard output
+        bool padrao;
+    };
+    const Saida saidas[] = {
+        {opcoes.saidaPadrao ? opcoes.saidaDada : opcoes.saida ? opcoes.saidaDada : "o relatório (sem a opção -o)",
+         &opcoes.saida, !opcoes.saida},
+        {opcoes.mapaDada, &opcoes.mapa, opcoes.mapaPadrao},
+        {opcoes.errosDada, &opcoes.erros, opcoes.errosPadrao},
+    };
+    for (std::size_t i = 0; i < std::size(saidas); ++i)
+        for (std::size_t j = i + 1; j < std::size(saidas); ++j)
+            if (saidas[i].padrao && saidas[j].padrao)
+                throw ErroPedido(saidas[i].opcao + " e " + saidas[j].opcao +
+                                 " escrevem as duas na saída padrão: uma misturaria o que escreve com o da outra. "
+                                 "Dê um arquivo a uma delas.");
+
+    // Standard output as a regular file: no other output may be that file.
+    const auto saidaPadrao = NoDoDescritor(STDOUT_FILENO);
+    const bool usaSaidaPadrao = std::any_of(std::begin(saidas), std::end(saidas), [](const Saida& s) { return s.padrao; });
+    if (usaSaidaPadrao && saidaPadrao && S_ISREG(saidaPadrao->st_mode))
+        for (const Saida& saida : saidas)
+            if (*saida.arquivo && MesmoNo(No(**saida.arquivo), saidaPadrao))
+                throw ErroPedido("A opção " + saida.opcao +
+                                 " nomeia o arquivo que é a saída padrão, onde vai " +
+                                 std::find_if(std::begin(saidas), std::end(saidas), [](const Saida& s) {
+                                     return s.padrao;
+                                 })->opcao +
+                                 ": um gravaria sobre o outro. Dê um arquivo a cada uma.");
+
+    // The files the request reads.
+    std::vector<std::pair<std::string, std::optional<struct stat>>> entradas;
+    if (opcoes.pedido && *opcoes.pedido == "-") {
+        if (const auto no = NoDoDescritor(STDIN_FILENO); no && S_ISREG(no->st_mode))
+            entradas.emplace_back("o arquivo de pedido lido da entrada padrão", no);
+    } else if (opcoes.pedido) {
+        entradas.emplace_back("o arquivo de pedido " + *opcoes.pedido, No(*opcoes.pedido));
+    }
+    const auto& campoLayout = pedido.relatorio.sNomeArquivoADR;
+    const std::string layout(campoLayout, strnlen(campoLayout, sizeof campoLayout));
+    if (!layout.empty() && qk::cliente::MaquinaRemota(opcoes.maquina).empty()) {
+        const std::string caminho = PastaRelatorios() + layout;
+        entradas.emplace_back("o layout " + layout + " (" + caminho + ")", No(caminho));
+    }
+    for (const Saida& saida : saidas) {
+        if (!*saida.arquivo)
+            continue;
+        const auto no = No(**saida.arquivo);
+        for (const auto& [descricao, noEntrada] : entradas)
+            if (MesmoNo(no, noEntrada))
+                throw ErroPedido("A opção " + saida.opcao + " nomeia " + descricao +
+                                 ": gravar a saída nele destruiria o que o pedido lê. Dê outro arquivo.");
+    }
 }
 
 // Why the registered report server program could not be started (or did not come to serve):
@@ -499,24 +641,28 @@ bool ConcluiArquivos(std::optional<ArquivoSaida>& saida, std::optional<ArquivoSa
     return true;
 }
 
-int Executa(const Opcoes& opcoes)
+int Executa(const Opcoes& dadas)
 {
     // A machine's name that no machine can have is a bad command line: no server is asked.
-    if (opcoes.maquinaDada)
-        if (const std::string problema = qk::cliente::ProblemaNomeMaquina(opcoes.maquina); !problema.empty())
+    if (dadas.maquinaDada)
+        if (const std::string problema = qk::cliente::ProblemaNomeMaquina(dadas.maquina); !problema.empty())
             throw ErroPedido("Valor inválido em --maquina: " + problema);
     PedidoRelatorio pedido;
-    if (opcoes.pedido && *opcoes.pedido == "-")
+    if (dadas.pedido && *dadas.pedido == "-")
         qk::cliente::LePedido(pedido, std::cin, "a entrada padrão");
-    else if (opcoes.pedido)
-        qk::cliente::LeArquivoPedido(pedido, *opcoes.pedido);
-    for (const auto& [nome, valor] : opcoes.campos)
+    else if (dadas.pedido)
+        qk::cliente::LeArquivoPedido(pedido, *dadas.pedido);
+    for (const auto& [nome, valor] : dadas.campos)
         qk::cliente::AtribuiCampo(pedido, nome, valor);
     qk::cliente::ValidaPedido(pedido);
+    Opcoes opcoes = dadas;
+    ConfereSaidas(opcoes, pedido);
     ConfereArquivosDistintos(opcoes);
 
     // The files are opened before the server is asked, so that a bad name costs no report.
     std::optional<ArquivoSaida> saida, mapa;
+    if (opcoes.mapaPadrao)
+        mapa.emplace(ArquivoSaida::SaidaPadrao{});
     for (auto [nome, arquivo] : {std::pair{&opcoes.saida, &saida}, std::pair{&opcoes.mapa, &mapa}}) {
         if (!*nome)
             continue;
@@ -577,10 +723,14 @@ int Executa(const Opcoes& opcoes)
         return kLeitorFoiEmbora;
 
     if (!resultado.relatorioErros.empty()) {
-        if (opcoes.erros) {
-            ArquivoSaida erros(*opcoes.erros);
-            if (!erros.Aberto() || !erros.Grava(resultado.relatorioErros) || !erros.Conclui())
-                Erro("Não foi possível gravar o relatório de erros em " + *opcoes.erros + erros.Falha());
+        if (opcoes.erros || opcoes.errosPadrao) {
+            std::optional<ArquivoSaida> erros;
+            if (opcoes.errosPadrao)
+                erros.emplace(ArquivoSaida::SaidaPadrao{});
+            else
+                erros.emplace(*opcoes.erros);
+            if (!erros->Aberto() || !erros->Grava(resultado.relatorioErros) || !erros->Conclui())
+                Erro("Não foi possível gravar o relatório de erros em " + erros->Nome() + erros->Falha());
         } else {
             Erro("relatório de erros:");
             Mostra(stderr, resultado.relatorioErros);
@@ -590,7 +740,8 @@ int Executa(const Opcoes& opcoes)
     // A layout that asks for no map leaves none: the report alone is written.
     if (resultado.semMapa) {
         mapa.reset();
-        Erro("o layout deste relatório não gera arquivo de mapa: " + *opcoes.mapa + " não foi gravado.");
+        Erro("o layout deste relatório não gera arquivo de mapa: " +
+             (opcoes.mapa ? *opcoes.mapa + " não foi gravado." : std::string("nada foi escrito para --mapa.")));
     }
     // The report received whole is kept when what came after it failed (the map file, the
     // error report, the end of the request); the run still ends with that failure.
@@ -633,6 +784,12 @@ int Executa(const Opcoes& opcoes)
     case Situacao::NaoImpresso:
         Erro("o relatório não foi impresso.");
         Mostra(stderr, resultado.mensagem);
+        // The server refuses a code that would name its files outside the reports folder.
+        if (const auto& campo = pedido.relatorio.sNomeMetodo;
+            std::string_view(campo, strnlen(campo, sizeof campo)).find('/') != std::string_view::npos)
+            Erro("o código do relatório \"" + std::string(campo, strnlen(campo, sizeof campo)) +
+                 "\" (-c, sNomeMetodo) entra no nome dos arquivos do relatório e, por ter '/', nomearia um arquivo "
+                 "fora da pasta de relatórios do servidor. Dê um código sem '/'.");
         // The server's text names the failure; the user also needs to know which layout was
         // asked for, and where the server looks for it.
         if (resultado.mensagem.starts_with("Problemas na interpretação do relatório.") &&
@@ -667,6 +824,8 @@ int Executa(const Opcoes& opcoes)
 
 int main(int argc, char** argv)
 {
+    // Standard input, output and error are never a file this program opens.
+    qk::platform::OpenNullOnClosedStandardDescriptors();
     qk::cliente::InstalaInterrupcao("qk-relatorio");
     try {
         if (argc < 2)

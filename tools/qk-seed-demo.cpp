@@ -138,9 +138,13 @@ void GravaArquivo(const std::string& caminho, const std::string& texto)
 // The demo's layouts, and beside each the request file that prints it.
 void GravaLayouts(const std::string& pasta)
 {
+    std::string absoluta = std::filesystem::absolute(pasta).lexically_normal().string();
+    if (!absoluta.ends_with('/'))
+        absoluta += '/';
     for (const qk::demo::LayoutDemo& layout : qk::demo::kLayoutsDemo) {
         GravaArquivo(pasta + layout.nome, layout.texto());
-        GravaArquivo(pasta + qk::demo::NomePedido(layout), qk::demo::TextoPedido(layout));
+        GravaArquivo(pasta + qk::demo::NomePedido(layout),
+                     qk::demo::TextoPedido(layout, absoluta, std::filesystem::absolute(qk::registry::RegistryPath()).string()));
     }
 }
 

@@ -44,6 +44,10 @@ bool NotaDaSessao(QtMsgType tipo, const QString& mensagem)
                                     mensagem.startsWith(QStringLiteral("This plugin does not support propagateSizeHints")));
 }
 
+// The command line, for a run that finds no display.
+int g_argc = 0;
+const char* const* g_argv = nullptr;
+
 // The value of an environment variable for the message, or empty when it is unset or empty.
 std::string Variavel(const char* nome)
 {
@@ -55,6 +59,12 @@ std::string Variavel(const char* nome)
 // display. The program ends here, with its own status, in place of Qt's abort.
 [[noreturn]] void SemTela()
 {
+    // The arguments are looked at first: a run that would be refused for them ends as it would
+    // with a display, the refusal on standard error.
+    if (const int codigo = CZTCPAuditoriaApp::RecusaSemJanela(g_argc, g_argv); codigo >= 0) {
+        std::fflush(stderr);
+        ::_exit(codigo);
+    }
     const std::string plataforma = Variavel("QT_QPA_PLATFORM");
     const std::string x11 = Variavel("DISPLAY");
     const std::string wayland = Variavel("WAYLAND_DISPLAY");
@@ -96,6 +106,8 @@ void FiltraMensagensQt(QtMsgType tipo, const QMessageLogContext& contexto, const
 
 int main(int argc, char** argv)
 {
+    g_argc = argc;
+    g_argv = argv;
     g_mensagensQt = qInstallMessageHandler(FiltraMensagensQt);
     g_abrindoTela = true;
     QApplication aplicacao(argc, argv);

@@ -38,6 +38,24 @@ std::string CZTCPAuditoriaApp::ProblemaDaEmpresa(const std::string& empresa)
     return {};
 }
 
+int CZTCPAuditoriaApp::RecusaSemJanela(int argc, const char* const* argv)
+{
+    CZTParametros parametros;
+    ParseCommandLine(parametros, argc, argv);
+    const std::string empresa(parametros.m_sEmpresa, strnlen(parametros.m_sEmpresa, sizeof parametros.m_sEmpresa));
+    std::string texto = "Execute a auditoria via ZTPatrimonial";
+    int codigo = 0;
+    if (!empresa.empty()) {
+        texto = ProblemaDaEmpresa(empresa);
+        codigo = 1;
+    }
+    if (texto.empty())
+        return -1;
+    std::fprintf(stderr, "%s\n", qk::platform::Latin1ToUtf8(texto).c_str());
+    std::fflush(stderr);
+    return codigo;
+}
+
 BOOL CZTCPAuditoriaApp::InitInstance(int argc, const char* const* argv)
 {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);

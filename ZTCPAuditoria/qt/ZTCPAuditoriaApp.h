@@ -16,6 +16,11 @@ public:
     // What is wrong with the company (Latin-1), or empty when its data folder is there.
     static std::string ProblemaDaEmpresa(const std::string& empresa);
 
+    // The command line checked as InitInstance checks it, without a window: when it is refused
+    // (no company, a company that is not there) the text goes to standard error and the exit
+    // status InitInstance would give is returned; -1 when it is good.
+    static int RecusaSemJanela(int argc, const char* const* argv);
+
     // The program's exit status once InitInstance returned.
     int m_codigoSaida = 0;
 

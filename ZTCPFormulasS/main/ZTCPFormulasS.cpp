@@ -12,6 +12,7 @@
 #include "ZTCPFormulasS/ScriptsRegistro.h"
 #include "ZTCPFormulasS/ZTCPFormulas.h"
 #include "framework/QKComSecurity.h"
+#include "platform/win/Process.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComModule.h"
 #include "platform/com/ComObject.h"
@@ -81,6 +82,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Standard input, output and error are never a file this program opens.
+    qk::platform::OpenNullOnClosedStandardDescriptors();
     const std::string linha = qk::com::JoinCommandLine(argc, argv);
     CoInitialize(nullptr);
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <cstring>
+#include <utility>
 
 // The text a request answers with when the company/branch component or the branch-access
 // server cannot be created during it (by the dispatcher or by a report that creates it
@@ -45,6 +47,35 @@ inline std::uint16_t nLocalErro = 0;
 // around: the request ends as not printed, naming the first one met. Empty: none.
 inline std::string sEstouroSoma;
 
+// Where a report that totals the calculation records of accounts is ("na conta 1.2.3.03"),
+// kept while it works on one account, so that an amount of its own that leaves the range
+// names that account. Empty: nowhere named.
+inline std::string sOndeEstouro;
+
+// While it lives, the report works on the account (and asset) that `onde` names.
+class OndeEstouro {
+public:
+    explicit OndeEstouro(std::string onde) : antes_(std::exchange(sOndeEstouro, std::move(onde))) {}
+    ~OndeEstouro() { sOndeEstouro = std::move(antes_); }
+    OndeEstouro(const OndeEstouro&) = delete;
+    OndeEstouro& operator=(const OndeEstouro&) = delete;
+
+private:
+    std::string antes_;
+};
+
+// "na conta <classificação>", the classification cut at its first blank or NUL.
+inline std::string NaConta(const char* classificacao, std::size_t tamanho)
+{
+    std::string texto(classificacao, strnlen(classificacao, tamanho));
+    texto.erase(texto.find_last_not_of(' ') + 1);
+    return "na conta " + texto;
+}
+inline std::string NaConta(const std::uint8_t* classificacao, std::size_t tamanho)
+{
+    return NaConta(reinterpret_cast<const char*>(classificacao), tamanho);
+}
+
 inline void AnotaEstouroSoma(std::string_view oque)
 {
     if (sEstouroSoma.empty())
@@ -60,5 +91,9 @@ inline void ZeraErrosRequisicao()
     nErroRelatorio = 0;
     nErroSO = 0;
     sEstouroSoma.clear();
-    moeda::avisoEstouro = [] { AnotaEstouroSoma("um valor calculado pelo relatório"); };
+    sOndeEstouro.clear();
+    moeda::avisoEstouro = [] {
+        AnotaEstouroSoma(sOndeEstouro.empty() ? std::string("um valor calculado pelo relatório")
+                                              : "um valor calculado pelo relatório " + sOndeEstouro);
+    };
 }

@@ -195,6 +195,15 @@ void CLayoutADR::ErroLayout()
                   m_leitor.sCaminho.c_str(), m_leitor.nLinha);
 }
 
+void CLayoutADR::ErroLinhaVerticalForaDoLugar(int linha)
+{
+    m_nLinhaErro = linha;
+    std::snprintf(m_memorias.sMsgErro, sizeof m_memorias.sMsgErro,
+                  "Erro no arquivo\n%s\nLinha: %d\nA linha *s vai no fim do layout, após as linhas c, *l e de "
+                  "opções.",
+                  m_leitor.sCaminho.c_str(), linha);
+}
+
 // An unknown variable code: the variable memory's own text.
 void CLayoutADR::ErroVariavelLayout()
 {
@@ -409,7 +418,10 @@ bool CLayoutADR::LeSecoes()
     const auto exige = [&](TokenLayout chave) {
         if (atual() == chave)
             return true;
-        ErroLayout();
+        if (atual() == TokenLayout::LinhaVertical)
+            ErroLinhaVerticalForaDoLugar(leitor.nLinha);
+        else
+            ErroLayout();
         return false;
     };
 
@@ -459,9 +471,21 @@ bool CLayoutADR::LeSecoes()
     if ((atual() == TokenLayout::OpcaoV || atual() == TokenLayout::OpcaoA || atual() == TokenLayout::OpcaoO) &&
         !LeLinhaOpcao())
         return false;
-    while (atual() == TokenLayout::LinhaVertical)
+    // The *s lines end the layout: band lines after them mean that they stood before the bands.
+    int primeiraVertical = 0;
+    while (atual() == TokenLayout::LinhaVertical) {
+        if (primeiraVertical == 0)
+            primeiraVertical = leitor.nLinha;
         if (!LeLinhaVertical())
             return false;
+    }
+    if (primeiraVertical != 0 && atual() != TokenLayout::Fim &&
+        (atual() == TokenLayout::Campo || atual() == TokenLayout::Condicao || atual() == TokenLayout::LinhaE ||
+         atual() == TokenLayout::LinhaM || atual() == TokenLayout::OpcaoV || atual() == TokenLayout::OpcaoA ||
+         atual() == TokenLayout::OpcaoO)) {
+        ErroLinhaVerticalForaDoLugar(primeiraVertical);
+        return false;
+    }
     return exige(TokenLayout::Fim);
 }
 

@@ -110,6 +110,8 @@ private:
     TokenLayout LeChave();
     TokenLayout LeValor();
     void ErroLayout();
+    // A *s line out of its place (line `linha`): named itself, with where it goes.
+    void ErroLinhaVerticalForaDoLugar(int linha);
     void ErroVariavelLayout();
     bool LeSecoes();
 

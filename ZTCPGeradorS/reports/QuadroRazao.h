@@ -4,6 +4,7 @@
 // keeps its own computation of a month, its own account list and the forms of its bands.
 #pragma once
 
+#include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/data/ConjuntoServidores.h"
 #include "ZTCPGeradorS/print/Impressao.h"
 #include "ZTCPGeradorS/reports/RazaoComum.h"
@@ -241,6 +242,8 @@ protected:
             const DCP_REL_REGISTRO_CONTA& conta = contas[i];
             const DWORD id = conta.PosicaoCP;
             IniciaConta(conta);
+            const OndeEstouro onde(std::string(forma_.chave == ChaveConta::Patrimonial ? "na conta " : "na conta gerencial ") +
+                                   NaConta(conta.Classificacao, sizeof conta.Classificacao).substr(9));
             bool cabecalho = false;
             bool impresso = false;
             for (DWORD mes = primeiro; mes <= ultimo; ++mes) {

@@ -9,6 +9,8 @@
 #include "framework/QKString.h"
 #include "platform/com/CallContext.h"
 #include "platform/com/RequestScope.h"
+#include "platform/com/transport/Transport.h"
+#include "platform/win/EventLog.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
@@ -18,6 +20,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -262,6 +265,42 @@ struct CZTCPGerador::EstadoRequisicao {
     std::vector<SaidaAntes> saidas;
 };
 
+namespace {
+
+// `texto` with every absolute path cut to ".../" and its last name: "a pasta /srv/qk/dados não
+// pode ser gravada" becomes "a pasta .../dados não pode ser gravada". A path starts with '/'
+// at the start of the text or after a blank, a quote, '(' or '='; it ends at a blank, a
+// quote, ')' or ',', and a '.', ':' or ';' that ends it is the sentence's.
+std::string SemCaminhosDoServidor(const std::string& texto)
+{
+    std::string resultado;
+    std::size_t i = 0;
+    while (i < texto.size()) {
+        const char anterior = i == 0 ? ' ' : texto[i - 1];
+        const bool inicio = texto[i] == '/' && (std::isspace(static_cast<unsigned char>(anterior)) ||
+                                                 std::strchr("\"'(=", anterior) != nullptr);
+        if (!inicio) {
+            resultado += texto[i++];
+            continue;
+        }
+        std::size_t fim = i;
+        while (fim < texto.size() && !std::isspace(static_cast<unsigned char>(texto[fim])) &&
+               std::strchr("\"'),", texto[fim]) == nullptr)
+            ++fim;
+        while (fim > i + 1 && std::strchr(".:;", texto[fim - 1]) != nullptr)
+            --fim;
+        std::string caminho = texto.substr(i, fim - i);
+        while (caminho.size() > 1 && caminho.back() == '/')
+            caminho.pop_back();
+        const std::size_t barra = caminho.rfind('/');
+        resultado += ".../" + caminho.substr(barra + 1);
+        i = fim;
+    }
+    return resultado;
+}
+
+}   // namespace
+
 HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELATORIOS* rRelato,
                                         std::int32_t* plImpressaoOk, char* sMsgErro)
 {
@@ -298,8 +337,22 @@ HRESULT CZTCPGerador::ImprimirRelatorio(DEF_PARAMETROS_DIALOGO* rParam, DEF_RELA
 
     if (plImpressaoOk && resposta.lEscreveImpressao)
         *plImpressaoOk = resposta.lImpressaoOk;
-    if (sMsgErro)
-        qk::CopyFixedText(sMsgErro, TAM_MSG_ERRO, resposta.sMsgErro);
+    if (sMsgErro) {
+        std::string texto = TextoDoCampo(resposta.sMsgErro);
+        // A client on another machine learns what failed and why, not where this server keeps
+        // its files: each absolute path leaves only its last name. The whole text stays in
+        // this server's log.
+        if (qk::com::transport::CallerIsRemote())
+            if (std::string semCaminhos = SemCaminhosDoServidor(texto); semCaminhos != texto) {
+                const std::string registro = "mensagem enviada a um cliente remoto sem os caminhos do servidor; "
+                                             "o texto inteiro: " + texto;
+                std::fprintf(stderr, "ZTCPGeradorS: %s\n", qk::platform::Latin1ToUtf8(registro).c_str());
+                std::fflush(stderr);
+                qk::platform::ReportEventText("ZTCPGeradorS", EVENTLOG_WARNING_TYPE, 0, registro);
+                texto = std::move(semCaminhos);
+            }
+        qk::CopyFixedText(sMsgErro, TAM_MSG_ERRO, texto.c_str());
+    }
     return resposta.hr;
 }
 

@@ -248,4 +248,18 @@ bool StartDetachedProgram(const std::string& program, const std::vector<std::str
     return WIFEXITED(situacao) && WEXITSTATUS(situacao) == 0;
 }
 
+void OpenNullOnClosedStandardDescriptors()
+{
+    for (int descritor = 0; descritor <= 2; ++descritor) {
+        if (::fcntl(descritor, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is the closed one.
+        const int aberto = ::open("/dev/null", O_RDWR);
+        if (aberto >= 0 && aberto != descritor) {
+            ::dup2(aberto, descritor);
+            ::close(aberto);
+        }
+    }
+}
+
 }   // namespace qk::platform

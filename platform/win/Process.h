@@ -42,4 +42,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 // file, not executable) or no process could be made.
 bool StartDetachedProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the
+// program opens later takes the place of its standard input, output or error (a report
+// written to standard output would otherwise land in that file). Called first thing in main.
+void OpenNullOnClosedStandardDescriptors();
+
 }   // namespace qk::platform

@@ -73,6 +73,14 @@ TEST(SaidaDeErrosAuditoria, AJanelaAbertaNaoDeixaNadaNaSaidaDeErros)
 TEST(SaidaDeErrosAuditoria, SemTelaDizComoDarUmaEEncerraComTres)
 {
     TempDir pasta;
+    // The company is there: the arguments are good, and the display is what is missing.
+    const std::string registro = "QK_REGISTRY=" + (pasta / "registry.reg").string();
+    fs::create_directories(pasta / "dados");
+    fs::create_directories(pasta / "relatorios");
+    ASSERT_EQ(ExecutaPrograma("/usr/bin/env", {registro, QK_SEED_DEMO, (pasta / "dados").string(), "--relatorios",
+                                               (pasta / "relatorios").string()},
+                              std::chrono::seconds(120), {"/dev/null", pasta / "semente.txt"}),
+              0);
     struct Caso {
         std::vector<std::string> ambiente;   // after env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
         std::string achado;                  // what the message says it found
@@ -84,6 +92,7 @@ TEST(SaidaDeErrosAuditoria, SemTelaDizComoDarUmaEEncerraComTres)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(::testing::PrintToString(caso.ambiente));
         std::vector<std::string> linha{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+        linha.push_back(registro);
         linha.insert(linha.end(), caso.ambiente.begin(), caso.ambiente.end());
         linha.insert(linha.end(), {QK_ZTCPAUDITORIA, "-EDEMO", "-U1", "-L0"});
         const fs::path erros = pasta / "erros.txt";
@@ -96,6 +105,24 @@ TEST(SaidaDeErrosAuditoria, SemTelaDizComoDarUmaEEncerraComTres)
         // One line, the tool's: nothing of Qt's plugins.
         EXPECT_EQ(texto.find('\n'), texto.size() - 1) << texto;
     }
+}
+
+// Without a display the arguments are still looked at first: a company that is not there ends
+// with 1 and says so, as with a display; only a good command line ends with 3 for the display.
+TEST(SaidaDeErrosAuditoria, SemTelaOsArgumentosVemPrimeiro)
+{
+    TempDir pasta;
+    const fs::path erros = pasta / "erros.txt";
+    const std::string registro = "QK_REGISTRY=" + (pasta / "registry.reg").string();
+    WriteFile(pasta / "registry.reg", "Windows Registry Editor Version 5.00\n");
+    EXPECT_EQ(ExecutaPrograma("/usr/bin/env",
+                              {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", registro,
+                               QK_ZTCPAUDITORIA, "-ENOPE", "-U1", "-L0"},
+                              std::chrono::seconds(60), {"/dev/null", erros}),
+              1);
+    const std::string texto = ReadFile(erros);
+    EXPECT_EQ(texto.rfind(platform::Latin1ToUtf8("A empresa NOPE n\xE3o foi encontrada"), 0), 0u) << texto;
+    EXPECT_EQ(texto.find("precisa de uma tela"), std::string::npos) << texto;
 }
 
 // The viewer the tool opens after OK shares the tool's standard error: run as the tool starts

@@ -671,7 +671,6 @@ TEST_F(LayoutADR, FaultsEndTheReadWithTheFileAndLine)
         {PAGINA + "\\|1\n", 2},
         {PAGINA + "*l|N|1|0|0|0|0|0|0|0|0|0|3|0|0|0|0|0|\n" + LinhaC(), 3},   // "C" after "*l"
         {PAGINA + "*v|a|b|c|d|e|f\n*a|1\n", 3},                   // two option lines
-        {PAGINA + "*s|S|1|1|1|!|1|0\n" + LinhaC(), 3},             // "C" after "*s"
         {PAGINA + "E|x\nE|y\n", 3},
         {PAGINA + "M|\nE|x\n", 3},
         {PAGINA + "\n# comentário\n\n*x\n", 5},                   // blank and comment lines counted
@@ -711,6 +710,21 @@ TEST_F(LayoutADR, FaultsEndTheReadWithTheFileAndLine)
         g_->Memorias().sMsgErro[0] = '\0';
         EXPECT_FALSE(Le(caso.layout));
         EXPECT_EQ(Mensagem(), ErroNaLinha(caso.linha));
+    }
+    // A "*s" line among the header lines, or before the bands ("C" after "*s"): the "*s" line
+    // itself is named, with where it goes.
+    const struct {
+        std::string layout;
+        int linha;
+    } foraDoLugar[] = {
+        {"*s|S|1|1|1|!|1|0\n" + PAGINA + LinhaC(), 1},
+        {PAGINA + "*s|S|1|1|1|!|1|0\n" + LinhaC(), 2},
+    };
+    for (const auto& caso : foraDoLugar) {
+        SCOPED_TRACE(caso.layout.substr(0, 200));
+        g_->Memorias().sMsgErro[0] = '\0';
+        EXPECT_FALSE(Le(caso.layout));
+        EXPECT_EQ(Mensagem(), ErroNaLinha(caso.linha) + "\nA linha *s vai no fim do layout, após as linhas c, *l e de opções.");
     }
 }
 

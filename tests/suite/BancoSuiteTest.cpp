@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -396,6 +398,53 @@ TEST_F(LoteDeLeitura, AnInnerScopeHandsItsNotesToTheOuterOne)
     EXPECT_TRUE(fora.DataChanged());
     ASSERT_TRUE(fora.Fault().has_value());
     EXPECT_EQ(fora.Fault()->where, "RegBem");
+}
+
+// A WAL company's writes reach the disk when their transaction ends: a full disk then fails the
+// end of the transaction (the RELEASE of a posting's savepoint), which the request notes as a
+// write of the tables the transaction wrote, not as a read of no table.
+TEST(BancoSuite, AFailedEndOfAWalTransactionIsAWriteOfItsTables)
+{
+    qk::test::TempDir pasta;
+    const std::string caminho = (pasta / "suite.db").string();
+    CriaBanco(caminho, "PRAGMA journal_mode = WAL; CREATE TABLE RegFilial (Filial INTEGER, Codigo INTEGER, Nome TEXT);"
+                       "CREATE TABLE RegLancamento (Id INTEGER, Chave INTEGER);"
+                       "INSERT INTO RegFilial VALUES (1, 11, 'Matriz')");
+    auto banco = BancoSuite::Abre(caminho);
+    ASSERT_NE(banco, nullptr);
+    RequestScope escopo;
+    EXPECT_EQ(banco->Escalar("SELECT count(*) FROM RegFilial", -1), 1);
+    banco->Executa("SAVEPOINT PostagemInteira");
+    banco->Executa("INSERT INTO RegLancamento VALUES (1, 7)");
+    banco->Executa("UPDATE RegFilial SET Codigo = 12 WHERE Filial = 1");
+    // The disk is full from here: no file of this process grows past a few bytes.
+    struct sigaction antes {};
+    struct sigaction ignora {};
+    ignora.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignora, &antes);
+    rlimit limiteAntes{};
+    getrlimit(RLIMIT_FSIZE, &limiteAntes);
+    rlimit limite = limiteAntes;
+    limite.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &limite);
+    bool falhou = false;
+    try {
+        banco->Executa("RELEASE PostagemInteira");
+    } catch (const qk::suite::ErroBanco&) {
+        falhou = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &limiteAntes);
+    sigaction(SIGXFSZ, &antes, nullptr);
+    ASSERT_TRUE(falhou) << "the end of the transaction was written";
+    const auto falha = escopo.Fault();
+    ASSERT_TRUE(falha.has_value());
+    EXPECT_TRUE(falha->write);
+    EXPECT_EQ(falha->where, "RegLancamento, RegFilial");
+    try {
+        banco->Executa("ROLLBACK");
+    } catch (const qk::suite::ErroBanco&) {
+        // Already undone by the database itself.
+    }
 }
 
 // WAL mode: the request reads one snapshot from its first read to its end, and a writer is not

@@ -121,7 +121,8 @@ TEST(SemeiaDemo, WritesTheLayoutsAndTheStoredFormulasTheSameEachTime)
             EXPECT_EQ(ReadFile(pasta / "rel" / layout.nome), layout.texto()) << layout.nome;
             // The request file beside it, with the fields of its own.
             const std::string pedido = ReadFile(pasta / "rel" / demo::NomePedido(layout));
-            EXPECT_EQ(pedido, demo::TextoPedido(layout)) << layout.nome;
+            EXPECT_EQ(pedido, demo::TextoPedido(layout, (pasta / "rel").string() + "/", registro.path().string()))
+                << layout.nome;
             if (layout.pedido) {
                 EXPECT_NE(pedido.find(layout.pedido), std::string::npos) << layout.nome;
             }

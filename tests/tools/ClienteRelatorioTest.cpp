@@ -28,6 +28,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using qk::test::EsperaAte;
 using qk::test::ExecutaPrograma;
 
@@ -417,6 +418,98 @@ TEST_F(ImpressaoNaDemo, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
     EXPECT_LT(deposito, diretoria);
     EXPECT_NE(e.saida.find(Terminal("Depósito Campinas"), diretoria), std::string::npos) << "the repeated one";
     EXPECT_EQ(e.saida.find("Financeiro"), std::string::npos);
+}
+
+// A generated company made before the index of the assets by code, or with an index by code
+// that does not answer the look-ups (CodBem COLLATE NOCASE, where they compare the codes as
+// they are), in rollback-journal and in WAL mode: when the report server opens it, it gets an
+// index that the look-up's query plan uses, and the movement report (37) prints what it prints
+// over the company as seeded.
+TEST_F(AmbienteCliente, UmaEmpresaSemOIndiceDosCodigosGanhaOIndiceAoSerAberta)
+{
+    const fs::path dados = pasta_ / "dados";
+    const fs::path relatorios = pasta_ / "relatorios";
+    fs::create_directories(dados);
+    fs::create_directories(relatorios);
+    ASSERT_EQ(ExecutaPrograma(kSemeia, {dados.string(), "--relatorios", relatorios.string(), "--bens", "400"}, 120s), 0);
+    EXPECT_EQ(ExecutaPrograma(kFormulas, {"-RegServer"}), 0);
+    const fs::path banco = dados / "suite.db";
+    const fs::path semeado = pasta_ / "semeado.db";
+    fs::copy_file(banco, semeado);
+    const std::string pedido = (relatorios / "CP0037MovBensLocal.pedido").string();
+    const Execucao referencia = Cliente({pedido});
+    ASSERT_EQ(referencia.codigo, 0) << referencia.erros;
+    ASSERT_NE(referencia.saida, "");
+
+    const auto sql = [&](const std::string& comandos) {
+        sqlite3* conexao = nullptr;
+        EXPECT_EQ(sqlite3_open(banco.c_str(), &conexao), SQLITE_OK);
+        sqlite3_busy_timeout(conexao, 5000);
+        std::string linhas;
+        const auto junta = [](void* destino, int colunas, char** valores, char**) {
+            for (int i = 0; i < colunas; ++i)
+                *static_cast<std::string*>(destino) += std::string(valores[i] ? valores[i] : "") + "|";
+            *static_cast<std::string*>(destino) += "\n";
+            return 0;
+        };
+        char* erro = nullptr;
+        EXPECT_EQ(sqlite3_exec(conexao, comandos.c_str(), junta, &linhas, &erro), SQLITE_OK) << (erro ? erro : "");
+        sqlite3_free(erro);
+        sqlite3_close(conexao);
+        return linhas;
+    };
+    struct Caso {
+        const char* diario;
+        const char* indice;   // what stands in place of the index by code
+    };
+    const Caso casos[] = {
+        {"DELETE", ""},
+        {"WAL", ""},
+        {"DELETE", "CREATE INDEX RegBemPorCodigo ON RegBem (CodBem COLLATE NOCASE, Adicao);"},
+        {"WAL", "CREATE INDEX RegBemPorCodigo ON RegBem (CodBem COLLATE NOCASE, Adicao);"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.diario) + " " + caso.indice);
+        for (const char* resto : {"-wal", "-shm", "-journal"})
+            fs::remove(banco.string() + resto);
+        fs::copy_file(semeado, banco, fs::copy_options::overwrite_existing);
+        sql(std::string("PRAGMA journal_mode = ") + caso.diario + "; DROP INDEX RegBemPorCodigo; " + caso.indice);
+        const std::string plano = "EXPLAIN QUERY PLAN SELECT IdBem FROM RegBem WHERE CodBem = '000007' ORDER BY "
+                                  "Adicao, IdBem LIMIT 1";
+        ASSERT_EQ(sql(plano).find("(CodBem=?)"), std::string::npos) << "the look-up is answered before the open";
+
+        const Execucao e = Cliente({pedido});
+        EXPECT_EQ(e.codigo, 0) << e.erros;
+        EXPECT_EQ(SemEmissao(e.saida), SemEmissao(referencia.saida));
+        const std::string usado = sql(plano);
+        EXPECT_NE(usado.find("(CodBem=?)"), std::string::npos) << usado;
+        EXPECT_EQ(usado.find("SCAN RegBem"), std::string::npos) << usado;
+        std::string diario = sql("PRAGMA journal_mode");
+        for (char& c : diario)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(diario, std::string(caso.diario) + "|\n");
+    }
+}
+
+// The first line of each request file the seed writes says how to print it from the
+// repository's folder: that command, run there as written, prints the report (it named the
+// request file alone, which is not found from there).
+TEST_F(ClienteRelatorioTest, OComandoDoArquivoDePedidoFuncionaDaPastaDoRepositorio)
+{
+    const std::string pedido = qk::test::ReadFile(Relatorios() / "CP0003Especies.pedido");
+    const std::string primeira = pedido.substr(0, pedido.find('\n'));
+    const std::size_t doisPontos = primeira.find(": ");
+    ASSERT_NE(doisPontos, std::string::npos) << primeira;
+    const std::string comando = primeira.substr(doisPontos + 2);
+    ASSERT_TRUE(comando.find("build/tools/qk-relatorio ") != std::string::npos) << primeira;
+    const fs::path repositorio = pasta_ / "repositorio";
+    fs::create_directories(repositorio / "build" / "tools");
+    fs::create_symlink(kCliente, repositorio / "build" / "tools" / "qk-relatorio");
+    const int codigo =
+        ExecutaPrograma("/bin/bash", {"-c", "cd '" + repositorio.string() + "' && " + comando}, 60s,
+                        {pasta_ / "comando.out", pasta_ / "comando.err"});
+    EXPECT_EQ(codigo, 0) << qk::test::ReadFile(pasta_ / "comando.err");
+    EXPECT_NE(qk::test::ReadFile(pasta_ / "comando.out").find(Terminal("Relação de Espécies")), std::string::npos);
 }
 
 TEST_F(ClienteRelatorioTest, DuasRequisicoesNoMesmoServidor)

@@ -309,6 +309,47 @@ INSTANTIATE_TEST_SUITE_P(Demo, SomaDasContas,
                              return nome.substr(0, nome.find('.'));
                          });
 
+// The reports that total the accounts' calculation records (13 and 23, the ledgers; 27, 28
+// and 30) with an amount of those records at the largest value: not printed, and the message
+// names the account (and, where the report pairs them, the managerial account) whose total
+// left the range. It named nothing ("Um valor calculado pelo relatório passa ...").
+struct SomaDeCalculos {
+    const char* pedido;
+    const char* onde;   // what follows "Um valor calculado pelo relatório "
+};
+void PrintTo(const SomaDeCalculos& s, std::ostream* os)
+{
+    *os << s.pedido;
+}
+
+class SomaDosCalculosDasContas : public DadosDaEmpresa, public ::testing::WithParamInterface<SomaDeCalculos> {};
+
+TEST_P(SomaDosCalculosDasContas, OValorAlemDe64BitsNomeiaAConta)
+{
+    Sql("UPDATE RegCalculoMensal SET Valores_0 = 9223372036854775807");
+    const Execucao e = Imprime(GetParam().pedido);
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_EQ(e.saida, "");
+    EXPECT_NE(e.erros.find(Terminal("Erro nos dados da empresa: o relatório não foi emitido.\n\nUm valor calculado pelo "
+                                    "relatório " +
+                                    std::string(GetParam().onde) + " passa do maior valor que um relatório soma.")),
+              std::string::npos)
+        << e.erros;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, SomaDosCalculosDasContas,
+    ::testing::Values(SomaDeCalculos{"CP0013Razao.pedido", "na conta 1.2.3.01"},
+                      SomaDeCalculos{"CP0023RazaoGerencial.pedido", "na conta gerencial 03.002"},
+                      SomaDeCalculos{"CP0027Composicao.pedido", "na conta 1.2.3.02"},
+                      SomaDeCalculos{"CP0028ContasNivel.pedido", "na conta 1.2.3.02"},
+                      SomaDeCalculos{"CP0030GerencialConta.pedido", "na conta 1.2.3.04 e na conta gerencial 01.001"},
+                      SomaDeCalculos{"CP0030ContaGerencial.pedido", "na conta 1.2.3.02 e na conta gerencial 02.003"}),
+    [](const ::testing::TestParamInfo<SomaDeCalculos>& info) {
+        std::string nome = info.param.pedido;
+        return nome.substr(0, nome.find('.'));
+    });
+
 // ---- A posting that is not written --------------------------------------------------------
 
 // Makes a folder unwritable even for root (immutable), or by its mode for anyone else; false

@@ -157,6 +157,157 @@ TEST_F(MensagensComDemo, OMenosEASaidaPadraoComOsBytesDoArquivo)
     EXPECT_NE(ajuda.saida.find(U("-o - escreve na saída padrão")), std::string::npos) << ajuda.saida;
 }
 
+// The client's output options as a shell user gives them, each case a command line run by
+// bash in a folder holding the request p.pedido, a file m.txt and the layout ZZMapa.rel (the
+// species listing with a map line). No output ever takes the place of another or of an input:
+// standard output redirected to a file is that file for --mapa and --erros too; a closed
+// standard output is not taken by a file the client opens; -o, --mapa or --erros naming the
+// request file or the layout (however the path is spelled) is refused naming both; "-" is
+// standard output for every output option and two outputs there are refused; a path that is
+// standard output's own pipe is written as "-" is. Refusals end with 2 and leave every file as
+// it was.
+TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada)
+{
+    const fs::path relatorios = pasta_ / "relatorios";
+    const std::string layoutOriginal = ReadFile(relatorios / "CP0003Especies.rel");
+    const std::string layoutMapa = layoutOriginal + "*s|sep|1|1|1|!|13-66|1\n";
+    qk::test::WriteFile(relatorios / "ZZMapa.rel", layoutMapa);
+    const fs::path aqui = pasta_ / "aqui";
+    fs::create_directories(aqui);
+    const std::string pedido = ReadFile(Pedido("CP0003Especies"));
+    // What -o FILE and --mapa FILE write, for the cases to compare with.
+    qk::test::WriteFile(aqui / "p.pedido", pedido);
+    const SaidaCliente referencia = RodaCliente(
+        pasta_.path(), {(aqui / "p.pedido").string(), "-l", "ZZMapa.rel", "-o", (pasta_ / "ref.txt").string(),
+                        "--mapa", (pasta_ / "refmapa.txt").string()});
+    ASSERT_EQ(referencia.codigo, 0) << referencia.erros;
+    const std::string relatorio = SemMinutoDaEmissao(ReadFile(pasta_ / "ref.txt"));
+    const std::string mapa = ReadFile(pasta_ / "refmapa.txt");
+    ASSERT_FALSE(mapa.empty());
+
+    constexpr const char* kAntes = "precious\n";
+    struct Caso {
+        const char* comando;                               // after "$C " (the client), in bash
+        int codigo;
+        std::vector<std::string> mensagem;                 // parts of standard error (Latin-1)
+        std::vector<std::pair<const char*, std::string>> arquivos;   // name in aqui: its bytes after
+    };
+    const std::vector<std::pair<const char*, std::string>> intactos{{"p.pedido", pedido}, {"m.txt", kAntes}};
+    const auto com = [&](std::vector<std::pair<const char*, std::string>> mais) {
+        mais.insert(mais.end(), intactos.begin(), intactos.end());
+        return mais;
+    };
+    const std::vector<Caso> casos{
+        // Standard output and --mapa or --erros as one file.
+        {"p.pedido -l ZZMapa.rel -o - --mapa out.txt > out.txt", 2, {"--mapa out.txt", "saída padrão"}, intactos},
+        {"p.pedido -l ZZMapa.rel -o - --mapa /dev/stdout > out.txt", 2, {"--mapa /dev/stdout", "saída padrão"}, intactos},
+        {"p.pedido -l ZZMapa.rel -o - --mapa /proc/self/fd/1 > out.txt", 2, {"--mapa /proc/self/fd/1"}, intactos},
+        {"p.pedido -l ZZMapa.rel --erros ./out.txt > out.txt", 2, {"--erros ./out.txt", "saída padrão"}, intactos},
+        // Closed standard descriptors: the map file holds the map alone.
+        {"p.pedido -l ZZMapa.rel -o - --mapa m.txt >&-", 0, {}, {{"m.txt", mapa}, {"p.pedido", pedido}}},
+        {"p.pedido -l ZZMapa.rel -o out.txt --mapa m.txt <&- >&- 2>&-", 0, {},
+         {{"m.txt", mapa}, {"out.txt", relatorio}, {"p.pedido", pedido}}},
+        // The request file or the layout as an output, however named.
+        {"p.pedido -o p.pedido", 2, {"-o p.pedido", "o arquivo de pedido p.pedido"}, intactos},
+        {"p.pedido -o ./p.pedido", 2, {"-o ./p.pedido", "o arquivo de pedido p.pedido"}, intactos},
+        {"p.pedido -o x/../p.pedido", 2, {"-o x/../p.pedido"}, intactos},
+        {"p.pedido --mapa ligacao.pedido", 2, {"--mapa ligacao.pedido", "o arquivo de pedido p.pedido"}, intactos},
+        {"- -o p.pedido < p.pedido", 2, {"-o p.pedido", "o arquivo de pedido lido da entrada padrão"}, intactos},
+        {"p.pedido -l ZZMapa.rel -o ../relatorios/ZZMapa.rel", 2, {"-o ../relatorios/ZZMapa.rel", "o layout ZZMapa.rel"},
+         intactos},
+        {"p.pedido -l ZZMapa.rel --erros layout.rel", 2, {"--erros layout.rel", "o layout ZZMapa.rel"}, intactos},
+        // "-" for every output option; two outputs to standard output.
+        {"p.pedido -l ZZMapa.rel -o out.txt --mapa - > stdout.txt", 0, {},
+         com({{"out.txt", relatorio}, {"stdout.txt", mapa}, {"-", ""}})},
+        {"p.pedido -l ZZMapa.rel -o out.txt --erros -", 0, {}, com({{"out.txt", relatorio}, {"-", ""}})},
+        {"p.pedido -l ZZMapa.rel -o - --mapa -", 2, {"-o -", "--mapa -", "saída padrão"}, com({{"-", ""}})},
+        {"p.pedido -l ZZMapa.rel --mapa -", 2, {"--mapa -", "saída padrão"}, com({{"-", ""}})},
+        {"p.pedido -o out.txt --mapa - --erros -", 2, {"--mapa -", "--erros -"}, com({{"-", ""}})},
+        // A path that is standard output's own pipe is standard output.
+        {"p.pedido -l ZZMapa.rel -o /dev/stdout | cat > out.txt", 0, {}, com({{"out.txt", relatorio}})},
+        {"p.pedido -l ZZMapa.rel -o out.txt --mapa /dev/stdout | cat > stdout.txt", 0, {},
+         com({{"out.txt", relatorio}, {"stdout.txt", mapa}})},
+        {"p.pedido -o /dev/stdout --mapa - | cat", 2, {"-o /dev/stdout", "--mapa -"}, intactos},
+    };
+    fs::create_directories(aqui / "x");
+    fs::create_symlink("p.pedido", aqui / "ligacao.pedido");
+    fs::create_symlink(relatorios / "ZZMapa.rel", aqui / "layout.rel");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.comando);
+        qk::test::WriteFile(aqui / "p.pedido", pedido);
+        qk::test::WriteFile(aqui / "m.txt", kAntes);
+        for (const char* nome : {"out.txt", "stdout.txt", "-"})
+            fs::remove(aqui / nome);
+        const std::string script = "set -o pipefail; cd '" + aqui.string() + "' && \"$QK_CLIENTE\" " + caso.comando;
+        const SaidaCliente r =
+            [&] {
+                SaidaCliente resultado;
+                resultado.codigo = ExecutaPrograma("/usr/bin/env", {"QK_CLIENTE=" QK_RELATORIO, "/bin/bash", "-c", script},
+                                                   60s, {pasta_ / "cliente.out", pasta_ / "cliente.err"});
+                resultado.saida = ReadFile(pasta_ / "cliente.out");
+                resultado.erros = ReadFile(pasta_ / "cliente.err");
+                return resultado;
+            }();
+        EXPECT_EQ(r.codigo, caso.codigo) << r.erros;
+        for (const std::string& parte : caso.mensagem)
+            EXPECT_NE(r.erros.find(U(parte)), std::string::npos) << parte << "\n" << r.erros;
+        for (const auto& [nome, conteudo] : caso.arquivos) {
+            if (std::string(nome) == "-") {
+                EXPECT_FALSE(fs::exists(aqui / "-")) << "a file named \"-\" was made";
+                continue;
+            }
+            const std::string lido = ReadFile(aqui / nome);
+            EXPECT_TRUE(SemMinutoDaEmissao(lido) == conteudo)
+                << nome << ": " << lido.size() << " bytes, expected " << conteudo.size();
+        }
+        EXPECT_EQ(ReadFile(relatorios / "ZZMapa.rel"), layoutMapa);
+    }
+    const SaidaCliente ajuda = RodaCliente(pasta_.path(), {"--help"});
+    EXPECT_NE(ajuda.saida.find(U("Em -o, --mapa e --erros, - é a saída padrão")), std::string::npos) << ajuda.saida;
+    EXPECT_NE(ajuda.saida.find(U("--mapa - o escreve na saída")), std::string::npos) << ajuda.saida;
+}
+
+// A layout whose *s line stands among its header lines, or after them but before its bands, is
+// refused naming the *s line itself and where it goes (the next line was named, as if it were
+// the wrong one); the README says where the *s line goes.
+TEST_F(MensagensComDemo, ALinhaSForaDoLugarENomeadaComOndeElaVai)
+{
+    const std::string original = ReadFile(pasta_ / "relatorios" / "CP0003Especies.rel");
+    const std::string linhaS = "*s|sep|1|1|1|!|13-66|1\n";
+    // The line (1, 2, ...) after which the *s line is put.
+    for (const int depois : {2, 3, 5}) {
+        SCOPED_TRACE(depois);
+        std::string layout;
+        std::size_t inicio = 0;
+        for (int linha = 1; linha <= depois; ++linha)
+            inicio = original.find('\n', inicio) + 1;
+        layout = original.substr(0, inicio) + linhaS + original.substr(inicio);
+        qk::test::WriteFile(pasta_ / "relatorios" / "ZZForaDoLugar.rel", layout);
+        const SaidaCliente r = RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-l", "ZZForaDoLugar.rel"});
+        EXPECT_EQ(r.codigo, 1) << r.erros;
+        EXPECT_NE(r.erros.find("Linha: " + std::to_string(depois + 1) + "\n"), std::string::npos) << r.erros;
+        EXPECT_NE(r.erros.find(U("A linha *s vai no fim do layout, após as linhas c, *l e de opções.")),
+                  std::string::npos)
+            << r.erros;
+    }
+    const std::string readme = ReadFile(fs::path(QK_FONTES) / "README.md");
+    EXPECT_NE(readme.find("added as the layout's last line, after its bands"), std::string::npos);
+}
+
+// A report code with '/' would name the report's files outside the reports folder: the server
+// refuses it, and the client says why (it said only that the report was not printed).
+TEST_F(MensagensComDemo, UmCodigoQueSaiDaPastaDeRelatoriosEExplicado)
+{
+    for (const char* codigo : {"../x", "/x"}) {
+        SCOPED_TRACE(codigo);
+        const SaidaCliente r = RodaCliente(pasta_.path(), {Pedido("CP0003Especies"), "-c", codigo});
+        EXPECT_EQ(r.codigo, 1) << r.erros;
+        EXPECT_NE(r.erros.find(U("nomearia um arquivo fora da pasta de relatórios do servidor")), std::string::npos)
+            << r.erros;
+        EXPECT_NE(r.erros.find(std::string("\"") + codigo + "\""), std::string::npos) << r.erros;
+    }
+}
+
 // A printed file with no lines (the movements of a location that had none) ends with 0, and
 // standard error says that the report printed nothing; with -o the file is there, empty.
 TEST_F(MensagensComDemo, UmRelatorioImpressoSemLinhasDizQueNaoImprimiuNada)
@@ -244,6 +395,10 @@ TEST_F(MensagensSemServidor, UmaMaquinaMalFormadaERecusadaComDois)
         {"[127.0.0.2]:47431", "\"[127.0.0.2]:47431\": \"127.0.0.2\" não é um endereço IPv6"},
         {"[::1]x", "\"[::1]x\" tem \"x\" depois do colchete"},
         {"rel/atorios:47431", "\"rel/atorios:47431\" tem o caractere \"/\""},
+        // A name typed in UTF-8 (the bytes of "sãopaulo") is echoed as typed.
+        {"s\xC3\xA3opaulo", "\"s\xE3opaulo\" tem o caractere \"\xE3\""},
+        {"s\xC3\xA3o paulo:47431", "\"s\xE3o paulo:47431\" tem um espaço na posição 4"},
+        {"\xE6\x9D\xB1:47431", "\"\\u6771:47431\" tem o caractere \"\\u6771\""},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.maquina);

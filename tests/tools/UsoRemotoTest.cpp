@@ -16,6 +16,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -341,6 +343,47 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
     auto ocioso = IniciaServidor();
     EXPECT_EQ(ocioso->Espera(20s), 0) << "still serving 20 s after an idle time of 1 s";
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, 1s);
+}
+
+// Makes a folder unwritable even for root (immutable), or by its mode for anyone else; false
+// when neither can be done here.
+bool PastaSemGravacao(const fs::path& pasta, bool desfaz = false)
+{
+    if (::geteuid() != 0)
+        return ::chmod(pasta.c_str(), desfaz ? 0755 : 0555) == 0;
+    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int atributos = 0;
+    bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
+    if (feito) {
+        atributos = desfaz ? (atributos & ~FS_IMMUTABLE_FL) : (atributos | FS_IMMUTABLE_FL);
+        feito = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
+    }
+    ::close(fd);
+    return feito;
+}
+
+// A posting on a data folder that cannot be written, asked from another machine: the client
+// is told what failed and why (the table, the database's reason, the folder by its last
+// name), never the server's own paths; the server's log keeps the whole text.
+TEST_F(UsoRemoto, AFalhaContadaAOutraMaquinaNaoTemOsCaminhosDoServidor)
+{
+    SemeiaDemo();
+    auto servidor = IniciaServidor();
+    if (!PastaSemGravacao(pasta_ / "dados"))
+        GTEST_SKIP() << "the data folder cannot be made unwritable here";
+    const ExecucaoRemota remota =
+        Cliente({(pasta_ / "relatorios" / "CP0032Contabilizacao.pedido").string(), "--maquina", Maquina()});
+    EXPECT_TRUE(PastaSemGravacao(pasta_ / "dados", true));
+    EXPECT_EQ(remota.codigo, 1) << remota.erros;
+    EXPECT_NE(remota.erros.find(NaTela("Erro na gravação dos dados da empresa")), std::string::npos) << remota.erros;
+    EXPECT_NE(remota.erros.find("Tabela: RegIntegracaoContabil"), std::string::npos) << remota.erros;
+    EXPECT_NE(remota.erros.find(NaTela("a pasta .../dados não pode ser gravada")), std::string::npos) << remota.erros;
+    EXPECT_EQ(remota.erros.find(pasta_.path().string()), std::string::npos) << remota.erros;
+    const std::string log = ReadFile(pasta_ / ("servidor" + std::to_string(servidoresIniciados_) + ".log"));
+    EXPECT_NE(log.find(NaTela("a pasta " + (pasta_ / "dados").string() + " não pode ser gravada")), std::string::npos)
+        << log;
 }
 
 // Each refusal of the setup, and each name that is this machine's, as the client tells it.

@@ -96,6 +96,8 @@ std::string PortaEscrita(const std::string& nome)
 // brackets, which no address takes (127.0.0.3:47431:1, ::1:47431): an IPv6 address with a
 // port goes between brackets. Empty when the name is a whole IPv6 address (no port given), or
 // not of that form.
+std::string Visivel(const std::string& nome);
+
 std::string FormaErrada(const std::string& nome)
 {
     const std::size_t ultimo = nome.rfind(':');
@@ -110,27 +112,65 @@ std::string FormaErrada(const std::string& nome)
                        depois.find_first_not_of("0123456789") == std::string::npos && std::stoul(depois) >= 1 &&
                        std::stoul(depois) <= 65535;
     if (porta && ::inet_pton(AF_INET6, antes.c_str(), &endereco) == 1)
-        return "\"" + nome + "\" não é um endereço com porta: um endereço IPv6 vai entre colchetes, dê [" + antes +
-               "]:" + depois + ".";
-    return "\"" + nome + "\" não é um endereço com porta: dê NOME:porta, com um só dois-pontos, ou [endereço "
+        return "\"" + Visivel(nome) + "\" não é um endereço com porta: um endereço IPv6 vai entre colchetes, dê [" +
+               antes + "]:" + depois + ".";
+    return "\"" + Visivel(nome) + "\" não é um endereço com porta: dê NOME:porta, com um só dois-pontos, ou [endereço "
            "IPv6]:porta (um endereço IPv6 vai entre colchetes).";
 }
 
-// A name as a message shows it: control characters written as escapes (\t, \x01).
+// The characters of a name typed on the command line: its UTF-8 sequences when the whole name
+// is UTF-8 (as a terminal gives it), else its bytes one by one.
+std::vector<std::string> Caracteres(const std::string& nome)
+{
+    std::vector<std::string> caracteres;
+    for (std::size_t i = 0; i < nome.size();) {
+        const auto u = static_cast<unsigned char>(nome[i]);
+        const std::size_t tamanho = u < 0x80 ? 1 : (u >> 5) == 0x6 ? 2 : (u >> 4) == 0xE ? 3 : (u >> 3) == 0x1E ? 4 : 0;
+        bool valido = tamanho != 0 && i + tamanho <= nome.size() && !(tamanho == 2 && u < 0xC2);
+        for (std::size_t k = 1; valido && k < tamanho; ++k)
+            valido = (static_cast<unsigned char>(nome[i + k]) & 0xC0) == 0x80;
+        if (!valido) {
+            caracteres.clear();
+            for (const char c : nome)
+                caracteres.emplace_back(1, c);
+            return caracteres;
+        }
+        caracteres.push_back(nome.substr(i, tamanho));
+        i += tamanho;
+    }
+    return caracteres;
+}
+
+// One character as a message (Latin-1) shows it: control characters as escapes (\t, \x01), a
+// UTF-8 character as its Latin-1 letter when it has one (the message reaches the terminal in
+// UTF-8 again), else as \u and its code.
+std::string CaractereVisivel(const std::string& caractere)
+{
+    if (caractere.size() == 1) {
+        const auto u = static_cast<unsigned char>(caractere[0]);
+        if (u == '\t')
+            return "\\t";
+        if (u == '\n')
+            return "\\n";
+        if (u < 0x20 || u == 0x7F)
+            return Formata("\\x%02X", u);
+        return caractere;
+    }
+    const auto u = static_cast<unsigned char>(caractere[0]);
+    std::uint32_t codigo = u & (caractere.size() == 2 ? 0x1F : caractere.size() == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < caractere.size(); ++k)
+        codigo = (codigo << 6) | (static_cast<unsigned char>(caractere[k]) & 0x3F);
+    if (codigo >= 0xA0 && codigo <= 0xFF)
+        return std::string(1, static_cast<char>(codigo));
+    return Formata(codigo > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(codigo));
+}
+
+// A name as a message shows it, character by character (CaractereVisivel).
 std::string Visivel(const std::string& nome)
 {
     std::string texto;
-    for (const char c : nome) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\t')
-            texto += "\\t";
-        else if (c == '\n')
-            texto += "\\n";
-        else if (u < 0x20 || u == 0x7F)
-            texto += Formata("\\x%02X", u);
-        else
-            texto += c;
-    }
+    for (const std::string& caractere : Caracteres(nome))
+        texto += CaractereVisivel(caractere);
     return texto;
 }
 
@@ -158,11 +198,12 @@ std::string ProblemaNomeMaquina(const std::string& nome)
     if (nome.empty())
         return "nenhum nome foi dado: dê o nome ou o endereço da máquina do servidor (NOME, NOME:porta, [endereço "
                "IPv6] ou [endereço IPv6]:porta).";
-    for (std::size_t i = 0; i < nome.size(); ++i) {
-        const auto u = static_cast<unsigned char>(nome[i]);
-        if (u <= 0x20 || u == 0x7F)
+    const std::vector<std::string> caracteres = Caracteres(nome);
+    for (std::size_t i = 0; i < caracteres.size(); ++i) {
+        const auto u = static_cast<unsigned char>(caracteres[i][0]);
+        if (caracteres[i].size() == 1 && (u <= 0x20 || u == 0x7F))
             return aspas + " tem " + (u == ' ' ? std::string("um espaço") : "um caractere de controle (" +
-                                                                                Visivel(std::string(1, nome[i])) + ")") +
+                                                                                Visivel(caracteres[i]) + ")") +
                    Formata(" na posição %zu: um nome de máquina não tem espaços nem caracteres de controle.", i + 1);
     }
     // The host and the port as written.
@@ -195,8 +236,18 @@ std::string ProblemaNomeMaquina(const std::string& nome)
             return aspas + ": falta o nome da máquina antes de \":" + Visivel(*porta) + "\": dê NOME:porta.";
         const std::size_t estranho =
             host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_");
+        // The whole character there, however many bytes it takes.
+        std::string caractere;
+        std::size_t lidos = 0;
+        for (const std::string& c : Caracteres(host)) {
+            if (estranho == std::string::npos || lidos >= estranho) {
+                caractere = c;
+                break;
+            }
+            lidos += c.size();
+        }
         if (estranho != std::string::npos)
-            return aspas + " tem o caractere \"" + Visivel(host.substr(estranho, 1)) +
+            return aspas + " tem o caractere \"" + Visivel(caractere) +
                    "\", que nenhum nome de máquina tem: um nome tem letras, algarismos, pontos e hífens; um "
                    "endereço IPv6 com porta vai entre colchetes ([endereço IPv6]:porta).";
     }

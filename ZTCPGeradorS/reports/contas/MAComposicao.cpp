@@ -247,6 +247,9 @@ void CMAComposicao::PreparaPares(WORD variante)
                                                   true,  true,  false, false, true,  true,  true};
     std::map<std::pair<DWORD, DWORD>, RegCalculoMensal> juntos;
     for (const RegCalculoMensal& r : m_arquivo.Registros()) {
+        const DCP_REL_REGISTRO_CONTA* patrimonial = contas::Busca(m_registrosConta, r.ContaPatrimonial);
+        const OndeEstouro onde(patrimonial ? NaConta(patrimonial->Classificacao, sizeof patrimonial->Classificacao)
+                                           : "na conta de id " + std::to_string(r.ContaPatrimonial));
         RegCalculoMensal& par = juntos[{DWORD{r.ContaPatrimonial}, DWORD{r.ContaGerencial}}];
         for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
             if (!kSaldo[k] || r.Mes == m_parametros.datfim)
@@ -349,6 +352,9 @@ void CMAComposicao::ImprimePares(bool porGerencial)
         // not; by asset-chart account only with a line that prints.
         if (porGerencial)
             p = chave(i);
+        const DCP_REL_REGISTRO_CONTA* patrimonial = contas::Busca(m_registrosConta, m_pares[i].ContaPatrimonial);
+        const OndeEstouro onde(patrimonial ? NaConta(patrimonial->Classificacao, sizeof patrimonial->Classificacao)
+                                           : "na conta de id " + std::to_string(m_pares[i].ContaPatrimonial));
         const ValoresComposicao linha = CalculaComposicao(m_pares[i]);
         if (contas::SomaSemOito(linha) == 0)
             continue;

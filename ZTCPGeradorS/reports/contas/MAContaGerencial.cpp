@@ -220,6 +220,10 @@ void CMAContaGerencial::ImprimeContas()
         bool fim = false;
         while (!fim && itens[i].Registro.ContaPatrimonial == k1) {
             const DWORD k2 = itens[i].Registro.ContaGerencial;
+            const OndeEstouro onde(NaConta(itens[i].Contabil.Classificacao, sizeof itens[i].Contabil.Classificacao) +
+                                   " e na conta gerencial " +
+                                   NaConta(itens[i].Gerencial.Classificacao, sizeof itens[i].Gerencial.Classificacao)
+                                       .substr(9));
             RegCalculoMensal acumulado{};
             RegContaParalela paralelaG{};
             m_servidores.PlanoGerencial()->LeContaParalela(itens[i].Gerencial.Id, &paralelaG);

@@ -184,20 +184,29 @@ std::vector<RegCalculoMensal> CMAContaQ::Agrupa(std::span<const RegCalculoMensal
     struct CelulasPeriodo {
         std::int64_t valor[std::size(kCelulasPeriodo)]{};
     };
-    std::unordered_map<DWORD, CelulasPeriodo> doPeriodo;
-    for (const RegCalculoMensal& r : periodo) {
-        CelulasPeriodo& soma = doPeriodo[DWORD{r.ContaPatrimonial}];
-        for (std::size_t i = 0; i < std::size(kCelulasPeriodo); ++i)
-            soma.valor[i] = moeda::Soma(soma.valor[i], r.Valores[kCelulasPeriodo[i]].int64);
-    }
     // The texts of the first table entry of each account.
     std::unordered_map<DWORD, const ItemConta*> primeira;
     for (const ItemConta& item : contas)
         primeira.try_emplace(DWORD{item.PosicaoCP}, &item);
+    // An amount that leaves the range names the account it was summed for.
+    const auto naConta = [&primeira](DWORD id) {
+        const auto achada = primeira.find(id);
+        return achada != primeira.end()
+                   ? NaConta(achada->second->Classificacao, sizeof achada->second->Classificacao)
+                   : "na conta de id " + std::to_string(id);
+    };
+    std::unordered_map<DWORD, CelulasPeriodo> doPeriodo;
+    for (const RegCalculoMensal& r : periodo) {
+        const OndeEstouro onde(naConta(r.ContaPatrimonial));
+        CelulasPeriodo& soma = doPeriodo[DWORD{r.ContaPatrimonial}];
+        for (std::size_t i = 0; i < std::size(kCelulasPeriodo); ++i)
+            soma.valor[i] = moeda::Soma(soma.valor[i], r.Valores[kCelulasPeriodo[i]].int64);
+    }
 
     std::vector<RegCalculoMensal> agrupados;
     for (std::size_t i = 0; i < ultimoMes.size(); ++i) {
         const RegCalculoMensal& r = ultimoMes[i];
+        const OndeEstouro onde(naConta(r.ContaPatrimonial));
         if (i == 0 || ultimoMes[i - 1].ContaPatrimonial != r.ContaPatrimonial)
             agrupados.emplace_back();
         RegCalculoMensal& a = agrupados.back();
@@ -219,6 +228,7 @@ std::vector<RegCalculoMensal> CMAContaQ::Agrupa(std::span<const RegCalculoMensal
         a.Campo178 += r.Campo178;
     }
     for (RegCalculoMensal& a : agrupados) {
+        const OndeEstouro onde(naConta(a.ContaPatrimonial));
         const auto achada = doPeriodo.find(DWORD{a.ContaPatrimonial});
         if (achada == doPeriodo.end())
             continue;
@@ -310,6 +320,7 @@ bool CMAContaQ::Imprime()
     CMemorias* memorias = Memorias();
     const bool imprimeNiveis = m_parametros.Nivel != 0;
     for (const RegCalculoMensal& registro : registros) {
+        const OndeEstouro onde(NaConta(registro.Texto12, sizeof registro.Texto12));
         const ValoresConta valores = CalculaValoresConta(registro);
         if (memorias)
             memorias->SetRegistro224_2(&valores);

@@ -284,6 +284,9 @@ void CMAGerencialConta::ImprimeContas()
                 memorias->SetConta(&contabil);
                 memorias->SetContaParalela(&paralela);
             }
+            const OndeEstouro onde(NaConta(contabil.Classificacao, sizeof contabil.Classificacao) +
+                                   " e na conta gerencial " +
+                                   NaConta(gerencial.Classificacao, sizeof gerencial.Classificacao).substr(9));
             RegCalculoMensal agrupado{};
             while (i < n && Iguais(itens[i].Contabil.Classificacao, contabil.Classificacao) &&
                    Iguais(itens[i].Gerencial.Classificacao, gerencial.Classificacao)) {

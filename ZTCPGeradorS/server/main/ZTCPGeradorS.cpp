@@ -24,6 +24,7 @@
 #include "ZTCPGeradorS/server/ZTCPGerador.h"
 #include "ZTCPGeradorS/print/DiarioArquivos.h"
 #include "ZTCPGeradorS/server/main/ExeModule.h"
+#include "platform/win/Process.h"
 #include "platform/com/transport/Transport.h"
 #include "framework/QKComSecurity.h"
 #include "platform/com/Com.h"
@@ -115,6 +116,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Standard input, output and error are never a file this program opens.
+    qk::platform::OpenNullOnClosedStandardDescriptors();
     const std::string linha = qk::com::JoinCommandLine(argc, argv);
     // The start goes on when COM cannot be initialised: the registration does not need it,
     // and serving then fails at the class object's registration.

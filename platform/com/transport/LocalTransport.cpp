@@ -80,6 +80,11 @@ bool InCall()
     return tCallerFd >= 0 || tCallerGone != nullptr;
 }
 
+bool CallerIsRemote()
+{
+    return tCallerGone != nullptr;
+}
+
 CallerScope::CallerScope(const std::function<bool()>& gone) : before_(tCallerGone), set_(static_cast<bool>(gone))
 {
     if (set_)

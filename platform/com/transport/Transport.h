@@ -163,6 +163,8 @@ HRESULT ListenRemote(const RemoteListen& remote, const SessionFactory& factory, 
 bool CallerHungUp();
 // Whether this thread is running a call of a client.
 bool InCall();
+// Whether the call this thread runs came from another machine (the remote transport's).
+bool CallerIsRemote();
 
 // While it lives, the thread runs a call whose caller's end `gone` tells (a request's
 // callerGone, when the call runs on another thread than the transport's); an empty `gone`
