@@ -345,7 +345,7 @@ void EndStartedServer(const StartedServer& started, const transport::UniqueFd& r
 {
     if (started.pid <= 0 || !started.process || SaidReady(ready))
         return;
-    const auto signal = [&](int number) {
+    const auto signalWhileAlive = [&](int number) {
         // While the process lives its id is its own, and so is the process group it leads.
         if (EndsWithin(started.process, std::chrono::milliseconds(0)))
             return false;
@@ -353,9 +353,9 @@ void EndStartedServer(const StartedServer& started, const transport::UniqueFd& r
         ::kill(-started.pid, number);
         return true;
     };
-    if (!signal(SIGTERM) || EndsWithin(started.process, kEndGrace))
+    if (!signalWhileAlive(SIGTERM) || EndsWithin(started.process, kEndGrace))
         return;
-    if (signal(SIGKILL))
+    if (signalWhileAlive(SIGKILL))
         EndsWithin(started.process, kEndGrace);
 }
 
