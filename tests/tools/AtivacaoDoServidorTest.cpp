@@ -103,9 +103,9 @@ TEST_F(ProgramaQueNaoServe, TheClientEndsWhatItStartedAndGaveUpOn)
 
 // ---- Reports on a busy machine ------------------------------------------------------------
 
-// A company of some thousands of assets whose report 8 (every asset of the chart with its
-// month's values) takes the report server a second or so; seeded once for the suite.
-constexpr const char* kBensCarga = "6000";
+// A company of 50,000 assets whose report 8 (every asset of the chart with its month's values)
+// takes the report server about a second; seeded once for the suite.
+constexpr const char* kBensCarga = "50000";
 
 // This process, and what it starts from now on, confined to two processors of its affinity
 // until the guard goes.
@@ -144,8 +144,9 @@ public:
                 CPU_ZERO(&um);
                 CPU_SET(cpu, &um);
                 ::sched_setaffinity(0, sizeof um, &um);
-                for (volatile unsigned long n = 0;; n = n + 1) {
-                }
+                volatile unsigned long voltas = 0;
+                for (;;)
+                    voltas = voltas + 1;
             }
             if (filho > 0)
                 lacos_.push_back(filho);
@@ -247,7 +248,7 @@ TEST_F(RelatorioNaMaquinaOcupada, EachReportEndsWithinASmallMultipleOfItsQuietTi
     }
     const LacosOcupados ocupados(confinado.Conjunto());
     ASSERT_EQ(ocupados.Quantos(), 2u) << "the test needs two processors";
-    const auto limite = 4 * quieto + 3s;
+    const auto limite = 4 * quieto + 1s;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("report " + std::to_string(i + 1) + " of 4 on the busy machine");
         const auto [codigo, duracao] = Imprime(std::chrono::duration_cast<std::chrono::milliseconds>(limite) + 30s);
