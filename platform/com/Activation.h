@@ -32,7 +32,9 @@ void ClearCreateFailure(const CLSID& clsid);
 void ClearCreateFailures();   // of every class
 
 // How long a creation waits for a server program it started to register its class object
-// (CO_E_SERVER_EXEC_FAILURE after it). Default 30 seconds. Thread-safe.
+// (CO_E_SERVER_EXEC_FAILURE after it; the program, when it never said that it serves, is
+// then ended). Default: QK_COM_START_MS (whole milliseconds) when set, else 30 seconds.
+// Thread-safe.
 void SetServerStartTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds ServerStartTimeout();
 

@@ -3,6 +3,7 @@
 #include "platform/com/Activation.h"
 #include "platform/com/ClassObjects.h"
 #include "platform/com/Proxy.h"
+#include "platform/com/ServerCommandLine.h"
 #include "platform/com/ServerRegistry.h"
 #include "platform/com/transport/LocalSocket.h"
 #include "platform/com/transport/Transport.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <poll.h>
 #include <mutex>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -33,11 +36,13 @@ using transport::Request;
 using transport::RequestKind;
 using Clock = std::chrono::steady_clock;
 
-std::atomic<std::chrono::milliseconds::rep> gStartTimeoutMs{30000};
+std::atomic<std::chrono::milliseconds::rep> gStartTimeoutMs{-1};   // -1: the environment's, else 30 s
 std::atomic<std::uint64_t> gRemoteCalls{0};
 
 // Between two looks for a server that is starting and did not say when it serves.
 constexpr auto kStartPoll = std::chrono::milliseconds(10);
+// How long a started server that was given up on has to end after SIGTERM (and after SIGKILL).
+constexpr auto kEndGrace = std::chrono::milliseconds(2000);
 
 // ---- Proxy manager -------------------------------------------------------------------------
 
@@ -183,11 +188,36 @@ std::vector<std::string> ServerEnvironment(int readyFd)
     return environment;
 }
 
+// A server program this process started: its process id and a descriptor of the process
+// (pidfd), taken while the process could not yet have been reaped, so that it names that
+// process and no other that later gets its id.
+struct StartedServer {
+    pid_t pid = -1;
+    transport::UniqueFd process;
+};
+
+// Reads exactly `size` bytes (false at the end of the pipe or an error).
+bool ReadWhole(int fd, void* data, std::size_t size)
+{
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // Starts the program in its own session, not as this process's child (a grandchild that is
 // handed to init), so no one has to wait for it. S_OK once it was executed; `ready` is the
 // end of the socket on which the server says that it serves (ClassObjects.cpp): readable
-// once it did, or once it ended.
-HRESULT StartServer(const std::string& command, transport::UniqueFd& ready)
+// once it did, or once it ended. `started` names the process, so that a start given up on
+// can end it.
+HRESULT StartServer(const std::string& command, transport::UniqueFd& ready, StartedServer& started)
 {
     std::vector<std::string> words = SplitServerCommand(command);
     if (words.empty() || words[0].empty())
@@ -211,17 +241,42 @@ HRESULT StartServer(const std::string& command, transport::UniqueFd& ready)
     envp.push_back(nullptr);
     const int theirs = readyTheirs.Get();
 
+    // failure: the errno of an exec that failed. pidPipe: the server's process id, from the
+    // intermediate process, which then waits on `hold` until this process has taken a
+    // descriptor of the server (an unreaped child of the intermediate until then).
     int failure[2];
     if (::pipe2(failure, O_CLOEXEC) != 0)
         return CO_E_SERVER_EXEC_FAILURE;
+    transport::UniqueFd failureRead(failure[0]);
+    transport::UniqueFd failureWrite(failure[1]);
+    int pidPipe[2];
+    if (::pipe2(pidPipe, O_CLOEXEC) != 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    transport::UniqueFd pidRead(pidPipe[0]);
+    transport::UniqueFd pidWrite(pidPipe[1]);
+    int hold[2];
+    if (::pipe2(hold, O_CLOEXEC) != 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    transport::UniqueFd holdRead(hold[0]);
+    transport::UniqueFd holdWrite(hold[1]);
+
     const pid_t child = ::fork();
     if (child == 0) {
         // Only async-signal-safe calls from here on.
         ::close(failure[0]);
         ::close(readyPair[0]);
+        ::close(pidPipe[0]);
+        ::close(hold[1]);
         const pid_t server = ::fork();
-        if (server != 0)
+        if (server != 0) {
+            if (server > 0) {
+                [[maybe_unused]] const auto told = ::write(pidPipe[1], &server, sizeof(server));
+                char none = 0;
+                while (::read(hold[0], &none, 1) < 0 && errno == EINTR) {
+                }
+            }
             ::_exit(server < 0 ? 1 : 0);
+        }
         ::setsid();
         const int null = ::open("/dev/null", O_RDWR);
         const int out = log && *log ? ::open(log, O_WRONLY | O_CREAT | O_APPEND, 0600) : null;
@@ -235,25 +290,73 @@ HRESULT StartServer(const std::string& command, transport::UniqueFd& ready)
         [[maybe_unused]] const auto written = ::write(failure[1], &error, sizeof(error));
         ::_exit(127);
     }
-    ::close(failure[1]);
+    failureWrite.Reset();
+    pidWrite.Reset();
+    holdRead.Reset();
     readyTheirs.Reset();
-    if (child < 0) {
-        ::close(failure[0]);
+    if (child < 0)
         return CO_E_SERVER_EXEC_FAILURE;
+    pid_t server = -1;
+    if (ReadWhole(pidRead.Get(), &server, sizeof(server)) && server > 0) {
+        started.pid = server;
+        started.process.Reset(static_cast<int>(::syscall(SYS_pidfd_open, server, 0)));
     }
+    holdWrite.Reset();   // the intermediate process ends
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     int error = 0;
     ssize_t got;
     do {
-        got = ::read(failure[0], &error, sizeof(error));
+        got = ::read(failureRead.Get(), &error, sizeof(error));
     } while (got < 0 && errno == EINTR);
-    ::close(failure[0]);
     if (got != 0)
         return CO_E_SERVER_EXEC_FAILURE;
     ready = std::move(readyOurs);
     return S_OK;
+}
+
+// Whether the started server said that it serves (its byte waits on `ready`).
+bool SaidReady(const transport::UniqueFd& ready)
+{
+    char byte = 0;
+    return ready && ::recv(ready.Get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+}
+
+// Whether the process ended within `wait` (its descriptor becomes readable when it does).
+bool EndsWithin(const transport::UniqueFd& process, std::chrono::milliseconds wait)
+{
+    const Clock::time_point until = Clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        pollfd waitFor{process.Get(), POLLIN, 0};
+        const int rc = ::poll(&waitFor, 1, static_cast<int>(std::max<long long>(left, 0)));
+        if (rc > 0)
+            return true;
+        if (rc == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Ends a server program that was started and given up on, which never said that it serves,
+// with what it started in its session: SIGTERM, and SIGKILL when it has not ended after a
+// short grace. It is no child of this process: init reaps it.
+void EndStartedServer(const StartedServer& started, const transport::UniqueFd& ready)
+{
+    if (started.pid <= 0 || !started.process || SaidReady(ready))
+        return;
+    const auto signalWhileAlive = [&](int number) {
+        // While the process lives its id is its own, and so is the process group it leads.
+        if (EndsWithin(started.process, std::chrono::milliseconds(0)))
+            return false;
+        ::syscall(SYS_pidfd_send_signal, started.process.Get(), number, nullptr, 0);
+        ::kill(-started.pid, number);
+        return true;
+    };
+    if (!signalWhileAlive(SIGTERM) || EndsWithin(started.process, kEndGrace))
+        return;
+    if (signalWhileAlive(SIGKILL))
+        EndsWithin(started.process, kEndGrace);
 }
 
 // Waits until the started server says it serves (or ended), or the deadline.
@@ -282,14 +385,19 @@ HRESULT LocalSession(const CLSID& clsid, const std::string& command, Clock::time
     HRESULT hr = transport::ConnectLocal(clsid, made);
     if (hr == RPC_S_SERVER_UNAVAILABLE_HR) {
         transport::UniqueFd ready;
-        if (FAILED(StartServer(command, ready)))
+        StartedServer started;
+        if (FAILED(StartServer(command, ready, started)))
             return CO_E_SERVER_EXEC_FAILURE;
         WaitForReady(ready, deadline);
         // A server that did not say so (another program, one that serves several classes or
         // one that ended because another serves the class) is looked for until the deadline.
         while ((hr = transport::ConnectLocal(clsid, made)) == RPC_S_SERVER_UNAVAILABLE_HR) {
-            if (Clock::now() >= deadline)
+            if (Clock::now() >= deadline) {
+                // What was started and never came to serve would hold the class's lock, or
+                // just run on, when the next creation starts a server again.
+                EndStartedServer(started, ready);
                 return CO_E_SERVER_EXEC_FAILURE;
+            }
             std::this_thread::sleep_for(kStartPoll);
         }
     }
@@ -338,7 +446,11 @@ void SetServerStartTimeout(std::chrono::milliseconds timeout)
 
 std::chrono::milliseconds ServerStartTimeout()
 {
-    return std::chrono::milliseconds(gStartTimeoutMs.load());
+    if (const auto set = gStartTimeoutMs.load(); set >= 0)
+        return std::chrono::milliseconds(set);
+    static const std::chrono::milliseconds fromEnvironment =
+        TimeFromEnvironment("QK_COM_START_MS", std::chrono::milliseconds(30000));
+    return fromEnvironment;
 }
 
 std::uint64_t RemoteCallsSent()

@@ -24,13 +24,13 @@ thread_local PrioridadeDaThread t_prioridade;
 bool DeslocamentoDoNivel(int nivel, int& deslocamento)
 {
     switch (nivel) {
-    case THREAD_PRIORITY_TIME_CRITICAL: deslocamento = -20; return true;
-    case THREAD_PRIORITY_HIGHEST: deslocamento = -10; return true;
-    case THREAD_PRIORITY_ABOVE_NORMAL: deslocamento = -5; return true;
+    case THREAD_PRIORITY_TIME_CRITICAL: deslocamento = -7; return true;
+    case THREAD_PRIORITY_HIGHEST: deslocamento = -2; return true;
+    case THREAD_PRIORITY_ABOVE_NORMAL: deslocamento = -1; return true;
     case THREAD_PRIORITY_NORMAL: deslocamento = 0; return true;
-    case THREAD_PRIORITY_BELOW_NORMAL: deslocamento = 5; return true;
-    case THREAD_PRIORITY_LOWEST: deslocamento = 10; return true;
-    case THREAD_PRIORITY_IDLE: deslocamento = 19; return true;
+    case THREAD_PRIORITY_BELOW_NORMAL: deslocamento = 1; return true;
+    case THREAD_PRIORITY_LOWEST: deslocamento = 2; return true;
+    case THREAD_PRIORITY_IDLE: deslocamento = 7; return true;
     default: return false;
     }
 }

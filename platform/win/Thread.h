@@ -2,8 +2,13 @@
 //
 // Here a level is a nice value of the thread (Linux keeps one per thread), relative to the
 // nice value the thread had when its priority was first read or set; that starting value is
-// the thread's normal level. Levels: TIME_CRITICAL -20, HIGHEST -10, ABOVE_NORMAL -5,
-// NORMAL 0, BELOW_NORMAL +5, LOWEST +10, IDLE +19, held to the range -20..19.
+// the thread's normal level. One nice step per level: TIME_CRITICAL -7, HIGHEST -2,
+// ABOVE_NORMAL -1, NORMAL 0, BELOW_NORMAL +1, LOWEST +2, IDLE +7, held to the range -20..19.
+// Linux shares a busy processor among its runnable threads by weight, and each nice step
+// changes a thread's weight by about 1.25 times: a thread at LOWEST that shares a processor
+// with one busy thread of normal priority gets about 39% of it (50% at NORMAL), so a loaded
+// machine slows it in proportion. A large step would all but stop it instead (at +10 it gets
+// about 9% of such a processor).
 //
 // A thread without CAP_SYS_NICE can lower its nice value only as far as RLIMIT_NICE allows
 // (20 - limit), so a lowered thread may be unable to come back. SetThreadPriority therefore

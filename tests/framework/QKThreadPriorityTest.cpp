@@ -96,7 +96,7 @@ TEST(QKThreadPriority, BackWhereItWasAfterTheScope)
         {
             CQKThreadPriority relatorio(THREAD_PRIORITY_LOWEST);
             if (Nivel() == THREAD_PRIORITY_LOWEST)
-                EXPECT_EQ(NiceDaThread(), std::min(antes + 10, 19));
+                EXPECT_EQ(NiceDaThread(), std::min(antes + 2, 19));
             else
                 EXPECT_EQ(NiceDaThread(), antes);
         }
@@ -114,14 +114,14 @@ TEST(QKThreadPriority, LowersForTheScopeAndRestoresAfterNested)
         {
             CQKThreadPriority relatorio(THREAD_PRIORITY_LOWEST);
             EXPECT_EQ(Nivel(), THREAD_PRIORITY_LOWEST);
-            EXPECT_EQ(NiceDaThread(), std::min(antes + 10, 19));
+            EXPECT_EQ(NiceDaThread(), std::min(antes + 2, 19));
             {
                 CQKThreadPriority ocioso(THREAD_PRIORITY_IDLE);
                 EXPECT_EQ(Nivel(), THREAD_PRIORITY_IDLE);
-                EXPECT_EQ(NiceDaThread(), 19);
+                EXPECT_EQ(NiceDaThread(), std::min(antes + 7, 19));
             }
             EXPECT_EQ(Nivel(), THREAD_PRIORITY_LOWEST);
-            EXPECT_EQ(NiceDaThread(), std::min(antes + 10, 19));
+            EXPECT_EQ(NiceDaThread(), std::min(antes + 2, 19));
         }
         EXPECT_EQ(Nivel(), THREAD_PRIORITY_NORMAL);
         EXPECT_EQ(NiceDaThread(), antes);
@@ -136,7 +136,7 @@ TEST(QKThreadPriority, OnlyTheCallingThreadIsLowered)
     const int antes = NiceDaThread();
     NumaThreadNova([principal, antes] {
         CQKThreadPriority relatorio(THREAD_PRIORITY_LOWEST);
-        EXPECT_EQ(NiceDaThread(), std::min(antes + 10, 19));
+        EXPECT_EQ(NiceDaThread(), std::min(antes + 2, 19));
         EXPECT_EQ(getpriority(PRIO_PROCESS, principal), antes);
     });
     EXPECT_EQ(NiceDaThread(), antes);
@@ -156,7 +156,7 @@ TEST(QKThreadPriority, UnprivilegedComesBackThroughTheNiceLimit)
         {
             CQKThreadPriority relatorio(THREAD_PRIORITY_LOWEST);
             Confere(falhas, Nivel() == THREAD_PRIORITY_LOWEST, "level inside is not LOWEST");
-            Confere(falhas, NiceDaThread() == std::min(antes + 10, 19), "not lowered inside");
+            Confere(falhas, NiceDaThread() == std::min(antes + 2, 19), "not lowered inside");
         }
         Confere(falhas, NiceDaThread() == antes, "nice value not restored");
         Confere(falhas, Nivel() == THREAD_PRIORITY_NORMAL, "level not restored");
