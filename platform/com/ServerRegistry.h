@@ -23,7 +23,7 @@
 //   values (none or 0: the default of transport::RemoteLimits):
 //     "MaxStreamsPerConnection"    sessions open at once on one connection (16)
 //     "MaxThreads"                 threads serving sessions, all connections together (128)
-//     "MemoryQuotaMB"              memory of the transport, all connections together (256)
+//     "MemoryQuotaMB"              memory of the connections' buffers, all together (256)
 //     "ConnectionIdleTime"         seconds after which a connection with no session is closed (120)
 //     "KeepaliveTime"              seconds of silence before the server pings a client (60)
 //     "KeepaliveTimeout"           seconds the ping has to be answered before the connection

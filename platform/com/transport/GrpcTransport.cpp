@@ -372,9 +372,11 @@ public:
     // What one client may make the server hold. Sessions run on the sync server's threads,
     // one each while it lasts: the quota's thread limit refuses a session past it at once
     // (RESOURCE_EXHAUSTED) instead of starting a thread, and streams per connection bound
-    // what one connection takes of them. Streams reset as soon as opened are bounded by the
-    // same two; the memory quota bounds the transport's buffers and calls, connections and
-    // handshakes in progress included.
+    // what one connection takes of them (a client that opens more than the server allows
+    // has its connection closed). Streams reset as soon as opened free their place on the
+    // connection at once, so only the thread limit bounds them (this gRPC has no setting of
+    // its own for them); the memory of their calls goes back once they end (GiveMemoryBack).
+    // The memory quota is the one gRPC charges its connections' buffers to.
     static void Bound(grpc::ServerBuilder& builder, const RemoteLimits& limits)
     {
         const auto ms = [](std::uint32_t seconds) {

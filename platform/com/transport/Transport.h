@@ -128,7 +128,7 @@ struct RemoteLimits {
     // lasts; a session past them is refused at once (RESOURCE_EXHAUSTED), never queued on
     // a new thread.
     std::uint32_t maxThreads = 128;
-    // Memory of the transport's buffers and calls, all connections together, in MB.
+    // Memory of the connections' buffers (gRPC's resource quota), all together, in MB.
     std::uint32_t memoryQuotaMb = 256;
     // A connection with no session open for this long is closed (seconds).
     std::uint32_t connectionIdleSeconds = 120;
