@@ -291,7 +291,7 @@ HRESULT CoRegisterClassObject(REFCLSID clsid, IUnknown* classObject, DWORD clsct
             const auto address = ReadListenAddress();
             if (!address)
                 return RPC_E_REMOTE_DISABLED;
-            registration->remote = transport::RemoteListen{*info.tcpPort, std::move(*tls), *address};
+            registration->remote = transport::RemoteListen{*info.tcpPort, std::move(*tls), *address, ReadRemoteLimits()};
         }
     }
 

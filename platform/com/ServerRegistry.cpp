@@ -201,6 +201,25 @@ std::optional<std::string> ReadListenAddress()
     return ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress").value_or("");
 }
 
+transport::RemoteLimits ReadRemoteLimits()
+{
+    transport::RemoteLimits limits;
+    const auto read = [](const char* name, std::uint32_t& value) {
+        if (const auto dword = ReadDword(HKEY_LOCAL_MACHINE, kTransportKey, name); dword && *dword > 0)
+            value = *dword;
+    };
+    read("MaxStreamsPerConnection", limits.maxStreamsPerConnection);
+    read("MaxThreads", limits.maxThreads);
+    read("MemoryQuotaMB", limits.memoryQuotaMb);
+    read("ConnectionIdleTime", limits.connectionIdleSeconds);
+    read("KeepaliveTime", limits.keepaliveSeconds);
+    read("KeepaliveTimeout", limits.keepaliveTimeoutSeconds);
+    read("MinPingInterval", limits.minPingIntervalSeconds);
+    read("MaxPingStrikes", limits.maxPingStrikes);
+    read("HandshakeTimeout", limits.handshakeTimeoutSeconds);
+    return limits;
+}
+
 std::string ListenAddressProblem()
 {
     const auto type = ValueType(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress");

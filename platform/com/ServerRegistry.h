@@ -19,6 +19,19 @@
 //                                    text); none or empty: every interface ("::", IPv6 and
 //                                    IPv4). A value of another type is no address: the server
 //                                    does not listen
+//   A server for other machines bounds what its clients may make it hold with these REG_DWORD
+//   values (none or 0: the default of transport::RemoteLimits):
+//     "MaxStreamsPerConnection"    sessions open at once on one connection (16)
+//     "MaxThreads"                 threads serving sessions, all connections together (128)
+//     "MemoryQuotaMB"              memory of the connections' buffers, all together (256)
+//     "ConnectionIdleTime"         seconds after which a connection with no session is closed (120)
+//     "KeepaliveTime"              seconds of silence before the server pings a client (60)
+//     "KeepaliveTimeout"           seconds the ping has to be answered before the connection
+//                                  is closed (20)
+//     "MinPingInterval"            the shortest interval between a client's pings not held
+//                                  against it, in seconds (30)
+//     "MaxPingStrikes"             pings held against a client before its connection is closed (2)
+//     "HandshakeTimeout"           seconds a connection has for its TLS set-up (120)
 // Calls between machines are made only when all three files are configured and readable,
 // and a port is known; otherwise a remote creation fails with RPC_E_REMOTE_DISABLED. Only a
 // server that registers its class for remote use (CLSCTX_REMOTE_SERVER) listens on TCP.
@@ -57,6 +70,8 @@ std::string TlsContentProblem();
 // ListenAddress, empty when none; none when the value is there but is no text (REG_DWORD,
 // ...), which is no address to listen on.
 std::optional<std::string> ReadListenAddress();
+// The limits of a server for other machines, from the transport's key.
+transport::RemoteLimits ReadRemoteLimits();
 // Why ReadListenAddress gives none, naming the value and its type; empty when it does not.
 std::string ListenAddressProblem();
 

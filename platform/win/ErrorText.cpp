@@ -33,6 +33,7 @@ constexpr MessageText kWin32Texts[] = {
     {234, "Há mais dados disponíveis."},
     {259, "Não há mais dados disponíveis."},
     {1722, "O servidor RPC não está disponível."},
+    {1723, "O servidor RPC está muito ocupado para concluir esta operação."},
 };
 
 // Result codes of COM and OLE.

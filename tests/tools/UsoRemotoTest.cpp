@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -572,6 +573,216 @@ TEST_F(UsoRemoto, ChavePrivadaQueOutrosLeemDaUmAviso)
     const ExecucaoRemota calada = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
     EXPECT_EQ(calada.erros.find("aviso: a chave privada"), std::string::npos) << calada.erros;
 }
+
+// ---- What one client with a valid certificate can make the server hold ---------------------
+
+// A line "name value" of /proc/PID/status, as a number (kB for the memory); -1 when absent.
+long StatusDoProcesso(pid_t pid, const std::string& nome)
+{
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string linha; std::getline(status, linha);)
+        if (linha.starts_with(nome + ":"))
+            return std::stol(linha.substr(nome.size() + 1));
+    return -1;
+}
+
+// The value of "name value" in a hand-made client's or server's output; -1 when absent.
+double ValorDaSaida(const std::string& saida, const std::string& nome)
+{
+    std::istringstream linhas(saida);
+    for (std::string linha; std::getline(linhas, linha);)
+        if (linha.starts_with(nome + " "))
+            return std::stod(linha.substr(nome.size() + 1));
+    return -1;
+}
+
+std::string Script(const std::string& nome)
+{
+    return (fs::path(QK_TEST_DATA_DIR) / nome).string();
+}
+
+// The remote side under a client that holds what it can: HTTP/2 over TLS written by hand
+// (tests/tools/data/cliente_http2_bruto.py), with the test's valid client certificate.
+class UsoRemotoLimitado : public UsoRemoto {
+protected:
+    // The hand-made client in MODE with N streams; it holds the connection until Solta.
+    std::unique_ptr<Processo> Hostil(const std::string& modo, int n)
+    {
+        const std::string nome = "hostil" + std::to_string(++hostis_);
+        saida_ = pasta_ / (nome + ".out");
+        fim_ = pasta_ / (nome + ".fim");
+        return std::make_unique<Processo>(
+            "/usr/bin/env",
+            std::vector<std::string>{"python3", Script("cliente_http2_bruto.py"), "127.0.0.2", std::to_string(porta_),
+                                     Cert("ca.pem"), Cert("cliente.pem"), Cert("cliente.key"), modo,
+                                     std::to_string(n), fim_.string()},
+            std::vector<std::pair<std::string, std::string>>{}, saida_, pasta_ / (nome + ".err"));
+    }
+    bool Pronto() const { return ReadFile(saida_).find("pronto") != std::string::npos; }
+    // Lets the connection go and waits for the client's end: what it printed.
+    std::string Solta(Processo& hostil)
+    {
+        WriteFile(fim_, "");
+        EXPECT_EQ(hostil.Espera(90s), 0) << ReadFile(pasta_ / ("hostil" + std::to_string(hostis_) + ".err"));
+        return ReadFile(saida_);
+    }
+
+    fs::path saida_;
+    fs::path fim_;
+    int hostis_ = 0;
+};
+
+// One connection opens 4,000 streams and leaves them idle, without waiting for the server's
+// leave (it is closed past MaxStreamsPerConnection); then one opens and at once resets
+// 20,000. The server's threads stay bounded while they run, by the streams one connection
+// may hold and by the threads of all; its memory goes back near where it was once the
+// connection is gone; a normal remote client, during the flood and after, gets the bytes it
+// got before.
+TEST_F(UsoRemotoLimitado, MilharesDeStreamsEResetsNaoPrendemOServidor)
+{
+    SemeiaDemo();
+    auto servidor = IniciaServidor();
+    const pid_t pid = servidor->pid();
+    const ExecucaoRemota referencia = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+    ASSERT_EQ(referencia.codigo, 0) << referencia.erros;
+    ASSERT_EQ(Cliente(Com(kEspecies, {"--maquina", Maquina()})).codigo, 0);
+    const long threadsAntes = StatusDoProcesso(pid, "Threads");
+    const long memoriaAntes = StatusDoProcesso(pid, "VmRSS");
+    // Idle streams: those one connection may hold (MaxStreamsPerConnection's default), a
+    // thread each. Streams reset at once free their place on the connection as they come, so
+    // those are bounded by the threads of all connections (MaxThreads' default). A few more
+    // for the transport's own.
+    const long limiteAbertos = threadsAntes + 16 + 4;
+    const long limiteResets = threadsAntes + 128 + 4;
+    // What a server that has served may keep of its memory once the connection is gone.
+    const long limiteDeMemoria = memoriaAntes + 32 * 1024;
+    const auto normalComoAntes = [&](const char* quando) {
+        const ExecucaoRemota normal = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+        EXPECT_EQ(normal.codigo, 0) << quando << ": " << normal.erros;
+        EXPECT_EQ(SemMinutoDeEmissao(normal.saida), SemMinutoDeEmissao(referencia.saida)) << quando;
+    };
+    long picoDeMemoria = 0;
+    // The most threads seen while `enquanto` holds, then for `depois` more.
+    const auto maisThreads = [&](auto enquanto, std::chrono::milliseconds depois) {
+        long mais = 0;
+        const auto olha = [&] {
+            mais = std::max(mais, StatusDoProcesso(pid, "Threads"));
+            picoDeMemoria = std::max(picoDeMemoria, StatusDoProcesso(pid, "VmRSS"));
+        };
+        EsperaAte([&] { olha(); return !enquanto(); }, 60s);
+        EsperaAte([&] { olha(); return false; }, depois);
+        return mais;
+    };
+    const auto voltou = [&](const char* quando) {
+        EXPECT_TRUE(EsperaAte([&] { return StatusDoProcesso(pid, "Threads") <= threadsAntes + 2; }, 20s))
+            << quando << ": " << StatusDoProcesso(pid, "Threads") << " threads, " << threadsAntes << " before";
+        EsperaAte([&] { return StatusDoProcesso(pid, "VmRSS") <= limiteDeMemoria; }, 10s);
+        const long memoria = StatusDoProcesso(pid, "VmRSS");
+        EXPECT_LE(memoria, limiteDeMemoria) << quando << ": " << memoria << " kB, " << memoriaAntes << " kB before";
+        return memoria;
+    };
+
+    auto abertos = Hostil("abertos", 4000);
+    const long threadsAbertos = maisThreads([&] { return !Pronto() && abertos->Vivo(); }, 1500ms);
+    EXPECT_LE(threadsAbertos, limiteAbertos) << threadsAntes << " threads before";
+    normalComoAntes("after 4,000 streams were opened");
+    const std::string disseAbertos = Solta(*abertos);
+    EXPECT_EQ(ValorDaSaida(disseAbertos, "max_streams_do_servidor"), 16) << disseAbertos;
+    const long memoriaAbertos = voltou("after 4,000 streams");
+
+    auto resets = Hostil("reset", 20000);
+    std::thread durante([&] { normalComoAntes("during the reset flood"); });
+    const long threadsResets = maisThreads([&] { return !Pronto() && resets->Vivo(); }, 1500ms);
+    durante.join();
+    EXPECT_LE(threadsResets, limiteResets) << threadsAntes << " threads before";
+    const std::string disseResets = Solta(*resets);
+    EXPECT_EQ(ValorDaSaida(disseResets, "enviados"), 20000) << disseResets;
+    const long memoriaResets = voltou("after the reset flood");
+    normalComoAntes("after the reset flood");
+    EXPECT_TRUE(servidor->Vivo());
+    std::printf("threads: %ld before, at most %ld with 4,000 streams, at most %ld in the reset flood\n"
+                "VmRSS: %ld kB before, %ld kB after 4,000 streams, %ld kB after the reset flood (%ld kB at most)\n",
+                threadsAntes, threadsAbertos, threadsResets, memoriaAntes, memoriaAbertos, memoriaResets, picoDeMemoria);
+}
+
+// A connection that sets HTTP/2 up and then says nothing is closed once ConnectionIdleTime
+// has passed.
+TEST_F(UsoRemotoLimitado, ConexaoOciosaEFechada)
+{
+    qk::test::GravaNumero(HKEY_LOCAL_MACHINE, kTransporte, "ConnectionIdleTime", 2);
+    auto servidor = IniciaServidor();
+    auto ocioso = Hostil("ocioso", 0);
+    ASSERT_TRUE(EsperaAte([&] { return Pronto() || !ocioso->Vivo(); }, 30s));
+    // It ends by itself once the server closes the connection; else it is let go at 20 s.
+    EsperaAte([&] { return !ocioso->Vivo(); }, 20s);
+    const std::string disse = Solta(*ocioso);
+    const double fechada = ValorDaSaida(disse, "fechada_apos");
+    EXPECT_GE(fechada, 0) << "still open after 20 s: " << disse;
+    EXPECT_LT(fechada, 15) << disse;
+}
+
+// Past the server's threads (MaxThreads), a session is refused at once: the client says the
+// server is too busy, with its status 3; once the streams that held them are gone, the next
+// client is served.
+TEST_F(UsoRemotoLimitado, SessaoAlemDosLimitesERecusadaComClareza)
+{
+    SemeiaDemo();
+    qk::test::GravaNumero(HKEY_LOCAL_MACHINE, kTransporte, "MaxThreads", 4);
+    auto servidor = IniciaServidor();
+    auto abertos = Hostil("abertos", 16);
+    ASSERT_TRUE(EsperaAte([&] { return Pronto() || !abertos->Vivo(); }, 30s));
+    const ExecucaoRemota recusada = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+    EXPECT_EQ(recusada.codigo, 3) << recusada.erros;
+    EXPECT_NE(recusada.erros.find("0x800706BB"), std::string::npos) << recusada.erros;
+    EXPECT_NE(recusada.erros.find(NaTela("o servidor recusou a sessão")), std::string::npos) << recusada.erros;
+    EXPECT_NE(recusada.erros.find("MaxThreads"), std::string::npos) << recusada.erros;
+    const std::string disse = Solta(*abertos);
+    // The streams past the threads were answered (refused) by the server, not left open.
+    EXPECT_GT(ValorDaSaida(disse, "headers_recebidos"), 0) << disse;
+    EXPECT_TRUE(EsperaAte(
+        [&] { return Cliente(Com(kEspecies, {"--maquina", Maquina()})).codigo == 0; }, 30s));
+    EXPECT_TRUE(servidor->Vivo());
+}
+
+// A server that goes away while the client activates its object, at each moment: the client
+// says the server could not be reached (0x800706BA), never that the interface is not
+// supported. The server here is a hand-made one (tests/tools/data/servidor_http2_que_some.py)
+// that goes away at the moment the case gives.
+struct ServidorQueSome {
+    const char* nome;
+    const char* quando;
+};
+void PrintTo(const ServidorQueSome& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ServidorSomeNaAtivacao : public UsoRemoto, public ::testing::WithParamInterface<ServidorQueSome> {};
+
+TEST_P(ServidorSomeNaAtivacao, OClienteDizQueOServidorNaoPodeSerAlcancado)
+{
+    const fs::path saida = pasta_ / "falso.out";
+    Processo falso("/usr/bin/env",
+                   {"python3", Script("servidor_http2_que_some.py"), "127.0.0.2", std::to_string(porta_),
+                    Cert("ca.pem"), Cert("servidor.pem"), Cert("servidor.key"), GetParam().quando},
+                   {}, saida, pasta_ / "falso.err");
+    ASSERT_TRUE(EsperaAte([&] { return ReadFile(saida).find("escuta") != std::string::npos || !falso.Vivo(); }, 30s));
+    const ExecucaoRemota execucao = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 30s);
+    EXPECT_EQ(execucao.codigo, 3) << execucao.erros;
+    EXPECT_NE(execucao.erros.find("(0x800706BA)"), std::string::npos) << execucao.erros;
+    EXPECT_NE(execucao.erros.find(NaTela("o servidor não pôde ser alcançado")), std::string::npos) << execucao.erros;
+    EXPECT_EQ(execucao.erros.find("0x80004002"), std::string::npos) << execucao.erros;
+    EXPECT_EQ(falso.Espera(30s), 0) << ReadFile(pasta_ / "falso.err");
+    EXPECT_NE(ReadFile(saida).find("feito"), std::string::npos) << ReadFile(saida);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ServidorSomeNaAtivacao,
+    ::testing::Values(ServidorQueSome{"FechaAConexaoDepoisDeCriar", "fecha"},
+                      ServidorQueSome{"ApartamentoJaSeFoi", "qi:80010108"},
+                      ServidorQueSome{"ObjetosJaSoltos", "qi:80010084"},
+                      ServidorQueSome{"TerminandoAoCriar", "cria:80080008"}),
+    [](const ::testing::TestParamInfo<ServidorQueSome>& info) { return std::string(info.param.nome); });
 
 // The names and sizes of a folder's files, for a failure's message.
 std::string Listagem(const fs::path& pasta)

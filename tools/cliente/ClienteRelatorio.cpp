@@ -354,6 +354,10 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
     case SEC_E_UNTRUSTED_ROOT_HR:
         return inicio + "o certificado do servidor não foi aceito por este cliente: não foi assinado pela "
                         "autoridade deste cliente (valor CACertificate) ou está fora da validade.";
+    case RPC_S_SERVER_TOO_BUSY_HR:
+        return inicio + "o servidor recusou a sessão: já atende tantas quantas os seus limites permitem (MaxThreads, "
+                        "MaxStreamsPerConnection e MemoryQuotaMB em HKEY_LOCAL_MACHINE\\" +
+               std::string(qk::com::kTransportKey) + ", no registro de lá). Tente de novo mais tarde.";
     case RPC_S_SERVER_UNAVAILABLE_HR:
         return inicio + "o servidor não pôde ser alcançado: nenhum servidor de relatórios escuta nesse endereço e "
                         "porta (ZTCPGeradorS -Remote, lá), o nome não é conhecido, a rede o impede, ou o que "
@@ -373,13 +377,21 @@ HRESULT CriaGerador(const std::string& maquina, qk::com::ComPtr<IZTCPGerador>& g
         CoCreateInstanceEx(CLSID_ZTCPGerador, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER,
                            maquina.empty() ? nullptr : &servidor, 1, &interface);
     gerador = nullptr;
+    // A server that ends between the object's creation and the interface's question: the
+    // call says only that no interface was given (E_NOINTERFACE); the entry says why. One
+    // whose objects or apartment are gone, or that is ending, is a server no longer there.
+    const auto porque = [](HRESULT falha) {
+        if (falha == RPC_E_DISCONNECTED || falha == RPC_E_INVALID_OBJECT || falha == CO_E_SERVER_STOPPING)
+            return RPC_S_SERVER_UNAVAILABLE_HR;
+        return falha;
+    };
     if (FAILED(hr))
-        return hr;
+        return porque(FAILED(interface.hr) ? interface.hr : hr);
     // The creation's reference becomes the holder's.
     gerador.Attach(static_cast<IZTCPGerador*>(interface.pItf));
     if (FAILED(interface.hr) || !gerador) {
         gerador = nullptr;
-        return FAILED(interface.hr) ? interface.hr : E_NOINTERFACE;
+        return FAILED(interface.hr) ? porque(interface.hr) : E_NOINTERFACE;
     }
     return S_OK;
 }

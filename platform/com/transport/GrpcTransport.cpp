@@ -8,6 +8,7 @@
 
 #include <grpc/support/log.h>
 #include <grpcpp/create_channel.h>
+#include <grpcpp/resource_quota.h>
 #include <grpcpp/security/credentials.h>
 #include <grpcpp/security/server_credentials.h>
 #include <grpcpp/server.h>
@@ -17,14 +18,17 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace qk::com::transport {
 namespace {
@@ -32,9 +36,16 @@ namespace {
 namespace pb = qk::transport;
 
 constexpr int kMaxMessage = static_cast<int>(kMaxMessageBytes);
-// A remote peer that stopped answering is noticed within about a minute and a half.
+// A server that stopped answering is noticed by a client within about a minute and a half
+// (the server's own settings are RemoteLimits).
 constexpr int kKeepaliveMs = 60000;
 constexpr int kKeepaliveTimeoutMs = 20000;
+// The threads of the sync server that wait for calls: they count among RemoteLimits'
+// maxThreads, which always leaves some to serve sessions.
+constexpr int kMaxPollers = 2;
+constexpr std::uint32_t kFewestThreads = kMaxPollers + 2;
+// How often the server gives the memory of ended sessions back to the system.
+constexpr auto kGiveBackEvery = std::chrono::seconds(1);
 // How often a call's wait looks whether its caller is gone.
 constexpr int kCallerLookMs = 20;
 
@@ -145,6 +156,9 @@ grpc::ChannelArguments ClientArguments()
 // failure only in its text, in BoringSSL's or OpenSSL's words.
 HRESULT FailureOf(const grpc::Status& status)
 {
+    // The server refused the session: it serves as many as its limits allow.
+    if (status.error_code() == grpc::StatusCode::RESOURCE_EXHAUSTED)
+        return RPC_S_SERVER_TOO_BUSY_HR;
     const std::string& text = status.error_message();
     const auto says = [&text](const char* words) { return text.find(words) != std::string::npos; };
     if (says("Peer name") || says("not in peer certificate") || says("hostname mismatch"))
@@ -241,6 +255,8 @@ struct Waits {
     std::mutex mutex;
     std::condition_variable changed;
     bool stopping = false;
+    // Sessions ended so far (their memory is free again).
+    std::atomic<std::uint64_t> ended{0};
 };
 
 class Service final : public pb::ComServer::Service {
@@ -277,6 +293,7 @@ public:
                 break;
         }
         handler->Ended();
+        waits_->ended.fetch_add(1, std::memory_order_relaxed);
         return grpc::Status::OK;
     }
 
@@ -334,8 +351,7 @@ public:
         builder.RegisterService(&service_);
         builder.SetMaxReceiveMessageSize(kMaxMessage);
         builder.SetMaxSendMessageSize(kMaxMessage);
-        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, kKeepaliveMs);
-        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, kKeepaliveTimeoutMs);
+        Bound(builder, remote.limits);
         // The port is this server's alone: gRPC would otherwise share it (SO_REUSEPORT) with
         // another process listening there, which would then get some of the clients.
         builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
@@ -349,7 +365,41 @@ public:
         if (!server_ || boundPort == 0)
             return RPC_S_DUPLICATE_ENDPOINT_HR;
         gServing = true;
+        giver_ = std::thread([this] { GiveMemoryBack(); });
         return S_OK;
+    }
+
+    // What one client may make the server hold. Sessions run on the sync server's threads,
+    // one each while it lasts: the quota's thread limit refuses a session past it at once
+    // (RESOURCE_EXHAUSTED) instead of starting a thread, and streams per connection bound
+    // what one connection takes of them (a client that opens more than the server allows
+    // has its connection closed). Streams reset as soon as opened free their place on the
+    // connection at once, so only the thread limit bounds them (this gRPC has no setting of
+    // its own for them); the memory of their calls goes back once they end (GiveMemoryBack).
+    // The memory quota is the one gRPC charges its connections' buffers to.
+    static void Bound(grpc::ServerBuilder& builder, const RemoteLimits& limits)
+    {
+        const auto ms = [](std::uint32_t seconds) {
+            return static_cast<int>(std::min<std::uint64_t>(std::uint64_t{seconds} * 1000, INT32_MAX));
+        };
+        const auto capped = [](std::uint32_t value) { return static_cast<int>(std::min<std::uint32_t>(value, INT32_MAX)); };
+        grpc::ResourceQuota quota("qk-remoto");
+        quota.SetMaxThreads(capped(std::max(limits.maxThreads, kFewestThreads)));
+        quota.Resize(static_cast<std::size_t>(limits.memoryQuotaMb) << 20);
+        builder.SetResourceQuota(quota);
+        builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MIN_POLLERS, 1);
+        builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, kMaxPollers);
+        builder.AddChannelArgument(GRPC_ARG_MAX_CONCURRENT_STREAMS, capped(limits.maxStreamsPerConnection));
+        builder.AddChannelArgument(GRPC_ARG_MAX_CONNECTION_IDLE_MS, ms(limits.connectionIdleSeconds));
+        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, ms(limits.keepaliveSeconds));
+        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, ms(limits.keepaliveTimeoutSeconds));
+        // A client pings only while it has a session; pings without one, or more often than
+        // the interval, are held against it, and past the strikes its connection is closed.
+        builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+        builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS,
+                                   ms(limits.minPingIntervalSeconds));
+        builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PING_STRIKES, capped(limits.maxPingStrikes));
+        builder.AddChannelArgument(GRPC_ARG_SERVER_HANDSHAKE_TIMEOUT_MS, ms(limits.handshakeTimeoutSeconds));
     }
 
     ~GrpcListener() override
@@ -361,6 +411,13 @@ public:
         waits_->changed.notify_all();
         if (server_)
             server_->Shutdown(std::chrono::system_clock::now());
+        {
+            std::lock_guard lock(giverMutex_);
+            giverStopping_ = true;
+        }
+        giverStop_.notify_all();
+        if (giver_.joinable())
+            giver_.join();
     }
 
     // Other machines reach the process on its TCP port whatever the local endpoint does.
@@ -368,9 +425,34 @@ public:
     HRESULT Resume() override { return S_OK; }
 
 private:
+    // A flood of sessions (thousands opened and reset at once) leaves the memory of their
+    // calls free but kept by the allocator, scattered between what is still in use, so that
+    // the process would stay at its peak: once a second after sessions ended, the free pages
+    // go back to the system.
+    void GiveMemoryBack()
+    {
+        std::uint64_t seen = 0;
+        bool again = false;   // once more a second after the last ones: their calls end after them
+        std::unique_lock lock(giverMutex_);
+        while (!giverStop_.wait_for(lock, kGiveBackEvery, [this] { return giverStopping_; })) {
+            const std::uint64_t ended = waits_->ended.load(std::memory_order_relaxed);
+            if (ended == seen && !again)
+                continue;
+            again = ended != seen;
+            seen = ended;
+            lock.unlock();
+            ::malloc_trim(0);
+            lock.lock();
+        }
+    }
+
     std::shared_ptr<Waits> waits_;
     Service service_;
     std::unique_ptr<grpc::Server> server_;
+    std::thread giver_;
+    std::mutex giverMutex_;
+    std::condition_variable giverStop_;
+    bool giverStopping_ = false;
 };
 
 }   // namespace

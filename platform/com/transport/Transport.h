@@ -119,12 +119,38 @@ public:
 };
 using SessionFactory = std::function<std::shared_ptr<SessionHandler>()>;
 
+// What one remote client may make the server hold, and when a connection is closed. Each
+// is a value of the transport's registry key (ServerRegistry.h); these are the defaults.
+struct RemoteLimits {
+    // Streams (client sessions) open at once on one connection; a client asks one.
+    std::uint32_t maxStreamsPerConnection = 16;
+    // Threads that serve calls, all connections together: a session holds one while it
+    // lasts; a session past them is refused at once (RESOURCE_EXHAUSTED), never queued on
+    // a new thread.
+    std::uint32_t maxThreads = 128;
+    // Memory of the connections' buffers (gRPC's resource quota), all together, in MB.
+    std::uint32_t memoryQuotaMb = 256;
+    // A connection with no session open for this long is closed (seconds).
+    std::uint32_t connectionIdleSeconds = 120;
+    // A ping after this long with nothing received, and the connection closed when it is
+    // not answered within the timeout (seconds).
+    std::uint32_t keepaliveSeconds = 60;
+    std::uint32_t keepaliveTimeoutSeconds = 20;
+    // The shortest interval between a client's pings that is not held against it, and how
+    // many pings held against a client close its connection (a ping flood).
+    std::uint32_t minPingIntervalSeconds = 30;
+    std::uint32_t maxPingStrikes = 2;
+    // Seconds a connection has to finish its TLS and HTTP/2 set-up.
+    std::uint32_t handshakeTimeoutSeconds = 120;
+};
+
 struct RemoteListen {
     std::uint16_t port = 0;
     TlsSettings tls;
     // The address to listen on: an IPv4 or IPv6 address (with or without brackets) or a host
     // name; empty: every interface, IPv6 and IPv4 ("[::]").
     std::string address;
+    RemoteLimits limits;
 };
 
 // A class's endpoint while its server serves it. Destroying it stops listening and ends
