@@ -298,9 +298,13 @@ private:
                     std::memcpy(par.Texto12, r.Texto12, sizeof par.Texto12);
                     std::memcpy(par.Texto44, r.Texto44, sizeof par.Texto44);
                 }
+                // Summed as the 64-bit registers of the machine sum (past the largest amount
+                // they wrap around), without the undefined behaviour of a signed overflow: the
+                // report that totals the pair finds the amount out of range itself.
                 for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
                     if (!kSaldo[k] || r.Mes == ultimoMes)
-                        par.Valores[k].int64 += r.Valores[k].int64;
+                        par.Valores[k].int64 = static_cast<std::int64_t>(static_cast<std::uint64_t>(par.Valores[k].int64) +
+                                                                         static_cast<std::uint64_t>(r.Valores[k].int64));
             }
         }
 
