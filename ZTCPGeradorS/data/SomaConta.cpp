@@ -145,6 +145,7 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_transacoesLidas.clear();
     m_idsDoBem.clear();
     m_aquisicoes.clear();
+    m_buscasTransferencia.clear();
     if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)) ||
         FAILED(qk::com::CreateServer(CLSID_TaxasEspeciais, m_pTaxas)) ||
         FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
@@ -457,6 +458,7 @@ HRESULT CSomaConta::LeTransacao(DWORD id)
         m_transacao = RegTransacao{};
         return E_POINTER;
     }
+    m_ultimaLida = id;
     const auto [lida, nova] = m_transacoesLidas.try_emplace(id);
     if (nova)
         lida->second.hr = m_pTransacoes->LeTransacao(id, &lida->second.registro);
@@ -476,6 +478,27 @@ int CSomaConta::BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr)
 
 int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 {
+    // The same search again (each line and month of a report searches the same items): its
+    // answer, with the last transaction it read as the current one.
+    const BuscaTransferencia chave{idInicial, idBem, Faixa(m_calculoInicial, m_calculoFinal), tipo};
+    if (const auto feita = m_buscasTransferencia.find(chave); feita != m_buscasTransferencia.end()) {
+        LeTransacao(feita->second.ultimaLida);
+        if (feita->second.achada)
+            m_ultimaTransferencia = feita->second.ultimaTransferencia;
+        return feita->second.resultado;
+    }
+    const int resultado = BuscaTransferenciaNoPeriodo(idInicial, idBem, tipo);
+    RespostaBusca& resposta = m_buscasTransferencia[chave];
+    resposta.resultado = resultado;
+    resposta.ultimaLida = m_ultimaLida;
+    resposta.achada = m_achadaNaBusca;
+    resposta.ultimaTransferencia = m_ultimaTransferencia;
+    return resultado;
+}
+
+int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
+{
+    m_achadaNaBusca = false;
     if (FAILED(LeTransacao(idInicial)) || !Ativo(m_transacao.Atributos))
         return -1;
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
@@ -496,6 +519,7 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
         if (Ativo(m_transacao.Atributos) && TipoDoMovimento(m_transacao.Atributos) == kTipoTransferenciaSoma &&
             NaFaixaCalculo(MesDe(m_transacao.Data))) {
             m_ultimaTransferencia = m_transacao.IdTransacao;
+            m_achadaNaBusca = true;
             const DWORD depois = tipo == 1 ? m_transacao.ContaPatrimonialDestino : m_transacao.ContaGerencialDestino;
             return depois != 0 ? 1 : 0;
         }
@@ -701,6 +725,10 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
                 if (!conta2 || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
                     return;
                 Acumula('S', resultado);
+                // Only an acquisition in another month of the load range counts: a load range
+                // of the transfer's month alone needs no reading of the asset.
+                if (m_cargaInicial == MesDe(t.Data) && m_cargaFinal == MesDe(t.Data))
+                    return;
                 const WORD mesAquisicao = MesDe(DataAquisicao(item.IdBem));
                 if (NaFaixaCarga(mesAquisicao) && mesAquisicao != MesDe(t.Data))
                     Acumula('D', resultado);

@@ -203,6 +203,7 @@ private:
     HRESULT LeTransacao(DWORD id);
     int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
     int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
+    int BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     // The partial write-offs and sales of an item, each found passed to `conta` (after the
     // current transaction holds it).
     template <class Conta>
@@ -267,6 +268,31 @@ private:
     // The transaction ids of each asset (transactions methods 9 and 10), read once.
     std::unordered_map<DWORD, std::vector<DWORD>> m_idsDoBem;
     std::unordered_map<DWORD, WORD> m_aquisicoes;
+    // The transfer searches made (first id, asset, calculation range, type) and their answers.
+    struct BuscaTransferencia {
+        DWORD inicio;
+        DWORD bem;
+        DWORD faixa;
+        int tipo;
+        bool operator==(const BuscaTransferencia&) const = default;
+    };
+    struct HashBusca {
+        std::size_t operator()(const BuscaTransferencia& b) const
+        {
+            const std::uint64_t a = (static_cast<std::uint64_t>(b.inicio) << 32) | b.bem;
+            const std::uint64_t c = (static_cast<std::uint64_t>(b.faixa) << 2) ^ static_cast<std::uint64_t>(b.tipo);
+            return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ c);
+        }
+    };
+    struct RespostaBusca {
+        int resultado = -1;
+        DWORD ultimaLida = 0;   // the last transaction the search read
+        bool achada = false;
+        DWORD ultimaTransferencia = 0;
+    };
+    std::unordered_map<BuscaTransferencia, RespostaBusca, HashBusca> m_buscasTransferencia;
+    DWORD m_ultimaLida = 0;
+    bool m_achadaNaBusca = false;
     double m_carimbo = 0.0;
     DWORD m_ultimaTransferencia = 0;
     WORD m_calculoInicial = 1;    // no range yet
