@@ -146,6 +146,7 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_idsDoBem.clear();
     m_aquisicoes.clear();
     m_buscasTransferencia.clear();
+    m_buscasBaixas.clear();
     if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)) ||
         FAILED(qk::com::CreateServer(CLSID_TaxasEspeciais, m_pTaxas)) ||
         FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
@@ -530,21 +531,38 @@ int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int ti
 template <class Conta>
 void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
 {
-    // Consecutive ids from the item's first one, until its number was found or a read fails
-    // (the server fails for an id that does not exist, which ends the scan).
-    DWORD achadas = 0;
-    for (DWORD id = item.PrimeiraBaixa; achadas < item.QuantidadeBaixas; ++id) {
-        HRESULT hr = S_OK;
-        const int achada = BaixaParcialNoPeriodo(id, item.IdBem, hr);
-        if (FAILED(hr))
-            break;
-        if (achada) {
-            ++achadas;
-            conta();
+    // The same scan again (each line and month of a report scans the same items) gives the
+    // write-offs and sales the first one found, each the current transaction in its turn, and
+    // leaves the last transaction it read the current one.
+    const BuscaBaixas chave{item.PrimeiraBaixa, item.IdBem, item.QuantidadeBaixas, Faixa(m_calculoInicial, m_calculoFinal)};
+    auto feita = m_buscasBaixas.find(chave);
+    if (feita == m_buscasBaixas.end()) {
+        RespostaBaixas resposta;
+        // Consecutive ids from the item's first one, until its number was found or a read
+        // fails (the server fails for an id that does not exist, which ends the scan).
+        DWORD achadas = 0;
+        for (DWORD id = item.PrimeiraBaixa; achadas < item.QuantidadeBaixas; ++id) {
+            HRESULT hr = S_OK;
+            const int achada = BaixaParcialNoPeriodo(id, item.IdBem, hr);
+            resposta.leu = true;
+            resposta.ultimaLida = id;
+            if (FAILED(hr))
+                break;
+            if (achada) {
+                ++achadas;
+                resposta.achadas.push_back(id);
+            }
+            if (id == 0xFFFFFFFF)
+                break;
         }
-        if (id == 0xFFFFFFFF)
-            break;
+        feita = m_buscasBaixas.emplace(chave, std::move(resposta)).first;
     }
+    for (const DWORD id : feita->second.achadas) {
+        LeTransacao(id);
+        conta();
+    }
+    if (feita->second.leu)
+        LeTransacao(feita->second.ultimaLida);
 }
 
 template <class Conta>

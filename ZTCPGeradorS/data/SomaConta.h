@@ -291,6 +291,29 @@ private:
         DWORD ultimaTransferencia = 0;
     };
     std::unordered_map<BuscaTransferencia, RespostaBusca, HashBusca> m_buscasTransferencia;
+    // The write-off scans made (first id, asset, number, calculation range): the write-offs
+    // and sales found and the last transaction read.
+    struct BuscaBaixas {
+        DWORD inicio;
+        DWORD bem;
+        DWORD quantidade;
+        DWORD faixa;
+        bool operator==(const BuscaBaixas&) const = default;
+    };
+    struct HashBaixas {
+        std::size_t operator()(const BuscaBaixas& b) const
+        {
+            const std::uint64_t a = (static_cast<std::uint64_t>(b.inicio) << 32) | b.bem;
+            const std::uint64_t c = (static_cast<std::uint64_t>(b.faixa) << 32) | b.quantidade;
+            return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ c * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    struct RespostaBaixas {
+        std::vector<DWORD> achadas;
+        bool leu = false;
+        DWORD ultimaLida = 0;
+    };
+    std::unordered_map<BuscaBaixas, RespostaBaixas, HashBaixas> m_buscasBaixas;
     DWORD m_ultimaLida = 0;
     bool m_achadaNaBusca = false;
     double m_carimbo = 0.0;
