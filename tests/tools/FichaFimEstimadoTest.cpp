@@ -125,5 +125,20 @@ TEST_F(FichaFimEstimado, TheUfirOfADayTheIndexLacksIsTheFixedOne)
     }
 }
 
+// The card of asset 000004 (its records 6 and 7): the transfer of its addition 1 in January
+// 2025 names no destination account, as the demo stores it for the audit to find. The card
+// prints, that transfer's line among its transactions with its day and amount, the destination
+// account empty.
+TEST_F(FichaFimEstimado, ATransferWithoutDestinationAccountPrintsAsStored)
+{
+    int codigo = -1;
+    const std::string ficha = ImprimeFicha({"SetRegistroPosicoesBens=6"}, &codigo);
+    EXPECT_EQ(codigo, 0) << ficha;
+    static const std::regex linha("(^|\n) *15/01/(20)?25 [^\n]* ([0-9.]+,[0-9]{2}) +([0-9.]+,[0-9]{2}) *(\n|$)");
+    std::smatch achado;
+    ASSERT_TRUE(std::regex_search(ficha, achado, linha)) << ficha;
+    EXPECT_NE(achado[3], "0,00") << achado[0];
+}
+
 }   // namespace
 }   // namespace qk::test

@@ -9,6 +9,7 @@
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/RelatorioImpresso.h"
 #include "tests/support/TestSupport.h"
+#include "tools/demo/LayoutsContas.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -96,6 +98,8 @@ std::set<std::string> TitulosConhecidos()
                                      "Valor 6",        "Valor",         "Mês",         "Depr. acum."};
     for (const char* mes : kMeses)
         titulos.insert(mes);
+    for (const char* titulo : {"Deprec. Entr.", "Deprec. Saída"})
+        titulos.insert(titulo);
     for (const NomeMoeda& m : kMoedas) {
         titulos.insert(m.titulo);
         titulos.insert(std::string("Depr. ") + m.titulo);
@@ -136,6 +140,7 @@ struct TransacaoDados {
     int filialDestino = 0;
     std::int64_t valor = 0;   // +324: the value of what it moves (ten-thousandths)
     std::int64_t saida = 0;   // +460: the value that left, for a write-off or sale
+    std::int64_t depreciacao = 0;   // +404 and +420: the accumulated depreciation of what it moves
 };
 
 struct DadosEmpresa {
@@ -223,7 +228,7 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
     {
         Consulta c(banco, "SELECT IdBem, Data, Atributos, ContaPatrimonialOrigem, ContaPatrimonialDestino, "
                           "ContaGerencialOrigem, ContaGerencialDestino, FilialOrigem, FilialDestino, Montantes_0, "
-                          "Valores_12 FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY Data");
+                          "Valores_12, COALESCE(Valores_5, 0) + COALESCE(Valores_7, 0) FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY Data");
         while (c.Proxima()) {
             TransacaoDados t{c.Inteiro(0),
                              static_cast<int>(c.Inteiro(1)),
@@ -235,7 +240,8 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
                              static_cast<int>(c.Inteiro(7)),
                              static_cast<int>(c.Inteiro(8)),
                              c.Inteiro(9),
-                             c.Inteiro(10)};
+                             c.Inteiro(10),
+                             c.Inteiro(11)};
             dados.transacoes.emplace(t.bem, t);
         }
     }
@@ -268,6 +274,84 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
 }
 
 // ---- The printed reports ------------------------------------------------------------------------
+
+// Layouts of the account reports that show every value of a line, captioned by what the rules
+// read: besides the columns of the demo's layouts, the accumulated depreciation that the
+// transfers carry in ("Deprec. Entr.") and out ("Deprec. Saída"). A value the rules do not read
+// is captioned with its number.
+struct ValorCaptado {
+    int valor;
+    std::string titulo;
+};
+
+std::string CabecalhoTodosOsValores(const std::string& titulo, int colunas)
+{
+    return "*t|" + titulo + "\n*p|66|" + std::to_string(colunas) + "|r|p|1\n*d|d|h\n*r|Todos os valores\n";
+}
+
+std::vector<ValorCaptado> Captados(int quantos, std::initializer_list<std::pair<int, const char*>> titulos)
+{
+    std::vector<ValorCaptado> valores;
+    for (int k = 0; k < quantos; ++k)
+        valores.push_back({k, "Valor " + std::to_string(k)});
+    for (const auto& [k, titulo] : titulos)
+        valores[static_cast<std::size_t>(k)].titulo = titulo;
+    return valores;
+}
+
+// Report 27: bands 1 to 4 as the demo's layout, the fourteen values of a line (2001), a group's
+// total (2021) and the grand total (2041).
+std::string LayoutComposicaoTodosOsValores()
+{
+    using namespace qk::demo;
+    const auto valores = Captados(14, {{0, "Saldo Anterior"}, {1, "Aquisições"}, {2, "Transf. Entr."}, {5, "Baixas"},
+                                       {6, "Transf. Saída"}, {7, "Saldo Atual"}, {8, "Residual"}, {10, "Deprec. Entr."},
+                                       {12, "Deprec. Saída"}, {13, "Depr. Acum."}});
+    std::string texto = "# Composição das contas, todos os valores de uma linha.\n" +
+                        CabecalhoTodosOsValores("Composição das Contas", 47 + 14 * (kLarguraSoma + 1)) +
+                        ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
+                        ItemLayout(302, "nome", "Conta", 1, 16, 11, 30) +
+                        ItemLayout(301, "classificacaoLinha", "", 2, 3, 11, 12) +
+                        ItemLayout(302, "nomeLinha", "", 2, 16, 11, 30);
+    const int faixas[][2] = {{2, 2001}, {3, 2021}, {4, 2041}};
+    for (const auto& [faixa, base] : faixas)
+        for (const ValorCaptado& v : valores)
+            texto += ItemValor(base + v.valor, "v" + std::to_string(v.valor), faixa == 2 ? v.titulo : "", faixa,
+                               47 + v.valor * (kLarguraSoma + 1), kLarguraSoma);
+    return texto;
+}
+
+// Report 28: band 1 the 28 values of an account or title (2061), band 2 the grand total (2091).
+std::string LayoutContasNivelTodosOsValores()
+{
+    using namespace qk::demo;
+    const auto valores = Captados(28, {{0, "Saldo Anterior"}, {2, "Aquisições"}, {4, "Transf. Entr."}, {10, "Baixas"},
+                                       {12, "Transf. Saída"}, {14, "Saldo Atual"}, {16, "Residual"}, {20, "Deprec. Entr."},
+                                       {24, "Deprec. Saída"}, {26, "Depr. Acum."}});
+    std::string texto = "# Saldos das contas, todos os valores de uma linha.\n" +
+                        CabecalhoTodosOsValores("Saldos das Contas por Nível", 47 + 28 * (kLarguraSoma + 1)) +
+                        ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
+                        ItemLayout(302, "nome", "Conta", 1, 16, 11, 30) + TextoLayout(1, "Total Geral", 2, 16);
+    const int faixas[][2] = {{1, 2061}, {2, 2091}};
+    for (const auto& [faixa, base] : faixas)
+        for (const ValorCaptado& v : valores)
+            texto += ItemValor(base + v.valor, "n" + std::to_string(v.valor), faixa == 1 ? v.titulo : "", faixa,
+                               47 + v.valor * (kLarguraSoma + 1), kLarguraSoma);
+    return texto + TextoLayout(2, "Fim do relatório", 99, 1);
+}
+
+// The request files printed again with the layouts above, each named "<request>@todos".
+struct PedidoTodosOsValores {
+    const char* pedido;
+    const char* layout;
+    std::string (*texto)();
+};
+const PedidoTodosOsValores kPedidosTodosOsValores[] = {
+    {"CP0027Composicao", "CPTodosOsValores27.rel", &LayoutComposicaoTodosOsValores},
+    {"CP0027ComposicaoGerencial", "CPTodosOsValores27.rel", &LayoutComposicaoTodosOsValores},
+    {"CP0028ContasNivel", "CPTodosOsValores28.rel", &LayoutContasNivelTodosOsValores},
+};
+constexpr char kTodosOsValores[] = "@todos";
 
 struct Impresso {
     RelatorioImpresso relatorio;
@@ -384,6 +468,28 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
                 empresa->adicionais.push_back(std::move(r));
             }
         }
+        // The account reports with every value of a line.
+        for (const PedidoTodosOsValores& p : kPedidosTodosOsValores) {
+            if (!std::filesystem::exists(pedidoDe(p.pedido)))
+                continue;
+            {
+                std::ofstream layout(relatorios / p.layout, std::ios::binary | std::ios::trunc);
+                layout << p.texto();
+            }
+            const std::string nome = std::string(p.pedido) + kTodosOsValores;
+            const auto impresso = saida / (nome + ".txt");
+            const int codigo = ExecutaPrograma(kClienteRegras,
+                                               {pedidoDe(p.pedido).string(), "-D", std::string("sNomeArquivoADR=") + p.layout,
+                                                "-o", impresso.string()},
+                                               300s, {saida / (nome + ".out"), saida / (nome + ".err")});
+            if (codigo != 0)
+                empresa->falhas.push_back(nome + " (status " + std::to_string(codigo) + ": " +
+                                          qk::test::ReadFile(saida / (nome + ".err")) + ")");
+            const std::string texto = std::filesystem::exists(impresso) ? qk::test::ReadFile(impresso) : "";
+            Impresso r{qk::test::LeRelatorio(nome, texto, titulos), LePedido(qk::test::ReadFile(pedidoDe(p.pedido))),
+                       texto.empty(), texto, p.texto()};
+            empresa->adicionais.push_back(std::move(r));
+        }
         qk::test::EncerraServidores(kFormulasRegras, "QK_RUNTIME_DIR=" + gerador.runtime());
     }
     if (ocioso)
@@ -499,9 +605,12 @@ std::optional<std::string> TituloDaDepreciacao(const LinhaImpressa& linha)
 // ---- The rules --------------------------------------------------------------------------------
 
 // Every line and total that prints a value, its accumulated depreciation and its residual:
-// value = accumulated depreciation + residual (within a cent).
+// value = accumulated depreciation + residual (within a cent). The asset listings (reports 2
+// and 22) foot to the cent: their residual is the printed value less the printed depreciation.
 void ValorIgualDepreciacaoMaisResidual(const Impresso& r, const DadosEmpresa&, Achados& achados)
 {
+    const bool listagem = r.relatorio.nome.rfind("CP0002", 0) == 0 || r.relatorio.nome.rfind("CP0022", 0) == 0;
+    const std::int64_t folga = listagem ? 0 : 1;
     for (const LinhaImpressa& linha : r.relatorio.linhas) {
         const auto valor = TituloDoValor(linha);
         const auto depreciacao = TituloDaDepreciacao(linha);
@@ -509,7 +618,7 @@ void ValorIgualDepreciacaoMaisResidual(const Impresso& r, const DadosEmpresa&, A
             continue;
         ++achados.verificados;
         const std::int64_t diferenca = linha[*valor] - linha[*depreciacao] - linha["Residual"];
-        if (std::llabs(diferenca) > 1)
+        if (std::llabs(diferenca) > folga)
             Acha(achados, r, &linha,
                  *valor + " " + TextoValor(linha[*valor]) + " <> " + *depreciacao + " " +
                      TextoValor(linha[*depreciacao]) + " + Residual " + TextoValor(linha["Residual"]));
@@ -1124,12 +1233,14 @@ std::string NomeDasContas(const ChaveDeContas& chave)
     return chave.second.empty() ? chave.first : chave.first + " x " + chave.second;
 }
 
-std::map<ChaveDeContas, Quantias> QuantiasPorContas(const std::vector<LinhaDeConta>& linhas, bool porPar)
+template <class Colunas = decltype(kColunasDasContas)>
+std::map<ChaveDeContas, Quantias> QuantiasPorContas(const std::vector<LinhaDeConta>& linhas, bool porPar,
+                                                    const Colunas& colunas = kColunasDasContas)
 {
     std::map<ChaveDeContas, Quantias> quantias;
     for (const LinhaDeConta& l : linhas) {
         Quantias& q = quantias[{l.contabil, porPar ? l.gerencial : std::string()}];
-        for (const char* coluna : kColunasDasContas)
+        for (const char* coluna : colunas)
             if (l.linha->Tem(coluna))
                 q.valores[coluna] += (*l.linha)[coluna];
         if (!q.linha)
@@ -1202,7 +1313,9 @@ void ParesDeContasIguaisEm27e30(const EmpresaImpressa& empresa, Achados& achados
 
 // The asset-chart accounts' lines of report 28 (its titles' lines left out: an account of the
 // asset chart is an accounting account that the Plano Patrimonial names).
-std::map<ChaveDeContas, Quantias> ContasDoRelatorio28(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
+template <class Colunas = decltype(kColunasDasContas)>
+std::map<ChaveDeContas, Quantias> ContasDoRelatorio28(const Impresso& r, const DadosEmpresa& dados, Achados& achados,
+                                                      const Colunas& colunas = kColunasDasContas)
 {
     std::set<std::string> folhas;
     for (const auto& [id, classificacao] : dados.classificacao)
@@ -1211,7 +1324,7 @@ std::map<ChaveDeContas, Quantias> ContasDoRelatorio28(const Impresso& r, const D
     for (const LinhaDeConta& l : LinhasDeContas(r, dados, achados))
         if (l.gerencial.empty() && folhas.contains(l.contabil))
             linhas.push_back(l);
-    return QuantiasPorContas(linhas, false);
+    return QuantiasPorContas(linhas, false, colunas);
 }
 
 // The pairs' figures of each layout of reports 27 and 30, added per account, are report 28's
@@ -1762,6 +1875,230 @@ void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achad
     }
 }
 
+// A printout of a request file printed again with other values (EmpresaImpressa::adicionais).
+const Impresso* AdicionalChamado(const EmpresaImpressa& empresa, const std::string& nome)
+{
+    for (const Impresso& r : empresa.adicionais)
+        if (r.relatorio.nome == nome)
+            return &r;
+    return nullptr;
+}
+
+// The columns of the accumulated depreciation that a transfer carries into and out of a line.
+const char* const kColunasDepreciacaoMovida[] = {"Deprec. Entr.", "Deprec. Saída"};
+
+// The accumulated depreciation that the transfers of the period carry (+404 and +420 of each)
+// prints in report 27 (both layouts, printed with every value of a line) as the values of
+// "Transf. Deprec.": into the line of the accounts after it ("Deprec. Entr.") and out of the
+// line of the accounts before it ("Deprec. Saída"), once each, within a cent per transfer. A
+// transfer that stays on its line (another branch or location) may print as an entry and an
+// exit of that line, or not at all.
+void DepreciacaoTransferidaNa27(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const auto gerencial = [&](std::int64_t id) {
+        const auto g = empresa.dados.gerenciais.find(id);
+        return g == empresa.dados.gerenciais.end() ? "?" + std::to_string(id) : g->second;
+    };
+    const auto contabil = [&](std::int64_t id) {
+        const auto c = empresa.dados.classificacao.find(id);
+        return c == empresa.dados.classificacao.end() ? "?" + std::to_string(id) : c->second;
+    };
+    for (const char* pedido : {"CP0027Composicao", "CP0027ComposicaoGerencial"}) {
+        const std::string nome = std::string(pedido) + kTodosOsValores;
+        const Impresso* r = AdicionalChamado(empresa, nome);
+        if (!r || r->vazio) {
+            AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
+            continue;
+        }
+        const auto impressas =
+            QuantiasPorContas(LinhasDeContas(*r, empresa.dados, achados), true, kColunasDepreciacaoMovida);
+        const int primeiroDia = PrimeiroDia(MesDoPedido(*r, "datini"));
+        const int ultimoDia = UltimoDia(MesDoPedido(*r, "datfim"));
+        struct Esperado {
+            std::int64_t entradas = 0, saidas = 0, naLinha = 0;   // ten-thousandths
+            std::size_t transferencias = 0;
+            bool outros = false;   // a split or merge of the line's assets moves depreciation too
+            std::vector<std::string> exemplos;
+        };
+        std::map<ChaveDeContas, Esperado> esperados;
+        for (const auto& [idBem, t] : empresa.dados.transacoes) {
+            if (t.dia < primeiroDia || t.dia > ultimoDia)
+                continue;
+            const ChaveDeContas origem{contabil(t.contaOrigem), gerencial(t.gerencialOrigem)};
+            if (t.tipo != kTipoTransferencia) {
+                esperados[origem].outros = esperados[origem].outros || (t.tipo != kTipoBaixaTotal &&
+                                                                        t.tipo != kTipoBaixaParcial &&
+                                                                        t.tipo != kTipoVendaTotal &&
+                                                                        t.tipo != kTipoVendaParcial);
+                continue;
+            }
+            const ChaveDeContas destino{contabil(t.contaDestino ? t.contaDestino : t.contaOrigem),
+                                        gerencial(t.gerencialDestino ? t.gerencialDestino : t.gerencialOrigem)};
+            const auto bem = empresa.dados.porId.find(idBem);
+            char dia[16] = {};
+            DmaParaTexto(static_cast<WORD>(t.dia), dia, true);
+            const std::string descricao = (bem == empresa.dados.porId.end() ? "?" : empresa.dados.bens[bem->second].codigo) +
+                                          " " + dia + " " + TextoValor(Centavos(t.depreciacao));
+            ++esperados[origem].transferencias;
+            if (origem == destino) {
+                esperados[origem].naLinha += t.depreciacao;
+                continue;
+            }
+            ++esperados[destino].transferencias;
+            esperados[origem].saidas += t.depreciacao;
+            esperados[origem].exemplos.push_back("saída " + descricao + " para " + NomeDasContas(destino));
+            esperados[destino].entradas += t.depreciacao;
+            esperados[destino].exemplos.push_back("entrada " + descricao + " de " + NomeDasContas(origem));
+        }
+        std::set<ChaveDeContas> chaves;
+        for (const auto& [chave, e] : esperados)
+            chaves.insert(chave);
+        for (const auto& [chave, q] : impressas)
+            chaves.insert(chave);
+        for (const ChaveDeContas& chave : chaves) {
+            const auto impressa = impressas.find(chave);
+            const Esperado e = esperados.contains(chave) ? esperados.at(chave) : Esperado{};
+            const std::int64_t margem = 1 + static_cast<std::int64_t>(e.transferencias);
+            const std::int64_t entradas = Centavos(e.entradas), saidas = Centavos(e.saidas), naLinha = Centavos(e.naLinha);
+            if (impressa == impressas.end()) {
+                if (entradas != 0 || saidas != 0)
+                    AchaNaEmpresa(achados, nome, nullptr,
+                                  "as contas " + NomeDasContas(chave) + " não têm linha para as transferências do período");
+                continue;
+            }
+            const auto& v = impressa->second.valores;
+            std::string falha;
+            for (const auto& [coluna, esperado] : {std::pair{"Deprec. Entr.", entradas}, std::pair{"Deprec. Saída", saidas}}) {
+                ++achados.verificados;
+                const std::int64_t impresso = ValorDe(v, coluna);
+                const bool ok = e.outros ? impresso >= esperado - margem
+                                         : impresso >= esperado - margem && impresso <= esperado + naLinha + margem;
+                if (!ok)
+                    falha += std::string(" ") + coluna + " " + TextoValor(impresso) + ", os dados " + TextoValor(esperado) +
+                             (naLinha ? " (+ até " + TextoValor(naLinha) + " na própria linha)" : "") + ";";
+            }
+            const std::int64_t liquido = ValorDe(v, "Deprec. Entr.") - ValorDe(v, "Deprec. Saída");
+            if (!e.outros && std::llabs(liquido - (entradas - saidas)) > margem)
+                falha += " Deprec. Entr. - Deprec. Saída " + TextoValor(liquido) + ", os dados " +
+                         TextoValor(entradas - saidas) + ";";
+            if (falha.empty())
+                continue;
+            std::string exemplos;
+            for (std::size_t i = 0; i < e.exemplos.size() && i < 3; ++i)
+                exemplos += (i ? "; " : " (") + e.exemplos[i];
+            if (!exemplos.empty())
+                exemplos += e.exemplos.size() > 3 ? "; ...)" : ")";
+            AchaNaEmpresa(achados, nome, impressa->second.linha, "as contas " + NomeDasContas(chave) + ":" + falha + exemplos);
+        }
+    }
+}
+
+// Report 28's line of an account (printed with every value of a line) is the sum of the
+// account's pairs in both layouts of report 27 for the depreciation that the transfers carry
+// in and out and for the accumulated depreciation too (within a cent per pair).
+void DepreciacaoMovidaSomaOsParesNo28(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const std::string nome28 = std::string(kRelatorioDeContas) + kTodosOsValores;
+    const Impresso* r28 = AdicionalChamado(empresa, nome28);
+    if (!r28 || r28->vazio) {
+        AchaNaEmpresa(achados, nome28, nullptr, "o relatório não foi impresso");
+        return;
+    }
+    const char* const colunas[] = {"Deprec. Entr.", "Deprec. Saída", "Depr. Acum."};
+    const auto contas = ContasDoRelatorio28(*r28, empresa.dados, achados, colunas);
+    for (const char* pedido : {"CP0027Composicao", "CP0027ComposicaoGerencial"}) {
+        const std::string nome = std::string(pedido) + kTodosOsValores;
+        const Impresso* r = AdicionalChamado(empresa, nome);
+        if (!r || r->vazio) {
+            AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
+            continue;
+        }
+        std::map<ChaveDeContas, Quantias> somas;
+        for (const auto& [par, q] : QuantiasPorContas(LinhasDeContas(*r, empresa.dados, achados), true, colunas)) {
+            Quantias& soma = somas[{par.first, ""}];
+            for (const auto& [coluna, valor] : q.valores)
+                soma.valores[coluna] += valor;
+            soma.linhas += q.linhas;
+        }
+        std::set<ChaveDeContas> chaves;
+        for (const auto& [chave, q] : somas)
+            chaves.insert(chave);
+        for (const auto& [chave, q] : contas)
+            chaves.insert(chave);
+        for (const ChaveDeContas& conta : chaves) {
+            const auto linha28 = contas.find(conta);
+            const auto soma = somas.find(conta);
+            std::string diferencas;
+            for (const char* coluna : colunas) {
+                ++achados.verificados;
+                const std::int64_t de28 = linha28 == contas.end() ? 0 : ValorDe(linha28->second.valores, coluna);
+                const std::int64_t dosPares = soma == somas.end() ? 0 : ValorDe(soma->second.valores, coluna);
+                const std::int64_t margem = soma == somas.end() ? 1 : static_cast<std::int64_t>(soma->second.linhas);
+                if (std::llabs(de28 - dosPares) > margem)
+                    diferencas += std::string("\n        ") + coluna + ": " + nome28 + " " +
+                                  (linha28 == contas.end() ? "sem linha" : TextoValor(de28)) + ", soma dos pares em " +
+                                  nome + " " + (soma == somas.end() ? "sem linha" : TextoValor(dosPares)) + ";";
+            }
+            if (!diferencas.empty())
+                AchaNaEmpresa(achados, nome28, linha28 == contas.end() ? nullptr : linha28->second.linha,
+                              "a conta " + conta.first + " difere:" + diferencas);
+        }
+    }
+}
+
+// The asset listings of a month (reports 2 and 22) list the assets written off or sold in that
+// month at their whole value (their calculated values of the month), as report 38 does: their
+// asset lines' "Valor Original" adds up to report 28's Saldo Atual of all accounts printed up
+// to that month plus the value of the month's total write-offs and sales (+324), within a cent
+// per line.
+void RegistroIgualRelatorio28MaisSaidasDoMes(const EmpresaImpressa& empresa, Achados& achados)
+{
+    for (const char* nome : {"CP0002Bens", "CP0022BensSimples"}) {
+        const Impresso* r = RelatorioChamado(empresa, nome);
+        if (!r || r->vazio) {
+            AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
+            continue;
+        }
+        const int mes = MesDoPedido(*r, "DT_CALCULO");
+        const Impresso* r28 = nullptr;
+        for (const auto* lista : {&empresa.relatorios, &empresa.adicionais})
+            for (const Impresso& i : *lista)
+                if (i.relatorio.nome.rfind(kRelatorioDeContas, 0) == 0 &&
+                    i.relatorio.nome.find(kTodosOsValores) == std::string::npos && MesDoPedido(i, "datfim") == mes)
+                    r28 = &i;
+        if (!r28) {
+            AchaNaEmpresa(achados, kRelatorioDeContas, nullptr, std::string("não foi impresso até o mês de ") + nome);
+            continue;
+        }
+        std::int64_t saldoAtual = 0;
+        for (const auto& [conta, q] : ContasDoRelatorio28(*r28, empresa.dados, achados))
+            saldoAtual += ValorDe(q.valores, "Saldo Atual");
+        std::int64_t saidas = 0;
+        std::size_t quantas = 0;
+        for (const auto& [idBem, t] : empresa.dados.transacoes)
+            if ((t.tipo == kTipoBaixaTotal || t.tipo == kTipoVendaTotal) && t.dia >= PrimeiroDia(mes) &&
+                t.dia <= UltimoDia(mes)) {
+                saidas += t.valor;
+                ++quantas;
+            }
+        std::int64_t listado = 0;
+        std::size_t linhas = 0;
+        for (const LinhaImpressa& linha : r->relatorio.linhas)
+            if (linha.Tem("Valor Original") && EhCodigoDeBem(linha.primeiro)) {
+                listado += linha["Valor Original"];
+                ++linhas;
+            }
+        ++achados.verificados;
+        const std::int64_t esperado = saldoAtual + Centavos(saidas);
+        if (std::llabs(listado - esperado) > static_cast<std::int64_t>(linhas + quantas) + 1)
+            AchaNaEmpresa(achados, nome, nullptr,
+                          std::to_string(linhas) + " linhas de bens somam " + TextoValor(listado) + " <> Saldo Atual " +
+                              TextoValor(saldoAtual) + " em " + r28->relatorio.nome + " + " + std::to_string(quantas) +
+                              " baixas e vendas totais do mês " + TextoValor(Centavos(saidas)) + " = " +
+                              TextoValor(esperado) + " (diferença " + TextoValor(listado - esperado) + ")");
+    }
+}
+
 struct Regra {
     const char* nome;
     void (*confere)(const Impresso&, const DadosEmpresa&, Achados&);
@@ -1795,6 +2132,9 @@ const RegraCruzada kRegrasCruzadas[] = {
     {"TransacoesImpressasNasContas", &TransacoesImpressasNasContas},
     {"TransacoesImpressasNosRazoes", &TransacoesImpressasNosRazoes},
     {"RazaoLinhasSomamOsTotais", &RazaoLinhasSomamOsTotais},
+    {"DepreciacaoTransferidaNa27", &DepreciacaoTransferidaNa27},
+    {"DepreciacaoMovidaSomaOsParesNo28", &DepreciacaoMovidaSomaOsParesNo28},
+    {"RegistroIgualRelatorio28MaisSaidasDoMes", &RegistroIgualRelatorio28MaisSaidasDoMes},
 };
 
 // ---- The test -------------------------------------------------------------------------------

@@ -463,6 +463,7 @@ void CMABens::ComoeValores(std::size_t posicao)
                          std::string(auxbens::SemBrancosFinais(qk::FixedString(m_bem.CodBem))));
     };
     CorrigidoEResidual(valores, estouro);
+    ResidualDosImpressos(valores);
     m_registro576.IndiceFinal = m_indiceFinal;
     m_registro576.IndiceInicial = m_indiceInicial;
     m_registro576.IndiceMes = m_indiceMes;

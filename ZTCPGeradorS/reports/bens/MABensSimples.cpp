@@ -169,6 +169,7 @@ void CMABens::Acumula(Registro576& acumulador, std::size_t posicao) const
     if (v)
         acumulador.Valor568.int64 = soma(acumulador.Valor568.int64, auxbens::Moeda(v, 422));
     CorrigidoEResidual(valores, estouro);
+    ResidualDosImpressos(valores);
 }
 
 bool CMABens::ComoeSimples()

@@ -576,27 +576,51 @@ HRESULT CMAFicha::ImprimeTransacoes(const std::vector<DWORD>& ids)
         nErroRelatorio = static_cast<std::int16_t>(numero);
         return true;
     };
+    // A transaction that names no account (0: a transfer stored without its destination) prints
+    // that account empty, as it is stored; an account it names that cannot be read ends the
+    // lines.
+    const auto lePatrimonial = [&](DWORD idConta, std::int32_t numero) -> HRESULT {
+        conta = RegContaPatrimonial{};
+        if (idConta == 0)
+            return S_OK;
+        const HRESULT hr = m_servidores.PlanoPatrimonial()->LeConta(idConta, &conta);
+        return falhou(hr, numero) ? hr : S_OK;
+    };
+    const auto leContabil = [&](std::int32_t numero) -> HRESULT {
+        m_contaContabil = RegContaPlano{};
+        if (conta.IdContaContabil == 0)
+            return S_OK;
+        const HRESULT hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil);
+        return falhou(hr, numero) ? hr : S_OK;
+    };
+    const auto leGerencial = [&](DWORD idConta, std::int32_t numero) -> HRESULT {
+        m_contaGerencial = RegContaPlano{};
+        if (idConta == 0)
+            return S_OK;
+        const HRESULT hr = m_servidores.PlanoGerencial()->LeConta(idConta, &m_contaGerencial);
+        return falhou(hr, numero) ? hr : S_OK;
+    };
     for (const DWORD id : ids) {
         RegTransacao t{};
         HRESULT hr = m_servidores.Transacoes()->LeTransacao(id, &t);
         if (falhou(hr, 35016))
             return hr;
         memorias.SetTransacao(&t);
-        if (falhou(hr = m_servidores.PlanoPatrimonial()->LeConta(t.ContaPatrimonialDestino, &conta), 35017))
+        if ((hr = lePatrimonial(t.ContaPatrimonialDestino, 35017)) < 0)
             return hr;
         memorias.SetAtributosConta(&conta);
-        if (falhou(hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil), 35018))
+        if ((hr = leContabil(35018)) < 0)
             return hr;
         memorias.SetContaDestino(&m_contaContabil);
-        if (falhou(hr = m_servidores.PlanoPatrimonial()->LeConta(t.ContaPatrimonialOrigem, &conta), 35019))
+        if ((hr = lePatrimonial(t.ContaPatrimonialOrigem, 35019)) < 0)
             return hr;
-        if (falhou(hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil), 35020))
+        if ((hr = leContabil(35020)) < 0)
             return hr;
         memorias.SetContaOrigem(&m_contaContabil);
-        if (falhou(hr = m_servidores.PlanoGerencial()->LeConta(t.ContaGerencialDestino, &m_contaGerencial), 35021))
+        if ((hr = leGerencial(t.ContaGerencialDestino, 35021)) < 0)
             return hr;
         memorias.SetGerencialDestino(&m_contaGerencial);
-        if (falhou(hr = m_servidores.PlanoGerencial()->LeConta(t.ContaGerencialOrigem, &m_contaGerencial), 35022))
+        if ((hr = leGerencial(t.ContaGerencialOrigem, 35022)) < 0)
             return hr;
         memorias.SetGerencialOrigem(&m_contaGerencial);
         if (falhou(hr = m_servidores.Filial()->LeEmpresa(t.FilialOrigem, &empresa, 1), 35023))

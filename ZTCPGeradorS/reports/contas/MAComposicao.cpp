@@ -83,22 +83,33 @@ ValoresComposicao CMAComposicao::Compoe(const RegCalculoMensal& registro, WORD p
         const std::int64_t t1 = Subtrai(Soma(r1.D[0].int64, r1.D[2].int64), Soma(r1.P[0].int64, r1.P[2].int64));
         V(m, 7) = Subtrai(Soma(c[0], c[2]), t1 == t2 ? t2 : Soma(t2, t1));
         V(m, 1) = Soma(V(m, 1), r2.T[0].int64, r2.T[2].int64);
-        if (r2.E[0].int64 > 0 && Soma(r1.E[0].int64, r1.T[2].int64) > 0)
+        // An entry both sums see (a transfer from another branch or managerial account within
+        // the pair's account) enters the pair once, with the depreciation it carries (value 10).
+        const bool entradaNasDuas = r2.E[0].int64 > 0 && Soma(r1.E[0].int64, r1.T[2].int64) > 0;
+        if (entradaNasDuas)
             V(m, 2) = Soma(V(m, 2), r1.E[0].int64, r1.E[2].int64);
         else
             V(m, 2) = Soma(V(m, 2), r2.E[0].int64, r2.E[2].int64, r1.E[0].int64, r1.E[2].int64);
         V(m, 5) = Soma(V(m, 5), r2.D[0].int64, r2.D[2].int64);
         // A transfer both sums see (another branch or managerial account within the pair's
-        // account) leaves the pair once, as it enters the other once (value 2).
-        if (r2.S[0].int64 > 0 && r1.S[0].int64 > 0)
+        // account) leaves the pair once, as it enters the other once (value 2), and so does the
+        // depreciation it carries (value 12).
+        const bool saidaNasDuas = r2.S[0].int64 > 0 && r1.S[0].int64 > 0;
+        if (saidaNasDuas)
             V(m, 6) = Soma(V(m, 6), r1.S[0].int64, r1.S[2].int64);
         else
             V(m, 6) = Soma(V(m, 6), r2.S[0].int64, r2.S[2].int64, r1.S[0].int64, r1.S[2].int64);
         z = Subtrai(Soma(r2.D[9].int64, r2.D[7].int64), Soma(r2.P[9].int64, r2.P[7].int64));
         c[9] = Soma(c[9], r2.P[9].int64);
-        V(m, 10) = Soma(V(m, 10), r2.E[7].int64, r1.E[7].int64, r2.E[9].int64, r1.E[9].int64);
+        if (entradaNasDuas)
+            V(m, 10) = Soma(V(m, 10), r1.E[7].int64, r1.E[9].int64);
+        else
+            V(m, 10) = Soma(V(m, 10), r2.E[7].int64, r1.E[7].int64, r2.E[9].int64, r1.E[9].int64);
         V(m, 11) = Soma(V(m, 11), r2.D[9].int64, r2.D[7].int64);
-        V(m, 12) = Soma(V(m, 12), r2.S[7].int64, r1.S[7].int64, r2.S[9].int64, r1.S[9].int64);
+        if (saidaNasDuas)
+            V(m, 12) = Soma(V(m, 12), r1.S[7].int64, r1.S[9].int64);
+        else
+            V(m, 12) = Soma(V(m, 12), r2.S[7].int64, r1.S[7].int64, r2.S[9].int64, r1.S[9].int64);
         if (mes == 0xFFFF)
             break;
     }

@@ -155,12 +155,13 @@ ValoresConta CMAContaQ::Calcula(const RegCalculoMensal& registro, WORD primeiro,
     V[23] = d810;
     V[24] = s79;
     V[25] = s810;
-    // The accumulated depreciation at the period's end: the record's, which already holds the
-    // month's transfers, less that of the last month's write-offs, as the composition of the
-    // accounts takes it. (Less the value of the transfers out too, as it once was, it printed
-    // an account that gave an asset away with that asset's value missing from its depreciation.)
+    // The accumulated depreciation at the period's end, in both currencies: the record's, which
+    // already holds the month's transfers, less that of the last month's write-offs, as the
+    // composition of the accounts takes it. (Less the value of the transfers out too, as it once
+    // was, it printed an account that gave an asset away with that asset's value missing from
+    // its depreciation.)
     V[26] = Soma(c[7], Oposto(ultimo26));
-    V[27] = Soma(c[8], Oposto(ultimo27), Oposto(V[13]));
+    V[27] = Soma(c[8], Oposto(ultimo27));
     V[0] = Soma(V[14], V[10], V[12], Oposto(V[2]), Oposto(V[4]), Oposto(V[6]));
     V[1] = Soma(V[15], V[11], V[13], Oposto(V[3]), Oposto(V[5]));
     V[16] = Subtrai(V[14], V[26]);

@@ -242,6 +242,40 @@ TEST_F(MABensTeste, TheListingAndValuesRecordsOfAnAsset)
     EXPECT_EQ(*a2, "B> A2  VO Não Imobilizado D Maquinas Fresa   0101-A2     20,00    20,00   20,00");
 }
 
+// A line that prints the value, the accumulated depreciation and the residual adds up as printed
+// in both listings (2 and 22): each figure rounded from four decimals to the cent on its own
+// would print 10,01 - 3,00 = 7,00 (the residual 7,0020 rounded); the residual is the printed
+// value less the printed depreciation.
+TEST_F(MABensTeste, TheResidualIsThePrintedValueLessThePrintedDepreciation)
+{
+    filtro_.cQuebrarBensPorFilial = 'n';
+    struct Caso {
+        std::int64_t valor, depreciacao;   // ten-thousandths
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {100060, 30040, "B> A2     10,01     3,00     7,01"},
+        {100040, 30060, "B> A2     10,00     3,01     6,99"},
+        {100000, 30000, "B> A2     10,00     3,00     7,00"},
+        {-100060, -30040, "B> A2    -10,01    -3,00    -7,01"},
+    };
+    for (const std::int16_t relatorio : {2, 22}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::to_string(relatorio) + ": " + c.linha);
+            Sql("UPDATE RegBem SET ValoresProprios_0 = " + std::to_string(c.valor) +
+                ", ValoresProprios_3 = " + std::to_string(c.depreciacao) + " WHERE IdBem = 2");
+            Relatorio(relatorio, CabecalhoTeste() + TextoLayoutTeste(1, "B>", 1, 1) + ItemLayoutTeste(1000, 1, 4, 11, 3) +
+                                     demo::ItemValor(1070, "v1070", "", 1, 7, 9) +
+                                     demo::ItemValor(1073, "v1073", "", 1, 16, 9) +
+                                     demo::ItemValor(1083, "v1083", "", 1, 25, 9) + TextoLayoutTeste(8, "Z>", 99, 1));
+            resultado_ = Imprime();
+            EXPECT_EQ(resultado_.lImpressaoOk, 1);
+            const auto linhas = Marcadas(resultado_.impresso);
+            EXPECT_NE(std::find(linhas.begin(), linhas.end(), c.linha), linhas.end()) << ::testing::PrintToString(linhas);
+        }
+    }
+}
+
 // Variable 66: the last day of the month that (1071 - 1075) / 1087 of the calculation month's
 // values, raised to a whole number, lands on after the calculation month (March 2024). A
 // tiny monthly amount gives a count beyond any month: it is held at 1e9 months either way,

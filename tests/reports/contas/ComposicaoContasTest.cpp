@@ -92,6 +92,19 @@ TEST(Composicao, TheFourteenValuesOfAPairFollowItsRecordAndItsMonthSums)
          {{kMar, {{{'S', 0}, 500}, {{'S', 2}, 40}}}},
          // v6 = R1.S0 + R1.S2; v0 = v7 + v6
          {1540, 0, 0, 0, 0, 0, 540, 1000, 1000, 0, 0, 0, 0, 0}},
+        {"a transfer that both sums see carries its depreciation out of the pair once",
+         Registro({{0, 1000}}), kMar, kMar, {{kMar, {{{'S', 0}, 500}, {{'S', 7}, 120}, {{'S', 9}, 5}}}},
+         {{kMar, {{{'S', 0}, 500}, {{'S', 7}, 120}, {{'S', 9}, 5}}}},
+         // v12 = R1.S7 + R1.S9, as v6 = R1.S0 + R1.S2; v9 = v12
+         {1500, 0, 0, 0, 0, 0, 500, 1000, 1000, 125, 0, 0, 125, 0}},
+        {"a transfer that both sums see carries its depreciation into the pair once",
+         Registro({{0, 1000}}), kMar, kMar, {{kMar, {{{'E', 0}, 500}, {{'E', 7}, 120}, {{'E', 9}, 5}}}},
+         {{kMar, {{{'E', 0}, 500}, {{'E', 7}, 120}, {{'E', 9}, 5}}}},
+         // v10 = R1.E7 + R1.E9, as v2 = R1.E0 + R1.E2; v9 = -v10
+         {500, 0, 500, 0, 0, 0, 0, 1000, 1000, -125, 125, 0, 0, 0}},
+        {"the depreciation of transfers that one sum sees alone counts from it",
+         Registro({{0, 1000}}), kMar, kMar, {{kMar, {{{'E', 7}, 30}}}}, {{kMar, {{{'S', 0}, 500}, {{'S', 7}, 120}}}},
+         {1500, 0, 0, 0, 0, 0, 500, 1000, 1000, 90, 30, 0, 120, 0}},
         {"an exit that one sum sees alone counts from it",
          Registro({{0, 1000}}), kMar, kMar, {}, {{kMar, {{{'S', 0}, 500}}}},
          {1500, 0, 0, 0, 0, 0, 500, 1000, 1000, 0, 0, 0, 0, 0}},

@@ -82,6 +82,10 @@ TEST(ContasNivel, TheTwentyEightValuesFollowTheRecordAndTheMonthSums)
          // transfers out (S2) is no part of the accumulated depreciation
          {{0, 980 + 50 + 4 - 11 - 3}, {1, -7}, {2, 11}, {3, 7}, {4, 3}, {8, 1}, {10, 50}, {12, 4}, {14, 980},
           {16, 980 - 395}, {18, 395 + 8 - 1}, {22, 8}, {26, 395}}},
+        {"the value moved out in the second currency is no part of its accumulated depreciation",
+         RegistroContasNivel({{8, 40}}), kMarContasNivel, kMarContasNivel, {{kMarContasNivel, {{{'S', 1}, 9}}}},
+         // V13 = S1; V1 = V13; V27 = c8, as V26 = c7 without S0 + S2; V17 = -V27; V19 = V27
+         {{1, 9}, {13, 9}, {17, -40}, {19, 40}, {27, 40}}},
         {"three months: sums over all of them, the last terms of March only",
          RegistroContasNivel({{0, 1000}, {1, 100}}), kJanContasNivel, kMarContasNivel,
          {{kJanContasNivel, {{{'D', 0}, 10}, {{'D', 1}, 1}, {{'E', 9}, 3}}},
