@@ -45,15 +45,14 @@ protected:
         return cliente::ExecutaPedido(*gerador_, pedido, [](std::string_view) { return true; });
     }
 
-    // Counts every call of `slot` of `classe` from now on.
+    // Counts every call of `slot` of `classe` from now on: each call counted injects the
+    // counting of the next one.
     void Conta(const CLSID& classe, int slot, int& contador)
     {
-        auto proxima = std::make_shared<std::function<void()>>();
-        *proxima = [classe, slot, &contador, proxima] {
+        suite::InjectCallAction(classe, slot, 0, [this, classe, slot, &contador] {
             ++contador;
-            suite::InjectCallAction(classe, slot, 0, *proxima);
-        };
-        suite::InjectCallAction(classe, slot, 0, *proxima);
+            Conta(classe, slot, contador);
+        });
     }
 
     long long Escalar(const std::string& sql) const
