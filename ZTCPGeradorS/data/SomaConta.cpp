@@ -90,6 +90,9 @@ CSomaConta::~CSomaConta()
     m_calculosPorGerencialTransacao.clear();
     m_movimentos = {};
     m_movimentosLidos.clear();
+    m_periodo = ItensPeriodo{};
+    m_transacoesLidas.clear();
+    m_idsDoBem.clear();
     m_calculos.clear();
     m_transacoesG.clear();
     if (m_pTransacoes) {
@@ -134,9 +137,16 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_empresa = empresa;
     m_usuario = usuario;
     m_secao = secao;
-    // The items read belong to the servers opened here.
+    // The items and transactions read belong to the servers opened here.
     m_movimentos = {};
     m_movimentosLidos.clear();
+    m_periodo = ItensPeriodo{};
+    m_doPeriodo = false;
+    m_transacoesLidas.clear();
+    m_idsDoBem.clear();
+    m_aquisicoes.clear();
+    m_buscasTransferencia.clear();
+    m_buscasBaixas.clear();
     if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)) ||
         FAILED(qk::com::CreateServer(CLSID_TaxasEspeciais, m_pTaxas)) ||
         FAILED(qk::com::CreateServer(CLSID_Bens, m_pBens)))
@@ -153,16 +163,27 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
 
     CarregaFiliais(empresa, usuario, secao);
 
-    // The type-'G' transactions: no sum reads them.
+    // The type-'G' transactions are counted here; no sum reads them, and they are read only
+    // when asked for (TransacoesG): a company keeps most of its transfers among them.
     BYTE chave[10]{'G'};
     m_consultaG.fill(0);
     m_pTransacoes->QuantidadeTipoG(chave, m_consultaG.data(), 0, 0);
+    m_transacoesG.clear();
+    m_transacoesGLidas = false;
+    return 1;
+}
+
+std::span<const RegTransacao> CSomaConta::TransacoesG()
+{
+    if (m_transacoesGLidas || !m_pTransacoes)
+        return m_transacoesG;
+    m_transacoesGLidas = true;
     DWORD quantidade = 0;
     std::memcpy(&quantidade, m_consultaG.data() + 24, sizeof quantidade);
     m_transacoesG.assign(std::min(quantidade, kMaximoRegistrosSoma), RegTransacao{});
     if (FAILED(m_pTransacoes->LeTipoG('G', static_cast<DWORD>(m_transacoesG.size()), m_transacoesG.data())))
         m_transacoesG.clear();
-    return 1;
+    return m_transacoesG;
 }
 
 int CSomaConta::CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao)
@@ -196,6 +217,98 @@ int CSomaConta::FilialSelecionada(WORD filial) const
     return std::binary_search(m_filiais.begin(), m_filiais.end(), filial) ? 1 : 0;
 }
 
+void CSomaConta::DefinePeriodo(WORD primeiro, WORD ultimo)
+{
+    // Current items taken from the months read before are taken again from the new ones.
+    struct Retoma {
+        CSomaConta& soma;
+        bool doPeriodo;
+        ~Retoma()
+        {
+            if (doPeriodo)
+                soma.CarregaMovimentos();
+        }
+    } retoma{*this, m_doPeriodo};
+    m_periodo = ItensPeriodo{};
+    m_doPeriodo = false;
+    if (retoma.doPeriodo)
+        m_movimentos = {};
+    if (!m_pTaxas || primeiro == 0 || primeiro > ultimo)
+        return;
+    const WORD desde = static_cast<WORD>(primeiro - 1);
+    DWORD quantidade = 0;
+    m_pTaxas->QuantidadeMovimentos(desde, ultimo, &quantidade);
+    std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistrosSoma));
+    if (!ids.empty())
+        m_pTaxas->LeIdsMovimentos(static_cast<DWORD>(ids.size()), ids.data());
+    m_periodo.itens.assign(ids.size(), RegMovimentoBem{});
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        m_pTaxas->LeMovimento(ids[i], &m_periodo.itens[i]);
+    // A range within the months is a run of the items only when the server gives them by
+    // month: otherwise each range is read from the server.
+    if (!std::is_sorted(m_periodo.itens.begin(), m_periodo.itens.end(),
+                        [](const RegMovimentoBem& a, const RegMovimentoBem& b) { return a.Mes < b.Mes; }) ||
+        std::any_of(m_periodo.itens.begin(), m_periodo.itens.end(),
+                    [&](const RegMovimentoBem& item) { return item.Mes < desde || item.Mes > ultimo; })) {
+        m_periodo = ItensPeriodo{};
+        return;
+    }
+    m_periodo.desde = desde;
+    m_periodo.ate = ultimo;
+    m_periodo.lidos = true;
+    IndexaItensDoPeriodo();
+}
+
+void CSomaConta::IndexaItensDoPeriodo()
+{
+    const std::vector<RegMovimentoBem>& itens = m_periodo.itens;
+    for (std::uint32_t k = 0; k < itens.size(); ++k) {
+        const RegMovimentoBem& item = itens[k];
+        m_periodo.porConta[DWORD{item.ContaPatrimonial}].push_back(k);
+        m_periodo.porContaAnterior[DWORD{item.ContaPatrimonialAnterior}].push_back(k);
+        m_periodo.porGerencial[DWORD{item.ContaGerencial}].push_back(k);
+        m_periodo.porGerencialOuAnterior[DWORD{item.ContaGerencial}].push_back(k);
+        if (item.ContaGerencialAnterior != item.ContaGerencial)
+            m_periodo.porGerencialOuAnterior[DWORD{item.ContaGerencialAnterior}].push_back(k);
+        m_periodo.porBem[DWORD{item.IdBem}].push_back(k);
+    }
+}
+
+CSomaConta::Selecao<RegMovimentoBem> CSomaConta::ItensDe(const Indice& indice, std::uint64_t chave) const
+{
+    if (!m_doPeriodo)
+        return Selecao<RegMovimentoBem>(m_movimentos);
+    const auto lista = indice.find(chave);
+    if (lista == indice.end())
+        return {};
+    const std::vector<std::uint32_t>& posicoes = lista->second;
+    const auto primeira = std::lower_bound(posicoes.begin(), posicoes.end(), m_inicioAtual);
+    const auto fim = std::lower_bound(primeira, posicoes.end(), m_fimAtual);
+    return {m_periodo.itens.data(), posicoes.data() + (primeira - posicoes.begin()),
+            posicoes.data() + (fim - posicoes.begin())};
+}
+
+CSomaConta::Selecao<RegCalculoBem> CSomaConta::CalculosPor(const Indice& indice, std::uint64_t chave) const
+{
+    const auto lista = indice.find(chave);
+    if (lista == indice.end())
+        return {};
+    const std::vector<std::uint32_t>& posicoes = lista->second;
+    return {m_calculos.data(), posicoes.data(), posicoes.data() + posicoes.size()};
+}
+
+WORD CSomaConta::DataAquisicao(DWORD idBem)
+{
+    const auto [lida, nova] = m_aquisicoes.try_emplace(idBem, WORD{0});
+    if (nova) {
+        RegBem bem{};
+        if (m_pBens)
+            m_pBens->LeBem(idBem, &bem);
+        lida->second = bem.DataAquisicao;
+    }
+    return lida->second;
+}
+
 void CSomaConta::SetPeriodoCarga(WORD primeiro, WORD ultimo)
 {
     m_cargaInicial = primeiro;
@@ -211,8 +324,26 @@ void CSomaConta::DefineCalculo(DWORD faixa)
 int CSomaConta::CarregaMovimentos()
 {
     m_movimentos = {};
+    m_doPeriodo = false;
     if (!m_pTaxas)
         return 0;
+    {
+        // Within the run's months: the run of their items that a reading would give.
+        const WORD desde = m_cargaInicial > 0 && m_cargaInicial <= m_cargaFinal ? static_cast<WORD>(m_cargaInicial - 1)
+                                                                                  : m_cargaInicial;
+        if (m_periodo.lidos && desde <= m_cargaFinal && desde >= m_periodo.desde && m_cargaFinal <= m_periodo.ate) {
+            const auto& itens = m_periodo.itens;
+            const auto primeira = std::lower_bound(itens.begin(), itens.end(), desde,
+                                                   [](const RegMovimentoBem& item, WORD mes) { return item.Mes < mes; });
+            const auto fim = std::upper_bound(primeira, itens.end(), m_cargaFinal,
+                                              [](WORD mes, const RegMovimentoBem& item) { return mes < item.Mes; });
+            m_inicioAtual = static_cast<std::uint32_t>(primeira - itens.begin());
+            m_fimAtual = static_cast<std::uint32_t>(fim - itens.begin());
+            m_movimentos = std::span<const RegMovimentoBem>(itens).subspan(m_inicioAtual, m_fimAtual - m_inicioAtual);
+            m_doPeriodo = true;
+            return m_movimentos.empty() ? 0 : 1;
+        }
+    }
     const auto [lidos, novo] = m_movimentosLidos.try_emplace({m_cargaInicial, m_cargaFinal});
     MovimentosLidos& faixa = lidos->second;
     if (novo) {
@@ -242,6 +373,10 @@ int CSomaConta::CarregaCalculos(WORD primeiro, WORD ultimo)
     m_idsCalculos.clear();
     m_calculosPorGerencial.clear();
     m_calculosPorGerencialTransacao.clear();
+    m_calculosPorConta.clear();
+    m_calculosPorContaTransacao.clear();
+    m_calculosPorPar.clear();
+    m_calculosPorParTransacao.clear();
     if (!m_pBens)
         return 0;
     const FaixaMeses meses{primeiro, ultimo};
@@ -263,9 +398,19 @@ void CSomaConta::IndexaCalculos()
 {
     m_calculosPorGerencial.clear();
     m_calculosPorGerencialTransacao.clear();
+    m_calculosPorConta.clear();
+    m_calculosPorContaTransacao.clear();
+    m_calculosPorPar.clear();
+    m_calculosPorParTransacao.clear();
     for (std::size_t k = 0; k < m_calculos.size(); ++k) {
-        m_calculosPorGerencial[DWORD{m_calculos[k].ContaGerencial}].push_back(k);
-        m_calculosPorGerencialTransacao[DWORD{m_calculos[k].ContaGerencialTransacao}].push_back(k);
+        const RegCalculoBem& c = m_calculos[k];
+        m_calculosPorGerencial[DWORD{c.ContaGerencial}].push_back(k);
+        m_calculosPorGerencialTransacao[DWORD{c.ContaGerencialTransacao}].push_back(k);
+        const auto posicao = static_cast<std::uint32_t>(k);
+        m_calculosPorConta[DWORD{c.ContaPatrimonial}].push_back(posicao);
+        m_calculosPorContaTransacao[DWORD{c.ContaPatrimonialTransacao}].push_back(posicao);
+        m_calculosPorPar[Par(c.ContaPatrimonial, c.ContaGerencial)].push_back(posicao);
+        m_calculosPorParTransacao[Par(c.ContaPatrimonialTransacao, c.ContaGerencialTransacao)].push_back(posicao);
     }
 }
 
@@ -310,8 +455,16 @@ void CSomaConta::Acumula(char tipo, ResultadoSoma* resultado) const
 
 HRESULT CSomaConta::LeTransacao(DWORD id)
 {
-    m_transacao = RegTransacao{};
-    return m_pTransacoes ? m_pTransacoes->LeTransacao(id, &m_transacao) : E_POINTER;
+    if (!m_pTransacoes) {
+        m_transacao = RegTransacao{};
+        return E_POINTER;
+    }
+    m_ultimaLida = id;
+    const auto [lida, nova] = m_transacoesLidas.try_emplace(id);
+    if (nova)
+        lida->second.hr = m_pTransacoes->LeTransacao(id, &lida->second.registro);
+    m_transacao = lida->second.registro;
+    return lida->second.hr;
 }
 
 int CSomaConta::BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr)
@@ -326,14 +479,39 @@ int CSomaConta::BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr)
 
 int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 {
+    // The same search again (each line and month of a report searches the same items): its
+    // answer, with the last transaction it read as the current one.
+    const BuscaTransferencia chave{idInicial, idBem, Faixa(m_calculoInicial, m_calculoFinal), tipo};
+    if (const auto feita = m_buscasTransferencia.find(chave); feita != m_buscasTransferencia.end()) {
+        LeTransacao(feita->second.ultimaLida);
+        if (feita->second.achada)
+            m_ultimaTransferencia = feita->second.ultimaTransferencia;
+        return feita->second.resultado;
+    }
+    const int resultado = BuscaTransferenciaNoPeriodo(idInicial, idBem, tipo);
+    RespostaBusca& resposta = m_buscasTransferencia[chave];
+    resposta.resultado = resultado;
+    resposta.ultimaLida = m_ultimaLida;
+    resposta.achada = m_achadaNaBusca;
+    resposta.ultimaTransferencia = m_ultimaTransferencia;
+    return resultado;
+}
+
+int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
+{
+    m_achadaNaBusca = false;
     if (FAILED(LeTransacao(idInicial)) || !Ativo(m_transacao.Atributos))
         return -1;
-    DWORD quantidade = 0;
-    DWORD reservado = 0;
-    m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
-    std::vector<DWORD> ids(std::min(quantidade, kMaximoRegistrosSoma));
-    if (!ids.empty())
-        m_pTransacoes->LeIds(static_cast<DWORD>(ids.size()), ids.data());
+    const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
+    if (novo) {
+        DWORD quantidade = 0;
+        DWORD reservado = 0;
+        m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
+        doBem->second.resize(std::min(quantidade, kMaximoRegistrosSoma));
+        if (!doBem->second.empty())
+            m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
+    }
+    const std::vector<DWORD>& ids = doBem->second;
     for (DWORD id : ids) {
         if (id < idInicial)
             continue;
@@ -342,6 +520,7 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
         if (Ativo(m_transacao.Atributos) && TipoDoMovimento(m_transacao.Atributos) == kTipoTransferenciaSoma &&
             NaFaixaCalculo(MesDe(m_transacao.Data))) {
             m_ultimaTransferencia = m_transacao.IdTransacao;
+            m_achadaNaBusca = true;
             const DWORD depois = tipo == 1 ? m_transacao.ContaPatrimonialDestino : m_transacao.ContaGerencialDestino;
             return depois != 0 ? 1 : 0;
         }
@@ -352,21 +531,38 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 template <class Conta>
 void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
 {
-    // Consecutive ids from the item's first one, until its number was found or a read fails
-    // (the server fails for an id that does not exist, which ends the scan).
-    DWORD achadas = 0;
-    for (DWORD id = item.PrimeiraBaixa; achadas < item.QuantidadeBaixas; ++id) {
-        HRESULT hr = S_OK;
-        const int achada = BaixaParcialNoPeriodo(id, item.IdBem, hr);
-        if (FAILED(hr))
-            break;
-        if (achada) {
-            ++achadas;
-            conta();
+    // The same scan again (each line and month of a report scans the same items) gives the
+    // write-offs and sales the first one found, each the current transaction in its turn, and
+    // leaves the last transaction it read the current one.
+    const BuscaBaixas chave{item.PrimeiraBaixa, item.IdBem, item.QuantidadeBaixas, Faixa(m_calculoInicial, m_calculoFinal)};
+    auto feita = m_buscasBaixas.find(chave);
+    if (feita == m_buscasBaixas.end()) {
+        RespostaBaixas resposta;
+        // Consecutive ids from the item's first one, until its number was found or a read
+        // fails (the server fails for an id that does not exist, which ends the scan).
+        DWORD achadas = 0;
+        for (DWORD id = item.PrimeiraBaixa; achadas < item.QuantidadeBaixas; ++id) {
+            HRESULT hr = S_OK;
+            const int achada = BaixaParcialNoPeriodo(id, item.IdBem, hr);
+            resposta.leu = true;
+            resposta.ultimaLida = id;
+            if (FAILED(hr))
+                break;
+            if (achada) {
+                ++achadas;
+                resposta.achadas.push_back(id);
+            }
+            if (id == 0xFFFFFFFF)
+                break;
         }
-        if (id == 0xFFFFFFFF)
-            break;
+        feita = m_buscasBaixas.emplace(chave, std::move(resposta)).first;
     }
+    for (const DWORD id : feita->second.achadas) {
+        LeTransacao(id);
+        conta();
+    }
+    if (feita->second.leu)
+        LeTransacao(feita->second.ultimaLida);
 }
 
 template <class Conta>
@@ -402,7 +598,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
         const DWORD a = contas[i];
         const bool qualquer = a == 0xFFFFFFFF;
         // Partial write-offs and sales.
-        for (const RegMovimentoBem& item : m_movimentos) {
+        for (const RegMovimentoBem& item : ItensDe(m_periodo.porConta, a)) {
             if (!doMes(item, item.Mes) || !FilialSelecionada(item.Filial) || item.ContaPatrimonial != a ||
                 !Casa(gerencial, item.ContaGerencial) || !(item.Atributos & kComBaixasParciais))
                 continue;
@@ -414,7 +610,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
         // Transfers in: a transfer counts in the month after its item's. A transfer within the
         // account (another branch or managerial account) is an exit and an entry of it, as the
         // account's pairs count it.
-        for (const RegMovimentoBem& item : m_movimentos) {
+        for (const RegMovimentoBem& item : ItensDe(m_periodo.porConta, a)) {
             if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonial != a ||
                 !(item.Atributos & kComTransferencias))
                 continue;
@@ -431,7 +627,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
             });
         }
         // Transfers out.
-        for (const RegMovimentoBem& item : m_movimentos) {
+        for (const RegMovimentoBem& item : ItensDe(m_periodo.porContaAnterior, a)) {
             if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonialAnterior != a ||
                 !(item.Atributos & kComTransferencias))
                 continue;
@@ -466,7 +662,7 @@ int CSomaConta::SomaDepreciacaoGerencial(DWORD faixa, LONG moeda, LONG /*terceir
     if (!resultado || !gerenciais || !m_pTransacoes)
         return 1;
     for (DWORD i = 0; i < n; ++i) {
-        for (const RegMovimentoBem& item : m_movimentos) {
+        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencial, gerenciais[i])) {
             if (!Ativo(item.Atributos) || !FilialSelecionada(item.Filial) || item.ContaGerencial != gerenciais[i] ||
                 TipoDoMovimento(item.Atributos) != kTipoMovimento || !NaFaixaCalculo(item.Mes) || !MoedaPassa(moeda, item.Moeda) ||
                 !Casa(conta, item.ContaPatrimonial) || !(item.Atributos & kComBaixasParciais))
@@ -502,7 +698,7 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
                    TipoDoMovimento(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) && MoedaPassa(moeda, item.Moeda);
         };
         // Partial write-offs and sales of the managerial account.
-        for (const RegMovimentoBem& item : m_movimentos) {
+        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
             if (!doGerencial(item, item.Mes) || !FilialSelecionada(item.Filial) || !Casa(conta, item.ContaPatrimonial) ||
                 !(item.Atributos & kComBaixasParciais))
                 continue;
@@ -514,7 +710,7 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
             });
         }
         // Transfers in.
-        for (const RegMovimentoBem& item : m_movimentos) {
+        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
             if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
                 continue;
             VarreTransferencias(item, [&] {
@@ -532,7 +728,7 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
         }
         // Transfers out; an asset acquired within the load range, in another month than the
         // transfer's, also counts in 'D'.
-        for (const RegMovimentoBem& item : m_movimentos) {
+        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
             if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
                 continue;
             VarreTransferencias(item, [&] {
@@ -547,10 +743,11 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
                 if (!conta2 || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
                     return;
                 Acumula('S', resultado);
-                RegBem bem{};
-                if (m_pBens)
-                    m_pBens->LeBem(item.IdBem, &bem);
-                const WORD mesAquisicao = MesDe(bem.DataAquisicao);
+                // Only an acquisition in another month of the load range counts: a load range
+                // of the transfer's month alone needs no reading of the asset.
+                if (m_cargaInicial == MesDe(t.Data) && m_cargaFinal == MesDe(t.Data))
+                    return;
+                const WORD mesAquisicao = MesDe(DataAquisicao(item.IdBem));
                 if (NaFaixaCarga(mesAquisicao) && mesAquisicao != MesDe(t.Data))
                     Acumula('D', resultado);
             });
@@ -568,13 +765,14 @@ int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD
         return 1;
     for (DWORD i = 0; i < n; ++i) {
         const DWORD a = contas[i];
-        for (const RegCalculoBem& c : m_calculos) {
+        for (const RegCalculoBem& c : CalculosPor(m_calculosPorConta, a)) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.Filial) || c.ContaPatrimonial != a || !NaFaixaCalculo(c.Mes) ||
                 !MoedaPassa(moeda, c.Moeda) || !Casa(gerencial, c.ContaGerencialTransacao))
                 continue;
             // With a managerial filter, an asset whose accounts changed in a movement item of
             // this account is left to the transfers.
-            if (gerencial != -1 && std::any_of(m_movimentos.begin(), m_movimentos.end(), [&](const RegMovimentoBem& m) {
+            const auto doBem = ItensDe(m_periodo.porBem, c.IdBem);
+            if (gerencial != -1 && std::any_of(doBem.begin(), doBem.end(), [&](const RegMovimentoBem& m) {
                     return m.IdBem == c.IdBem && m.ContaPatrimonial == a &&
                            (m.ContaGerencial != m.ContaGerencialAnterior ||
                             m.ContaPatrimonial != m.ContaPatrimonialAnterior);
@@ -582,7 +780,7 @@ int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD
                 continue;
             SomaTotaisDoBem(*resultado, c, Negativo(c.Atributos));
         }
-        for (const RegCalculoBem& c : m_calculos) {
+        for (const RegCalculoBem& c : CalculosPor(m_calculosPorContaTransacao, a)) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
                 !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda) || !Casa(terceiro, c.FilialTransacao) ||
                 !Casa(gerencial, c.ContaGerencialTransacao))
@@ -637,14 +835,14 @@ int CSomaConta::SomaCalculosPorId(DWORD faixa, LONG /*moeda*/, LONG terceiro, co
     const DWORD contaExata = static_cast<DWORD>(conta);
     for (DWORD i = 0; i < n; ++i) {
         const DWORD g = gerenciais[i];
-        for (const RegCalculoBem& c : m_calculos) {
+        for (const RegCalculoBem& c : CalculosPor(m_calculosPorPar, Par(contaExata, g))) {
             if (!Ativo(c.Atributos) || c.ContaGerencial != g || c.ContaPatrimonial != contaExata || !NaFaixaCalculo(c.Mes) ||
                 !(FilialSelecionada(c.FilialTransacao) || FilialSelecionada(c.Filial)) ||
                 !(FilialSelecionada(c.Filial) || Casa(terceiro, c.Filial)))
                 continue;
             SomaTotaisDoBem(*resultado, c, false);
         }
-        for (const RegCalculoBem& c : m_calculos) {
+        for (const RegCalculoBem& c : CalculosPor(m_calculosPorParTransacao, Par(contaExata, g))) {
             if (!Ativo(c.Atributos) || c.ContaGerencialTransacao != g || c.ContaPatrimonialTransacao != contaExata ||
                 !NaFaixaCalculo(c.Mes))
                 continue;
@@ -667,7 +865,7 @@ int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*
     const DWORD gerencialExata = static_cast<DWORD>(gerencial);
     for (DWORD i = 0; i < n; ++i) {
         const DWORD a = contas[i];
-        for (const RegCalculoBem& c : m_calculos) {
+        for (const RegCalculoBem& c : CalculosPor(m_calculosPorPar, Par(a, gerencialExata))) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonial != a ||
                 c.ContaGerencial != gerencialExata || !NaFaixaCalculo(c.Mes))
                 continue;
@@ -675,7 +873,7 @@ int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*
         }
         // The transactions of the pair too: a write-off of one managerial account is not
         // one of the account's other managerial accounts.
-        for (const RegCalculoBem& c : m_calculos) {
+        for (const RegCalculoBem& c : CalculosPor(m_calculosPorParTransacao, Par(a, gerencialExata))) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
                 c.ContaGerencialTransacao != gerencialExata || !NaFaixaCalculo(c.Mes))
                 continue;

@@ -23,7 +23,9 @@
 #include "idl/suite/ITransacoes.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <span>
 #include <string>
@@ -66,6 +68,12 @@ public:
     const std::string& TextoFiliais() const { return m_textoFiliais; }
     std::span<const WORD> Filiais() const { return m_filiais; }
 
+    // The months of the run: the movement items of the months (and of the month before them,
+    // which announces the first month's transfers) are read from the special rates server
+    // once, here, and every load range within them is then taken from what was read, in the
+    // server's order, as a reading of that range would give it. Ranges outside them are read
+    // from the server.
+    void DefinePeriodo(WORD primeiro, WORD ultimo);
     void SetPeriodoCarga(WORD primeiro, WORD ultimo);
     // Makes the movement items of the load range the current ones; 0 when there are none. The
     // items of a range are read from the special rates server once per initialisation (one
@@ -102,13 +110,81 @@ public:
     // What a run loaded.
     std::span<const RegMovimentoBem> Movimentos() const { return m_movimentos; }
     std::span<const RegCalculoBem> Calculos() const { return m_calculos; }
-    std::span<const RegTransacao> TransacoesG() const { return m_transacoesG; }
+    // The type-'G' transactions, read at the first call (no sum reads them).
+    std::span<const RegTransacao> TransacoesG();
     IBens* Bens() const { return m_pBens.Get(); }
 
     // The currency filter.
     static bool MoedaPassa(LONG filtro, WORD moeda);
 
 private:
+    // Positions in a loaded array, ascending (load order), by a key.
+    using Indice = std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>;
+    static std::uint64_t Par(DWORD a, DWORD b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
+
+    // Records of a loaded array: all of them, or those whose positions a list gives; iterated
+    // in load order.
+    template <class T>
+    class Selecao {
+    public:
+        class Iterador {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = T;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const T*;
+            using reference = const T&;
+            Iterador() = default;
+            Iterador(const T* base, const std::uint32_t* posicao) : base_(base), posicao_(posicao) {}
+            explicit Iterador(const T* registro) : registro_(registro) {}
+            const T& operator*() const { return posicao_ ? base_[*posicao_] : *registro_; }
+            Iterador& operator++()
+            {
+                if (posicao_)
+                    ++posicao_;
+                else
+                    ++registro_;
+                return *this;
+            }
+            Iterador operator++(int)
+            {
+                Iterador antes = *this;
+                ++*this;
+                return antes;
+            }
+            bool operator==(const Iterador& outro) const
+            {
+                return posicao_ == outro.posicao_ && registro_ == outro.registro_;
+            }
+
+        private:
+            const T* base_ = nullptr;
+            const std::uint32_t* posicao_ = nullptr;
+            const T* registro_ = nullptr;
+        };
+        Selecao() = default;
+        explicit Selecao(std::span<const T> todos) : inicio_(todos.data()), fim_(todos.data() + todos.size()) {}
+        Selecao(const T* base, const std::uint32_t* primeira, const std::uint32_t* fim)
+            : inicio_(base, primeira), fim_(base, fim)
+        {
+        }
+        Iterador begin() const { return inicio_; }
+        Iterador end() const { return fim_; }
+
+    private:
+        Iterador inicio_;
+        Iterador fim_;
+    };
+
+    // The current movement items (m_movimentos) whose key in `indice` is `chave`, in load
+    // order; every current item when they were not taken from the period's items.
+    Selecao<RegMovimentoBem> ItensDe(const Indice& indice, std::uint64_t chave) const;
+    // The loaded calculation records whose key in `indice` is `chave`, in load order.
+    Selecao<RegCalculoBem> CalculosPor(const Indice& indice, std::uint64_t chave) const;
+    void IndexaItensDoPeriodo();
+    // The acquisition date of an asset (asset server method 10), read once.
+    WORD DataAquisicao(DWORD idBem);
+
     bool NaFaixaCalculo(WORD mes) const { return mes >= m_calculoInicial && mes <= m_calculoFinal; }
     bool NaFaixaCarga(WORD mes) const { return mes >= m_cargaInicial && mes <= m_cargaFinal; }
     void DefineCalculo(DWORD faixa);
@@ -127,6 +203,7 @@ private:
     HRESULT LeTransacao(DWORD id);
     int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
     int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
+    int BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     // The partial write-offs and sales of an item, each found passed to `conta` (after the
     // current transaction holds it).
     template <class Conta>
@@ -151,6 +228,12 @@ private:
     // of a report go through one account's records for every line and month.
     std::unordered_map<DWORD, std::vector<std::size_t>> m_calculosPorGerencial;
     std::unordered_map<DWORD, std::vector<std::size_t>> m_calculosPorGerencialTransacao;
+    // By account, and by pair of account and managerial account, of the record and of its
+    // transaction part.
+    Indice m_calculosPorConta;
+    Indice m_calculosPorContaTransacao;
+    Indice m_calculosPorPar;
+    Indice m_calculosPorParTransacao;
     // The items read for each load range, and those of the current range (one of them).
     struct MovimentosLidos {
         std::vector<RegMovimentoBem> itens;
@@ -158,6 +241,81 @@ private:
     };
     std::map<std::pair<WORD, WORD>, MovimentosLidos> m_movimentosLidos;
     std::span<const RegMovimentoBem> m_movimentos;
+    // The movement items of the run's months (DefinePeriodo), in the server's order, months
+    // ascending; the current items are then the positions [m_inicioAtual, m_fimAtual) of them
+    // when m_doPeriodo is set.
+    struct ItensPeriodo {
+        WORD desde = 1;   // months held: none yet
+        WORD ate = 0;
+        bool lidos = false;
+        std::vector<RegMovimentoBem> itens;
+        Indice porConta;                  // +30
+        Indice porContaAnterior;          // +40
+        Indice porGerencial;              // +34
+        Indice porGerencialOuAnterior;    // +34 or +44
+        Indice porBem;                    // +6
+    };
+    ItensPeriodo m_periodo;
+    bool m_doPeriodo = false;
+    std::uint32_t m_inicioAtual = 0;
+    std::uint32_t m_fimAtual = 0;
+    // The transactions read for the run, by id, with the server's answer: each is read once.
+    struct TransacaoLida {
+        HRESULT hr = S_OK;
+        RegTransacao registro{};
+    };
+    std::unordered_map<DWORD, TransacaoLida> m_transacoesLidas;
+    // The transaction ids of each asset (transactions methods 9 and 10), read once.
+    std::unordered_map<DWORD, std::vector<DWORD>> m_idsDoBem;
+    std::unordered_map<DWORD, WORD> m_aquisicoes;
+    // The transfer searches made (first id, asset, calculation range, type) and their answers.
+    struct BuscaTransferencia {
+        DWORD inicio;
+        DWORD bem;
+        DWORD faixa;
+        int tipo;
+        bool operator==(const BuscaTransferencia&) const = default;
+    };
+    struct HashBusca {
+        std::size_t operator()(const BuscaTransferencia& b) const
+        {
+            const std::uint64_t a = (static_cast<std::uint64_t>(b.inicio) << 32) | b.bem;
+            const std::uint64_t c = (static_cast<std::uint64_t>(b.faixa) << 2) ^ static_cast<std::uint64_t>(b.tipo);
+            return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ c);
+        }
+    };
+    struct RespostaBusca {
+        int resultado = -1;
+        DWORD ultimaLida = 0;   // the last transaction the search read
+        bool achada = false;
+        DWORD ultimaTransferencia = 0;
+    };
+    std::unordered_map<BuscaTransferencia, RespostaBusca, HashBusca> m_buscasTransferencia;
+    // The write-off scans made (first id, asset, number, calculation range): the write-offs
+    // and sales found and the last transaction read.
+    struct BuscaBaixas {
+        DWORD inicio;
+        DWORD bem;
+        DWORD quantidade;
+        DWORD faixa;
+        bool operator==(const BuscaBaixas&) const = default;
+    };
+    struct HashBaixas {
+        std::size_t operator()(const BuscaBaixas& b) const
+        {
+            const std::uint64_t a = (static_cast<std::uint64_t>(b.inicio) << 32) | b.bem;
+            const std::uint64_t c = (static_cast<std::uint64_t>(b.faixa) << 32) | b.quantidade;
+            return std::hash<std::uint64_t>{}(a * 0x9E3779B97F4A7C15ull ^ c * 0xC2B2AE3D27D4EB4Full);
+        }
+    };
+    struct RespostaBaixas {
+        std::vector<DWORD> achadas;
+        bool leu = false;
+        DWORD ultimaLida = 0;
+    };
+    std::unordered_map<BuscaBaixas, RespostaBaixas, HashBaixas> m_buscasBaixas;
+    DWORD m_ultimaLida = 0;
+    bool m_achadaNaBusca = false;
     double m_carimbo = 0.0;
     DWORD m_ultimaTransferencia = 0;
     WORD m_calculoInicial = 1;    // no range yet
@@ -165,5 +323,6 @@ private:
     WORD m_cargaInicial = 1;
     WORD m_cargaFinal = 0;
     std::vector<RegTransacao> m_transacoesG;
+    bool m_transacoesGLidas = false;
     std::array<BYTE, 36> m_consultaG{};
 };

@@ -8,6 +8,7 @@
 #include "suite/ServidorSuite.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -454,6 +455,89 @@ TEST_F(SomaContaTeste, ArbitraryRecordsOfTheServersAreSummedWithoutFault)
         for (std::uint8_t b : r.Reservado528)
             ASSERT_EQ(b, 0);
     }
+}
+
+}   // namespace
+}   // namespace qk::test
+
+namespace qk::test {
+namespace {
+
+// The run's months read once (DefinePeriodo) change no sum: over arbitrary records, every sum
+// of every month and range within them, made by an object that read the months first, equals
+// the same sum of an object that reads each range from the servers.
+TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
+{
+    std::uint32_t estado = 2024;
+    const auto aleatorio = [&estado](std::uint32_t limite) {
+        estado = estado * 1103515245u + 12345u;
+        return (estado >> 8) % limite;
+    };
+    const auto flags = [&] { return aleatorio(3) ? 1u | (aleatorio(2) ? (2u << 1) : (11u << 1)) | (aleatorio(2) * 0x200u) |
+                                                       (aleatorio(2) * 0x800u) | (aleatorio(2) * 0x10400u)
+                                                 : aleatorio(0x20000); };
+    const WORD kJan = MaDeMesAno(1, 2024);
+    for (int i = 1; i <= 60; ++i) {
+        const std::uint32_t tipo = aleatorio(2) ? kBaixaParcial : kTransferencia | 0x200 | (aleatorio(2) * 0x400u);
+        Transacao(i, static_cast<WORD>(DmaDeDiaMesAno(1, 1, 2024) + aleatorio(120)), tipo, 1 + aleatorio(5),
+                  1, 1 + aleatorio(3), 1 + aleatorio(3), 1, 1 + aleatorio(3), 1 + aleatorio(3), 1 + aleatorio(1000000),
+                  aleatorio(1000));
+        Movimento(i, static_cast<WORD>(kJan + aleatorio(4)), flags(), 1 + aleatorio(5), 1 + aleatorio(3),
+                  1 + aleatorio(3), 1 + aleatorio(3), 1 + aleatorio(60), aleatorio(3), 1 + aleatorio(60), aleatorio(3), 0,
+                  1 + aleatorio(3));
+        Calculo(i, static_cast<WORD>(kJan + aleatorio(4)), aleatorio(4) ? 1u : 0x40000001u, 1 + aleatorio(3),
+                1 + aleatorio(3), aleatorio(2) ? 1 + aleatorio(60) : 0);
+    }
+    Inicializa();
+    CSomaConta porFaixa;
+    ASSERT_EQ(porFaixa.Inicializa(kEmpresa, kUsuario, 3), 1);
+    const WORD kAbrilMais = static_cast<WORD>(kJan + 3);
+    soma_.CarregaCalculos(kJan, kAbrilMais);
+    porFaixa.CarregaCalculos(kJan, kAbrilMais);
+    soma_.DefinePeriodo(kJan, kAbrilMais);
+
+    using Soma = int (CSomaConta::*)(DWORD, LONG, LONG, const DWORD*, DWORD, LONG, ResultadoSoma*);
+    const std::pair<const char*, Soma> somas[] = {
+        {"SomaContas", &CSomaConta::SomaContas},
+        {"SomaContasGerenciais", &CSomaConta::SomaContasGerenciais},
+        {"SomaDepreciacaoGerencial", &CSomaConta::SomaDepreciacaoGerencial},
+        {"SomaCalculos", &CSomaConta::SomaCalculos},
+        {"SomaCalculosPorId", &CSomaConta::SomaCalculosPorId},
+        {"SomaCalculosContas", &CSomaConta::SomaCalculosContas},
+    };
+    const std::pair<WORD, WORD> faixas[] = {{kJan, kJan},
+                                            {static_cast<WORD>(kJan + 1), static_cast<WORD>(kJan + 1)},
+                                            {static_cast<WORD>(kJan + 2), static_cast<WORD>(kJan + 2)},
+                                            {kAbrilMais, kAbrilMais},
+                                            {kJan, kAbrilMais},
+                                            {static_cast<WORD>(kJan + 1), static_cast<WORD>(kJan + 2)}};
+    int naoNulas = 0;   // sums that found something
+    for (const auto& [nome, soma] : somas)
+        for (const auto& [primeiro, ultimo] : faixas)
+            for (DWORD conta = 1; conta <= 3; ++conta)
+                for (LONG filtro : {-1, 1, 2, 3}) {
+                    SCOPED_TRACE(std::string(nome) + " " + std::to_string(primeiro) + ".." + std::to_string(ultimo) +
+                                 " conta " + std::to_string(conta) + " filtro " + std::to_string(filtro));
+                    ResultadoSoma esperado{};
+                    ResultadoSoma obtido{};
+                    (porFaixa.*soma)(CSomaConta::Faixa(primeiro, ultimo), -1, -1, &conta, 1, filtro, &esperado);
+                    (soma_.*soma)(CSomaConta::Faixa(primeiro, ultimo), -1, -1, &conta, 1, filtro, &obtido);
+                    ASSERT_EQ(std::memcmp(&esperado, &obtido, sizeof esperado), 0);
+                    naoNulas += esperado.D[0].int64 != 0 || esperado.E[0].int64 != 0 || esperado.S[0].int64 != 0 ||
+                                esperado.T[0].int64 != 0 || esperado.X[0].int64 != 0;
+                }
+    for (const auto& [primeiro, ultimo] : faixas)
+        for (DWORD gerencial = 1; gerencial <= 3; ++gerencial) {
+            ResultadoSoma esperado{};
+            ResultadoSoma obtido{};
+            porFaixa.SomaCalculosGerenciais(CSomaConta::Faixa(primeiro, ultimo), -1, -1, &gerencial, 1, -1, &esperado,
+                                            primeiro);
+            soma_.SomaCalculosGerenciais(CSomaConta::Faixa(primeiro, ultimo), -1, -1, &gerencial, 1, -1, &obtido,
+                                         primeiro);
+            ASSERT_EQ(std::memcmp(&esperado, &obtido, sizeof esperado), 0);
+        }
+    // Of each family, and of transfers too.
+    EXPECT_GT(naoNulas, 100) << naoNulas;
 }
 
 }   // namespace

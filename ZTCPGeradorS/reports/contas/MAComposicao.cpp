@@ -218,6 +218,7 @@ void CMAComposicao::PreparaPares(WORD variante)
 {
     m_arquivo.PegaSituacao();
     m_soma.CarregaCalculos(m_parametros.datini, m_parametros.datfim);
+    m_soma.DefinePeriodo(m_parametros.datini, m_parametros.datfim);
     if (m_registrosConta.empty())
         CarregaContasPatrimoniais();
     if (m_registrosGerencial.empty())

@@ -161,6 +161,7 @@ void CMAContaGerencial::ImprimeContas()
     const WORD ultimo = m_parametros.datfim;
     m_arquivo.PegaSituacao();
     m_soma.CarregaCalculos(primeiro, ultimo);
+    m_soma.DefinePeriodo(primeiro, ultimo);
     m_ids1 = contas::Ids(m_registrosConta);
     m_ids2 = contas::Ids(m_registrosGerencial);
     m_consulta = ConsultaCalculo{};
@@ -172,7 +173,7 @@ void CMAContaGerencial::ImprimeContas()
     m_arquivo.Pesquisa(m_consulta, m_ids1, m_ids2, m_filiais);
 
     m_impressao.SetGravaPaginas(true);
-    m_transferencias = contas::Transferencias(*m_servidores.Transacoes(), primeiro, ultimo, m_contagens);
+    CarregaTransferencias(primeiro, ultimo);
 
     // The work array: per permitted branch, managerial entry and asset-chart entry, the
     // records of the three in the server's order.
@@ -303,7 +304,7 @@ void CMAContaGerencial::SomaTransfGerenciais(ResultadoSoma& r, const RegCalculoM
 {
     if (!m_soma.FilialSelecionada(a.Filial))
         return;
-    for (const RegTransacao& t : m_transferencias) {
+    for (const RegTransacao& t : TransferenciasDoMes(mes)) {
         if (!(t.Atributos & 1) || DmaParaMa(t.Data) != mes || !(t.Atributos & kGerencialMudou) ||
             !m_soma.FilialSelecionada(t.FilialOrigem))
             continue;
@@ -318,7 +319,7 @@ void CMAContaGerencial::SomaTransfContas(ResultadoSoma& r, const RegCalculoMensa
 {
     if (!m_soma.FilialSelecionada(a.Filial))
         return;
-    for (const RegTransacao& t : m_transferencias) {
+    for (const RegTransacao& t : TransferenciasDoMes(mes)) {
         if (!(t.Atributos & 1) || DmaParaMa(t.Data) != mes || !(t.Atributos & kContaMudou) ||
             !m_soma.FilialSelecionada(t.FilialOrigem))
             continue;
@@ -342,7 +343,7 @@ void CMAContaGerencial::SomaTransfFiliais(ResultadoSoma& r, const RegCalculoMens
 {
     if (!m_soma.FilialSelecionada(a.Filial))
         return;
-    for (const RegTransacao& t : m_transferencias) {
+    for (const RegTransacao& t : TransferenciasDoMes(mes)) {
         // A transfer that also changes the managerial account or the account leaves this pair
         // for another: SomaTransfGerenciais and SomaTransfContas count it on both.
         if (!(t.Atributos & 1) || DmaParaMa(t.Data) != mes || !(t.Atributos & kFilialMudou) ||

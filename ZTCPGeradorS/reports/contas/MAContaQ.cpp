@@ -284,6 +284,7 @@ bool CMAContaQ::Imprime()
     const WORD primeiro = m_parametros.datini;
     const WORD ultimo = m_parametros.datfim;
     m_soma.CarregaCalculos(primeiro, ultimo);
+    m_soma.DefinePeriodo(primeiro, ultimo);
 
     m_ids.clear();
     for (const ItemConta& item : contas)

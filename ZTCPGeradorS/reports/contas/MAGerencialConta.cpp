@@ -232,6 +232,7 @@ void CMAGerencialConta::ImprimeContas()
     const WORD ultimo = m_parametros.datfim;
     m_arquivo.PegaSituacao();
     m_soma.CarregaCalculos(primeiro, ultimo);
+    m_soma.DefinePeriodo(primeiro, ultimo);
     if (m_registrosConta.empty())
         CarregaContasPatrimoniais();
     // Only when the chart has no analytic managerial account is list 2 still empty here: then
@@ -250,7 +251,7 @@ void CMAGerencialConta::ImprimeContas()
     MarcaTiposDeValor();
     m_consulta.Variante = 1;
     m_arquivo.Pesquisa(m_consulta, m_ids1, m_ids2, m_filiais);
-    m_transferencias = contas::Transferencias(*m_servidores.Transacoes(), primeiro, ultimo, m_contagens);
+    CarregaTransferencias(primeiro, ultimo);
 
     std::vector<ItemGerencialConta> itens = ColetaItens(comTransferencias);
     std::stable_sort(itens.begin(), itens.end(), ComparaItem);
@@ -344,7 +345,7 @@ ValoresGerencialConta CMAGerencialConta::CalculaValoresConta(const RegCalculoMen
         // movement items of the month, then its calculation records.
         m_soma.SomaContasGerenciais(faixa, -1, -1, gerencial, 1, conta, &somaGerencial);
         m_soma.SomaCalculosGerenciais(faixa, -1, -1, gerencial, 1, conta, &somaGerencial, mes);
-        SomaTransferenciasContas(somaConta, agrupado, mes, m_transferencias, filialSelecionada);
+        SomaTransferenciasContas(somaConta, agrupado, mes, TransferenciasDoMes(mes), filialSelecionada);
         m_somaConta = somaConta;
         m_somaGerencial = somaGerencial;
     });

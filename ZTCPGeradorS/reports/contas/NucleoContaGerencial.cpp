@@ -2,6 +2,9 @@
 
 #include "ZTCPGeradorS/reports/contas/InicioContas.h"
 
+#include "framework/DiaMesAno.h"
+
+#include <algorithm>
 #include <cstring>
 
 bool CNucleoContaGerencial::Inicia(EntradaContaGerencial& entrada, bool iniciaSelecao)
@@ -43,4 +46,30 @@ void CNucleoContaGerencial::LiberaServidores()
     m_servidores.Libera(m_fonte);
     m_arquivo.Fecha();
     m_arquivo.Desconecta();
+}
+
+void CNucleoContaGerencial::CarregaTransferencias(WORD primeiro, WORD ultimo)
+{
+    m_transferencias = contas::Transferencias(*m_servidores.Transacoes(), primeiro, ultimo, m_contagens);
+    m_transferenciasPorMes = m_transferencias;
+    std::stable_sort(m_transferenciasPorMes.begin(), m_transferenciasPorMes.end(),
+                     [](const RegTransacao& a, const RegTransacao& b) { return DmaParaMa(a.Data) < DmaParaMa(b.Data); });
+    m_mesesTransferencias.clear();
+    for (std::size_t i = 0; i < m_transferenciasPorMes.size();) {
+        const WORD mes = DmaParaMa(m_transferenciasPorMes[i].Data);
+        std::size_t fim = i + 1;
+        while (fim < m_transferenciasPorMes.size() && DmaParaMa(m_transferenciasPorMes[fim].Data) == mes)
+            ++fim;
+        m_mesesTransferencias[mes] = {i, fim};
+        i = fim;
+    }
+}
+
+std::span<const RegTransacao> CNucleoContaGerencial::TransferenciasDoMes(WORD mes) const
+{
+    const auto achado = m_mesesTransferencias.find(mes);
+    if (achado == m_mesesTransferencias.end())
+        return {};
+    return std::span<const RegTransacao>(m_transferenciasPorMes)
+        .subspan(achado->second.first, achado->second.second - achado->second.first);
 }

@@ -11,7 +11,11 @@
 #include "ZTCPGeradorS/reports/ContasComposicao.h"
 #include "idl/suite/RegistrosCalculo.h"
 
+#include <cstddef>
+#include <map>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CNucleoContaGerencial {
@@ -26,6 +30,10 @@ protected:
     // The final band, the end of the output and the servers let go.
     void Termina();
     void LiberaServidores();
+    // Reads the period's transfers into m_transferencias and keeps them also by month.
+    void CarregaTransferencias(WORD primeiro, WORD ultimo);
+    // The period's transfers whose date falls in the month, in their order of the period.
+    std::span<const RegTransacao> TransferenciasDoMes(WORD mes) const;
 
     RegPropriedades m_propriedades{};
     ConsultaCalculo m_consulta{};
@@ -41,6 +49,10 @@ protected:
     WORD m_mes = 0;
     ContagensPeriodo m_contagens{};
     std::vector<RegTransacao> m_transferencias;
+    // The same, stably ordered by month, and where each month's run starts and ends: the
+    // line sums go over one month's transfers at a time.
+    std::vector<RegTransacao> m_transferenciasPorMes;
+    std::map<WORD, std::pair<std::size_t, std::size_t>> m_mesesTransferencias;
 
 private:
     const char* m_fonte;
