@@ -323,26 +323,35 @@ const char kRelatorioGerencialPorConta[] = "CP0030ContaGerencial";
 const char kRelatorioDepreciacao[] = "CP0020Depreciacao";
 const char kFicha[] = "CP0019Ficha";
 
-// The record ids of the assets that a total or partial write-off or sale of 2024 reached, as a
-// request's list: every such asset of a small company, the first ten of each kind of a large one.
-std::string BensQueSairamEm2024(const DadosEmpresa& dados)
+// The cards to print over 2024 to see its write-offs and sales: per month of a card (the
+// request's DT_CALCULO, "mm/yyyy") the record ids of its assets, as a request's list. An asset
+// written off or sold whole prints on the card of its month (a card of a later month leaves it
+// out); one that a partial write-off or sale reached, on December's. Every such asset of a small
+// company, the first ten of each kind of a large one.
+std::map<std::string, std::string> FichasDasSaidasDe2024(const DadosEmpresa& dados)
 {
     const int primeiro = MaParaDma(1, static_cast<WORD>(MaDeMesAno(1, 2024)));
     const int ultimo = MaParaDma(1, static_cast<WORD>(MaDeMesAno(1, 2025))) - 1;
-    std::map<int, std::set<std::int64_t>> porTipo;
-    for (const auto& [bem, t] : dados.transacoes)
-        if (t.dia >= primeiro && t.dia <= ultimo &&
-            (t.tipo == kTipoBaixaTotal || t.tipo == kTipoBaixaParcial || t.tipo == kTipoVendaTotal ||
-             t.tipo == kTipoVendaParcial) &&
-            porTipo[t.tipo].size() < 10)
-            porTipo[t.tipo].insert(bem);
-    std::set<std::int64_t> ids;
-    for (const auto& [tipo, bens] : porTipo)
-        ids.insert(bens.begin(), bens.end());
-    std::string lista;
-    for (const std::int64_t id : ids)
-        lista += (lista.empty() ? "" : ",") + std::to_string(id);
-    return lista;
+    std::map<int, int> porTipo;
+    std::map<std::string, std::set<std::int64_t>> porFicha;
+    for (const auto& [bem, t] : dados.transacoes) {
+        const bool total = t.tipo == kTipoBaixaTotal || t.tipo == kTipoVendaTotal;
+        const bool parcial = t.tipo == kTipoBaixaParcial || t.tipo == kTipoVendaParcial;
+        if (t.dia < primeiro || t.dia > ultimo || !(total || parcial) || porTipo[t.tipo] >= 10)
+            continue;
+        ++porTipo[t.tipo];
+        int dia = 0, mes = 12, ano = 2024;
+        if (total)
+            DmaParaDiaMesAno(static_cast<WORD>(t.dia), &dia, &mes, &ano);
+        char ficha[16];
+        std::snprintf(ficha, sizeof ficha, "%02d/%04d", mes, ano);
+        porFicha[ficha].insert(bem);
+    }
+    std::map<std::string, std::string> listas;
+    for (const auto& [ficha, ids] : porFicha)
+        for (const std::int64_t id : ids)
+            listas[ficha] += (listas[ficha].empty() ? "" : ",") + std::to_string(id);
+    return listas;
 }
 
 std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
@@ -460,12 +469,11 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
         imprimeOutra(kRelatorioDeContas, {{"datini", meses}, {"datfim", ate}});
         imprimeOutra(kRelatorioGerencialPorConta, {{"datini", meses}, {"datfim", ate}});
         imprimeOutra(kRelatorioDeContas, {{"datini", "01/2024"}, {"datfim", "01/2024"}});
-        const std::string saidas = BensQueSairamEm2024(empresa->dados);
-        if (!saidas.empty())
-            imprimeOutra(kFicha, {{"SetRegistroPosicoesBens", saidas},
-                                  {"DT_CALCULO", "12/2024"},
+        for (const auto& [mes, ids] : FichasDasSaidasDe2024(empresa->dados))
+            imprimeOutra(kFicha, {{"SetRegistroPosicoesBens", ids},
+                                  {"DT_CALCULO", mes},
                                   {"dcalde", "01/2024"},
-                                  {"dcalat", "12/2024"}});
+                                  {"dcalat", mes}});
         qk::test::EncerraServidores(kFormulasRegras, "QK_RUNTIME_DIR=" + gerador.runtime());
     }
     if (ocioso)
