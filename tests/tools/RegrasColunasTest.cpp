@@ -2058,8 +2058,9 @@ void RazaoAbreEFechaComoRelatorio28(const EmpresaImpressa& empresa, Achados& ach
             continue;
         }
         const auto contas = ContasDeReferencia(*outro, empresa.dados, gerencial, achados);
+        const std::vector<ContaDoRazao> doLivro = ContasDoRazao(*r);
         std::map<std::string, const ContaDoRazao*> doRazao;
-        for (const ContaDoRazao& conta : ContasDoRazao(*r))
+        for (const ContaDoRazao& conta : doLivro)
             if (!conta.meses.empty())
                 doRazao[conta.conta] = &conta;
         std::set<std::string> todas;
