@@ -248,20 +248,20 @@ protected:
             bool impresso = false;
             for (DWORD mes = primeiro; mes <= ultimo; ++mes) {
                 this->m_mes = static_cast<WORD>(mes);
-                const int calculo = BuscaCalculo(this->m_calculos, id, this->m_mes, chave);
+                const std::optional<RegCalculoMensal> calculo = CalculoDoMes(this->m_calculos, id, this->m_mes, chave);
                 m_indices = m_indicesPorMes.Le(s.Indices(), this->m_mes, m_propriedades.ForcaIndice);
                 LimpaListas();
                 ZeraAcumuladores();
                 ZeraResumo();
                 CalculaMesDaConta(id);
-                if (calculo < 0 && !TemLinhas(this->m_listas))
+                if (!calculo && !TemLinhas(this->m_listas))
                     continue;
                 if (!cabecalho) {
                     ImprimeCabecalho(conta);
                     cabecalho = true;
                 }
-                if (calculo >= 0)
-                    ResumoCalculado(this->m_calculos[static_cast<std::size_t>(calculo)]);
+                if (calculo)
+                    ResumoCalculado(*calculo);
                 else
                     ResumoSemCalculo();
                 ImprimeResumo(m_impressao, Memorias(), this->m_mes, this->m_resumo, this->m_listas, m_indices,

@@ -654,6 +654,25 @@ int BuscaCalculo(const std::vector<RegCalculoMensal>& calculos, DWORD conta, WOR
     return static_cast<int>(achado - calculos.begin());
 }
 
+std::optional<RegCalculoMensal> CalculoDoMes(const std::vector<RegCalculoMensal>& calculos, DWORD conta, WORD mes,
+                                             ChaveConta chave)
+{
+    const int primeiro = BuscaCalculo(calculos, conta, mes, chave);
+    if (primeiro < 0)
+        return std::nullopt;
+    RegCalculoMensal junto = calculos[static_cast<std::size_t>(primeiro)];
+    for (std::size_t i = static_cast<std::size_t>(primeiro) + 1;
+         i < calculos.size() && ContaDoCalculo(calculos[i], chave) == conta && calculos[i].Mes == mes; ++i) {
+        const RegCalculoMensal& c = calculos[i];
+        for (std::size_t k = 0; k < NUM_VALORES_CALCULO; ++k)
+            junto.Valores[k].int64 = moeda::Soma(junto.Valores[k].int64, c.Valores[k].int64);
+        junto.Campo170 += c.Campo170;
+        junto.Campo174 += c.Campo174;
+        junto.Campo178 += c.Campo178;
+    }
+    return junto;
+}
+
 void Movimentos::Libera()
 {
     entradas.clear();

@@ -31,6 +31,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -389,6 +390,12 @@ void CarregaCalculos(IArquivoCalculo* arquivo, const std::string& empresa, Filtr
 // The index of the first calculation record of that account and month, or -1 (records
 // sorted as CarregaCalculos leaves them).
 int BuscaCalculo(const std::vector<RegCalculoMensal>& calculos, DWORD conta, WORD mes, ChaveConta chave);
+// The whole account `conta` in month `mes`: every calculation record of the account and month
+// (one per asset-chart account, managerial account and branch of the query) joined into one,
+// its money cells and counters added; the first record's key and texts. Nothing when the
+// account has no record in the month.
+std::optional<RegCalculoMensal> CalculoDoMes(const std::vector<RegCalculoMensal>& calculos, DWORD conta, WORD mes,
+                                             ChaveConta chave);
 
 // The entries and the five movement lists of a period.
 struct Movimentos {

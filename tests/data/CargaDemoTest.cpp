@@ -175,11 +175,13 @@ TEST_F(CargaDemo, AGeneratedCompanysCalculatedValuesHoldTheAccumulatedDepreciati
 
 // Every transaction of a generated company moves what its kind moves on its day, and the asset's
 // values follow it: the month before it holds what the transaction moved and the accumulated
-// depreciation it carries (a transfer, a total write-off or sale the whole; a partial write-off
-// a tenth, to the cent; a split its part, which becomes an asset of its own acquired that day), and the month
-// of it what stays. A transfer's +460 holds what it moved and the movement item of the month
-// before it, where the account sums look, points to it; a partial write-off's month calculation
-// record points to it.
+// depreciation it carries (a transfer the whole; a partial write-off a tenth, to the cent, with
+// its share of the depreciation; a split its part, which becomes an asset of its own acquired
+// that day), and the month of it what stays; a total write-off or sale carries the whole with the
+// accumulated depreciation of the end of its month, which that month charged. A transfer's +460
+// holds what it moved and the movement item of the month before it, where the account sums look,
+// points to it; a partial write-off is pointed to by the movement item of its month (flag 0x800,
+// from its first partial on), and by no month calculation record.
 TEST_F(CargaDemo, AGeneratedTransactionMovesWhatItsKindMovesOnItsDay)
 {
     Semeia({"--bens", "600"});
@@ -208,6 +210,9 @@ TEST_F(CargaDemo, AGeneratedTransactionMovesWhatItsKindMovesOnItsDay)
     linhas("SELECT IdBem, Mes, PrimeiraTransferencia, ContaGerencial, ContaGerencialAnterior FROM RegMovimentoBem "
            "WHERE (Atributos & 513) = 513 AND QuantidadeTransferencias > 0",
            [&](sqlite3_stmt* c) { itens.insert({inteiro(c, 0), inteiro(c, 1), inteiro(c, 2), inteiro(c, 3), inteiro(c, 4)}); });
+    std::map<std::pair<std::int64_t, std::int64_t>, std::pair<std::int64_t, std::int64_t>> parciais;   // (asset, month) -> (first, count)
+    linhas("SELECT IdBem, Mes, PrimeiraBaixa, QuantidadeBaixas FROM RegMovimentoBem WHERE (Atributos & 2049) = 2049",
+           [&](sqlite3_stmt* c) { parciais[{inteiro(c, 0), inteiro(c, 1)}] = {inteiro(c, 2), inteiro(c, 3)}; });
     std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> apontadas;   // (asset, month, transaction)
     linhas("SELECT IdBem, Mes, IdTransacao FROM RegCalculoBem WHERE IdTransacao <> 0",
            [&](sqlite3_stmt* c) { apontadas.insert({inteiro(c, 0), inteiro(c, 1), inteiro(c, 2)}); });
@@ -249,7 +254,10 @@ TEST_F(CargaDemo, AGeneratedTransactionMovesWhatItsKindMovesOnItsDay)
                else if (tipo == 9)
                    esperado = movido > 0 && movido < v.valor ? movido : v.valor / 2;
                const std::int64_t acumuladaEsperada =
-                   std::llround(static_cast<double>(v.acumulada) * static_cast<double>(esperado) / static_cast<double>(v.valor));
+                   tipo == 5 || tipo == 7
+                       ? depois->second.acumulada
+                       : std::llround(static_cast<double>(v.acumulada) * static_cast<double>(esperado) /
+                                      static_cast<double>(v.valor));
                if (movido != esperado || std::llabs(acumulada - acumuladaEsperada) > 1)
                    falhas.push_back(qual + "move " + std::to_string(movido) + " com " + std::to_string(acumulada) +
                                     " de depreciação; o bem valia " + std::to_string(v.valor) + " com " +
@@ -265,8 +273,13 @@ TEST_F(CargaDemo, AGeneratedTransactionMovesWhatItsKindMovesOnItsDay)
                if (tipo == 11 && mes - 1 >= dezembro2023 &&
                    !itens.contains({bem, mes - 1, id, inteiro(c, 8), inteiro(c, 7)}))
                    falhas.push_back(qual + "nenhum item de movimento do mês anterior aponta para ela");
-               if (tipo == 6 && mes > dezembro2023 && mes <= dezembro2024 && !apontadas.contains({bem, mes, id}))
-                   falhas.push_back(qual + "o registro de cálculo do mês não aponta para ela");
+               if (tipo == 6 && mes >= MaDeMesAno(3, 2023) && mes <= dezembro2024) {
+                   const auto item = parciais.find({bem, mes});
+                   if (item == parciais.end() || item->second.first > id || item->second.second < 1)
+                       falhas.push_back(qual + "nenhum item de movimento do mês aponta para ela");
+                   if (apontadas.contains({bem, mes, id}))
+                       falhas.push_back(qual + "um registro de cálculo do mês aponta para ela");
+               }
                if (tipo == 9) {
                    const auto [de, ate] = adquiridos.equal_range(dia);
                    const bool parte = std::any_of(de, ate, [&](const auto& a) {

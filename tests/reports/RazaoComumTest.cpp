@@ -8,6 +8,7 @@
 #include "idl/suite/IBens.h"
 #include "idl/suite/IIndicesMoeda.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,55 @@ RegTransacao Transferencia(int dia, int mes, DWORD origem, DWORD destino, DWORD 
 std::vector<std::uint32_t> Posicoes(std::span<const std::uint32_t> s)
 {
     return {s.begin(), s.end()};
+}
+
+RegCalculoMensal Calculo(DWORD conta, DWORD gerencial, WORD filial, WORD mes, std::int64_t valor, std::int64_t acumulada)
+{
+    RegCalculoMensal c{};
+    c.ContaPatrimonial = conta;
+    c.ContaGerencial = gerencial;
+    c.Filial = filial;
+    c.Mes = mes;
+    c.Valores[0].int64 = valor;
+    c.Valores[7].int64 = acumulada;
+    return c;
+}
+
+// A month of an account is every record of it (one per managerial account and branch) added:
+// by the asset-chart account for the accounting ledgers, by the managerial account for the
+// managerial one; a month without records has none.
+TEST(CalculoDoMes, AddsEveryRecordOfTheAccountAndMonth)
+{
+    const WORD kAbr = MaDeMesAno(4, 2024);
+    std::vector<RegCalculoMensal> calculos = {
+        Calculo(3, 11, 1, kMar, 100, 10), Calculo(3, 11, 2, kMar, 200, 20), Calculo(3, 12, 1, kMar, 400, 40),
+        Calculo(3, 11, 1, kAbr, 800, 80), Calculo(5, 11, 1, kMar, 1600, 160),
+    };
+    const auto porConta = [](const RegCalculoMensal& a, const RegCalculoMensal& b) {
+        return a.ContaPatrimonial != b.ContaPatrimonial ? a.ContaPatrimonial < b.ContaPatrimonial : a.Mes < b.Mes;
+    };
+    std::stable_sort(calculos.begin(), calculos.end(), porConta);
+    const struct {
+        DWORD conta;
+        WORD mes;
+        std::int64_t valor, acumulada;
+    } porPatrimonial[] = {{3, kMar, 700, 70}, {3, kAbr, 800, 80}, {5, kMar, 1600, 160}};
+    for (const auto& caso : porPatrimonial) {
+        const auto c = razao::CalculoDoMes(calculos, caso.conta, caso.mes, ChaveConta::Patrimonial);
+        ASSERT_TRUE(c.has_value()) << caso.conta;
+        EXPECT_EQ(c->Valores[0].int64 + 0, caso.valor) << caso.conta;
+        EXPECT_EQ(c->Valores[7].int64 + 0, caso.acumulada) << caso.conta;
+    }
+    EXPECT_FALSE(razao::CalculoDoMes(calculos, 5, kAbr, ChaveConta::Patrimonial).has_value());
+    EXPECT_FALSE(razao::CalculoDoMes(calculos, 4, kMar, ChaveConta::Patrimonial).has_value());
+
+    std::stable_sort(calculos.begin(), calculos.end(), [](const RegCalculoMensal& a, const RegCalculoMensal& b) {
+        return a.ContaGerencial != b.ContaGerencial ? a.ContaGerencial < b.ContaGerencial : a.Mes < b.Mes;
+    });
+    const auto gerencial = razao::CalculoDoMes(calculos, 11, kMar, ChaveConta::Gerencial);
+    ASSERT_TRUE(gerencial.has_value());
+    EXPECT_EQ(gerencial->Valores[0].int64 + 0, 100 + 200 + 1600);
+    EXPECT_EQ(gerencial->Valores[7].int64 + 0, 10 + 20 + 160);
 }
 
 // A transfer belongs to its origin and its destination account once each (once when both are

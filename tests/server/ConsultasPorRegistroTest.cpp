@@ -63,6 +63,9 @@ const ConsultaPorRegistro kConsultasPorRegistro[] = {
     {"SELECT * FROM ItemPlantaLocal WHERE Tipo = ? AND Numero = ?", "a plant or location by number"},
     {"SELECT Filial FROM RegFilial ORDER BY Filial", "every branch, when the user has no choice of branches kept",
      "RegFilial"},
+    // Accounting integration: report 39 reads a link's entries for each asset entry it posts
+    // (a generated company has an entry per asset bought).
+    {"SELECT * FROM RegEntradaIntegracao WHERE Codigo = ? ORDER BY Ordem", "an accounting link's entries by its code"},
     // Currency indexes.
     {"SELECT * FROM ValorIndiceMoeda WHERE Indice = ? AND Dia < ? ORDER BY Dia DESC LIMIT 1",
      "an index's last value before a day"},

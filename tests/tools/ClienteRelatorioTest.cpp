@@ -382,6 +382,9 @@ TEST_P(RelatorioDoPedido, ImprimeOTextoEsperado)
     const Execucao e = Cliente({(Relatorios() / pedido).string()});
     EXPECT_EQ(e.codigo, 0) << e.erros;
     EXPECT_EQ(e.erros, "");
+    // QK_GRAVA_PAGINAS=FOLDER writes the pages as printed there, as the listings' tests do.
+    if (const char* pasta = std::getenv("QK_GRAVA_PAGINAS"))
+        qk::test::WriteFile(std::filesystem::path(pasta) / GetParam().esperado, SemEmissao(e.saida));
     EXPECT_EQ(SemEmissao(e.saida), Esperado(GetParam().esperado));
 }
 

@@ -140,7 +140,7 @@ struct TransacaoDados {
     int filialDestino = 0;
     std::int64_t valor = 0;   // +324: the value of what it moves (ten-thousandths)
     std::int64_t saida = 0;   // +460: the value that left, for a write-off or sale
-    std::int64_t depreciacao = 0;   // +404 and +420: the accumulated depreciation of what it moves
+    std::int64_t depreciacao = 0;   // +404 and +420: the accumulated depreciation it carried
 };
 
 struct DadosEmpresa {
@@ -228,7 +228,8 @@ DadosEmpresa LeDados(const std::filesystem::path& arquivo)
     {
         Consulta c(banco, "SELECT IdBem, Data, Atributos, ContaPatrimonialOrigem, ContaPatrimonialDestino, "
                           "ContaGerencialOrigem, ContaGerencialDestino, FilialOrigem, FilialDestino, Montantes_0, "
-                          "Valores_12, COALESCE(Valores_5, 0) + COALESCE(Valores_7, 0) FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY Data");
+                          "Valores_12, coalesce(Valores_5, 0) + coalesce(Valores_7, 0) FROM RegTransacao "
+                          "WHERE (Atributos & 1) = 1 ORDER BY Data");
         while (c.Proxima()) {
             TransacaoDados t{c.Inteiro(0),
                              static_cast<int>(c.Inteiro(1)),
@@ -395,6 +396,46 @@ std::optional<std::string> CampoDoPedido(const std::map<std::string, std::string
     return std::nullopt;
 }
 
+// The ledgers' request files (the accounting ledger, the managerial ledger, the level summary),
+// report 28, one layout of report 30 (per accounting account its managerial accounts), report
+// 20 and the card.
+const char* const kRazoes[] = {"CP0013Razao", "CP0023RazaoGerencial", "CP0031ResumoNivel"};
+const char kRelatorioDeContas[] = "CP0028ContasNivel";
+const char kRelatorioGerencialPorConta[] = "CP0030ContaGerencial";
+const char kRelatorioDepreciacao[] = "CP0020Depreciacao";
+const char kFicha[] = "CP0019Ficha";
+
+// The cards to print over 2024 to see its write-offs and sales: per month of a card (the
+// request's DT_CALCULO, "mm/yyyy") the record ids of its assets, as a request's list. An asset
+// written off or sold whole prints on the card of its month (a card of a later month leaves it
+// out); one that a partial write-off or sale reached, on December's. Every such asset of a small
+// company, the first ten of each kind of a large one.
+std::map<std::string, std::string> FichasDasSaidasDe2024(const DadosEmpresa& dados)
+{
+    const int primeiro = MaParaDma(1, static_cast<WORD>(MaDeMesAno(1, 2024)));
+    const int ultimo = MaParaDma(1, static_cast<WORD>(MaDeMesAno(1, 2025))) - 1;
+    std::map<int, int> porTipo;
+    std::map<std::string, std::set<std::int64_t>> porFicha;
+    for (const auto& [bem, t] : dados.transacoes) {
+        const bool total = t.tipo == kTipoBaixaTotal || t.tipo == kTipoVendaTotal;
+        const bool parcial = t.tipo == kTipoBaixaParcial || t.tipo == kTipoVendaParcial;
+        if (t.dia < primeiro || t.dia > ultimo || !(total || parcial) || porTipo[t.tipo] >= 10)
+            continue;
+        ++porTipo[t.tipo];
+        int dia = 0, mes = 12, ano = 2024;
+        if (total)
+            DmaParaDiaMesAno(static_cast<WORD>(t.dia), &dia, &mes, &ano);
+        char ficha[16];
+        std::snprintf(ficha, sizeof ficha, "%02d/%04d", mes, ano);
+        porFicha[ficha].insert(bem);
+    }
+    std::map<std::string, std::string> listas;
+    for (const auto& [ficha, ids] : porFicha)
+        for (const std::int64_t id : ids)
+            listas[ficha] += (listas[ficha].empty() ? "" : ",") + std::to_string(id);
+    return listas;
+}
+
 std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
 {
     auto empresa = std::make_unique<EmpresaImpressa>();
@@ -490,13 +531,59 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
                        texto.empty(), texto, p.texto()};
             empresa->adicionais.push_back(std::move(r));
         }
+        // The ledgers' rules set them beside other reports of their months: the ledgers over
+        // 2024 (the year of reports 20 and 28), reports 28 and 30 over the ledgers' own months,
+        // report 28 of January 2024 alone (where the months of report 20 after it start), and
+        // the cards over 2024 of the assets that left in it, whole or in part.
+        empresa->dados = LeDados(dados / "suite.db");
+        const auto imprimeOutra = [&](const std::string& base, const std::vector<std::pair<std::string, std::string>>& campos) {
+            if (!std::filesystem::exists(pedidoDe(base)))
+                return;
+            auto pedido = LePedido(qk::test::ReadFile(pedidoDe(base)));
+            std::string nome = base + "@";
+            std::vector<std::string> argumentos = {pedidoDe(base).string()};
+            for (std::size_t i = 0; i < campos.size(); ++i) {
+                const auto& [campo, valor] = campos[i];
+                nome += (i ? "," : "") + campo + "=" + valor;
+                argumentos.push_back("-D");
+                argumentos.push_back(campo + "=" + valor);
+                pedido[campo] = valor;
+            }
+            const std::string arquivo = base + "-" + std::to_string(empresa->adicionais.size());
+            const auto impresso = saida / (arquivo + ".txt");
+            argumentos.push_back("-o");
+            argumentos.push_back(impresso.string());
+            const int codigo = ExecutaPrograma(kClienteRegras, argumentos, 300s,
+                                               {saida / (arquivo + ".out"), saida / (arquivo + ".err")});
+            if (codigo != 0)
+                empresa->falhas.push_back(nome + " (status " + std::to_string(codigo) + ": " +
+                                          qk::test::ReadFile(saida / (arquivo + ".err")) + ")");
+            const std::string texto = std::filesystem::exists(impresso) ? qk::test::ReadFile(impresso) : "";
+            Impresso r{qk::test::LeRelatorio(nome, texto, titulos), pedido, texto.empty(), texto, ""};
+            if (const auto layout = r.pedido.find("sNomeArquivoADR"); layout != r.pedido.end())
+                r.layout = qk::test::ReadFile(relatorios / layout->second);
+            empresa->adicionais.push_back(std::move(r));
+        };
+        const std::vector<std::pair<std::string, std::string>> ano = {{"datini", "01/2024"}, {"datfim", "12/2024"}};
+        for (const char* razao : kRazoes)
+            imprimeOutra(razao, ano);
+        const auto pedidoRazao = LePedido(qk::test::ReadFile(pedidoDe(kRazoes[0])));
+        const std::string meses = CampoDoPedido(pedidoRazao, "datini").value_or("");
+        const std::string ate = CampoDoPedido(pedidoRazao, "datfim").value_or("");
+        imprimeOutra(kRelatorioDeContas, {{"datini", meses}, {"datfim", ate}});
+        imprimeOutra(kRelatorioGerencialPorConta, {{"datini", meses}, {"datfim", ate}});
+        imprimeOutra(kRelatorioDeContas, {{"datini", "01/2024"}, {"datfim", "01/2024"}});
+        for (const auto& [mes, ids] : FichasDasSaidasDe2024(empresa->dados))
+            imprimeOutra(kFicha, {{"SetRegistroPosicoesBens", ids},
+                                  {"DT_CALCULO", mes},
+                                  {"dcalde", "01/2024"},
+                                  {"dcalat", mes}});
         qk::test::EncerraServidores(kFormulasRegras, "QK_RUNTIME_DIR=" + gerador.runtime());
     }
     if (ocioso)
         setenv("QK_GERADOR_IDLE_MS", ocioso->c_str(), 1);
     else
         unsetenv("QK_GERADOR_IDLE_MS");
-    empresa->dados = LeDados(dados / "suite.db");
     if (bensGerados > 0)
         empresa->dados.escala = 100000.0 / bensGerados;
     return empresa;
@@ -1135,7 +1222,6 @@ const char* const kColunasDasContas[] = {"Saldo Anterior", "Aquisições",  "Bai
 // one that prints one line per account.
 const char* const kRelatoriosDePares[] = {"CP0027Composicao", "CP0027ComposicaoGerencial", "CP0030ContaGerencial",
                                           "CP0030GerencialConta"};
-const char kRelatorioDeContas[] = "CP0028ContasNivel";
 const char kRelatorioDoMes[] = "CP0038ContaCalculo";
 
 // An account's classification as printed: digits in groups separated by dots.
@@ -1385,8 +1471,9 @@ std::int64_t Centavos(std::int64_t decimosMilesimos)
 // Report 38 per asset-chart account, in its month: the value of the month ("Valor Original do
 // Mês", the calculation file's value of the assets calculated in the month, beside their
 // depreciation of the month) is the account's current balance in report 28 printed up to that
-// month with the month's write-offs and sales of the account added back (the value each
-// transaction moved, +324: they were calculated in the month, report 28 takes them off); the balance
+// month with the month's total write-offs and sales of the account added back (the value each
+// transaction moved, +324: they were calculated in the month, report 28 takes them off; a
+// partial one left the month's value as it left the current balance); the balance
 // ("Saldo da Conta no Mês") is the value itself without a corporate value, and with one the
 // corporate value less the account's value, a corporate adjustment of the same assets: within
 // half of the account's value either way (a corporate value of other assets than the account's
@@ -1409,11 +1496,11 @@ void Relatorio38IgualSaldoAtual(const EmpresaImpressa& empresa, Achados& achados
         return;
     }
     const auto contas = ContasDoRelatorio28(*r28, empresa.dados, achados);
-    // Per account the month's write-offs and sales in the data.
+    // Per account the month's total write-offs and sales in the data (a partial one left the
+    // month's value as it left the current balance).
     std::map<std::string, std::int64_t> saidasDoMes;   // classification -> ten-thousandths
     for (const auto& [idBem, t] : empresa.dados.transacoes) {
-        const bool saida = t.tipo == kTipoBaixaTotal || t.tipo == kTipoBaixaParcial || t.tipo == kTipoVendaTotal ||
-                           t.tipo == kTipoVendaParcial;
+        const bool saida = t.tipo == kTipoBaixaTotal || t.tipo == kTipoVendaTotal;
         if (saida && t.dia >= PrimeiroDia(mes) && t.dia <= UltimoDia(mes))
             if (const auto c = empresa.dados.classificacao.find(t.contaOrigem); c != empresa.dados.classificacao.end())
                 saidasDoMes[c->second] += t.valor;
@@ -2118,6 +2205,431 @@ const Regra kRegras[] = {
     {"MovimentosComTitulos", &MovimentosComTitulos},
 };
 
+// ---- The ledgers' months ------------------------------------------------------------------------
+
+// One month of an account in a ledger: its opening balance ("Saldo do Mês Anterior") and its
+// summary lines, in cents (0 where a line did not print). Its closing value is the corrected
+// value, the net value plus the accumulated depreciation (the net value always prints).
+struct MesDoRazao {
+    std::string mes;   // "mm/yy"
+    std::size_t linha = 0;
+    std::int64_t saldoAnterior = 0, acumulada = 0, doMes = 0, entradaTransf = 0, saidaTransf = 0, baixa = 0,
+                 liquido = 0;
+    std::int64_t Fechamento() const { return liquido + acumulada; }
+};
+
+// An account of a ledger (one block of it: the branch-by-branch ledger prints an account once
+// per branch): its classification as "Conta:" prints it, its months and its totals.
+struct ContaDoRazao {
+    std::string conta;
+    std::size_t linha = 0;
+    std::vector<MesDoRazao> meses;
+    std::map<std::string, std::int64_t> totais;   // "Totais da conta": the first amount by label
+};
+
+std::vector<ContaDoRazao> ContasDoRazao(const Impresso& r)
+{
+    std::vector<ContaDoRazao> contas;
+    bool naConta = false, nosTotais = false;
+    const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const std::string& linha = texto[i];
+        if (linha.rfind("Conta:", 0) == 0) {
+            contas.push_back({PrimeiraPalavra(linha.substr(6)), i + 1, {}, {}});
+            naConta = true;
+            nosTotais = false;
+            continue;
+        }
+        if (linha.find("Totais da conta") != std::string::npos) {
+            nosTotais = true;
+            continue;
+        }
+        if (linha.find("Totais d") != std::string::npos) {   // the branch's or the report's
+            naConta = false;
+            continue;
+        }
+        const auto trechos = qk::test::TrechosDaLinha(linha);
+        if (!naConta || trechos.empty())
+            continue;
+        std::size_t k = 0;
+        std::string dia;
+        if (trechos[0].texto.size() == 5 && trechos[0].texto[2] == '/' && trechos.size() > 1)
+            dia = trechos[k++].texto;
+        const std::string rotulo = SemSufixoDeTransferencia(trechos[k].texto);
+        const auto valores = qk::test::ValoresDaLinha(linha.substr(trechos[k].fim));
+        if (valores.empty())
+            continue;
+        ContaDoRazao& conta = contas.back();
+        if (nosTotais) {
+            conta.totais[rotulo] = valores.front();
+            continue;
+        }
+        if (rotulo == "Saldo do Mês Anterior") {
+            conta.meses.push_back({dia, i + 1});
+            conta.meses.back().saldoAnterior = valores.front();
+            continue;
+        }
+        if (conta.meses.empty())
+            continue;
+        MesDoRazao& mes = conta.meses.back();
+        const std::map<std::string, std::int64_t MesDoRazao::*> campos = {
+            {"Depreciação Acumulada", &MesDoRazao::acumulada},     {"Depreciação do Mês", &MesDoRazao::doMes},
+            {"Depreciação Entrada Transf", &MesDoRazao::entradaTransf}, {"Depreciação Saída Transf", &MesDoRazao::saidaTransf},
+            {"Baixa Depreciação", &MesDoRazao::baixa},             {"Valor Líquido", &MesDoRazao::liquido}};
+        if (const auto campo = campos.find(rotulo); campo != campos.end())
+            mes.*(campo->second) = valores.front();
+    }
+    return contas;
+}
+
+// The ledgers' printouts: the demo's request files and those printed again over 2024.
+std::vector<const Impresso*> Razoes(const EmpresaImpressa& empresa)
+{
+    std::vector<const Impresso*> razoes;
+    for (const auto* lista : {&empresa.relatorios, &empresa.adicionais})
+        for (const Impresso& r : *lista)
+            for (const char* nome : kRazoes)
+                if (r.relatorio.nome.rfind(nome, 0) == 0)
+                    razoes.push_back(&r);
+    return razoes;
+}
+
+bool MesmoPeriodo(const Impresso& a, const Impresso& b)
+{
+    return MesDoPedido(a, "datini") == MesDoPedido(b, "datini") && MesDoPedido(a, "datfim") == MesDoPedido(b, "datfim");
+}
+
+// The printout of a report (by its request file's name) over the period of `r`.
+const Impresso* RelatorioDoPeriodo(const EmpresaImpressa& empresa, const std::string& nome, const Impresso& r)
+{
+    for (const auto* lista : {&empresa.relatorios, &empresa.adicionais})
+        for (const Impresso& outro : *lista)
+            if ((outro.relatorio.nome == nome || outro.relatorio.nome.rfind(nome + "@", 0) == 0) && MesmoPeriodo(outro, r))
+                return &outro;
+    return nullptr;
+}
+
+std::string DoRazao(const ContaDoRazao& conta)
+{
+    return "conta " + conta.conta + " (linha " + std::to_string(conta.linha) + ")";
+}
+
+// Each month of a ledger's account opens at the previous month's close: its opening balance is
+// the corrected value the month before closed at, and its accumulated depreciation is the
+// previous month's grown by the month's depreciation and the depreciation that transfers brought
+// in, less what transfers took out and what write-offs and sales took away (within a cent per
+// amount added). No balance, corrected value or accumulated depreciation is below zero.
+void RazaoAbreNoFechamentoDoMesAnterior(const EmpresaImpressa& empresa, Achados& achados)
+{
+    for (const Impresso* r : Razoes(empresa)) {
+        for (const ContaDoRazao& conta : ContasDoRazao(*r)) {
+            for (std::size_t j = 0; j < conta.meses.size(); ++j) {
+                const MesDoRazao& mes = conta.meses[j];
+                ++achados.verificados;
+                if (mes.saldoAnterior < 0 || mes.Fechamento() < 0 || mes.acumulada < 0)
+                    AchaNaEmpresa(achados, r->relatorio.nome, nullptr,
+                                  DoRazao(conta) + ", " + mes.mes + ": saldo abaixo de zero (abre em " +
+                                      TextoValor(mes.saldoAnterior) + ", fecha em " + TextoValor(mes.Fechamento()) +
+                                      ", depreciação acumulada " + TextoValor(mes.acumulada) + ")");
+                if (j == 0)
+                    continue;
+                const MesDoRazao& antes = conta.meses[j - 1];
+                ++achados.verificados;
+                if (std::llabs(mes.saldoAnterior - antes.Fechamento()) > 1)
+                    AchaNaEmpresa(achados, r->relatorio.nome, nullptr,
+                                  DoRazao(conta) + ", " + mes.mes + " (linha " + std::to_string(mes.linha) +
+                                      "): abre em " + TextoValor(mes.saldoAnterior) + ", " + antes.mes + " fechou em " +
+                                      TextoValor(antes.Fechamento()));
+                const std::int64_t esperada =
+                    antes.acumulada + mes.doMes + mes.entradaTransf - mes.saidaTransf - mes.baixa;
+                ++achados.verificados;
+                if (std::llabs(mes.acumulada - esperada) > 3)
+                    AchaNaEmpresa(achados, r->relatorio.nome, nullptr,
+                                  DoRazao(conta) + ", " + mes.mes + " (linha " + std::to_string(mes.linha) +
+                                      "): depreciação acumulada " + TextoValor(mes.acumulada) + ", esperada " +
+                                      TextoValor(esperada) + " (" + antes.mes + " " + TextoValor(antes.acumulada) +
+                                      " + do mês " + TextoValor(mes.doMes) + " + entrada " +
+                                      TextoValor(mes.entradaTransf) + " - saída " + TextoValor(mes.saidaTransf) +
+                                      " - baixas " + TextoValor(mes.baixa) + ")");
+            }
+        }
+    }
+}
+
+// Per account the opening balance, the current balance and the accumulated depreciation a report
+// of accounts prints over a period: report 28 per asset-chart account, report 30's pairs added
+// per managerial account (with how many lines were added).
+std::map<std::string, Quantias> ContasDeReferencia(const Impresso& r, const DadosEmpresa& dados, bool gerencial,
+                                                  Achados& achados)
+{
+    std::map<std::string, Quantias> porConta;
+    if (!gerencial) {
+        for (const auto& [chave, q] : ContasDoRelatorio28(r, dados, achados))
+            porConta[chave.first] = q;
+        return porConta;
+    }
+    for (const auto& [par, q] : QuantiasPorContas(LinhasDeContas(r, dados, achados), true)) {
+        Quantias& soma = porConta[par.second];
+        for (const auto& [coluna, valor] : q.valores)
+            soma.valores[coluna] += valor;
+        soma.linhas += q.linhas;
+    }
+    return porConta;
+}
+
+// Each ledger that prints the branches together opens each account's period at report 28's
+// "Saldo Anterior" of the same period and closes it at its "Saldo Atual" and "Depr. Acum."; the
+// managerial ledger each managerial account at the sums of report 30's pairs of it.
+void RazaoAbreEFechaComoRelatorio28(const EmpresaImpressa& empresa, Achados& achados)
+{
+    for (const Impresso* r : Razoes(empresa)) {
+        if (r->relatorio.nome.rfind("CP0013RazaoFiliais", 0) == 0)   // a block per branch
+            continue;
+        const bool gerencial = r->relatorio.nome.rfind("CP0023", 0) == 0;
+        const std::string referencia = gerencial ? kRelatorioGerencialPorConta : kRelatorioDeContas;
+        const Impresso* outro = RelatorioDoPeriodo(empresa, referencia, *r);
+        if (!outro) {
+            AchaNaEmpresa(achados, r->relatorio.nome, nullptr, referencia + " não foi impresso no mesmo período");
+            continue;
+        }
+        const auto contas = ContasDeReferencia(*outro, empresa.dados, gerencial, achados);
+        const std::vector<ContaDoRazao> doLivro = ContasDoRazao(*r);
+        std::map<std::string, const ContaDoRazao*> doRazao;
+        for (const ContaDoRazao& conta : doLivro)
+            if (!conta.meses.empty())
+                doRazao[conta.conta] = &conta;
+        std::set<std::string> todas;
+        for (const auto& [conta, q] : contas)
+            todas.insert(conta);
+        for (const auto& [conta, c] : doRazao)
+            todas.insert(conta);
+        for (const std::string& conta : todas) {
+            const auto q = contas.find(conta);
+            const auto c = doRazao.find(conta);
+            const std::int64_t margem = q == contas.end() ? 1 : static_cast<std::int64_t>(q->second.linhas) + 1;
+            const auto valor = [&](const char* coluna) { return q == contas.end() ? 0 : ValorDe(q->second.valores, coluna); };
+            const std::pair<const char*, std::int64_t> comparacoes[] = {
+                {"Saldo Anterior", c == doRazao.end() ? 0 : c->second->meses.front().saldoAnterior},
+                {"Saldo Atual", c == doRazao.end() ? 0 : c->second->meses.back().Fechamento()},
+                {"Depr. Acum.", c == doRazao.end() ? 0 : c->second->meses.back().acumulada}};
+            std::string diferencas;
+            for (const auto& [coluna, doLivro] : comparacoes) {
+                ++achados.verificados;
+                if (std::llabs(valor(coluna) - doLivro) > margem)
+                    diferencas += std::string("\n        ") + coluna + ": " + outro->relatorio.nome + " " +
+                                  TextoValor(valor(coluna)) + ", razão " + TextoValor(doLivro) + ";";
+            }
+            if (!diferencas.empty())
+                AchaNaEmpresa(achados, r->relatorio.nome, nullptr, "conta " + conta + " difere:" + diferencas);
+        }
+    }
+}
+
+// Report 20's depreciation of each month of its year per asset-chart account (its lines of
+// every branch added), in cents.
+std::map<std::string, std::vector<std::int64_t>> DepreciacaoDoRelatorio20(const Impresso& r, const DadosEmpresa& dados)
+{
+    std::set<std::string> folhas;
+    for (const auto& [id, classificacao] : dados.classificacao)
+        folhas.insert(classificacao);
+    std::map<std::string, std::vector<std::int64_t>> porConta;
+    for (const std::string& linha : LinhasNumeradas(r.texto)) {
+        const std::string conta = PrimeiraPalavra(linha);
+        if (linha.empty() || linha[0] == ' ' || !folhas.contains(conta))
+            continue;
+        const auto valores = qk::test::ValoresDaLinha(linha);
+        if (valores.size() != 12)
+            continue;
+        auto& meses = porConta[conta];
+        meses.resize(12);
+        for (std::size_t m = 0; m < 12; ++m)
+            meses[m] += valores[m];
+    }
+    return porConta;
+}
+
+// The depreciation of a ledger's period ("Deprec. do Período" of its totals) over report 20's
+// year is report 20's, account by account for the ledgers of the asset chart (13, 31) and for
+// the whole company for the managerial one (within a cent per month).
+void RazaoDepreciaComoRelatorio20(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const Impresso* r20 = RelatorioChamado(empresa, kRelatorioDepreciacao);
+    if (!r20) {
+        AchaNaEmpresa(achados, kRelatorioDepreciacao, nullptr, "o relatório não foi impresso");
+        return;
+    }
+    const auto grade = DepreciacaoDoRelatorio20(*r20, empresa.dados);
+    for (const Impresso* r : Razoes(empresa)) {
+        if (!MesmoPeriodo(*r, *r20))
+            continue;
+        const bool gerencial = r->relatorio.nome.rfind("CP0023", 0) == 0;
+        std::map<std::string, std::int64_t> doRazao, do20;
+        for (const ContaDoRazao& conta : ContasDoRazao(*r))
+            doRazao[gerencial ? std::string("todas") : conta.conta] += ValorDe(conta.totais, "Deprec. do Período");
+        for (const auto& [conta, meses] : grade)
+            for (const std::int64_t d : meses)
+                do20[gerencial ? std::string("todas") : conta] += d;
+        std::set<std::string> todas;
+        for (const auto& [conta, v] : doRazao)
+            todas.insert(conta);
+        for (const auto& [conta, v] : do20)
+            todas.insert(conta);
+        for (const std::string& conta : todas) {
+            ++achados.verificados;
+            const std::int64_t a = ValorDe(doRazao, conta), b = ValorDe(do20, conta);
+            const std::int64_t margem = 12 * (gerencial ? static_cast<std::int64_t>(grade.size()) : 1);
+            if (std::llabs(a - b) > margem)
+                AchaNaEmpresa(achados, r->relatorio.nome, nullptr,
+                              "conta " + conta + ": depreciação do período " + TextoValor(a) + ", relatório 20 " +
+                                  TextoValor(b));
+        }
+    }
+}
+
+// Report 28's accumulated depreciation of December 2024 is January's grown by report 20's
+// depreciation of February to December, less the depreciation that the write-offs and sales of
+// those months took away, plus what transfers between accounts brought in and less what they
+// took out (the data's transactions: +404 and +420), per asset-chart account (within a cent per
+// month and per transaction). An account that a transfer left or reached in those months is
+// checked in the company's whole: report 20 may set the depreciation of the transfer's month on
+// either side of it.
+void DepreciacaoDoRelatorio28CresceComADoRelatorio20(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const Impresso* r20 = RelatorioChamado(empresa, kRelatorioDepreciacao);
+    const Impresso* dezembro = RelatorioChamado(empresa, kRelatorioDeContas);
+    const Impresso* janeiro = nullptr;
+    for (const Impresso& r : empresa.adicionais)
+        if (r.relatorio.nome.rfind(std::string(kRelatorioDeContas) + "@", 0) == 0 &&
+            MesDoPedido(r, "datini") == MaDeMesAno(1, 2024) && MesDoPedido(r, "datfim") == MaDeMesAno(1, 2024))
+            janeiro = &r;
+    if (!r20 || !dezembro || !janeiro || MesDoPedido(*dezembro, "datfim") != MaDeMesAno(12, 2024)) {
+        AchaNaEmpresa(achados, kRelatorioDeContas, nullptr, "os relatórios 20 e 28 de 2024 não foram impressos");
+        return;
+    }
+    const auto grade = DepreciacaoDoRelatorio20(*r20, empresa.dados);
+    const auto fim = ContasDoRelatorio28(*dezembro, empresa.dados, achados);
+    const auto inicio = ContasDoRelatorio28(*janeiro, empresa.dados, achados);
+    const int primeiroDia = PrimeiroDia(MaDeMesAno(2, 2024)), ultimoDia = UltimoDia(MaDeMesAno(12, 2024));
+    struct Conta {
+        std::int64_t esperada = 0, impressa = 0, margem = 11;
+        bool transferida = false;
+    };
+    std::map<std::string, Conta> contas;
+    for (const auto& [chave, q] : inicio)
+        contas[chave.first].esperada += ValorDe(q.valores, "Depr. Acum.");
+    for (const auto& [chave, q] : fim)
+        contas[chave.first].impressa += ValorDe(q.valores, "Depr. Acum.");
+    for (const auto& [conta, meses] : grade)
+        for (std::size_t m = 1; m < meses.size(); ++m)
+            contas[conta].esperada += meses[m];
+    const auto classificacao = [&](std::int64_t id) {
+        const auto c = empresa.dados.classificacao.find(id);
+        return c == empresa.dados.classificacao.end() ? std::string() : c->second;
+    };
+    for (const auto& [bem, t] : empresa.dados.transacoes) {
+        if (t.dia < primeiroDia || t.dia > ultimoDia)
+            continue;
+        const std::int64_t centavos = Centavos(t.depreciacao);
+        const bool saida = t.tipo == kTipoBaixaTotal || t.tipo == kTipoBaixaParcial || t.tipo == kTipoVendaTotal ||
+                           t.tipo == kTipoVendaParcial;
+        if (saida) {
+            Conta& c = contas[classificacao(t.contaOrigem)];
+            c.esperada -= centavos;
+            ++c.margem;
+        } else if (t.tipo == kTipoTransferencia && t.contaDestino != 0 && t.contaDestino != t.contaOrigem) {
+            Conta& de = contas[classificacao(t.contaOrigem)];
+            Conta& para = contas[classificacao(t.contaDestino)];
+            de.esperada -= centavos;
+            para.esperada += centavos;
+            ++de.margem;
+            ++para.margem;
+            de.transferida = para.transferida = true;
+        }
+    }
+    Conta juntas;
+    for (const auto& [conta, c] : contas) {
+        if (c.transferida) {
+            juntas.esperada += c.esperada;
+            juntas.impressa += c.impressa;
+            juntas.margem += c.margem;
+            continue;
+        }
+        ++achados.verificados;
+        if (std::llabs(c.esperada - c.impressa) > c.margem)
+            AchaNaEmpresa(achados, kRelatorioDeContas, nullptr,
+                          "conta " + conta + ": depreciação acumulada de 12/2024 " + TextoValor(c.impressa) +
+                              ", esperada " + TextoValor(c.esperada));
+    }
+    ++achados.verificados;
+    if (std::llabs(juntas.esperada - juntas.impressa) > juntas.margem)
+        AchaNaEmpresa(achados, kRelatorioDeContas, nullptr,
+                      "contas com transferências: depreciação acumulada de 12/2024 " + TextoValor(juntas.impressa) +
+                          ", esperada " + TextoValor(juntas.esperada));
+}
+
+// On the card, a write-off or sale prints under the month it happened in: a total one carries
+// the asset as that month's line prints it (value, accumulated depreciation, residual); a
+// partial one carries its share of the accumulated depreciation that the month before left, the
+// share its value is of that month's value (within a cent).
+void FichaSaidaConfereComOMes(const EmpresaImpressa& empresa, Achados& achados)
+{
+    const std::set<std::string> totais = {"Baixa Total", "Venda Total"};
+    const std::set<std::string> parciais = {"Baixa Parc.", "Venda Parc."};
+    for (const auto* lista : {&empresa.relatorios, &empresa.adicionais}) {
+        for (const Impresso& r : *lista) {
+            if (r.relatorio.nome.rfind(kFicha, 0) != 0)
+                continue;
+            struct LinhaDoMes {
+                std::vector<std::int64_t> valores;   // value, depreciation of the month, accumulated, residual
+                std::size_t numero = 0;
+            };
+            std::optional<LinhaDoMes> mes, anterior;
+            const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+            for (std::size_t i = 0; i < texto.size(); ++i) {
+                const std::string& linha = texto[i];
+                const auto trechos = qk::test::TrechosDaLinha(linha);
+                if (linha.rfind("Bem:", 0) == 0 || linha.find("Saldo em") != std::string::npos ||
+                    linha.find("Fim estimado da") != std::string::npos) {
+                    mes.reset();
+                    anterior.reset();
+                    continue;
+                }
+                if (trechos.empty())
+                    continue;
+                const auto valores = qk::test::ValoresDaLinha(linha.substr(trechos[0].fim));
+                if (trechos[0].texto.size() == 5 && trechos[0].texto[2] == '/' && valores.size() >= 4) {
+                    anterior = mes;
+                    mes = LinhaDoMes{valores, i + 1};
+                    continue;
+                }
+                if (!mes || valores.size() < 3)
+                    continue;
+                const std::string onde = "linha " + std::to_string(i + 1) + " (" + SemBrancos(linha) + ")";
+                if (totais.contains(trechos[0].texto)) {
+                    ++achados.verificados;
+                    const auto& m = mes->valores;
+                    if (std::llabs(valores[0] - m[0]) > 1 || std::llabs(valores[1] - m[2]) > 1 ||
+                        std::llabs(valores[2] - m[3]) > 1)
+                        AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                                      onde + ": leva " + TextoValor(valores[0]) + ", " + TextoValor(valores[1]) + ", " +
+                                          TextoValor(valores[2]) + "; o mês (linha " + std::to_string(mes->numero) +
+                                          ") " + TextoValor(m[0]) + ", " + TextoValor(m[2]) + ", " + TextoValor(m[3]));
+                } else if (parciais.contains(trechos[0].texto) && anterior && anterior->valores[0] != 0) {
+                    ++achados.verificados;
+                    const auto& a = anterior->valores;
+                    const auto parte = static_cast<std::int64_t>(std::llround(
+                        static_cast<double>(a[2]) * static_cast<double>(valores[0]) / static_cast<double>(a[0])));
+                    if (std::llabs(valores[1] - parte) > 1)
+                        AchaNaEmpresa(achados, r.relatorio.nome, nullptr,
+                                      onde + ": leva de depreciação " + TextoValor(valores[1]) + ", a parte de " +
+                                          TextoValor(valores[0]) + " em " + TextoValor(a[0]) + " da acumulada " +
+                                          TextoValor(a[2]) + " é " + TextoValor(parte));
+                }
+            }
+        }
+    }
+}
+
 // The rules that set reports side by side, or the data beside them: each reads the company's
 // printouts and data as a whole.
 struct RegraCruzada {
@@ -2135,6 +2647,11 @@ const RegraCruzada kRegrasCruzadas[] = {
     {"DepreciacaoTransferidaNa27", &DepreciacaoTransferidaNa27},
     {"DepreciacaoMovidaSomaOsParesNo28", &DepreciacaoMovidaSomaOsParesNo28},
     {"RegistroIgualRelatorio28MaisSaidasDoMes", &RegistroIgualRelatorio28MaisSaidasDoMes},
+    {"RazaoAbreNoFechamentoDoMesAnterior", &RazaoAbreNoFechamentoDoMesAnterior},
+    {"RazaoAbreEFechaComoRelatorio28", &RazaoAbreEFechaComoRelatorio28},
+    {"RazaoDepreciaComoRelatorio20", &RazaoDepreciaComoRelatorio20},
+    {"DepreciacaoDoRelatorio28CresceComADoRelatorio20", &DepreciacaoDoRelatorio28CresceComADoRelatorio20},
+    {"FichaSaidaConfereComOMes", &FichaSaidaConfereComOMes},
 };
 
 // ---- The test -------------------------------------------------------------------------------

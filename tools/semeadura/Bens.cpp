@@ -120,8 +120,9 @@ void SemeiaBens(Banco& banco)
         const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
         const int meses = static_cast<int>(Mes(t.data.mes, t.data.ano) - Mes(b.aquisicao.mes, b.aquisicao.ano));
         const std::int64_t dia = Dia(t.data.dia, t.data.mes, t.data.ano);
-        const ValoresTransacao v =
-            ValoresDaTransacao(t.tipo, Reais(b.valor), depreciacao.Acumulada(meses), Reais(t.valor));
+        const ValoresTransacao v = ValoresDaTransacao(
+            t.tipo, Reais(b.valor), AcumuladaDaTransacao(t.tipo, depreciacao.Acumulada(meses), depreciacao.Acumulada(meses + 1)),
+            Reais(t.valor));
         banco.Insere("RegTransacao", {{"IdTransacao", ++idTransacao},
                                       {"Data", dia},
                                       {"Atributos", atributos},
@@ -222,7 +223,7 @@ void SemeiaBens(Banco& banco)
         }
     }
     SemeiaCalculos(banco, iniciais, eventos, situacoes);
-    SemeiaRazao(banco, iniciais, eventos, situacoes);
+    SemeiaRazao(banco, iniciais);
 }
 
 // ---- The third level of the hierarchies (reports 11 and 12) -----------------------------------
@@ -373,8 +374,11 @@ void SemeiaNiveis(Banco& banco)
     const Situacao celula{1, 6, 11, 6, conta.id};
     sqlite3_stmt* consulta = nullptr;
     int proximoId = 1;
-    if (sqlite3_prepare_v2(banco.Handle(), "SELECT coalesce(max(IdCalculo), 0) + 1 FROM RegCalculoBem", -1, &consulta,
-                           nullptr) == SQLITE_OK &&
+    // After the ids of both: a movement item of partials alone has no calculation record.
+    if (sqlite3_prepare_v2(banco.Handle(),
+                           "SELECT max(coalesce((SELECT max(IdCalculo) FROM RegCalculoBem), 0), "
+                           "coalesce((SELECT max(IdMovimento) FROM RegMovimentoBem), 0)) + 1",
+                           -1, &consulta, nullptr) == SQLITE_OK &&
         sqlite3_step(consulta) == SQLITE_ROW)
         proximoId = sqlite3_column_int(consulta, 0);
     sqlite3_finalize(consulta);
@@ -386,8 +390,10 @@ void SemeiaNiveis(Banco& banco)
                 eventos.push_back({idMovimento, Mes(m.data.mes, m.data.ano), m.tipo, celula});
             ++idMovimento;
         }
+        // From 2024: the lathe's AD record is of another value base than the one the ledgers'
+        // requests of 2023 read (VO), which its entry would not show.
         GravaMesesDoBem(banco, meses, r.id, Reais(r.valor), Mes(r.aquisicao.mes, r.aquisicao.ano), celula, eventos, 0,
-                        valoresDe(r), proximoId);
+                        valoresDe(r), proximoId, Mes(1, 2024));
     }
     meses.Grava(banco.Handle());
 }
@@ -466,7 +472,7 @@ void SemeiaFichaAgregados(Banco& banco)
     const Movimento movimentos[] = {
         {kBaixaParcial, {14, 3, 2025}, 2, "Molde danificado\nLaudo técnico 007/2025", 24000.00, 400.00, 0.0},
         {kBaixaParcial, {28, 3, 2025}, 2, "Extravio de periférico\nBO 2025/031", 6000.00, 100.00, 0.0},
-        {8, {20, 5, 2025}, 3, "Venda do alimentador\nNF de venda 005102", 30000.00, 1300.00, 35000.00},
+        {8, {20, 5, 2025}, 3, "Venda do alimentador\nNF de venda 005102", 30000.00, 1000.00, 35000.00},
     };
     const std::int64_t primeiraTransacao =
         static_cast<std::int64_t>(std::size(kTransacoes)) + 4;   // after the third level's three

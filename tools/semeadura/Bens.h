@@ -133,6 +133,18 @@ inline std::uint32_t BitDoTipo(std::uint32_t tipo)
     }
 }
 
+// The movement item's flag that says the asset has partial write-offs or sales in its month.
+inline constexpr std::uint32_t kItemComBaixasParciais = 0x800;
+
+// The accumulated depreciation a transaction of kind `tipo` carries in its month, of an asset
+// with `antes` at the end of the month before and `fim` at the end of its month: a total
+// write-off or sale takes the asset with the month's depreciation, which its month charged (the
+// month's values and depreciation hold it); any other transaction what the month before left.
+inline std::int64_t AcumuladaDaTransacao(std::uint32_t tipo, std::int64_t antes, std::int64_t fim)
+{
+    return tipo == kBaixaTotal || tipo == kVendaTotal ? fim : antes;
+}
+
 // What a transaction stores from +324 on, as the reports read these cells: +324 the value of
 // what it moves, in original value (for a partial write-off the part written off), +332 that
 // value's accumulated depreciation; the transaction's value is +324 + +364 and its accumulated
@@ -348,13 +360,12 @@ inline EmIndices ValoresEmIndice(std::int64_t valor, std::int64_t acumulada, std
 // the two records and moves past the ones written.
 void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t aquisicao, std::int64_t mesAquisicao,
                      const Situacao& inicial, const std::vector<Evento>& eventos, std::int64_t mesBaixa,
-                     const MesesDoBem& valores, int& proximoId);
+                     const MesesDoBem& valores, int& proximoId, std::int64_t desde = 0);
 
 // The account reports' calculation records (Calculos.cpp).
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais);
-// The ledgers' entries and calculation records (Calculos.cpp).
-void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std::vector<std::vector<Evento>>& eventos,
-                 const std::vector<Situacao>& finais);
+// The ledgers' entries (Calculos.cpp).
+void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais);
 
 }   // namespace qk::semeadura

@@ -149,8 +149,9 @@ struct Trecho {
     std::int64_t valor;
 };
 
-// What a generated transaction of a month took off the asset's value (a partial write-off),
-// as the account reports' records of that month hold it.
+// A generated partial write-off: its month, what it took off the asset's value with its share
+// of the accumulated depreciation, and its transaction (the movement item of its month points
+// to it).
 struct Retirada {
     std::int64_t mes;
     std::int64_t valor, acumulada;
@@ -186,10 +187,10 @@ void GeraBens(sqlite3* banco, int quantidade)
                          "Historico", "Complemento", "Montantes_0", "Montantes_1", "Montantes_2", "Valores_5",
                          "Valores_6", "Valores_12", "Valores_13"});
     // The account reports' records of 2024: the calculation file's; the assets' month
-    // calculation records of the months that have an acquisition, a partial write-off or a
-    // total write-off or sale (those are what the account reports read in them); and, for each
-    // transfer, the movement item of the month before it, which the account sums read for the
-    // transfers of the month after their item's.
+    // calculation records of the months that have an acquisition or a total write-off or sale
+    // (those are what the account reports read in them); for each transfer, the movement item
+    // of the month before it, which the account sums read for the transfers of the month after
+    // their item's; and for the partial write-offs the movement item of their month.
     MesesDeConta meses;
     Insercao calculos(banco, "RegCalculoBem",
                       {"IdCalculo", "Atributos", "Moeda", "Mes", "ContaPatrimonial", "ContaGerencial", "Filial",
@@ -200,7 +201,14 @@ void GeraBens(sqlite3* banco, int quantidade)
                               "PrimeiraTransferencia", "QuantidadeBaixas", "QuantidadeTransferencias", "Filial",
                               "ContaPatrimonial", "ContaGerencial", "ContaPatrimonialAnterior",
                               "ContaGerencialAnterior"});
-    const std::int64_t primeiroMesContas = Mes(1, 2024);
+    // From the first month of the ledgers' requests (March 2023) to the last month.
+    const std::int64_t primeiroMesContas = Mes(3, 2023);
+    // The entries of the assets bought (not split off another), which the ledgers read; their
+    // ids follow every id the month calculation records could take (one id space).
+    Insercao entradas(banco, "RegEntradaBem",
+                      {"IdCalculo", "Mes", "Data", "Tipo", "Filial", "ContaPatrimonial", "ContaGerencial", "Valores_0",
+                       "IdBem"});
+    const std::int64_t primeiraEntrada = 10'000'000;
     int idCalculo = 0;
     int idMovimentoBem = 0;
     Insercao valores(banco, "RegValoresCalculados",
@@ -356,7 +364,10 @@ void GeraBens(sqlite3* banco, int quantidade)
             } else if (tipo == kVendaTotal) {
                 montante = emCentavos(static_cast<double>(valor - acumuladaAntes) * g.Entre(80, 120) / 100.0);
             }
-            const std::int64_t acumuladaMovida = movido == valor ? acumuladaAntes : parteDaAcumulada(movido);
+            // A total write-off or sale takes the month's depreciation with it (its month charged it).
+            const std::int64_t acumuladaMovida =
+                movido == valor ? AcumuladaDaTransacao(tipo, acumuladaAntes, acumuladaNoFimDe(valor, mesTransacao))
+                                : parteDaAcumulada(movido);
             ValoresTransacao v = ValoresDaTransacao(tipo, movido, acumuladaMovida, montante);
             if (tipo == kTransferencia)
                 v.saida = movido;   // the value it moves, which the ledgers print on its lines
@@ -406,37 +417,43 @@ void GeraBens(sqlite3* banco, int quantidade)
         };
         const std::int64_t mesBaixa = agora.dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(agora.dataBaixa)) : 0;
 
-        // The calculation file's cells of 2024: the value of the asset at the month's end before
-        // the month's write-offs (the readers take them off), so in the month of a partial
-        // write-off also the part written off, with its accumulated depreciation.
+        // The calculation file's cells of 2024: the value of the asset at the month's end, after
+        // the month's partial write-offs and before its total write-off or sale (the readers take
+        // that off), with its accumulated depreciation.
         for (std::int64_t m = std::max(primeiroMesContas, mesAquisicao); m <= mesFinal; ++m) {
             if (mesBaixa != 0 && m > mesBaixa)
                 break;
             const std::int64_t v = valorNoMes(m);
             const std::int64_t ate = acumuladaNoFimDe(v, m);
             const std::int64_t doMes = ate - acumuladaNoFimDe(v, m - 1);
-            std::int64_t retiradoValor = 0, retiradaAcumulada = 0;
-            for (const Retirada& r : retiradas)
-                if (r.mes == m) {
-                    retiradoValor += r.valor;
-                    retiradaAcumulada += r.acumulada;
-                }
-            meses.Acumula(lugarNoFimDe(m), m, v + retiradoValor, ate + retiradaAcumulada, doMes, m == mesBaixa);
+            meses.Acumula(lugarNoFimDe(m), m, v, ate, doMes, m == mesBaixa);
         }
         // The month calculation records: the acquisition (not of a part split off another asset,
-        // whose value was already the company's), each partial write-off and the total write-off
-        // or sale, each at the asset's place at the end of its month.
+        // whose value was already the company's) and the total write-off or sale, each at the
+        // asset's place at the end of its month.
+        if (origem == 0)
+            entradas.Linha(primeiraEntrada + id, mesAquisicao, aquisicao, 0, inicial.filial, inicial.contaPatrimonial,
+                           inicial.gerencial, original, id);
         if (mesAquisicao >= primeiroMesContas && origem == 0) {
             const Situacao fim = lugarNoFimDe(mesAquisicao);
             calculos.Linha(++idCalculo, 1, 0, mesAquisicao, fim.contaPatrimonial, fim.gerencial, fim.filial, original,
                            0, 0, fim.contaPatrimonial, fim.gerencial, fim.filial, id);
         }
-        for (const Retirada& r : retiradas) {
-            if (r.mes < primeiroMesContas || r.mes > mesFinal)
-                continue;
-            const Situacao fim = lugarNoFimDe(r.mes);
-            calculos.Linha(++idCalculo, 1, 0, r.mes, fim.contaPatrimonial, fim.gerencial, fim.filial, 0, r.mes,
-                           r.idTransacao, fim.contaPatrimonial, fim.gerencial, fim.filial, id);
+        // The partial write-offs reach the account sums through a movement item of their month,
+        // at the asset's accounts at the month's end (flag 0x800, the first one and their number).
+        for (std::size_t k = 0; k < retiradas.size();) {
+            const std::int64_t m = retiradas[k].mes;
+            std::size_t fimDoMes = k;
+            while (fimDoMes < retiradas.size() && retiradas[fimDoMes].mes == m)
+                ++fimDoMes;
+            if (m >= primeiroMesContas && m <= mesFinal) {
+                const Situacao fim = lugarNoFimDe(m);
+                movimentosDoBem.Linha(++idMovimentoBem, m, std::int64_t{1 | (2 << 1) | kItemComBaixasParciais}, id, 0,
+                                      retiradas[k].idTransacao, 0, static_cast<std::int64_t>(fimDoMes - k), 0,
+                                      fim.filial, fim.contaPatrimonial, fim.gerencial, fim.contaPatrimonial,
+                                      fim.gerencial);
+            }
+            k = fimDoMes;
         }
         if (mesBaixa >= primeiroMesContas)
             calculos.Linha(++idCalculo, 1, 0, mesBaixa, agora.contaPatrimonial, agora.gerencial, agora.filial, 0,

@@ -28,9 +28,11 @@
 
 namespace qk::semeadura {
 
-// The first year of the account sums' records: the calculation file, the movement items and
-// the month calculation records cover the months of this year up to the last month.
-constexpr int kAnoCalculos = 2024;
+// The first month of the account sums' records: the calculation file, the movement items and
+// the month calculation records cover the months from February 2023 (the month before the
+// ledgers' requests, whose movement items tell the sums of March's transfers) to the last month.
+constexpr int kMesInicialCalculos = 2;
+constexpr int kAnoInicialCalculos = 2023;
 
 void MesesDeConta::Acumula(const Situacao& fim, std::int64_t mes, std::int64_t valor, std::int64_t acumulada,
                            std::int64_t doMes, bool saiu)
@@ -91,31 +93,32 @@ void AcumulaMesesDoBem(MesesDeConta& meses, const Situacao& inicial,
 }
 
 // The calculation records of the account reports, consistent with the month values: per asset
-// and month of kAnoCalculos its movement item (special rates server) and its month
+// and month from the first month of the records its movement item (special rates server) and its month
 // calculation record (asset server), and per Plano Patrimonial account, managerial account,
 // branch and month the calculation file's record, whose cells mean what the ledger reads in
 // them: c0 the value of the pair's assets at the month's end, after the month's transfers and
-// before its write-offs and sales, partial ones included (the readers take those off: the
-// ledger's corrected value, the account reports' current balance), c3 the monetary correction
-// of the month (none: the assets' index is fixed after 1995), c7 the accumulated depreciation
-// at the month's end, that of what the month's write-offs and sales took away still in it
-// (the account reports take it off with them), c9 the depreciation of the month (of every
+// partial write-offs and sales and before its total write-offs and sales (the readers take
+// those off: the ledger's corrected value, the account reports' current balance), c3 the
+// monetary correction of the month (none: the assets' index is fixed after 1995), c7 the
+// accumulated depreciation at the month's end, after what the month's partial write-offs and
+// sales took away and with that of the assets a total write-off or sale took away that month
+// still in it (the readers take it off with them), c9 the depreciation of the month (of every
 // asset of the pair that month, the one that left included). The asset's month calculation
 // record carries the month's acquisition (its first total, which the account reports add as
-// acquisitions) and points to the month's total write-off or sale, or else to its first partial
-// write-off or sale, which the account reports take off as written off.
+// acquisitions) and points to the month's total write-off or sale, which the account reports
+// take off as written off.
 //
 // A movement item tells the account sums of the transfers of the month after it: the sums take
 // a transfer in the month after its item's (the item's accounts are those after the transfer,
 // its accounts before those before it). The month's partial write-offs and sales reach the
-// sums through the month calculation record alone, which points to them: the reports that read
-// both the items and the records would count them twice, and those that read only the records
-// would miss them in the items.
+// sums through the movement item of their month alone (flag 0x800, the first transaction to
+// scan and their number), at the asset's accounts at the month's end: an item of its own when
+// the month's item already names the accounts of a transfer of the month after.
 void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t aquisicao, std::int64_t mesAquisicao,
                      const Situacao& inicial, const std::vector<Evento>& eventos, std::int64_t mesBaixa,
-                     const MesesDoBem& valores, int& proximoId)
+                     const MesesDoBem& valores, int& proximoId, std::int64_t desde)
 {
-    const std::int64_t primeiroMes = Mes(1, kAnoCalculos);
+    const std::int64_t primeiroMes = std::max(desde, Mes(kMesInicialCalculos, kAnoInicialCalculos));
     const std::int64_t mesFinal = Mes(kMesFinal, kAnoFinal);
     for (std::int64_t mes = std::max(primeiroMes, mesAquisicao); mes <= mesFinal; ++mes) {
         if (mesBaixa != 0 && mes > mesBaixa)
@@ -123,6 +126,7 @@ void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t a
         Situacao fim = inicial;      // after the month's transactions
         Situacao depois = inicial;   // after those of the month after it
         int primeiraBaixa = 0;   // the month's first partial write-off or sale
+        int baixas = 0;          // and their number
         int primeiraTransferencia = 0, transferencias = 0;
         int saidaDoMes = 0;   // the month's total write-off or sale
         for (const Evento& e : eventos) {
@@ -138,28 +142,50 @@ void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t a
                 continue;
             if (e.tipo == kBaixaTotal || e.tipo == kVendaTotal)
                 saidaDoMes = e.idTransacao;
-            if ((e.tipo == kBaixaParcial || e.tipo == kVendaParcial) && !primeiraBaixa)
-                primeiraBaixa = e.idTransacao;
+            if (e.tipo == kBaixaParcial || e.tipo == kVendaParcial) {
+                primeiraBaixa = primeiraBaixa ? primeiraBaixa : e.idTransacao;
+                ++baixas;
+            }
         }
         const Situacao& item = transferencias ? depois : fim;
         const MesesDoBem::Valores v = valores.No(mes);
-        const int transacao = saidaDoMes ? saidaDoMes : primeiraBaixa;
+        const int transacao = saidaDoMes;
         const int idMes = proximoId++;
+        // The partials go on the month's item when it names the accounts at the month's end.
+        const bool mesmoLugar = item.filial == fim.filial && item.contaPatrimonial == fim.contaPatrimonial &&
+                                item.gerencial == fim.gerencial;
+        const bool baixasNoItem = baixas && mesmoLugar;
         banco.Insere("RegMovimentoBem",
                      {{"IdMovimento", idMes},
                       {"Mes", mes},
-                      {"Atributos", std::int64_t{1 | (2 << 1) | (transferencias ? 0x200 : 0)}},
+                      {"Atributos", std::int64_t{1 | (2 << 1) | (transferencias ? 0x200 : 0) |
+                                                 (baixasNoItem ? kItemComBaixasParciais : 0)}},
                       {"IdBem", id},
                       {"Moeda", 0},
-                      {"PrimeiraBaixa", 0},
+                      {"PrimeiraBaixa", baixasNoItem ? primeiraBaixa : 0},
                       {"PrimeiraTransferencia", primeiraTransferencia},
-                      {"QuantidadeBaixas", 0},
+                      {"QuantidadeBaixas", baixasNoItem ? baixas : 0},
                       {"QuantidadeTransferencias", transferencias},
                       {"Filial", item.filial},
                       {"ContaPatrimonial", item.contaPatrimonial},
                       {"ContaGerencial", item.gerencial},
                       {"ContaPatrimonialAnterior", fim.contaPatrimonial},
                       {"ContaGerencialAnterior", fim.gerencial}});
+        if (baixas && !baixasNoItem)
+            banco.Insere("RegMovimentoBem", {{"IdMovimento", proximoId++},
+                                             {"Mes", mes},
+                                             {"Atributos", std::int64_t{1 | (2 << 1) | kItemComBaixasParciais}},
+                                             {"IdBem", id},
+                                             {"Moeda", 0},
+                                             {"PrimeiraBaixa", primeiraBaixa},
+                                             {"PrimeiraTransferencia", 0},
+                                             {"QuantidadeBaixas", baixas},
+                                             {"QuantidadeTransferencias", 0},
+                                             {"Filial", fim.filial},
+                                             {"ContaPatrimonial", fim.contaPatrimonial},
+                                             {"ContaGerencial", fim.gerencial},
+                                             {"ContaPatrimonialAnterior", fim.contaPatrimonial},
+                                             {"ContaGerencialAnterior", fim.gerencial}});
         banco.Insere("RegCalculoBem", {{"IdCalculo", idMes},
                                        {"Atributos", 1},
                                        {"Moeda", 0},
@@ -177,8 +203,7 @@ void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t a
                                        {"ContaGerencialTransacao", fim.gerencial},
                                        {"FilialTransacao", fim.filial},
                                        {"IdBem", id}});
-        arquivo.Acumula(fim, mes, valores.ValorAntes(mes), v.acumulada + valores.AcumuladaDasPartes(mes), v.doMes,
-                        mes == mesBaixa);
+        arquivo.Acumula(fim, mes, v.valor, v.acumulada, v.doMes, mes == mesBaixa);
     }
 }
 
@@ -204,35 +229,18 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
     arquivo.Grava(banco.Handle());
 }
 
-// The ledgers' months: March to May 2023 (an entry in April, a transfer between branches in
-// March). Their records of the calculation file hold the cells as the ledgers read them: c0
-// the corrected value, c7 the accumulated depreciation, c9 the depreciation of the month.
-constexpr int kAnoRazao = 2023;
-constexpr int kPrimeiroMesRazao = 3;
-constexpr int kUltimoMesRazao = 5;
+// The asset server's entry records: per asset its acquisition (value base VO), at its first
+// place, which the ledgers read as the month's entries. The ledgers' calculation file records
+// are those of SemeiaCalculos.
 
 // The ids of the asset server's entry records follow those of its month calculation records.
 constexpr int kPrimeiraEntrada = 900001;
 
-// Per asset its entry (the acquisition, value base VO), and per account, managerial account,
-// branch and month of the ledgers' months the calculation file's record.
-void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std::vector<std::vector<Evento>>& eventos,
-                 const std::vector<Situacao>& finais)
+void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais)
 {
-    struct Chave {
-        int conta, gerencial, filial;
-        std::int64_t mes;
-        bool operator<(const Chave& o) const
-        {
-            return std::tie(conta, gerencial, filial, mes) < std::tie(o.conta, o.gerencial, o.filial, o.mes);
-        }
-    };
-    std::map<Chave, std::array<std::int64_t, 14>> arquivo;
     for (std::size_t i = 0; i < std::size(kBens); ++i) {
         const Bem& b = kBens[i];
         const int id = static_cast<int>(i + 1);
-        const ContaPatrimonial& conta = ContaDe(EspecieDe(b.especie).contaPatrimonial);
-        const Depreciacao depreciacao{Reais(b.valor), conta.taxa / 1200.0};
         const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
         banco.Insere("RegEntradaBem", {{"IdCalculo", kPrimeiraEntrada + static_cast<int>(i)},
                                        {"Mes", mesAquisicao},
@@ -243,31 +251,7 @@ void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais, const std:
                                        {"ContaGerencial", iniciais[i].gerencial},
                                        {"Valores_0", Reais(b.valor)},
                                        {"IdBem", id}});
-        const std::int64_t mesBaixa = finais[i].dataBaixa != 0 ? DmaParaMa(static_cast<WORD>(finais[i].dataBaixa)) : 0;
-        for (int m = kPrimeiroMesRazao; m <= kUltimoMesRazao; ++m) {
-            const std::int64_t mes = Mes(m, kAnoRazao);
-            if (mes < mesAquisicao || (mesBaixa != 0 && mes >= mesBaixa))
-                continue;
-            Situacao fim = iniciais[i];
-            for (const Evento& e : eventos[i])
-                if (e.mes <= mes)
-                    fim = e.depois;
-            const int meses = static_cast<int>(mes - mesAquisicao);
-            const std::int64_t acumulada = depreciacao.Acumulada(meses + 1);
-            auto& c = arquivo[{fim.contaPatrimonial, fim.gerencial, fim.filial, mes}];
-            c[0] += Reais(b.valor);
-            c[7] += acumulada;
-            c[9] += acumulada - depreciacao.Acumulada(meses);
-        }
     }
-    for (const auto& [chave, c] : arquivo)
-        banco.Insere("RegCalculoMensal", {{"ContaPatrimonial", chave.conta},
-                                          {"ContaGerencial", chave.gerencial},
-                                          {"Filial", chave.filial},
-                                          {"Mes", chave.mes},
-                                          {"Valores_0", c[0]},
-                                          {"Valores_7", c[7]},
-                                          {"Valores_9", c[9]}});
 }
 
 // The company's correction index (the properties' "UFIR"): one value on the first day of

@@ -99,9 +99,12 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
         VMAContaGerencial(m, 10) = moeda::Soma(VMAContaGerencial(m, 10), ra.E[7].int64, rd.E[7].int64, ra.E[9].int64, rd.E[9].int64);
         z = moeda::Soma(z, rd.P[7].int64);
         // Likewise the last month's record no longer holds the depreciation of what earlier
-        // months wrote off: only the last month's write-offs' depreciation comes off it.
+        // months wrote off, nor that of the month's partial write-offs: only the last month's
+        // total write-offs' depreciation comes off it.
         if (mes == ultimo)
-            VMAContaGerencial(m, 11) = moeda::Soma(VMAContaGerencial(m, 11), rd.D[9].int64, rd.D[7].int64);
+            VMAContaGerencial(m, 11) =
+                moeda::Soma(VMAContaGerencial(m, 11), moeda::Subtrai(Soma(rd.D[9].int64, rd.D[7].int64),
+                                                                     Soma(rd.P[9].int64, rd.P[7].int64)));
         VMAContaGerencial(m, 12) = moeda::Soma(VMAContaGerencial(m, 12), ra.S[7].int64, Oposto(rc.S[7].int64), rd.S[7].int64, ra.S[9].int64, rd.S[9].int64);
         VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), rd.P[9].int64);
         if (mes == 0xFFFF)
@@ -289,6 +292,11 @@ ValoresComposicao CMAContaGerencial::CalculaValores(const RegCalculoMensal& a)
     return Compoe(a, primeiro, ultimo, [&](WORD mes, ResultadoSoma& ra, ResultadoSoma& rc, ResultadoSoma& rd) {
         m_mes = mes;
         const FiltroSoma b{mes, mes, -1, -1, &gerencial, 1, static_cast<LONG>(a.ContaPatrimonial)};
+        // The month's partial write-offs and sales of the pair come from its movement items (the
+        // month's record already holds what stays after them): into D and P, so that the balance
+        // takes off D - P (the total ones) and the write-offs count them once.
+        m_soma.SomaDepreciacaoGerencial(CSomaConta::Faixa(b.MesInicial, b.MesFinal), b.Moeda, b.Terceiro, b.Contas,
+                                        b.Quantidade, b.Filtro, &rd);
         SomaTransfGerenciais(rd, a, mes);
         SomaTransfContas(ra, a, mes, rc);
         SomaTransfFiliais(rd, a, mes);

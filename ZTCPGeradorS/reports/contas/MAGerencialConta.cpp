@@ -84,7 +84,9 @@ ValoresGerencialConta CMAGerencialConta::Calcula(const RegCalculoMensal& a, WORD
         // (and no longer what earlier months did): only the last month's write-offs come off.
         if (mes == ultimo) {
             saldo = moeda::Soma(saldo, Oposto(G.D[0].int64), Oposto(G.D[2].int64), G.P[0].int64, G.P[2].int64);
-            depreciacaoUltimoMes = moeda::Soma(G.D[7].int64, G.D[9].int64);
+            // The month's partial write-offs' depreciation already left the record (D - P).
+            depreciacaoUltimoMes = moeda::Subtrai(moeda::Soma(G.D[7].int64, G.D[9].int64),
+                                                  moeda::Soma(G.P[7].int64, G.P[9].int64));
         }
         VMAGerencialConta(m, 1) = moeda::Soma(VMAGerencialConta(m, 1), G.T[0].int64, G.T[2].int64);
         VMAGerencialConta(m, 2) = moeda::Soma(VMAGerencialConta(m, 2), A.E[0].int64, A.E[2].int64, G.E[0].int64, G.E[2].int64);

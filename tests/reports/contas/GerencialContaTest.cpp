@@ -94,6 +94,12 @@ TEST(GerencialConta, TheFourteenValuesOfALineFollowItsMergedRecordAndItsMonthSum
          // r7 = 1000 - 50; r5 = 150; r11 = 50; r13 = 400 - 20; r0 = 950 + 150;
          // r9 = 380 + 50; r8 = 950 - 380
          {1100, 0, 0, 0, 0, 150, 0, 950, 570, 430, 0, 50, 0, 380}},
+        {"a partial write-off of the last month is in D and P: its depreciation already left the record",
+         Agrupado({{0, 1000}, {7, 100}}), kMarGC, kMarGC, {},
+         {{kMarGC, {{{'D', 0}, 50}, {{'P', 0}, 20}, {{'D', 7}, 10}, {{'P', 7}, 4}}}},
+         // r7 = 1000 - 50 + 20; r5 = 50; r11 = 10; r13 = 100 - (10 - 4); r0 = 970 + 50;
+         // r9 = 94 + 10; r8 = 970 - 94
+         {1020, 0, 0, 0, 0, 50, 0, 970, 876, 104, 0, 10, 0, 94}},
         {"a first month after the last: no month is visited", Agrupado({{3, 5}, {7, 8}, {9, 1}}), kMarGC, kJanGC,
          {}, {}, std::vector<std::int64_t>(14, 0)},
     };
