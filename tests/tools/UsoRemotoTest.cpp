@@ -643,8 +643,9 @@ TEST_F(UsoRemotoLimitado, MilharesDeStreamsEResetsNaoPrendemOServidor)
         const long memoria = StatusDoProcesso(pid, "VmRSS");
         // A sanitizer's allocator keeps freed memory in quarantine: its process's memory says
         // nothing of the server's.
-        if (!kSanitizado)
+        if (!kSanitizado) {
             EXPECT_LE(memoria, limiteDeMemoria) << quando << ": " << memoria << " kB, " << memoriaAntes << " kB before";
+        }
         return memoria;
     };
 
