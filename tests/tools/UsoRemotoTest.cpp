@@ -586,6 +586,12 @@ long StatusDoProcesso(pid_t pid, const std::string& nome)
     return -1;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizado = true;
+#else
+constexpr bool kSanitizado = false;
+#endif
+
 // The value of "name value" in a hand-made client's or server's output; -1 when absent.
 double ValorDaSaida(const std::string& saida, const std::string& nome)
 {
@@ -678,7 +684,11 @@ TEST_F(UsoRemotoLimitado, MilharesDeStreamsEResetsNaoPrendemOServidor)
             << quando << ": " << StatusDoProcesso(pid, "Threads") << " threads, " << threadsAntes << " before";
         EsperaAte([&] { return StatusDoProcesso(pid, "VmRSS") <= limiteDeMemoria; }, 10s);
         const long memoria = StatusDoProcesso(pid, "VmRSS");
-        EXPECT_LE(memoria, limiteDeMemoria) << quando << ": " << memoria << " kB, " << memoriaAntes << " kB before";
+        // A sanitizer's allocator keeps freed memory in quarantine: its process's memory says
+        // nothing of the server's.
+        if (!kSanitizado) {
+            EXPECT_LE(memoria, limiteDeMemoria) << quando << ": " << memoria << " kB, " << memoriaAntes << " kB before";
+        }
         return memoria;
     };
 
