@@ -340,7 +340,7 @@ TEST_P(SomaDosCalculosDasContas, OValorAlemDe64BitsNomeiaAConta)
 INSTANTIATE_TEST_SUITE_P(
     Demo, SomaDosCalculosDasContas,
     ::testing::Values(SomaDeCalculos{"CP0013Razao.pedido", "na conta 1.2.3.01"},
-                      SomaDeCalculos{"CP0023RazaoGerencial.pedido", "na conta gerencial 03.002"},
+                      SomaDeCalculos{"CP0023RazaoGerencial.pedido", "na conta gerencial 01.001"},
                       SomaDeCalculos{"CP0027Composicao.pedido", "na conta 1.2.3.02"},
                       SomaDeCalculos{"CP0028ContasNivel.pedido", "na conta 1.2.3.02"},
                       SomaDeCalculos{"CP0030GerencialConta.pedido", "na conta 1.2.3.04 e na conta gerencial 01.001"},
