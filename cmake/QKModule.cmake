@@ -55,14 +55,15 @@ endfunction()
 # qk_tests) and used by every test program instead of once per program.
 set(QK_PCH_TESTES ${QK_PCH_COMUNS} <filesystem> <gtest/gtest.h> <gmock/gmock.h>)
 
-# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...] [OWN_PCH] [RECURSE])
+# qk_tests(<name> DEPS <targets>... [ENVIRONMENT <VAR=value>...] [SERIAL <suite>...] [OWN_PCH] [RECURSE])
 # One test program per folder of tests/: every .cpp of the calling folder (RECURSE: and of its
 # sub-folders, which mirror a module's sub-folders); ENVIRONMENT is set
-# for each of its tests under ctest. OWN_PCH compiles the program's own precompiled header, for
+# for each of its tests under ctest; the SERIAL suites measure the machine (its load, a server's
+# threads and memory) and run with no other test beside them. OWN_PCH compiles the program's own precompiled header, for
 # a program whose dependencies change the compile flags (Qt's -fPIC), which GCC would not load
 # the shared one with.
 function(qk_tests name)
-  cmake_parse_arguments(QK "OWN_PCH;RECURSE" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(QK "OWN_PCH;RECURSE" "" "DEPS;ENVIRONMENT;SERIAL" ${ARGN})
   if(QK_RECURSE)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -88,9 +89,10 @@ function(qk_tests name)
   # line per suite and, for a failing one, the whole output of its cases.
   set(_suites "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   string(REPLACE ";" "$<SEMICOLON>" _ambiente "${QK_ENVIRONMENT}")
+  string(REPLACE ";" "$<SEMICOLON>" _sozinhas "${QK_SERIAL}")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${name}> -D TEST_WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
-            -D CTEST_FILE=${_suites} "-D TEST_ENVIRONMENT=${_ambiente}" -P ${PROJECT_SOURCE_DIR}/cmake/QKSuites.cmake
+            -D CTEST_FILE=${_suites} "-D TEST_ENVIRONMENT=${_ambiente}" "-D TEST_SERIAL=${_sozinhas}" -P ${PROJECT_SOURCE_DIR}/cmake/QKSuites.cmake
     BYPRODUCTS ${_suites}
     VERBATIM)
   set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")

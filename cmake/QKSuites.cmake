@@ -3,6 +3,8 @@
 # program filtered to that suite.
 #   -D TEST_EXECUTABLE=<program> -D TEST_WORKDIR=<folder> -D CTEST_FILE=<file to write>
 #   [-D TEST_ENVIRONMENT=<VAR=value;...>]  set for each of the program's tests
+#   [-D TEST_SERIAL=<suite;...>]  suites that run with no other test beside them
+cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${TEST_WORKDIR}"
                 OUTPUT_VARIABLE _saida ERROR_VARIABLE _erros RESULT_VARIABLE _rc TIMEOUT 60)
@@ -21,9 +23,13 @@ foreach(_linha IN LISTS _linhas)
   # Suite lines start in the first column and end with '.' (a typed suite adds a comment).
   if(_linha MATCHES "^([^ #][^ ]*)\\.( .*)?$")
     set(_suite "${CMAKE_MATCH_1}")
+    set(_sozinha "")
+    if("${_suite}" IN_LIST TEST_SERIAL)
+      set(_sozinha " RUN_SERIAL TRUE")
+    endif()
     string(APPEND _texto
       "add_test([==[${_suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${_suite}.*]==])\n"
-      "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKDIR}]==] TIMEOUT 600${_ambiente})\n")
+      "set_tests_properties([==[${_suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKDIR}]==] TIMEOUT 600${_sozinha}${_ambiente})\n")
   endif()
 endforeach()
 file(WRITE "${CTEST_FILE}" "${_texto}")
