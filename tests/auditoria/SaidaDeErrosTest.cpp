@@ -31,6 +31,17 @@ int Audita(const fs::path& erros, const std::vector<std::string>& ambiente, cons
     return ExecutaPrograma("/usr/bin/env", linha, limite, {"/dev/null", erros});
 }
 
+// The demo company seeded into `pasta` (its folders dados and relatorios), the registry file
+// named by `registro` (QK_REGISTRY=FILE) made to know it; the seeder's status.
+int SemeiaDemo(const TempDir& pasta, const std::string& registro)
+{
+    fs::create_directories(pasta / "dados");
+    fs::create_directories(pasta / "relatorios");
+    return ExecutaPrograma("/usr/bin/env", {registro, QK_SEED_DEMO, (pasta / "dados").string(), "--relatorios",
+                                            (pasta / "relatorios").string()},
+                           std::chrono::seconds(120), {"/dev/null", pasta / "semente.txt"});
+}
+
 // A company the default registry does not know: standard error holds the refusal alone, which
 // says that the file read is the default one (QK_REGISTRY unset) and how to read another.
 TEST(SaidaDeErrosAuditoria, SoAsPalavrasDaFerramentaEORegistroPadraoDitoComoTal)
@@ -54,12 +65,7 @@ TEST(SaidaDeErrosAuditoria, AJanelaAbertaNaoDeixaNadaNaSaidaDeErros)
 {
     TempDir pasta;
     const std::string registro = "QK_REGISTRY=" + (pasta / "registry.reg").string();
-    fs::create_directories(pasta / "dados");
-    fs::create_directories(pasta / "relatorios");
-    ASSERT_EQ(ExecutaPrograma("/usr/bin/env", {registro, QK_SEED_DEMO, (pasta / "dados").string(), "--relatorios",
-                                               (pasta / "relatorios").string()},
-                              std::chrono::seconds(120), {"/dev/null", pasta / "semente.txt"}),
-              0);
+    ASSERT_EQ(SemeiaDemo(pasta, registro), 0);
     const fs::path erros = pasta / "erros.txt";
     // It waits for a user: still running after a few seconds, and then ended.
     EXPECT_EQ(Audita(erros, {registro}, {"-EDEMO", "-U1", "-L0"}, std::chrono::seconds(4)), -1);
@@ -75,12 +81,7 @@ TEST(SaidaDeErrosAuditoria, SemTelaDizComoDarUmaEEncerraComTres)
     TempDir pasta;
     // The company is there: the arguments are good, and the display is what is missing.
     const std::string registro = "QK_REGISTRY=" + (pasta / "registry.reg").string();
-    fs::create_directories(pasta / "dados");
-    fs::create_directories(pasta / "relatorios");
-    ASSERT_EQ(ExecutaPrograma("/usr/bin/env", {registro, QK_SEED_DEMO, (pasta / "dados").string(), "--relatorios",
-                                               (pasta / "relatorios").string()},
-                              std::chrono::seconds(120), {"/dev/null", pasta / "semente.txt"}),
-              0);
+    ASSERT_EQ(SemeiaDemo(pasta, registro), 0);
     struct Caso {
         std::vector<std::string> ambiente;   // after env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
         std::string achado;                  // what the message says it found

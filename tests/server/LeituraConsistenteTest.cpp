@@ -2,6 +2,7 @@
 // report runs is wholly in what it hands over or wholly out of it (or the report is not
 // handed over, saying why), and that connection's commit is not held up by the report.
 #include "ListagemDemo.h"
+#include "PedidoDemo.h"
 
 #include "idl/suite/IBens.h"
 #include "idl/suite/ILancamentos.h"
@@ -35,20 +36,12 @@ protected:
     cliente::ResultadoPedido Imprime(CZTCPGerador& gerador, const std::string& nome, std::string& impresso,
                                      std::int32_t criarArquivo)
     {
-        const demo::LayoutDemo* layout = nullptr;
-        for (const auto& l : demo::kLayoutsDemo)
-            if (nome == l.nome)
-                layout = &l;
-        EXPECT_NE(layout, nullptr) << nome;
-        if (!layout)
+        auto pedido = PedidoDaDemo(relatorios_, nome);
+        if (!pedido)
             return {};
-        WriteFile(relatorios_ / layout->nome, layout->texto());
-        cliente::PedidoRelatorio pedido;
-        std::istringstream texto(demo::TextoPedido(*layout));
-        cliente::LePedido(pedido, texto, nome);
-        pedido.relatorio.lCriarArquivo = criarArquivo;
+        pedido->relatorio.lCriarArquivo = criarArquivo;
         impresso.clear();
-        return cliente::ExecutaPedido(gerador, pedido, [&](std::string_view trecho) {
+        return cliente::ExecutaPedido(gerador, *pedido, [&](std::string_view trecho) {
             impresso += trecho;
             return true;
         });

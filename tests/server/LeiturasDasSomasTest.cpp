@@ -3,6 +3,7 @@
 // transaction is read from the transactions server twice, however many lines and months sum
 // them.
 #include "ListagemDemo.h"
+#include "PedidoDemo.h"
 
 #include "idl/suite/ITaxasEspeciais.h"
 #include "idl/suite/ITransacoes.h"
@@ -31,18 +32,10 @@ protected:
     // The demo's layout `nome` printed in the process as the client prints it.
     cliente::ResultadoPedido Imprime(const std::string& nome)
     {
-        const demo::LayoutDemo* layout = nullptr;
-        for (const auto& l : demo::kLayoutsDemo)
-            if (nome == l.nome)
-                layout = &l;
-        EXPECT_NE(layout, nullptr) << nome;
-        if (!layout)
+        const auto pedido = PedidoDaDemo(relatorios_, nome);
+        if (!pedido)
             return {};
-        WriteFile(relatorios_ / layout->nome, layout->texto());
-        cliente::PedidoRelatorio pedido;
-        std::istringstream texto(demo::TextoPedido(*layout));
-        cliente::LePedido(pedido, texto, nome);
-        return cliente::ExecutaPedido(*gerador_, pedido, [](std::string_view) { return true; });
+        return cliente::ExecutaPedido(*gerador_, *pedido, [](std::string_view) { return true; });
     }
 
     // Counts every call of `slot` of `classe` from now on: each call counted injects the

@@ -7,6 +7,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qk::test {
 
 TempDir::TempDir()
@@ -79,6 +85,23 @@ std::chrono::system_clock::time_point LocalTime(int year, int month, int day, in
     local.tm_sec = second;
     local.tm_isdst = -1;
     return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(milliseconds);
+}
+
+bool PastaSemGravacao(const std::filesystem::path& pasta, bool desfaz)
+{
+    if (::geteuid() != 0)
+        return ::chmod(pasta.c_str(), desfaz ? 0755 : 0555) == 0;
+    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int atributos = 0;
+    bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
+    if (feito) {
+        atributos = desfaz ? (atributos & ~FS_IMMUTABLE_FL) : (atributos | FS_IMMUTABLE_FL);
+        feito = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
+    }
+    ::close(fd);
+    return feito;
 }
 
 std::string ReadFile(const std::filesystem::path& path)

@@ -70,6 +70,10 @@ private:
 std::chrono::system_clock::time_point LocalTime(int year, int month, int day, int hour, int minute, int second,
                                                 int milliseconds = 0);
 
+// Makes a folder unwritable even for root (immutable), or by its mode for anyone else; with
+// `desfaz`, writable again. False when neither can be done here.
+bool PastaSemGravacao(const std::filesystem::path& pasta, bool desfaz = false);
+
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 

@@ -10,13 +10,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <regex>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace qk::test::dados_empresa {
@@ -352,25 +347,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- A posting that is not written --------------------------------------------------------
 
-// Makes a folder unwritable even for root (immutable), or by its mode for anyone else; false
-// when neither can be done here.
-bool SemGravacao(const std::filesystem::path& pasta, bool desfaz = false)
-{
-    if (::geteuid() != 0)
-        return ::chmod(pasta.c_str(), desfaz ? 0755 : 0555) == 0;
-    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int atributos = 0;
-    bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
-    if (feito) {
-        atributos = desfaz ? (atributos & ~FS_IMMUTABLE_FL) : (atributos | FS_IMMUTABLE_FL);
-        feito = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
-    }
-    ::close(fd);
-    return feito;
-}
-
 struct PostagemRecusada {
     const char* nome;
     const char* sql;      // what is done to the company's data; null: its folder made unwritable
@@ -394,12 +370,12 @@ TEST_P(PostagemQueFalha, NomeiaATabelaEORazaoDoBanco)
     const PostagemRecusada& caso = GetParam();
     if (caso.sql) {
         Sql(caso.sql);
-    } else if (!SemGravacao(Dados())) {
+    } else if (!PastaSemGravacao(Dados())) {
         GTEST_SKIP() << "the data folder cannot be made unwritable here";
     }
     const Execucao e = Imprime("CP0032Contabilizacao.pedido");
     if (!caso.sql) {
-        EXPECT_TRUE(SemGravacao(Dados(), true));
+        EXPECT_TRUE(PastaSemGravacao(Dados(), true));
     }
     EXPECT_EQ(e.codigo, 1);
     EXPECT_EQ(e.saida, "");

@@ -1413,6 +1413,46 @@ std::map<ChaveDeContas, Quantias> ContasDoRelatorio28(const Impresso& r, const D
     return QuantiasPorContas(linhas, false, colunas);
 }
 
+// Report 28's lines of the asset-chart accounts (contas, from the report printed as nome28) in
+// the given columns against the pairs' figures of report r (printed as nome) added per
+// accounting account: within a cent per pair; an account with a line on one side only counts too.
+template <class Colunas>
+void SomaDosParesConfereCom28(const std::map<ChaveDeContas, Quantias>& contas, const std::string& nome28,
+                              const Impresso& r, const std::string& nome, const DadosEmpresa& dados,
+                              const Colunas& colunas, Achados& achados)
+{
+    std::map<ChaveDeContas, Quantias> somas;
+    for (const auto& [par, q] : QuantiasPorContas(LinhasDeContas(r, dados, achados), true, colunas)) {
+        Quantias& soma = somas[{par.first, ""}];
+        for (const auto& [coluna, valor] : q.valores)
+            soma.valores[coluna] += valor;
+        soma.linhas += q.linhas;
+    }
+    std::set<ChaveDeContas> chaves;
+    for (const auto& [chave, q] : somas)
+        chaves.insert(chave);
+    for (const auto& [chave, q] : contas)
+        chaves.insert(chave);
+    for (const ChaveDeContas& conta : chaves) {
+        const auto linha28 = contas.find(conta);
+        const auto soma = somas.find(conta);
+        std::string diferencas;
+        for (const char* coluna : colunas) {
+            ++achados.verificados;
+            const std::int64_t de28 = linha28 == contas.end() ? 0 : ValorDe(linha28->second.valores, coluna);
+            const std::int64_t dosPares = soma == somas.end() ? 0 : ValorDe(soma->second.valores, coluna);
+            const std::int64_t margem = soma == somas.end() ? 1 : static_cast<std::int64_t>(soma->second.linhas);
+            if (std::llabs(de28 - dosPares) > margem)
+                diferencas += std::string("\n        ") + coluna + ": " + nome28 + " " +
+                              (linha28 == contas.end() ? "sem linha" : TextoValor(de28)) + ", soma dos pares em " +
+                              nome + " " + (soma == somas.end() ? "sem linha" : TextoValor(dosPares)) + ";";
+        }
+        if (!diferencas.empty())
+            AchaNaEmpresa(achados, nome28, linha28 == contas.end() ? nullptr : linha28->second.linha,
+                          "a conta " + conta.first + " difere:" + diferencas);
+    }
+}
+
 // The pairs' figures of each layout of reports 27 and 30, added per account, are report 28's
 // line of that account (within a cent per pair).
 void SomaDosParesIgualRelatorio28(const EmpresaImpressa& empresa, Achados& achados)
@@ -1429,36 +1469,7 @@ void SomaDosParesIgualRelatorio28(const EmpresaImpressa& empresa, Achados& achad
             AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
             continue;
         }
-        std::map<ChaveDeContas, Quantias> somas;
-        for (const auto& [par, q] : QuantiasPorContas(LinhasDeContas(*r, empresa.dados, achados), true)) {
-            Quantias& soma = somas[{par.first, ""}];
-            for (const auto& [coluna, valor] : q.valores)
-                soma.valores[coluna] += valor;
-            soma.linhas += q.linhas;
-        }
-        std::set<ChaveDeContas> chaves;
-        for (const auto& [chave, q] : somas)
-            chaves.insert(chave);
-        for (const auto& [chave, q] : contas)
-            chaves.insert(chave);
-        for (const ChaveDeContas& conta : chaves) {
-            const auto linha28 = contas.find(conta);
-            const auto soma = somas.find(conta);
-            std::string diferencas;
-            for (const char* coluna : kColunasDasContas) {
-                ++achados.verificados;
-                const std::int64_t de28 = linha28 == contas.end() ? 0 : ValorDe(linha28->second.valores, coluna);
-                const std::int64_t dosPares = soma == somas.end() ? 0 : soma->second.valores[coluna];
-                const std::int64_t margem = soma == somas.end() ? 1 : static_cast<std::int64_t>(soma->second.linhas);
-                if (std::llabs(de28 - dosPares) > margem)
-                    diferencas += std::string("\n        ") + coluna + ": " + kRelatorioDeContas + " " +
-                                  (linha28 == contas.end() ? "sem linha" : TextoValor(de28)) + ", soma dos pares em " +
-                                  nome + " " + (soma == somas.end() ? "sem linha" : TextoValor(dosPares)) + ";";
-            }
-            if (!diferencas.empty())
-                AchaNaEmpresa(achados, kRelatorioDeContas, linha28 == contas.end() ? nullptr : linha28->second.linha,
-                              "a conta " + conta.first + " difere:" + diferencas);
-        }
+        SomaDosParesConfereCom28(contas, kRelatorioDeContas, *r, nome, empresa.dados, kColunasDasContas, achados);
     }
 }
 
@@ -2100,36 +2111,7 @@ void DepreciacaoMovidaSomaOsParesNo28(const EmpresaImpressa& empresa, Achados& a
             AchaNaEmpresa(achados, nome, nullptr, "o relatório não foi impresso");
             continue;
         }
-        std::map<ChaveDeContas, Quantias> somas;
-        for (const auto& [par, q] : QuantiasPorContas(LinhasDeContas(*r, empresa.dados, achados), true, colunas)) {
-            Quantias& soma = somas[{par.first, ""}];
-            for (const auto& [coluna, valor] : q.valores)
-                soma.valores[coluna] += valor;
-            soma.linhas += q.linhas;
-        }
-        std::set<ChaveDeContas> chaves;
-        for (const auto& [chave, q] : somas)
-            chaves.insert(chave);
-        for (const auto& [chave, q] : contas)
-            chaves.insert(chave);
-        for (const ChaveDeContas& conta : chaves) {
-            const auto linha28 = contas.find(conta);
-            const auto soma = somas.find(conta);
-            std::string diferencas;
-            for (const char* coluna : colunas) {
-                ++achados.verificados;
-                const std::int64_t de28 = linha28 == contas.end() ? 0 : ValorDe(linha28->second.valores, coluna);
-                const std::int64_t dosPares = soma == somas.end() ? 0 : ValorDe(soma->second.valores, coluna);
-                const std::int64_t margem = soma == somas.end() ? 1 : static_cast<std::int64_t>(soma->second.linhas);
-                if (std::llabs(de28 - dosPares) > margem)
-                    diferencas += std::string("\n        ") + coluna + ": " + nome28 + " " +
-                                  (linha28 == contas.end() ? "sem linha" : TextoValor(de28)) + ", soma dos pares em " +
-                                  nome + " " + (soma == somas.end() ? "sem linha" : TextoValor(dosPares)) + ";";
-            }
-            if (!diferencas.empty())
-                AchaNaEmpresa(achados, nome28, linha28 == contas.end() ? nullptr : linha28->second.linha,
-                              "a conta " + conta.first + " difere:" + diferencas);
-        }
+        SomaDosParesConfereCom28(contas, nome28, *r, nome, empresa.dados, colunas, achados);
     }
 }
 

@@ -16,8 +16,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -346,25 +344,6 @@ TEST_F(UsoRemoto, ServidorParaOutrasMaquinasSegueServindoDepoisDoTempoOcioso)
     EXPECT_GE(std::chrono::steady_clock::now() - inicio, 1s);
 }
 
-// Makes a folder unwritable even for root (immutable), or by its mode for anyone else; false
-// when neither can be done here.
-bool PastaSemGravacao(const fs::path& pasta, bool desfaz = false)
-{
-    if (::geteuid() != 0)
-        return ::chmod(pasta.c_str(), desfaz ? 0755 : 0555) == 0;
-    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return false;
-    int atributos = 0;
-    bool feito = ::ioctl(fd, FS_IOC_GETFLAGS, &atributos) == 0;
-    if (feito) {
-        atributos = desfaz ? (atributos & ~FS_IMMUTABLE_FL) : (atributos | FS_IMMUTABLE_FL);
-        feito = ::ioctl(fd, FS_IOC_SETFLAGS, &atributos) == 0;
-    }
-    ::close(fd);
-    return feito;
-}
-
 // A posting on a data folder that cannot be written, asked from another machine: the client
 // is told what failed and why (the table, the database's reason, the folder by its last
 // name), never the server's own paths; the server's log keeps the whole text.
@@ -372,11 +351,11 @@ TEST_F(UsoRemoto, AFalhaContadaAOutraMaquinaNaoTemOsCaminhosDoServidor)
 {
     SemeiaDemo();
     auto servidor = IniciaServidor();
-    if (!PastaSemGravacao(pasta_ / "dados"))
+    if (!qk::test::PastaSemGravacao(pasta_ / "dados"))
         GTEST_SKIP() << "the data folder cannot be made unwritable here";
     const ExecucaoRemota remota =
         Cliente({(pasta_ / "relatorios" / "CP0032Contabilizacao.pedido").string(), "--maquina", Maquina()});
-    EXPECT_TRUE(PastaSemGravacao(pasta_ / "dados", true));
+    EXPECT_TRUE(qk::test::PastaSemGravacao(pasta_ / "dados", true));
     EXPECT_EQ(remota.codigo, 1) << remota.erros;
     EXPECT_NE(remota.erros.find(NaTela("Erro na gravação dos dados da empresa")), std::string::npos) << remota.erros;
     EXPECT_NE(remota.erros.find("Tabela: RegIntegracaoContabil"), std::string::npos) << remota.erros;
