@@ -7,12 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -626,23 +625,15 @@ TEST_F(ArquivosGerador, AFailedWriteOrCloseIsReported)
     EXPECT_EQ(Abre(Parametros("cheio.txt", "w")).resultado, 0);
 
     ASSERT_EQ(Abre(Parametros("saida.txt", "w")).resultado, 1);
-    struct sigaction antes {};
-    struct sigaction ignora {};
-    ignora.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignora, &antes);
-    rlimit limiteAntes{};
-    getrlimit(RLIMIT_FSIZE, &limiteAntes);
-    rlimit limite = limiteAntes;
-    limite.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limite);
+    std::optional<qk::test::DiscoCheio> cheio;
+    cheio.emplace(100);
     strBuffer registro{};
     std::memset(&registro, 'x', sizeof registro);
     HRESULT hr = S_OK;
     for (int i = 0; i < 10 && hr == S_OK; ++i)
         hr = gerador->GravarArquivo(registro);
     const HRESULT hrFecha = gerador->FecharArquivo();
-    setrlimit(RLIMIT_FSIZE, &limiteAntes);
-    sigaction(SIGXFSZ, &antes, nullptr);
+    cheio.reset();
     EXPECT_TRUE(FAILED(hr) || FAILED(hrFecha));
 }
 

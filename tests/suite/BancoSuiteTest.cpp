@@ -15,12 +15,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <optional>
 #include <thread>
 #include <vector>
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -418,23 +417,15 @@ TEST(BancoSuite, AFailedEndOfAWalTransactionIsAWriteOfItsTables)
     banco->Executa("INSERT INTO RegLancamento VALUES (1, 7)");
     banco->Executa("UPDATE RegFilial SET Codigo = 12 WHERE Filial = 1");
     // The disk is full from here: no file of this process grows past a few bytes.
-    struct sigaction antes {};
-    struct sigaction ignora {};
-    ignora.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignora, &antes);
-    rlimit limiteAntes{};
-    getrlimit(RLIMIT_FSIZE, &limiteAntes);
-    rlimit limite = limiteAntes;
-    limite.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limite);
+    std::optional<qk::test::DiscoCheio> cheio;
+    cheio.emplace(100);
     bool falhou = false;
     try {
         banco->Executa("RELEASE PostagemInteira");
     } catch (const qk::suite::ErroBanco&) {
         falhou = true;
     }
-    setrlimit(RLIMIT_FSIZE, &limiteAntes);
-    sigaction(SIGXFSZ, &antes, nullptr);
+    cheio.reset();
     ASSERT_TRUE(falhou) << "the end of the transaction was written";
     const auto falha = escopo.Fault();
     ASSERT_TRUE(falha.has_value());

@@ -29,6 +29,23 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
+DiscoCheio::DiscoCheio(rlim_t bytes)
+{
+    struct sigaction ignora {};
+    ignora.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignora, &sinalAntes_);
+    getrlimit(RLIMIT_FSIZE, &limiteAntes_);
+    rlimit limite = limiteAntes_;
+    limite.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limite);
+}
+
+DiscoCheio::~DiscoCheio()
+{
+    setrlimit(RLIMIT_FSIZE, &limiteAntes_);
+    sigaction(SIGXFSZ, &sinalAntes_, nullptr);
+}
+
 HookGuard::~HookGuard()
 {
     qk::platform::SetMessageBoxHook({});

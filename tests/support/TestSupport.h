@@ -4,11 +4,14 @@
 
 #include "platform/win/Hooks.h"
 
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace qk::test {
 
@@ -32,6 +35,21 @@ struct HookGuard {
     ~HookGuard();
     HookGuard(const HookGuard&) = delete;
     HookGuard& operator=(const HookGuard&) = delete;
+};
+
+// A full disk for this process while it lives: no file grows past `bytes` (a write past it
+// fails with EFBIG instead of raising SIGXFSZ); the limit and the signal's handling are put
+// back on destruction.
+class DiscoCheio {
+public:
+    explicit DiscoCheio(rlim_t bytes);
+    ~DiscoCheio();
+    DiscoCheio(const DiscoCheio&) = delete;
+    DiscoCheio& operator=(const DiscoCheio&) = delete;
+
+private:
+    struct sigaction sinalAntes_ {};
+    rlimit limiteAntes_{};
 };
 
 // A registry of the test's own: QK_REGISTRY points at "registry.reg" in a temporary folder

@@ -15,12 +15,12 @@
 #include "suite/ServidorSuite.h"
 #include "tools/FormulasDemo.h"
 #include "tools/RelatoriosDemo.h"
+#include "tests/support/TestSupport.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -430,20 +430,12 @@ TEST_F(MAEspecieTeste, APageThatCannotBeWrittenEndsTheRequestAsNotPrinted)
 {
     for (int i = 1; i <= 99; ++i)   // two pages, past the limit below
         Especie(i, "01." + std::to_string(100 + i).substr(1), "Espécie " + std::to_string(i));
-    struct sigaction antes {};
-    struct sigaction ignora {};
-    ignora.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignora, &antes);
-    rlimit limiteAntes{};
-    getrlimit(RLIMIT_FSIZE, &limiteAntes);
-    rlimit limite = limiteAntes;
-    limite.rlim_cur = 8000;
-    setrlimit(RLIMIT_FSIZE, &limite);
+    std::optional<qk::test::DiscoCheio> cheio;
+    cheio.emplace(8000);
     char sMsgErro[CZTCPGerador::TAM_MSG_ERRO]{};
     std::int32_t lImpressaoOk = -7;
     const HRESULT hr = gerador_->ImprimirRelatorio(&parametros_, &relatorio_, &lImpressaoOk, sMsgErro);
-    setrlimit(RLIMIT_FSIZE, &limiteAntes);
-    sigaction(SIGXFSZ, &antes, nullptr);
+    cheio.reset();
 
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(lImpressaoOk, 0);
