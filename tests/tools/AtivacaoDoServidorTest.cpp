@@ -235,7 +235,10 @@ protected:
 
 // Quiet, then with two processors each busy with a loop at normal priority: a report's share of
 // a processor falls to about half, so each of several reports in a row ends within a small
-// multiple of the quiet time; none waits without bound.
+// multiple of the quiet time; none waits without bound. The client and the formula server share
+// the two busy processors too (a sanitizer build's start-up is most of a report there): a
+// report's loaded runs come to 2 to 5 times its quiet one, where a server starved by its own
+// priority took 10 to 20 times.
 TEST_F(RelatorioNaMaquinaOcupada, EachReportEndsWithinASmallMultipleOfItsQuietTime)
 {
     const DoisProcessadores confinado;
@@ -248,7 +251,7 @@ TEST_F(RelatorioNaMaquinaOcupada, EachReportEndsWithinASmallMultipleOfItsQuietTi
     }
     const LacosOcupados ocupados(confinado.Conjunto());
     ASSERT_EQ(ocupados.Quantos(), 2u) << "the test needs two processors";
-    const auto limite = 4 * quieto + 1s;
+    const auto limite = 6 * quieto + 2s;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE("report " + std::to_string(i + 1) + " of 4 on the busy machine");
         const auto [codigo, duracao] = Imprime(std::chrono::duration_cast<std::chrono::milliseconds>(limite) + 30s);
