@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -142,7 +143,10 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_movimentosLidos.clear();
     m_periodo = ItensPeriodo{};
     m_doPeriodo = false;
+    m_atual = &m_nenhuma;
+    m_lida = nullptr;
     m_transacoesLidas.clear();
+    std::fill(m_transacaoDoCalculo.begin(), m_transacaoDoCalculo.end(), nullptr);
     m_idsDoBem.clear();
     m_aquisicoes.clear();
     m_buscasTransferencia.clear();
@@ -256,6 +260,8 @@ void CSomaConta::DefinePeriodo(WORD primeiro, WORD ultimo)
     m_periodo.desde = desde;
     m_periodo.ate = ultimo;
     m_periodo.lidos = true;
+    m_periodo.transferencias.resize(m_periodo.itens.size());
+    m_periodo.baixas.resize(m_periodo.itens.size());
     IndexaItensDoPeriodo();
 }
 
@@ -370,6 +376,7 @@ int CSomaConta::CarregaMovimentos()
 int CSomaConta::CarregaCalculos(WORD primeiro, WORD ultimo)
 {
     m_calculos.clear();
+    m_transacaoDoCalculo.clear();
     m_idsCalculos.clear();
     m_calculosPorGerencial.clear();
     m_calculosPorGerencialTransacao.clear();
@@ -390,6 +397,7 @@ int CSomaConta::CarregaCalculos(WORD primeiro, WORD ultimo)
     for (std::size_t i = 0; i < m_idsCalculos.size(); ++i)
         m_pBens->LeCalculo(m_idsCalculos[i], &m_calculos[i]);
     m_pBens->LeCarimboCalculo(&m_carimbo);
+    m_transacaoDoCalculo.assign(m_calculos.size(), nullptr);
     IndexaCalculos();
     return 1;
 }
@@ -450,29 +458,50 @@ void CSomaConta::AcumulaTransacao(const RegTransacao& transacao, char tipo, Resu
 void CSomaConta::Acumula(char tipo, ResultadoSoma* resultado) const
 {
     if (resultado)
-        AcumulaTransacao(m_transacao, tipo, *resultado);
+        AcumulaTransacao(Atual(), tipo, *resultado);
 }
 
 HRESULT CSomaConta::LeTransacao(DWORD id)
 {
     if (!m_pTransacoes) {
-        m_transacao = RegTransacao{};
+        m_atual = &m_nenhuma;
         return E_POINTER;
     }
     m_ultimaLida = id;
+    ++m_leituras;
     const auto [lida, nova] = m_transacoesLidas.try_emplace(id);
     if (nova)
         lida->second.hr = m_pTransacoes->LeTransacao(id, &lida->second.registro);
-    m_transacao = lida->second.registro;
+    m_lida = &lida->second;
+    m_atual = &lida->second.registro;
     return lida->second.hr;
+}
+
+HRESULT CSomaConta::LeTransacaoDoCalculo(const RegCalculoBem& calculo)
+{
+    const std::less<const RegCalculoBem*> antes;
+    if (!m_pTransacoes || antes(&calculo, m_calculos.data()) || !antes(&calculo, m_calculos.data() + m_calculos.size()))
+        return LeTransacao(calculo.IdTransacao);
+    const TransacaoLida*& doCalculo = m_transacaoDoCalculo[static_cast<std::size_t>(&calculo - m_calculos.data())];
+    if (!doCalculo) {
+        const HRESULT hr = LeTransacao(calculo.IdTransacao);
+        doCalculo = m_lida;
+        return hr;
+    }
+    m_ultimaLida = calculo.IdTransacao;
+    ++m_leituras;
+    m_lida = doCalculo;
+    m_atual = &doCalculo->registro;
+    return doCalculo->hr;
 }
 
 int CSomaConta::BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr)
 {
     hr = LeTransacao(id);
-    const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
-    return Ativo(m_transacao.Atributos) && m_transacao.IdBem == idBem &&
-                   (tipo == kBaixaParcial || tipo == kVendaParcial) && NaFaixaCalculo(MesDe(m_transacao.Data))
+    const RegTransacao& t = Atual();
+    const DWORD tipo = TipoDoMovimento(t.Atributos);
+    return Ativo(t.Atributos) && t.IdBem == idBem && (tipo == kBaixaParcial || tipo == kVendaParcial) &&
+                   NaFaixaCalculo(MesDe(t.Data))
                ? 1
                : 0;
 }
@@ -484,8 +513,10 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
     const BuscaTransferencia chave{idInicial, idBem, Faixa(m_calculoInicial, m_calculoFinal), tipo};
     if (const auto feita = m_buscasTransferencia.find(chave); feita != m_buscasTransferencia.end()) {
         LeTransacao(feita->second.ultimaLida);
-        if (feita->second.achada)
+        if (feita->second.achada) {
             m_ultimaTransferencia = feita->second.ultimaTransferencia;
+            ++m_transferenciasAchadas;
+        }
         return feita->second.resultado;
     }
     const int resultado = BuscaTransferenciaNoPeriodo(idInicial, idBem, tipo);
@@ -500,7 +531,7 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 {
     m_achadaNaBusca = false;
-    if (FAILED(LeTransacao(idInicial)) || !Ativo(m_transacao.Atributos))
+    if (FAILED(LeTransacao(idInicial)) || !Ativo(Atual().Atributos))
         return -1;
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
     if (novo) {
@@ -517,19 +548,76 @@ int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int ti
             continue;
         if (FAILED(LeTransacao(id)))
             return -1;
-        if (Ativo(m_transacao.Atributos) && TipoDoMovimento(m_transacao.Atributos) == kTipoTransferenciaSoma &&
-            NaFaixaCalculo(MesDe(m_transacao.Data))) {
-            m_ultimaTransferencia = m_transacao.IdTransacao;
+        const RegTransacao& t = Atual();
+        if (Ativo(t.Atributos) && TipoDoMovimento(t.Atributos) == kTipoTransferenciaSoma &&
+            NaFaixaCalculo(MesDe(t.Data))) {
+            m_ultimaTransferencia = t.IdTransacao;
+            ++m_transferenciasAchadas;
             m_achadaNaBusca = true;
-            const DWORD depois = tipo == 1 ? m_transacao.ContaPatrimonialDestino : m_transacao.ContaGerencialDestino;
+            const DWORD depois = tipo == 1 ? t.ContaPatrimonialDestino : t.ContaGerencialDestino;
             return depois != 0 ? 1 : 0;
         }
     }
     return -1;
 }
 
+template <class Varre, class Conta>
+void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre,
+                                Conta&& conta)
+{
+    const std::less<const RegMovimentoBem*> antes;
+    const RegMovimentoBem* itens = m_periodo.itens.data();
+    if (!m_doPeriodo || feitas.size() != m_periodo.itens.size() || antes(&item, itens) ||
+        !antes(&item, itens + m_periodo.itens.size())) {
+        varre(item, conta);
+        return;
+    }
+    Varredura& feita = feitas[static_cast<std::size_t>(&item - itens)];
+    const DWORD faixa = Faixa(m_calculoInicial, m_calculoFinal);
+    if (feita.feita && feita.faixa == faixa) {
+        for (std::uint32_t k = 0; k < feita.quantas; ++k) {
+            m_atual = m_periodo.achadas[feita.primeira + k];
+            conta();
+        }
+        if (feita.leu) {
+            m_atual = feita.atual;
+            m_ultimaLida = feita.ultimaLida;
+            ++m_leituras;
+        }
+        if (feita.achouTransferencia) {
+            m_ultimaTransferencia = feita.ultimaTransferencia;
+            ++m_transferenciasAchadas;
+        }
+        return;
+    }
+    const std::uint64_t leituras = m_leituras;
+    const std::uint64_t achadas = m_transferenciasAchadas;
+    Varredura nova;
+    nova.faixa = faixa;
+    nova.feita = true;
+    nova.primeira = static_cast<std::uint32_t>(m_periodo.achadas.size());
+    varre(item, [&] {
+        m_periodo.achadas.push_back(m_atual);
+        conta();
+    });
+    nova.quantas = static_cast<std::uint32_t>(m_periodo.achadas.size() - nova.primeira);
+    nova.leu = m_leituras != leituras;
+    nova.atual = m_atual;
+    nova.ultimaLida = m_ultimaLida;
+    nova.achouTransferencia = m_transferenciasAchadas != achadas;
+    nova.ultimaTransferencia = m_ultimaTransferencia;
+    feita = nova;
+}
+
 template <class Conta>
 void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
+{
+    VarreLembrando(m_periodo.baixas, item, [this](const RegMovimentoBem& i, auto&& c) { VarreBaixasNoServidor(i, c); },
+                   conta);
+}
+
+template <class Conta>
+void CSomaConta::VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& conta)
 {
     // The same scan again (each line and month of a report scans the same items) gives the
     // write-offs and sales the first one found, each the current transaction in its turn, and
@@ -567,6 +655,13 @@ void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
 
 template <class Conta>
 void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, Conta&& conta)
+{
+    VarreLembrando(m_periodo.transferencias, item,
+                   [this](const RegMovimentoBem& i, auto&& c) { VarreTransferenciasNoServidor(i, c); }, conta);
+}
+
+template <class Conta>
+void CSomaConta::VarreTransferenciasNoServidor(const RegMovimentoBem& item, Conta&& conta)
 {
     for (DWORD k = 0; k < item.QuantidadeTransferencias; ++k) {
         const DWORD inicio = k == 0 ? item.PrimeiraTransferencia : m_ultimaTransferencia + 1;
@@ -615,7 +710,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
                 !(item.Atributos & kComTransferencias))
                 continue;
             VarreTransferencias(item, [&] {
-                const RegTransacao& t = m_transacao;
+                const RegTransacao& t = Atual();
                 bool conta = false;
                 if (t.Atributos & kComTransferencias)
                     conta = (qualquer || t.ContaPatrimonialDestino == a) &&
@@ -632,7 +727,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
                 !(item.Atributos & kComTransferencias))
                 continue;
             VarreTransferencias(item, [&] {
-                const RegTransacao& t = m_transacao;
+                const RegTransacao& t = Atual();
                 bool conta = false;
                 if (t.Atributos & kComTransferencias)
                     conta = (qualquer || t.ContaPatrimonialOrigem == a) &&
@@ -703,7 +798,7 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
                 !(item.Atributos & kComBaixasParciais))
                 continue;
             VarreBaixas(item, [&] {
-                if (m_transacao.ContaGerencialOrigem == m || m_transacao.ContaGerencialDestino == m) {
+                if (Atual().ContaGerencialOrigem == m || Atual().ContaGerencialDestino == m) {
                     Acumula('D', resultado);
                     Acumula('P', resultado);
                 }
@@ -714,7 +809,7 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
             if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
                 continue;
             VarreTransferencias(item, [&] {
-                const RegTransacao& t = m_transacao;
+                const RegTransacao& t = Atual();
                 bool conta2 = false;
                 if (t.Atributos & kGerencialMudou)
                     conta2 = (qualquer || t.ContaGerencialDestino == m) &&
@@ -732,7 +827,7 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
             if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
                 continue;
             VarreTransferencias(item, [&] {
-                const RegTransacao& t = m_transacao;
+                const RegTransacao& t = Atual();
                 bool conta2 = false;
                 if (t.Atributos & kGerencialMudou)
                     conta2 = (qualquer || t.ContaGerencialOrigem == m) &&
@@ -785,9 +880,9 @@ int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD
                 !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda) || !Casa(terceiro, c.FilialTransacao) ||
                 !Casa(gerencial, c.ContaGerencialTransacao))
                 continue;
-            if (LeTransacao(c.IdTransacao) != S_OK)
+            if (LeTransacaoDoCalculo(c) != S_OK)
                 continue;
-            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(Atual().Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         }
     }
@@ -816,9 +911,9 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
                 c.ContaGerencialTransacao != g || !Casa(conta, c.ContaPatrimonialTransacao) ||
                 !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda))
                 return;
-            if (LeTransacao(c.IdTransacao) != S_OK)
+            if (LeTransacaoDoCalculo(c) != S_OK)
                 return;
-            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(Atual().Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         });
     }
@@ -846,9 +941,9 @@ int CSomaConta::SomaCalculosPorId(DWORD faixa, LONG /*moeda*/, LONG terceiro, co
             if (!Ativo(c.Atributos) || c.ContaGerencialTransacao != g || c.ContaPatrimonialTransacao != contaExata ||
                 !NaFaixaCalculo(c.Mes))
                 continue;
-            if (LeTransacao(c.IdTransacao) != S_OK)
+            if (LeTransacaoDoCalculo(c) != S_OK)
                 continue;
-            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(Atual().Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         }
     }
@@ -877,9 +972,9 @@ int CSomaConta::SomaCalculosContas(DWORD faixa, LONG /*moeda*/, LONG /*terceiro*
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || c.ContaPatrimonialTransacao != a ||
                 c.ContaGerencialTransacao != gerencialExata || !NaFaixaCalculo(c.Mes))
                 continue;
-            if (LeTransacao(c.IdTransacao) != S_OK)
+            if (LeTransacaoDoCalculo(c) != S_OK)
                 continue;
-            const DWORD tipo = TipoDoMovimento(m_transacao.Atributos);
+            const DWORD tipo = TipoDoMovimento(Atual().Atributos);
             Acumula(tipo == 9 || tipo == 10 || tipo == 20 ? 'X' : 'D', resultado);
         }
     }

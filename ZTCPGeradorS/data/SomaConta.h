@@ -199,8 +199,13 @@ private:
     // Reloads the calculation records when the asset server's stamp changed.
     void AtualizaCalculos();
 
-    // Reads a transaction into the current one (transactions method 3).
+    // Reads a transaction into the current one (transactions method 3), once per run: the
+    // current one is then the record read.
     HRESULT LeTransacao(DWORD id);
+    // The same for the transaction of a loaded calculation record, found through the record's
+    // position once it was read for it.
+    HRESULT LeTransacaoDoCalculo(const RegCalculoBem& calculo);
+    const RegTransacao& Atual() const { return *m_atual; }
     int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
     int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     int BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
@@ -208,9 +213,19 @@ private:
     // current transaction holds it).
     template <class Conta>
     void VarreBaixas(const RegMovimentoBem& item, Conta&& conta);
+    template <class Conta>
+    void VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& conta);
     // The transfers of an item: each one found (account after it not zero) passed to `conta`.
     template <class Conta>
     void VarreTransferencias(const RegMovimentoBem& item, Conta&& conta);
+    template <class Conta>
+    void VarreTransferenciasNoServidor(const RegMovimentoBem& item, Conta&& conta);
+    // A scan (`varre`) of one of the period's items, kept by the item's position in `feitas`
+    // for the calculation range: the same scan again passes the same transactions to `conta`
+    // and leaves the state it left (current transaction, last transfer) without a search.
+    struct Varredura;
+    template <class Varre, class Conta>
+    void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre, Conta&& conta);
 
     std::string m_empresa;
     WORD m_usuario = 0;
@@ -220,9 +235,14 @@ private:
     std::string m_textoFiliais;
     qk::com::ComPtr<ITransacoes> m_pTransacoes;
     qk::com::ComPtr<ITaxasEspeciais> m_pTaxas;
-    RegTransacao m_transacao{};
+    // The current transaction: one of m_transacoesLidas, or m_nenhuma (zeros).
+    const RegTransacao m_nenhuma{};
+    const RegTransacao* m_atual = &m_nenhuma;
     std::vector<RegCalculoBem> m_calculos;
     std::vector<DWORD> m_idsCalculos;
+    // The transaction read for each loaded calculation record (null: not yet).
+    struct TransacaoLida;
+    std::vector<const TransacaoLida*> m_transacaoDoCalculo;
     // The positions of the loaded calculation records by their managerial account and by the
     // managerial account of their transaction, each list in load order: the managerial sums
     // of a report go through one account's records for every line and month.
@@ -241,6 +261,18 @@ private:
     };
     std::map<std::pair<WORD, WORD>, MovimentosLidos> m_movimentosLidos;
     std::span<const RegMovimentoBem> m_movimentos;
+    // What a scan of an item found, for one calculation range.
+    struct Varredura {
+        DWORD faixa = 0;
+        bool feita = false;
+        bool leu = false;                   // it read a transaction: `atual` is then the current one
+        bool achouTransferencia = false;    // it set the last transfer
+        std::uint32_t primeira = 0;         // the transactions passed on, in ItensPeriodo::achadas
+        std::uint32_t quantas = 0;
+        const RegTransacao* atual = nullptr;
+        DWORD ultimaLida = 0;
+        DWORD ultimaTransferencia = 0;
+    };
     // The movement items of the run's months (DefinePeriodo), in the server's order, months
     // ascending; the current items are then the positions [m_inicioAtual, m_fimAtual) of them
     // when m_doPeriodo is set.
@@ -254,6 +286,10 @@ private:
         Indice porGerencial;              // +34
         Indice porGerencialOuAnterior;    // +34 or +44
         Indice porBem;                    // +6
+        // The scans made of each item, by its position.
+        std::vector<Varredura> transferencias;
+        std::vector<Varredura> baixas;
+        std::vector<const RegTransacao*> achadas;
     };
     ItensPeriodo m_periodo;
     bool m_doPeriodo = false;
@@ -265,6 +301,9 @@ private:
         RegTransacao registro{};
     };
     std::unordered_map<DWORD, TransacaoLida> m_transacoesLidas;
+    const TransacaoLida* m_lida = nullptr;    // the last one read
+    std::uint64_t m_leituras = 0;             // reads of a transaction into the current one
+    std::uint64_t m_transferenciasAchadas = 0;   // times the last transfer was set
     // The transaction ids of each asset (transactions methods 9 and 10), read once.
     std::unordered_map<DWORD, std::vector<DWORD>> m_idsDoBem;
     std::unordered_map<DWORD, WORD> m_aquisicoes;
