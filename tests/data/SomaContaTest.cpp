@@ -465,7 +465,8 @@ namespace {
 
 // The run's months read once (DefinePeriodo) change no sum: over arbitrary records, every sum
 // of every month and range within them, made by an object that read the months first, equals
-// the same sum of an object that reads each range from the servers.
+// the same sum of an object that reads each range from the servers, and so does each sum asked
+// again, whatever was asked in between.
 TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
 {
     std::uint32_t estado = 2024;
@@ -511,6 +512,15 @@ TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
                                             {kAbrilMais, kAbrilMais},
                                             {kJan, kAbrilMais},
                                             {static_cast<WORD>(kJan + 1), static_cast<WORD>(kJan + 2)}};
+    struct Pedida {
+        std::string nome;
+        Soma soma;
+        WORD primeiro, ultimo;
+        DWORD conta;
+        LONG filtro;
+        ResultadoSoma esperado;
+    };
+    std::vector<Pedida> pedidas;
     int naoNulas = 0;   // sums that found something
     for (const auto& [nome, soma] : somas)
         for (const auto& [primeiro, ultimo] : faixas)
@@ -525,7 +535,19 @@ TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
                     ASSERT_EQ(std::memcmp(&esperado, &obtido, sizeof esperado), 0);
                     naoNulas += esperado.D[0].int64 != 0 || esperado.E[0].int64 != 0 || esperado.S[0].int64 != 0 ||
                                 esperado.T[0].int64 != 0 || esperado.X[0].int64 != 0;
+                    pedidas.push_back({nome, soma, primeiro, ultimo, conta, filtro, esperado});
                 }
+    // The same sums again, in the opposite order: each scan is then made after other ones than
+    // the first time, and gives what it gave.
+    for (auto pedida = pedidas.rbegin(); pedida != pedidas.rend(); ++pedida) {
+        SCOPED_TRACE("again: " + pedida->nome + " " + std::to_string(pedida->primeiro) + ".." +
+                     std::to_string(pedida->ultimo) + " conta " + std::to_string(pedida->conta) + " filtro " +
+                     std::to_string(pedida->filtro));
+        ResultadoSoma obtido{};
+        (soma_.*pedida->soma)(CSomaConta::Faixa(pedida->primeiro, pedida->ultimo), -1, -1, &pedida->conta, 1,
+                              pedida->filtro, &obtido);
+        ASSERT_EQ(std::memcmp(&pedida->esperado, &obtido, sizeof obtido), 0);
+    }
     for (const auto& [primeiro, ultimo] : faixas)
         for (DWORD gerencial = 1; gerencial <= 3; ++gerencial) {
             ResultadoSoma esperado{};
