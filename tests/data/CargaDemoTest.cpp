@@ -1,6 +1,7 @@
 // The demo company as its users create it (qk-seed-demo), loaded by the shared asset loader:
 // every active asset in the user's order with a description key, its PIS/COFINS data, and a
 // generated company of the seed tool's size option.
+#include "tests/support/ValorSql.h"
 #include "tests/data/CargaBensDados.h"
 
 #include "ZTCPGeradorS/data/ZTCPMapSort.h"
@@ -43,18 +44,7 @@ protected:
 
     std::int64_t Escalar(const std::string& sql)
     {
-        sqlite3* banco = nullptr;
-        std::int64_t valor = -1;
-        if (sqlite3_open_v2((pasta_ / "dados" / "suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* consulta = nullptr;
-            sqlite3_prepare_v2(banco, sql.c_str(), -1, &consulta, nullptr);
-            if (consulta && sqlite3_step(consulta) == SQLITE_ROW)
-                valor = sqlite3_column_int64(consulta, 0);
-            sqlite3_finalize(consulta);
-        }
-        sqlite3_close(banco);
-        return valor;
+        return ValorSql(pasta_ / "dados" / "suite.db", sql);
     }
 
     // A month's calculated values hold the accumulated depreciation in 1073, never more than the

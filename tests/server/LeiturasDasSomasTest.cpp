@@ -2,6 +2,7 @@
 // period (and of the month before it) is read from the special rates server once, and no
 // transaction is read from the transactions server twice, however many lines and months sum
 // them.
+#include "tests/support/ValorSql.h"
 #include "ListagemDemo.h"
 #include "PedidoDemo.h"
 
@@ -12,7 +13,6 @@
 #include "tools/cliente/ClienteRelatorio.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 #include <sstream>
@@ -50,17 +50,7 @@ protected:
 
     long long Escalar(const std::string& sql) const
     {
-        sqlite3* banco = nullptr;
-        long long valor = -1;
-        if (sqlite3_open_v2((demo_.path() / "suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* comando = nullptr;
-            if (sqlite3_prepare_v2(banco, sql.c_str(), -1, &comando, nullptr) == SQLITE_OK &&
-                sqlite3_step(comando) == SQLITE_ROW)
-                valor = sqlite3_column_int64(comando, 0);
-            sqlite3_finalize(comando);
-        }
-        sqlite3_close(banco);
-        return valor;
+        return ValorSql(demo_.path() / "suite.db", sql);
     }
 };
 

@@ -3,11 +3,11 @@
 // do not fit the field the record keeps them in, and a posting that the database refuses
 // halfway or cannot write at all.
 #include "platform/win/Hooks.h"
+#include "tests/support/ValorSql.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <regex>
@@ -57,28 +57,13 @@ protected:
     // Runs `sql` on the company's database, as another program would.
     void Sql(const std::string& sql) const
     {
-        sqlite3* banco = nullptr;
-        ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
-        char* erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(banco, sql.c_str(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "") << sql;
-        sqlite3_free(erro);
-        sqlite3_close(banco);
+        ExecutaSql(Dados() / "suite.db", sql);
     }
 
     // A number of the company's database, such as a count.
     long long Numero(const std::string& sql) const
     {
-        sqlite3* banco = nullptr;
-        long long numero = -1;
-        if (sqlite3_open_v2((Dados() / "suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* consulta = nullptr;
-            if (sqlite3_prepare_v2(banco, sql.c_str(), -1, &consulta, nullptr) == SQLITE_OK &&
-                sqlite3_step(consulta) == SQLITE_ROW)
-                numero = sqlite3_column_int64(consulta, 0);
-            sqlite3_finalize(consulta);
-        }
-        sqlite3_close(banco);
-        return numero;
+        return ValorSql(Dados() / "suite.db", sql);
     }
 
     // The report of the demo's request file `pedido`.

@@ -3,12 +3,12 @@
 // once in their month's cell, however many monthly calculation records (one per managerial
 // account and branch) the account has in that month.
 #include "platform/win/Hooks.h"
+#include "tests/support/ValorSql.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/RelatorioImpresso.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -73,29 +73,13 @@ protected:
     // Runs statements on the company's database, as another program changing its data.
     void Executa(const std::string& sql)
     {
-        sqlite3* banco = nullptr;
-        ASSERT_EQ(sqlite3_open((Dados() / "suite.db").c_str(), &banco), SQLITE_OK);
-        sqlite3_busy_timeout(banco, 5000);
-        char* erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(banco, sql.c_str(), nullptr, nullptr, &erro), SQLITE_OK) << (erro ? erro : "") << sql;
-        sqlite3_free(erro);
-        sqlite3_close(banco);
+        qk::test::ExecutaSql(Dados() / "suite.db", sql);
     }
 
     // One integer that a query gives.
     std::int64_t Consulta(const std::string& sql)
     {
-        sqlite3* banco = nullptr;
-        EXPECT_EQ(sqlite3_open_v2((Dados() / "suite.db").c_str(), &banco, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        sqlite3_busy_timeout(banco, 5000);
-        sqlite3_stmt* consulta = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(banco, sql.c_str(), -1, &consulta, nullptr), SQLITE_OK) << sql;
-        std::int64_t valor = -1;
-        if (consulta && sqlite3_step(consulta) == SQLITE_ROW)
-            valor = sqlite3_column_int64(consulta, 0);
-        sqlite3_finalize(consulta);
-        sqlite3_close(banco);
-        return valor;
+        return qk::test::ValorSql(Dados() / "suite.db", sql);
     }
 
     qk::test::AmbienteServidor gerador_{kGerador};

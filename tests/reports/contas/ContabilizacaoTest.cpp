@@ -1,6 +1,7 @@
 // The accounting posting (report 32), the debit posting listing (report 40) and the monthly
 // account values (report 38) through a whole request over a company database made for each
 // test (report 32 writes into it).
+#include "tests/support/ValorSql.h"
 #include "RequisicaoTeste.h"
 #include "ZTCPGeradorS/reports/contas/MAContabil.h"
 #include "framework/DiaMesAno.h"
@@ -8,7 +9,6 @@
 #include "idl/suite/IIntegracaoContabil.h"
 #include "suite/ServidorSuite.h"
 
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <limits>
@@ -106,16 +106,7 @@ protected:
     // An integer of the database.
     std::int64_t Valor(const std::string& sql)
     {
-        sqlite3* banco = nullptr;
-        EXPECT_EQ(sqlite3_open((Pasta() / "suite.db").string().c_str(), &banco), SQLITE_OK);
-        sqlite3_stmt* comando = nullptr;
-        std::int64_t valor = -1;
-        if (sqlite3_prepare_v2(banco, sql.c_str(), -1, &comando, nullptr) == SQLITE_OK &&
-            sqlite3_step(comando) == SQLITE_ROW)
-            valor = sqlite3_column_int64(comando, 0);
-        sqlite3_finalize(comando);
-        sqlite3_close(banco);
-        return valor;
+        return ValorSql(Pasta() / "suite.db", sql);
     }
 
     std::int64_t Chave(int id, const char* arquivo = "cntb1224.DAT")
