@@ -531,8 +531,8 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 {
     m_achadaNaBusca = false;
-    if (FAILED(LeTransacao(idInicial)) || !Ativo(Atual().Atributos))
-        return -1;
+    // The asset's transactions are selected first: the server then has them at hand for the
+    // reads that follow, the first one's included.
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
     if (novo) {
         DWORD quantidade = 0;
@@ -542,6 +542,8 @@ int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int ti
         if (!doBem->second.empty())
             m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
     }
+    if (FAILED(LeTransacao(idInicial)) || !Ativo(Atual().Atributos))
+        return -1;
     const std::vector<DWORD>& ids = doBem->second;
     for (DWORD id : ids) {
         if (id < idInicial)
