@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -579,26 +580,21 @@ HRESULT CMAFicha::ImprimeTransacoes(const std::vector<DWORD>& ids)
     // A transaction that names no account (0: a transfer stored without its destination) prints
     // that account empty, as it is stored; an account it names that cannot be read ends the
     // lines.
-    const auto lePatrimonial = [&](DWORD idConta, std::int32_t numero) -> HRESULT {
-        conta = RegContaPatrimonial{};
+    const auto leConta = [&](auto&& plano, DWORD idConta, auto& registro, std::int32_t numero) -> HRESULT {
+        registro = std::remove_reference_t<decltype(registro)>{};
         if (idConta == 0)
             return S_OK;
-        const HRESULT hr = m_servidores.PlanoPatrimonial()->LeConta(idConta, &conta);
+        const HRESULT hr = plano->LeConta(idConta, &registro);
         return falhou(hr, numero) ? hr : S_OK;
     };
-    const auto leContabil = [&](std::int32_t numero) -> HRESULT {
-        m_contaContabil = RegContaPlano{};
-        if (conta.IdContaContabil == 0)
-            return S_OK;
-        const HRESULT hr = m_servidores.PlanoContabil()->LeConta(conta.IdContaContabil, &m_contaContabil);
-        return falhou(hr, numero) ? hr : S_OK;
+    const auto lePatrimonial = [&](DWORD idConta, std::int32_t numero) {
+        return leConta(m_servidores.PlanoPatrimonial(), idConta, conta, numero);
     };
-    const auto leGerencial = [&](DWORD idConta, std::int32_t numero) -> HRESULT {
-        m_contaGerencial = RegContaPlano{};
-        if (idConta == 0)
-            return S_OK;
-        const HRESULT hr = m_servidores.PlanoGerencial()->LeConta(idConta, &m_contaGerencial);
-        return falhou(hr, numero) ? hr : S_OK;
+    const auto leContabil = [&](std::int32_t numero) {
+        return leConta(m_servidores.PlanoContabil(), conta.IdContaContabil, m_contaContabil, numero);
+    };
+    const auto leGerencial = [&](DWORD idConta, std::int32_t numero) {
+        return leConta(m_servidores.PlanoGerencial(), idConta, m_contaGerencial, numero);
     };
     for (const DWORD id : ids) {
         RegTransacao t{};
