@@ -25,6 +25,20 @@ constexpr std::uint32_t kItem = 1 | (2 << 1);                  // active movemen
 constexpr std::uint32_t kBaixaParcial = 1 | (6 << 1);
 constexpr std::uint32_t kTransferencia = 1 | (11 << 1);
 
+// The same pseudo-random numbers at every run, each below its limit.
+class Sorteio {
+public:
+    explicit Sorteio(std::uint32_t semente) : estado_(semente) {}
+    std::uint32_t operator()(std::uint32_t limite)
+    {
+        estado_ = estado_ * 1103515245u + 12345u;
+        return (estado_ >> 8) % limite;
+    }
+
+private:
+    std::uint32_t estado_;
+};
+
 class SomaContaTeste : public EmpresaDados {
 protected:
     void Inicializa() { ASSERT_EQ(soma_.Inicializa(kEmpresa, kUsuario, 3), 1); }
@@ -426,11 +440,7 @@ namespace {
 // first ids included) never crash the sums nor keep them from ending.
 TEST_F(SomaContaTeste, ArbitraryRecordsOfTheServersAreSummedWithoutFault)
 {
-    std::uint32_t estado = 12345;
-    const auto aleatorio = [&estado](std::uint32_t limite) {
-        estado = estado * 1103515245u + 12345u;
-        return (estado >> 8) % limite;
-    };
+    Sorteio aleatorio(12345);
     const auto flags = [&] { return aleatorio(2) ? 0xFFFFFFFFu : aleatorio(0x20000); };
     for (int i = 1; i <= 40; ++i) {
         Transacao(i, static_cast<WORD>(DmaDeDiaMesAno(1, 1, 2024) + aleatorio(120)), flags(), aleatorio(5),
@@ -469,11 +479,7 @@ namespace {
 // again, whatever was asked in between.
 TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
 {
-    std::uint32_t estado = 2024;
-    const auto aleatorio = [&estado](std::uint32_t limite) {
-        estado = estado * 1103515245u + 12345u;
-        return (estado >> 8) % limite;
-    };
+    Sorteio aleatorio(2024);
     const auto flags = [&] { return aleatorio(3) ? 1u | (aleatorio(2) ? (2u << 1) : (11u << 1)) | (aleatorio(2) * 0x200u) |
                                                        (aleatorio(2) * 0x800u) | (aleatorio(2) * 0x10400u)
                                                  : aleatorio(0x20000); };
