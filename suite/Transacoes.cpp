@@ -72,7 +72,7 @@ bool DoResumo(std::string_view campo, std::size_t elemento)
         "Data",        "Atributos",   "FilialOrigem", "ContaPatrimonialOrigem", "ContaGerencialOrigem",
         "PlantaOrigem", "LocalOrigem", "ContaPatrimonialDestino", "Var1511"};
     if (campo == "Montantes")
-        return elemento < 3;
+        return elemento == 0 || elemento == 2;
     return std::find(std::begin(kCampos), std::end(kCampos), campo) != std::end(kCampos);
 }
 
@@ -100,7 +100,6 @@ void CopiaDoResumo(const RegTransacaoCompleto& r, RegTransacao& t)
                     reinterpret_cast<const unsigned char*>(&r) + deResumo, sizeof(CY));
     };
     montante(0, offsetof(RegTransacaoCompleto, Valor1));
-    montante(1, offsetof(RegTransacaoCompleto, DepreciacaoAcumulada));
     montante(2, offsetof(RegTransacaoCompleto, Valor2));
 }
 
@@ -623,14 +622,16 @@ private:
     }
 
     // The summary of every transaction: its id (also the sequence), day, flags, asset, the
-    // places before it and the account after it, the amounts it moved, for a split the
-    // quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
+    // places before it and the account after it, the amounts it moved, its accumulated
+    // depreciation (RegTransacao +404 + +420; +332 is the value in the second measure, which
+    // no summary holds), for a split the quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
     // amounts in index units, the month's depreciation, the group). A call gets them whole.
     static Resumos LeTodosResumos(const BancoSuite& banco)
     {
         constexpr const char* kColunas =
             "SELECT t.IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
-            "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2, Var1511, "
+            "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, "
+            "coalesce(Valores_5, 0) + coalesce(Valores_7, 0), Montantes_2, Var1511, "
             "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
             "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao";
         // A large table is read in parts of its ids at once, counted in RegTransacao: the join

@@ -67,7 +67,7 @@ protected:
                    std::int64_t acumuladaEmIndice = 0, std::int64_t doMes = 0, bool valida = true)
     {
         Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos, ContaPatrimonialOrigem, "
-            "ContaPatrimonialDestino, Montantes_0, Montantes_1, Montantes_2) VALUES (" +
+            "ContaPatrimonialDestino, Montantes_0, Valores_5, Montantes_2) VALUES (" +
             std::to_string(id) + ", " + std::to_string(idBem) + ", " + std::to_string(kDia) + ", " +
             std::to_string((tipo << 1) | (valida ? 1 : 0)) + ", " + std::to_string(origem) + ", " +
             std::to_string(destino) + ", " + std::to_string(valor1) + ", " + std::to_string(acumulada) + ", " +

@@ -218,7 +218,8 @@ TEST_F(CargaDemo, AGeneratedTransactionMovesWhatItsKindMovesOnItsDay)
     const std::int64_t dezembro2023 = MaDeMesAno(12, 2023), dezembro2024 = MaDeMesAno(12, 2024);
     std::map<int, int> conferidas;
     std::vector<std::string> falhas;
-    linhas("SELECT IdTransacao, IdBem, Data, (Atributos >> 1) & 255, Montantes_0, Montantes_1, Valores_12, "
+    linhas("SELECT IdTransacao, IdBem, Data, (Atributos >> 1) & 255, Montantes_0, "
+           "coalesce(Valores_5, 0) + coalesce(Valores_7, 0), Valores_12, "
            "ContaGerencialOrigem, ContaGerencialDestino FROM RegTransacao WHERE (Atributos & 1) = 1 ORDER BY IdTransacao",
            [&](sqlite3_stmt* c) {
                const std::int64_t id = inteiro(c, 0), bem = inteiro(c, 1), dia = inteiro(c, 2);

@@ -1086,7 +1086,9 @@ TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndAnUnknownGroupHasNoMembers)
 
 TEST_F(Transacoes, SummariesOfEveryTransactionAndTheFullRecordOfOne)
 {
-    Sql("UPDATE RegTransacao SET Var1511 = 2.5, Montantes_1 = 777 WHERE IdTransacao = 5");
+    // The summary's accumulated depreciation is the transaction's (+404 and +420); +332, the
+    // value in the second measure, stays the record's own.
+    Sql("UPDATE RegTransacao SET Var1511 = 2.5, Montantes_1 = 5, Valores_5 = 770, Valores_7 = 7 WHERE IdTransacao = 5");
     auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
     DWORD n = 0;
     RegTransacaoCompleto* resumos = nullptr;
@@ -1108,6 +1110,8 @@ TEST_F(Transacoes, SummariesOfEveryTransactionAndTheFullRecordOfOne)
     RegTransacao t{};
     ASSERT_EQ(transacoes->LeTransacaoDoResumo(&r, &t), S_OK);
     EXPECT_EQ(Em<DWORD>(&t, 496), 5u);
+    EXPECT_EQ(Em<std::int64_t>(&t, 332), 5);
+    EXPECT_EQ(Em<std::int64_t>(&t, 404), 770);
     RegTransacaoCompleto semRegistro = r;
     semRegistro.IdTransacao = 99;
     EXPECT_EQ(transacoes->LeTransacaoDoResumo(&semRegistro, &t), E_FAIL);

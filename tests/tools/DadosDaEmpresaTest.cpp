@@ -262,15 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
                          R"(243\.000,00      63\.800,00     179\.200,00)", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<MontanteNoLimite>& info) { return std::string(info.param.nome); });
 
-// The account reports (27, 28, 30) total the month calculation records of an account; asset
-// 000002's accumulated depreciation there set to the largest amount takes its account's total
-// past 64 bits: the request ends as not printed, naming the asset. Before, the total was a
-// signed overflow and the reports printed with exit status 0.
+// The account reports (27, 28, 30) total the month calculation records of an account; the
+// fourth total of asset 000002's records (its three additions, in one account) set to the largest
+// amount takes its account's total past 64 bits: the request ends as not printed, naming the
+// asset. Before, the total was a signed overflow and the reports printed with exit status 0.
 class SomaDasContas : public DadosDaEmpresa, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SomaDasContas, UmTotalAlemDe64BitsNaoEEmitido)
 {
-    Sql("UPDATE RegCalculoBem SET Valores_3 = 9223372036854775807 WHERE IdBem = (SELECT IdBem FROM RegBem WHERE "
+    Sql("UPDATE RegCalculoBem SET Valores_3 = 9223372036854775807 WHERE IdBem IN (SELECT IdBem FROM RegBem WHERE "
         "CodBem = '000002')");
     const Execucao e = Imprime(GetParam());
     EXPECT_EQ(e.codigo, 1);

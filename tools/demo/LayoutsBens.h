@@ -128,6 +128,22 @@ inline std::string LayoutBensSimples()
 inline constexpr char kPedidoBensSimples[] =
     "DT_CALCULO=12/2024\ncalcul=1\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nreldat=0\nCRED_PIS_COFINS=9\n";
 
+// A residual that a line of the card computes: the value of its write-offs or sales (+324,
+// variable 1518) less their accumulated depreciation (+404 with +420, variable 1525), by the
+// layout's own arithmetic formula `id`; the card's lines of a kind carry no residual cell (+412
+// is the depreciation in the second measure).
+inline std::string ItemResidualDoMovimento(int id, const std::string& nome, int faixa, int coluna, int largura = 14)
+{
+    const std::string l = std::to_string(largura);
+    const std::string valores[] = {"5", nome, "", std::to_string(faixa), "1", std::to_string(coluna), "15", "d", "0",
+                                   "2", l, "1", l, "", "", "", "", "", "", "", "", "", "", "",
+                                   "D" + std::to_string(id) + "-A-D2-&1518-&1525"};
+    std::string linha = "C";
+    for (const std::string& valor : valores)
+        linha += "|" + valor;
+    return linha + "\n";
+}
+
 // Report 19: per asset its header (band 1: code and description, accounts, plant and location,
 // acquisition day and its UFIR value, the estimated end of its depreciation and its last
 // write-off), the months of the calculation period with their values (band 2) and their
@@ -162,14 +178,14 @@ inline std::string LayoutFicha()
            ItemLayout(9, "mes", "", 2, 3, 11, 5) + ItemValor(1070, "valor", "", 2, 16) +
            ItemValor(1079, "doMes", "", 2, 31) + ItemValor(1073, "acumulada", "", 2, 46) +
            ItemValor(1083, "residual", "", 2, 61) + ItemLayout(51, "tipo", "", 3, 5, 11, 11) +
-           ItemValor(1518, "valorTipo", "", 3, 16) + ItemValor(1519, "depreciacaoTipo", "", 3, 46) +
-           ItemValor(1526, "residualTipo", "", 3, 61) + ItemValor(1533, "venda", "", 3, 76) +
+           ItemValor(1518, "valorTipo", "", 3, 16) + ItemValor(1525, "depreciacaoTipo", "", 3, 46) +
+           ItemResidualDoMovimento(1, "residualTipo", 3, 61) + ItemValor(1533, "venda", "", 3, 76) +
            // Band 4: the estimated end; bands 5 to 7: the balances and the closing values.
            TextoLayout(16, "Fim estimado da depreciação:", 4, 3) + ItemLayout(66, "fimEstimado", "", 4, 32, 8, 10) +
            TextoLayout(17, "Saldo em", 5, 3) + ItemLayout(9, "mesSaldo", "", 5, 12, 11, 5) +
            ItemValor(1070, "valorSaldo", "", 5, 17, 13) + ItemValor(1083, "residualSaldo", "", 5, 61) +
            ItemLayout(51, "tipoSaldo", "", 6, 5, 11, 11) + ItemValor(1518, "valorTipoSaldo", "", 6, 16) +
-           ItemValor(1526, "residualTipoSaldo", "", 6, 61) + TextoLayout(18, "Situação final", 7, 3) +
+           ItemResidualDoMovimento(2, "residualTipoSaldo", 6, 61) + TextoLayout(18, "Situação final", 7, 3) +
            ItemValor(1070, "valorFinal", "", 7, 17, 13) + ItemValor(1073, "acumuladaFinal", "", 7, 46) +
            ItemValor(1083, "residualFinal", "", 7, 61) + linha(TextoLayout(20, "Transações", 7, 3), 3) +
            linha(TextoLayout(21, "Filial de origem", 7, 15), 3) + linha(TextoLayout(22, "Filial de destino", 7, 47), 3) +
@@ -177,7 +193,7 @@ inline std::string LayoutFicha()
            // Band 9: the transactions; band 8: the end.
            ItemLayout(1517, "data", "", 9, 3, 8, 10) + ItemLayout(1547, "filialOrigem", "", 9, 15, 11, 30) +
            ItemLayout(1548, "filialDestino", "", 9, 47, 11, 30) + ItemValor(1518, "valorTransacao", "", 9, 78) +
-           ItemValor(1519, "depreciacaoTransacao", "", 9, 93) +
+           ItemValor(1525, "depreciacaoTransacao", "", 9, 93) +
            TextoLayout(19, "*** Fim das fichas ***", 8, 1);
 }
 
@@ -330,9 +346,9 @@ inline std::string ValoresMoedas(int faixa, bool titulos, const std::vector<Moed
 
 // Reports 14 to 18: the account's levels (band 1), one line per asset with its values and its
 // value and accumulated depreciation in the request's currencies (band 2), its movements with
-// their value and depreciation in R$ (band 3: the report converts a movement's depreciation and
-// residual, not its value, so the currency columns, titled after the asset line's value, stay
-// empty there), the account's movement totals (band 4), and the group and level totals (band
+// their value and accumulated depreciation in R$ (band 3, +324 and +404 with +420: the report
+// converts a movement's cells of the second measure, +332 and +412, which the demo does not keep,
+// so the currency columns, titled after the asset line's value, stay empty there), the account's movement totals (band 4), and the group and level totals (band
 // 5). The titles print their headers too and the accounts follow on the same pages ("*a" flags
 // 1 and 1). One layout per request, its columns those of the request's currencies.
 inline std::string LayoutMoedas(const std::vector<MoedaDemo>& moedas)
@@ -351,10 +367,10 @@ inline std::string LayoutMoedas(const std::vector<MoedaDemo>& moedas)
            ItemLayout(1013, "descricao", "Descrição", 2, 15, 11, 35) + ValoresMoedas(2, true, moedas) +
            ItemLayout(1517, "data", "", 3, 5, 8, 10) + ItemLayout(1500, "movimento", "", 3, 16, 11, 15) +
            ItemLayout(1513, "historico", "", 3, 32, 11, 19) + ItemValor(1518, "valorMovimento", "", 3, 52, kLarguraSoma) +
-           ItemValor(1519, "depreciacaoMovimento", "", 3, 52 + kPasso, kLarguraSoma) +
+           ItemValor(1525, "depreciacaoMovimento", "", 3, 52 + kPasso, kLarguraSoma) +
            ItemLayout(9, "rotuloMovimento", "", 4, 3, 11, 30) +
            ItemValor(1518, "totalMovimento", "", 4, 52, kLarguraSoma) +
-           ItemValor(1519, "totalDepreciacaoMovimento", "", 4, 52 + kPasso, kLarguraSoma) +
+           ItemValor(1525, "totalDepreciacaoMovimento", "", 4, 52 + kPasso, kLarguraSoma) +
            ItemLayout(9, "rotulo", "", 5, 1, 11, 22) + ItemLayout(301, "total", "", 5, 24, 11, 12) +
            ItemLayout(302, "nomeTotal", "", 5, 37, 11, 14) + ValoresMoedas(5, false, moedas) + "*a|1|1\n";
 }

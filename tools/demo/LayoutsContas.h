@@ -343,10 +343,13 @@ inline std::string LayoutRazao()
     return texto;
 }
 
-// What the ledger's request files add: March to May 2023, the original values (VO), all branches
-// together or each branch separately.
-inline constexpr char kPedidoRazao[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=0\n";
-inline constexpr char kPedidoRazaoFiliais[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nTipoFilial=0\nTipoEmissao=1\n";
+// What the ledger's request files add: March to May 2023, the value bases of the demo's assets
+// (VO, and AD: a lathe of May 2023 has an AD record, whose entry the ledger shows under AD), all
+// branches together or each branch separately.
+inline constexpr char kPedidoRazao[] =
+    "datini=03/2023\ndatfim=05/2023\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nTipoFilial=0\nTipoEmissao=0\n";
+inline constexpr char kPedidoRazaoFiliais[] =
+    "datini=03/2023\ndatfim=05/2023\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\nTipoFilial=0\nTipoEmissao=1\n";
 
 // Report 23: per managerial account (band 1: classification, code and name) and month its
 // summary block, the account's totals (band 14) and the whole report's (band 15).
@@ -364,7 +367,7 @@ inline std::string LayoutRazaoGerencial()
 }
 
 // March to May 2023, the original values (VO), every managerial account.
-inline constexpr char kPedidoRazaoGerencial[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\n";
+inline constexpr char kPedidoRazaoGerencial[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\n";
 
 // Report 31: per asset-chart account and month its summary block, the account's totals (band
 // 14) and the whole report's (band 15).
@@ -382,7 +385,7 @@ inline std::string LayoutResumoNivel()
 }
 
 // March to May 2023, the original values (VO), every account of the asset chart.
-inline constexpr char kPedidoResumoNivel[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\n";
+inline constexpr char kPedidoResumoNivel[] = "datini=03/2023\ndatfim=05/2023\nvalori=1\nDCP_REL_PARAMETROS.adicao=1\n";
 
 // ---- Managerial composition (10) -------------------------------------------------------------
 

@@ -143,11 +143,11 @@ void SemeiaBens(Banco& banco)
                                       {"Var1514", "NF"},
                                       {"Var1515", "1"},
                                       {"Montantes_0", v.valor},
-                                      {"Montantes_1", v.acumulada},
+                                      {"Montantes_1", 0},
                                       {"Montantes_2", Reais(t.valor)},
                                       {"Valores_0", v.correcao},
                                       {"Valores_5", v.depreciacao},
-                                      {"Valores_6", v.residual},
+                                      {"Valores_6", 0},
                                       {"Valores_7", v.correcaoDepr},
                                       {"Valores_12", v.saida},
                                       {"Valores_13", v.preco}});
@@ -231,8 +231,8 @@ void SemeiaBens(Banco& banco)
 // A CNC cell under the machining hall ("01.01.01") and under the machining line ("02.01.01"),
 // each with a requester, and its assets: a lathe with its AD record (value base 1, the same
 // code), a robot sold in part in 2024 and a fixture merged into the robot in 2024. Their months
-// of 2024 are in the account reports' records like the other assets': the robot's partial sale
-// prints there among the write-offs and sales.
+// from their acquisition are in the account reports' records like the other assets': the robot's
+// partial sale prints there among the write-offs and sales.
 void SemeiaNiveis(Banco& banco)
 {
     banco.Insere("RegRequerente", {{"IdRequerente", 6},
@@ -337,9 +337,7 @@ void SemeiaNiveis(Banco& banco)
                                               [&](const Registro& r) { return r.id == m.bem; });
             const std::int64_t mes = Mes(m.data.mes, m.data.ano);
             v.valor = Reais(m.valor);
-            v.acumulada = valoresDe(r).AcumuladaDasPartes(mes);
-            v.depreciacao = v.acumulada;
-            v.residual = v.valor - v.acumulada;
+            v.depreciacao = valoresDe(r).AcumuladaDasPartes(mes);
             v.saida = v.valor;
         }
         banco.Insere("RegTransacao", {{"IdTransacao", ++id},
@@ -359,17 +357,17 @@ void SemeiaNiveis(Banco& banco)
                                       {"Historico", m.historico},
                                       {"Complemento", m.complemento},
                                       {"Montantes_0", v.valor},
-                                      {"Montantes_1", v.acumulada},
+                                      {"Montantes_1", 0},
                                       {"Montantes_2", Reais(m.valor)},
                                       {"Valores_0", v.correcao},
                                       {"Valores_5", v.depreciacao},
-                                      {"Valores_6", v.residual},
+                                      {"Valores_6", 0},
                                       {"Valores_7", v.correcaoDepr},
                                       {"Valores_12", v.saida},
                                       {"Valores_13", v.preco}});
     }
 
-    // Their months of 2024 in the account reports' records, after the demo's assets'.
+    // Their months in the account reports' records, after the demo's assets'.
     MesesDeConta meses;
     const Situacao celula{1, 6, 11, 6, conta.id};
     sqlite3_stmt* consulta = nullptr;
@@ -390,10 +388,12 @@ void SemeiaNiveis(Banco& banco)
                 eventos.push_back({idMovimento, Mes(m.data.mes, m.data.ano), m.tipo, celula});
             ++idMovimento;
         }
-        // From 2024: the lathe's AD record is of another value base than the one the ledgers'
-        // requests of 2023 read (VO), which its entry would not show.
+        // From their acquisition (or the first month of the records), and their entries under
+        // their value bases: the lathe's AD record enters under AD, which the ledgers' requests
+        // read beside VO.
         GravaMesesDoBem(banco, meses, r.id, Reais(r.valor), Mes(r.aquisicao.mes, r.aquisicao.ano), celula, eventos, 0,
-                        valoresDe(r), proximoId, Mes(1, 2024));
+                        valoresDe(r), proximoId);
+        InsereEntrada(banco, r.id, r.aquisicao, r.tipoValor, celula, Reais(r.valor));
     }
     meses.Grava(banco.Handle());
 }
@@ -459,9 +459,8 @@ void SemeiaFichaAgregados(Banco& banco)
                                 {"IndicadorCredito", 0xFFFF}});
     }
 
-    // The machine's write-offs and sale: the value of the part (+324), its depreciation (+332 and
-    // +404), its residual value (+412), the value that left (+460) and, for the sale, its price
-    // (+468).
+    // The machine's write-offs and sale: the value of the part (+324), its accumulated
+    // depreciation (+404), the value that left (+460) and, for the sale, its price (+468).
     struct Movimento {
         std::uint32_t tipo;
         Data data;
@@ -496,11 +495,11 @@ void SemeiaFichaAgregados(Banco& banco)
                                       {"Historico", m.historico},
                                       {"Complemento", m.complemento},
                                       {"Montantes_0", Reais(m.valor)},
-                                      {"Montantes_1", Reais(m.depreciacao)},
+                                      {"Montantes_1", 0},
                                       {"Montantes_2", 0},
                                       {"Valores_0", v.correcao},
                                       {"Valores_5", v.depreciacao},
-                                      {"Valores_6", v.residual},
+                                      {"Valores_6", 0},
                                       {"Valores_7", v.correcaoDepr},
                                       {"Valores_12", v.saida},
                                       {"Valores_13", Reais(m.preco)}});

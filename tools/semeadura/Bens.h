@@ -146,18 +146,19 @@ inline std::int64_t AcumuladaDaTransacao(std::uint32_t tipo, std::int64_t antes,
 }
 
 // What a transaction stores from +324 on, as the reports read these cells: +324 the value of
-// what it moves, in original value (for a partial write-off the part written off), +332 that
-// value's accumulated depreciation; the transaction's value is +324 + +364 and its accumulated
-// depreciation +404 + +420, +364 and +420 being the parts of them that came from monetary
-// correction (none: every asset here was bought after the last correction); +412 the residual
-// value of what it moved; +460 the value that left (a write-off or sale) or that moved (a
-// transfer: the ledgers print it on the transfer's line) and, for a sale, +468 its price. (+340, the amount the transaction names, is stored beside them as it was.)
+// what it moves, in original value (for a partial write-off the part written off); the
+// transaction's value is +324 + +364 and its accumulated depreciation +404 + +420, +364 and +420
+// being the parts of them that came from monetary correction (none: every asset here was bought
+// after the last correction); +460 the value that left (a write-off or sale) or that moved (a
+// transfer: the ledgers print it on the transfer's line) and, for a sale, +468 its price. (+340,
+// the amount the transaction names, is stored beside them as it was.) The company keeps its books
+// in one measure: the cells of the second and third measures (+332, +412 and +428; +436, +444 and
+// +452), which the ledgers and the account reports print as their second and third amounts,
+// hold 0, as the calculation file's cells of those measures do.
 struct ValoresTransacao {
     std::int64_t valor = 0;           // +324
-    std::int64_t acumulada = 0;       // +332
     std::int64_t correcao = 0;        // +364
     std::int64_t depreciacao = 0;     // +404
-    std::int64_t residual = 0;        // +412
     std::int64_t correcaoDepr = 0;    // +420
     std::int64_t saida = 0;           // +460
     std::int64_t preco = 0;           // +468
@@ -170,15 +171,13 @@ inline ValoresTransacao ValoresDaTransacao(std::uint32_t tipo, std::int64_t valo
 {
     ValoresTransacao v;
     v.valor = valor;
-    v.acumulada = acumulada;
+    v.depreciacao = acumulada;
     if (tipo == kBaixaParcial && montante > 0 && montante < valor) {
         // The part carries its share of the asset's depreciation.
         v.valor = montante;
-        v.acumulada = std::llround(static_cast<double>(acumulada) * static_cast<double>(montante) /
-                                   static_cast<double>(valor));
+        v.depreciacao = std::llround(static_cast<double>(acumulada) * static_cast<double>(montante) /
+                                     static_cast<double>(valor));
     }
-    v.depreciacao = v.acumulada;
-    v.residual = v.valor - v.acumulada;
     if (tipo == kBaixaTotal || tipo == kVendaTotal || tipo == kBaixaParcial || tipo == kTransferencia)
         v.saida = v.valor;
     else if (tipo == kVendaParcial)
@@ -365,7 +364,10 @@ void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t a
 // The account reports' calculation records (Calculos.cpp).
 void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
                     const std::vector<std::vector<Evento>>& eventos, const std::vector<Situacao>& finais);
-// The ledgers' entries (Calculos.cpp).
+// The ledgers' entries (Calculos.cpp): the demo's assets', and one asset's of id `id` acquired
+// on `aquisicao` for `valor` under the value base `tipoValor` (0 VO, 1 AD, ...) at `lugar`.
 void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais);
+void InsereEntrada(Banco& banco, int id, const Data& aquisicao, int tipoValor, const Situacao& lugar,
+                   std::int64_t valor);
 
 }   // namespace qk::semeadura

@@ -375,8 +375,8 @@ void GeraBens(sqlite3* banco, int quantidade)
             transacoes.Linha(++idTransacao, dataTransacao, static_cast<std::int64_t>((tipo << 1) | 1u | atributos), id,
                              antes.filial, antes.contaPatrimonial, antes.gerencial, antes.planta, antes.local,
                              agora.filial, agora.contaPatrimonial, agora.gerencial, agora.planta, agora.local, tirada,
-                             historico.historico, std::string(historico.complemento), v.valor, v.acumulada, montante,
-                             v.depreciacao, v.residual, v.saida, v.preco);
+                             historico.historico, std::string(historico.complemento), v.valor, 0, montante,
+                             v.depreciacao, 0, v.saida, v.preco);
             historia.emplace_back(mesTransacao, agora);
             // The month before and the month of each transaction hold the asset's values: what
             // the transaction moved, and what stays.

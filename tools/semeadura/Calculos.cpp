@@ -103,10 +103,12 @@ void AcumulaMesesDoBem(MesesDeConta& meses, const Situacao& inicial,
 // accumulated depreciation at the month's end, after what the month's partial write-offs and
 // sales took away and with that of the assets a total write-off or sale took away that month
 // still in it (the readers take it off with them), c9 the depreciation of the month (of every
-// asset of the pair that month, the one that left included). The asset's month calculation
-// record carries the month's acquisition (its first total, which the account reports add as
-// acquisitions) and points to the month's total write-off or sale, which the account reports
-// take off as written off.
+// asset of the pair that month, the one that left included); the cells of the second and third
+// measures hold 0 (the company keeps one measure). The asset's month calculation record carries
+// the month's acquisition (its first total, which the account reports add as acquisitions; its
+// other three totals, the acquisition's correction and its amounts in the other measures, hold
+// 0) and points to the month's total write-off or sale, which the account reports take off as
+// written off.
 //
 // A movement item tells the account sums of the transfers of the month after it: the sums take
 // a transfer in the month after its item's (the item's accounts are those after the transfer,
@@ -195,8 +197,8 @@ void GravaMesesDoBem(Banco& banco, MesesDeConta& arquivo, int id, std::int64_t a
                                        {"Filial", fim.filial},
                                        {"Valores_0", mes == mesAquisicao ? aquisicao : 0},
                                        {"Valores_1", 0},
-                                       {"Valores_2", v.doMes},
-                                       {"Valores_3", v.acumulada},
+                                       {"Valores_2", 0},
+                                       {"Valores_3", 0},
                                        {"MesTransacao", transacao ? mes : 0},
                                        {"IdTransacao", transacao},
                                        {"ContaPatrimonialTransacao", fim.contaPatrimonial},
@@ -229,29 +231,31 @@ void SemeiaCalculos(Banco& banco, const std::vector<Situacao>& iniciais,
     arquivo.Grava(banco.Handle());
 }
 
-// The asset server's entry records: per asset its acquisition (value base VO), at its first
-// place, which the ledgers read as the month's entries. The ledgers' calculation file records
-// are those of SemeiaCalculos.
+// The asset server's entry records: per asset its acquisition (under its value base), at its
+// first place, which the ledgers read as the month's entries. The ledgers' calculation file
+// records are those of SemeiaCalculos.
 
 // The ids of the asset server's entry records follow those of its month calculation records.
 constexpr int kPrimeiraEntrada = 900001;
 
+void InsereEntrada(Banco& banco, int id, const Data& aquisicao, int tipoValor, const Situacao& lugar,
+                   std::int64_t valor)
+{
+    banco.Insere("RegEntradaBem", {{"IdCalculo", kPrimeiraEntrada + id - 1},
+                                   {"Mes", Mes(aquisicao.mes, aquisicao.ano)},
+                                   {"Data", Dia(aquisicao.dia, aquisicao.mes, aquisicao.ano)},
+                                   {"Tipo", std::int64_t{tipoValor} << 8},
+                                   {"Filial", lugar.filial},
+                                   {"ContaPatrimonial", lugar.contaPatrimonial},
+                                   {"ContaGerencial", lugar.gerencial},
+                                   {"Valores_0", valor},
+                                   {"IdBem", id}});
+}
+
 void SemeiaRazao(Banco& banco, const std::vector<Situacao>& iniciais)
 {
-    for (std::size_t i = 0; i < std::size(kBens); ++i) {
-        const Bem& b = kBens[i];
-        const int id = static_cast<int>(i + 1);
-        const std::int64_t mesAquisicao = Mes(b.aquisicao.mes, b.aquisicao.ano);
-        banco.Insere("RegEntradaBem", {{"IdCalculo", kPrimeiraEntrada + static_cast<int>(i)},
-                                       {"Mes", mesAquisicao},
-                                       {"Data", Dia(b.aquisicao.dia, b.aquisicao.mes, b.aquisicao.ano)},
-                                       {"Tipo", 0},
-                                       {"Filial", iniciais[i].filial},
-                                       {"ContaPatrimonial", iniciais[i].contaPatrimonial},
-                                       {"ContaGerencial", iniciais[i].gerencial},
-                                       {"Valores_0", Reais(b.valor)},
-                                       {"IdBem", id}});
-    }
+    for (std::size_t i = 0; i < std::size(kBens); ++i)
+        InsereEntrada(banco, static_cast<int>(i + 1), kBens[i].aquisicao, 0, iniciais[i], Reais(kBens[i].valor));
 }
 
 // The company's correction index (the properties' "UFIR"): one value on the first day of

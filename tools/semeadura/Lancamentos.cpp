@@ -204,17 +204,20 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
                                           {"Historico", 4},
                                           {"Complemento", "Transferência sem conta de destino"},
                                           {"Montantes_0", b[6]},
-                                          {"Montantes_1", acumulada.empty() ? 0 : acumulada[0][0]},
-                                          {"Montantes_2", 0}});
+                                          {"Montantes_2", 0},
+                                          {"Valores_5", acumulada.empty() ? 0 : acumulada[0][0]}});
         }
     }
     banco.Executa("INSERT INTO ComplementoListaBem (IdBem, Valor2, ValorIndice1, ValorEmIndice, ValorIndice2, "
                   "DepreciacaoEmIndice) SELECT IdBem, 0, ValoresProprios_0, CAST(ValoresProprios_0 / 0.8287 AS INTEGER), "
                   "0, CAST(Residual_1 / 0.8287 AS INTEGER) FROM RegBem");
+    // A transaction's accumulated depreciation is +404 + +420 (its summary's, as the transactions
+    // server gives it).
     banco.Executa("INSERT INTO ComplementoResumo (IdTransacao, ValorEmIndice, DepreciacaoAcumuladaEmIndice, "
                   "DepreciacaoMes, Grupo) SELECT IdTransacao, CAST((Montantes_0 + Montantes_2) / 0.8287 AS INTEGER), "
-                  "CAST(Montantes_1 / 0.8287 AS INTEGER), 0, CASE WHEN ((Atributos >> 1) & 255) IN (9, 10, 20, 21, 22) "
-                  "THEN IdTransacao ELSE 0 END FROM RegTransacao");
+                  "CAST((coalesce(Valores_5, 0) + coalesce(Valores_7, 0)) / 0.8287 AS INTEGER), 0, "
+                  "CASE WHEN ((Atributos >> 1) & 255) IN (9, 10, 20, 21, 22) THEN IdTransacao ELSE 0 END "
+                  "FROM RegTransacao");
     // A total write-off or sale: the asset's amount of its month is the transaction's.
     for (const auto& t : Linhas(handle, "SELECT IdBem, Data, Montantes_0 + Montantes_2 FROM RegTransacao "
                                         "WHERE (Atributos & 1) = 1 AND ((Atributos >> 1) & 255) IN (5, 7)", 3))
@@ -226,8 +229,8 @@ void SemeiaAuditoria(Banco& banco, bool plantar)
     Comando anterior(handle, "SELECT Var1073 FROM RegValoresCalculados WHERE IdBem = ? AND Mes = ?");
     Comando doMesDaTransferencia(handle, "UPDATE ComplementoResumo SET DepreciacaoMes = ? WHERE IdTransacao = ?");
     Comando emIndice(handle, "UPDATE RegValoresCalculados SET Var1075 = ? WHERE IdBem = ? AND Mes = ?");
-    for (const auto& t : Linhas(handle, "SELECT t.IdTransacao, t.IdBem, t.Data, t.Montantes_1, "
-                                        "c.DepreciacaoAcumuladaEmIndice FROM RegTransacao t JOIN ComplementoResumo c "
+    for (const auto& t : Linhas(handle, "SELECT t.IdTransacao, t.IdBem, t.Data, "
+                                        "coalesce(t.Valores_5, 0) + coalesce(t.Valores_7, 0), c.DepreciacaoAcumuladaEmIndice FROM RegTransacao t JOIN ComplementoResumo c "
                                         "ON c.IdTransacao = t.IdTransacao WHERE (t.Atributos & 1) = 1 AND "
                                         "((t.Atributos >> 1) & 255) = 11", 5)) {
         const std::int64_t mes = DmaParaMa(static_cast<WORD>(t[2])) - 1;
