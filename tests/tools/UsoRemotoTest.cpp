@@ -373,6 +373,30 @@ TEST_F(UsoRemoto, AFalhaContadaAOutraMaquinaNaoTemOsCaminhosDoServidor)
         << log;
 }
 
+// A server path whose folders' names hold blanks is cut whole for a remote client: the
+// layout that cannot be read is named by its file's name alone.
+TEST_F(UsoRemoto, UmCaminhoComBrancosTambemECortado)
+{
+    const fs::path pasta = pasta_ / "srv data" / "Ana Maria";
+    fs::create_directories(pasta / "dados");
+    fs::create_directories(pasta / "relatorios");
+    ASSERT_EQ(ExecutaPrograma(kSemente, {(pasta / "dados").string(), "--relatorios", (pasta / "relatorios").string()},
+                              300s),
+              0);
+    ASSERT_EQ(ExecutaPrograma(kFormulasS, {"-RegServer"}), 0);
+    WriteFile(pasta / "relatorios" / "CPH8_lixo.rel", "lixo\n");
+    auto servidor = IniciaServidor();
+    const ExecucaoRemota remota = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l",
+                                           "CPH8_lixo.rel", "--maquina", Maquina()});
+    EXPECT_EQ(remota.codigo, 1) << remota.erros;
+    EXPECT_NE(remota.erros.find("Erro no arquivo\n.../CPH8_lixo.rel\n"), std::string::npos) << remota.erros;
+    for (const char* parte : {"srv data", "Ana Maria", "relatorios/"})
+        EXPECT_EQ(remota.erros.find(parte), std::string::npos) << parte << " in " << remota.erros;
+    EXPECT_EQ(remota.erros.find(pasta_.path().string()), std::string::npos) << remota.erros;
+    const std::string log = ReadFile(pasta_ / ("servidor" + std::to_string(servidoresIniciados_) + ".log"));
+    EXPECT_NE(log.find((pasta / "relatorios" / "CPH8_lixo.rel").string()), std::string::npos) << log;
+}
+
 // Each refusal of the setup, and each name that is this machine's, as the client tells it.
 struct RecusaRemota {
     const char* nome;
