@@ -828,8 +828,11 @@ TEST_P(UmClienteSegura, OsOutrosSaoServidosEEleFicaComASuaCota)
             << recusado.erros;
         EXPECT_NE(recusado.erros.find("MaxSessionsPerClient"), std::string::npos) << recusado.erros;
     }
-    EXPECT_LE(StatusDoProcesso(pid, "Threads"), limite);
+    const long threadsSegurando = StatusDoProcesso(pid, "Threads");
+    EXPECT_LE(threadsSegurando, limite);
     const std::string disse = Solta(*segurador);
+    std::printf("threads: %ld before, %ld while one client holds what it can; sessions it kept: %.0f\n",
+                threadsAntes, threadsSegurando, ValorDaSaida(disse, "mantidos"));
     EXPECT_LE(ValorDaSaida(disse, "mantidos"), 16) << disse;
     if (caso.cotaCheia) {
         EXPECT_EQ(ValorDaSaida(disse, "mantidos"), 16) << disse;
