@@ -731,14 +731,14 @@ public:
         return S_OK;
     }
 
-    // What one client may make the server hold. Sessions run on the sync server's threads,
-    // one each while it lasts: the quota's thread limit refuses a session past it at once
-    // (RESOURCE_EXHAUSTED) instead of starting a thread, and streams per connection bound
-    // what one connection takes of them (a client that opens more than the server allows
-    // has its connection closed). Streams reset as soon as opened free their place on the
-    // connection at once, so only the thread limit bounds them (this gRPC has no setting of
-    // its own for them); the memory of their calls goes back once they end (GiveMemoryBack).
-    // The memory quota is the one gRPC charges its connections' buffers to.
+    // What gRPC itself bounds. Sessions run on the sync server's threads, one each while it
+    // lasts: the quota's thread limit refuses a session past it at once (RESOURCE_EXHAUSTED)
+    // instead of starting a thread. The streams per connection are announced to the client
+    // (the SessionBook counts them itself, whatever the client acknowledged). Streams reset
+    // as soon as opened free their place on the connection at once: this gRPC has no setting
+    // of its own for them, so the SessionBook closes their connection, and the memory of
+    // their calls goes back once they end (Housekeeping). The memory quota is the one gRPC
+    // charges its connections' buffers to.
     static void Bound(grpc::ServerBuilder& builder, const RemoteLimits& limits)
     {
         const auto ms = [](std::uint32_t seconds) {
