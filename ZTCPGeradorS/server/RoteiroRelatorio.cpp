@@ -268,33 +268,49 @@ struct CZTCPGerador::EstadoRequisicao {
 namespace {
 
 // `texto` with every absolute path cut to ".../" and its last name: "a pasta /srv/qk/dados não
-// pode ser gravada" becomes "a pasta .../dados não pode ser gravada". A path starts with '/'
-// at the start of the text or after a blank, a quote, '(' or '='; it ends at a blank, a
-// quote, ')' or ',', and a '.', ':' or ';' that ends it is the sentence's.
+// pode ser gravada" becomes "a pasta .../dados não pode ser gravada", and "o arquivo
+// /srv data/Ana Maria/CPH8.rel não" becomes "o arquivo .../CPH8.rel não". A path starts with
+// '/' at the start of the text or after a blank, a quote, '(' or '='. Its names may hold
+// blanks, so it runs to its last '/' before a quote, a parenthesis, a comma, a line's end or
+// the next path; its last name ends at a blank, and a '.', ':' or ';' that ends it is the
+// sentence's. A '/' in the words after a path (before any of those) is taken as the path's:
+// more of the text is cut then, never less of the path.
 std::string SemCaminhosDoServidor(const std::string& texto)
 {
+    const auto branco = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto comeca = [&](std::size_t i) {
+        return texto[i] == '/' && (i == 0 || branco(texto[i - 1]) || std::strchr("\"'(=", texto[i - 1]) != nullptr);
+    };
     std::string resultado;
     std::size_t i = 0;
     while (i < texto.size()) {
-        const char anterior = i == 0 ? ' ' : texto[i - 1];
-        const bool inicio = texto[i] == '/' && (std::isspace(static_cast<unsigned char>(anterior)) ||
-                                                 std::strchr("\"'(=", anterior) != nullptr);
-        if (!inicio) {
+        if (!comeca(i)) {
             resultado += texto[i++];
             continue;
         }
-        std::size_t fim = i;
-        while (fim < texto.size() && !std::isspace(static_cast<unsigned char>(texto[fim])) &&
-               std::strchr("\"'),", texto[fim]) == nullptr)
+        // Where the path can reach: up to the next quote, parenthesis, comma, line end or path.
+        std::size_t alcance = i + 1;
+        while (alcance < texto.size() && std::strchr("\"'(),\n\r\t", texto[alcance]) == nullptr &&
+               !(branco(texto[alcance - 1]) && comeca(alcance)))
+            ++alcance;
+        // Its last '/', skipping those that end it ("/srv/qk/dados/").
+        std::size_t barra = i;
+        for (std::size_t j = i; j < alcance; ++j)
+            if (texto[j] == '/' && j + 1 < alcance && texto[j + 1] != '/' && !branco(texto[j + 1]))
+                barra = j;
+        std::size_t fim = barra + 1;
+        while (fim < alcance && !branco(texto[fim]))
             ++fim;
-        while (fim > i + 1 && std::strchr(".:;", texto[fim - 1]) != nullptr)
+        while (fim > barra + 1 && std::strchr(".:;", texto[fim - 1]) != nullptr)
             --fim;
-        std::string caminho = texto.substr(i, fim - i);
-        while (caminho.size() > 1 && caminho.back() == '/')
-            caminho.pop_back();
-        const std::size_t barra = caminho.rfind('/');
-        resultado += ".../" + caminho.substr(barra + 1);
+        std::string nome = texto.substr(barra + 1, fim - barra - 1);
+        while (!nome.empty() && nome.back() == '/')
+            nome.pop_back();
+        resultado += ".../" + nome;
         i = fim;
+        // The '/'s that ended the path.
+        while (i < texto.size() && texto[i] == '/')
+            ++i;
     }
     return resultado;
 }

@@ -201,14 +201,44 @@ std::optional<std::string> ReadListenAddress()
     return ReadString(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress").value_or("");
 }
 
-transport::RemoteLimits ReadRemoteLimits()
+namespace {
+
+// A value's type as the registry's tools name it.
+std::string TypeName(DWORD type)
+{
+    switch (type) {
+    case REG_SZ:
+        return "REG_SZ";
+    case REG_EXPAND_SZ:
+        return "REG_EXPAND_SZ";
+    case REG_DWORD:
+        return "REG_DWORD";
+    case REG_BINARY:
+        return "REG_BINARY";
+    default:
+        return "do tipo " + std::to_string(type);
+    }
+}
+
+// The limits, and in `notes` (when given) each value not used as it is: one of another type
+// than REG_DWORD, ignored, and a MaxThreads below the fewest threads the server runs with,
+// raised; each names the value and what the server uses.
+transport::RemoteLimits ReadRemoteLimits(std::vector<std::string>* notes)
 {
     transport::RemoteLimits limits;
-    const auto read = [](const char* name, std::uint32_t& value) {
-        if (const auto dword = ReadDword(HKEY_LOCAL_MACHINE, kTransportKey, name); dword && *dword > 0)
-            value = *dword;
+    const std::string where = std::string(" em HKEY_LOCAL_MACHINE\\") + kTransportKey;
+    const auto read = [&](const char* name, std::uint32_t& value) {
+        if (const auto dword = ReadDword(HKEY_LOCAL_MACHINE, kTransportKey, name)) {
+            if (*dword > 0)
+                value = *dword;
+        } else if (const auto type = ValueType(HKEY_LOCAL_MACHINE, kTransportKey, name); type && notes) {
+            notes->push_back(std::string("o valor ") + name + where + " é " + TypeName(*type) +
+                             ", não um número (REG_DWORD): foi ignorado, e o servidor usa " + std::to_string(value));
+        }
     };
     read("MaxStreamsPerConnection", limits.maxStreamsPerConnection);
+    read("MaxSessionsPerClient", limits.maxSessionsPerClient);
+    read("SessionIdleTime", limits.sessionIdleSeconds);
     read("MaxThreads", limits.maxThreads);
     read("MemoryQuotaMB", limits.memoryQuotaMb);
     read("ConnectionIdleTime", limits.connectionIdleSeconds);
@@ -217,7 +247,29 @@ transport::RemoteLimits ReadRemoteLimits()
     read("MinPingInterval", limits.minPingIntervalSeconds);
     read("MaxPingStrikes", limits.maxPingStrikes);
     read("HandshakeTimeout", limits.handshakeTimeoutSeconds);
+    if (limits.maxThreads < transport::kFewestRemoteThreads) {
+        if (notes)
+            notes->push_back("o valor MaxThreads" + where + " é " + std::to_string(limits.maxThreads) +
+                             ", menos que as " + std::to_string(transport::kFewestRemoteThreads) +
+                             " threads de que o servidor precisa (duas esperam as chamadas, as outras servem as "
+                             "sessões): o servidor usa " + std::to_string(transport::kFewestRemoteThreads));
+        limits.maxThreads = transport::kFewestRemoteThreads;
+    }
     return limits;
+}
+
+}   // namespace
+
+transport::RemoteLimits ReadRemoteLimits()
+{
+    return ReadRemoteLimits(nullptr);
+}
+
+std::vector<std::string> RemoteLimitsNotes()
+{
+    std::vector<std::string> notes;
+    ReadRemoteLimits(&notes);
+    return notes;
 }
 
 std::string ListenAddressProblem()
@@ -225,10 +277,7 @@ std::string ListenAddressProblem()
     const auto type = ValueType(HKEY_LOCAL_MACHINE, kTransportKey, "ListenAddress");
     if (!type || *type == REG_SZ || *type == REG_EXPAND_SZ)
         return {};
-    const std::string tipo = *type == REG_DWORD    ? "REG_DWORD"
-                             : *type == REG_BINARY ? "REG_BINARY"
-                                                   : "do tipo " + std::to_string(*type);
-    return std::string("o valor ListenAddress em HKEY_LOCAL_MACHINE\\") + kTransportKey + " é " + tipo +
+    return std::string("o valor ListenAddress em HKEY_LOCAL_MACHINE\\") + kTransportKey + " é " + TypeName(*type) +
            ", não um texto com o endereço: grave-o como texto (REG_SZ), como \"127.0.0.2\", ou apague-o para "
            "escutar todas as interfaces";
 }

@@ -20,9 +20,13 @@
 //                                    IPv4). A value of another type is no address: the server
 //                                    does not listen
 //   A server for other machines bounds what its clients may make it hold with these REG_DWORD
-//   values (none or 0: the default of transport::RemoteLimits):
+//   values (none or 0: the default of transport::RemoteLimits; of another type: ignored):
 //     "MaxStreamsPerConnection"    sessions open at once on one connection (16)
-//     "MaxThreads"                 threads serving sessions, all connections together (128)
+//     "MaxSessionsPerClient"       sessions one client (a certificate's subject, from one
+//                                  address) holds at once, all its connections together (16)
+//     "SessionIdleTime"            seconds after which a session that makes no call is ended (300)
+//     "MaxThreads"                 threads serving sessions, all connections together (128;
+//                                  below 4 raised to 4)
 //     "MemoryQuotaMB"              memory of the connections' buffers, all together (256)
 //     "ConnectionIdleTime"         seconds after which a connection with no session is closed (120)
 //     "KeepaliveTime"              seconds of silence before the server pings a client (60)
@@ -72,6 +76,10 @@ std::string TlsContentProblem();
 std::optional<std::string> ReadListenAddress();
 // The limits of a server for other machines, from the transport's key.
 transport::RemoteLimits ReadRemoteLimits();
+// The values of those limits that the server does not use as they are, each in a sentence
+// (Latin-1) that names the value and says what the server uses: one of another type than
+// REG_DWORD is ignored, a MaxThreads below kFewestRemoteThreads raised to it.
+std::vector<std::string> RemoteLimitsNotes();
 // Why ReadListenAddress gives none, naming the value and its type; empty when it does not.
 std::string ListenAddressProblem();
 

@@ -123,8 +123,8 @@ private:
 };
 
 // The certificates of the tests, made once: an authority; the server's certificate for
-// 127.0.0.2 and another for 127.0.0.9 only; a client's certificate; an intruder's, signed by
-// no one; and another authority.
+// 127.0.0.2 and another for 127.0.0.9 only; two clients' certificates (the client's and a
+// neighbour's); an intruder's, signed by no one; and another authority.
 class Certificados {
 public:
     Certificados()
@@ -135,7 +135,7 @@ public:
             "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=qk-teste-ca && "
             "openssl req -x509 -newkey rsa:2048 -nodes -keyout outra-ca.key -out outra-ca.pem -days 2 "
             "-subj /CN=outra-ca && "
-            "for nome in servidor errado cliente; do "
+            "for nome in servidor errado cliente vizinho; do "
             "openssl req -newkey rsa:2048 -nodes -keyout $nome.key -out $nome.csr -subj /CN=$nome || exit 1; done && "
             "printf 'subjectAltName=IP:127.0.0.2\\n' > servidor.ext && "
             "printf 'subjectAltName=IP:127.0.0.9\\n' > errado.ext && "
@@ -144,6 +144,7 @@ public:
             "openssl x509 -req -in errado.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
             "-extfile errado.ext -out errado.pem && "
             "openssl x509 -req -in cliente.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out cliente.pem && "
+            "openssl x509 -req -in vizinho.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -out vizinho.pem && "
             "openssl req -x509 -newkey rsa:2048 -nodes -keyout intruso.key -out intruso.pem -days 2 "
             "-subj /CN=intruso && chmod 600 *.key";
         feitos_ = std::system(("(" + cria + ") >/dev/null 2>&1").c_str()) == 0;
@@ -199,6 +200,7 @@ protected:
         qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "CACertificate", Cert("ca.pem"));
         qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "ListenAddress", "127.0.0.2");
         RegistroDoCliente("ca.pem", "cliente.pem", "cliente.key");
+        RegistroDoCliente("ca.pem", "vizinho.pem", "vizinho.key", "vizinho");
     }
     ~UsoRemoto() override { qk::test::EncerraServidores(kFormulasS, "QK_RUNTIME_DIR=" + servidores_.runtime()); }
 
@@ -210,14 +212,16 @@ protected:
         qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "PrivateKey", Cert(nome + ".key"));
     }
 
-    // The client's registry: its three certificate files (none when `ca` is empty).
-    void RegistroDoCliente(const std::string& ca, const std::string& certificado, const std::string& chave)
+    // The client's registry: its three certificate files (none when `ca` is empty). `quem`
+    // names another client machine, with a registry of its own.
+    void RegistroDoCliente(const std::string& ca, const std::string& certificado, const std::string& chave,
+                           const std::string& quem = "cliente")
     {
         std::string texto = "Windows Registry Editor Version 5.00\n\n";
         if (!ca.empty())
             texto += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Transport]\n\"CACertificate\"=\"" + Cert(ca) +
                      "\"\n\"Certificate\"=\"" + Cert(certificado) + "\"\n\"PrivateKey\"=\"" + Cert(chave) + "\"\n";
-        WriteFile(pasta_ / "cliente.reg", texto);
+        WriteFile(pasta_ / (quem + ".reg"), texto);
     }
 
     std::string Maquina() const { return "127.0.0.2:" + std::to_string(porta_); }
@@ -235,19 +239,22 @@ protected:
         return servidor;
     }
 
-    std::vector<std::pair<std::string, std::string>> AmbienteDoCliente() const
+    std::vector<std::pair<std::string, std::string>> AmbienteDoCliente(const std::string& quem = "cliente") const
     {
-        return {{"QK_REGISTRY", (pasta_ / "cliente.reg").string()}, {"QK_RUNTIME_DIR", (pasta_ / "cliente-run").string()}};
+        return {{"QK_REGISTRY", (pasta_ / (quem + ".reg")).string()},
+                {"QK_RUNTIME_DIR", (pasta_ / (quem + "-run")).string()}};
     }
 
-    // The client on the client machine with `argumentos`, waited for.
-    ExecucaoRemota Cliente(const std::vector<std::string>& argumentos, std::chrono::milliseconds limite = 60s)
+    // The client on the client machine `quem` with `argumentos`, waited for.
+    ExecucaoRemota Cliente(const std::vector<std::string>& argumentos, std::chrono::milliseconds limite = 60s,
+                           const std::string& quem = "cliente")
     {
-        Processo cliente(kRelatorio, argumentos, AmbienteDoCliente(), pasta_ / "cliente.out", pasta_ / "cliente.err");
+        Processo cliente(kRelatorio, argumentos, AmbienteDoCliente(quem), pasta_ / (quem + ".out"),
+                         pasta_ / (quem + ".err"));
         ExecucaoRemota execucao;
         execucao.codigo = cliente.Espera(limite);
-        execucao.saida = ReadFile(pasta_ / "cliente.out");
-        execucao.erros = ReadFile(pasta_ / "cliente.err");
+        execucao.saida = ReadFile(pasta_ / (quem + ".out"));
+        execucao.erros = ReadFile(pasta_ / (quem + ".err"));
         return execucao;
     }
 
@@ -364,6 +371,30 @@ TEST_F(UsoRemoto, AFalhaContadaAOutraMaquinaNaoTemOsCaminhosDoServidor)
     const std::string log = ReadFile(pasta_ / ("servidor" + std::to_string(servidoresIniciados_) + ".log"));
     EXPECT_NE(log.find(NaTela("a pasta " + (pasta_ / "dados").string() + " não pode ser gravada")), std::string::npos)
         << log;
+}
+
+// A server path whose folders' names hold blanks is cut whole for a remote client: the
+// layout that cannot be read is named by its file's name alone.
+TEST_F(UsoRemoto, UmCaminhoComBrancosTambemECortado)
+{
+    const fs::path pasta = pasta_ / "srv data" / "Ana Maria";
+    fs::create_directories(pasta / "dados");
+    fs::create_directories(pasta / "relatorios");
+    ASSERT_EQ(ExecutaPrograma(kSemente, {(pasta / "dados").string(), "--relatorios", (pasta / "relatorios").string()},
+                              300s),
+              0);
+    ASSERT_EQ(ExecutaPrograma(kFormulasS, {"-RegServer"}), 0);
+    WriteFile(pasta / "relatorios" / "CPH8_lixo.rel", "lixo\n");
+    auto servidor = IniciaServidor();
+    const ExecucaoRemota remota = Cliente({"-e", "DEMO", "-f", "1", "-u", "1", "-r", "3", "-c", "0003", "-l",
+                                           "CPH8_lixo.rel", "--maquina", Maquina()});
+    EXPECT_EQ(remota.codigo, 1) << remota.erros;
+    EXPECT_NE(remota.erros.find("Erro no arquivo\n.../CPH8_lixo.rel\n"), std::string::npos) << remota.erros;
+    for (const char* parte : {"srv data", "Ana Maria", "relatorios/"})
+        EXPECT_EQ(remota.erros.find(parte), std::string::npos) << parte << " in " << remota.erros;
+    EXPECT_EQ(remota.erros.find(pasta_.path().string()), std::string::npos) << remota.erros;
+    const std::string log = ReadFile(pasta_ / ("servidor" + std::to_string(servidoresIniciados_) + ".log"));
+    EXPECT_NE(log.find((pasta / "relatorios" / "CPH8_lixo.rel").string()), std::string::npos) << log;
 }
 
 // Each refusal of the setup, and each name that is this machine's, as the client tells it.
@@ -590,8 +621,10 @@ std::string Script(const std::string& nome)
 // (tests/tools/data/cliente_http2_bruto.py), with the test's valid client certificate.
 class UsoRemotoLimitado : public UsoRemoto {
 protected:
-    // The hand-made client in MODE with N streams; it holds the connection until Solta.
-    std::unique_ptr<Processo> Hostil(const std::string& modo, int n)
+    // The hand-made client in MODE with N streams on each of `conexoes` connections (its
+    // SETTINGS acknowledged only after its streams with `ackTardio`), with the client's
+    // certificate; it holds the connections until Solta.
+    std::unique_ptr<Processo> Hostil(const std::string& modo, int n, int conexoes = 1, bool ackTardio = false)
     {
         const std::string nome = "hostil" + std::to_string(++hostis_);
         saida_ = pasta_ / (nome + ".out");
@@ -600,7 +633,8 @@ protected:
             "/usr/bin/env",
             std::vector<std::string>{"python3", Script("cliente_http2_bruto.py"), "127.0.0.2", std::to_string(porta_),
                                      Cert("ca.pem"), Cert("cliente.pem"), Cert("cliente.key"), modo,
-                                     std::to_string(n), fim_.string()},
+                                     std::to_string(n), fim_.string(), std::to_string(conexoes),
+                                     ackTardio ? "ack-tardio" : "ack"},
             std::vector<std::pair<std::string, std::string>>{}, saida_, pasta_ / (nome + ".err"));
     }
     bool Pronto() const { return ReadFile(saida_).find("pronto") != std::string::npos; }
@@ -618,19 +652,20 @@ protected:
 };
 
 // One connection opens 4,000 streams and leaves them idle, without waiting for the server's
-// leave (it is closed past MaxStreamsPerConnection); then one opens and at once resets
-// 20,000. The server's threads stay bounded while they run, by the streams one connection
-// may hold and by the threads of all; its memory goes back near where it was once the
-// connection is gone; a normal remote client, during the flood and after, gets the bytes it
-// got before.
+// leave (it is closed past MaxStreamsPerConnection); then one opens and at once resets up to
+// 20,000, and is closed by the server once 16 of them ended without a call. The server's
+// threads stay bounded while they run, by the streams one connection may hold and by the
+// threads of all; its memory stays within what README.md gives for a reset flood and goes
+// back near where it was once the connection is gone; another client, during the flood and
+// after, gets the bytes it got before.
 TEST_F(UsoRemotoLimitado, MilharesDeStreamsEResetsNaoPrendemOServidor)
 {
     SemeiaDemo();
     auto servidor = IniciaServidor();
     const pid_t pid = servidor->pid();
-    const ExecucaoRemota referencia = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+    const ExecucaoRemota referencia = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s, "vizinho");
     ASSERT_EQ(referencia.codigo, 0) << referencia.erros;
-    ASSERT_EQ(Cliente(Com(kEspecies, {"--maquina", Maquina()})).codigo, 0);
+    ASSERT_EQ(Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s, "vizinho").codigo, 0);
     const long threadsAntes = StatusDoProcesso(pid, "Threads");
     const long memoriaAntes = StatusDoProcesso(pid, "VmRSS");
     // Idle streams: those one connection may hold (MaxStreamsPerConnection's default), a
@@ -639,10 +674,12 @@ TEST_F(UsoRemotoLimitado, MilharesDeStreamsEResetsNaoPrendemOServidor)
     // for the transport's own.
     const long limiteAbertos = threadsAntes + 16 + 4;
     const long limiteResets = threadsAntes + 128 + 4;
-    // What a server that has served may keep of its memory once the connection is gone.
+    // What a server that has served may keep of its memory once the connection is gone, and
+    // what a reset flood may take on top of it while it lasts (README.md: 128 MB).
     const long limiteDeMemoria = memoriaAntes + 32 * 1024;
+    const long limiteDoPico = memoriaAntes + 128 * 1024;
     const auto normalComoAntes = [&](const char* quando) {
-        const ExecucaoRemota normal = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+        const ExecucaoRemota normal = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s, "vizinho");
         EXPECT_EQ(normal.codigo, 0) << quando << ": " << normal.erros;
         EXPECT_EQ(SemMinutoDeEmissao(normal.saida), SemMinutoDeEmissao(referencia.saida)) << quando;
     };
@@ -685,13 +722,18 @@ TEST_F(UsoRemotoLimitado, MilharesDeStreamsEResetsNaoPrendemOServidor)
     durante.join();
     EXPECT_LE(threadsResets, limiteResets) << threadsAntes << " threads before";
     const std::string disseResets = Solta(*resets);
-    EXPECT_EQ(ValorDaSaida(disseResets, "enviados"), 20000) << disseResets;
+    EXPECT_EQ(ValorDaSaida(disseResets, "conexoes_fechadas"), 1) << disseResets;
+    if (!kSanitizado) {
+        EXPECT_LE(picoDeMemoria, limiteDoPico) << memoriaAntes << " kB before";
+    }
     const long memoriaResets = voltou("after the reset flood");
     normalComoAntes("after the reset flood");
     EXPECT_TRUE(servidor->Vivo());
     std::printf("threads: %ld before, at most %ld with 4,000 streams, at most %ld in the reset flood\n"
-                "VmRSS: %ld kB before, %ld kB after 4,000 streams, %ld kB after the reset flood (%ld kB at most)\n",
-                threadsAntes, threadsAbertos, threadsResets, memoriaAntes, memoriaAbertos, memoriaResets, picoDeMemoria);
+                "VmRSS: %ld kB before, %ld kB after 4,000 streams, %ld kB after the reset flood (%ld kB at most)\n"
+                "reset flood: %.0f streams sent before its connection was closed\n",
+                threadsAntes, threadsAbertos, threadsResets, memoriaAntes, memoriaAbertos, memoriaResets, picoDeMemoria,
+                ValorDaSaida(disseResets, "enviados"));
 }
 
 // A connection that sets HTTP/2 up and then says nothing is closed once ConnectionIdleTime
@@ -733,6 +775,120 @@ TEST_F(UsoRemotoLimitado, SessaoAlemDosLimitesERecusadaComClareza)
     EXPECT_TRUE(servidor->Vivo());
 }
 
+// One client (the client's certificate, from its address) holds all the sessions it can:
+// idle streams on several connections, its SETTINGS acknowledged at once or only after its
+// streams (so that the limit the server announced there is not yet in force for them). It
+// keeps no more than its share, MaxSessionsPerClient, and no more than
+// MaxStreamsPerConnection on a connection; the server's threads stay at those; a neighbour
+// (another certificate) is served meanwhile the bytes it got before; the client's own next
+// session, past its share, is refused naming the share.
+struct Segurador {
+    const char* nome;
+    int conexoes;
+    int streams;
+    bool ackTardio;
+    std::uint32_t cota;    // MaxSessionsPerClient; 0: the default
+    bool cotaCheia;        // the holder keeps its whole share (16): its next session is refused
+};
+void PrintTo(const Segurador& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class UmClienteSegura : public UsoRemotoLimitado, public ::testing::WithParamInterface<Segurador> {};
+
+TEST_P(UmClienteSegura, OsOutrosSaoServidosEEleFicaComASuaCota)
+{
+    const Segurador& caso = GetParam();
+    SemeiaDemo();
+    if (caso.cota)
+        qk::test::GravaNumero(HKEY_LOCAL_MACHINE, kTransporte, "MaxSessionsPerClient", caso.cota);
+    auto servidor = IniciaServidor();
+    const pid_t pid = servidor->pid();
+    const ExecucaoRemota referencia = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s, "vizinho");
+    ASSERT_EQ(referencia.codigo, 0) << referencia.erros;
+    const long threadsAntes = StatusDoProcesso(pid, "Threads");
+    // What one client may hold: its share, 16 (the default, and MaxStreamsPerConnection's on
+    // its one connection), a thread each; a few more for the transport's own.
+    const long limite = threadsAntes + 16 + 4;
+
+    auto segurador = Hostil("abertos", caso.streams, caso.conexoes, caso.ackTardio);
+    ASSERT_TRUE(EsperaAte([&] { return Pronto() || !segurador->Vivo(); }, 60s));
+    EXPECT_TRUE(EsperaAte([&] { return StatusDoProcesso(pid, "Threads") <= limite; }, 20s))
+        << StatusDoProcesso(pid, "Threads") << " threads, " << threadsAntes << " before";
+    const ExecucaoRemota vizinho = Cliente(Com(kEspecies, {"--maquina", Maquina()}), 60s, "vizinho");
+    EXPECT_EQ(vizinho.codigo, 0) << vizinho.erros;
+    EXPECT_EQ(SemMinutoDeEmissao(vizinho.saida), SemMinutoDeEmissao(referencia.saida));
+    if (caso.cotaCheia) {
+        const ExecucaoRemota recusado = Cliente(Com(kEspecies, {"--maquina", Maquina()}));
+        EXPECT_EQ(recusado.codigo, 3) << recusado.erros;
+        EXPECT_NE(recusado.erros.find("(0x80070045)"), std::string::npos) << recusado.erros;
+        EXPECT_NE(recusado.erros.find(NaTela("este cliente (o seu certificado, deste endereço) já tem abertas")),
+                  std::string::npos)
+            << recusado.erros;
+        EXPECT_NE(recusado.erros.find("MaxSessionsPerClient"), std::string::npos) << recusado.erros;
+    }
+    const long threadsSegurando = StatusDoProcesso(pid, "Threads");
+    EXPECT_LE(threadsSegurando, limite);
+    const std::string disse = Solta(*segurador);
+    std::printf("threads: %ld before, %ld while one client holds what it can; sessions it kept: %.0f\n",
+                threadsAntes, threadsSegurando, ValorDaSaida(disse, "mantidos"));
+    EXPECT_LE(ValorDaSaida(disse, "mantidos"), 16) << disse;
+    if (caso.cotaCheia) {
+        EXPECT_EQ(ValorDaSaida(disse, "mantidos"), 16) << disse;
+    }
+    // Once it lets go, the client is served again.
+    EXPECT_TRUE(EsperaAte([&] { return Cliente(Com(kEspecies, {"--maquina", Maquina()})).codigo == 0; }, 30s));
+    EXPECT_TRUE(servidor->Vivo());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, UmClienteSegura,
+    ::testing::Values(Segurador{"OitoConexoesDeDezesseis", 8, 16, false, 0, true},
+                      Segurador{"OitoConexoesDeDezesseisComAckTardio", 8, 16, true, 0, true},
+                      // The share set far above: MaxStreamsPerConnection alone bounds the connection.
+                      Segurador{"CentoETrintaNumaConexaoComAckTardio", 1, 130, true, 1000, false}),
+    [](const ::testing::TestParamInfo<Segurador>& info) { return std::string(info.param.nome); });
+
+// A session that makes no call is ended once SessionIdleTime has passed (its client then
+// holds nothing), and the server's log says so.
+TEST_F(UsoRemotoLimitado, SessaoSemChamadaEEncerrada)
+{
+    qk::test::GravaNumero(HKEY_LOCAL_MACHINE, kTransporte, "SessionIdleTime", 2);
+    auto servidor = IniciaServidor();
+    auto ocioso = Hostil("abertos", 4);
+    ASSERT_TRUE(EsperaAte([&] { return Pronto() || !ocioso->Vivo(); }, 30s));
+    EXPECT_TRUE(EsperaAte([&] { return ReadFile(saida_).find("todos_encerrados_apos") != std::string::npos; }, 30s))
+        << ReadFile(saida_);
+    const std::string disse = Solta(*ocioso);
+    EXPECT_EQ(ValorDaSaida(disse, "encerrados"), 4) << disse;
+    EXPECT_EQ(ValorDaSaida(disse, "mantidos"), 0) << disse;
+    const std::string log = ReadFile(pasta_ / ("servidor" + std::to_string(servidoresIniciados_) + ".log"));
+    EXPECT_NE(log.find(NaTela("nenhuma chamada em 2 s (SessionIdleTime)")), std::string::npos) << log;
+}
+
+// Limits the server does not use as written: a MaxThreads below 4 is raised to 4, a value of
+// another type than REG_DWORD is ignored; the server's log says which and what it uses, and
+// it serves.
+TEST_F(UsoRemotoLimitado, LimitesQueOServidorNaoUsaComoEscritosVaoAoLog)
+{
+    SemeiaDemo();
+    qk::test::GravaNumero(HKEY_LOCAL_MACHINE, kTransporte, "MaxThreads", 2);
+    qk::test::GravaTexto(HKEY_LOCAL_MACHINE, kTransporte, "MaxSessionsPerClient", "4");
+    auto servidor = IniciaServidor();
+    const std::string log = ReadFile(pasta_ / ("servidor" + std::to_string(servidoresIniciados_) + ".log"));
+    EXPECT_NE(log.find(NaTela("o valor MaxThreads em HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Transport é 2, "
+                              "menos que as 4 threads")),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(NaTela("o servidor usa 4.")), std::string::npos) << log;
+    EXPECT_NE(log.find(NaTela("o valor MaxSessionsPerClient em HKEY_LOCAL_MACHINE\\SOFTWARE\\QK Sistemas\\Transport "
+                              "é REG_SZ, não um número (REG_DWORD): foi ignorado, e o servidor usa 16.")),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Cliente(Com(kEspecies, {"--maquina", Maquina()})).codigo, 0);
+}
+
 // A server that goes away while the client activates its object, at each moment: the client
 // says the server could not be reached (0x800706BA), never that the interface is not
 // supported. The server here is a hand-made one (tests/tools/data/servidor_http2_que_some.py)
@@ -770,7 +926,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ServidorQueSome{"FechaAConexaoDepoisDeCriar", "fecha"},
                       ServidorQueSome{"ApartamentoJaSeFoi", "qi:80010108"},
                       ServidorQueSome{"ObjetosJaSoltos", "qi:80010084"},
-                      ServidorQueSome{"TerminandoAoCriar", "cria:80080008"}),
+                      ServidorQueSome{"TerminandoAoCriar", "cria:80080008"},
+                      // Killed once TLS is done, before HTTP/2: the connection closes as for a
+                      // client's certificate refused, but nothing listens there any more.
+                      ServidorQueSome{"MorreLogoDepoisDoAcordoTls", "tls"}),
     [](const ::testing::TestParamInfo<ServidorQueSome>& info) { return std::string(info.param.nome); });
 
 // The names and sizes of a folder's files, for a failure's message.

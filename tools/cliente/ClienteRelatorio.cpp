@@ -354,6 +354,13 @@ std::string ExplicaFalhaRemota(HRESULT hr, const std::string& maquina)
     case SEC_E_UNTRUSTED_ROOT_HR:
         return inicio + "o certificado do servidor não foi aceito por este cliente: não foi assinado pela "
                         "autoridade deste cliente (valor CACertificate) ou está fora da validade.";
+    case ERROR_TOO_MANY_SESS_HR:
+        return inicio + "o servidor recusou a sessão: este cliente (o seu certificado, deste endereço) já tem abertas "
+                        "todas as sessões que o servidor dá a um cliente (MaxSessionsPerClient em "
+                        "HKEY_LOCAL_MACHINE\\" +
+               std::string(qk::com::kTransportKey) +
+               ", no registro de lá; 16 se não for dado). Os outros clientes seguem sendo servidos. Tente de novo "
+               "quando as outras sessões deste cliente terminarem.";
     case RPC_S_SERVER_TOO_BUSY_HR:
         return inicio + "o servidor recusou a sessão: já atende tantas quantas os seus limites permitem (MaxThreads, "
                         "MaxStreamsPerConnection e MemoryQuotaMB em HKEY_LOCAL_MACHINE\\" +

@@ -146,6 +146,9 @@ int main(int argc, char** argv)
                     Diz("não é possível servir outras máquinas: " + falta + ".");
                     return RPC_E_REMOTE_DISABLED;
                 }
+                // A limit not used as written is said, with what is used in its place.
+                for (const std::string& nota : qk::com::RemoteLimitsNotes())
+                    Diz(nota + ".");
             }
             // The suite's servers that the reports call are built into this program.
             qk::suite::RegistraServidores();

@@ -31,6 +31,9 @@ constexpr HRESULT RPC_E_REMOTE_DISABLED = MAKE_HRESULT_CODE(0x8001011Cu);   // r
 constexpr HRESULT RPC_E_SERVERFAULT = MAKE_HRESULT_CODE(0x80010105u);       // the server's method failed hard
 constexpr HRESULT RPC_E_INVALID_OBJECT = MAKE_HRESULT_CODE(0x80010084u);    // no such object in the server
 constexpr HRESULT RPC_S_DUPLICATE_ENDPOINT_HR = MAKE_HRESULT_CODE(0x800706CCu);   // the TCP port is taken
+// The server refused a session: this client (its certificate, from its address) holds every
+// session the server gives one client (ERROR_TOO_MANY_SESS).
+constexpr HRESULT ERROR_TOO_MANY_SESS_HR = MAKE_HRESULT_CODE(0x80070045u);
 // Why a connection to another machine failed over TLS.
 constexpr HRESULT SEC_E_WRONG_PRINCIPAL_HR = MAKE_HRESULT_CODE(0x80090322u);   // the server's certificate names another host
 constexpr HRESULT SEC_E_UNTRUSTED_ROOT_HR = MAKE_HRESULT_CODE(0x80090325u);    // the server's certificate was not accepted here
@@ -119,14 +122,31 @@ public:
 };
 using SessionFactory = std::function<std::shared_ptr<SessionHandler>()>;
 
+// The fewest threads a server for other machines runs with: gRPC's two that wait for calls
+// and two that serve sessions.
+constexpr std::uint32_t kFewestRemoteThreads = 4;
+
+// A connection whose sessions end without a call this many times within kCallLessWindow is
+// closed: a client's process opens one session per server and calls at once on it, so only
+// a flood of streams opened and reset (or refused) does that.
+constexpr std::uint32_t kCallLessSessions = 16;
+constexpr std::uint32_t kCallLessWindowSeconds = 10;
+
 // What one remote client may make the server hold, and when a connection is closed. Each
 // is a value of the transport's registry key (ServerRegistry.h); these are the defaults.
 struct RemoteLimits {
-    // Streams (client sessions) open at once on one connection; a client asks one.
+    // Streams (client sessions) open at once on one connection; a client asks one. The
+    // server counts them itself: one past them is refused at once, whatever the client
+    // made of the limit the server announced.
     std::uint32_t maxStreamsPerConnection = 16;
+    // Sessions one client (one certificate's subject, from one address) holds at once, on
+    // all its connections together; one past them is refused at once.
+    std::uint32_t maxSessionsPerClient = 16;
+    // A session with no call for this long is ended (seconds).
+    std::uint32_t sessionIdleSeconds = 300;
     // Threads that serve calls, all connections together: a session holds one while it
     // lasts; a session past them is refused at once (RESOURCE_EXHAUSTED), never queued on
-    // a new thread.
+    // a new thread. Never below kFewestRemoteThreads.
     std::uint32_t maxThreads = 128;
     // Memory of the connections' buffers (gRPC's resource quota), all together, in MB.
     std::uint32_t memoryQuotaMb = 256;

@@ -8,7 +8,10 @@ enough HTTP/2 and gRPC for the session method, and:
   QUANDO=fecha        answers the creation of the object, then closes the connection when
                       the next request (the interface's question) comes;
   QUANDO=qi:HHHHHHHH  answers the creation, then answers the next request with that result;
-  QUANDO=cria:HHHHHHHH answers the creation itself with that result.
+  QUANDO=cria:HHHHHHHH answers the creation itself with that result;
+  QUANDO=tls          goes away as soon as the TLS handshake is done (the client's certificate
+                      accepted), before any HTTP/2: its port closed first, then the connection,
+                      as a server killed at that moment.
 Once the client ends its session, it ends the call as a server does (grpc-status 0).
 It prints "escuta" once it listens and "feito N" with the requests it read, then ends.
 Only the standard library: its header blocks are HPACK literals, and it never reads the
@@ -58,6 +61,11 @@ def main():
     bruto, _ = escuta.accept()
     bruto.settimeout(60)
     conexao = contexto.wrap_socket(bruto, server_side=True)
+    if quando == "tls":
+        escuta.close()
+        print("feito 0", flush=True)
+        conexao.close()
+        return
     entrada = b""
     while len(entrada) < 24:
         entrada += conexao.recv(65536)
