@@ -5,6 +5,7 @@
 // Values, not references: the amounts mostly live in packed records.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 
 namespace moeda {
@@ -72,6 +73,39 @@ inline bool SubtraiVerificada(std::int64_t a, std::int64_t b, std::int64_t& resu
 inline bool OpostoVerificado(std::int64_t a, std::int64_t& resultado)
 {
     return !__builtin_sub_overflow(std::int64_t{0}, a, &resultado);
+}
+
+// An amount as a money item of two decimals prints it, in ten-thousandths: the double of the
+// amount rounded to the cent as the print engine rounds it. Nothing when the amount is beyond
+// the reach of an exact double (no real amount is).
+inline bool CentavosImpressos(std::int64_t valor, std::int64_t& impresso)
+{
+    constexpr std::int64_t kExato = std::int64_t(1) << 53;
+    if (valor <= -kExato || valor >= kExato)
+        return false;
+    const double absoluto = static_cast<double>(valor < 0 ? -valor : valor) / 10000.0;
+    char texto[32];
+    const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, absoluto, std::chars_format::fixed, 2);
+    if (erro != std::errc())
+        return false;
+    std::int64_t centavos = 0;
+    for (const char* c = texto; c != fim; ++c)
+        if (*c >= '0' && *c <= '9')
+            centavos = centavos * 10 + (*c - '0');
+    impresso = (valor < 0 ? -centavos : centavos) * 100;
+    return true;
+}
+
+// a - b as a reader of the two printed amounts makes it: each rounded to the cent on its own
+// first, so that a line that prints a, b and their difference adds up. The exact difference
+// when either is beyond an exact double.
+inline std::int64_t DiferencaImpressa(std::int64_t a, std::int64_t b)
+{
+    std::int64_t impressoA = 0;
+    std::int64_t impressoB = 0;
+    if (CentavosImpressos(a, impressoA) && CentavosImpressos(b, impressoB))
+        return impressoA - impressoB;
+    return Subtrai(a, b);
 }
 
 }   // namespace moeda

@@ -55,7 +55,7 @@ inline constexpr LayoutDemo kLayoutsDemo[] = {
     {"CP0011BensPlanta.rel", &LayoutBensPlanta, 11, kPedidoBensPlanta},
     {"CP0012BensLocal.rel", &LayoutBensLocal, 12, kPedidoBensLocal},
     {"CP0013Razao.rel", &LayoutRazao, 13, kPedidoRazao},
-    {"CP0013RazaoFiliais.rel", &LayoutRazao, 13, kPedidoRazaoFiliais},
+    {"CP0013RazaoFiliais.rel", &LayoutRazaoFiliais, 13, kPedidoRazaoFiliais},
     {"CP0023RazaoGerencial.rel", &LayoutRazaoGerencial, 23, kPedidoRazaoGerencial},
     {"CP0031ResumoNivel.rel", &LayoutResumoNivel, 31, kPedidoResumoNivel},
     {"CP0002Bens.rel", &LayoutBens, 2, kPedidoBens},

@@ -279,9 +279,11 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
         ImprimeLinha(impressao, memorias, linha, kFaixaCorrecao);
     }
     using Corrigido = FormaFaixas::Corrigido;
+    Tripla corrigido = r.VC;
     if (forma.corrigido == Corrigido::SempreMaisUm || r.VC[0] != 0) {
         const std::int64_t mais = forma.corrigido == Corrigido::NaoZero ? 0 : 1;
-        Preenche(linha, "Valor Corrigido", moeda::Soma(r.VC[0], mais), r.VC[1], r.VC[2]);
+        corrigido[0] = moeda::Soma(r.VC[0], mais);
+        Preenche(linha, "Valor Corrigido", corrigido[0], r.VC[1], r.VC[2]);
         ImprimeLinha(impressao, memorias, linha, kFaixaCorrigido);
     }
     if (r.DE[0] != 0) {
@@ -310,6 +312,10 @@ void ImprimeResumo(CImpressao& impressao, CMemorias* memorias, WORD mes, Resumo&
         Preenche(linha, "C.M. da Depr do Mês", r.CDM, 0, 0);
         ImprimeLinha(impressao, memorias, linha, kFaixaCMMes);
     }
+    // The net value as a reader makes it of the lines above: the corrected value as printed
+    // less the accumulated depreciation as printed, each rounded to the cent on its own.
+    for (std::size_t k = 0; k < r.VL.size(); ++k)
+        r.VL[k] = moeda::DiferencaImpressa(corrigido[k], r.DA[k]);
     Preenche(linha, "Valor Líquido", r.VL[0], r.VL[1], r.VL[2]);
     ImprimeLinha(impressao, memorias, linha, kFaixaLiquido);
 }

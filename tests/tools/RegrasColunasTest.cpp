@@ -9,6 +9,7 @@
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/RelatorioImpresso.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/RegrasDaEmpresa.h"
 #include "tools/demo/LayoutsContas.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ using qk::test::LinhaImpressa;
 using qk::test::LinhasNumeradas;
 using qk::test::RelatorioImpresso;
 using qk::test::TextoValor;
+using namespace qk::test::regras;
 
 const std::string kClienteRegras = QK_RELATORIO;
 const std::string kSemeiaRegras = QK_SEED_DEMO;
@@ -108,54 +110,6 @@ std::set<std::string> TitulosConhecidos()
 }
 
 // ---- What the company's database holds -------------------------------------------------------
-
-struct BemDados {
-    std::int64_t id = 0;
-    std::string codigo;
-    int filial = 0;
-    std::int64_t conta = 0;   // Plano Patrimonial account
-    int aquisicao = 0;        // day number
-    int baixa = 0;            // day number, 0 when not written off
-    std::int64_t valor = 0;   // ten-thousandths
-    double taxa = 0;
-};
-
-// A transaction's kind (bits 1 to 8 of its attributes): total and partial write-offs and sales,
-// transfers.
-constexpr int kTipoBaixaTotal = 5;
-constexpr int kTipoBaixaParcial = 6;
-constexpr int kTipoVendaTotal = 7;
-constexpr int kTipoVendaParcial = 8;
-constexpr int kTipoTransferencia = 11;
-
-struct TransacaoDados {
-    std::int64_t bem = 0;
-    int dia = 0;
-    int tipo = 0;
-    std::int64_t contaOrigem = 0;
-    std::int64_t contaDestino = 0;   // 0: unchanged
-    std::int64_t gerencialOrigem = 0;
-    std::int64_t gerencialDestino = 0;   // 0: unchanged
-    int filialOrigem = 0;
-    int filialDestino = 0;
-    std::int64_t valor = 0;   // +324: the value of what it moves (ten-thousandths)
-    std::int64_t saida = 0;   // +460: the value that left, for a write-off or sale
-    std::int64_t depreciacao = 0;   // +404 and +420: the accumulated depreciation it carried
-};
-
-struct DadosEmpresa {
-    std::vector<BemDados> bens;
-    std::multimap<std::string, std::size_t> porCodigo;   // code without the species prefix
-    std::map<std::int64_t, std::size_t> porId;
-    std::multimap<std::int64_t, TransacaoDados> transacoes;   // by asset
-    std::map<std::pair<std::int64_t, int>, std::int64_t> acumulada;   // (asset, month) -> +58
-    std::map<std::int64_t, std::string> classificacao;   // Plano Patrimonial id -> classification
-    std::set<std::string> contabeis;                     // the accounting chart's classifications
-    std::map<std::int64_t, std::string> gerenciais;      // managerial account id -> classification
-    std::map<std::string, std::map<int, std::int64_t>> indices;   // index -> day -> value
-    // How many times the amounts of a company of 100,000 assets exceed this company's sums.
-    double escala = 1;
-};
 
 // The database's UTF-8 texts as the reports print them (Latin-1; characters beyond it are '?').
 std::string Latin1DeUtf8(const std::string& utf8)
@@ -302,7 +256,7 @@ std::vector<ValorCaptado> Captados(int quantos, std::initializer_list<std::pair<
 
 // Report 27: bands 1 to 4 as the demo's layout, the fourteen values of a line (2001), a group's
 // total (2021) and the grand total (2041).
-std::string LayoutComposicaoTodosOsValores()
+std::string LayoutComposicaoTodosOsValores(int contaDaLinha = 301)
 {
     using namespace qk::demo;
     const auto valores = Captados(14, {{0, "Saldo Anterior"}, {1, "Aquisições"}, {2, "Transf. Entr."}, {5, "Baixas"},
@@ -312,8 +266,8 @@ std::string LayoutComposicaoTodosOsValores()
                         CabecalhoTodosOsValores("Composição das Contas", 47 + 14 * (kLarguraSoma + 1)) +
                         ItemLayout(301, "classificacao", "Classificação", 1, 1, 11, 14) +
                         ItemLayout(302, "nome", "Conta", 1, 16, 11, 30) +
-                        ItemLayout(301, "classificacaoLinha", "", 2, 3, 11, 12) +
-                        ItemLayout(302, "nomeLinha", "", 2, 16, 11, 30);
+                        ItemLayout(contaDaLinha, "classificacaoLinha", "", 2, 3, 11, 12) +
+                        ItemLayout(contaDaLinha + 1, "nomeLinha", "", 2, 16, 11, 30);
     const int faixas[][2] = {{2, 2001}, {3, 2021}, {4, 2041}};
     for (const auto& [faixa, base] : faixas)
         for (const ValorCaptado& v : valores)
@@ -348,19 +302,11 @@ struct PedidoTodosOsValores {
     std::string (*texto)();
 };
 const PedidoTodosOsValores kPedidosTodosOsValores[] = {
-    {"CP0027Composicao", "CPTodosOsValores27.rel", &LayoutComposicaoTodosOsValores},
-    {"CP0027ComposicaoGerencial", "CPTodosOsValores27.rel", &LayoutComposicaoTodosOsValores},
+    {"CP0027Composicao", "CPTodosOsValores27.rel", [] { return LayoutComposicaoTodosOsValores(); }},
+    {"CP0027ComposicaoGerencial", "CPTodosOsValores27.rel", [] { return LayoutComposicaoTodosOsValores(); }},
     {"CP0028ContasNivel", "CPTodosOsValores28.rel", &LayoutContasNivelTodosOsValores},
 };
 constexpr char kTodosOsValores[] = "@todos";
-
-struct Impresso {
-    RelatorioImpresso relatorio;
-    std::map<std::string, std::string> pedido;   // the request file's fields
-    bool vazio = false;                          // no byte printed
-    std::string texto;                           // as printed (Latin-1)
-    std::string layout;                          // the layout file the request names
-};
 
 std::map<std::string, std::string> LePedido(const std::string& texto)
 {
@@ -375,18 +321,6 @@ std::map<std::string, std::string> LePedido(const std::string& texto)
     }
     return campos;
 }
-
-// A company seeded into a folder of its own, every demo request file printed from it through
-// servers of its own (registry and runtime folder of the company), its database then read.
-struct EmpresaImpressa {
-    qk::test::TempDir pasta;
-    DadosEmpresa dados;
-    std::vector<Impresso> relatorios;
-    // The same request files printed again with other values where a rule across reports
-    // needs them (report 28 up to report 38's month), named "<layout>@<what changed>".
-    std::vector<Impresso> adicionais;
-    std::vector<std::string> falhas;   // request files whose client did not end with 0
-};
 
 // A field of a request file, or nothing.
 std::optional<std::string> CampoDoPedido(const std::map<std::string, std::string>& pedido, const std::string& campo)
@@ -536,9 +470,12 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
         // report 28 of January 2024 alone (where the months of report 20 after it start), and
         // the cards over 2024 of the assets that left in it, whole or in part.
         empresa->dados = LeDados(dados / "suite.db");
-        const auto imprimeOutra = [&](const std::string& base, const std::vector<std::pair<std::string, std::string>>& campos) {
+        const auto imprimeOutra = [&](const std::string& base, const std::vector<std::pair<std::string, std::string>>& campos,
+                                      std::vector<Impresso>* destino = nullptr) {
             if (!std::filesystem::exists(pedidoDe(base)))
                 return;
+            if (!destino)
+                destino = &empresa->adicionais;
             auto pedido = LePedido(qk::test::ReadFile(pedidoDe(base)));
             std::string nome = base + "@";
             std::vector<std::string> argumentos = {pedidoDe(base).string()};
@@ -549,7 +486,7 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
                 argumentos.push_back(campo + "=" + valor);
                 pedido[campo] = valor;
             }
-            const std::string arquivo = base + "-" + std::to_string(empresa->adicionais.size());
+            const std::string arquivo = base + "-" + std::to_string(empresa->adicionais.size() + empresa->deOutrasRegras.size());
             const auto impresso = saida / (arquivo + ".txt");
             argumentos.push_back("-o");
             argumentos.push_back(impresso.string());
@@ -562,7 +499,7 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
             Impresso r{qk::test::LeRelatorio(nome, texto, titulos), pedido, texto.empty(), texto, ""};
             if (const auto layout = r.pedido.find("sNomeArquivoADR"); layout != r.pedido.end())
                 r.layout = qk::test::ReadFile(relatorios / layout->second);
-            empresa->adicionais.push_back(std::move(r));
+            destino->push_back(std::move(r));
         };
         const std::vector<std::pair<std::string, std::string>> ano = {{"datini", "01/2024"}, {"datfim", "12/2024"}};
         for (const char* razao : kRazoes)
@@ -578,6 +515,15 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
                                   {"DT_CALCULO", mes},
                                   {"dcalde", "01/2024"},
                                   {"dcalat", mes}});
+        for (const PedidoDeOutraRegra& p : PedidosDeOutrasRegras()) {
+            auto campos = p.campos;
+            if (!p.layout.empty()) {
+                std::ofstream layout(relatorios / p.layout, std::ios::binary | std::ios::trunc);
+                layout << p.textoDoLayout();
+                campos.emplace_back("sNomeArquivoADR", p.layout);
+            }
+            imprimeOutra(p.base, campos, &empresa->deOutrasRegras);
+        }
         qk::test::EncerraServidores(kFormulasRegras, "QK_RUNTIME_DIR=" + gerador.runtime());
     }
     if (ocioso)
@@ -590,20 +536,6 @@ std::unique_ptr<EmpresaImpressa> ImprimeEmpresa(int bensGerados)
 }
 
 // ---- Findings ---------------------------------------------------------------------------------
-
-struct Achado {
-    std::string relatorio;
-    std::size_t linha = 0;   // 0: the report as a whole
-    std::string texto;       // the printed line, blanks trimmed
-    std::string motivo;
-};
-
-// What a rule found, and how many lines, cells or reports it checked (a rule that checks
-// nothing fails too: its reports or titles were not found).
-struct Achados {
-    std::vector<Achado> lista;
-    std::size_t verificados = 0;
-};
 
 std::string SemBrancos(const std::string& texto)
 {
@@ -1241,63 +1173,6 @@ std::string PrimeiraPalavra(const std::string& linha)
     return palavra;
 }
 
-// A line of an account report: the accounting account's classification and, on a pair's
-// line, the managerial account's.
-struct LinhaDeConta {
-    std::string contabil;
-    std::string gerencial;
-    const LinhaImpressa* linha = nullptr;
-};
-
-// The lines of an account report with their accounts: a group's heading (a classification at
-// the line's start, no amount) gives the group's account to the lines under it, each of which
-// starts two blanks in with its own account; a line that starts with its classification and
-// prints amounts is an account's line of its own (report 28). Totals (no classification) are
-// left out. Which of a pair is the accounting account is known from the company's charts.
-std::vector<LinhaDeConta> LinhasDeContas(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
-{
-    std::set<std::string> gerenciais;
-    for (const auto& [id, classificacao] : dados.gerenciais)
-        gerenciais.insert(classificacao);
-    const std::vector<std::string> texto = LinhasNumeradas(r.texto);
-    std::map<std::size_t, std::string> grupoDaLinha;   // line number -> the group's account
-    std::string grupo;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        const std::string& linha = texto[i];
-        if (!linha.empty() && linha[0] != ' ' && EhClassificacao(PrimeiraPalavra(linha)) &&
-            qk::test::ValoresDaLinha(linha).empty())
-            grupo = PrimeiraPalavra(linha);
-        grupoDaLinha[i + 1] = grupo;
-    }
-    std::vector<LinhaDeConta> contas;
-    for (const LinhaImpressa& linha : r.relatorio.linhas) {
-        if (!linha.Tem("Saldo Atual") || !EhClassificacao(linha.primeiro))
-            continue;
-        if (linha.texto[0] != ' ') {
-            contas.push_back({linha.primeiro, "", &linha});
-            continue;
-        }
-        if (linha.texto.rfind("  ", 0) != 0 || linha.texto[2] == ' ')
-            continue;
-        const std::string& doGrupo = grupoDaLinha[linha.numero];
-        if (dados.contabeis.contains(doGrupo) && gerenciais.contains(linha.primeiro))
-            contas.push_back({doGrupo, linha.primeiro, &linha});
-        else if (gerenciais.contains(doGrupo) && dados.contabeis.contains(linha.primeiro))
-            contas.push_back({linha.primeiro, doGrupo, &linha});
-        else
-            Acha(achados, r, &linha, "par de contas desconhecido: grupo \"" + doGrupo + "\", linha \"" + linha.primeiro + "\"");
-    }
-    return contas;
-}
-
-const Impresso* RelatorioChamado(const EmpresaImpressa& empresa, const std::string& nome)
-{
-    for (const Impresso& r : empresa.relatorios)
-        if (r.relatorio.nome == nome)
-            return &r;
-    return nullptr;
-}
-
 // The amounts of one line (or of several lines with the same accounts, added) by column.
 struct Quantias {
     std::map<std::string, std::int64_t> valores;
@@ -1334,11 +1209,6 @@ std::map<ChaveDeContas, Quantias> QuantiasPorContas(const std::vector<LinhaDeCon
         ++q.linhas;
     }
     return quantias;
-}
-
-void AchaNaEmpresa(Achados& achados, const std::string& relatorio, const LinhaImpressa* linha, const std::string& motivo)
-{
-    achados.lista.push_back({relatorio, linha ? linha->numero : 0, linha ? SemBrancos(linha->texto) : "", motivo});
 }
 
 // Each pair of accounts prints the same opening balance, acquisitions, write-offs, transfers in
@@ -1971,15 +1841,6 @@ void TransacoesImpressasNosRazoes(const EmpresaImpressa& empresa, Achados& achad
                                                                                    TextoValor(impresso)));
         }
     }
-}
-
-// A printout of a request file printed again with other values (EmpresaImpressa::adicionais).
-const Impresso* AdicionalChamado(const EmpresaImpressa& empresa, const std::string& nome)
-{
-    for (const Impresso& r : empresa.adicionais)
-        if (r.relatorio.nome == nome)
-            return &r;
-    return nullptr;
 }
 
 // The columns of the accumulated depreciation that a transfer carries into and out of a line.
@@ -2638,25 +2499,6 @@ const RegraCruzada kRegrasCruzadas[] = {
 
 // ---- The test -------------------------------------------------------------------------------
 
-// The findings, at most a few per report, with the count of each report.
-std::string DescreveAchados(const std::vector<Achado>& achados, std::size_t porRelatorioNoMaximo = 5)
-{
-    std::map<std::string, std::size_t> porRelatorio;
-    std::ostringstream texto;
-    for (const Achado& a : achados) {
-        if (++porRelatorio[a.relatorio] > porRelatorioNoMaximo)
-            continue;
-        texto << "  " << a.relatorio;
-        if (a.linha)
-            texto << ", linha " << a.linha << ": " << a.texto << "\n     ";
-        texto << " " << a.motivo << "\n";
-    }
-    texto << "Por relatório:";
-    for (const auto& [relatorio, quantos] : porRelatorio)
-        texto << " " << relatorio << " " << quantos << ";";
-    return qk::platform::Latin1ToUtf8(texto.str());
-}
-
 struct CasoRegra {
     const char* empresa;   // "Demo" or "Gerada"
     const Regra* regra;    // a rule of each report, or
@@ -2671,18 +2513,7 @@ void PrintTo(const CasoRegra& c, std::ostream* os)
 
 class RegrasDasColunas : public ::testing::TestWithParam<CasoRegra> {
 protected:
-    // The company of this suite, printed once for all its rules.
-    static const EmpresaImpressa& Empresa(const std::string& nome)
-    {
-        auto& empresa = empresas_[nome];
-        if (!empresa)
-            empresa = ImprimeEmpresa(nome == "Gerada" ? kBensGerados : 0);
-        return *empresa;
-    }
-    static void TearDownTestSuite() { empresas_.clear(); }
-
-private:
-    static inline std::map<std::string, std::unique_ptr<EmpresaImpressa>> empresas_;
+    static const EmpresaImpressa& Empresa(const std::string& nome) { return EmpresaDasRegras(nome); }
 };
 
 TEST_P(RegrasDasColunas, ValeEmTodoRelatorio)
@@ -2733,3 +2564,112 @@ INSTANTIATE_TEST_SUITE_P(Demo, RegrasDasColunas, ::testing::ValuesIn(Casos("Demo
 INSTANTIATE_TEST_SUITE_P(Gerada, RegrasDasColunas, ::testing::ValuesIn(Casos("Gerada")), NomeDoCaso);
 
 }   // namespace
+
+// ---- What the other sources of the test program share (RegrasDaEmpresa.h) ---------------------
+
+namespace qk::test::regras {
+
+std::vector<PedidoDeOutraRegra>& PedidosDeOutrasRegras()
+{
+    static std::vector<PedidoDeOutraRegra> pedidos;
+    return pedidos;
+}
+
+// Printed once for all the rules of the program, whichever suite asks first; kept to its end.
+const EmpresaImpressa& EmpresaDasRegras(const std::string& nome)
+{
+    static std::map<std::string, std::unique_ptr<EmpresaImpressa>> empresas;
+    auto& empresa = empresas[nome];
+    if (!empresa)
+        empresa = ImprimeEmpresa(nome == "Gerada" ? kBensGerados : 0);
+    return *empresa;
+}
+
+std::string LayoutDosParesTodosOsValores(int contaDaLinha)
+{
+    return LayoutComposicaoTodosOsValores(contaDaLinha);
+}
+
+void AchaNaEmpresa(Achados& achados, const std::string& relatorio, const LinhaImpressa* linha, const std::string& motivo)
+{
+    achados.lista.push_back({relatorio, linha ? linha->numero : 0, linha ? SemBrancos(linha->texto) : "", motivo});
+}
+
+// The findings, at most a few per report, with the count of each report.
+std::string DescreveAchados(const std::vector<Achado>& achados, std::size_t porRelatorioNoMaximo)
+{
+    std::map<std::string, std::size_t> porRelatorio;
+    std::ostringstream texto;
+    for (const Achado& a : achados) {
+        if (++porRelatorio[a.relatorio] > porRelatorioNoMaximo)
+            continue;
+        texto << "  " << a.relatorio;
+        if (a.linha)
+            texto << ", linha " << a.linha << ": " << a.texto << "\n     ";
+        texto << " " << a.motivo << "\n";
+    }
+    texto << "Por relatório:";
+    for (const auto& [relatorio, quantos] : porRelatorio)
+        texto << " " << relatorio << " " << quantos << ";";
+    return qk::platform::Latin1ToUtf8(texto.str());
+}
+
+// The lines of an account report with their accounts: a group's heading (a classification at
+// the line's start, no amount) gives the group's account to the lines under it, each of which
+// starts two blanks in with its own account; a line that starts with its classification and
+// prints amounts is an account's line of its own (report 28). Totals (no classification) are
+// left out. Which of a pair is the accounting account is known from the company's charts.
+std::vector<LinhaDeConta> LinhasDeContas(const Impresso& r, const DadosEmpresa& dados, Achados& achados)
+{
+    std::set<std::string> gerenciais;
+    for (const auto& [id, classificacao] : dados.gerenciais)
+        gerenciais.insert(classificacao);
+    const std::vector<std::string> texto = LinhasNumeradas(r.texto);
+    std::map<std::size_t, std::string> grupoDaLinha;   // line number -> the group's account
+    std::string grupo;
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const std::string& linha = texto[i];
+        if (!linha.empty() && linha[0] != ' ' && EhClassificacao(PrimeiraPalavra(linha)) &&
+            qk::test::ValoresDaLinha(linha).empty())
+            grupo = PrimeiraPalavra(linha);
+        grupoDaLinha[i + 1] = grupo;
+    }
+    std::vector<LinhaDeConta> contas;
+    for (const LinhaImpressa& linha : r.relatorio.linhas) {
+        if (!linha.Tem("Saldo Atual") || !EhClassificacao(linha.primeiro))
+            continue;
+        if (linha.texto[0] != ' ') {
+            contas.push_back({linha.primeiro, "", &linha});
+            continue;
+        }
+        if (linha.texto.rfind("  ", 0) != 0 || linha.texto[2] == ' ')
+            continue;
+        const std::string& doGrupo = grupoDaLinha[linha.numero];
+        if (dados.contabeis.contains(doGrupo) && gerenciais.contains(linha.primeiro))
+            contas.push_back({doGrupo, linha.primeiro, &linha});
+        else if (gerenciais.contains(doGrupo) && dados.contabeis.contains(linha.primeiro))
+            contas.push_back({linha.primeiro, doGrupo, &linha});
+        else
+            Acha(achados, r, &linha, "par de contas desconhecido: grupo \"" + doGrupo + "\", linha \"" + linha.primeiro + "\"");
+    }
+    return contas;
+}
+
+const Impresso* RelatorioChamado(const EmpresaImpressa& empresa, const std::string& nome)
+{
+    for (const Impresso& r : empresa.relatorios)
+        if (r.relatorio.nome == nome)
+            return &r;
+    return nullptr;
+}
+
+// A printout of a request file printed again with other values (EmpresaImpressa::adicionais).
+const Impresso* AdicionalChamado(const EmpresaImpressa& empresa, const std::string& nome)
+{
+    for (const Impresso& r : empresa.adicionais)
+        if (r.relatorio.nome == nome)
+            return &r;
+    return nullptr;
+}
+
+}   // namespace qk::test::regras

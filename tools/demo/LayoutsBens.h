@@ -148,11 +148,14 @@ inline std::string ItemResidualDoMovimento(int id, const std::string& nome, int 
 // acquisition day and its UFIR value, the estimated end of its depreciation and its last
 // write-off), the months of the calculation period with their values (band 2) and their
 // write-offs and sales (band 3), the estimated end (band 4), the period's balances month by
-// month (bands 5 and 6), the closing values (band 7) and its transactions (band 9); band 8
-// after the last card.
+// month (bands 5 and 6), the values of the period's last month again (band 7, "Últ. mês": an
+// asset sold or written off whole in that month shows them as they were before it left) and
+// its transactions (band 9); band 8 after the last card.
 inline std::string LayoutFicha()
 {
     const auto linha = [](const std::string& item, int n) { return NaLinha(item, n); };
+    // The last write-off's caption and day move with the condition below (value 27).
+    const auto ajusta = [](std::string item) { return item.insert(item.size() - 1, "||1"); };
     return "# Ficha do bem: dados do bem, valores mês a mês do período de cálculo e suas transações.\n" +
            CabecalhoDemo("Ficha do Bem", "Patrimônio - Ficha do bem", 132) +
            // Band 1: the asset.
@@ -170,7 +173,8 @@ inline std::string LayoutFicha()
            linha(TextoLayout(7, "UFIR na aquisição:", 1, 25), 4) +
            linha(ItemNumero(1752, "ufir", "", 1, 44, 16, 10, 4), 4) +
            linha(TextoLayout(8, "Fim estimado:", 1, 70), 4) + linha(ItemLayout(66, "fim", "", 1, 84, 8, 10), 4) +
-           linha(TextoLayout(9, "Última baixa:", 1, 97), 4) + linha(ItemLayout(67, "baixa", "", 1, 111, 8, 10), 4) +
+           linha(ajusta(TextoLayout(9, "Última baixa:", 1, 97)), 4) +
+           linha(ajusta(ItemLayout(67, "baixa", "", 1, 111, 8, 10)), 4) +
            linha(TextoLayout(10, "Mês", 1, 3), 6) + linha(TextoLayout(11, "Valor", 1, 25), 6) +
            linha(TextoLayout(12, "Depr. do mês", 1, 33), 6) + linha(TextoLayout(13, "Depr. acum.", 1, 49), 6) +
            linha(TextoLayout(14, "Residual", 1, 67), 6) + linha(TextoLayout(15, "Venda", 1, 85), 6) +
@@ -185,7 +189,8 @@ inline std::string LayoutFicha()
            TextoLayout(17, "Saldo em", 5, 3) + ItemLayout(9, "mesSaldo", "", 5, 12, 11, 5) +
            ItemValor(1070, "valorSaldo", "", 5, 17, 13) + ItemValor(1083, "residualSaldo", "", 5, 61) +
            ItemLayout(51, "tipoSaldo", "", 6, 5, 11, 11) + ItemValor(1518, "valorTipoSaldo", "", 6, 16) +
-           ItemResidualDoMovimento(2, "residualTipoSaldo", 6, 61) + TextoLayout(18, "Situação final", 7, 3) +
+           ItemResidualDoMovimento(2, "residualTipoSaldo", 6, 61) + TextoLayout(18, "Últ. mês", 7, 3) +
+           ItemLayout(9, "mesFinal", "", 7, 12, 11, 5) +
            ItemValor(1070, "valorFinal", "", 7, 17, 13) + ItemValor(1073, "acumuladaFinal", "", 7, 46) +
            ItemValor(1083, "residualFinal", "", 7, 61) + linha(TextoLayout(20, "Transações", 7, 3), 3) +
            linha(TextoLayout(21, "Filial de origem", 7, 15), 3) + linha(TextoLayout(22, "Filial de destino", 7, 47), 3) +
@@ -194,7 +199,10 @@ inline std::string LayoutFicha()
            ItemLayout(1517, "data", "", 9, 3, 8, 10) + ItemLayout(1547, "filialOrigem", "", 9, 15, 11, 30) +
            ItemLayout(1548, "filialDestino", "", 9, 47, 11, 30) + ItemValor(1518, "valorTransacao", "", 9, 78) +
            ItemValor(1525, "depreciacaoTransacao", "", 9, 93) +
-           TextoLayout(19, "*** Fim das fichas ***", 8, 1);
+           TextoLayout(19, "*** Fim das fichas ***", 8, 1) +
+           // An asset never written off nor sold (its last write-off day 0) prints neither the
+           // day nor its caption.
+           "*l|semBaixa|1|4|1|0|67|0|0|0|0|0|3|0|0|0|0|0|00/00/0000\n";
 }
 
 // The request of the demo's card: the injection moulding machine bought in January 2025 (asset

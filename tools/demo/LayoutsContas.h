@@ -326,8 +326,9 @@ inline std::string TotaisRazao(int faixa, const std::string& titulo)
 
 // Report 13: per account (band 1: classification, code and name) and month its summary block,
 // the account's totals (band 14) and the branch's (band 15); in the per-branch mode each branch
-// between band 16 (its complementary data) and band 17.
-inline std::string LayoutRazao()
+// between band 16 (its complementary data) and band 17. With every branch together band 15
+// sums them all: the whole report's totals.
+inline std::string LayoutRazao(const std::string& totais)
 {
     std::string texto = "# Razão contábil: por conta e mês o saldo anterior, os movimentos, a depreciação e o "
                         "valor líquido.\n" +
@@ -337,10 +338,19 @@ inline std::string LayoutRazao()
                         ItemNaLinha(302, "nome", "", 1, 1, 36, 40);
     for (int faixa = 2; faixa <= 13; ++faixa)
         texto += LinhaRazao(faixa);
-    texto += TotaisRazao(14, "Totais da conta") + TotaisRazao(15, "Totais da filial");
+    texto += TotaisRazao(14, "Totais da conta") + TotaisRazao(15, totais);
     texto += ItemNaLinha(1, "filial", "", 16, 1, 1, 7, -1, "f11-Filial:") + ItemNaLinha(863, "dadosFilial", "", 16, 1, 9, 60) +
              ItemNaLinha(1, "fimFilial", "", 17, 1, 1, 20, -1, "f12-" + std::string(20, '='));
     return texto;
+}
+
+inline std::string LayoutRazao()
+{
+    return LayoutRazao("Totais do relatório");
+}
+inline std::string LayoutRazaoFiliais()
+{
+    return LayoutRazao("Totais da filial");
 }
 
 // What the ledger's request files add: March to May 2023, the value bases of the demo's assets

@@ -72,7 +72,8 @@ constexpr std::size_t kCampoCelula[TotaisMesFicha::kCelulas] = {332, 324, 372, 3
 
 
 // The month record of the section from one month's calculated values: 1070 to 1081 and 1087
-// as read, 1082 = 1070 + 1072, 1083 = 1082 - 1073, 1084 to 1086 the values at +210 to +226.
+// as read, 1082 = 1070 + 1072, 1083 = 1082 - 1073 as they print (each rounded to the cent, as
+// the asset listings make their residual), 1084 to 1086 the values at +210 to +226.
 Registro576 RegistroMes(const RegValoresCalculados& c)
 {
     alignas(8) Registro576 r{};
@@ -80,7 +81,7 @@ Registro576 RegistroMes(const RegValoresCalculados& c)
     for (std::size_t i = 0; i < std::size(kOrigens); ++i)
         r.Valores[i].int64 = auxbens::Moeda(&c, kOrigens[i]);
     r.Valores[13].int64 = moeda::Soma(r.Valores[0].int64, r.Valores[2].int64);
-    r.Valores[14].int64 = moeda::Subtrai(r.Valores[13].int64, r.Valores[3].int64);
+    r.Valores[14].int64 = moeda::DiferencaImpressa(r.Valores[13].int64, r.Valores[3].int64);
     r.IndiceFinal.int64 = auxbens::Moeda(&c, 210);
     r.IndiceInicial.int64 = auxbens::Moeda(&c, 218);
     r.IndiceMes.int64 = auxbens::Moeda(&c, 226);

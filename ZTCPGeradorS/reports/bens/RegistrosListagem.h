@@ -8,7 +8,6 @@
 #include "framework/MoedaCircular.h"
 #include "platform/win/WinTypes.h"
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 
@@ -76,27 +75,6 @@ void CorrigidoEResidual(Valores& valores, Estouro&& estouro)
     valores[ValorEm(112)].int64 = residual;
 }
 
-// An amount as a money item of two decimals prints it, in ten-thousandths: the double of the
-// amount rounded to the cent as the print engine rounds it. Nothing when the amount is beyond
-// the reach of an exact double (no real amount is).
-inline bool CentavosImpressos(std::int64_t valor, std::int64_t& impresso)
-{
-    constexpr std::int64_t kExato = std::int64_t(1) << 53;
-    if (valor <= -kExato || valor >= kExato)
-        return false;
-    const double absoluto = static_cast<double>(valor < 0 ? -valor : valor) / 10000.0;
-    char texto[32];
-    const auto [fim, erro] = std::to_chars(texto, texto + sizeof texto, absoluto, std::chars_format::fixed, 2);
-    if (erro != std::errc())
-        return false;
-    std::int64_t centavos = 0;
-    for (const char* c = texto; c != fim; ++c)
-        if (*c >= '0' && *c <= '9')
-            centavos = centavos * 10 + (*c - '0');
-    impresso = (valor < 0 ? -centavos : centavos) * 100;
-    return true;
-}
-
 // The residual of a line that prints its value, its accumulated depreciation and its residual
 // (+112), made the printed corrected value (+104) less the printed accumulated depreciation
 // (+24): each figure rounded to the cent on its own, the line adds up as an accountant reads it.
@@ -105,7 +83,7 @@ void ResidualDosImpressos(Valores& valores)
 {
     std::int64_t corrigido = 0;
     std::int64_t depreciacao = 0;
-    if (CentavosImpressos(valores[ValorEm(104)].int64, corrigido) &&
-        CentavosImpressos(valores[ValorEm(24)].int64, depreciacao))
+    if (moeda::CentavosImpressos(valores[ValorEm(104)].int64, corrigido) &&
+        moeda::CentavosImpressos(valores[ValorEm(24)].int64, depreciacao))
         valores[ValorEm(112)].int64 = corrigido - depreciacao;
 }

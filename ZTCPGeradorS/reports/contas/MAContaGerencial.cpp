@@ -69,7 +69,7 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
         somaC = moeda::Soma(somaC, c[k]);
     }
     ValoresComposicao m{};
-    std::int64_t z = 0;
+    std::int64_t baixadaNoMes = 0;
     std::int64_t saldo = 0;
     bool contado = false;
     ResultadoSoma rc{};
@@ -97,14 +97,12 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
         VMAContaGerencial(m, 6) = moeda::Soma(VMAContaGerencial(m, 6), rd.S[0].int64, rd.S[2].int64, ra.S[0].int64, ra.S[2].int64);
         VMAContaGerencial(m, 7) = saldo;
         VMAContaGerencial(m, 10) = moeda::Soma(VMAContaGerencial(m, 10), ra.E[7].int64, rd.E[7].int64, ra.E[9].int64, rd.E[9].int64);
-        z = moeda::Soma(z, rd.P[7].int64);
-        // Likewise the last month's record no longer holds the depreciation of what earlier
-        // months wrote off, nor that of the month's partial write-offs: only the last month's
-        // total write-offs' depreciation comes off it.
-        if (mes == ultimo)
-            VMAContaGerencial(m, 11) =
-                moeda::Soma(VMAContaGerencial(m, 11), moeda::Subtrai(Soma(rd.D[9].int64, rd.D[7].int64),
-                                                                     Soma(rd.P[9].int64, rd.P[7].int64)));
+        // The depreciation written off is every month's (value 11). The accumulated depreciation
+        // is the last month's record, which no longer holds the depreciation of what earlier
+        // months wrote off, nor that of the month's partial write-offs: only what the last
+        // month's total write-offs took comes off it (value 13).
+        VMAContaGerencial(m, 11) = moeda::Soma(VMAContaGerencial(m, 11), rd.D[9].int64, rd.D[7].int64);
+        baixadaNoMes = moeda::Subtrai(Soma(rd.D[9].int64, rd.D[7].int64), Soma(rd.P[9].int64, rd.P[7].int64));
         VMAContaGerencial(m, 12) = moeda::Soma(VMAContaGerencial(m, 12), ra.S[7].int64, Oposto(rc.S[7].int64), rd.S[7].int64, ra.S[9].int64, rd.S[9].int64);
         VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), rd.P[9].int64);
         if (mes == 0xFFFF)
@@ -113,15 +111,17 @@ ValoresComposicao CMAContaGerencial::Compoe(const RegCalculoMensal& a, WORD prim
     if (!contado)
         return ValoresComposicao{};
     using moeda::Oposto;
-    VMAContaGerencial(m, 13) = moeda::Subtrai(c[7], VMAContaGerencial(m, 11));
+    VMAContaGerencial(m, 13) = moeda::Subtrai(c[7], baixadaNoMes);
     VMAContaGerencial(m, 3) = c[3];
     VMAContaGerencial(m, 4) = moeda::Soma(VMAContaGerencial(m, 4), c[9]);
     VMAContaGerencial(m, 0) = moeda::Soma(VMAContaGerencial(m, 7), VMAContaGerencial(m, 5), VMAContaGerencial(m, 6),
                                           Oposto(VMAContaGerencial(m, 1)), Oposto(VMAContaGerencial(m, 2)),
                                           Oposto(VMAContaGerencial(m, 3)));
+    // The depreciation at the start: at the end (13), less what the period brought in (10, 4,
+    // c5), plus what left (11, the partial write-offs' share with it, and 12).
     VMAContaGerencial(m, 9) = moeda::Soma(VMAContaGerencial(m, 13), VMAContaGerencial(m, 12),
                                           Oposto(VMAContaGerencial(m, 10)), Oposto(VMAContaGerencial(m, 4)),
-                                          Oposto(c[5]), VMAContaGerencial(m, 11), z, rc.S[7].int64);
+                                          Oposto(c[5]), VMAContaGerencial(m, 11), rc.S[7].int64);
     VMAContaGerencial(m, 8) = moeda::Subtrai(VMAContaGerencial(m, 7), VMAContaGerencial(m, 13));
     return m;
 }

@@ -148,7 +148,7 @@ TEST(ContaGerencial, TheFourteenValuesOfALineFollowItsRunningRecordAndItsMonthSu
         {"nothing: all zero", Registro({}), kJan, kMar, {}, {}, {}, std::vector<std::int64_t>(14, 0)},
         {"one month from the record",
          Registro({{0, 1000}, {2, 50}, {3, 200}, {5, 30}, {7, 400}, {9, 20}}), kMar, kMar, {}, {}, {},
-         // v13 = c7 - v11; v4 = c9; v0 = v7 - v3 (c3 came in during the period, as in the
+         // v13 = c7 (nothing written off); v4 = c9; v0 = v7 - v3 (c3 came in during the period, as in the
          // composition); v9 = v13 - v4 - c5; v8 = v7 - v13
          {850, 0, 0, 200, 20, 0, 0, 1050, 650, 350, 0, 0, 0, 400}},
         {"a first month that is skipped leaves the balance at zero",
@@ -162,15 +162,15 @@ TEST(ContaGerencial, TheFourteenValuesOfALineFollowItsRunningRecordAndItsMonthSu
         {"transfers of the asset's own month are taken off value 12 and added to value 9",
          Registro({{7, 100}}), kMar, kMar, {{kMar, {{{'S', 7}, 9}}}}, {{kMar, {{{'S', 7}, 4}}}},
          {{kMar, {{{'P', 7}, 3}, {{'P', 9}, 2}, {{'D', 7}, 1}}}},
-         // v12 = 9 - 4; Z = 3; v4 = 2; v11 = 1 - 3 - 2 (D - P); v13 = 100 + 4;
-         // v9 = 104 + 5 - 0 - 2 - 0 - 4 + 3 + 4
-         {0, 0, 0, 0, 2, 0, 0, 0, -104, 110, 0, -4, 5, 104}},
+         // v12 = 9 - 4; v4 = 2; v11 = 1 (every month's D); v13 = 100 - (1 - 3 - 2) (the last
+         // month's D - P); v9 = 104 + 5 - 0 - 2 - 0 + 1 + 4
+         {0, 0, 0, 0, 2, 0, 0, 0, -104, 112, 0, 1, 5, 104}},
         {"a partial write-off of the last month is in D and P: the record already holds what stays",
          Registro({{0, 1000}, {7, 100}}), kMar, kMar, {}, {},
          {{kMar, {{{'D', 0}, 50}, {{'P', 0}, 20}, {{'D', 7}, 10}, {{'P', 7}, 4}}}},
-         // V = 1000 - (50 - 20); v5 = 50; Z = 4; v11 = 10 - 4; v13 = 100 - 6; v0 = 970 + 50;
-         // v9 = 94 + 6 + 4
-         {1020, 0, 0, 0, 0, 50, 0, 970, 876, 104, 0, 6, 0, 94}},
+         // V = 1000 - (50 - 20); v5 = 50; v11 = 10 (the partial's depreciation written off too);
+         // v13 = 100 - (10 - 4); v0 = 970 + 50; v9 = 94 + 10
+         {1020, 0, 0, 0, 0, 50, 0, 970, 876, 104, 0, 10, 0, 94}},
     };
     for (const CasoValores& caso : casos) {
         SCOPED_TRACE(caso.nome);
