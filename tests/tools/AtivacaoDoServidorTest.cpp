@@ -1,11 +1,15 @@
 // The report server as the client starts and uses it, seen from outside: a registered program
-// that never comes to serve, and reports printed while the machine's processors are busy with
-// other programs.
+// that never comes to serve, what a started server takes from the client that started it (its
+// wait), and reports printed while the machine's processors are busy with other
+// programs.
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/RegistroTeste.h"
 #include "tests/support/TestSupport.h"
 
+#include "platform/win/Hooks.h"
+
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +39,15 @@ double Segundos(Relogio::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The demo seeded into `pasta` (dados, relatorios), in the test's registry.
+void SemeiaDemoNaPasta(const fs::path& pasta)
+{
+    fs::create_directories(pasta / "relatorios");
+    fs::create_directories(pasta / "dados");
+    EXPECT_EQ(ExecutaPrograma(QK_SEED_DEMO, {(pasta / "dados").string(), "--relatorios", (pasta / "relatorios").string()}),
+              0);
+}
+
 // ---- A registered program that never serves ---------------------------------------------
 
 // The report server's LocalServer32 names a script that starts, starts a program of its own
@@ -43,11 +56,7 @@ class ProgramaQueNaoServe : public ::testing::Test {
 protected:
     ProgramaQueNaoServe()
     {
-        fs::create_directories(pasta_ / "relatorios");
-        fs::create_directories(pasta_ / "dados");
-        EXPECT_EQ(ExecutaPrograma(QK_SEED_DEMO, {(pasta_ / "dados").string(), "--relatorios",
-                                                 (pasta_ / "relatorios").string()}),
-                  0);
+        SemeiaDemoNaPasta(pasta_.path());
         EXPECT_EQ(ExecutaPrograma(kGeradorAtivacao, {"-RegServer"}), 0);
         qk::test::WriteFile(script_, "#!/bin/sh\n"
                                      "echo $$ > '" + pids_.string() + "'\n"
@@ -99,6 +108,113 @@ TEST_F(ProgramaQueNaoServe, TheClientEndsWhatItStartedAndGaveUpOn)
     EXPECT_FALSE(qk::test::Vivo(pids[0])) << "the program the client started is still running";
     EXPECT_TRUE(qk::test::EsperaAte([&] { return !qk::test::Vivo(pids[1]); }, 2s))
         << "what that program started is still running";
+}
+
+// ---- What a started server takes from the client that started it --------------------------
+
+const std::string kChaveDasFormulas = "CLSID\\{18717CFD-DFA3-11D3-B103-00D0092E5740}\\LocalServer32";
+
+// The demo seeded, both servers registered, and what the started servers say going to the
+// test's log file (QK_COM_SERVER_LOG). Every server the test started is ended with it.
+class ServidorIniciadoPeloCliente : public ::testing::Test {
+protected:
+    ServidorIniciadoPeloCliente()
+    {
+        SemeiaDemoNaPasta(pasta_.path());
+        EXPECT_EQ(ExecutaPrograma(kGeradorAtivacao, {"-RegServer"}), 0);
+        EXPECT_EQ(ExecutaPrograma(kFormulasAtivacao, {"-RegServer"}), 0);
+        setenv("QK_COM_SERVER_LOG", log_.c_str(), 1);
+    }
+    ~ServidorIniciadoPeloCliente() override
+    {
+        unsetenv("QK_COM_SERVER_LOG");
+        qk::test::EncerraServidores(kFormulasAtivacao, "QK_RUNTIME_DIR=" + gerador_.runtime());
+    }
+
+    // The formula server registered as a script that takes `segundos` before it starts the
+    // real one: a formula server slow to come, as on a loaded machine.
+    void FormulasDemoram(int segundos)
+    {
+        const fs::path script = pasta_ / "formulas-lento.sh";
+        qk::test::WriteFile(script, "#!/bin/sh\nsleep " + std::to_string(segundos) + "\nexec '" + kFormulasAtivacao +
+                                        "' \"$@\"\n");
+        fs::permissions(script, fs::perms::owner_all);
+        qk::test::GravaTexto(HKEY_CLASSES_ROOT, kChaveDasFormulas, nullptr, script.string());
+    }
+
+    // The species listing with a column computed by a stored formula, through the client with
+    // `ambiente` before it (env's NAME=VALUE).
+    int ImprimeComFormulas(const std::vector<std::string>& ambiente = {})
+    {
+        std::vector<std::string> linha = ambiente;
+        linha.insert(linha.end(), {kClienteAtivacao, (pasta_ / "relatorios" / "CP0003Especies.pedido").string(), "-l",
+                                   "CP0003EspeciesNatureza.rel", "-o", relatorio_.string()});
+        return ExecutaPrograma("/usr/bin/env", linha, 120s, {pasta_ / "saida.txt", erros_});
+    }
+
+    qk::test::AmbienteServidor gerador_{kGeradorAtivacao};
+    qk::test::TempDir pasta_;
+    fs::path log_ = pasta_ / "servidores.log";
+    fs::path relatorio_ = pasta_ / "relatorio.txt";
+    fs::path erros_ = pasta_ / "erros.txt";
+};
+
+// QK_COM_START_MS is the client's wait for the server it starts: the report server does not
+// take it in and waits for the formula server as long as its own default allows, so a report
+// with formulas prints. The report server took the client's 50 ms and gave up on the formula
+// server: "o relatório não foi impresso. Erro na fórmula do relatório.", status 1. The
+// formula server takes 2 s to come here, longer than any wait the client is given; a machine
+// too slow to start the report server itself in 50 ms gets a longer (still short) wait.
+TEST_F(ServidorIniciadoPeloCliente, TheClientsStartWaitIsNotTheServers)
+{
+    FormulasDemoram(2);
+    int codigo = -1;
+    for (const char* espera : {"50", "50", "200", "1000"}) {
+        qk::test::EncerraServidores(kGeradorAtivacao, "QK_RUNTIME_DIR=" + gerador_.runtime());
+        codigo = ImprimeComFormulas({std::string("QK_COM_START_MS=") + espera});
+        SCOPED_TRACE(std::string("QK_COM_START_MS=") + espera);
+        const std::string erros = qk::test::ReadFile(erros_);
+        // The client gave up on the report server itself: the machine is slower than the wait.
+        if (codigo == 3 && erros.find("0x80080005") != std::string::npos)
+            continue;
+        EXPECT_EQ(codigo, 0) << erros;
+        EXPECT_EQ(erros, "");
+        EXPECT_NE(qk::test::ReadFile(relatorio_).find("Natureza"), std::string::npos);
+        return;
+    }
+    FAIL() << "the report server never came within the client's wait: " << qk::test::ReadFile(erros_);
+}
+
+// A report server that waits too little for the formula server (QK_COM_START_MS set in its
+// own environment) says so: the formula server did not start in time, the wait and the
+// setting, where it said only "Erro na fórmula do relatório.".
+TEST_F(ServidorIniciadoPeloCliente, AServerThatGaveUpOnTheFormulaServerSaysSo)
+{
+    FormulasDemoram(5);
+    const pid_t servidor = ::fork();
+    if (servidor == 0) {
+        ::setenv("QK_COM_START_MS", "300", 1);
+        ::setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+        ::execl(kGeradorAtivacao.c_str(), kGeradorAtivacao.c_str(), "-Embedding", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(servidor, 0);
+    const fs::path socket = fs::path(gerador_.runtime()) / "{D1B148F2-DA56-11D3-B0FA-00D0092E5740}.sock";
+    const bool serve = qk::test::EsperaAte([&] { return fs::exists(socket); }, 60s);
+    int codigo = -1;
+    if (serve)
+        codigo = ImprimeComFormulas({"QK_COM_START_MS=120000"});
+    ::kill(servidor, SIGKILL);
+    ::waitpid(servidor, nullptr, 0);
+    ASSERT_TRUE(serve) << "the report server did not come to serve";
+    const std::string erros = qk::test::ReadFile(erros_);
+    EXPECT_EQ(codigo, 1) << erros;
+    EXPECT_NE(erros.find(qk::platform::Latin1ToUtf8(
+                  "O servidor de fórmulas (ZTCPFormulasS) não pôde ser iniciado ou não começou a servir a tempo: o "
+                  "servidor de relatórios esperou por ele 300 ms (QK_COM_START_MS=300 no ambiente do servidor de "
+                  "relatórios).")),
+              std::string::npos)
+        << erros;
 }
 
 // ---- Reports on a busy machine ------------------------------------------------------------
