@@ -1,6 +1,6 @@
 // The report server as the client starts and uses it, seen from outside: a registered program
 // that never comes to serve, what a started server takes from the client that started it (its
-// wait), and reports printed while the machine's processors are busy with other
+// wait, its priority), and reports printed while the machine's processors are busy with other
 // programs.
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/RegistroTeste.h"
@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -215,6 +220,97 @@ TEST_F(ServidorIniciadoPeloCliente, AServerThatGaveUpOnTheFormulaServerSaysSo)
                   "relatórios).")),
               std::string::npos)
         << erros;
+}
+
+// Whether a process at nice 19 may come back to nice 0 here (CAP_SYS_NICE, or room in the
+// hard RLIMIT_NICE), tried in a child.
+bool PodeVoltarANiceZero()
+{
+    return qk::test::ExecutaEmFilho([] {
+               if (::setpriority(PRIO_PROCESS, 0, 19) != 0)
+                   return 1;
+               rlimit limite{};
+               if (::getrlimit(RLIMIT_NICE, &limite) == 0 && limite.rlim_cur < limite.rlim_max) {
+                   limite.rlim_cur = limite.rlim_max;
+                   ::setrlimit(RLIMIT_NICE, &limite);
+               }
+               return ::setpriority(PRIO_PROCESS, 0, 0) == 0 ? 0 : 1;
+           }) == 0;
+}
+
+// The nice value of a process, from /proc/<pid>/stat (its 19th field).
+int NiceDe(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string linha((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream campos(linha.substr(linha.rfind(')') + 2));   // after the program's name
+    std::string campo;
+    for (int i = 3; i <= 19 && campos >> campo; ++i) {
+    }
+    return std::stoi(campo);
+}
+
+// A client run with nice 19 (a batch job) starts the report server, which serves every later
+// client: the server serves at nice 0. Where the system does not let it come back (no
+// CAP_SYS_NICE, no room in RLIMIT_NICE; made so here by dropping both in the client's process
+// when the test may), it serves at 19 and its log says so. It served at the client's 19.
+TEST_F(ServidorIniciadoPeloCliente, AServerStartedByANicedClientServesAtNormalPriority)
+{
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    struct Caso {
+        const char* nome;
+        bool semPrivilegio;   // CAP_SYS_NICE and RLIMIT_NICE taken from the client
+    };
+    for (const Caso caso : {Caso{"as the test runs", false}, Caso{"without the right to raise", true}}) {
+        SCOPED_TRACE(caso.nome);
+        qk::test::EncerraServidores(kGeradorAtivacao, "QK_RUNTIME_DIR=" + gerador_.runtime());
+        qk::test::WriteFile(log_, "");
+        // Dropping the capability needs it to be there (root); otherwise the test's own lack
+        // of privilege is the case.
+        if (caso.semPrivilegio && ::geteuid() != 0)
+            continue;
+        const bool podeVoltar = !caso.semPrivilegio && PodeVoltarANiceZero();
+        const pid_t cliente = ::fork();
+        if (cliente == 0) {
+            if (caso.semPrivilegio) {
+                ::prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0);
+                const rlimit nenhum{0, 0};
+                ::setrlimit(RLIMIT_NICE, &nenhum);
+            }
+            ::setpriority(PRIO_PROCESS, 0, 19);
+            const int saida = ::open((pasta_ / "saida.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int erros = ::open(erros_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(saida, 1);
+            ::dup2(erros, 2);
+            // A start at nice 19 on a loaded machine takes long: the client waits for it.
+            ::setenv("QK_COM_START_MS", "120000", 1);
+            ::execl(kClienteAtivacao.c_str(), kClienteAtivacao.c_str(),
+                    (pasta_ / "relatorios" / "CP0003Especies.pedido").c_str(), "-o", relatorio_.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(cliente, 0);
+        int estado = 0;
+        ASSERT_TRUE(qk::test::EsperaAte([&] { return ::waitpid(cliente, &estado, WNOHANG) == cliente; }, 240s))
+            << "the client did not end";
+        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << qk::test::ReadFile(erros_);
+        const std::vector<pid_t> servidores = gerador_.Servidores();
+        ASSERT_EQ(servidores.size(), 1u) << "the server the client started is gone";
+        const int nice = NiceDe(servidores[0]);
+        const std::string log = qk::test::ReadFile(log_);
+        if (podeVoltar) {
+            EXPECT_EQ(nice, 0) << log;
+            EXPECT_EQ(log.find("nice"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(nice, 19);
+            EXPECT_NE(log.find(qk::platform::Latin1ToUtf8(
+                          "ZTCPGeradorS: serve na prioridade do programa que o iniciou, nice 19, e não na normal "
+                          "(nice 0)")),
+                      std::string::npos)
+                << log;
+        }
+    }
+    unsetenv("QK_GERADOR_IDLE_MS");
 }
 
 // ---- Reports on a busy machine ------------------------------------------------------------
