@@ -629,10 +629,16 @@ void ExplicaFalhaCriacao(HRESULT hr, const Opcoes& opcoes)
             Erro("A pasta de execução " + pasta + " foi recusada: " + problema +
                  ". Ela é QK_RUNTIME_DIR, ou XDG_RUNTIME_DIR/qk, ou /tmp/qk-<uid>.");
     }
-    if (hr == REGDB_E_CLASSNOTREG)
-        Erro("O registro lido foi " + DescricaoRegistro() +
-             ". Registre nele os servidores: ZTCPGeradorS -RegServer e "
+    if (hr == REGDB_E_CLASSNOTREG) {
+        // A registry file that is not there is the usual cause: a mistyped QK_REGISTRY, or a
+        // registry never made on this account.
+        std::error_code erro;
+        const bool existe = std::filesystem::exists(qk::registry::RegistryPath(), erro);
+        Erro("O registro lido foi " + DescricaoRegistro() + ". " +
+             (existe ? std::string() : std::string("Esse arquivo não existe. ")) +
+             "Registre nele os servidores: ZTCPGeradorS -RegServer e "
              "ZTCPFormulasS -RegServer, com QK_REGISTRY apontando para o mesmo arquivo.");
+    }
     if (hr == CO_E_SERVER_EXEC_FAILURE && qk::cliente::MaquinaRemota(opcoes.maquina).empty())
         Erro(CausaFalhaExecucao());
 }

@@ -525,8 +525,26 @@ TEST_F(MensagensComDemo, AEmpresaInacessivelDizACausa)
     }
 }
 
+// The seeder says on standard error where it made the company: its data folder, the registry
+// file that names it now (the one the servers must read) and, when asked for, the reports
+// folder. It named the data folder alone.
+TEST_F(MensagensSemServidor, OSemeadorDizOndeCriouAEmpresa)
+{
+    const fs::path erros = pasta_ / "semeador.err";
+    ASSERT_EQ(ExecutaPrograma(QK_SEED_DEMO,
+                              {(pasta_ / "dados").string(), "--relatorios", (pasta_ / "relatorios").string()}, 60s,
+                              {pasta_ / "semeador.out", erros}),
+              0);
+    EXPECT_EQ(ReadFile(erros), U("Empresa DEMO criada em " + (pasta_ / "dados").string() +
+                                 " e registrada no registro " + std::getenv("QK_REGISTRY") +
+                                 " (variável QK_REGISTRY); os layouts e os pedidos dos relatórios em " +
+                                 (pasta_ / "relatorios").string() + ".\n"));
+    EXPECT_EQ(ReadFile(pasta_ / "semeador.out"), "");
+}
+
 // The registry file named in a message: the variable QK_REGISTRY only when it is set; without
-// it, that the file is the default one and how to read another.
+// it, that the file is the default one and how to read another; and that it does not exist,
+// when it does not.
 TEST_F(MensagensSemServidor, ORegistroLidoEDitoComDeOndeVeio)
 {
     const std::vector<std::string> pedido{"-e", "DEMO", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel"};
@@ -536,6 +554,16 @@ TEST_F(MensagensSemServidor, ORegistroLidoEDitoComDeOndeVeio)
     EXPECT_NE(comVariavel.erros.find("O registro lido foi " + registro + U(" (variável QK_REGISTRY). ")),
               std::string::npos)
         << comVariavel.erros;
+    // A registry file that is not there is said to be missing before the servers are asked
+    // to be registered in it; one that is there, without them, is not.
+    EXPECT_NE(comVariavel.erros.find(U(" (variável QK_REGISTRY). Esse arquivo não existe. Registre nele os servidores")),
+              std::string::npos)
+        << comVariavel.erros;
+    qk::test::WriteFile(registro, "");
+    const SaidaCliente semServidores = RodaCliente(pasta_.path(), pedido, {"QK_REGISTRY=" + registro});
+    EXPECT_EQ(semServidores.codigo, 3);
+    EXPECT_NE(semServidores.erros.find(U(" (variável QK_REGISTRY). Registre nele os servidores")), std::string::npos)
+        << semServidores.erros;
 
     const fs::path casa = pasta_ / "casa";
     const SaidaCliente semVariavel = RodaCliente(pasta_.path(), pedido, {"-u", "QK_REGISTRY", "HOME=" + casa.string()});
