@@ -126,11 +126,12 @@ impresso, ou o gerou sem nenhuma linha, o que é dito na saída de erros); 1 o s
 imprimiu o relatório (a mensagem dele vai para a saída de erros) ou a empresa não é
 conhecida; 2 pedido inválido (também um NOME de --maquina mal formado); 3 falha ao criar ou
 chamar o servidor de relatórios ou ao receber os arquivos dele; 4 o arquivo de saída não
-pôde ser gravado; 128 + o número do sinal quando interrompido (130 por Ctrl-C, SIGINT; 143
-SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando quem lê a saída
-padrão deixou de ler (SIGPIPE, como com | head), sem mensagem: quando ainda havia relatório
-a escrever depois que ele saiu; um relatório que cabe inteiro no pipe (64 KiB no Linux) pode
-já ter sido todo escrito, e a saída é então 0.
+pôde ser gravado (também uma saída pedida na saída padrão quando ela está fechada, >&-,
+dito antes do pedido); 128 + o número do sinal quando interrompido (130 por Ctrl-C,
+SIGINT; 143 SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando
+quem lê a saída padrão deixou de ler (SIGPIPE, como com | head), sem mensagem: quando
+ainda havia relatório a escrever depois que ele saiu; um relatório que cabe inteiro no
+pipe (64 KiB no Linux) pode já ter sido todo escrito, e a saída é então 0.
 
 Na saída de erros, quando ela é um terminal, uma linha mostra o andamento: o servidor
 ocupado com outro pedido ou gerando o relatório, e as páginas recebidas.

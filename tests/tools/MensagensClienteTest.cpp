@@ -292,6 +292,7 @@ TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada
     const SaidaCliente ajuda = RodaCliente(pasta_.path(), {"--help"});
     EXPECT_NE(ajuda.saida.find(U("Em -o, --mapa e --erros, - é a saída padrão")), std::string::npos) << ajuda.saida;
     EXPECT_NE(ajuda.saida.find(U("--mapa - o escreve na saída")), std::string::npos) << ajuda.saida;
+    EXPECT_NE(ajuda.saida.find(U("saída padrão quando ela está fechada")), std::string::npos) << ajuda.saida;
 }
 
 // A layout whose *s line stands among its header lines, or after them but before its bands, is
