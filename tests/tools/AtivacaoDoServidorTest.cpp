@@ -168,13 +168,14 @@ protected:
 // take it in and waits for the formula server as long as its own default allows, so a report
 // with formulas prints. The report server took the client's 50 ms and gave up on the formula
 // server: "o relatório não foi impresso. Erro na fórmula do relatório.", status 1. The
-// formula server takes 2 s to come here, longer than any wait the client is given; a machine
-// too slow to start the report server itself in 50 ms gets a longer (still short) wait.
+// formula server takes 8 s to come here, longer than any wait the client is given; a machine
+// too slow (or too loaded) to start the report server itself in 50 ms gets a longer, still
+// shorter, wait.
 TEST_F(ServidorIniciadoPeloCliente, TheClientsStartWaitIsNotTheServers)
 {
-    FormulasDemoram(2);
+    FormulasDemoram(8);
     int codigo = -1;
-    for (const char* espera : {"50", "50", "200", "1000"}) {
+    for (const char* espera : {"50", "50", "500", "2000", "6000"}) {
         qk::test::EncerraServidores(kGeradorAtivacao, "QK_RUNTIME_DIR=" + gerador_.runtime());
         codigo = ImprimeComFormulas({std::string("QK_COM_START_MS=") + espera});
         SCOPED_TRACE(std::string("QK_COM_START_MS=") + espera);
@@ -256,7 +257,11 @@ int NiceDe(pid_t pid)
 // when the test may), it serves at 19 and its log says so. It served at the client's 19.
 TEST_F(ServidorIniciadoPeloCliente, AServerStartedByANicedClientServesAtNormalPriority)
 {
-    setenv("QK_GERADOR_IDLE_MS", "60000", 1);
+    // The server stays after the client, to be looked at.
+    struct Ocioso {
+        Ocioso() { setenv("QK_GERADOR_IDLE_MS", "60000", 1); }
+        ~Ocioso() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } ocioso;
     struct Caso {
         const char* nome;
         bool semPrivilegio;   // CAP_SYS_NICE and RLIMIT_NICE taken from the client
@@ -291,8 +296,11 @@ TEST_F(ServidorIniciadoPeloCliente, AServerStartedByANicedClientServesAtNormalPr
         }
         ASSERT_GT(cliente, 0);
         int estado = 0;
-        ASSERT_TRUE(qk::test::EsperaAte([&] { return ::waitpid(cliente, &estado, WNOHANG) == cliente; }, 240s))
-            << "the client did not end";
+        if (!qk::test::EsperaAte([&] { return ::waitpid(cliente, &estado, WNOHANG) == cliente; }, 300s)) {
+            ::kill(cliente, SIGKILL);
+            ::waitpid(cliente, &estado, 0);
+            FAIL() << "the client did not end";
+        }
         ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << qk::test::ReadFile(erros_);
         const std::vector<pid_t> servidores = gerador_.Servidores();
         ASSERT_EQ(servidores.size(), 1u) << "the server the client started is gone";
@@ -310,7 +318,6 @@ TEST_F(ServidorIniciadoPeloCliente, AServerStartedByANicedClientServesAtNormalPr
                 << log;
         }
     }
-    unsetenv("QK_GERADOR_IDLE_MS");
 }
 
 // ---- Reports on a busy machine ------------------------------------------------------------
