@@ -46,6 +46,10 @@ constexpr int kFalhaServidor = 3;    // the report server could not be created, 
 constexpr int kFalhaSaida = 4;       // the output file could not be written
 constexpr int kLeitorFoiEmbora = 128 + SIGPIPE;   // standard output's reader stopped reading
 
+// Standard output was closed when the client started: /dev/null stands in its place, and
+// what is asked to go there fails as a write to a closed descriptor does.
+bool gSaidaPadraoFechada = false;
+
 constexpr const char* kAjuda = R"(Uso: qk-relatorio [opções] [ARQUIVO_PEDIDO]
 
 Pede um relatório ao servidor de relatórios ZTCPGeradorS (iniciado pelo COM no seu próprio
@@ -122,11 +126,12 @@ impresso, ou o gerou sem nenhuma linha, o que é dito na saída de erros); 1 o s
 imprimiu o relatório (a mensagem dele vai para a saída de erros) ou a empresa não é
 conhecida; 2 pedido inválido (também um NOME de --maquina mal formado); 3 falha ao criar ou
 chamar o servidor de relatórios ou ao receber os arquivos dele; 4 o arquivo de saída não
-pôde ser gravado; 128 + o número do sinal quando interrompido (130 por Ctrl-C, SIGINT; 143
-SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando quem lê a saída
-padrão deixou de ler (SIGPIPE, como com | head), sem mensagem: quando ainda havia relatório
-a escrever depois que ele saiu; um relatório que cabe inteiro no pipe (64 KiB no Linux) pode
-já ter sido todo escrito, e a saída é então 0.
+pôde ser gravado (também uma saída pedida na saída padrão quando ela está fechada, >&-,
+dito antes do pedido); 128 + o número do sinal quando interrompido (130 por Ctrl-C,
+SIGINT; 143 SIGTERM; 129 SIGHUP: o arquivo de saída em gravação é apagado); 141 quando
+quem lê a saída padrão deixou de ler (SIGPIPE, como com | head), sem mensagem: quando
+ainda havia relatório a escrever depois que ele saiu; um relatório que cabe inteiro no
+pipe (64 KiB no Linux) pode já ter sido todo escrito, e a saída é então 0.
 
 Na saída de erros, quando ela é um terminal, uma linha mostra o andamento: o servidor
 ocupado com outro pedido ou gerando o relatório, e as páginas recebidas.
@@ -268,6 +273,12 @@ std::string Motivo(int numero)
     return std::string(" (") + std::strerror(numero) + ").";
 }
 
+// Where an output asked for on a closed standard output goes, after "gravar o relatório".
+std::string NaSaidaPadraoFechada()
+{
+    return "na saída padrão: ela estava fechada quando o qk-relatorio começou" + Motivo(EBADF);
+}
+
 // An output file. A regular file (or a name not yet taken) is written beside the file the
 // path resolves to and put in its place only when complete, with the mode the file had, so
 // that a failed request leaves no half report behind and a link is replaced by nothing but
@@ -292,6 +303,8 @@ public:
 
     bool Aberto() const { return arquivo_ != nullptr; }
     const std::string& Nome() const { return nome_; }
+    // Where it is written, as a message puts it after "gravar o relatório".
+    std::string Onde() const { return padrao_ ? "na saída padrão" : "no arquivo " + nome_; }
     // Why the last step failed: the system's reason, or a sentence of the client.
     const std::string& Falha() const { return falha_; }
     bool Grava(std::string_view texto)
@@ -469,10 +482,37 @@ bool MesmoNo(const std::optional<struct stat>& a, const std::optional<struct sta
     return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
 }
 
+// Whether `caminho` leads, link by link, to this process's descriptor 1 (/dev/stdout,
+// /dev/fd/1, /proc/self/fd/1), whatever that descriptor holds.
+bool PassaPeloDescritorUm(const std::string& caminho)
+{
+    namespace fs = std::filesystem;
+    const fs::path descritor = fs::path("/proc") / std::to_string(::getpid()) / "fd" / "1";
+    std::error_code erro;
+    fs::path atual = fs::absolute(caminho, erro);
+    for (int passo = 0; !erro && passo < 40; ++passo) {
+        const fs::path pasta = fs::canonical(atual.parent_path(), erro);
+        if (erro)
+            return false;
+        const fs::path nome = pasta / atual.filename();
+        if (nome == descritor)
+            return true;
+        if (!fs::is_symlink(nome, erro))
+            return false;
+        const fs::path alvo = fs::read_symlink(nome, erro);
+        atual = alvo.is_absolute() ? alvo : pasta / alvo;
+    }
+    return false;
+}
+
 // Whether `caminho` names standard output's own pipe, socket or terminal (/dev/stdout,
-// /proc/self/fd/1): written to as "-" writes, since no file can be put in its place.
+// /proc/self/fd/1): written to as "-" writes, since no file can be put in its place. A
+// standard output that was closed at start is named by its own paths too, never by
+// /dev/null itself.
 bool NomeiaSaidaPadrao(const std::string& caminho)
 {
+    if (gSaidaPadraoFechada)
+        return PassaPeloDescritorUm(caminho);
     const auto no = No(caminho);
     if (!no || S_ISREG(no->st_mode) || !MesmoNo(no, NoDoDescritor(STDOUT_FILENO)))
         return false;
@@ -590,10 +630,16 @@ void ExplicaFalhaCriacao(HRESULT hr, const Opcoes& opcoes)
             Erro("A pasta de execução " + pasta + " foi recusada: " + problema +
                  ". Ela é QK_RUNTIME_DIR, ou XDG_RUNTIME_DIR/qk, ou /tmp/qk-<uid>.");
     }
-    if (hr == REGDB_E_CLASSNOTREG)
-        Erro("O registro lido foi " + DescricaoRegistro() +
-             ". Registre nele os servidores: ZTCPGeradorS -RegServer e "
+    if (hr == REGDB_E_CLASSNOTREG) {
+        // A registry file that is not there is the usual cause: a mistyped QK_REGISTRY, or a
+        // registry never made on this account.
+        std::error_code erro;
+        const bool existe = std::filesystem::exists(qk::registry::RegistryPath(), erro);
+        Erro("O registro lido foi " + DescricaoRegistro() + ". " +
+             (existe ? std::string() : std::string("Esse arquivo não existe. ")) +
+             "Registre nele os servidores: ZTCPGeradorS -RegServer e "
              "ZTCPFormulasS -RegServer, com QK_REGISTRY apontando para o mesmo arquivo.");
+    }
     if (hr == CO_E_SERVER_EXEC_FAILURE && qk::cliente::MaquinaRemota(opcoes.maquina).empty())
         Erro(CausaFalhaExecucao());
 }
@@ -633,12 +679,29 @@ std::string CausaEmpresaInacessivel(const std::string& empresa, const Opcoes& op
 // Completes the output files that are open; false (and said) at the first that fails.
 bool ConcluiArquivos(std::optional<ArquivoSaida>& saida, std::optional<ArquivoSaida>& mapa)
 {
-    for (auto* arquivo : {&saida, &mapa})
+    for (auto [arquivo, oque] : {std::pair{&saida, "o relatório "}, std::pair{&mapa, "o mapa do relatório "}})
         if (*arquivo && !(*arquivo)->Conclui()) {
-            Erro("Não foi possível gravar o arquivo " + (*arquivo)->Nome() + (*arquivo)->Falha());
+            Erro("Não foi possível gravar " + std::string(oque) + (*arquivo)->Onde() + (*arquivo)->Falha());
             return false;
         }
     return true;
+}
+
+// The output that goes to standard output (one at most) when it was closed as the client
+// started (the client put /dev/null there, so that no file it opens takes its place):
+// nothing written there would reach anyone, so it is a failed write, told before the
+// server is asked. The error report too, although it is written only when it has lines.
+std::string SaidaNaSaidaPadraoFechada(const Opcoes& opcoes)
+{
+    if (!gSaidaPadraoFechada)
+        return {};
+    if (!opcoes.saida)
+        return "o relatório";
+    if (opcoes.mapaPadrao)
+        return "o mapa do relatório";
+    if (opcoes.errosPadrao)
+        return "o relatório de erros";
+    return {};
 }
 
 int Executa(const Opcoes& dadas)
@@ -658,6 +721,11 @@ int Executa(const Opcoes& dadas)
     Opcoes opcoes = dadas;
     ConfereSaidas(opcoes, pedido);
     ConfereArquivosDistintos(opcoes);
+    // Standard output closed: nothing that would go there is asked for.
+    if (const std::string oque = SaidaNaSaidaPadraoFechada(opcoes); !oque.empty()) {
+        Erro("Não foi possível gravar " + oque + " " + NaSaidaPadraoFechada());
+        return kFalhaSaida;
+    }
 
     // The files are opened before the server is asked, so that a bad name costs no report.
     std::optional<ArquivoSaida> saida, mapa;
@@ -698,20 +766,20 @@ int Executa(const Opcoes& dadas)
         bytesRecebidos += trecho.size();
         if (saida) {
             if (!saida->Grava(trecho))
-                falhaGravacao = saida->Nome() + saida->Falha();
+                falhaGravacao = "o relatório " + saida->Onde() + saida->Falha();
             return falhaGravacao.empty();
         }
         const std::string texto = opcoes.latin1 ? std::string(trecho) : qk::platform::Latin1ToUtf8(std::string(trecho));
         errno = 0;
         if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size()) {
             leitorFoiEmbora = errno == EPIPE;
-            falhaGravacao = "a saída padrão" + Motivo(errno ? errno : EIO);
+            falhaGravacao = "o relatório na saída padrão" + Motivo(errno ? errno : EIO);
         }
         return falhaGravacao.empty();
     };
     const qk::cliente::Destino destinoMapa = [&](std::string_view trecho) {
         if (!mapa->Grava(trecho))
-            falhaGravacao = mapa->Nome() + mapa->Falha();
+            falhaGravacao = "o mapa do relatório " + mapa->Onde() + mapa->Falha();
         return falhaGravacao.empty();
     };
     const qk::cliente::AvisoEtapa etapa = [&andamento](qk::cliente::Etapa e) { andamento.Entra(e); };
@@ -722,6 +790,8 @@ int Executa(const Opcoes& dadas)
     if (leitorFoiEmbora)
         return kLeitorFoiEmbora;
 
+    // An error report that could not be written fails the run as any other output does.
+    bool errosNaoGravados = false;
     if (!resultado.relatorioErros.empty()) {
         if (opcoes.erros || opcoes.errosPadrao) {
             std::optional<ArquivoSaida> erros;
@@ -729,8 +799,10 @@ int Executa(const Opcoes& dadas)
                 erros.emplace(ArquivoSaida::SaidaPadrao{});
             else
                 erros.emplace(*opcoes.erros);
-            if (!erros->Aberto() || !erros->Grava(resultado.relatorioErros) || !erros->Conclui())
-                Erro("Não foi possível gravar o relatório de erros em " + erros->Nome() + erros->Falha());
+            if (!erros->Aberto() || !erros->Grava(resultado.relatorioErros) || !erros->Conclui()) {
+                Erro("Não foi possível gravar o relatório de erros " + erros->Onde() + erros->Falha());
+                errosNaoGravados = true;
+            }
         } else {
             Erro("relatório de erros:");
             Mostra(stderr, resultado.relatorioErros);
@@ -769,10 +841,10 @@ int Executa(const Opcoes& dadas)
         if (std::fflush(stdout) != 0) {
             if (errno == EPIPE)
                 return kLeitorFoiEmbora;
-            Erro("Não foi possível escrever na saída padrão" + Motivo(errno));
+            Erro("Não foi possível gravar o relatório na saída padrão" + Motivo(errno));
             return kFalhaSaida;
         }
-        return kImpresso;
+        return errosNaoGravados ? kFalhaSaida : kImpresso;
     case Situacao::ImpressoSemArquivo:
         // A report that gathers without printing (report 39) succeeds with nothing to show.
         if (!resultado.mensagem.empty())
@@ -780,7 +852,7 @@ int Executa(const Opcoes& dadas)
         Erro("o relatório foi executado e não imprimiu nada (o servidor não gerou arquivo impresso).");
         if (!ConcluiArquivos(saida, mapa))
             return kFalhaSaida;
-        return kImpresso;
+        return errosNaoGravados ? kFalhaSaida : kImpresso;
     case Situacao::NaoImpresso:
         Erro("o relatório não foi impresso.");
         Mostra(stderr, resultado.mensagem);
@@ -809,7 +881,7 @@ int Executa(const Opcoes& dadas)
         return kNaoImpresso;
     }
     case Situacao::FalhaDestino:
-        Erro("Não foi possível gravar o relatório em " + falhaGravacao);
+        Erro("Não foi possível gravar " + falhaGravacao);
         guardaRelatorioRecebido();
         return kFalhaSaida;
     case Situacao::FalhaComunicacao:
@@ -824,8 +896,9 @@ int Executa(const Opcoes& dadas)
 
 int main(int argc, char** argv)
 {
-    // Standard input, output and error are never a file this program opens.
-    qk::platform::OpenNullOnClosedStandardDescriptors();
+    // Standard input, output and error are never a file this program opens; an output asked
+    // for on a standard output that was closed is refused (see gSaidaPadraoFechada).
+    gSaidaPadraoFechada = (qk::platform::OpenNullOnClosedStandardDescriptors() & (1u << STDOUT_FILENO)) != 0;
     qk::cliente::InstalaInterrupcao("qk-relatorio");
     try {
         if (argc < 2)

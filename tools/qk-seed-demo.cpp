@@ -41,6 +41,7 @@
 // Running it again gives the same database: it is built whole in a new file that then
 // replaces the old one.
 
+#include "framework/PastasRegistro.h"
 #include "framework/QKRegistry.h"
 #include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
@@ -78,6 +79,14 @@ std::string PastaAbsoluta(const std::string& pasta)
         texto += '/';
     return texto;
 }
+// A folder as a message names it: without the '/' that ends it.
+std::string SemBarraFinal(std::string pasta)
+{
+    if (pasta.size() > 1 && pasta.back() == '/')
+        pasta.pop_back();
+    return pasta;
+}
+
 void CriaBanco(const std::string& pasta, int bensGerados)
 {
     std::filesystem::create_directories(pasta);
@@ -185,13 +194,18 @@ int main(int argc, char** argv)
             throw std::runtime_error("fórmulas: " + falha);
         // The suite's text viewer, where the audit tool looks for it.
         GravaRegistro("SOFTWARE\\QK Sistemas\\ZT Patrimonial", "Path", QK_ZTEDITOR_DIR);
+        std::string layouts;
         if (!relatorios.empty()) {
             const std::string pastaRelatorios = PastaAbsoluta(relatorios);
             std::filesystem::create_directories(pastaRelatorios);
             GravaRegistro("SOFTWARE\\QK Sistemas\\", "Relatorios", pastaRelatorios);
             GravaLayouts(pastaRelatorios);
+            layouts = "; os layouts e os pedidos dos relatórios em " + SemBarraFinal(pastaRelatorios);
         }
-        Mensagem("Empresa " + std::string(kEmpresa) + " criada em " + dados);
+        // Where the company was made, and the registry that now names it: the one the servers
+        // must be registered in (and read) to print its reports.
+        Mensagem("Empresa " + std::string(kEmpresa) + " criada em " + SemBarraFinal(dados) + " e registrada no registro " +
+                 DescricaoRegistro() + layouts + ".");
         return 0;
     } catch (const std::exception& erro) {
         Mensagem(std::string("qk-seed-demo: ") + erro.what());

@@ -55,6 +55,27 @@ std::string Variavel(const char* nome)
     return valor ? valor : "";
 }
 
+// Neither display is named (and no platform): which variables are not set and which are set
+// but empty, since an empty one names no display either.
+std::string NenhumaTelaDefinida()
+{
+    std::vector<std::string> vazias, ausentes;
+    for (const char* nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        (std::getenv(nome) ? vazias : ausentes).push_back(nome);
+    if (vazias.empty())
+        return "nem DISPLAY nem WAYLAND_DISPLAY está definida nem QT_QPA_PLATFORM";
+    const auto lista = [](const std::vector<std::string>& nomes) {
+        std::string texto;
+        for (std::size_t i = 0; i < nomes.size(); ++i)
+            texto += (i == 0 ? "" : i + 1 == nomes.size() ? " e " : ", ") + nomes[i];
+        return texto;
+    };
+    std::string texto = lista(vazias) + (vazias.size() == 1 ? " está definida, mas vazia" : " estão definidas, mas vazias");
+    if (!ausentes.empty())
+        texto += ", e " + lista(ausentes) + (ausentes.size() == 1 ? " não está definida" : " não estão definidas");
+    return texto;
+}
+
 // No platform could be started: what the tool needs, what it found and how to give it a
 // display. The program ends here, with its own status, in place of Qt's abort.
 [[noreturn]] void SemTela()
@@ -72,7 +93,7 @@ std::string Variavel(const char* nome)
     if (!plataforma.empty())
         achado = "a plataforma QT_QPA_PLATFORM=" + plataforma + " não pôde ser iniciada";
     else if (x11.empty() && wayland.empty())
-        achado = "nem DISPLAY nem WAYLAND_DISPLAY está definida nem QT_QPA_PLATFORM";
+        achado = NenhumaTelaDefinida();
     else
         achado = "a tela " + (x11.empty() ? std::string() : "DISPLAY=" + x11) +
                  (!x11.empty() && !wayland.empty() ? " / " : "") +

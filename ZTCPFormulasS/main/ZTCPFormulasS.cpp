@@ -8,6 +8,8 @@
 //   ZTCPFormulasS -Embedding     (how COM starts it; any other line too) serves its clients
 //                                on the main thread and ends as soon as its last object and
 //                                lock are gone (or after 5 s when no object ever came)
+//                                (started by COM: at nice 0, whatever its starter's nice
+//                                value, where the system lets it come back)
 #include "idl/formulas/IZTCPFormulas.h"
 #include "ZTCPFormulasS/ScriptsRegistro.h"
 #include "ZTCPFormulasS/ZTCPFormulas.h"
@@ -17,10 +19,12 @@
 #include "platform/com/ComModule.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ServerCommandLine.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/MessageQueue.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -85,6 +89,9 @@ int main(int argc, char** argv)
     // Standard input, output and error are never a file this program opens.
     qk::platform::OpenNullOnClosedStandardDescriptors();
     const std::string linha = qk::com::JoinCommandLine(argc, argv);
+    // Started for a client: at the normal priority, whatever the client's, before any thread.
+    if (const std::string prioridade = qk::com::ServeAtNormalPriority(linha.c_str()); !prioridade.empty())
+        std::fputs(("ZTCPFormulasS: " + qk::platform::Latin1ToUtf8(prioridade) + "\n").c_str(), stderr);
     CoInitialize(nullptr);
 
     CModuloFormulas modulo(GetCurrentThreadId(),

@@ -217,6 +217,21 @@ bool CondicaoCumpre(TipoVariavel tipo, const void* endereco, Operador operador, 
     }
 }
 
+// The formula store's server was not started, or did not come to serve within this
+// server's wait for it: said with that wait and where it comes from, since a short one set
+// in this server's environment is the usual cause.
+std::string TextoServidorNaoIniciado()
+{
+    const long long espera = qk::com::ServerStartTimeout().count();
+    const char* variavel = std::getenv(qk::com::kStartWaitVariable);
+    const std::string origem = variavel && *variavel
+                                   ? std::string(qk::com::kStartWaitVariable) + "=" + variavel +
+                                         " no ambiente do servidor de relatórios"
+                                   : "o padrão; " + std::string(qk::com::kStartWaitVariable) + " a muda";
+    return "O servidor de fórmulas (ZTCPFormulasS) não pôde ser iniciado ou não começou a servir a tempo: o "
+           "servidor de relatórios esperou por ele " + std::to_string(espera) + " ms (" + origem + ").";
+}
+
 }   // namespace
 
 CFormula::CFormula() : m_pMemorias(&m_MemoriasPropria) {}
@@ -238,6 +253,8 @@ bool CFormula::Conecta(const char* empresa)
     if (!m_pFormulas) {
         // The machine comes from the class's registration.
         m_hr = qk::com::CreateServer(CLSID_ZTCPFormulas, m_pFormulas);
+        if (m_hr == CO_E_SERVER_EXEC_FAILURE)
+            EscreveMensagem(TextoServidorNaoIniciado());
         if (FAILED(m_hr))
             return false;
     }

@@ -34,7 +34,10 @@ void ClearCreateFailures();   // of every class
 // How long a creation waits for a server program it started to register its class object
 // (CO_E_SERVER_EXEC_FAILURE after it; the program, when it never said that it serves, is
 // then ended). Default: QK_COM_START_MS (whole milliseconds) when set, else 30 seconds.
+// The variable is this process's own: a server it starts does not get it.
 // Thread-safe.
+constexpr const char* kStartWaitVariable = "QK_COM_START_MS";
+constexpr std::chrono::milliseconds kDefaultStartWait{30000};
 void SetServerStartTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds ServerStartTimeout();
 

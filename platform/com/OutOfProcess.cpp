@@ -175,13 +175,18 @@ Sessions& TheSessions()
 }
 
 // The environment of a started server: this process's, with the descriptor on which the
-// server says it is ready (a stale one of this process's own start left out).
+// server says it is ready (a stale one of this process's own start left out), and without
+// QK_COM_START_MS: that is this process's wait for the server to start, and a server that
+// took it in would wait no longer for the servers it starts itself (a client's short wait
+// would make the report server give up on the formula server).
 std::vector<std::string> ServerEnvironment(int readyFd)
 {
     std::vector<std::string> environment;
     const std::string prefix = std::string(transport::kReadyVariable) + "=";
+    const std::string startWait = std::string(kStartWaitVariable) + "=";
     for (char** entry = environ; entry && *entry; ++entry)
-        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0)
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0 &&
+            std::strncmp(*entry, startWait.c_str(), startWait.size()) != 0)
             environment.emplace_back(*entry);
     if (readyFd > 2)
         environment.push_back(prefix + std::to_string(readyFd));
@@ -449,7 +454,7 @@ std::chrono::milliseconds ServerStartTimeout()
     if (const auto set = gStartTimeoutMs.load(); set >= 0)
         return std::chrono::milliseconds(set);
     static const std::chrono::milliseconds fromEnvironment =
-        TimeFromEnvironment("QK_COM_START_MS", std::chrono::milliseconds(30000));
+        TimeFromEnvironment(kStartWaitVariable, kDefaultStartWait);
     return fromEnvironment;
 }
 

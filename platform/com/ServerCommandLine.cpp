@@ -3,12 +3,15 @@
 #include "platform/com/ClassObjects.h"
 #include "platform/com/Registrar.h"
 #include "platform/win/MessageQueue.h"
+#include "platform/win/Thread.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <sys/resource.h>
 
 namespace qk::com {
 
@@ -70,14 +73,45 @@ HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_vi
     return serve();
 }
 
-bool AsksForRemoteUse(const char* linha)
+namespace {
+
+// Whether the command line holds the word "-chave" or "/chave", in any case.
+bool TemChave(const char* linha, std::string_view chave)
 {
     for (const char* resto = ProcuraSeparador(linha, "-/"); resto; resto = ProcuraSeparador(resto, "-/")) {
         const std::size_t tamanho = std::strcspn(resto, " ");
-        if (tamanho == 6 && ::strncasecmp(resto, "Remote", 6) == 0 && (resto == linha + 1 || resto[-2] == ' '))
+        if (tamanho == chave.size() && ::strncasecmp(resto, chave.data(), chave.size()) == 0 &&
+            (resto == linha + 1 || resto[-2] == ' '))
             return true;
     }
     return false;
+}
+
+}   // namespace
+
+bool AsksForRemoteUse(const char* linha)
+{
+    return TemChave(linha, "Remote");
+}
+
+bool StartedByActivation(const char* linha)
+{
+    return TemChave(linha, "Embedding");
+}
+
+std::string ServeAtNormalPriority(const char* linha)
+{
+    if (!StartedByActivation(linha))
+        return {};
+    errno = 0;
+    const int antes = ::getpriority(PRIO_PROCESS, 0);
+    const int erro = RestoreNormalPriority();
+    if (erro == 0)
+        return {};
+    return "serve na prioridade do programa que o iniciou, nice " + std::to_string(antes) +
+           ", e não na normal (nice 0): o sistema não deixa este usuário voltar a ela (" + std::strerror(erro) +
+           "; é preciso CAP_SYS_NICE ou um limite ulimit -e de 20). Os relatórios de todos os clientes dele "
+           "correm nessa prioridade até que ele termine.";
 }
 
 HRESULT ServeClassObject(const CLSID& clsid, IClassFactory* fabrica, DWORD contexto)

@@ -42,6 +42,18 @@ HRESULT RunServerCommand(const char* linha, std::initializer_list<std::string_vi
 // is started to serve other machines as well (it listens on TCP as the registry sets up).
 bool AsksForRemoteUse(const char* linha);
 
+// True when the command line holds the word "-Embedding" or "/Embedding" (any case): COM
+// started the server for a client.
+bool StartedByActivation(const char* linha);
+
+// A server that a client's activation started serves every later client of the user until
+// it ends, so it serves at the normal priority (nice 0) and not at the one of the client that
+// happened to start it (a batch job run with nice 19 would slow every later report). Called
+// first thing in main, before any thread is made. Empty when the server serves at nice 0 (or
+// was not started by activation); else, for its log, the priority it serves at and why it
+// could not come back.
+std::string ServeAtNormalPriority(const char* linha);
+
 // Serves one class from the calling thread: registers `fabrica` for use by many clients in
 // `contexto` (CLSCTX_LOCAL_SERVER; with CLSCTX_REMOTE_SERVER other machines too), runs the
 // thread's message loop until WM_QUIT and revokes the class object. The registration's

@@ -248,11 +248,13 @@ bool StartDetachedProgram(const std::string& program, const std::vector<std::str
     return WIFEXITED(situacao) && WEXITSTATUS(situacao) == 0;
 }
 
-void OpenNullOnClosedStandardDescriptors()
+unsigned OpenNullOnClosedStandardDescriptors()
 {
+    unsigned fechados = 0;
     for (int descritor = 0; descritor <= 2; ++descritor) {
         if (::fcntl(descritor, F_GETFD) != -1 || errno != EBADF)
             continue;
+        fechados |= 1u << descritor;
         // The lowest free descriptor is the closed one.
         const int aberto = ::open("/dev/null", O_RDWR);
         if (aberto >= 0 && aberto != descritor) {
@@ -260,6 +262,7 @@ void OpenNullOnClosedStandardDescriptors()
             ::close(aberto);
         }
     }
+    return fechados;
 }
 
 }   // namespace qk::platform

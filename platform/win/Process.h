@@ -45,6 +45,7 @@ bool StartDetachedProgram(const std::string& program, const std::vector<std::str
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the
 // program opens later takes the place of its standard input, output or error (a report
 // written to standard output would otherwise land in that file). Called first thing in main.
-void OpenNullOnClosedStandardDescriptors();
+// The descriptors that were closed: bit d for descriptor d.
+unsigned OpenNullOnClosedStandardDescriptors();
 
 }   // namespace qk::platform

@@ -138,3 +138,15 @@ BOOL SetThreadPriority(HANDLE thread, int priority)
     atual.nivel = priority;
     return TRUE;
 }
+
+int RestoreNormalPriority()
+{
+    if (NiceAtual() == 0)
+        return 0;
+    errno = 0;
+    if (DefineNice(0)) {
+        t_prioridade = PrioridadeDaThread{};
+        return 0;
+    }
+    return errno != 0 ? errno : EPERM;
+}

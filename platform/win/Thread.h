@@ -38,3 +38,10 @@ int GetThreadPriority(HANDLE thread);
 // Sets one of the levels above; FALSE for another level, another thread, a raise the process
 // may not make, or a lowering it could not undo.
 BOOL SetThreadPriority(HANDLE thread, int priority);
+
+// Brings the calling thread to nice 0, the normal priority (at a program's start, before it
+// makes any thread: the whole process), raising the soft RLIMIT_NICE up to the hard one when
+// the way up needs it; the thread's levels are counted from there on. 0 when it is at nice 0,
+// else the errno of the refusal (EPERM or EACCES: no CAP_SYS_NICE and no room in the hard
+// RLIMIT_NICE).
+int RestoreNormalPriority();

@@ -72,10 +72,10 @@ TEST(SaidaDeErrosAuditoria, AJanelaAbertaNaoDeixaNadaNaSaidaDeErros)
     EXPECT_EQ(ReadFile(erros), "");
 }
 
-// With no display to open its window on (none named, or one that is not there) and no
-// platform chosen, the tool ends with status 3 and says, in its own words only, what it
-// needs and the ways to give it one, where Qt's abort ended it with 134 and Qt's account of
-// its plugins.
+// With no display to open its window on (none named, a variable that names one set but empty,
+// or one that is not there) and no platform chosen, the tool ends with status 3 and says, in
+// its own words only, what it needs and the ways to give it one, where Qt's abort ended it
+// with 134 and Qt's account of its plugins.
 TEST(SaidaDeErrosAuditoria, SemTelaDizComoDarUmaEEncerraComTres)
 {
     TempDir pasta;
@@ -89,6 +89,11 @@ TEST(SaidaDeErrosAuditoria, SemTelaDizComoDarUmaEEncerraComTres)
     const Caso casos[] = {
         {{}, "(nem DISPLAY nem WAYLAND_DISPLAY est\xE1 definida nem QT_QPA_PLATFORM)"},
         {{"DISPLAY=:97"}, "(a tela DISPLAY=:97 n\xE3o p\xF4" "de ser aberta)"},
+        // Set but empty names no display either, and is said as such.
+        {{"DISPLAY="},
+         "(DISPLAY est\xE1 definida, mas vazia, e WAYLAND_DISPLAY e QT_QPA_PLATFORM n\xE3o est\xE3o definidas)"},
+        {{"DISPLAY=", "WAYLAND_DISPLAY="},
+         "(DISPLAY e WAYLAND_DISPLAY est\xE3o definidas, mas vazias, e QT_QPA_PLATFORM n\xE3o est\xE1 definida)"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(::testing::PrintToString(caso.ambiente));

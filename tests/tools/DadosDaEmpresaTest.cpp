@@ -289,13 +289,15 @@ INSTANTIATE_TEST_SUITE_P(Demo, SomaDasContas,
                              return nome.substr(0, nome.find('.'));
                          });
 
-// The reports that total the accounts' calculation records (13 and 23, the ledgers; 27, 28
-// and 30) with an amount of those records at the largest value: not printed, and the message
+// The reports that total the accounts' calculation records (13 and 23, the ledgers; 20, the
+// month's depreciation per account, which adds an account's records of one month; 27, 28 and
+// 30) with an amount of those records at the largest value: not printed, and the message
 // names the account (and, where the report pairs them, the managerial account) whose total
 // left the range. It named nothing ("Um valor calculado pelo relatório passa ...").
 struct SomaDeCalculos {
     const char* pedido;
-    const char* onde;   // what follows "Um valor calculado pelo relatório "
+    const char* onde;                   // what follows "Um valor calculado pelo relatório "
+    const char* coluna = "Valores_0";   // the cell of the records the report sums
 };
 void PrintTo(const SomaDeCalculos& s, std::ostream* os)
 {
@@ -306,7 +308,7 @@ class SomaDosCalculosDasContas : public DadosDaEmpresa, public ::testing::WithPa
 
 TEST_P(SomaDosCalculosDasContas, OValorAlemDe64BitsNomeiaAConta)
 {
-    Sql("UPDATE RegCalculoMensal SET Valores_0 = 9223372036854775807");
+    Sql(std::string("UPDATE RegCalculoMensal SET ") + GetParam().coluna + " = 9223372036854775807");
     const Execucao e = Imprime(GetParam().pedido);
     EXPECT_EQ(e.codigo, 1);
     EXPECT_EQ(e.saida, "");
@@ -320,6 +322,7 @@ TEST_P(SomaDosCalculosDasContas, OValorAlemDe64BitsNomeiaAConta)
 INSTANTIATE_TEST_SUITE_P(
     Demo, SomaDosCalculosDasContas,
     ::testing::Values(SomaDeCalculos{"CP0013Razao.pedido", "na conta 1.2.3.01"},
+                      SomaDeCalculos{"CP0020Depreciacao.pedido", "na conta 1.2.3.02", "Valores_9"},
                       SomaDeCalculos{"CP0023RazaoGerencial.pedido", "na conta gerencial 01.001"},
                       SomaDeCalculos{"CP0027Composicao.pedido", "na conta 1.2.3.02"},
                       SomaDeCalculos{"CP0028ContasNivel.pedido", "na conta 1.2.3.02"},

@@ -161,11 +161,12 @@ TEST_F(MensagensComDemo, OMenosEASaidaPadraoComOsBytesDoArquivo)
 // bash in a folder holding the request p.pedido, a file m.txt and the layout ZZMapa.rel (the
 // species listing with a map line). No output ever takes the place of another or of an input:
 // standard output redirected to a file is that file for --mapa and --erros too; a closed
-// standard output is not taken by a file the client opens; -o, --mapa or --erros naming the
-// request file or the layout (however the path is spelled) is refused naming both; "-" is
-// standard output for every output option and two outputs there are refused; a path that is
-// standard output's own pipe is written as "-" is. Refusals end with 2 and leave every file as
-// it was.
+// standard output is not taken by a file the client opens, and an output asked for there ends
+// with 4 before the request, saying so (it ended with 0, the output lost); -o, --mapa or
+// --erros naming the request file or the layout (however the path is spelled) is refused
+// naming both; "-" is standard output for every output option and two outputs there are
+// refused; a path that is standard output's own pipe is written as "-" is. Refusals end with 2
+// and leave every file as it was.
 TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada)
 {
     const fs::path relatorios = pasta_ / "relatorios";
@@ -186,6 +187,10 @@ TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada
     ASSERT_FALSE(mapa.empty());
 
     constexpr const char* kAntes = "precious\n";
+    const auto kFechada = [](const std::string& oque) {
+        return "qk-relatorio: Não foi possível gravar " + oque +
+               " na saída padrão: ela estava fechada quando o qk-relatorio começou (Bad file descriptor).\n";
+    };
     struct Caso {
         const char* comando;                               // after "$C " (the client), in bash
         int codigo;
@@ -203,10 +208,32 @@ TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada
         {"p.pedido -l ZZMapa.rel -o - --mapa /dev/stdout > out.txt", 2, {"--mapa /dev/stdout", "saída padrão"}, intactos},
         {"p.pedido -l ZZMapa.rel -o - --mapa /proc/self/fd/1 > out.txt", 2, {"--mapa /proc/self/fd/1"}, intactos},
         {"p.pedido -l ZZMapa.rel --erros ./out.txt > out.txt", 2, {"--erros ./out.txt", "saída padrão"}, intactos},
-        // Closed standard descriptors: the map file holds the map alone.
-        {"p.pedido -l ZZMapa.rel -o - --mapa m.txt >&-", 0, {}, {{"m.txt", mapa}, {"p.pedido", pedido}}},
+        // Closed standard descriptors: no file the client opens takes their place. An output
+        // asked for on a closed standard output is a failed write (4), told before the server
+        // is asked, whether it is the report, the map or the error report, however named.
         {"p.pedido -l ZZMapa.rel -o out.txt --mapa m.txt <&- >&- 2>&-", 0, {},
          {{"m.txt", mapa}, {"out.txt", relatorio}, {"p.pedido", pedido}}},
+        {"p.pedido -l ZZMapa.rel -o - --mapa m.txt >&-", 4, {kFechada("o relatório")}, com({{"out.txt", ""}})},
+        {"p.pedido -l ZZMapa.rel >&-", 4, {kFechada("o relatório")}, com({{"out.txt", ""}})},
+        {"p.pedido -l ZZMapa.rel -o /dev/stdout >&-", 4, {kFechada("o relatório")}, com({{"out.txt", ""}})},
+        {"p.pedido -l ZZMapa.rel -o /proc/self/fd/1 >&-", 4, {kFechada("o relatório")}, com({{"out.txt", ""}})},
+        {"p.pedido -l ZZMapa.rel -o out.txt --mapa - >&-", 4, {kFechada("o mapa do relatório")},
+         com({{"out.txt", ""}})},
+        {"p.pedido -l ZZMapa.rel -o out.txt --mapa /dev/fd/1 >&-", 4, {kFechada("o mapa do relatório")},
+         com({{"out.txt", ""}})},
+        {"p.pedido -l ZZMapa.rel -o out.txt --erros - >&-", 4, {kFechada("o relatório de erros")},
+         com({{"out.txt", ""}})},
+        {"p.pedido -l ZZMapa.rel -o out.txt --mapa m.txt --erros - >&-", 4, {kFechada("o relatório de erros")},
+         com({{"out.txt", ""}})},
+        // /dev/null is no name of a closed standard output: written as any device is.
+        {"p.pedido -l ZZMapa.rel -o /dev/null --mapa m.txt >&-", 0, {}, {{"m.txt", mapa}, {"p.pedido", pedido}}},
+        // A standard output that cannot take what is written: the write's reason.
+        {"p.pedido -l ZZMapa.rel -o out.txt --mapa - > /dev/full", 4,
+         {"qk-relatorio: Não foi possível gravar o mapa do relatório na saída padrão (No space left on device).\n"},
+         com({{"out.txt", relatorio}})},
+        {"p.pedido -l ZZMapa.rel -o - > /dev/full", 4,
+         {"qk-relatorio: Não foi possível gravar o relatório na saída padrão (No space left on device).\n"},
+         intactos},
         // The request file or the layout as an output, however named.
         {"p.pedido -o p.pedido", 2, {"-o p.pedido", "o arquivo de pedido p.pedido"}, intactos},
         {"p.pedido -o ./p.pedido", 2, {"-o ./p.pedido", "o arquivo de pedido p.pedido"}, intactos},
@@ -265,6 +292,7 @@ TEST_F(MensagensComDemo, AsSaidasDoClienteNuncaTomamOLugarDeOutraNemDeUmaEntrada
     const SaidaCliente ajuda = RodaCliente(pasta_.path(), {"--help"});
     EXPECT_NE(ajuda.saida.find(U("Em -o, --mapa e --erros, - é a saída padrão")), std::string::npos) << ajuda.saida;
     EXPECT_NE(ajuda.saida.find(U("--mapa - o escreve na saída")), std::string::npos) << ajuda.saida;
+    EXPECT_NE(ajuda.saida.find(U("saída padrão quando ela está fechada")), std::string::npos) << ajuda.saida;
 }
 
 // A layout whose *s line stands among its header lines, or after them but before its bands, is
@@ -498,8 +526,26 @@ TEST_F(MensagensComDemo, AEmpresaInacessivelDizACausa)
     }
 }
 
+// The seeder says on standard error where it made the company: its data folder, the registry
+// file that names it now (the one the servers must read) and, when asked for, the reports
+// folder. It named the data folder alone.
+TEST_F(MensagensSemServidor, OSemeadorDizOndeCriouAEmpresa)
+{
+    const fs::path erros = pasta_ / "semeador.err";
+    ASSERT_EQ(ExecutaPrograma(QK_SEED_DEMO,
+                              {(pasta_ / "dados").string(), "--relatorios", (pasta_ / "relatorios").string()}, 60s,
+                              {pasta_ / "semeador.out", erros}),
+              0);
+    EXPECT_EQ(ReadFile(erros), U("Empresa DEMO criada em " + (pasta_ / "dados").string() +
+                                 " e registrada no registro " + std::getenv("QK_REGISTRY") +
+                                 " (variável QK_REGISTRY); os layouts e os pedidos dos relatórios em " +
+                                 (pasta_ / "relatorios").string() + ".\n"));
+    EXPECT_EQ(ReadFile(pasta_ / "semeador.out"), "");
+}
+
 // The registry file named in a message: the variable QK_REGISTRY only when it is set; without
-// it, that the file is the default one and how to read another.
+// it, that the file is the default one and how to read another; and that it does not exist,
+// when it does not.
 TEST_F(MensagensSemServidor, ORegistroLidoEDitoComDeOndeVeio)
 {
     const std::vector<std::string> pedido{"-e", "DEMO", "-r", "3", "-c", "0003", "-l", "CP0003Especies.rel"};
@@ -509,6 +555,16 @@ TEST_F(MensagensSemServidor, ORegistroLidoEDitoComDeOndeVeio)
     EXPECT_NE(comVariavel.erros.find("O registro lido foi " + registro + U(" (variável QK_REGISTRY). ")),
               std::string::npos)
         << comVariavel.erros;
+    // A registry file that is not there is said to be missing before the servers are asked
+    // to be registered in it; one that is there, without them, is not.
+    EXPECT_NE(comVariavel.erros.find(U(" (variável QK_REGISTRY). Esse arquivo não existe. Registre nele os servidores")),
+              std::string::npos)
+        << comVariavel.erros;
+    qk::test::WriteFile(registro, "");
+    const SaidaCliente semServidores = RodaCliente(pasta_.path(), pedido, {"QK_REGISTRY=" + registro});
+    EXPECT_EQ(semServidores.codigo, 3);
+    EXPECT_NE(semServidores.erros.find(U(" (variável QK_REGISTRY). Registre nele os servidores")), std::string::npos)
+        << semServidores.erros;
 
     const fs::path casa = pasta_ / "casa";
     const SaidaCliente semVariavel = RodaCliente(pasta_.path(), pedido, {"-u", "QK_REGISTRY", "HOME=" + casa.string()});

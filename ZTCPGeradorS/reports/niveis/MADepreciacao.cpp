@@ -1,5 +1,7 @@
 #include "ZTCPGeradorS/reports/niveis/MADepreciacao.h"
 
+#include "ZTCPGeradorS/base/ErrosGerador.h"
+
 #include "framework/DiaMesAno.h"
 #include "framework/MoedaCircular.h"
 #include "framework/QKTrace.h"
@@ -248,6 +250,12 @@ bool CMADepreciacao::ImprimeFilial(std::int16_t hMetodoAcesso)
     bool noPeriodo = false;
     for (std::size_t i = 0; i < m_calculos.size(); ++i) {
         const RegCalculoMensal& r = m_calculos[i];
+        // An amount that leaves the range names the account it was summed for.
+        const auto posicao = m_posicoes.find(DWORD{r.ContaPatrimonial});
+        const OndeEstouro onde(posicao != m_posicoes.end() && posicao->second < m_contas.size()
+                                   ? NaConta(m_contas[posicao->second].Classificacao,
+                                             sizeof m_contas[posicao->second].Classificacao)
+                                   : "na conta de id " + std::to_string(DWORD{r.ContaPatrimonial}));
         const WORD mes = r.Mes;
         if (mes >= m_parametros.datini && mes <= m_parametros.datfim) {
             int calendario = 0;

@@ -8,6 +8,8 @@
 //   ZTCPGeradorS -Embedding     (how COM starts it; any other line too) serves its clients
 //                               on the main thread and ends 5000 ms after its last object
 //                               and lock are gone, after a pause of 1000 ms
+//                               (started by COM: at nice 0, whatever its starter's nice
+//                               value, where the system lets it come back)
 //   ZTCPGeradorS -Remote        serves other machines too: listens on TCP with TLS as the
 //                               registry sets up (TcpPort, the certificates, ListenAddress),
 //                               and ends only after the class's IdleTime (seconds; 0 or none:
@@ -119,6 +121,9 @@ int main(int argc, char** argv)
     // Standard input, output and error are never a file this program opens.
     qk::platform::OpenNullOnClosedStandardDescriptors();
     const std::string linha = qk::com::JoinCommandLine(argc, argv);
+    // Started for a client: at the normal priority, whatever the client's, before any thread.
+    if (const std::string prioridade = qk::com::ServeAtNormalPriority(linha.c_str()); !prioridade.empty())
+        Diz(prioridade);
     // The start goes on when COM cannot be initialised: the registration does not need it,
     // and serving then fails at the class object's registration.
     CoInitialize(nullptr);
