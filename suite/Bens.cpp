@@ -827,7 +827,8 @@ private:
             return lidos;
         };
         if (banco.VersaoParaLembrar() != 0)
-            return IndicePorCodigo(banco) ? nullptr : banco.Memoriza<PrimeiroDoCodigo>("RegBem primeiro por CodBem", le);
+            return IndicePorCodigo(banco) ? nullptr
+                                          : banco.Memoriza<PrimeiroDoCodigo>("RegBem primeiro por CodBem", le);
         const std::uint64_t instantaneo = banco.InstantaneoParaLembrar();
         if (instantaneo == 0)
             return nullptr;

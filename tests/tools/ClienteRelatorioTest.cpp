@@ -426,6 +426,28 @@ TEST_F(ImpressaoNaDemo, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
     EXPECT_EQ(e.saida.find("Financeiro"), std::string::npos);
 }
 
+// Runs `comandos` on the database file `arquivo` through a connection of the test (waiting for
+// another connection's lock, as a program would): the rows they give, each column followed by
+// '|' and each row by a line end.
+std::string ExecutaSqlEm(const fs::path& arquivo, const std::string& comandos)
+{
+    sqlite3* conexao = nullptr;
+    EXPECT_EQ(sqlite3_open(arquivo.c_str(), &conexao), SQLITE_OK);
+    sqlite3_busy_timeout(conexao, 30000);
+    std::string linhas;
+    const auto junta = [](void* destino, int colunas, char** valores, char**) {
+        for (int i = 0; i < colunas; ++i)
+            *static_cast<std::string*>(destino) += std::string(valores[i] ? valores[i] : "") + "|";
+        *static_cast<std::string*>(destino) += "\n";
+        return 0;
+    };
+    char* erro = nullptr;
+    EXPECT_EQ(sqlite3_exec(conexao, comandos.c_str(), junta, &linhas, &erro), SQLITE_OK) << (erro ? erro : "");
+    sqlite3_free(erro);
+    sqlite3_close(conexao);
+    return linhas;
+}
+
 // A generated company made before the index of the assets by code, or with an index by code
 // that does not answer the look-ups (CodBem COLLATE NOCASE, where they compare the codes as
 // they are), in rollback-journal and in WAL mode: when the report server opens it, it gets an
@@ -447,23 +469,7 @@ TEST_F(AmbienteCliente, UmaEmpresaSemOIndiceDosCodigosGanhaOIndiceAoSerAberta)
     ASSERT_EQ(referencia.codigo, 0) << referencia.erros;
     ASSERT_NE(referencia.saida, "");
 
-    const auto sql = [&](const std::string& comandos) {
-        sqlite3* conexao = nullptr;
-        EXPECT_EQ(sqlite3_open(banco.c_str(), &conexao), SQLITE_OK);
-        sqlite3_busy_timeout(conexao, 5000);
-        std::string linhas;
-        const auto junta = [](void* destino, int colunas, char** valores, char**) {
-            for (int i = 0; i < colunas; ++i)
-                *static_cast<std::string*>(destino) += std::string(valores[i] ? valores[i] : "") + "|";
-            *static_cast<std::string*>(destino) += "\n";
-            return 0;
-        };
-        char* erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(conexao, comandos.c_str(), junta, &linhas, &erro), SQLITE_OK) << (erro ? erro : "");
-        sqlite3_free(erro);
-        sqlite3_close(conexao);
-        return linhas;
-    };
+    const auto sql = [&](const std::string& comandos) { return ExecutaSqlEm(banco, comandos); };
     struct Caso {
         const char* diario;
         const char* indice;   // what stands in place of the index by code
@@ -541,22 +547,6 @@ TEST_F(AmbienteCliente, UmaEmpresaAntigaAbertaDuranteAEscritaDeOutroNaoEhLidaUma
     const fs::path semeado = pasta_ / "semeado.db";
     fs::copy_file(banco, semeado);
 
-    const auto sql = [](const fs::path& arquivo, const std::string& comandos) {
-        sqlite3* conexao = nullptr;
-        EXPECT_EQ(sqlite3_open(arquivo.c_str(), &conexao), SQLITE_OK);
-        sqlite3_busy_timeout(conexao, 30000);
-        std::string linhas;
-        const auto junta = [](void* destino, int colunas, char** valores, char**) {
-            for (int i = 0; i < colunas; ++i)
-                *static_cast<std::string*>(destino) += std::string(valores[i] ? valores[i] : "") + "|";
-            return 0;
-        };
-        char* erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(conexao, comandos.c_str(), junta, &linhas, &erro), SQLITE_OK) << (erro ? erro : "");
-        sqlite3_free(erro);
-        sqlite3_close(conexao);
-        return linhas;
-    };
     // The seeded company put in place as a new file (the running server opens it anew), in
     // `diario` mode, without the index by code when `antiga`.
     const auto poe = [&](const char* diario, bool antiga) {
@@ -564,7 +554,8 @@ TEST_F(AmbienteCliente, UmaEmpresaAntigaAbertaDuranteAEscritaDeOutroNaoEhLidaUma
             fs::remove(banco.string() + resto);
         const fs::path novo = banco.string() + ".novo";
         fs::copy_file(semeado, novo, fs::copy_options::overwrite_existing);
-        sql(novo, std::string("PRAGMA journal_mode = ") + diario + ";" + (antiga ? "DROP INDEX RegBemPorCodigo;" : ""));
+        const std::string semIndice = antiga ? "DROP INDEX RegBemPorCodigo;" : "";
+        ExecutaSqlEm(novo, std::string("PRAGMA journal_mode = ") + diario + ";" + semIndice);
         fs::rename(novo, banco);
     };
     struct Impresso {
@@ -646,7 +637,7 @@ TEST_F(AmbienteCliente, UmaEmpresaAntigaAbertaDuranteAEscritaDeOutroNaoEhLidaUma
         ASSERT_EQ(::stat(banco.c_str(), &estado), 0);
         EXPECT_EQ(estado.st_mode & 07777, 0444u);
         EXPECT_TRUE(qk::test::ReadFile(banco) == antes) << "the file was written";
-        EXPECT_EQ(sql(banco, plano).find("(CodBem=?)"), std::string::npos) << "an index was made";
+        EXPECT_EQ(ExecutaSqlEm(banco, plano).find("(CodBem=?)"), std::string::npos) << "an index was made";
         EXPECT_EQ(impresso.execucao.codigo, 0) << impresso.execucao.erros;
         EXPECT_EQ(SemEmissao(impresso.execucao.saida), SemEmissao(referencia.execucao.saida));
         ::chmod(banco.c_str(), 0644);
