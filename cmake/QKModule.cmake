@@ -80,7 +80,16 @@ function(qk_tests name)
     target_precompile_headers(${name} REUSE_FROM qk_testsupport)
   endif()
   qk_unity(${name})
-  target_compile_definitions(${name} PRIVATE QK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # The paths a test program is given (its data folder, the programs it runs) are absolute:
+  # defined on the command line they would make every compile of the program another clone's
+  # than the compiler cache's. They are the macros of a header of the build folder that each
+  # source takes first (-include, after the precompiled header): only a batch that uses one
+  # expands it.
+  set(_caminhos "${CMAKE_CURRENT_BINARY_DIR}/${name}_caminhos.h")
+  file(GENERATE OUTPUT ${_caminhos}
+       CONTENT "// The paths of the build (qk_test_paths).\n$<JOIN:$<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},QK_CAMINHOS>>,\n>\n")
+  target_compile_options(${name} PRIVATE "SHELL:-include ${_caminhos}")
+  qk_test_paths(${name} QK_TEST_DATA_DIR "${CMAKE_CURRENT_SOURCE_DIR}/data")
   # GoogleTest's macros make large functions that the optimizer takes two to three times
   # longer over than the parser; the code under test keeps its build type's optimization.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Asan>:-O0>)
@@ -103,4 +112,15 @@ function(qk_tests name)
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
+endfunction()
+
+# qk_test_paths(<test program> <MACRO> <path> [<MACRO> <path>]...)
+# Defines each MACRO as the path (a string literal; generator expressions allowed, such as
+# $<TARGET_FILE:...>) in the test program's header of paths (see qk_tests).
+function(qk_test_paths name)
+  set(_args ${ARGN})
+  while(_args)
+    list(POP_FRONT _args _macro _caminho)
+    set_property(TARGET ${name} APPEND PROPERTY QK_CAMINHOS "#define ${_macro} \"${_caminho}\"")
+  endwhile()
 endfunction()

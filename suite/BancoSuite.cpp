@@ -2,6 +2,7 @@
 
 #include "platform/com/RequestScope.h"
 #include "platform/win/Hooks.h"
+#include "suite/CriacaoIndices.h"
 #include "suite/InstantaneoRequisicao.h"
 #include "suite/TabelasGuardadas.h"
 
@@ -204,39 +205,95 @@ bool TemIndiceQueResponde(sqlite3* banco, const IndiceConsultas& indice)
     return false;
 }
 
+// How long the opening of a company waits for another process that is giving it its indexes
+// (another server that opened the old company at the same moment: about a second at 50,000
+// assets, several on a loaded machine), after which the company is read as it is.
+constexpr std::chrono::milliseconds kEsperaCriacaoIndices{15000};
+
+struct EsperaIndices {
+    int descritor;
+    std::chrono::steady_clock::time_point ate;
+};
+
+// The busy handler while the indexes are made: the write lock is waited for only while another
+// process holds it to make them, up to the wait's end. Another program's write transaction,
+// which may last, is not waited for.
+int EsperaQuemCriaIndices(void* dados, int)
+{
+    const auto& espera = *static_cast<const EsperaIndices*>(dados);
+    if (std::chrono::steady_clock::now() >= espera.ate || !OutroCriaIndices(espera.descritor))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 1;
+}
+
+// Whether the user lets this process write the file: a write bit in its mode, and the process's
+// own access. Root passes access() whatever the mode: a file its owner made read-only (chmod
+// a-w) is not written by a server that runs as root either.
+bool GravacaoPermitida(const std::string& caminho)
+{
+    struct stat estado {};
+    return ::stat(caminho.c_str(), &estado) == 0 && (estado.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(caminho.c_str(), W_OK) == 0;
+}
+
 // Gives a company's database the indexes its statements are written for when it lacks one (a
 // company made before the index existed, or with an index that answers other statements), as
-// long as this process may write it: without them a look-up made once per asset reads the
-// whole table each time. True when an index was created. Never waits for another
-// connection's lock: a busy or unwritable database is read as it is.
-bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho)
+// long as the user lets it be written: without them a look-up made once per asset reads the
+// whole table each time. The indexes are made in one write transaction, under the lock of
+// kByteCriandoIndices on `descritor` (the file's). Another server that opens the company
+// meanwhile waits for them, a bounded time, and finds them made; a lock held by another program
+// is not waited for: the database is then read as it is. True when the file has changed by
+// indexes made now (here or by the process waited for).
+bool CriaIndicesQueFaltam(sqlite3* banco, const std::string& caminho, int descritor)
 {
+    const auto faltam = [banco] {
+        for (const IndiceConsultas& indice : IndicesDasConsultas())
+            if (!TemIndiceQueResponde(banco, indice))
+                return true;
+        return false;
+    };
+    if (!faltam())
+        return false;
     const std::string pasta = std::filesystem::path(caminho).parent_path().string();
-    if (sqlite3_db_readonly(banco, "main") != 0 || ::access(caminho.c_str(), W_OK) != 0 ||
+    if (sqlite3_db_readonly(banco, "main") != 0 || !GravacaoPermitida(caminho) ||
         ::access(pasta.empty() ? "." : pasta.c_str(), W_OK | X_OK) != 0)
         return false;
+    const bool marcado = TravaCriandoIndices(descritor, F_RDLCK);
+    EsperaIndices espera{descritor, std::chrono::steady_clock::now() + kEsperaCriacaoIndices};
+    sqlite3_busy_handler(banco, EsperaQuemCriaIndices, &espera);
+    bool mudou = false;
     bool criado = false;
-    sqlite3_busy_handler(banco, nullptr, nullptr);
-    for (const IndiceConsultas& indice : IndicesDasConsultas()) {
-        if (TemIndiceQueResponde(banco, indice))
-            continue;
-        // The name may be taken by the index that does not answer: the new one takes the next free.
-        std::string nome = indice.nome;
-        for (int n = 2;; ++n) {
-            sqlite3_stmt* existe = nullptr;
-            sqlite3_prepare_v2(banco, "SELECT 1 FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", -1, &existe, nullptr);
-            sqlite3_bind_text(existe, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
-            const bool tomado = existe && sqlite3_step(existe) == SQLITE_ROW;
-            sqlite3_finalize(existe);
-            if (!tomado || n > 99)
-                break;
-            nome = std::string(indice.nome) + std::to_string(n);
+    if (sqlite3_exec(banco, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        // Under the write lock the schema is the file's now: what the process waited for made.
+        for (const IndiceConsultas& indice : IndicesDasConsultas()) {
+            if (TemIndiceQueResponde(banco, indice))
+                continue;
+            // The name may be taken by the index that does not answer: the new one takes the next free.
+            std::string nome = indice.nome;
+            for (int n = 2;; ++n) {
+                sqlite3_stmt* existe = nullptr;
+                sqlite3_prepare_v2(banco, "SELECT 1 FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", -1, &existe,
+                                   nullptr);
+                sqlite3_bind_text(existe, 1, nome.c_str(), -1, SQLITE_TRANSIENT);
+                const bool tomado = existe && sqlite3_step(existe) == SQLITE_ROW;
+                sqlite3_finalize(existe);
+                if (!tomado || n > 99)
+                    break;
+                nome = std::string(indice.nome) + std::to_string(n);
+            }
+            criado = sqlite3_exec(banco, CriaIndiceSql(indice, nome).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ||
+                     criado;
         }
-        if (sqlite3_exec(banco, CriaIndiceSql(indice, nome).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
-            criado = true;
+        if (sqlite3_exec(banco, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            mudou = criado || !faltam();
+        else
+            sqlite3_exec(banco, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     sqlite3_busy_handler(banco, EsperaPorBloqueio, nullptr);
-    return criado;
+    if (marcado)
+        TravaCriandoIndices(descritor, F_UNLCK);
+    return mudou;
 }
 
 // The first word of a statement, in capitals.
@@ -1033,7 +1090,7 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             continue;
         }
         // The file changes with a new index: it is opened again, as it is now.
-        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave)) {
+        if (tentativa == 0 && CriaIndicesQueFaltam(banco, chave, arquivo->banco)) {
             sqlite3_close(banco);
             continue;
         }
@@ -1113,6 +1170,13 @@ bool BancoSuite::PodeLembrar() const
     // Inside the read batch nothing is written; inside any other transaction its own writes
     // are not yet in the version.
     return arquivo_ >= 0 && (sqlite3_get_autocommit(banco_) != 0 || guarda_->LoteAberto());
+}
+
+std::uint64_t BancoSuite::InstantaneoParaLembrar() const
+{
+    if (arquivo_ < 0 || LeVersao(arquivo_) != 0 || !PodeLembrar())
+        return 0;
+    return guarda_->MarcaDoInstantaneo();
 }
 
 std::shared_ptr<const std::string> BancoSuite::Lembrado(const std::string& chave, std::uint64_t& versao) const

@@ -491,6 +491,13 @@ public:
     // the file has no version.
     std::uint64_t VersaoParaLembrar() const { return PodeLembrar() ? Versao() : 0; }
 
+    // For a file in WAL mode, which has no version: in a request, the mark of the snapshot the
+    // request reads (MarcaDoLog, the same at the same commit for every connection), under
+    // which what is read now may be kept for the later reads of that snapshot. 0 outside a
+    // request, where the snapshot's state is not known, in a transaction that may have
+    // written, and for a file with a version (VersaoParaLembrar answers there).
+    std::uint64_t InstantaneoParaLembrar() const;
+
     // A value computed from the data (a whole table read for a bulk slot), kept for the
     // process under the path and `nome`, and computed again once the file has changed: it is
     // kept with the identity of the file at the version it was read at (the file, its times

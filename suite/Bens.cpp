@@ -270,24 +270,17 @@ public:
 
     // Several records share a code (additions, value bases): the one of the lowest addition.
     // The movement report asks once per item, and the index of the assets by code
-    // (RegBemPorCodigo) answers each call. A database made before that index existed has none:
-    // there the first record of every code is read in one pass and kept while the data is
-    // unchanged, where the query would read the whole table at each call.
+    // (RegBemPorCodigo) answers each call. A database made before that index existed has none
+    // until a server that may write it opens it: there the first record of every code is read
+    // in one pass and kept while the data is unchanged (in WAL mode, for the request's
+    // snapshot), where the query would read the whole table at each call.
     HRESULT BuscaCodigo(const ChaveBem* chave, DWORD* idBem) override
     {
         return Leitura(28, [&](BancoSuite& banco) -> HRESULT {
             if (!chave || !idBem)
                 return E_POINTER;
             const std::string codigo = TextoCampo(chave->CodBem, sizeof chave->CodBem);
-            if (banco.VersaoParaLembrar() != 0 && !IndicePorCodigo(banco)) {
-                const auto primeiros = banco.Memoriza<PrimeiroDoCodigo>("RegBem primeiro por CodBem", [&] {
-                    PrimeiroDoCodigo lidos;
-                    Consulta consulta = banco.Prepara(
-                        "SELECT hex(CodBem), IdBem FROM RegBem WHERE typeof(CodBem) = 'text' ORDER BY Adicao, IdBem");
-                    while (consulta.Proxima())
-                        lidos.emplace(consulta.Texto(0), static_cast<DWORD>(consulta.Inteiro(1)));
-                    return lidos;
-                });
+            if (const auto primeiros = PrimeirosSemIndice(banco)) {
                 const auto achado = primeiros->find(HexUtf8(codigo));
                 *idBem = achado != primeiros->end() ? achado->second : 0;
                 return S_OK;
@@ -816,6 +809,38 @@ private:
     // table holds it (UTF-8) in hexadecimal, as SQLite's hex() writes it: compared as the query
     // compares them, byte for byte.
     using PrimeiroDoCodigo = std::unordered_map<std::string, DWORD>;
+    std::shared_ptr<const PrimeiroDoCodigo> primeirosNoInstantaneo_;   // of a WAL file, at instantaneoPrimeiros_
+    std::uint64_t instantaneoPrimeiros_ = 0;
+    std::string arquivoPrimeiros_;
+
+    // Without an index by code, the first record of each code (by the hex of its UTF-8 text),
+    // read once per data version, or for a WAL file once per snapshot of a request; null where
+    // the index answers the look-up, or where nothing read can be kept.
+    std::shared_ptr<const PrimeiroDoCodigo> PrimeirosSemIndice(const BancoSuite& banco)
+    {
+        const auto le = [&] {
+            PrimeiroDoCodigo lidos;
+            Consulta consulta = banco.Prepara(
+                "SELECT hex(CodBem), IdBem FROM RegBem WHERE typeof(CodBem) = 'text' ORDER BY Adicao, IdBem");
+            while (consulta.Proxima())
+                lidos.emplace(consulta.Texto(0), static_cast<DWORD>(consulta.Inteiro(1)));
+            return lidos;
+        };
+        if (banco.VersaoParaLembrar() != 0)
+            return IndicePorCodigo(banco) ? nullptr
+                                          : banco.Memoriza<PrimeiroDoCodigo>("RegBem primeiro por CodBem", le);
+        const std::uint64_t instantaneo = banco.InstantaneoParaLembrar();
+        if (instantaneo == 0)
+            return nullptr;
+        if (instantaneo != instantaneoPrimeiros_ || banco.Caminho() != arquivoPrimeiros_) {
+            primeirosNoInstantaneo_ =
+                IndicePorCodigo(banco) ? nullptr : std::make_shared<const PrimeiroDoCodigo>(le());
+            instantaneoPrimeiros_ = instantaneo;
+            arquivoPrimeiros_ = banco.Caminho();
+        }
+        return primeirosNoInstantaneo_;
+    }
+
     // The records of the last slot 146 by id, kept compact (most of an asset's bytes are zero).
     using BensLidos = RegistrosCompactosPorChave<RegBem>;
     std::shared_ptr<const BensLidos> lidos_;

@@ -104,7 +104,7 @@ protected:
     {
         setenv("QK_RUNTIME_DIR", (runtime_ / "run").c_str(), 1);
         setenv("QK_TEST_SERVER_EVENTS", events().c_str(), 1);
-        qk::com::SetServerStartTimeout(20s);
+        qk::com::SetServerStartTimeout(qk::test::kEsperaPeloServidor);
         RegisterLocalServer(CLSID_TestGerador, kServer);
         RegisterLocalServer(CLSID_TestEco, kServer);
     }
@@ -118,7 +118,7 @@ protected:
             }
         unsetenv("QK_RUNTIME_DIR");
         unsetenv("QK_TEST_SERVER_EVENTS");
-        qk::com::SetServerStartTimeout(30s);
+        qk::com::SetServerStartTimeout(qk::test::kEsperaPeloServidor);
     }
 
     std::string events() const { return (runtime_ / "events").string(); }

@@ -15,6 +15,14 @@
 
 namespace qk::test {
 
+namespace {
+
+// Set before main, so that the activations of this program read it too.
+[[maybe_unused]] const bool g_esperaPeloServidor =
+    ::setenv("QK_COM_START_MS", std::to_string(kEsperaPeloServidor.count()).c_str(), 0) == 0;
+
+}   // namespace
+
 TempDir::TempDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "qktest-XXXXXX").string();

@@ -15,6 +15,12 @@
 
 namespace qk::test {
 
+// How long a test lets a server take to come to serve once started: a sanitized server on two
+// cores beside two busy programs took longer than the 30 s a user's client waits by default.
+// Every test program sets it as QK_COM_START_MS when that is not set (TestSupport.cpp), for the
+// clients it runs and the activations it makes itself; a test of the wait sets its own.
+inline constexpr std::chrono::milliseconds kEsperaPeloServidor{90000};
+
 class TempDir {
 public:
     TempDir();

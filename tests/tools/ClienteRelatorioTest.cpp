@@ -2,6 +2,7 @@
 // of the test, with the test's own registry file and runtime folder, the two servers
 // registered there and started by COM when the client creates its object.
 #include "platform/win/Hooks.h"
+#include "suite/CriacaoIndices.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,12 +15,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -423,6 +426,28 @@ TEST_F(ImpressaoNaDemo, LocaisEscolhidosNaOrdemDoClienteComRepeticao)
     EXPECT_EQ(e.saida.find("Financeiro"), std::string::npos);
 }
 
+// Runs `comandos` on the database file `arquivo` through a connection of the test (waiting for
+// another connection's lock, as a program would): the rows they give, each column followed by
+// '|' and each row by a line end.
+std::string ExecutaSqlEm(const fs::path& arquivo, const std::string& comandos)
+{
+    sqlite3* conexao = nullptr;
+    EXPECT_EQ(sqlite3_open(arquivo.c_str(), &conexao), SQLITE_OK);
+    sqlite3_busy_timeout(conexao, 30000);
+    std::string linhas;
+    const auto junta = [](void* destino, int colunas, char** valores, char**) {
+        for (int i = 0; i < colunas; ++i)
+            *static_cast<std::string*>(destino) += std::string(valores[i] ? valores[i] : "") + "|";
+        *static_cast<std::string*>(destino) += "\n";
+        return 0;
+    };
+    char* erro = nullptr;
+    EXPECT_EQ(sqlite3_exec(conexao, comandos.c_str(), junta, &linhas, &erro), SQLITE_OK) << (erro ? erro : "");
+    sqlite3_free(erro);
+    sqlite3_close(conexao);
+    return linhas;
+}
+
 // A generated company made before the index of the assets by code, or with an index by code
 // that does not answer the look-ups (CodBem COLLATE NOCASE, where they compare the codes as
 // they are), in rollback-journal and in WAL mode: when the report server opens it, it gets an
@@ -444,23 +469,7 @@ TEST_F(AmbienteCliente, UmaEmpresaSemOIndiceDosCodigosGanhaOIndiceAoSerAberta)
     ASSERT_EQ(referencia.codigo, 0) << referencia.erros;
     ASSERT_NE(referencia.saida, "");
 
-    const auto sql = [&](const std::string& comandos) {
-        sqlite3* conexao = nullptr;
-        EXPECT_EQ(sqlite3_open(banco.c_str(), &conexao), SQLITE_OK);
-        sqlite3_busy_timeout(conexao, 5000);
-        std::string linhas;
-        const auto junta = [](void* destino, int colunas, char** valores, char**) {
-            for (int i = 0; i < colunas; ++i)
-                *static_cast<std::string*>(destino) += std::string(valores[i] ? valores[i] : "") + "|";
-            *static_cast<std::string*>(destino) += "\n";
-            return 0;
-        };
-        char* erro = nullptr;
-        EXPECT_EQ(sqlite3_exec(conexao, comandos.c_str(), junta, &linhas, &erro), SQLITE_OK) << (erro ? erro : "");
-        sqlite3_free(erro);
-        sqlite3_close(conexao);
-        return linhas;
-    };
+    const auto sql = [&](const std::string& comandos) { return ExecutaSqlEm(banco, comandos); };
     struct Caso {
         const char* diario;
         const char* indice;   // what stands in place of the index by code
@@ -491,6 +500,147 @@ TEST_F(AmbienteCliente, UmaEmpresaSemOIndiceDosCodigosGanhaOIndiceAoSerAberta)
         for (char& c : diario)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(diario, std::string(caso.diario) + "|\n");
+    }
+}
+
+// The processor time (user and system) that the processes `pids` have used so far.
+std::chrono::milliseconds TempoDeProcessador(const std::vector<pid_t>& pids)
+{
+    long long tiques = 0;
+    for (const pid_t pid : pids) {
+        const std::string linha = qk::test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        // After the command's closing parenthesis: the state (field 3), ... utime (14), stime (15).
+        std::istringstream campos(linha.substr(linha.rfind(')') + 1));
+        std::vector<std::string> c{std::istream_iterator<std::string>(campos), std::istream_iterator<std::string>()};
+        if (c.size() > 12)
+            tiques += std::stoll(c[11]) + std::stoll(c[12]);
+    }
+    return std::chrono::milliseconds(tiques * 1000 / ::sysconf(_SC_CLK_TCK));
+}
+
+// A generated company made before the index of the assets by code, opened by the report server
+// while another process holds the file's write lock:
+//   - another report server that opened it at the same moment and is giving it the index (its
+//     sign, CriacaoIndices.h; made and committed 1.5 s later): the server waits for it, and
+//     reads through it;
+//   - another program in a write transaction of its own for as long as the report prints: the
+//     server does not wait for it and reads the company as it is, the first record of each code
+//     once for the request;
+// and, by whoever runs the server (root too), a company file its user made read-only (mode
+// 0444) that is not written. Report 37 prints what it prints over the company as seeded, and
+// the server spends on it about what it spends with the index in place (reading the whole
+// asset table for each movement item took it twenty to forty times that).
+TEST_F(AmbienteCliente, UmaEmpresaAntigaAbertaDuranteAEscritaDeOutroNaoEhLidaUmaVezPorItem)
+{
+    setenv("QK_GERADOR_IDLE_MS", "60000", 1);   // one server for every case: its processor time
+    struct Restaura {
+        ~Restaura() { unsetenv("QK_GERADOR_IDLE_MS"); }
+    } restaura;
+    const fs::path dados = pasta_ / "dados";
+    const fs::path relatorios = pasta_ / "relatorios";
+    fs::create_directories(dados);
+    fs::create_directories(relatorios);
+    ASSERT_EQ(ExecutaPrograma(kSemeia, {dados.string(), "--relatorios", relatorios.string(), "--bens", "30000"}, 300s),
+              0);
+    EXPECT_EQ(ExecutaPrograma(kFormulas, {"-RegServer"}), 0);
+    const fs::path banco = dados / "suite.db";
+    const fs::path semeado = pasta_ / "semeado.db";
+    fs::copy_file(banco, semeado);
+
+    // The seeded company put in place as a new file (the running server opens it anew), in
+    // `diario` mode, without the index by code when `antiga`.
+    const auto poe = [&](const char* diario, bool antiga) {
+        for (const char* resto : {"-wal", "-shm", "-journal"})
+            fs::remove(banco.string() + resto);
+        const fs::path novo = banco.string() + ".novo";
+        fs::copy_file(semeado, novo, fs::copy_options::overwrite_existing);
+        const std::string semIndice = antiga ? "DROP INDEX RegBemPorCodigo;" : "";
+        ExecutaSqlEm(novo, std::string("PRAGMA journal_mode = ") + diario + ";" + semIndice);
+        fs::rename(novo, banco);
+    };
+    struct Impresso {
+        Execucao execucao;
+        std::chrono::milliseconds processador;   // the report server's, for the request
+        std::chrono::steady_clock::time_point fim;
+    };
+    const std::string pedido = (relatorios / "CP0037MovBensLocal.pedido").string();
+    const auto imprime = [&] {
+        const auto antes = TempoDeProcessador(Servidores());
+        Impresso impresso;
+        impresso.execucao = Cliente({pedido});
+        impresso.fim = std::chrono::steady_clock::now();
+        impresso.processador = TempoDeProcessador(Servidores()) - antes;
+        return impresso;
+    };
+    const std::string plano = "EXPLAIN QUERY PLAN SELECT IdBem FROM RegBem WHERE CodBem = '000007' ORDER BY "
+                              "Adicao, IdBem LIMIT 1";
+
+    // With the index: the printout, and the server's time for it once started.
+    poe("WAL", false);
+    const Impresso primeiro = imprime();
+    ASSERT_EQ(primeiro.execucao.codigo, 0) << primeiro.execucao.erros;
+    const Impresso referencia = imprime();
+    ASSERT_EQ(referencia.execucao.codigo, 0) << referencia.execucao.erros;
+    ASSERT_EQ(Servidores().size(), 1u);
+    const auto limite = referencia.processador * 4 + 500ms;
+    const auto confere = [&](const Impresso& impresso) {
+        EXPECT_EQ(impresso.execucao.codigo, 0) << impresso.execucao.erros;
+        EXPECT_EQ(SemEmissao(impresso.execucao.saida), SemEmissao(referencia.execucao.saida));
+        EXPECT_LE(impresso.processador.count(), limite.count())
+            << "with the index: " << referencia.processador.count() << " ms";
+    };
+
+    {
+        SCOPED_TRACE("another server gives the company its index meanwhile");
+        poe("WAL", true);
+        sqlite3* outro = nullptr;
+        ASSERT_EQ(sqlite3_open(banco.c_str(), &outro), SQLITE_OK);
+        const int descritor = ::open(banco.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_TRUE(qk::suite::TravaCriandoIndices(descritor, F_RDLCK));
+        ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE; CREATE INDEX RegBemPorCodigo ON RegBem (CodBem, Adicao)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        std::chrono::steady_clock::time_point feito{};
+        std::thread criador([&] {
+            std::this_thread::sleep_for(1500ms);
+            feito = std::chrono::steady_clock::now();
+            EXPECT_EQ(sqlite3_exec(outro, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            qk::suite::TravaCriandoIndices(descritor, F_UNLCK);
+        });
+        const Impresso impresso = imprime();
+        criador.join();
+        sqlite3_close(outro);
+        ::close(descritor);
+        confere(impresso);
+        EXPECT_GT(impresso.fim, feito) << "the server did not wait for the index";
+    }
+    {
+        SCOPED_TRACE("another program writes all the while");
+        poe("WAL", true);
+        sqlite3* outro = nullptr;
+        ASSERT_EQ(sqlite3_open(banco.c_str(), &outro), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE; UPDATE RegBem SET Descricao = Descricao WHERE IdBem = 1",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const Impresso impresso = imprime();
+        EXPECT_EQ(sqlite3_exec(outro, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(outro);
+        confere(impresso);
+    }
+    {
+        SCOPED_TRACE("a file its user made read-only");
+        poe("DELETE", true);
+        ASSERT_EQ(::chmod(banco.c_str(), 0444), 0);
+        const std::string antes = qk::test::ReadFile(banco);
+        const Impresso impresso = imprime();
+        struct stat estado {};
+        ASSERT_EQ(::stat(banco.c_str(), &estado), 0);
+        EXPECT_EQ(estado.st_mode & 07777, 0444u);
+        EXPECT_TRUE(qk::test::ReadFile(banco) == antes) << "the file was written";
+        EXPECT_EQ(ExecutaSqlEm(banco, plano).find("(CodBem=?)"), std::string::npos) << "an index was made";
+        EXPECT_EQ(impresso.execucao.codigo, 0) << impresso.execucao.erros;
+        EXPECT_EQ(SemEmissao(impresso.execucao.saida), SemEmissao(referencia.execucao.saida));
+        ::chmod(banco.c_str(), 0644);
     }
 }
 
