@@ -808,7 +808,10 @@ private:
             chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem", [&] {
                 Consulta consulta = banco.Prepara(std::string("SELECT ") + kColunas + " FROM RegBem ORDER BY IdBem");
                 const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>(), NeededColumns::Selected);
+                // Room for them all at once: grown as they come, the list would at one moment
+                // hold its old room and its new, half as much again at a million assets.
                 std::vector<ChaveEDatas> lidas;
+                lidas.reserve(static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegBem", 0)));
                 RegBem bem;
                 while (consulta.Proxima()) {
                     construtor.Build(bem);
