@@ -805,7 +805,8 @@ private:
             return ChaveEDatasDe(*bem);
         }
         if (!chaves_ || versao != versaoChaves_ || banco.Caminho() != arquivoChaves_) {
-            chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem", [&] {
+            // Every asset's row: a pass over the whole table, through a small page cache.
+            const auto leTodas = [&] {
                 Consulta consulta = banco.Prepara(std::string("SELECT ") + kColunas + " FROM RegBem ORDER BY IdBem");
                 const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>(), NeededColumns::Selected);
                 // Room for them all at once: grown as they come, the list would at one moment
@@ -818,7 +819,9 @@ private:
                     lidas.push_back(ChaveEDatasDe(bem));
                 }
                 return lidas;
-            });
+            };
+            chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem",
+                                                                [&] { return banco.PassaSemGuardarPaginas(leTodas); });
             // Read at this version or a later one.
             versaoChaves_ = versao;
             arquivoChaves_ = banco.Caminho();
