@@ -1094,12 +1094,11 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             sqlite3_close(banco);
             continue;
         }
-        // Pages stay cached between the read batches while the file is unchanged: room for the
-        // records a report over a large company goes back to, its assets and their transactions
-        // with their indexes (about 70 MB for 100,000 assets), which an account after another
-        // reads again. The room is taken only as pages are read. (After the first read: the
-        // pragma reads the schema, and a locked file would make it wait once more.)
-        sqlite3_exec(banco, "PRAGMA cache_size = -98304", nullptr, nullptr, nullptr);
+        // Pages stay cached between the read batches while the file is unchanged
+        // (kPaginasGuardadas). (After the first read: the pragma reads the schema, and a
+        // locked file would make it wait once more.)
+        sqlite3_exec(banco, ("PRAGMA cache_size = -" + std::to_string(kPaginasGuardadas)).c_str(), nullptr, nullptr,
+                     nullptr);
         std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, std::move(arquivo), identidade));
         bancos[chave] = novo;
         resultado = Abertura::Aberto;
@@ -1107,6 +1106,11 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
         return novo;
     }
     return nullptr;
+}
+
+void BancoSuite::DefinePaginasGuardadas(int kib) const
+{
+    sqlite3_exec(banco_, ("PRAGMA cache_size = -" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr);
 }
 
 std::chrono::milliseconds BancoSuite::EsperaBloqueio()

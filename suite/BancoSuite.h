@@ -185,6 +185,15 @@ public:
 
     const std::string& Caminho() const { return caminho_; }
 
+    // The page cache of a connection, in KiB: room for the records a report over a large
+    // company goes back to, its assets and their transactions with their indexes (about
+    // 70 MB for 100,000 assets), which an account after another reads again. The room is
+    // taken only as pages are read.
+    static constexpr int kPaginasGuardadas = 98304;
+    // That of a pass over a whole table (PassaSemGuardarPaginas).
+    static constexpr int kPaginasDeUmaPassagem = 2048;
+    void DefinePaginasGuardadas(int kib) const;
+
     // A statement of `sql`, taken from those this database keeps prepared when one is free.
     Consulta Prepara(std::string_view sql) const;   // throws ErroBanco
 
@@ -193,6 +202,21 @@ public:
     void Executa(std::string_view sql, const Valores&... valores) const
     {
         Prepara(sql).LigaTodos(valores...).Executa();
+    }
+
+    // Runs `passa`, a pass over a whole table, through a small page cache: through the
+    // connection's own (PaginasGuardadas) its pages would push out those a report goes back
+    // to, and hold the process's memory at the cache's full size for pages no later call
+    // reads. The cache is its own size again afterwards (empty).
+    template <class Passagem>
+    decltype(auto) PassaSemGuardarPaginas(Passagem&& passa) const
+    {
+        struct Restaura {
+            const BancoSuite& banco;
+            ~Restaura() { banco.DefinePaginasGuardadas(kPaginasGuardadas); }
+        } restaura{*this};
+        DefinePaginasGuardadas(kPaginasDeUmaPassagem);
+        return passa();
     }
 
     // The integer of the first column of the first row, or `padrao` when there is no row

@@ -209,40 +209,23 @@ public:
         return Leitura(12, [&](BancoSuite& banco) -> HRESULT {
             if (!consulta || !quantidade)
                 return E_POINTER;
-            // The records come with the ids: a report reads each of them next (slot 100), and
-            // they answer those reads while the data is unchanged. They are read by a second
-            // query without the order: sorting whole records costs more than a second pass.
             std::string condicao;
             std::vector<std::int64_t> valores;
             if (!CondicaoDaConsulta(*consulta, condicao, valores))
                 return E_INVALIDARG;
             CondicaoDoFiltro(condicao);
-            const auto liga = [&](Consulta& c) {
-                for (std::size_t i = 0; i < valores.size(); ++i)
-                    c.Liga(static_cast<int>(i + 1), valores[i]);
-            };
             selecao61_.clear();
             registrosSelecao_.clear();   // its room stays for the next account's
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
             versaoSelecao_ = banco.VersaoParaLembrar();
             Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
-            liga(selecao);
+            LigaValores(selecao, valores);
             while (selecao.Proxima())
                 selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
-            if (versaoSelecao_ != 0 && !selecao61_.empty()) {
-                Consulta registros = banco.Prepara("SELECT * FROM RegBem WHERE 1" + condicao);
-                liga(registros);
-                const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
-                registrosSelecao_.reserve(selecao61_.size());
-                posicoesSelecao_.reserve(selecao61_.size());
-                while (registros.Proxima()) {
-                    registrosSelecao_.emplace_back();
-                    construtor.Build(registrosSelecao_.back());
-                    const DWORD id = registrosSelecao_.back().IdBem;   // a packed field, copied
-                    posicoesSelecao_.emplace(id, registrosSelecao_.size() - 1);
-                }
-            }
+            condicaoSelecao_ = std::move(condicao);
+            valoresSelecao_ = std::move(valores);
+            registrosLidos_ = false;
             *quantidade = static_cast<DWORD>(selecao61_.size());
             return S_OK;
         });
@@ -355,9 +338,7 @@ public:
         return Leitura(55, [&](BancoSuite& banco) -> HRESULT {
             if (!pesquisa || !quantidade)
                 return E_POINTER;
-            // The records the query brought, while the data is what it was then.
-            const bool guardados = !posicoesSelecao_.empty() && versaoSelecao_ != 0 &&
-                                   banco.VersaoParaLembrar() == versaoSelecao_;
+            const bool guardados = RegistrosDaSelecao(banco);
             std::vector<DWORD> ficam;
             for (const DWORD id : selecao61_) {
                 if (guardados) {
@@ -464,7 +445,7 @@ public:
         return Leitura(100, [&](BancoSuite& banco) -> HRESULT {
             if (!bem)
                 return E_POINTER;
-            if (!posicoesSelecao_.empty() && versaoSelecao_ != 0 && banco.VersaoParaLembrar() == versaoSelecao_) {
+            if (RegistrosDaSelecao(banco)) {
                 if (const auto selecionado = posicoesSelecao_.find(idBem); selecionado != posicoesSelecao_.end()) {
                     *bem = registrosSelecao_[selecionado->second];
                     return S_OK;
@@ -619,6 +600,40 @@ private:
             *bem = *registro;
             return S_OK;
         });
+    }
+
+    static void LigaValores(Consulta& consulta, const std::vector<std::int64_t>& valores)
+    {
+        for (std::size_t i = 0; i < valores.size(); ++i)
+            consulta.Liga(static_cast<int>(i + 1), valores[i]);
+    }
+
+    // The records of the last slot 12 selection, for the reads that go through all of them
+    // (slots 100 and 55): read in one pass at the first of those reads, while the data is
+    // what the selection was made of, and kept until the next selection. Whoever reads only
+    // the ids (the asset card over a whole company) never has them built. False when they are
+    // not to be had: a stale selection, an empty one, a database without a data version.
+    bool RegistrosDaSelecao(BancoSuite& banco)
+    {
+        if (versaoSelecao_ == 0 || selecao61_.empty() || banco.VersaoParaLembrar() != versaoSelecao_)
+            return false;
+        if (!registrosLidos_) {
+            registrosLidos_ = true;
+            // A second query without the order: sorting whole records costs more than a
+            // second pass.
+            Consulta registros = banco.Prepara("SELECT * FROM RegBem WHERE 1" + condicaoSelecao_);
+            LigaValores(registros, valoresSelecao_);
+            const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
+            registrosSelecao_.reserve(selecao61_.size());
+            posicoesSelecao_.reserve(selecao61_.size());
+            while (registros.Proxima()) {
+                registrosSelecao_.emplace_back();
+                construtor.Build(registrosSelecao_.back());
+                const DWORD id = registrosSelecao_.back().IdBem;   // a packed field, copied
+                posicoesSelecao_.emplace(id, registrosSelecao_.size() - 1);
+            }
+        }
+        return !posicoesSelecao_.empty();
     }
 
     // What the query selects, by the kind at +2 with its companion fields; false for a kind
@@ -783,17 +798,23 @@ private:
             return ChaveEDatasDe(*bem);
         }
         if (!chaves_ || versao != versaoChaves_ || banco.Caminho() != arquivoChaves_) {
-            chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem", [&] {
+            // Every asset's row: a pass over the whole table, through a small page cache.
+            const auto leTodas = [&] {
                 Consulta consulta = banco.Prepara(std::string("SELECT ") + kColunas + " FROM RegBem ORDER BY IdBem");
                 const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>(), NeededColumns::Selected);
+                // Room for them all at once: grown as they come, the list would at one moment
+                // hold its old room and its new, half as much again at a million assets.
                 std::vector<ChaveEDatas> lidas;
+                lidas.reserve(static_cast<std::size_t>(banco.Escalar("SELECT count(*) FROM RegBem", 0)));
                 RegBem bem;
                 while (consulta.Proxima()) {
                     construtor.Build(bem);
                     lidas.push_back(ChaveEDatasDe(bem));
                 }
                 return lidas;
-            });
+            };
+            chaves_ = banco.Memoriza<std::vector<ChaveEDatas>>("ChaveEDatasBem",
+                                                                [&] { return banco.PassaSemGuardarPaginas(leTodas); });
             // Read at this version or a later one.
             versaoChaves_ = versao;
             arquivoChaves_ = banco.Caminho();
@@ -849,9 +870,12 @@ private:
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
-    std::vector<RegBem> registrosSelecao_;                 // its records, kept at versaoSelecao_
-    std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // by id
-    std::uint64_t versaoSelecao_ = 0;
+    std::string condicaoSelecao_;               // its condition and the values bound to it
+    std::vector<std::int64_t> valoresSelecao_;
+    std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)
+    bool registrosLidos_ = false;               // whether its records were read (RegistrosDaSelecao)
+    std::vector<RegBem> registrosSelecao_;      // its records, by
+    std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // their ids
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call
     std::vector<DWORD> selecao14_;   // of the last slot 15

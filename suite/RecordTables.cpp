@@ -586,6 +586,7 @@ constexpr IndiceConsultas kIndices[] = {
     {"RegBemPorConta", "RegBem", {"ContaPatrimonial"}},
     {"RegBemPorPrincipal", "RegBem", {"IdPrincipal"}},
     {"RegBemPorCodigo", "RegBem", {"CodBem", "Adicao"}},
+    {"RegBemEmOrdem", "RegBem", {"CodBem", "Adicao", "Tipo", "IdBem", "DataAquisicao"}},
     {"RegMovimentoBemPorMes", "RegMovimentoBem", {"Mes", "IdBem"}},
 };
 

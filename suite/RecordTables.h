@@ -214,7 +214,7 @@ std::string RecordTablesSql();
 struct IndiceConsultas {
     const char* nome;
     const char* tabela;
-    const char* colunas[4];   // ended by the first null
+    const char* colunas[5];   // ended by the first null, if fewer
 };
 
 // Every such index, in the order of schema.sql.

@@ -896,5 +896,9 @@ CREATE INDEX RegBemPorPrincipal ON RegBem (IdPrincipal);
 -- An asset by its code, the record of the lowest addition first (the movement items name
 -- their assets by code).
 CREATE INDEX RegBemPorCodigo ON RegBem (CodBem, Adicao);
+-- The assets in the order of a selection without sort keys (code, addition, value base, id),
+-- with the acquisition day the card's selection tests: that selection, of every asset of
+-- the company, is read from the index alone, in its order.
+CREATE INDEX RegBemEmOrdem ON RegBem (CodBem, Adicao, Tipo, IdBem, DataAquisicao);
 -- The special-rate movements of a range of months, in month and asset order.
 CREATE INDEX RegMovimentoBemPorMes ON RegMovimentoBem (Mes, IdBem);

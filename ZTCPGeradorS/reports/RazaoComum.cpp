@@ -575,6 +575,28 @@ std::span<const std::uint32_t> TransferenciasPorConta::Da(DWORD conta, WORD mes)
                                         static_cast<std::size_t>(fim - inicio));
 }
 
+PosicoesPorBem::PosicoesPorBem(const std::vector<RegTransacao>& lista)
+{
+    std::vector<std::pair<DWORD, std::uint32_t>> itens;
+    itens.reserve(lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        itens.emplace_back(DWORD{lista[i].IdBem}, static_cast<std::uint32_t>(i));
+    std::sort(itens.begin(), itens.end());
+    bens_.reserve(itens.size());
+    posicoes_.reserve(itens.size());
+    for (const auto& [bem, posicao] : itens) {
+        bens_.push_back(bem);
+        posicoes_.push_back(posicao);
+    }
+}
+
+std::span<const std::uint32_t> PosicoesPorBem::Do(DWORD idBem) const
+{
+    const auto [inicio, fim] = std::equal_range(bens_.begin(), bens_.end(), idBem);
+    return std::span(posicoes_).subspan(static_cast<std::size_t>(inicio - bens_.begin()),
+                                        static_cast<std::size_t>(fim - inicio));
+}
+
 std::vector<DCP_REL_REGISTRO_CONTA> ContasDoPlano(IPlanoPatrimonial* patrimonial, IPlanoQK* plano)
 {
     std::vector<DCP_REL_REGISTRO_CONTA> contas;

@@ -434,6 +434,22 @@ private:
     std::vector<std::uint32_t> posicoes_;   // of each key, ascending among equal keys
 };
 
+// The positions in a list of each asset's records, sorted out once: a ledger that looks for
+// an asset's other movements of the month at each of its write-offs would otherwise walk
+// the whole list each time, and cost write-offs x movements. Valid while the list keeps its
+// records and their assets.
+class PosicoesPorBem {
+public:
+    PosicoesPorBem() = default;
+    explicit PosicoesPorBem(const std::vector<RegTransacao>& lista);
+    // The positions of asset `idBem`'s records, ascending.
+    std::span<const std::uint32_t> Do(DWORD idBem) const;
+
+private:
+    std::vector<DWORD> bens_;               // ascending
+    std::vector<std::uint32_t> posicoes_;   // of each, ascending among equal assets
+};
+
 // The first record of a list sorted by the key whose account is not below `conta`.
 template <class Registro>
 std::size_t Inicio(const std::vector<Registro>& lista, DWORD conta, ChaveConta chave)

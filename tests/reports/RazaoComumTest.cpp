@@ -111,6 +111,26 @@ TEST(TransferenciasPorConta, AnAccountGetsItsTransfersInAndOutOfTheMonthInListOr
     }
 }
 
+// Each asset's records of a list, in the list's order, whatever order the assets come in; an
+// asset without records has none.
+TEST(PosicoesPorBem, AnAssetGetsItsRecordsInListOrder)
+{
+    std::vector<RegTransacao> lista;
+    for (const DWORD bem : {7u, 3u, 7u, 12u, 3u, 7u}) {
+        lista.push_back(Transferencia(1, 3, 1, 2));
+        lista.back().IdBem = bem;
+    }
+    const razao::PosicoesPorBem indice(lista);
+    struct Caso {
+        DWORD bem;
+        std::vector<std::uint32_t> posicoes;
+    };
+    const Caso casos[] = {{7, {0, 2, 5}}, {3, {1, 4}}, {12, {3}}, {0, {}}, {5, {}}, {13, {}}};
+    for (const Caso& caso : casos)
+        EXPECT_EQ(Posicoes(indice.Do(caso.bem)), caso.posicoes) << caso.bem;
+    EXPECT_TRUE(razao::PosicoesPorBem().Do(7).empty());
+}
+
 // Over a list of many accounts, months and both keys, the index gives every account and month
 // the positions the walk finds.
 TEST(TransferenciasPorConta, TheIndexFindsWhatTheWalkFinds)

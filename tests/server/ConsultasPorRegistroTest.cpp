@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -107,24 +109,32 @@ public:
         return std::exchange(execucoes_, {});
     }
 
+    // The rows each statement gave since the last call.
+    std::map<std::string, std::int64_t> TomaLinhas()
+    {
+        std::lock_guard trava(mutex_);
+        return std::exchange(linhas_, {});
+    }
+
 private:
     static int Conecta(sqlite3* banco, char**, const sqlite3_api_routines*)
     {
-        sqlite3_trace_v2(banco, SQLITE_TRACE_STMT, &Comeca, nullptr);
+        sqlite3_trace_v2(banco, SQLITE_TRACE_STMT | SQLITE_TRACE_ROW, &Comeca, nullptr);
         return SQLITE_OK;
     }
-    static int Comeca(unsigned, void*, void* comando, void*)
+    static int Comeca(unsigned evento, void*, void* comando, void*)
     {
         const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(comando));
         std::lock_guard trava(mutex_);
         if (atual_ && sql)
-            ++atual_->execucoes_[sql];
+            ++(evento == SQLITE_TRACE_ROW ? atual_->linhas_ : atual_->execucoes_)[sql];
         return 0;
     }
 
     static inline std::mutex mutex_;
     static inline ExecucoesDeComandos* atual_ = nullptr;
     std::map<std::string, std::int64_t> execucoes_;
+    std::map<std::string, std::int64_t> linhas_;
 };
 
 // Whether a statement reads or writes the data: the transaction statements of the read batches
@@ -251,6 +261,28 @@ TEST_F(PedidosDaDemo, CadaConsultaPorRegistroEstaNaTabela)
     // it in the next, as the kept tables answer some of its calls: it stays in the table.
     for (const std::string& sql : tabela)
         EXPECT_TRUE(executadas.contains(sql)) << "no demo request runs:\n  " << sql;
+}
+
+// The card of one asset reads that asset's record, not the company's: over a company of 500
+// assets the whole asset records it reads (the rows of the statements that read every column
+// of RegBem) are a handful. Each asset the selection holds is tested against the asset list
+// by its code, which its key record gives.
+TEST_F(PedidosDaDemo, AFichaDeUmBemLeOsRegistrosDesseBem)
+{
+    const auto ficha = std::find_if(std::begin(demo::kLayoutsDemo), std::end(demo::kLayoutsDemo),
+                                    [](const demo::LayoutDemo& l) { return std::string(l.nome) == "CP0019Ficha.rel"; });
+    ASSERT_NE(ficha, std::end(demo::kLayoutsDemo));
+    ExecucoesDeComandos execucoes;
+    const cliente::ResultadoPedido r = Imprime(*ficha);
+    ASSERT_EQ(r.situacao, cliente::Situacao::Impresso) << r.mensagem;
+    std::int64_t registros = 0;
+    std::string quais;
+    for (const auto& [sql, linhas] : execucoes.TomaLinhas())
+        if (sql.starts_with("SELECT * FROM RegBem ")) {
+            registros += linhas;
+            quais += "  " + std::to_string(linhas) + ": " + sql + "\n";
+        }
+    EXPECT_LE(registros, 5) << quais;
 }
 
 }   // namespace

@@ -773,6 +773,10 @@ TEST(SchemaFile, BothWaysOfMakingADatabaseIndexThePerAssetLookUps)
          "USING COVERING INDEX RegBemPorPrincipal (IdPrincipal=?)"},
         {"SELECT IdBem FROM RegBem WHERE CodBem = '000007' ORDER BY Adicao, IdBem LIMIT 1",
          "USING COVERING INDEX RegBemPorCodigo (CodBem=?)"},
+        // The card's selection (slot 12): every asset acquired up to a day, of two value bases.
+        {"SELECT IdBem FROM RegBem WHERE 1 AND DataAquisicao <= 64650 AND ((Tipo >> 8) & 255) IN (0, 1) "
+         "ORDER BY CodBem, Adicao, Tipo, IdBem",
+         "SCAN RegBem USING COVERING INDEX RegBemEmOrdem"},
         {"SELECT IdMovimento FROM RegMovimentoBem WHERE Mes BETWEEN 2100 AND 2111 ORDER BY Mes, IdBem, IdMovimento",
          "USING COVERING INDEX RegMovimentoBemPorMes (Mes>? AND Mes<?)"},
     };

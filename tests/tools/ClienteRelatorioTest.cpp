@@ -448,8 +448,9 @@ std::string ExecutaSqlEm(const fs::path& arquivo, const std::string& comandos)
     return linhas;
 }
 
-// A generated company made before the index of the assets by code, or with an index by code
-// that does not answer the look-ups (CodBem COLLATE NOCASE, where they compare the codes as
+// A generated company made before the indexes of the assets that lead with their code (by
+// code, and in the order of a selection), or with an index by code that does not answer the
+// look-ups (CodBem COLLATE NOCASE, where they compare the codes as
 // they are), in rollback-journal and in WAL mode: when the report server opens it, it gets an
 // index that the look-up's query plan uses, and the movement report (37) prints what it prints
 // over the company as seeded.
@@ -485,7 +486,8 @@ TEST_F(AmbienteCliente, UmaEmpresaSemOIndiceDosCodigosGanhaOIndiceAoSerAberta)
         for (const char* resto : {"-wal", "-shm", "-journal"})
             fs::remove(banco.string() + resto);
         fs::copy_file(semeado, banco, fs::copy_options::overwrite_existing);
-        sql(std::string("PRAGMA journal_mode = ") + caso.diario + "; DROP INDEX RegBemPorCodigo; " + caso.indice);
+        sql(std::string("PRAGMA journal_mode = ") + caso.diario + "; DROP INDEX RegBemPorCodigo; DROP INDEX RegBemEmOrdem; " +
+            caso.indice);
         const std::string plano = "EXPLAIN QUERY PLAN SELECT IdBem FROM RegBem WHERE CodBem = '000007' ORDER BY "
                                   "Adicao, IdBem LIMIT 1";
         ASSERT_EQ(sql(plano).find("(CodBem=?)"), std::string::npos) << "the look-up is answered before the open";

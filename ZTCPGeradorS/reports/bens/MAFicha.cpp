@@ -202,19 +202,24 @@ void CMAFicha::MarcaGrupos()
 
 
 // Selecting one record of an asset selects every record of its code (its additions and
-// value bases): the candidate and each listed id are read again for every candidate.
-bool CMAFicha::BemSelecionado(DWORD id)
+// value bases). The listed assets' codes are read once (CodigosDaLista); a candidate's code
+// comes from its key record, where the full record would be read for every asset of the
+// company to print the card of one.
+void CMAFicha::CodigosDaLista()
 {
-    m_bemCandidato = {};
-    hrUltimo = m_servidores.Bens()->LeBem(id, &m_bemCandidato);
-    const std::string codigo = auxbens::Texto(m_bemCandidato.CodBem);
+    m_codigosLista.clear();
     for (std::uint32_t i = 0; m_pPosicoesBens && i < m_nPosicoesBens; ++i) {
         m_bemLista = {};
         hrUltimo = m_servidores.Bens()->LeBem(m_pPosicoesBens[i].nPosicao, &m_bemLista);
-        if (auxbens::Texto(m_bemLista.CodBem) == codigo)
-            return true;
+        m_codigosLista.insert(auxbens::Texto(m_bemLista.CodBem));
     }
-    return false;
+}
+
+bool CMAFicha::BemSelecionado(DWORD id)
+{
+    ChaveBem candidato{};
+    hrUltimo = m_servidores.Bens()->LeChave(id, &candidato);
+    return m_codigosLista.contains(auxbens::Texto(candidato.CodBem));
 }
 
 bool CMAFicha::EspecieSelecionada(DWORD codigo) const
@@ -369,6 +374,8 @@ bool CMAFicha::Imprime()
         if (m_grupos.fornecedor)
             fornecedores.Abre(empresa.c_str(), dialogo.hUsuario, static_cast<DWORD>(dialogo.nSecao));
         CMemorias& memorias = Memorias();
+        if (m_nPosicoesBens != 0)
+            CodigosDaLista();
         bool primeiro = true;
         for (const DWORD id : ids) {
             if (m_nPosicoesBens != 0 && !BemSelecionado(id))

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,8 @@ private:
     // The branch access flags (read, not applied) and the company's branch table.
     bool CarregaFiliais(const std::string& empresa, WORD usuario, LONG secao);
 
-    // Selection tests.
+    // Selection tests. BemSelecionado compares with the codes CodigosDaLista read.
+    void CodigosDaLista();
     bool BemSelecionado(DWORD id);
     bool EspecieSelecionada(DWORD codigo) const;
     bool BemDepreciado(DWORD id);
@@ -147,6 +149,6 @@ private:
     ItemPlantaLocal m_local{};
     Registro494 m_registro494{};
     RegistroZEZUCompleto m_parceiro{};                // the supplier of the current card
-    RegBem m_bemCandidato{};                          // BemSelecionado's two buffers
-    RegBem m_bemLista{};
+    RegBem m_bemLista{};                              // a listed asset, for its code
+    std::set<std::string> m_codigosLista;             // the listed assets' codes
 };

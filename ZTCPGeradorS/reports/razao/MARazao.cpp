@@ -230,6 +230,13 @@ void CMARazao::ImprimeFilial()
 void CMARazao::CarregouPeriodo()
 {
     m_transferenciasPorConta = razao::TransferenciasPorConta(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
+    IndexaPorBem();
+}
+
+void CMARazao::IndexaPorBem()
+{
+    m_baixasPorBem = razao::PosicoesPorBem(m_movimentos.baixas);
+    m_transferenciasPorBem = razao::PosicoesPorBem(m_movimentos.transferencias);
 }
 
 void CMARazao::IniciaConta(const DCP_REL_REGISTRO_CONTA& conta)
@@ -254,6 +261,7 @@ void CMARazao::LiberaServidores()
 
 void CMARazao::CalculaMes(DWORD conta)
 {
+    IndexaPorBem();
     CalculaMes(conta, razao::TransferenciasDoMes(m_movimentos.transferencias, conta, m_mes,
                                                  razao::ChaveConta::Patrimonial));
 }
@@ -386,11 +394,15 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
 bool CMARazao::ColetaTransacoes(DWORD idBem, WORD mes) const
 {
     WORD ultimaBaixa = 0;
-    for (const RegTransacao& t : m_movimentos.baixas)
-        if (t.IdBem == idBem && razao::MesDe(t.Data) == mes)
+    for (const std::uint32_t posicao : m_baixasPorBem.Do(idBem)) {
+        const RegTransacao& t = m_movimentos.baixas[posicao];
+        if (razao::MesDe(t.Data) == mes)
             ultimaBaixa = std::max(ultimaBaixa, WORD{t.Data});
-    return std::any_of(m_movimentos.transferencias.begin(), m_movimentos.transferencias.end(), [&](const RegTransacao& t) {
-        return t.IdBem == idBem && razao::MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
+    }
+    const auto posicoes = m_transferenciasPorBem.Do(idBem);
+    return std::any_of(posicoes.begin(), posicoes.end(), [&](std::uint32_t posicao) {
+        const RegTransacao& t = m_movimentos.transferencias[posicao];
+        return razao::MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
     });
 }
 

@@ -39,13 +39,14 @@ public:
 
     // ---- One account and month (the current month m_mes) --------------------------------
     // Fills the seven movement lists and the accumulators for account `conta`, looking at
-    // every loaded transfer.
+    // every loaded transfer (the lists indexed by asset anew: IndexaPorBem).
     void CalculaMes(DWORD conta);
     // The same with the positions of the account's transfers of the month given (those that
     // razao::TransferenciasDoMes finds, ascending).
     void CalculaMes(DWORD conta, std::span<const std::uint32_t> transferencias);
     // Is there, among the write-offs and transfers of the asset dated in the month, a
-    // transfer between accounts later than its last write-off?
+    // transfer between accounts later than its last write-off? Looked up in the lists'
+    // indexes by asset (IndexaPorBem).
     bool ColetaTransacoes(DWORD idBem, WORD mes) const;
     // The summary block of a month with calculation record `c`, and the running values
     // (written into the accumulators 11001 to 11003).
@@ -65,6 +66,8 @@ private:
     void LiberaFilial();
     void LiberaServidores();
     void CarregouPeriodo() override;
+    // The write-offs and transfers loaded, by asset (for ColetaTransacoes).
+    void IndexaPorBem();
     void IniciaConta(const DCP_REL_REGISTRO_CONTA& conta) override;
     void CalculaMesDaConta(DWORD id) override { CalculaMes(id, m_transferenciasPorConta.Da(id, m_mes)); }
     void ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta) override { ImprimeCabecalhoPatrimonial(conta); }
@@ -75,4 +78,6 @@ private:
     std::vector<DCP_REL_REGISTRO_CONTA> m_contasProprias;   // when the request gives none
     std::span<DCP_REL_REGISTRO_CONTA> m_contas;
     razao::TransferenciasPorConta m_transferenciasPorConta;   // of the branch's transfers
+    razao::PosicoesPorBem m_baixasPorBem;                      // of its write-offs
+    razao::PosicoesPorBem m_transferenciasPorBem;              // of its transfers
 };
