@@ -217,6 +217,18 @@ void LiberaGrande(void* bloco) noexcept
     g.Poda(Relogio::now());
 }
 
+void DevolveGrande(void* bloco) noexcept
+{
+    if (!bloco)
+        return;
+    {
+        Guardados& g = OsGuardados();
+        std::lock_guard lock(g.mutex);
+        g.feitos.erase(bloco);
+    }
+    std::free(bloco);
+}
+
 void FixaLimiteGuardados(std::size_t bytes) noexcept
 {
     Guardados& g = OsGuardados();

@@ -86,6 +86,8 @@ bool CMABens::Imprime()
     std::vector<DWORD> ids;
     if (n > 0) {
         m_bens = m_pCarga->EntregaBens();
+        // This run asks the transactions server for an asset's transactions, never the loader.
+        m_pCarga->LiberaResumos();
         ids.reserve(n);
         for (const RegBemCompleto& registro : m_bens)
             ids.push_back(DWORD{registro.IdBem});
