@@ -229,6 +229,16 @@ void DevolveGrande(void* bloco) noexcept
     std::free(bloco);
 }
 
+void DevolveGuardados() noexcept
+{
+    Guardados& g = OsGuardados();
+    std::lock_guard lock(g.mutex);
+    for (const auto& bloco : g.blocos)
+        std::free(bloco.endereco);
+    g.blocos.clear();
+    g.total = 0;
+}
+
 void FixaLimiteGuardados(std::size_t bytes) noexcept
 {
     Guardados& g = OsGuardados();
