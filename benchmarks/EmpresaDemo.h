@@ -92,8 +92,15 @@ public:
     std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
     std::filesystem::path Pasta() const { return pasta_; }
     // Ends the report server that serves this company, if one does.
-    void EncerraGerador() const { qk::test::EncerraServidores(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
-    std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
+    void EncerraGerador() const { qk::test::EncerraServidores(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
+    std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
+    // The report server program registered: QK_BENCH_ZTCPGERADORS when set (another build's, to
+    // compare two builds in one run of this program), else this tree's.
+    static std::string Gerador()
+    {
+        const char* outro = std::getenv("QK_BENCH_ZTCPGERADORS");
+        return outro && *outro ? outro : QK_ZTCPGERADORS;
+    }
 
 private:
     void Prepara(const std::function<void(sqlite3*)>& prepara)
@@ -111,7 +118,7 @@ private:
         const bool semeada = copiaDe_.empty() ? ExecutaPrograma(QK_SEED_DEMO, argumentos, std::chrono::minutes(30),
                                                                 {{}, "/dev/null"}) == 0
                                               : Copia(dados, relatorios);
-        if (!semeada || ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}) != 0 ||
+        if (!semeada || ExecutaPrograma(Gerador(), {"-RegServer"}) != 0 ||
             ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0)
             Falha("a empresa de demonstração não pôde ser preparada");
 
@@ -159,7 +166,7 @@ private:
 
     void Limpa()
     {
-        for (const char* programa : {QK_ZTCPGERADORS, QK_ZTCPFORMULASS})
+        for (const std::string& programa : {Gerador(), std::string(QK_ZTCPFORMULASS)})
             qk::test::EncerraServidores(programa, "QK_RUNTIME_DIR=" + runtime_);
         std::error_code ignorado;
         std::filesystem::remove_all(pasta_, ignorado);
