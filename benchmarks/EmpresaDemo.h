@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -94,6 +95,18 @@ public:
     // Ends the report server that serves this company, if one does.
     void EncerraGerador() const { qk::test::EncerraServidores(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
     std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
+    // The peak memory (kB, VmHWM) of the report server that serves this company; 0 when none does.
+    long PicoDoGerador() const
+    {
+        const auto pids = Geradores();
+        if (pids.empty())
+            return 0;
+        std::ifstream status("/proc/" + std::to_string(pids.front()) + "/status");
+        for (std::string linha; std::getline(status, linha);)
+            if (linha.rfind("VmHWM:", 0) == 0)
+                return std::atol(linha.c_str() + 6);
+        return 0;
+    }
     // The report server program registered: QK_BENCH_ZTCPGERADORS when set (another build's, to
     // compare two builds in one run of this program), else this tree's.
     static std::string Gerador()

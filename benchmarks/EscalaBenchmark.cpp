@@ -122,18 +122,6 @@ struct Medida {
 std::map<std::string, std::map<int, Medida>> gMedidas;   // request -> size -> figures
 std::vector<std::string> gOrdem;                          // the requests in the order run
 
-long PicoDoServidor(const qk::bench::EmpresaDemo& empresa)
-{
-    const auto pids = empresa.Geradores();
-    if (pids.empty())
-        return 0;
-    std::ifstream status("/proc/" + std::to_string(pids.front()) + "/status");
-    for (std::string linha; std::getline(status, linha);)
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::atol(linha.c_str() + 6);
-    return 0;
-}
-
 void Pedido(benchmark::State& state, std::size_t indice, std::string nome)
 {
     Medida& medida = gMedidas[nome][gTamanhos[indice]];
@@ -161,7 +149,7 @@ void Pedido(benchmark::State& state, std::size_t indice, std::string nome)
         }
         std::sort(tempos.begin(), tempos.end());
         medida.segundos = tempos.empty() ? -1 : tempos[tempos.size() / 2];
-        medida.picoKb = PicoDoServidor(empresa);
+        medida.picoKb = empresa.PicoDoGerador();
         medida.linhas = static_cast<double>(linhas);
         empresa.EncerraGerador();
         state.counters["linhas"] = medida.linhas;
