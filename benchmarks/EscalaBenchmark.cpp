@@ -268,6 +268,8 @@ void Tabela()
     for (const std::string& nome : gOrdem) {
         const Medida& p = gMedidas[nome][pequeno];
         const Medida& g = gMedidas[nome][grande];
+        if (p.segundos < 0 && g.segundos < 0 && p.erro.empty() && g.erro.empty())
+            continue;   // not run (--benchmark_filter)
         if (p.segundos < 0 || g.segundos < 0) {
             std::printf("%-30s not printed: %s\n", nome.c_str(), (p.erro.empty() ? g.erro : p.erro).c_str());
             ++falhas;
