@@ -5,6 +5,7 @@
 
 #include "benchmarks/TempoEtapas.h"
 #include "platform/com/Com.h"
+#include "platform/registry/Registry.h"
 #include "platform/win/Hooks.h"
 #include "tests/support/ProgramasServidores.h"
 #include "tools/cliente/ClienteRelatorio.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
@@ -60,14 +62,16 @@ inline void SqlNoBanco(const std::filesystem::path& banco, const std::string& sq
     sqlite3_close(conexao);
 }
 
-// The demo company (qk-seed-demo, with `semente` added to its arguments) in a temporary folder
-// with its own registry and runtime folder, the report server and the formula store
-// registered there; `prepara` changes its database inside one transaction. Every server it
-// started ends with it.
+// The demo company (qk-seed-demo, with `semente` added to its arguments; or, when `copiaDe`
+// names a company seeded before, with its dados/ and relatorios/ folders, a copy of that
+// company) in a temporary folder with its own registry and runtime folder, the report server
+// and the formula store registered there; `prepara` changes its database inside one
+// transaction. Every server it started ends with it.
 class EmpresaDemo {
 public:
-    explicit EmpresaDemo(const std::function<void(sqlite3*)>& prepara, std::vector<std::string> semente = {})
-        : semente_(std::move(semente))
+    explicit EmpresaDemo(const std::function<void(sqlite3*)>& prepara, std::vector<std::string> semente = {},
+                         std::filesystem::path copiaDe = {})
+        : semente_(std::move(semente)), copiaDe_(std::move(copiaDe))
     {
         std::string modelo = (std::filesystem::temp_directory_path() / "qkbench-XXXXXX").string();
         if (!::mkdtemp(modelo.data()))
@@ -89,8 +93,27 @@ public:
     std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
     std::filesystem::path Pasta() const { return pasta_; }
     // Ends the report server that serves this company, if one does.
-    void EncerraGerador() const { qk::test::EncerraServidores(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
-    std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(QK_ZTCPGERADORS, "QK_RUNTIME_DIR=" + runtime_); }
+    void EncerraGerador() const { qk::test::EncerraServidores(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
+    std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
+    // The peak memory (kB, VmHWM) of the report server that serves this company; 0 when none does.
+    long PicoDoGerador() const
+    {
+        const auto pids = Geradores();
+        if (pids.empty())
+            return 0;
+        std::ifstream status("/proc/" + std::to_string(pids.front()) + "/status");
+        for (std::string linha; std::getline(status, linha);)
+            if (linha.rfind("VmHWM:", 0) == 0)
+                return std::atol(linha.c_str() + 6);
+        return 0;
+    }
+    // The report server program registered: QK_BENCH_ZTCPGERADORS when set (another build's, to
+    // compare two builds in one run of this program), else this tree's.
+    static std::string Gerador()
+    {
+        const char* outro = std::getenv("QK_BENCH_ZTCPGERADORS");
+        return outro && *outro ? outro : QK_ZTCPGERADORS;
+    }
 
 private:
     void Prepara(const std::function<void(sqlite3*)>& prepara)
@@ -105,8 +128,11 @@ private:
         using qk::test::ExecutaPrograma;
         std::vector<std::string> argumentos{dados.string(), "--relatorios", relatorios.string()};
         argumentos.insert(argumentos.end(), semente_.begin(), semente_.end());
-        if (ExecutaPrograma(QK_SEED_DEMO, argumentos, std::chrono::minutes(30), {{}, "/dev/null"}) != 0 ||
-            ExecutaPrograma(QK_ZTCPGERADORS, {"-RegServer"}) != 0 || ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0)
+        const bool semeada = copiaDe_.empty() ? ExecutaPrograma(QK_SEED_DEMO, argumentos, std::chrono::minutes(30),
+                                                                {{}, "/dev/null"}) == 0
+                                              : Copia(dados, relatorios);
+        if (!semeada || ExecutaPrograma(Gerador(), {"-RegServer"}) != 0 ||
+            ExecutaPrograma(QK_ZTCPFORMULASS, {"-RegServer"}) != 0)
             Falha("a empresa de demonstração não pôde ser preparada");
 
         banco_ = dados / "suite.db";
@@ -126,15 +152,41 @@ private:
         sqlite3_close(banco);
     }
 
+    // The files of the company's two folders, and the registry's names of them as the seeder
+    // writes them.
+    bool Copia(const std::filesystem::path& dados, const std::filesystem::path& relatorios) const
+    {
+        std::error_code erro;
+        for (const auto& [de, para] : {std::pair{copiaDe_ / "dados", dados}, std::pair{copiaDe_ / "relatorios", relatorios}})
+            std::filesystem::copy(de, para,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                                  erro);
+        if (erro)
+            return false;
+        const auto grava = [](const char* caminho, const char* nome, const std::string& valor) {
+            HKEY chave = nullptr;
+            const bool ok = RegCreateKeyEx(HKEY_LOCAL_MACHINE, caminho, 0, nullptr, 0, KEY_WRITE, nullptr, &chave,
+                                           nullptr) == ERROR_SUCCESS &&
+                            RegSetValueEx(chave, nome, 0, REG_SZ, reinterpret_cast<const BYTE*>(valor.c_str()),
+                                          static_cast<DWORD>(valor.size() + 1)) == ERROR_SUCCESS;
+            if (chave)
+                RegCloseKey(chave);
+            return ok;
+        };
+        return grava("SOFTWARE\\QK Sistemas", "Relatorios", relatorios.string() + "/") &&
+               grava("SOFTWARE\\QK Sistemas\\Empresas\\DEMO", "CP", dados.string() + "/");
+    }
+
     void Limpa()
     {
-        for (const char* programa : {QK_ZTCPGERADORS, QK_ZTCPFORMULASS})
+        for (const std::string& programa : {Gerador(), std::string(QK_ZTCPFORMULASS)})
             qk::test::EncerraServidores(programa, "QK_RUNTIME_DIR=" + runtime_);
         std::error_code ignorado;
         std::filesystem::remove_all(pasta_, ignorado);
     }
 
     std::vector<std::string> semente_;
+    std::filesystem::path copiaDe_;
     std::filesystem::path pasta_;
     std::filesystem::path banco_;
     std::string runtime_;
@@ -181,7 +233,9 @@ inline bool PedeArquivo(benchmark::State& state, const EmpresaDemo& empresa, con
     if (ok) {
         const auto resultado =
             qk::cliente::ExecutaPedido(*gerador, pedido, destino, nullptr, etapas ? &etapas->Aviso() : nullptr);
-        ok = resultado.situacao == qk::cliente::Situacao::Impresso;
+        // A request that runs and prints nothing (report 39) is served as well.
+        ok = resultado.situacao == qk::cliente::Situacao::Impresso ||
+             resultado.situacao == qk::cliente::Situacao::ImpressoSemArquivo;
         if (!ok)
             state.SkipWithError((std::string(arquivoPedido) + " não foi impresso: " + resultado.mensagem).c_str());
     }

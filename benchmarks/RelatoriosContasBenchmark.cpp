@@ -293,18 +293,6 @@ void SomasSimples(benchmark::State& state)
 // listing, then the report twice.
 std::map<std::string, long> gPicos;
 
-long PicoDoServidor(const qk::bench::EmpresaDemo& empresa)
-{
-    const auto pids = empresa.Geradores();
-    if (pids.empty())
-        return 0;
-    std::ifstream status("/proc/" + std::to_string(pids.front()) + "/status");
-    for (std::string linha; std::getline(status, linha);)
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::atol(linha.c_str() + 6);
-    return 0;
-}
-
 void MemoriaGerada(benchmark::State& state)
 {
     qk::bench::EmpresaDemo& empresa = Gerada();
@@ -317,7 +305,7 @@ void MemoriaGerada(benchmark::State& state)
                 !qk::bench::PedeArquivo(state, empresa, arquivo.c_str(), linhas) ||
                 !qk::bench::PedeArquivo(state, empresa, arquivo.c_str(), linhas))
                 return;
-            gPicos[nome] = PicoDoServidor(empresa);
+            gPicos[nome] = empresa.PicoDoGerador();
             state.counters[std::string(nome) + "_pico_kb"] = static_cast<double>(gPicos[nome]);
         }
     }

@@ -19,6 +19,8 @@
 
 namespace {
 
+using RegistrosCompactos = qk::suite::RegistrosCompactos<RegTransacaoCompleto>;
+
 // The marker record of branch 20 that no reader takes: these three bytes at +124.
 constexpr unsigned char kMarcaFilial20[] = {0x58, 0xF3, 0x12};
 constexpr WORD kFilialMarcada = 20;
@@ -280,9 +282,7 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     std::memset(m_sErro, 0, sizeof m_sErro);
     m_Especies.clear();
     m_bEspecies = false;
-    m_Transacoes.clear();
-    m_OrdemResumos.clear();
-    m_pResumos.reset();
+    LiberaResumos();
     m_Chaves.clear();
 
     auto& chaves = ChavesSortBem();
@@ -318,27 +318,37 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     if (nBens == 0)
         return true;
 
+    // The summaries are read and filed before the asset list, and the array the server
+    // delivered goes back to the system at once: the two largest arrays of a company are
+    // never held together. A failure of theirs is answered after the list's own, as the list
+    // comes first.
+    int erroResumos = 0;
+    HRESULT hrResumos = m_pTransacoes->PreparaResumos();
+    if (FAILED(hrResumos)) {
+        erroResumos = ERRO_PREPARA_RESUMOS;
+    } else {
+        DWORD nResumos = 0;
+        RegTransacaoCompleto* resumos = nullptr;
+        hrResumos = m_pTransacoes->LeResumos(&nResumos, &resumos);
+        if (FAILED(hrResumos))
+            erroResumos = ERRO_RESUMOS;
+        else
+            FiltraResumos(resumos, resumos ? nResumos : 0);
+        qk::platform::DevolveGrande(resumos);
+    }
+
     m_BensBrutos.assign(nBens, RegBemCompleto{});
     m_hrUltimo = m_pBens->LeLista(nBens, m_BensBrutos.data());
     if (FAILED(m_hrUltimo)) {
         *err = ERRO_LISTA_BENS;
         return false;
     }
-
-    m_hrUltimo = m_pTransacoes->PreparaResumos();
-    if (FAILED(m_hrUltimo)) {
-        *err = ERRO_PREPARA_RESUMOS;
+    if (erroResumos != 0) {
+        m_hrUltimo = hrResumos;
+        *err = erroResumos;
         return false;
     }
-    DWORD nResumos = 0;
-    RegTransacaoCompleto* resumos = nullptr;
-    m_hrUltimo = m_pTransacoes->LeResumos(&nResumos, &resumos);
-    if (FAILED(m_hrUltimo)) {
-        *err = ERRO_RESUMOS;
-        return false;
-    }
-    m_pResumos.reset(resumos);
-    FiltraResumos(resumos, resumos ? nResumos : 0);
+    m_hrUltimo = hrResumos;
 
     CarregaFiliais();
 
@@ -435,17 +445,28 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
             return a.data > b.data;
         return a.sequencia > b.sequencia;
     });
-    m_OrdemResumos.reserve(n);
+    RegistrosCompactos::Parte filados(0, n);
+    std::uint32_t posicao = 0;
     for (const Chave& chave : chaves) {
         if ((resumos[chave.indice].Atributos & 1u) == 0)
             continue;
-        const auto posicao = static_cast<std::uint32_t>(m_OrdemResumos.size());
         // The keys come by asset: an asset's run is always the last one begun.
         if (m_Transacoes.empty() || m_Transacoes.back().idBem != chave.idBem)
             m_Transacoes.push_back({chave.idBem, posicao, posicao});
         ++m_Transacoes.back().fim;
-        m_OrdemResumos.push_back(chave.indice);
+        filados.Acrescenta(resumos[chave.indice]);
+        ++posicao;
     }
+    std::vector<RegistrosCompactos::Parte> partes;
+    partes.push_back(std::move(filados));
+    m_Resumos = RegistrosCompactos::Junta(std::move(partes));
+}
+
+void CCargaBens::LiberaResumos()
+{
+    m_Resumos = {};
+    m_Transacoes.clear();
+    m_Transacoes.shrink_to_fit();
 }
 
 CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
@@ -454,7 +475,7 @@ CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
                                      [](const ResumosDeUmBem& faixa, DWORD id) { return faixa.idBem < id; });
     if (it == m_Transacoes.end() || it->idBem != idBem)
         return {};
-    return {m_pResumos.get(), m_OrdemResumos.data() + it->inicio, m_OrdemResumos.data() + it->fim};
+    return {&m_Resumos, it->inicio, it->fim};
 }
 
 void CCargaBens::CarregaFiliais()

@@ -21,6 +21,7 @@
 #include "framework/QKCFRT.h"
 #include "platform/com/ComPtr.h"
 #include "platform/win/MemoriaGrande.h"
+#include "suite/RegistrosCompactos.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/IEspecies.h"
 #include "idl/suite/ILocais.h"
@@ -117,6 +118,9 @@ public:
     // The asset's summaries (date descending, then sequence descending) in task memory that
     // the caller frees; none (also when datinit is 0): count 0 and null. Always 1.
     int BuscaTransacoes(DWORD idBem, DWORD* count, RegTransacaoCompleto** out) const;
+    // Frees the summaries filed by the load, for an owner that asks no more for them (after
+    // it BuscaTransacoes finds none).
+    void LiberaResumos();
     // Transactions server method 47: the full record of a summary.
     HRESULT ChamaTransacoes47(RegTransacaoCompleto* resumo, RegTransacao* out);
     // The current asset: a copy of `src`, or read by id (ERRO_LE_BEM), with its PIS/COFINS
@@ -158,13 +162,18 @@ private:
     void LiberaHistorico();
 
     void FiltraResumos(RegTransacaoCompleto* resumos, DWORD n);
-    // The summaries of one asset, newest first.
+    // The summaries of one asset, newest first (each read back whole as it is reached).
     class ResumosDoBem {
     public:
         struct Iterador {
-            const RegTransacaoCompleto* base;
-            const std::uint32_t* posicao;
-            const RegTransacaoCompleto& operator*() const { return base[*posicao]; }
+            const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base;
+            std::size_t posicao;
+            mutable RegTransacaoCompleto atual{};
+            const RegTransacaoCompleto& operator*() const
+            {
+                base->Le(posicao, atual);
+                return atual;
+            }
             Iterador& operator++()
             {
                 ++posicao;
@@ -175,11 +184,11 @@ private:
         Iterador begin() const { return {base, inicio}; }
         Iterador end() const { return {base, fim}; }
         bool empty() const { return inicio == fim; }
-        std::size_t size() const { return static_cast<std::size_t>(fim - inicio); }
+        std::size_t size() const { return fim - inicio; }
 
-        const RegTransacaoCompleto* base = nullptr;
-        const std::uint32_t* inicio = nullptr;
-        const std::uint32_t* fim = nullptr;
+        const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base = nullptr;
+        std::size_t inicio = 0;
+        std::size_t fim = 0;
     };
     ResumosDoBem Resumos(DWORD idBem) const;
     void AplicaTransacoesPosteriores(RegBemCompleto& registro, const ResumosDoBem& resumos) const;
@@ -202,16 +211,17 @@ private:
 
     // Id lists by type (SetPonteiros).
     std::map<BYTE, std::vector<DWORD>> m_Ponteiros;
-    // The summaries as the server delivered them (kept, task memory), the active ones filed
-    // per asset: m_OrdemResumos holds their positions, each asset's run newest first, and
-    // m_Transacoes each asset's run, in the order of the ids (one array, no node per asset).
+    // The active summaries filed per asset, kept compact (most of a summary's 280 bytes are
+    // zero): m_Resumos holds them by asset id, each asset's run newest first, and m_Transacoes
+    // each asset's run, in the order of the ids (one array, no node per asset). The array the
+    // server delivered goes back to the system before the asset list is read, so that the
+    // company's two largest arrays are never held at once.
     struct ResumosDeUmBem {
         DWORD idBem;
         std::uint32_t inicio;
         std::uint32_t fim;
     };
-    std::unique_ptr<RegTransacaoCompleto, LiberaMemoriaTarefa> m_pResumos;
-    std::vector<std::uint32_t> m_OrdemResumos;
+    qk::suite::RegistrosCompactos<RegTransacaoCompleto> m_Resumos;
     std::vector<ResumosDeUmBem> m_Transacoes;
     // The records as delivered, and the accepted ones.
     ArrayBens m_BensBrutos;

@@ -217,6 +217,28 @@ void LiberaGrande(void* bloco) noexcept
     g.Poda(Relogio::now());
 }
 
+void DevolveGrande(void* bloco) noexcept
+{
+    if (!bloco)
+        return;
+    {
+        Guardados& g = OsGuardados();
+        std::lock_guard lock(g.mutex);
+        g.feitos.erase(bloco);
+    }
+    std::free(bloco);
+}
+
+void DevolveGuardados() noexcept
+{
+    Guardados& g = OsGuardados();
+    std::lock_guard lock(g.mutex);
+    for (const auto& bloco : g.blocos)
+        std::free(bloco.endereco);
+    g.blocos.clear();
+    g.total = 0;
+}
+
 void FixaLimiteGuardados(std::size_t bytes) noexcept
 {
     Guardados& g = OsGuardados();

@@ -24,6 +24,12 @@ namespace qk::platform {
 // std::realloc take it too (task memory relies on it).
 void* AlocaGrande(std::size_t bytes);
 void LiberaGrande(void* bloco) noexcept;   // null is allowed; any block of the C heap
+// Frees the block back to the system, not kept for the next array: for a block whose memory
+// the caller wants gone at once (a read's answer taken apart while larger arrays follow).
+void DevolveGrande(void* bloco) noexcept;
+// Gives every kept block back to the system now: for a run that has freed a large array and
+// goes on without arrays of its size.
+void DevolveGuardados() noexcept;
 
 // The most bytes of freed blocks kept for reuse (0: none is kept); what is over it is freed.
 void FixaLimiteGuardados(std::size_t bytes) noexcept;

@@ -340,6 +340,13 @@ const CasoFalha kFalhas[] = {
     {"AssetList", [] { suite::InjectCallFailure(CLSID_Bens, 146, 1, E_FAIL); }, 648, false},
     {"SummaryPass", [] { suite::InjectCallFailure(CLSID_Transacoes, 45, 1, E_FAIL); }, 655, false},
     {"Summaries", [] { suite::InjectCallFailure(CLSID_Transacoes, 44, 1, E_FAIL); }, 662, false},
+    // The asset list's failure is answered first, whichever the loader met first.
+    {"AssetListAndSummaries",
+     [] {
+         suite::InjectCallFailure(CLSID_Bens, 146, 1, E_FAIL);
+         suite::InjectCallFailure(CLSID_Transacoes, 44, 1, E_FAIL);
+     },
+     648, false},
     {"SummaryPassEnd", [] { suite::InjectCallFailure(CLSID_Transacoes, 46, 1, E_FAIL); }, 772, false},
 };
 

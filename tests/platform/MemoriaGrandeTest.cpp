@@ -142,6 +142,36 @@ TEST(MemoriaGrande, ALargeBlockMadeSmallerServesNoLargerRequest)
     FixaLimiteGuardados(256 * MB);
 }
 
+// A block given back (DevolveGrande) is not kept, and DevolveGuardados gives back every block
+// kept: a run that frees its large arrays leaves none of them resident.
+TEST(MemoriaGrande, BlocksGivenBackAreNotKept)
+{
+    using qk::platform::BytesGuardados;
+    using qk::platform::FixaLimiteGuardados;
+    constexpr std::size_t MB = std::size_t{1} << 20;
+    FixaLimiteGuardados(0);
+    FixaLimiteGuardados(64 * MB);
+    void* devolvido = qk::platform::AlocaGrande(8 * MB);
+    static_cast<char*>(devolvido)[8 * MB - 1] = 1;
+    qk::platform::DevolveGrande(devolvido);
+    EXPECT_EQ(BytesGuardados(), 0u);
+    for (const std::size_t pedido : {4 * MB, 10 * MB, 20 * MB}) {
+        void* bloco = qk::platform::AlocaGrande(pedido);
+        static_cast<char*>(bloco)[pedido - 1] = 1;
+        qk::platform::LiberaGrande(bloco);
+    }
+    EXPECT_EQ(BytesGuardados(), 34 * MB);
+    qk::platform::DevolveGuardados();
+    EXPECT_EQ(BytesGuardados(), 0u);
+    // What is allocated afterwards is a fresh block, whole.
+    void* novo = qk::platform::AlocaGrande(10 * MB);
+    static_cast<char*>(novo)[10 * MB - 1] = 2;
+    qk::platform::LiberaGrande(novo);
+    EXPECT_EQ(BytesGuardados(), 10 * MB);
+    FixaLimiteGuardados(0);
+    FixaLimiteGuardados(256 * MB);
+}
+
 // A freed large block is taken again by the next large array that fits it (at most twice as
 // large), up to the limit; a small block, an oversized one and what is over the limit are
 // not kept.

@@ -18,6 +18,7 @@
 #include "ZTCPGeradorS/reports/EntradasRelatorio.h"
 #include "ZTCPGeradorS/reports/LeiturasGuardadas.h"
 #include "ZTCPGeradorS/reports/bens/RegistrosListagem.h"
+#include "suite/RegistrosCompactos.h"
 #include "framework/DCOMEspecie.h"
 #include "framework/QKCFRT.h"
 #include "idl/suite/IBens.h"
@@ -228,7 +229,9 @@ private:
 
     std::unique_ptr<CImprimeTextosBem> m_pTextos;
     std::unique_ptr<CCargaBens> m_pCarga;
-    CCargaBens::ArrayBens m_bens;
+    // The loaded records, kept compact (most of a record's 1,130 bytes are zero): read back
+    // whole, one at a time, as the passes reach them.
+    qk::suite::RegistrosCompactos<RegBemCompleto> m_bens;
     // With `calcul` 1: one per loaded asset (in huge pages, as the loaded records).
     std::vector<RegValoresCalculados, qk::platform::AlocadorGrande<RegValoresCalculados>> m_valores;
     // One pass per branch: the branch of each loaded asset whose full record a pass has read

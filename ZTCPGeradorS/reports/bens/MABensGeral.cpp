@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 // ---- The run of method 2 --------------------------------------------------------------------
 
@@ -85,10 +86,22 @@ bool CMABens::Imprime()
 
     std::vector<DWORD> ids;
     if (n > 0) {
-        m_bens = m_pCarga->EntregaBens();
-        ids.reserve(n);
-        for (const RegBemCompleto& registro : m_bens)
-            ids.push_back(DWORD{registro.IdBem});
+        // This run asks the transactions server for an asset's transactions, never the loader.
+        m_pCarga->LiberaResumos();
+        {
+            const CCargaBens::ArrayBens carregados = m_pCarga->EntregaBens();
+            ids.reserve(n);
+            qk::suite::RegistrosCompactos<RegBemCompleto>::Parte parte(0, carregados.size());
+            for (const RegBemCompleto& registro : carregados) {
+                ids.push_back(DWORD{registro.IdBem});
+                parte.Acrescenta(registro);
+            }
+            std::vector<qk::suite::RegistrosCompactos<RegBemCompleto>::Parte> partes;
+            partes.push_back(std::move(parte));
+            m_bens = qk::suite::RegistrosCompactos<RegBemCompleto>::Junta(std::move(partes));
+        }
+        // The loaded array goes back to the system: nothing of its size follows in this run.
+        qk::platform::DevolveGuardados();
         m_pesquisa.ATIVARFILIAIS = 1;
     }
     if (n > 0 && p.calcul == 1) {
@@ -136,6 +149,12 @@ bool CMABens::Imprime()
     }
 
     TerminaExecucao(mabens::kFaixaTotal);
+    // The run's large arrays go back to the system, not kept for the next request: the next
+    // listing's load takes an array larger than any of them first.
+    m_bens = {};
+    std::exchange(m_valores, {});
+    std::exchange(m_filiaisLidas, {});
+    qk::platform::DevolveGuardados();
     return leiturasOk;
 }
 
@@ -143,7 +162,9 @@ void CMABens::PreparaBasesMarcadas()
 {
     DCP_REL_PARAMETROS& p = m_parametros;
     m_codigosMarcados.clear();
-    for (const RegBemCompleto& registro : m_bens) {
+    RegBemCompleto registro;
+    for (std::size_t i = 0; i < m_bens.size(); ++i) {
+        m_bens.Le(i, registro);
         const unsigned base = vocabulario::TipoValor(registro.Tipo);
         if (vocabulario::MarcaTipoValor(p, base) != 's')
             continue;
@@ -178,14 +199,13 @@ bool CMABens::PassaBens(WORD filial)
     const DCP_REL_PARAMETROS& p = m_parametros;
     const bool marcadas = p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x';
     const bool comPeriodo = p.datinit != 0 || p.datfimt != 0;
+    RegBemCompleto registro;
     for (std::size_t posicao = 0; posicao < m_bens.size(); ++posicao) {
-        // The next asset's records are fetched while this one prints: both arrays are read
-        // once, in order, and are far larger than the caches.
-        if (posicao + 1 < m_bens.size())
-            qk::PreBusca(&m_bens[posicao + 1], sizeof(RegBemCompleto));
+        // The next asset's values are fetched while this one prints: the array is read once,
+        // in order, and is far larger than the caches.
         if (posicao + 1 < m_valores.size())
             qk::PreBusca(&m_valores[posicao + 1], sizeof(RegValoresCalculados));
-        const RegBemCompleto& registro = m_bens[posicao];
+        m_bens.Le(posicao, registro);
         if (!BemSelecionado(registro.IdBem))
             continue;
         if (marcadas && !NaListaMarcada(registro))
