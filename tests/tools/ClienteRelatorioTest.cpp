@@ -550,13 +550,13 @@ TEST_F(AmbienteCliente, UmaEmpresaAntigaAbertaDuranteAEscritaDeOutroNaoEhLidaUma
     fs::copy_file(banco, semeado);
 
     // The seeded company put in place as a new file (the running server opens it anew), in
-    // `diario` mode, without the index by code when `antiga`.
+    // `diario` mode, without the indexes that lead with the code when `antiga`.
     const auto poe = [&](const char* diario, bool antiga) {
         for (const char* resto : {"-wal", "-shm", "-journal"})
             fs::remove(banco.string() + resto);
         const fs::path novo = banco.string() + ".novo";
         fs::copy_file(semeado, novo, fs::copy_options::overwrite_existing);
-        const std::string semIndice = antiga ? "DROP INDEX RegBemPorCodigo;" : "";
+        const std::string semIndice = antiga ? "DROP INDEX RegBemPorCodigo; DROP INDEX RegBemEmOrdem;" : "";
         ExecutaSqlEm(novo, std::string("PRAGMA journal_mode = ") + diario + ";" + semIndice);
         fs::rename(novo, banco);
     };
@@ -599,7 +599,8 @@ TEST_F(AmbienteCliente, UmaEmpresaAntigaAbertaDuranteAEscritaDeOutroNaoEhLidaUma
         ASSERT_EQ(sqlite3_open(banco.c_str(), &outro), SQLITE_OK);
         const int descritor = ::open(banco.c_str(), O_RDONLY | O_CLOEXEC);
         ASSERT_TRUE(qk::suite::TravaCriandoIndices(descritor, F_RDLCK));
-        ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE; CREATE INDEX RegBemPorCodigo ON RegBem (CodBem, Adicao)",
+        ASSERT_EQ(sqlite3_exec(outro, "BEGIN IMMEDIATE; CREATE INDEX RegBemPorCodigo ON RegBem (CodBem, Adicao); "
+                               "CREATE INDEX RegBemEmOrdem ON RegBem (CodBem, Adicao, Tipo, IdBem, DataAquisicao)",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         std::chrono::steady_clock::time_point feito{};
