@@ -461,6 +461,10 @@ protected:
 TEST_F(RelatorioNaMaquinaOcupada, EachReportEndsWithinASmallMultipleOfItsQuietTime)
 {
     const DoisProcessadores confinado;
+    // Run on one processor (taskset -c 0), there are not two to keep busy: what the test
+    // measures needs both.
+    if (CPU_COUNT(&confinado.Conjunto()) < 2)
+        GTEST_SKIP() << "the test needs two processors and this process may use one";
     IniciaServidor();
     Relogio::duration quieto = Relogio::duration::max();
     for (int i = 0; i < 2; ++i) {
