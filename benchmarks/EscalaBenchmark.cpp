@@ -286,7 +286,8 @@ void Tabela()
         return static_cast<double>(gMedidas[nome][tamanho].picoKb);
     };
     for (const int tamanho : {pequeno, grande})
-        if (pico("CP0022BensSimples", tamanho) > 0)
+        // Only where both reports ran (a filter may leave either out).
+        if (pico("CP0022BensSimples", tamanho) > 0 && pico("CP0002Bens", tamanho) > 0)
             qk::bench::Compara(("CP0002Bens peak / CP0022BensSimples peak at " + std::to_string(tamanho)).c_str(),
                                pico("CP0002Bens", tamanho) / 1024, pico("CP0022BensSimples", tamanho) / 1024, 1.5,
                                false, "MB");
