@@ -312,8 +312,8 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
         *err = ERRO_QUANTIDADE_BENS;
         return false;
     }
-    m_BensBrutos.clear();
     m_Bens.clear();
+    m_Ordem.clear();
     // A company with one asset loads it; only none ends the load with nothing.
     if (nBens == 0)
         return true;
@@ -337,8 +337,12 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
         qk::platform::DevolveGrande(resumos);
     }
 
-    m_BensBrutos.assign(nBens, RegBemCompleto{});
-    m_hrUltimo = m_pBens->LeLista(nBens, m_BensBrutos.data());
+    // The list is read in parts, each filtered before the next is read: only the accepted
+    // records are kept (or, for an owner that wants only their order, what the order reads),
+    // never the whole list as delivered.
+    ArrayBens parte(std::min<std::size_t>(nBens, kParteLista));
+    DWORD lidos = 0;
+    m_hrUltimo = m_pBens->LeParteLista(0, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
     if (FAILED(m_hrUltimo)) {
         *err = ERRO_LISTA_BENS;
         return false;
@@ -369,40 +373,61 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
 
     const bool descricoes = PrecisaDescricoes();
     const bool textoEspecie = m_pPesquisa->CHAVE_SORT == 2 || m_pPesquisa->CHAVE_SORT == 33;
-    // The accepted records move to the front of the raw array, which then becomes the loaded
-    // one: no second array of the company's size.
-    std::size_t aceitos = 0;
-    for (std::size_t i = 0; i < m_BensBrutos.size(); ++i) {
-        RegBemCompleto& bruto = m_BensBrutos[i];
-        if ((bruto.Atributos & 1u) == 0)
-            continue;
-        if (bruto.Filial == kFilialMarcada && std::memcmp(bruto.Texto, kMarcaFilial20, sizeof kMarcaFilial20) == 0)
-            continue;
-        AplicaTransacoesPosteriores(bruto, Resumos(bruto.IdBem));
-        int erro = 0;
-        const bool aceito = AceitaBem(bruto, &erro);
-        if (erro != 0) {
-            *err = erro;
-            EnviaErro();
+    const bool soOrdem = m_bApenasOrdem && !OrdemLeTextos(m_pPesquisa->CHAVE_SORT);
+    if (soOrdem)
+        m_Ordem.reserve(nBens);
+    else
+        m_Bens.reserve(nBens);
+    bool listaOk = true;
+    for (DWORD inicio = 0; lidos > 0 && *err == 0;) {
+        for (DWORD i = 0; i < lidos; ++i) {
+            RegBemCompleto& registro = parte[i];
+            if ((registro.Atributos & 1u) == 0)
+                continue;
+            if (registro.Filial == kFilialMarcada &&
+                std::memcmp(registro.Texto, kMarcaFilial20, sizeof kMarcaFilial20) == 0)
+                continue;
+            AplicaTransacoesPosteriores(registro, Resumos(registro.IdBem));
+            int erro = 0;
+            const bool aceito = AceitaBem(registro, &erro);
+            if (erro != 0) {
+                *err = erro;
+                EnviaErro();
+                break;
+            }
+            if (!aceito)
+                continue;
+            if (descricoes)
+                PreencheDescricoesSort(registro);
+            if (m_bEspecies && textoEspecie) {
+                std::memset(registro.TextoEspecie, 0, sizeof registro.TextoEspecie);
+                if (registro.Especie < m_Especies.size())
+                    qk::CopyFixedText(registro.TextoEspecie,
+                                      std::string(Campo(m_Especies[registro.Especie].Codigo)).c_str());
+            }
+            if (soOrdem)
+                m_Ordem.push_back(RegOrdemBem::De(registro));
+            else
+                m_Bens.push_back(registro);
+        }
+        inicio += lidos;
+        if (*err != 0 || inicio >= nBens)
+            break;
+        lidos = 0;
+        m_hrUltimo = m_pBens->LeParteLista(inicio, static_cast<DWORD>(std::min<std::size_t>(nBens - inicio, kParteLista)),
+                                           parte.data(), &lidos);
+        if (FAILED(m_hrUltimo)) {
+            listaOk = false;
             break;
         }
-        if (!aceito)
-            continue;
-        RegBemCompleto& registro = m_BensBrutos[aceitos++];
-        if (&registro != &bruto)
-            registro = bruto;
-        if (descricoes)
-            PreencheDescricoesSort(registro);
-        if (m_bEspecies && textoEspecie) {
-            std::memset(registro.TextoEspecie, 0, sizeof registro.TextoEspecie);
-            if (registro.Especie < m_Especies.size())
-                qk::CopyFixedText(registro.TextoEspecie,
-                                  std::string(Campo(m_Especies[registro.Especie].Codigo)).c_str());
-        }
     }
-    m_BensBrutos.resize(aceitos);
-    m_Bens = std::move(m_BensBrutos);
-    m_BensBrutos = {};
+    parte = {};
+    if (!listaOk) {
+        *err = ERRO_LISTA_BENS;
+        m_Bens = {};
+        m_Ordem = {};
+        return false;
+    }
 
     m_hrUltimo = m_pTransacoes->EncerraResumos();
     if (FAILED(m_hrUltimo) && *err == 0) {
@@ -413,8 +438,20 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     if (*err != 0)
         return false;
 
-    OrdenaBens(m_Bens, m_pPesquisa->CHAVE_SORT);
-    *count = static_cast<DWORD>(m_Bens.size());
+    if (soOrdem) {
+        OrdenaBens(m_Ordem, m_pPesquisa->CHAVE_SORT);
+    } else {
+        OrdenaBens(m_Bens, m_pPesquisa->CHAVE_SORT);
+        if (m_bApenasOrdem) {
+            // An order that reads the long texts sorts the whole records; the owner still
+            // gets only what the order reads.
+            m_Ordem.reserve(m_Bens.size());
+            for (const RegBemCompleto& registro : m_Bens)
+                m_Ordem.push_back(RegOrdemBem::De(registro));
+            m_Bens = {};
+        }
+    }
+    *count = Carregados();
     return true;
 }
 
@@ -859,6 +896,14 @@ int CCargaBens::VerificaCiap(const RegBemCompleto& registro, RegBem* out)
     return m_hrUltimo;
 }
 
+int CCargaBens::VerificaCiap(const RegOrdemBem& registro, RegBem* out)
+{
+    // The server reads the id of the record; the code names the asset in the error text.
+    m_BemDaLista.IdBem = registro.IdBem;
+    std::memcpy(m_BemDaLista.CodBem, registro.CodBem, sizeof m_BemDaLista.CodBem);
+    return VerificaCiap(m_BemDaLista, out);
+}
+
 void CCargaBens::CopiaBens(int count, RegBemCompleto* out)
 {
     if (count > 0 && out) {
@@ -873,6 +918,11 @@ void CCargaBens::CopiaBens(int count, RegBemCompleto* out)
 CCargaBens::ArrayBens CCargaBens::EntregaBens()
 {
     return std::exchange(m_Bens, ArrayBens{});
+}
+
+std::vector<RegOrdemBem> CCargaBens::EntregaOrdem()
+{
+    return std::exchange(m_Ordem, std::vector<RegOrdemBem>{});
 }
 
 void CCargaBens::GetMensagemErro(char* out) const

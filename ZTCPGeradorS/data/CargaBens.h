@@ -15,6 +15,7 @@
 // a load refills them. One loader belongs to one run, on the report's thread.
 #pragma once
 
+#include "ZTCPGeradorS/data/OrdemBens.h"
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/gerador/RegistrosGerador.h"
@@ -91,6 +92,9 @@ public:
     void SetInterfacePlanoGerencial(IPlanoQK* plano) { m_pPlanoGerencial = plano; }
     // The option of the write-off rules.
     void SetOpcao(BYTE opcao) { m_Opcao = opcao; }
+    // For an owner that wants only the loaded assets' order, codes and types (EntregaOrdem),
+    // not their records: the load then keeps no record of the list, only what the order reads.
+    void SetApenasOrdem(bool apenas) { m_bApenasOrdem = apenas; }
 
     // The load. On success *count is the number of records loaded.
     bool CarregaBens(int* err, DWORD* count);
@@ -104,6 +108,9 @@ public:
     // Hands the loaded records over whole: what CopiaBens of the loaded count gives, without
     // the copy (the loaded count becomes 0).
     ArrayBens EntregaBens();
+    // After a load for an owner that wants only the order (SetApenasOrdem): what the order read
+    // of each loaded record, in the loaded order (the loaded count becomes 0).
+    std::vector<RegOrdemBem> EntregaOrdem();
     // The error text (TAM_MENSAGEM characters).
     void GetMensagemErro(char* out) const;
 
@@ -129,6 +136,7 @@ public:
     // Asset server method 178 for the record, filling `out`; its result (1005: the error
     // text names the asset).
     int VerificaCiap(const RegBemCompleto& registro, RegBem* out);
+    int VerificaCiap(const RegOrdemBem& registro, RegBem* out);
     // The PIS/COFINS set of the current asset in force at the month, into `out` (+1280 ..
     // +1315 and +1434). Always 0.
     int MontaDadosPisCofins(WORD mes, RegBem* out) const;
@@ -137,7 +145,7 @@ public:
     const RegBem& BemAtual() const { return m_Bem; }
     WORD QuantidadeHistorico() const { return m_nHistorico; }
     WORD MesCalculo() const { return m_MesCalculo; }
-    DWORD Carregados() const { return static_cast<DWORD>(m_Bens.size()); }
+    DWORD Carregados() const { return static_cast<DWORD>(m_bApenasOrdem ? m_Ordem.size() : m_Bens.size()); }
     const RegBemCompleto* Bens() const { return m_Bens.data(); }
     HRESULT UltimoResultado() const { return m_hrUltimo; }
     // The allowed branches of the last load (empty: every branch allowed).
@@ -223,9 +231,14 @@ private:
     };
     qk::suite::RegistrosCompactos<RegTransacaoCompleto> m_Resumos;
     std::vector<ResumosDeUmBem> m_Transacoes;
-    // The records as delivered, and the accepted ones.
-    ArrayBens m_BensBrutos;
+    // The list is read in parts of this many records.
+    static constexpr std::size_t kParteLista = 4096;
+    // The accepted records; for an owner that wants only the order, what the order reads of them.
     ArrayBens m_Bens;
+    std::vector<RegOrdemBem> m_Ordem;
+    bool m_bApenasOrdem = false;
+    // The record slot 178 is asked with for a RegOrdemBem.
+    RegBemCompleto m_BemDaLista{};
     // Current asset with its PIS/COFINS history (task memory, owned).
     RegBem m_Bem{};
     WORD m_Reservado186 = 0;
