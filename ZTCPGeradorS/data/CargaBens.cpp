@@ -327,14 +327,9 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     if (FAILED(hrResumos)) {
         erroResumos = ERRO_PREPARA_RESUMOS;
     } else {
-        DWORD nResumos = 0;
-        RegTransacaoCompleto* resumos = nullptr;
-        hrResumos = m_pTransacoes->LeResumos(&nResumos, &resumos);
+        hrResumos = FiltraResumos();
         if (FAILED(hrResumos))
             erroResumos = ERRO_RESUMOS;
-        else
-            FiltraResumos(resumos, resumos ? nResumos : 0);
-        qk::platform::DevolveGrande(resumos);
     }
 
     // The list is read in parts, each filtered before the next is read: only the accepted
@@ -462,8 +457,9 @@ void CCargaBens::EnviaErro()
 }
 
 // Files the active summaries per asset, each asset's newest first (date, then sequence,
-// descending).
-void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
+// descending). They are read in parts, the active ones kept compact in the order they come,
+// with the order by asset beside them: never all the summaries at full size.
+HRESULT CCargaBens::FiltraResumos()
 {
     // The sort keys side by side (not the 280-byte records), for a sort that stays in cache.
     struct Chave {
@@ -472,9 +468,27 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
         WORD data;
         std::uint32_t indice;
     };
-    std::vector<Chave, qk::platform::AlocadorGrande<Chave>> chaves(n);
-    for (DWORD i = 0; i < n; ++i)
-        chaves[i] = {resumos[i].IdBem, resumos[i].Sequencia, resumos[i].Data, i};
+    std::vector<Chave, qk::platform::AlocadorGrande<Chave>> chaves;
+    RegistrosCompactos::Parte filados;
+    std::vector<RegTransacaoCompleto> parte(kParteResumos);
+    for (DWORD inicio = 0;;) {
+        DWORD lidos = 0;
+        const HRESULT hr = m_pTransacoes->LeParteResumos(inicio, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
+        if (FAILED(hr)) {
+            m_Transacoes.clear();
+            return hr;
+        }
+        for (DWORD i = 0; i < lidos; ++i) {
+            const RegTransacaoCompleto& r = parte[i];
+            if ((r.Atributos & 1u) == 0)
+                continue;
+            chaves.push_back({r.IdBem, r.Sequencia, r.Data, static_cast<std::uint32_t>(chaves.size())});
+            filados.Acrescenta(r);
+        }
+        if (lidos < parte.size())
+            break;
+        inicio += lidos;
+    }
     std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
         if (a.idBem != b.idBem)
             return a.idBem < b.idBem;
@@ -482,26 +496,25 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
             return a.data > b.data;
         return a.sequencia > b.sequencia;
     });
-    RegistrosCompactos::Parte filados(0, n);
+    m_OrdemResumos.resize(chaves.size());
     std::uint32_t posicao = 0;
     for (const Chave& chave : chaves) {
-        if ((resumos[chave.indice].Atributos & 1u) == 0)
-            continue;
         // The keys come by asset: an asset's run is always the last one begun.
         if (m_Transacoes.empty() || m_Transacoes.back().idBem != chave.idBem)
             m_Transacoes.push_back({chave.idBem, posicao, posicao});
         ++m_Transacoes.back().fim;
-        filados.Acrescenta(resumos[chave.indice]);
-        ++posicao;
+        m_OrdemResumos[posicao++] = chave.indice;
     }
     std::vector<RegistrosCompactos::Parte> partes;
     partes.push_back(std::move(filados));
     m_Resumos = RegistrosCompactos::Junta(std::move(partes));
+    return S_OK;
 }
 
 void CCargaBens::LiberaResumos()
 {
     m_Resumos = {};
+    m_OrdemResumos = {};
     m_Transacoes.clear();
     m_Transacoes.shrink_to_fit();
 }
@@ -512,7 +525,7 @@ CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
                                      [](const ResumosDeUmBem& faixa, DWORD id) { return faixa.idBem < id; });
     if (it == m_Transacoes.end() || it->idBem != idBem)
         return {};
-    return {&m_Resumos, it->inicio, it->fim};
+    return {&m_Resumos, m_OrdemResumos.data(), it->inicio, it->fim};
 }
 
 void CCargaBens::CarregaFiliais()

@@ -169,17 +169,18 @@ private:
     void CarregaFiliais();
     void LiberaHistorico();
 
-    void FiltraResumos(RegTransacaoCompleto* resumos, DWORD n);
+    HRESULT FiltraResumos();
     // The summaries of one asset, newest first (each read back whole as it is reached).
     class ResumosDoBem {
     public:
         struct Iterador {
             const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base;
+            const std::uint32_t* ordem;
             std::size_t posicao;
             mutable RegTransacaoCompleto atual{};
             const RegTransacaoCompleto& operator*() const
             {
-                base->Le(posicao, atual);
+                base->Le(ordem[posicao], atual);
                 return atual;
             }
             Iterador& operator++()
@@ -189,12 +190,13 @@ private:
             }
             bool operator!=(const Iterador& outro) const { return posicao != outro.posicao; }
         };
-        Iterador begin() const { return {base, inicio}; }
-        Iterador end() const { return {base, fim}; }
+        Iterador begin() const { return {base, ordem, inicio}; }
+        Iterador end() const { return {base, ordem, fim}; }
         bool empty() const { return inicio == fim; }
         std::size_t size() const { return fim - inicio; }
 
         const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base = nullptr;
+        const std::uint32_t* ordem = nullptr;
         std::size_t inicio = 0;
         std::size_t fim = 0;
     };
@@ -220,16 +222,18 @@ private:
     // Id lists by type (SetPonteiros).
     std::map<BYTE, std::vector<DWORD>> m_Ponteiros;
     // The active summaries filed per asset, kept compact (most of a summary's 280 bytes are
-    // zero): m_Resumos holds them by asset id, each asset's run newest first, and m_Transacoes
-    // each asset's run, in the order of the ids (one array, no node per asset). The array the
-    // server delivered goes back to the system before the asset list is read, so that the
-    // company's two largest arrays are never held at once.
+    // zero): m_Resumos holds them as the server delivered them, m_OrdemResumos their positions
+    // there by asset id, each asset's run newest first, and m_Transacoes each asset's run (in
+    // m_OrdemResumos), in the order of the ids (one array, no node per asset). They are read
+    // in parts of kParteResumos.
     struct ResumosDeUmBem {
         DWORD idBem;
         std::uint32_t inicio;
         std::uint32_t fim;
     };
+    static constexpr std::size_t kParteResumos = 4096;
     qk::suite::RegistrosCompactos<RegTransacaoCompleto> m_Resumos;
+    std::vector<std::uint32_t> m_OrdemResumos;
     std::vector<ResumosDeUmBem> m_Transacoes;
     // The list is read in parts of this many records.
     static constexpr std::size_t kParteLista = 4096;
