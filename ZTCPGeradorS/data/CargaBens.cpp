@@ -475,7 +475,7 @@ HRESULT CCargaBens::FiltraResumos()
         DWORD lidos = 0;
         const HRESULT hr = m_pTransacoes->LeParteResumos(inicio, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
         if (FAILED(hr)) {
-            m_Transacoes.clear();
+            LiberaResumos();
             return hr;
         }
         for (DWORD i = 0; i < lidos; ++i) {
@@ -483,7 +483,12 @@ HRESULT CCargaBens::FiltraResumos()
             if ((r.Atributos & 1u) == 0)
                 continue;
             chaves.push_back({r.IdBem, r.Sequencia, r.Data, static_cast<std::uint32_t>(chaves.size())});
-            filados.Acrescenta(r);
+            if (m_bApenasOrdem)
+                m_ResumosCurtos.push_back({r.Atributos, r.Data, r.FilialOrigem, r.ContaPatrimonialOrigem,
+                                           r.ContaGerencialOrigem, r.PlantaOrigem, r.LocalOrigem,
+                                           r.QuantidadeDesmembrada});
+            else
+                filados.Acrescenta(r);
         }
         if (lidos < parte.size())
             break;
@@ -515,6 +520,7 @@ void CCargaBens::LiberaResumos()
 {
     m_Resumos = {};
     m_OrdemResumos = {};
+    m_ResumosCurtos = {};
     m_Transacoes.clear();
     m_Transacoes.shrink_to_fit();
 }
@@ -525,7 +531,8 @@ CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
                                      [](const ResumosDeUmBem& faixa, DWORD id) { return faixa.idBem < id; });
     if (it == m_Transacoes.end() || it->idBem != idBem)
         return {};
-    return {&m_Resumos, m_OrdemResumos.data(), it->inicio, it->fim};
+    return {&m_Resumos, m_bApenasOrdem ? m_ResumosCurtos.data() : nullptr, m_OrdemResumos.data(), it->inicio,
+            it->fim};
 }
 
 void CCargaBens::CarregaFiliais()

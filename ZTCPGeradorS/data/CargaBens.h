@@ -126,7 +126,7 @@ public:
     // the caller frees; none (also when datinit is 0): count 0 and null. Always 1.
     int BuscaTransacoes(DWORD idBem, DWORD* count, RegTransacaoCompleto** out) const;
     // Frees the summaries filed by the load, for an owner that asks no more for them (after
-    // it BuscaTransacoes finds none).
+    // it BuscaTransacoes finds none). An owner that wants only the order never asks for them.
     void LiberaResumos();
     // Transactions server method 47: the full record of a summary.
     HRESULT ChamaTransacoes47(RegTransacaoCompleto* resumo, RegTransacao* out);
@@ -170,17 +170,43 @@ private:
     void LiberaHistorico();
 
     HRESULT FiltraResumos();
-    // The summaries of one asset, newest first (each read back whole as it is reached).
+    // What the roll back and the filters read of a summary: all an owner that wants only the
+    // order needs of it (32 bytes, where the summary takes 280).
+    struct ResumoCurto {
+        DWORD Atributos;
+        WORD Data;
+        WORD FilialOrigem;
+        DWORD ContaPatrimonialOrigem;
+        DWORD ContaGerencialOrigem;
+        WORD PlantaOrigem;
+        WORD LocalOrigem;
+        double QuantidadeDesmembrada;
+    };
+    // The summaries of one asset, newest first (each read back whole as it is reached; from a
+    // short one, the fields it keeps).
     class ResumosDoBem {
     public:
         struct Iterador {
             const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base;
+            const ResumoCurto* curtos;
             const std::uint32_t* ordem;
             std::size_t posicao;
             mutable RegTransacaoCompleto atual{};
             const RegTransacaoCompleto& operator*() const
             {
-                base->Le(ordem[posicao], atual);
+                if (curtos) {
+                    const ResumoCurto& c = curtos[ordem[posicao]];
+                    atual.Atributos = c.Atributos;
+                    atual.Data = c.Data;
+                    atual.FilialOrigem = c.FilialOrigem;
+                    atual.ContaPatrimonialOrigem = c.ContaPatrimonialOrigem;
+                    atual.ContaGerencialOrigem = c.ContaGerencialOrigem;
+                    atual.PlantaOrigem = c.PlantaOrigem;
+                    atual.LocalOrigem = c.LocalOrigem;
+                    atual.QuantidadeDesmembrada = c.QuantidadeDesmembrada;
+                } else {
+                    base->Le(ordem[posicao], atual);
+                }
                 return atual;
             }
             Iterador& operator++()
@@ -190,12 +216,13 @@ private:
             }
             bool operator!=(const Iterador& outro) const { return posicao != outro.posicao; }
         };
-        Iterador begin() const { return {base, ordem, inicio}; }
-        Iterador end() const { return {base, ordem, fim}; }
+        Iterador begin() const { return {base, curtos, ordem, inicio}; }
+        Iterador end() const { return {base, curtos, ordem, fim}; }
         bool empty() const { return inicio == fim; }
         std::size_t size() const { return fim - inicio; }
 
         const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base = nullptr;
+        const ResumoCurto* curtos = nullptr;
         const std::uint32_t* ordem = nullptr;
         std::size_t inicio = 0;
         std::size_t fim = 0;
@@ -225,7 +252,8 @@ private:
     // zero): m_Resumos holds them as the server delivered them, m_OrdemResumos their positions
     // there by asset id, each asset's run newest first, and m_Transacoes each asset's run (in
     // m_OrdemResumos), in the order of the ids (one array, no node per asset). They are read
-    // in parts of kParteResumos.
+    // in parts of kParteResumos. For an owner that wants only the order (which asks for no
+    // summary), m_ResumosCurtos holds them instead, short.
     struct ResumosDeUmBem {
         DWORD idBem;
         std::uint32_t inicio;
@@ -234,6 +262,7 @@ private:
     static constexpr std::size_t kParteResumos = 4096;
     qk::suite::RegistrosCompactos<RegTransacaoCompleto> m_Resumos;
     std::vector<std::uint32_t> m_OrdemResumos;
+    std::vector<ResumoCurto> m_ResumosCurtos;
     std::vector<ResumosDeUmBem> m_Transacoes;
     // The list is read in parts of this many records.
     static constexpr std::size_t kParteLista = 4096;
