@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -25,19 +23,6 @@ const std::string kFormulasMemoria = QK_ZTCPFORMULASS;
 // Enough assets that what a listing keeps per asset, not the server's own start, makes most of
 // its peak (some 50 MB of a listing's server at this size).
 constexpr const char* kBensDaListagem = "20000";
-
-// The peak (VmHWM, kB) of the report server that printed, 0 when none runs.
-long PicoDoServidor(const qk::test::AmbienteServidor& ambiente)
-{
-    const auto pids = ambiente.Servidores();
-    if (pids.empty())
-        return 0;
-    std::ifstream status("/proc/" + std::to_string(pids.front()) + "/status");
-    for (std::string linha; std::getline(status, linha);)
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::atol(linha.c_str() + 6);
-    return 0;
-}
 
 class MemoriaDaListagem : public ::testing::Test {
 protected:
@@ -70,7 +55,8 @@ protected:
                                                240s, {pasta / "saida.txt", pasta / "erros.txt"});
             EXPECT_EQ(codigo, 0) << pedido << ": " << qk::test::ReadFile(pasta / "erros.txt");
         }
-        const long pico = PicoDoServidor(ambiente_->gerador);
+        const auto servidores = ambiente_->gerador.Servidores();
+        const long pico = servidores.empty() ? 0 : qk::test::PicoDeMemoria(servidores.front());
         qk::test::EncerraServidores(kGeradorMemoria, "QK_RUNTIME_DIR=" + ambiente_->gerador.runtime());
         return pico;
     }
