@@ -274,15 +274,18 @@ const RegValoresCalculados* CMABens::ValoresDaPosicao(std::size_t posicao, WORD 
         m_blocoCompleto = ids.size() == n;
         m_filialBloco = filial;
         if (!ids.empty()) {
-            std::vector<RegValoresCalculados> lidos(ids.size());
+            // A whole block is read in place; a branch pass's share of one beside it, then put
+            // in the places of its assets.
+            std::vector<RegValoresCalculados> lidos(m_blocoCompleto ? 0 : ids.size());
+            RegValoresCalculados* destino = m_blocoCompleto ? m_blocoValores.data() : lidos.data();
             const WORD mes = m_parametros.DT_CALCULO;
-            if (m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, lidos.data(), 4,
-                                                       ids.data(), ids.front(), ids.back()) != S_OK) {
+            if (m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, destino, 4, ids.data(),
+                                                       ids.front(), ids.back()) != S_OK) {
                 m_blocoValores.clear();
                 m_erroValores = true;
                 return nullptr;
             }
-            for (std::size_t j = 0; j < lugares.size(); ++j)
+            for (std::size_t j = 0; j < lidos.size(); ++j)
                 m_blocoValores[lugares[j]] = lidos[j];
         }
     }
