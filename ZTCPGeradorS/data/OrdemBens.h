@@ -32,7 +32,7 @@ int ComparaBemPorChaveUsuario(RegBemCompleto& a, RegBemCompleto& b);
 bool OrdemConhecida(std::uint16_t ordem);
 
 // What the orders read of a loaded record but its long texts (the species text and texts 12 to
-// 14), for an owner that keeps only the order of the assets, their codes and types: 50 bytes
+// 14), for an owner that keeps only the order of the assets, their codes and types: 52 bytes
 // where the record takes 1130.
 struct RegOrdemBem {
     DWORD IdBem;
@@ -50,6 +50,8 @@ struct RegOrdemBem {
 
     static RegOrdemBem De(const RegBemCompleto& registro);
 };
+
+static_assert(sizeof(RegOrdemBem) == 52);
 
 // Does the order code compare a long text, which RegOrdemBem does not keep (order 24; the user
 // order, 0 or 33, by the process-wide key list, with a key of a text other than the code)?
