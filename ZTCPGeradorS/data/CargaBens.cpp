@@ -468,7 +468,9 @@ HRESULT CCargaBens::FiltraResumos()
         WORD data;
         std::uint32_t indice;
     };
-    std::vector<Chave, qk::platform::AlocadorGrande<Chave>> chaves;
+    // Grown as the parts come, in ordinary memory: a block the growth leaves behind goes back
+    // to the system, where a large block would be kept for the next arrays.
+    std::vector<Chave> chaves;
     RegistrosCompactos::Parte filados;
     std::vector<RegTransacaoCompleto> parte(kParteResumos);
     for (DWORD inicio = 0;;) {
