@@ -99,13 +99,7 @@ public:
     long PicoDoGerador() const
     {
         const auto pids = Geradores();
-        if (pids.empty())
-            return 0;
-        std::ifstream status("/proc/" + std::to_string(pids.front()) + "/status");
-        for (std::string linha; std::getline(status, linha);)
-            if (linha.rfind("VmHWM:", 0) == 0)
-                return std::atol(linha.c_str() + 6);
-        return 0;
+        return pids.empty() ? 0 : qk::test::PicoDeMemoria(pids.front());
     }
     // The report server program registered: QK_BENCH_ZTCPGERADORS when set (another build's, to
     // compare two builds in one run of this program), else this tree's.

@@ -489,34 +489,17 @@ public:
         return Leitura(146, [&](BancoSuite& banco) -> HRESULT {
             if (!bens && quantidade > 0)
                 return E_POINTER;
-            lidos_ = banco.Memoriza<BensLidos>(
-                "RegBem", [&] { return LeTodosPorChave<RegBem, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem"); });
-            semCiap_ = banco.Memoriza<std::vector<DWORD>>(
-                "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
-            const auto complementos =
-                banco.Memoriza<BancoSuite::RegistrosGrandes<ComplementoListaBem>>("ComplementoListaBem", [&] {
-                    BancoSuite::RegistrosGrandes<ComplementoListaBem> lidos;
-                    banco.LeTabelaInteira(lidos, "IdBem", "", "IdBem");
-                    return lidos;
-                });
-            const std::size_t n = std::min<std::size_t>(quantidade, lidos_->registros.size());
-            auto complemento = complementos->begin();
-            RegBem bem;
-            for (std::size_t i = 0; i < n; ++i) {
-                lidos_->registros.Le(i, bem);
-                bens[i] = ListaDoBem(bem);
-                const DWORD id = bens[i].IdBem;
-                while (complemento != complementos->end() && complemento->IdBem < id)
-                    ++complemento;
-                if (complemento != complementos->end() && complemento->IdBem == id) {
-                    // Packed records: the amounts are copied by their integers.
-                    bens[i].Valor2.int64 = complemento->Valor2.int64;
-                    bens[i].ValorIndice1.int64 = complemento->ValorIndice1.int64;
-                    bens[i].ValorEmIndice.int64 = complemento->ValorEmIndice.int64;
-                    bens[i].ValorIndice2.int64 = complemento->ValorIndice2.int64;
-                    bens[i].DepreciacaoEmIndice.int64 = complemento->DepreciacaoEmIndice.int64;
-                }
-            }
+            EscreveLista(banco, 0, quantidade, bens);
+            return S_OK;
+        });
+    }
+
+    HRESULT LeParteLista(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos) override
+    {
+        return Leitura(147, [&](BancoSuite& banco) -> HRESULT {
+            if (!lidos || (!bens && quantidade > 0))
+                return E_POINTER;
+            *lidos = static_cast<DWORD>(EscreveLista(banco, primeiro, quantidade, bens));
             return S_OK;
         });
     }
@@ -581,6 +564,48 @@ public:
     }
 
 private:
+    // The asset-list records from the `primeiro`-th one on (at most `quantidade`) into `bens`,
+    // built from the whole asset table (kept in lidos_ for slots 10 and 178); how many.
+    std::size_t EscreveLista(BancoSuite& banco, std::size_t primeiro, std::size_t quantidade, RegBemCompleto* bens)
+    {
+        lidos_ = banco.Memoriza<BensLidos>(
+            "RegBem", [&] { return LeTodosPorChave<RegBem, RegistrosCompactosPorChave>(banco, "IdBem", "", "IdBem"); });
+        semCiap_ = banco.Memoriza<std::vector<DWORD>>(
+            "BemSemCiap", [&] { return Inteiros<DWORD>(banco, "SELECT IdBem FROM BemSemCiap ORDER BY IdBem"); });
+        const auto complementos =
+            banco.Memoriza<BancoSuite::RegistrosGrandes<ComplementoListaBem>>("ComplementoListaBem", [&] {
+                BancoSuite::RegistrosGrandes<ComplementoListaBem> lidos;
+                banco.LeTabelaInteira(lidos, "IdBem", "", "IdBem");
+                return lidos;
+            });
+        const std::size_t total = lidos_->registros.size();
+        if (primeiro >= total)
+            return 0;
+        const std::size_t n = std::min(quantidade, total - primeiro);
+        RegBem bem;
+        lidos_->registros.Le(primeiro, bem);
+        // The complements are in id order, as the records: the first one of the part is found
+        // by a search, the next ones by walking on.
+        auto complemento = std::lower_bound(complementos->begin(), complementos->end(), DWORD{bem.IdBem},
+                                            [](const ComplementoListaBem& c, DWORD id) { return c.IdBem < id; });
+        for (std::size_t i = 0; i < n; ++i) {
+            lidos_->registros.Le(primeiro + i, bem);
+            bens[i] = ListaDoBem(bem);
+            const DWORD id = bens[i].IdBem;
+            while (complemento != complementos->end() && complemento->IdBem < id)
+                ++complemento;
+            if (complemento != complementos->end() && complemento->IdBem == id) {
+                // Packed records: the amounts are copied by their integers.
+                bens[i].Valor2.int64 = complemento->Valor2.int64;
+                bens[i].ValorIndice1.int64 = complemento->ValorIndice1.int64;
+                bens[i].ValorEmIndice.int64 = complemento->ValorEmIndice.int64;
+                bens[i].ValorIndice2.int64 = complemento->ValorIndice2.int64;
+                bens[i].DepreciacaoEmIndice.int64 = complemento->DepreciacaoEmIndice.int64;
+            }
+        }
+        return n;
+    }
+
     // The full record of an asset: from the records of the last slot 146 when it read them,
     // else from the database.
     HRESULT LeRegistroBem(int slot, DWORD idBem, RegBem* bem)

@@ -594,6 +594,20 @@ public:
         });
     }
 
+    HRESULT LeParteResumos(DWORD primeiro, DWORD quantidade, RegTransacaoCompleto* resumos, DWORD* lidos) override
+    {
+        return Leitura(41, [&](BancoSuite& banco) -> HRESULT {
+            if (!lidos || (!resumos && quantidade > 0))
+                return E_POINTER;
+            const auto todos = banco.Memoriza<Resumos>(kNomeResumos, [&] { return LeTodosResumos(banco); });
+            const std::size_t n = primeiro < todos->size() ? std::min<std::size_t>(quantidade, todos->size() - primeiro) : 0;
+            for (std::size_t i = 0; i < n; ++i)
+                todos->Le(primeiro + i, resumos[i]);
+            *lidos = static_cast<DWORD>(n);
+            return S_OK;
+        });
+    }
+
     HRESULT PreparaResumos() override { return Colchete(45); }
     HRESULT EncerraResumos() override { return Colchete(46); }
 

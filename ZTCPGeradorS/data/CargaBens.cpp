@@ -312,8 +312,8 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
         *err = ERRO_QUANTIDADE_BENS;
         return false;
     }
-    m_BensBrutos.clear();
     m_Bens.clear();
+    m_Ordem.clear();
     // A company with one asset loads it; only none ends the load with nothing.
     if (nBens == 0)
         return true;
@@ -327,18 +327,17 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     if (FAILED(hrResumos)) {
         erroResumos = ERRO_PREPARA_RESUMOS;
     } else {
-        DWORD nResumos = 0;
-        RegTransacaoCompleto* resumos = nullptr;
-        hrResumos = m_pTransacoes->LeResumos(&nResumos, &resumos);
+        hrResumos = FiltraResumos();
         if (FAILED(hrResumos))
             erroResumos = ERRO_RESUMOS;
-        else
-            FiltraResumos(resumos, resumos ? nResumos : 0);
-        qk::platform::DevolveGrande(resumos);
     }
 
-    m_BensBrutos.assign(nBens, RegBemCompleto{});
-    m_hrUltimo = m_pBens->LeLista(nBens, m_BensBrutos.data());
+    // The list is read in parts, each filtered before the next is read: only the accepted
+    // records are kept (or, for an owner that wants only their order, what the order reads),
+    // never the whole list as delivered.
+    ArrayBens parte(std::min<std::size_t>(nBens, kParteLista));
+    DWORD lidos = 0;
+    m_hrUltimo = m_pBens->LeParteLista(0, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
     if (FAILED(m_hrUltimo)) {
         *err = ERRO_LISTA_BENS;
         return false;
@@ -369,40 +368,61 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
 
     const bool descricoes = PrecisaDescricoes();
     const bool textoEspecie = m_pPesquisa->CHAVE_SORT == 2 || m_pPesquisa->CHAVE_SORT == 33;
-    // The accepted records move to the front of the raw array, which then becomes the loaded
-    // one: no second array of the company's size.
-    std::size_t aceitos = 0;
-    for (std::size_t i = 0; i < m_BensBrutos.size(); ++i) {
-        RegBemCompleto& bruto = m_BensBrutos[i];
-        if ((bruto.Atributos & 1u) == 0)
-            continue;
-        if (bruto.Filial == kFilialMarcada && std::memcmp(bruto.Texto, kMarcaFilial20, sizeof kMarcaFilial20) == 0)
-            continue;
-        AplicaTransacoesPosteriores(bruto, Resumos(bruto.IdBem));
-        int erro = 0;
-        const bool aceito = AceitaBem(bruto, &erro);
-        if (erro != 0) {
-            *err = erro;
-            EnviaErro();
+    const bool soOrdem = m_bApenasOrdem && !OrdemLeTextos(m_pPesquisa->CHAVE_SORT);
+    if (soOrdem)
+        m_Ordem.reserve(nBens);
+    else
+        m_Bens.reserve(nBens);
+    bool listaOk = true;
+    for (DWORD inicio = 0; lidos > 0 && *err == 0;) {
+        for (DWORD i = 0; i < lidos; ++i) {
+            RegBemCompleto& registro = parte[i];
+            if ((registro.Atributos & 1u) == 0)
+                continue;
+            if (registro.Filial == kFilialMarcada &&
+                std::memcmp(registro.Texto, kMarcaFilial20, sizeof kMarcaFilial20) == 0)
+                continue;
+            AplicaTransacoesPosteriores(registro, Resumos(registro.IdBem));
+            int erro = 0;
+            const bool aceito = AceitaBem(registro, &erro);
+            if (erro != 0) {
+                *err = erro;
+                EnviaErro();
+                break;
+            }
+            if (!aceito)
+                continue;
+            if (descricoes)
+                PreencheDescricoesSort(registro);
+            if (m_bEspecies && textoEspecie) {
+                std::memset(registro.TextoEspecie, 0, sizeof registro.TextoEspecie);
+                if (registro.Especie < m_Especies.size())
+                    qk::CopyFixedText(registro.TextoEspecie,
+                                      std::string(Campo(m_Especies[registro.Especie].Codigo)).c_str());
+            }
+            if (soOrdem)
+                m_Ordem.push_back(RegOrdemBem::De(registro));
+            else
+                m_Bens.push_back(registro);
+        }
+        inicio += lidos;
+        if (*err != 0 || inicio >= nBens)
+            break;
+        lidos = 0;
+        m_hrUltimo = m_pBens->LeParteLista(inicio, static_cast<DWORD>(std::min<std::size_t>(nBens - inicio, kParteLista)),
+                                           parte.data(), &lidos);
+        if (FAILED(m_hrUltimo)) {
+            listaOk = false;
             break;
         }
-        if (!aceito)
-            continue;
-        RegBemCompleto& registro = m_BensBrutos[aceitos++];
-        if (&registro != &bruto)
-            registro = bruto;
-        if (descricoes)
-            PreencheDescricoesSort(registro);
-        if (m_bEspecies && textoEspecie) {
-            std::memset(registro.TextoEspecie, 0, sizeof registro.TextoEspecie);
-            if (registro.Especie < m_Especies.size())
-                qk::CopyFixedText(registro.TextoEspecie,
-                                  std::string(Campo(m_Especies[registro.Especie].Codigo)).c_str());
-        }
     }
-    m_BensBrutos.resize(aceitos);
-    m_Bens = std::move(m_BensBrutos);
-    m_BensBrutos = {};
+    parte = {};
+    if (!listaOk) {
+        *err = ERRO_LISTA_BENS;
+        m_Bens = {};
+        m_Ordem = {};
+        return false;
+    }
 
     m_hrUltimo = m_pTransacoes->EncerraResumos();
     if (FAILED(m_hrUltimo) && *err == 0) {
@@ -413,8 +433,20 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     if (*err != 0)
         return false;
 
-    OrdenaBens(m_Bens, m_pPesquisa->CHAVE_SORT);
-    *count = static_cast<DWORD>(m_Bens.size());
+    if (soOrdem) {
+        OrdenaBens(m_Ordem, m_pPesquisa->CHAVE_SORT);
+    } else {
+        OrdenaBens(m_Bens, m_pPesquisa->CHAVE_SORT);
+        if (m_bApenasOrdem) {
+            // An order that reads the long texts sorts the whole records; the owner still
+            // gets only what the order reads.
+            m_Ordem.reserve(m_Bens.size());
+            for (const RegBemCompleto& registro : m_Bens)
+                m_Ordem.push_back(RegOrdemBem::De(registro));
+            m_Bens = {};
+        }
+    }
+    *count = Carregados();
     return true;
 }
 
@@ -425,8 +457,9 @@ void CCargaBens::EnviaErro()
 }
 
 // Files the active summaries per asset, each asset's newest first (date, then sequence,
-// descending).
-void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
+// descending). They are read in parts, the active ones kept compact in the order they come,
+// with the order by asset beside them: never all the summaries at full size.
+HRESULT CCargaBens::FiltraResumos()
 {
     // The sort keys side by side (not the 280-byte records), for a sort that stays in cache.
     struct Chave {
@@ -435,9 +468,34 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
         WORD data;
         std::uint32_t indice;
     };
-    std::vector<Chave, qk::platform::AlocadorGrande<Chave>> chaves(n);
-    for (DWORD i = 0; i < n; ++i)
-        chaves[i] = {resumos[i].IdBem, resumos[i].Sequencia, resumos[i].Data, i};
+    // Grown as the parts come, in ordinary memory: a block the growth leaves behind goes back
+    // to the system, where a large block would be kept for the next arrays.
+    std::vector<Chave> chaves;
+    RegistrosCompactos::Parte filados;
+    std::vector<RegTransacaoCompleto> parte(kParteResumos);
+    for (DWORD inicio = 0;;) {
+        DWORD lidos = 0;
+        const HRESULT hr = m_pTransacoes->LeParteResumos(inicio, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
+        if (FAILED(hr)) {
+            LiberaResumos();
+            return hr;
+        }
+        for (DWORD i = 0; i < lidos; ++i) {
+            const RegTransacaoCompleto& r = parte[i];
+            if ((r.Atributos & 1u) == 0)
+                continue;
+            chaves.push_back({r.IdBem, r.Sequencia, r.Data, static_cast<std::uint32_t>(chaves.size())});
+            if (m_bApenasOrdem)
+                m_ResumosCurtos.push_back({r.Atributos, r.Data, r.FilialOrigem, r.ContaPatrimonialOrigem,
+                                           r.ContaGerencialOrigem, r.PlantaOrigem, r.LocalOrigem,
+                                           r.QuantidadeDesmembrada});
+            else
+                filados.Acrescenta(r);
+        }
+        if (lidos < parte.size())
+            break;
+        inicio += lidos;
+    }
     std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
         if (a.idBem != b.idBem)
             return a.idBem < b.idBem;
@@ -445,26 +503,26 @@ void CCargaBens::FiltraResumos(RegTransacaoCompleto* resumos, DWORD n)
             return a.data > b.data;
         return a.sequencia > b.sequencia;
     });
-    RegistrosCompactos::Parte filados(0, n);
+    m_OrdemResumos.resize(chaves.size());
     std::uint32_t posicao = 0;
     for (const Chave& chave : chaves) {
-        if ((resumos[chave.indice].Atributos & 1u) == 0)
-            continue;
         // The keys come by asset: an asset's run is always the last one begun.
         if (m_Transacoes.empty() || m_Transacoes.back().idBem != chave.idBem)
             m_Transacoes.push_back({chave.idBem, posicao, posicao});
         ++m_Transacoes.back().fim;
-        filados.Acrescenta(resumos[chave.indice]);
-        ++posicao;
+        m_OrdemResumos[posicao++] = chave.indice;
     }
     std::vector<RegistrosCompactos::Parte> partes;
     partes.push_back(std::move(filados));
     m_Resumos = RegistrosCompactos::Junta(std::move(partes));
+    return S_OK;
 }
 
 void CCargaBens::LiberaResumos()
 {
     m_Resumos = {};
+    m_OrdemResumos = {};
+    m_ResumosCurtos = {};
     m_Transacoes.clear();
     m_Transacoes.shrink_to_fit();
 }
@@ -475,7 +533,8 @@ CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
                                      [](const ResumosDeUmBem& faixa, DWORD id) { return faixa.idBem < id; });
     if (it == m_Transacoes.end() || it->idBem != idBem)
         return {};
-    return {&m_Resumos, it->inicio, it->fim};
+    return {&m_Resumos, m_bApenasOrdem ? m_ResumosCurtos.data() : nullptr, m_OrdemResumos.data(), it->inicio,
+            it->fim};
 }
 
 void CCargaBens::CarregaFiliais()
@@ -859,6 +918,14 @@ int CCargaBens::VerificaCiap(const RegBemCompleto& registro, RegBem* out)
     return m_hrUltimo;
 }
 
+int CCargaBens::VerificaCiap(const RegOrdemBem& registro, RegBem* out)
+{
+    // The server reads the id of the record; the code names the asset in the error text.
+    m_BemDaLista.IdBem = registro.IdBem;
+    std::memcpy(m_BemDaLista.CodBem, registro.CodBem, sizeof m_BemDaLista.CodBem);
+    return VerificaCiap(m_BemDaLista, out);
+}
+
 void CCargaBens::CopiaBens(int count, RegBemCompleto* out)
 {
     if (count > 0 && out) {
@@ -873,6 +940,11 @@ void CCargaBens::CopiaBens(int count, RegBemCompleto* out)
 CCargaBens::ArrayBens CCargaBens::EntregaBens()
 {
     return std::exchange(m_Bens, ArrayBens{});
+}
+
+std::vector<RegOrdemBem> CCargaBens::EntregaOrdem()
+{
+    return std::exchange(m_Ordem, std::vector<RegOrdemBem>{});
 }
 
 void CCargaBens::GetMensagemErro(char* out) const

@@ -15,6 +15,7 @@
 // a load refills them. One loader belongs to one run, on the report's thread.
 #pragma once
 
+#include "ZTCPGeradorS/data/OrdemBens.h"
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/gerador/RegistrosGerador.h"
@@ -91,6 +92,9 @@ public:
     void SetInterfacePlanoGerencial(IPlanoQK* plano) { m_pPlanoGerencial = plano; }
     // The option of the write-off rules.
     void SetOpcao(BYTE opcao) { m_Opcao = opcao; }
+    // For an owner that wants only the loaded assets' order, codes and types (EntregaOrdem),
+    // not their records: the load then keeps no record of the list, only what the order reads.
+    void SetApenasOrdem(bool apenas) { m_bApenasOrdem = apenas; }
 
     // The load. On success *count is the number of records loaded.
     bool CarregaBens(int* err, DWORD* count);
@@ -104,6 +108,9 @@ public:
     // Hands the loaded records over whole: what CopiaBens of the loaded count gives, without
     // the copy (the loaded count becomes 0).
     ArrayBens EntregaBens();
+    // After a load for an owner that wants only the order (SetApenasOrdem): what the order read
+    // of each loaded record, in the loaded order (the loaded count becomes 0).
+    std::vector<RegOrdemBem> EntregaOrdem();
     // The error text (TAM_MENSAGEM characters).
     void GetMensagemErro(char* out) const;
 
@@ -119,7 +126,7 @@ public:
     // the caller frees; none (also when datinit is 0): count 0 and null. Always 1.
     int BuscaTransacoes(DWORD idBem, DWORD* count, RegTransacaoCompleto** out) const;
     // Frees the summaries filed by the load, for an owner that asks no more for them (after
-    // it BuscaTransacoes finds none).
+    // it BuscaTransacoes finds none). An owner that wants only the order never asks for them.
     void LiberaResumos();
     // Transactions server method 47: the full record of a summary.
     HRESULT ChamaTransacoes47(RegTransacaoCompleto* resumo, RegTransacao* out);
@@ -129,6 +136,7 @@ public:
     // Asset server method 178 for the record, filling `out`; its result (1005: the error
     // text names the asset).
     int VerificaCiap(const RegBemCompleto& registro, RegBem* out);
+    int VerificaCiap(const RegOrdemBem& registro, RegBem* out);
     // The PIS/COFINS set of the current asset in force at the month, into `out` (+1280 ..
     // +1315 and +1434). Always 0.
     int MontaDadosPisCofins(WORD mes, RegBem* out) const;
@@ -137,7 +145,7 @@ public:
     const RegBem& BemAtual() const { return m_Bem; }
     WORD QuantidadeHistorico() const { return m_nHistorico; }
     WORD MesCalculo() const { return m_MesCalculo; }
-    DWORD Carregados() const { return static_cast<DWORD>(m_Bens.size()); }
+    DWORD Carregados() const { return static_cast<DWORD>(m_bApenasOrdem ? m_Ordem.size() : m_Bens.size()); }
     const RegBemCompleto* Bens() const { return m_Bens.data(); }
     HRESULT UltimoResultado() const { return m_hrUltimo; }
     // The allowed branches of the last load (empty: every branch allowed).
@@ -161,17 +169,44 @@ private:
     void CarregaFiliais();
     void LiberaHistorico();
 
-    void FiltraResumos(RegTransacaoCompleto* resumos, DWORD n);
-    // The summaries of one asset, newest first (each read back whole as it is reached).
+    HRESULT FiltraResumos();
+    // What the roll back and the filters read of a summary: all an owner that wants only the
+    // order needs of it (32 bytes, where the summary takes 280).
+    struct ResumoCurto {
+        DWORD Atributos;
+        WORD Data;
+        WORD FilialOrigem;
+        DWORD ContaPatrimonialOrigem;
+        DWORD ContaGerencialOrigem;
+        WORD PlantaOrigem;
+        WORD LocalOrigem;
+        double QuantidadeDesmembrada;
+    };
+    // The summaries of one asset, newest first (each read back whole as it is reached; from a
+    // short one, the fields it keeps).
     class ResumosDoBem {
     public:
         struct Iterador {
             const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base;
+            const ResumoCurto* curtos;
+            const std::uint32_t* ordem;
             std::size_t posicao;
             mutable RegTransacaoCompleto atual{};
             const RegTransacaoCompleto& operator*() const
             {
-                base->Le(posicao, atual);
+                if (curtos) {
+                    const ResumoCurto& c = curtos[ordem[posicao]];
+                    atual.Atributos = c.Atributos;
+                    atual.Data = c.Data;
+                    atual.FilialOrigem = c.FilialOrigem;
+                    atual.ContaPatrimonialOrigem = c.ContaPatrimonialOrigem;
+                    atual.ContaGerencialOrigem = c.ContaGerencialOrigem;
+                    atual.PlantaOrigem = c.PlantaOrigem;
+                    atual.LocalOrigem = c.LocalOrigem;
+                    atual.QuantidadeDesmembrada = c.QuantidadeDesmembrada;
+                } else {
+                    base->Le(ordem[posicao], atual);
+                }
                 return atual;
             }
             Iterador& operator++()
@@ -181,12 +216,14 @@ private:
             }
             bool operator!=(const Iterador& outro) const { return posicao != outro.posicao; }
         };
-        Iterador begin() const { return {base, inicio}; }
-        Iterador end() const { return {base, fim}; }
+        Iterador begin() const { return {base, curtos, ordem, inicio}; }
+        Iterador end() const { return {base, curtos, ordem, fim}; }
         bool empty() const { return inicio == fim; }
         std::size_t size() const { return fim - inicio; }
 
         const qk::suite::RegistrosCompactos<RegTransacaoCompleto>* base = nullptr;
+        const ResumoCurto* curtos = nullptr;
+        const std::uint32_t* ordem = nullptr;
         std::size_t inicio = 0;
         std::size_t fim = 0;
     };
@@ -212,20 +249,29 @@ private:
     // Id lists by type (SetPonteiros).
     std::map<BYTE, std::vector<DWORD>> m_Ponteiros;
     // The active summaries filed per asset, kept compact (most of a summary's 280 bytes are
-    // zero): m_Resumos holds them by asset id, each asset's run newest first, and m_Transacoes
-    // each asset's run, in the order of the ids (one array, no node per asset). The array the
-    // server delivered goes back to the system before the asset list is read, so that the
-    // company's two largest arrays are never held at once.
+    // zero): m_Resumos holds them as the server delivered them, m_OrdemResumos their positions
+    // there by asset id, each asset's run newest first, and m_Transacoes each asset's run (in
+    // m_OrdemResumos), in the order of the ids (one array, no node per asset). They are read
+    // in parts of kParteResumos. For an owner that wants only the order (which asks for no
+    // summary), m_ResumosCurtos holds them instead, short.
     struct ResumosDeUmBem {
         DWORD idBem;
         std::uint32_t inicio;
         std::uint32_t fim;
     };
+    static constexpr std::size_t kParteResumos = 4096;
     qk::suite::RegistrosCompactos<RegTransacaoCompleto> m_Resumos;
+    std::vector<std::uint32_t> m_OrdemResumos;
+    std::vector<ResumoCurto> m_ResumosCurtos;
     std::vector<ResumosDeUmBem> m_Transacoes;
-    // The records as delivered, and the accepted ones.
-    ArrayBens m_BensBrutos;
+    // The list is read in parts of this many records.
+    static constexpr std::size_t kParteLista = 4096;
+    // The accepted records; for an owner that wants only the order, what the order reads of them.
     ArrayBens m_Bens;
+    std::vector<RegOrdemBem> m_Ordem;
+    bool m_bApenasOrdem = false;
+    // The record slot 178 is asked with for a RegOrdemBem.
+    RegBemCompleto m_BemDaLista{};
     // Current asset with its PIS/COFINS history (task memory, owned).
     RegBem m_Bem{};
     WORD m_Reservado186 = 0;

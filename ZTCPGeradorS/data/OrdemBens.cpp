@@ -7,6 +7,7 @@
 #include <functional>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,19 +21,24 @@ int Compara(T a, T b)
 
 // The fields of two assets compared in turn; the first that differs decides, 0 when all are
 // equal. Each field is read by a getter: the record is packed.
-template <class... Campos>
-int ComparaCampos(const RegBemCompleto& a, const RegBemCompleto& b, Campos... campos)
+template <class R, class... Campos>
+int ComparaCampos(const R& a, const R& b, Campos... campos)
 {
     int r = 0;
     static_cast<void>((((r = Compara(campos(a), campos(b))) != 0) || ...));
     return r;
 }
 
-constexpr auto PelaConta = [](const RegBemCompleto& b) { return b.ContaPatrimonial; };
-constexpr auto PeloGerencial = [](const RegBemCompleto& b) { return b.ContaGerencial; };
-constexpr auto PelaFilial = [](const RegBemCompleto& b) { return b.Filial; };
-constexpr auto PelaEspecie = [](const RegBemCompleto& b) { return b.Especie; };
-constexpr auto PeloTipo = [](const RegBemCompleto& b) { return b.Tipo; };
+constexpr auto PelaConta = [](const auto& b) { return DWORD{b.ContaPatrimonial}; };
+constexpr auto PeloGerencial = [](const auto& b) { return DWORD{b.ContaGerencial}; };
+constexpr auto PelaFilial = [](const auto& b) { return WORD{b.Filial}; };
+constexpr auto PelaEspecie = [](const auto& b) { return WORD{b.Especie}; };
+constexpr auto PeloTipo = [](const auto& b) { return WORD{b.Tipo}; };
+
+// Whole records (RegBemCompleto) hold the long texts; the fields of the order (RegOrdemBem) do
+// not, and are never sorted by an order that reads them (OrdemLeTextos).
+template <class R>
+constexpr bool kComTextos = std::is_same_v<R, RegBemCompleto>;
 
 // Byte-wise comparison of two zero-terminated texts kept in fields of `largura` bytes.
 int ComparaTextoOrdem(const char* a, const char* b, std::size_t largura)
@@ -53,7 +59,8 @@ int ComparaString(const std::string& a, const std::string& b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-int TipoValor(const RegBemCompleto& b)
+template <class R>
+int TipoValor(const R& b)
 {
     return b.Tipo >> 8;
 }
@@ -84,7 +91,8 @@ int ComparaMinusculas(char (&a)[N], char (&b)[N])
 }
 
 // The id of a record for a description key.
-DWORD IdDaDescricao(std::uint16_t chave, const RegBemCompleto& b)
+template <class R>
+DWORD IdDaDescricao(std::uint16_t chave, const R& b)
 {
     switch (chave) {
     case eTipoSortBem::eDescricaoConta: return b.ContaPatrimonial;
@@ -96,11 +104,20 @@ DWORD IdDaDescricao(std::uint16_t chave, const RegBemCompleto& b)
 }
 
 // The fixed part of the user order: every key but the descriptions.
-int ComparaChaveSimples(std::uint16_t chave, RegBemCompleto& a, RegBemCompleto& b)
+template <class R>
+int ComparaChaveSimples(std::uint16_t chave, R& a, R& b)
 {
+    if constexpr (kComTextos<R>) {
+        switch (chave) {
+        case eTipoSortBem::eTextoEspecie: return ComparaCampo(a.TextoEspecie, b.TextoEspecie);
+        case eTipoSortBem::eTexto: return ComparaCampo(a.Texto, b.Texto);
+        case eTipoSortBem::eTexto1030: return ComparaMinusculas(a.Texto1030, b.Texto1030);
+        case eTipoSortBem::eTexto930: return ComparaMinusculas(a.Texto930, b.Texto930);
+        default: break;
+        }
+    }
     switch (chave) {
     case eTipoSortBem::eCodigo: return ComparaCampo(a.CodBem, b.CodBem);
-    case eTipoSortBem::eTextoEspecie: return ComparaCampo(a.TextoEspecie, b.TextoEspecie);
     case eTipoSortBem::eTipoValor: return Compara(a.Tipo, b.Tipo);
     case eTipoSortBem::eAdicao: return Compara(a.Adicao, b.Adicao);
     case eTipoSortBem::eFilial: return Compara(a.Filial, b.Filial);
@@ -110,15 +127,13 @@ int ComparaChaveSimples(std::uint16_t chave, RegBemCompleto& a, RegBemCompleto& 
     case eTipoSortBem::eLocal: return Compara(a.Local, b.Local);
     case eTipoSortBem::eAquisicao: return Compara(a.DataAquisicao, b.DataAquisicao);
     case eTipoSortBem::eBaixa: return Compara(a.DataBaixa, b.DataBaixa);
-    case eTipoSortBem::eTexto: return ComparaCampo(a.Texto, b.Texto);
-    case eTipoSortBem::eTexto1030: return ComparaMinusculas(a.Texto1030, b.Texto1030);
-    case eTipoSortBem::eTexto930: return ComparaMinusculas(a.Texto930, b.Texto930);
     default: return 0;
     }
 }
 
 // code, value type, addition: the tail of most orders.
-int CodigoTipoAdicao(const RegBemCompleto& a, const RegBemCompleto& b)
+template <class R>
+int CodigoTipoAdicao(const R& a, const R& b)
 {
     if (int r = ComparaCampo(a.CodBem, b.CodBem))
         return r;
@@ -128,9 +143,9 @@ int CodigoTipoAdicao(const RegBemCompleto& a, const RegBemCompleto& b)
 }
 
 // Sorts indexes of the records stably with `menor`, then puts the records in that order in
-// place, cycle by cycle (each 1130-byte record moves once, through one spare record).
-template <class Menor>
-void OrdenaPorIndices(std::span<RegBemCompleto> bens, Menor&& menor)
+// place, cycle by cycle (each record moves once, through one spare record).
+template <class R, class Menor>
+void OrdenaPorIndices(std::span<R> bens, Menor&& menor)
 {
     std::vector<std::uint32_t> indices(bens.size());
     std::iota(indices.begin(), indices.end(), 0u);
@@ -139,7 +154,7 @@ void OrdenaPorIndices(std::span<RegBemCompleto> bens, Menor&& menor)
     for (std::size_t inicio = 0; inicio < indices.size(); ++inicio) {
         if (indices[inicio] == inicio)
             continue;
-        const RegBemCompleto guardado = bens[inicio];
+        const R guardado = bens[inicio];
         std::size_t lugar = inicio;
         while (indices[lugar] != inicio) {
             const std::size_t origem = indices[lugar];
@@ -187,7 +202,8 @@ ValorChave PrefixoTexto(const char (&campo)[N])
     return {BigEndian(bytes), BigEndian(bytes + 8)};
 }
 
-std::uint64_t NumeroDaChave(std::uint16_t chave, const RegBemCompleto& b)
+template <class R>
+std::uint64_t NumeroDaChave(std::uint16_t chave, const R& b)
 {
     switch (chave) {
     case eTipoSortBem::eTipoValor: return b.Tipo;
@@ -205,7 +221,8 @@ std::uint64_t NumeroDaChave(std::uint16_t chave, const RegBemCompleto& b)
 
 // The rank of each record's description for a description key with a map (equal texts, equal
 // ranks; the texts compare as ComparaString); all 0 (a tie) without a map.
-void RanksDasDescricoes(std::uint16_t chave, std::span<RegBemCompleto> bens, std::size_t j, std::size_t k,
+template <class R>
+void RanksDasDescricoes(std::uint16_t chave, std::span<R> bens, std::size_t j, std::size_t k,
                         std::vector<ValorChave>& valores)
 {
     CZTCPMapPonteiroValor* mapa = MapaSort().BuscaMapa(static_cast<eTipoSortBem::eTipoSortBem>(chave));
@@ -234,7 +251,8 @@ void RanksDasDescricoes(std::uint16_t chave, std::span<RegBemCompleto> bens, std
 // The user order over a whole array: each record's keys are taken once into a compact array
 // (with the same result as the comparison of the records key by key), then the keys compare
 // in list order.
-void OrdenaPorChaveUsuario(std::span<RegBemCompleto> bens)
+template <class R>
+void OrdenaPorChaveUsuario(std::span<R> bens)
 {
     const auto chaves = ChavesSortBem();
     std::vector<std::uint16_t> ativas;
@@ -258,10 +276,13 @@ void OrdenaPorChaveUsuario(std::span<RegBemCompleto> bens)
         case eTipoSortBem::eTexto:
             formas[j] = FormaChave::Prefixo;
             for (std::size_t i = 0; i < bens.size(); ++i) {
-                const RegBemCompleto& b = bens[i];
-                valores[i * k + j] = chave == eTipoSortBem::eCodigo         ? PrefixoTexto(b.CodBem)
-                                     : chave == eTipoSortBem::eTextoEspecie ? PrefixoTexto(b.TextoEspecie)
-                                                                            : PrefixoTexto(b.Texto);
+                const R& b = bens[i];
+                if constexpr (kComTextos<R>)
+                    valores[i * k + j] = chave == eTipoSortBem::eCodigo         ? PrefixoTexto(b.CodBem)
+                                         : chave == eTipoSortBem::eTextoEspecie ? PrefixoTexto(b.TextoEspecie)
+                                                                                : PrefixoTexto(b.Texto);
+                else
+                    valores[i * k + j] = PrefixoTexto(b.CodBem);
             }
             break;
         case eTipoSortBem::eTexto1030:
@@ -293,42 +314,46 @@ void OrdenaPorChaveUsuario(std::span<RegBemCompleto> bens)
     });
 }
 
-}   // namespace
-
-int ComparaBemPorCodigo(const RegBemCompleto& a, const RegBemCompleto& b)
+template <class R>
+int BemPorCodigo(const R& a, const R& b)
 {
     return CodigoTipoAdicao(a, b);
 }
 
-int ComparaBemPorConta(const RegBemCompleto& a, const RegBemCompleto& b)
+template <class R>
+int BemPorConta(const R& a, const R& b)
 {
     if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
         return r;
     return ComparaCampo(a.CodBem, b.CodBem);
 }
 
-int ComparaBemPorGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
+template <class R>
+int BemPorGerencial(const R& a, const R& b)
 {
     if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
         return r;
     return ComparaCampo(a.CodBem, b.CodBem);
 }
 
-int ComparaBemPorContaGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
+template <class R>
+int BemPorContaGerencial(const R& a, const R& b)
 {
     if (int r = ComparaCampos(a, b, PelaConta, PeloGerencial, PelaEspecie))
         return r;
     return CodigoTipoAdicao(a, b);
 }
 
-int ComparaBemPorAquisicao(const RegBemCompleto& a, const RegBemCompleto& b)
+template <class R>
+int BemPorAquisicao(const R& a, const R& b)
 {
     if (int r = Compara(a.DataAquisicao, b.DataAquisicao))
         return r;
     return ComparaCampo(a.CodBem, b.CodBem);
 }
 
-int ComparaBemPorContaTipoValor(const RegBemCompleto& a, const RegBemCompleto& b)
+template <class R>
+int BemPorContaTipoValor(const R& a, const R& b)
 {
     if (int r = Compara(a.ContaPatrimonial, b.ContaPatrimonial))
         return r;
@@ -337,6 +362,88 @@ int ComparaBemPorContaTipoValor(const RegBemCompleto& a, const RegBemCompleto& b
     if (int r = Compara(a.ContaGerencial, b.ContaGerencial))
         return r;
     return Compara(a.Filial, b.Filial);
+}
+
+template <class R>
+int BemPorContaFilial(const R& a, const R& b)
+{
+    if (int r = ComparaCampos(a, b, PelaConta, PelaFilial, PelaEspecie))
+        return r;
+    return CodigoTipoAdicao(a, b);
+}
+
+template <class R>
+int BemPorGerencialEspecie(const R& a, const R& b)
+{
+    if (int r = ComparaCampos(a, b, PeloGerencial, PelaEspecie))
+        return r;
+    return CodigoTipoAdicao(a, b);
+}
+
+template <class R>
+int BemPorGerencialFilial(const R& a, const R& b)
+{
+    if (int r = ComparaCampos(a, b, PeloGerencial, PelaFilial, PelaEspecie))
+        return r;
+    return CodigoTipoAdicao(a, b);
+}
+
+template <class R>
+int BemPorFilial(const R& a, const R& b)
+{
+    return ComparaCampos(a, b, PelaFilial, PelaConta, PeloGerencial, PeloTipo);
+}
+
+}   // namespace
+
+int ComparaBemPorCodigo(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorCodigo(a, b);
+}
+
+int ComparaBemPorConta(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorConta(a, b);
+}
+
+int ComparaBemPorGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorGerencial(a, b);
+}
+
+int ComparaBemPorContaGerencial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorContaGerencial(a, b);
+}
+
+int ComparaBemPorAquisicao(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorAquisicao(a, b);
+}
+
+int ComparaBemPorContaTipoValor(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorContaTipoValor(a, b);
+}
+
+int ComparaBemPorContaFilial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorContaFilial(a, b);
+}
+
+int ComparaBemPorGerencialEspecie(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorGerencialEspecie(a, b);
+}
+
+int ComparaBemPorGerencialFilial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorGerencialFilial(a, b);
+}
+
+int ComparaBemPorFilial(const RegBemCompleto& a, const RegBemCompleto& b)
+{
+    return BemPorFilial(a, b);
 }
 
 int ComparaBemPorContaTexto(const RegBemCompleto& a, const RegBemCompleto& b)
@@ -348,32 +455,6 @@ int ComparaBemPorContaTexto(const RegBemCompleto& a, const RegBemCompleto& b)
         return ::strnlen(bem.Texto, sizeof bem.Texto) > 4 ? bem.Texto + 4 : "";
     };
     return ComparaTextoOrdem(resto(a), resto(b), sizeof a.Texto - 4);
-}
-
-int ComparaBemPorContaFilial(const RegBemCompleto& a, const RegBemCompleto& b)
-{
-    if (int r = ComparaCampos(a, b, PelaConta, PelaFilial, PelaEspecie))
-        return r;
-    return CodigoTipoAdicao(a, b);
-}
-
-int ComparaBemPorGerencialEspecie(const RegBemCompleto& a, const RegBemCompleto& b)
-{
-    if (int r = ComparaCampos(a, b, PeloGerencial, PelaEspecie))
-        return r;
-    return CodigoTipoAdicao(a, b);
-}
-
-int ComparaBemPorGerencialFilial(const RegBemCompleto& a, const RegBemCompleto& b)
-{
-    if (int r = ComparaCampos(a, b, PeloGerencial, PelaFilial, PelaEspecie))
-        return r;
-    return CodigoTipoAdicao(a, b);
-}
-
-int ComparaBemPorFilial(const RegBemCompleto& a, const RegBemCompleto& b)
-{
-    return ComparaCampos(a, b, PelaFilial, PelaConta, PeloGerencial, PeloTipo);
 }
 
 int ComparaBemPorChave(std::uint16_t chave, RegBemCompleto& a, RegBemCompleto& b)
@@ -400,35 +481,38 @@ int ComparaBemPorChaveUsuario(RegBemCompleto& a, RegBemCompleto& b)
 }
 
 namespace {
-using Comparacao = int (*)(const RegBemCompleto&, const RegBemCompleto&);
+template <class R>
+using Comparacao = int (*)(const R&, const R&);
 
-Comparacao ComparacaoDaOrdem(std::uint16_t ordem)
+// The comparison of a fixed order code; none for any other code (and, for the fields of the
+// order, for the order that reads a long text).
+template <class R>
+Comparacao<R> ComparacaoDaOrdem(std::uint16_t ordem)
 {
     switch (ordem) {
     case 1:
-    case 2: return &ComparaBemPorCodigo;
+    case 2: return &BemPorCodigo<R>;
     case 5:
-    case 6: return &ComparaBemPorConta;
-    case 7: return &ComparaBemPorGerencial;
-    case 10: return &ComparaBemPorContaGerencial;
-    case 12: return &ComparaBemPorAquisicao;
-    case 20: return &ComparaBemPorContaTipoValor;
-    case 24: return &ComparaBemPorContaTexto;
-    case 25: return &ComparaBemPorContaFilial;
-    case 26: return &ComparaBemPorGerencialEspecie;
-    case 27: return &ComparaBemPorGerencialFilial;
-    case 29: return &ComparaBemPorFilial;
+    case 6: return &BemPorConta<R>;
+    case 7: return &BemPorGerencial<R>;
+    case 10: return &BemPorContaGerencial<R>;
+    case 12: return &BemPorAquisicao<R>;
+    case 20: return &BemPorContaTipoValor<R>;
+    case 24:
+        if constexpr (kComTextos<R>)
+            return &ComparaBemPorContaTexto;
+        else
+            return nullptr;
+    case 25: return &BemPorContaFilial<R>;
+    case 26: return &BemPorGerencialEspecie<R>;
+    case 27: return &BemPorGerencialFilial<R>;
+    case 29: return &BemPorFilial<R>;
     default: return nullptr;
     }
 }
-}   // namespace
 
-bool OrdemConhecida(std::uint16_t ordem)
-{
-    return ordem == 0 || ordem == 33 || ComparacaoDaOrdem(ordem) != nullptr;
-}
-
-void OrdenaBens(std::span<RegBemCompleto> bens, std::uint16_t ordem)
+template <class R>
+void Ordena(std::span<R> bens, std::uint16_t ordem)
 {
     if (bens.size() < 2)
         return;
@@ -436,6 +520,52 @@ void OrdenaBens(std::span<RegBemCompleto> bens, std::uint16_t ordem)
         OrdenaPorChaveUsuario(bens);
         return;
     }
-    if (Comparacao compara = ComparacaoDaOrdem(ordem))
+    if (Comparacao<R> compara = ComparacaoDaOrdem<R>(ordem))
         OrdenaPorIndices(bens, [&](std::uint32_t a, std::uint32_t b) { return compara(bens[a], bens[b]) < 0; });
+}
+}   // namespace
+
+bool OrdemConhecida(std::uint16_t ordem)
+{
+    return ordem == 0 || ordem == 33 || ComparacaoDaOrdem<RegBemCompleto>(ordem) != nullptr;
+}
+
+bool OrdemLeTextos(std::uint16_t ordem)
+{
+    if (ordem == 24)
+        return true;
+    if (ordem != 0 && ordem != 33)
+        return false;
+    return std::any_of(ChavesSortBem().begin(), ChavesSortBem().end(), [](std::uint16_t chave) {
+        return chave == eTipoSortBem::eTextoEspecie || chave == eTipoSortBem::eTexto ||
+               chave == eTipoSortBem::eTexto1030 || chave == eTipoSortBem::eTexto930;
+    });
+}
+
+RegOrdemBem RegOrdemBem::De(const RegBemCompleto& b)
+{
+    RegOrdemBem o{};
+    o.IdBem = b.IdBem;
+    std::memcpy(o.CodBem, b.CodBem, sizeof o.CodBem);
+    o.Especie = b.Especie;
+    o.Tipo = b.Tipo;
+    o.Adicao = b.Adicao;
+    o.Filial = b.Filial;
+    o.ContaPatrimonial = b.ContaPatrimonial;
+    o.ContaGerencial = b.ContaGerencial;
+    o.Planta = b.Planta;
+    o.Local = b.Local;
+    o.DataAquisicao = b.DataAquisicao;
+    o.DataBaixa = b.DataBaixa;
+    return o;
+}
+
+void OrdenaBens(std::span<RegBemCompleto> bens, std::uint16_t ordem)
+{
+    Ordena(bens, ordem);
+}
+
+void OrdenaBens(std::span<RegOrdemBem> bens, std::uint16_t ordem)
+{
+    Ordena(bens, ordem);
 }

@@ -31,6 +31,34 @@ int ComparaBemPorChaveUsuario(RegBemCompleto& a, RegBemCompleto& b);
 // Does the order code sort (0 is 33)? Any code outside the table keeps the server's order.
 bool OrdemConhecida(std::uint16_t ordem);
 
+// What the orders read of a loaded record but its long texts (the species text and texts 12 to
+// 14), for an owner that keeps only the order of the assets, their codes and types: 52 bytes
+// where the record takes 1130.
+struct RegOrdemBem {
+    DWORD IdBem;
+    char CodBem[24];
+    WORD Especie;
+    WORD Tipo;
+    WORD Adicao;
+    WORD Filial;
+    DWORD ContaPatrimonial;
+    DWORD ContaGerencial;
+    WORD Planta;
+    WORD Local;
+    WORD DataAquisicao;
+    WORD DataBaixa;
+
+    static RegOrdemBem De(const RegBemCompleto& registro);
+};
+
+static_assert(sizeof(RegOrdemBem) == 52);
+
+// Does the order code compare a long text, which RegOrdemBem does not keep (order 24; the user
+// order, 0 or 33, by the process-wide key list, with a key of a text other than the code)?
+bool OrdemLeTextos(std::uint16_t ordem);
+
 // Sorts the records in place by the order code. The sort is stable: records that compare
-// equal keep the order they were loaded in, so a run's order is reproducible.
+// equal keep the order they were loaded in, so a run's order is reproducible. The fields of
+// the order sort as their records would, for an order that does not read a long text.
 void OrdenaBens(std::span<RegBemCompleto> bens, std::uint16_t ordem);
+void OrdenaBens(std::span<RegOrdemBem> bens, std::uint16_t ordem);

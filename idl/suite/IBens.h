@@ -171,7 +171,11 @@ struct IBens : IUnknown {
     // records; the species text at +910 is left empty. The records read stay with this
     // instance: slots 10 and 178 answer from them until the next call of this slot.
     virtual HRESULT LeLista(DWORD quantidade, RegBemCompleto* bens) = 0;
-    QK_SLOT_LIVRE(147) QK_SLOT_LIVRE(148) QK_SLOT_LIVRE(149) QK_SLOT_LIVRE(150) QK_SLOT_LIVRE(151)
+    // 147: the same records from the `primeiro`-th one (0-based) on, at most `quantidade` of
+    // them, and their number in *lidos (0 past the end): a loader reads the list in parts, never
+    // the whole list at once. The records read stay with this instance as with slot 146.
+    virtual HRESULT LeParteLista(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos) = 0;
+    QK_SLOT_LIVRE(148) QK_SLOT_LIVRE(149) QK_SLOT_LIVRE(150) QK_SLOT_LIVRE(151)
     // 152: the loader's error text (256 characters); kept as the last one received
     // (UltimoErroRecebido, Servidores.h).
     virtual HRESULT RecebeErro(const char* texto) = 0;

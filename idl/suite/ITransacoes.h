@@ -88,7 +88,11 @@ struct ITransacoes : IUnknown {
     // `quantidade`). Another letter selects nothing.
     virtual HRESULT QuantidadeTipoG(const BYTE* chave, BYTE* bloco, DWORD reservado1, DWORD reservado2) = 0;
     virtual HRESULT LeTipoG(BYTE tipo, DWORD quantidade, RegTransacao* transacoes) = 0;
-    QK_SLOT_LIVRE(41) QK_SLOT_LIVRE(42) QK_SLOT_LIVRE(43)
+    // 41: the summaries of slot 44 from the `primeiro`-th one (0-based) on, at most
+    // `quantidade` of them, into the caller's array, and their number in *lidos (0 past the
+    // end): a loader reads them in parts, never all of them at once.
+    virtual HRESULT LeParteResumos(DWORD primeiro, DWORD quantidade, RegTransacaoCompleto* resumos, DWORD* lidos) = 0;
+    QK_SLOT_LIVRE(42) QK_SLOT_LIVRE(43)
     // 44: a summary (RegTransacaoCompleto) of every transaction of the company, active or
     // not, in id order, in task memory that the caller frees (none: null and 0).
     virtual HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) = 0;

@@ -337,14 +337,14 @@ const CasoFalha kFalhas[] = {
     {"SpeciesCount", [] { suite::InjectCallFailure(CLSID_Especies, 23, 1, E_FAIL); }, 614, false},
     {"SpeciesList", [] { suite::InjectCallFailure(CLSID_Especies, 21, 1, E_FAIL); }, 622, false},
     {"AssetCount", [] { suite::InjectCallFailure(CLSID_Bens, 145, 1, E_FAIL); }, 631, false},
-    {"AssetList", [] { suite::InjectCallFailure(CLSID_Bens, 146, 1, E_FAIL); }, 648, false},
+    {"AssetList", [] { suite::InjectCallFailure(CLSID_Bens, 147, 1, E_FAIL); }, 648, false},
     {"SummaryPass", [] { suite::InjectCallFailure(CLSID_Transacoes, 45, 1, E_FAIL); }, 655, false},
-    {"Summaries", [] { suite::InjectCallFailure(CLSID_Transacoes, 44, 1, E_FAIL); }, 662, false},
+    {"Summaries", [] { suite::InjectCallFailure(CLSID_Transacoes, 41, 1, E_FAIL); }, 662, false},
     // The asset list's failure is answered first, whichever the loader met first.
     {"AssetListAndSummaries",
      [] {
-         suite::InjectCallFailure(CLSID_Bens, 146, 1, E_FAIL);
-         suite::InjectCallFailure(CLSID_Transacoes, 44, 1, E_FAIL);
+         suite::InjectCallFailure(CLSID_Bens, 147, 1, E_FAIL);
+         suite::InjectCallFailure(CLSID_Transacoes, 41, 1, E_FAIL);
      },
      648, false},
     {"SummaryPassEnd", [] { suite::InjectCallFailure(CLSID_Transacoes, 46, 1, E_FAIL); }, 772, false},

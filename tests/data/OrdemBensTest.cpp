@@ -227,6 +227,70 @@ TEST_F(OrdemBens, TheUserOrderIsTheStableSortByTheRecordComparison)
     }
 }
 
+// What the orders read of the records, without their long texts, sorts as the records do for
+// every order that reads no long text; the orders that do are told apart.
+TEST_F(OrdemBens, TheFieldsOfTheOrderSortAsTheirRecords)
+{
+    std::uint64_t estado = 4242;
+    auto proximo = [&](std::uint32_t n) {
+        estado = estado * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(estado >> 33) % n;
+    };
+    std::vector<RegBemCompleto> bens(200);
+    for (std::size_t i = 0; i < bens.size(); ++i) {
+        RegBemCompleto& b = bens[i];
+        b.IdBem = static_cast<DWORD>(i);
+        const std::string codigo = "PATRIMONIO-GERAL-" + std::string(1, static_cast<char>('A' + proximo(3))) +
+                                   std::string(proximo(2), '\xE9');
+        CopyFixedText(b.CodBem, codigo.c_str());
+        CopyFixedText(b.Texto, proximo(2) ? "AAAAzeta" : "ZZZZalfa");
+        b.Tipo = static_cast<WORD>(proximo(3) << 8);
+        b.Adicao = static_cast<WORD>(proximo(2));
+        b.Filial = static_cast<WORD>(proximo(3));
+        b.ContaPatrimonial = proximo(3) * 0x10000u;
+        b.ContaGerencial = proximo(3);
+        b.Especie = static_cast<WORD>(proximo(4));
+        b.Planta = static_cast<WORD>(proximo(2));
+        b.Local = static_cast<WORD>(proximo(3) * 0x7FFF);
+        b.DataAquisicao = static_cast<WORD>(proximo(2) * 0xFFFF);
+        b.DataBaixa = static_cast<WORD>(proximo(2));
+    }
+    MapaSort().PegaMapa(eTipoSortBem::eDescricaoEspecie).AdicionaSeAusente(1, "b");
+    MapaSort().PegaMapa(eTipoSortBem::eDescricaoEspecie).AdicionaSeAusente(2, "a");
+    struct Caso {
+        WORD ordem;
+        std::vector<std::uint16_t> chaves;
+    };
+    const Caso casos[] = {{1, {}},  {2, {}},  {5, {}},  {6, {}},  {7, {}},      {10, {}},        {12, {}},
+                          {20, {}}, {25, {}}, {26, {}}, {27, {}}, {29, {}},     {99, {}},        {33, {}},
+                          {0, {5, 10}}, {33, {17, 1, 3, 4}}, {33, {6, 7, 8, 9, 11, 1}}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE("order " + std::to_string(caso.ordem) + " keys " + ::testing::PrintToString(caso.chaves));
+        ChavesSortBem().fill(0);
+        std::copy(caso.chaves.begin(), caso.chaves.end(), ChavesSortBem().begin());
+        ASSERT_FALSE(OrdemLeTextos(caso.ordem));
+        auto registros = bens;
+        OrdenaBens(registros, caso.ordem);
+        std::vector<RegOrdemBem> campos;
+        for (const RegBemCompleto& b : bens)
+            campos.push_back(RegOrdemBem::De(b));
+        OrdenaBens(campos, caso.ordem);
+        std::vector<DWORD> ids;
+        for (const RegOrdemBem& c : campos)
+            ids.push_back(c.IdBem);
+        EXPECT_EQ(ids, Ids(registros));
+    }
+    EXPECT_TRUE(OrdemLeTextos(24));
+    for (const std::uint16_t texto : {2, 12, 13, 14}) {
+        ChavesSortBem().fill(0);
+        ChavesSortBem()[0] = eTipoSortBem::eCodigo;
+        ChavesSortBem()[1] = texto;
+        EXPECT_TRUE(OrdemLeTextos(33)) << texto;
+        EXPECT_TRUE(OrdemLeTextos(0)) << texto;
+        EXPECT_FALSE(OrdemLeTextos(1)) << texto;
+    }
+}
+
 // ---- Through the loader: the descriptions read from the servers --------------------------------
 
 class OrdemDescricoes : public CargaBensDados {

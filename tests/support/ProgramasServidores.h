@@ -127,6 +127,16 @@ inline std::vector<pid_t> ProcessosDe(const std::string& programa, const std::st
     return pids;
 }
 
+// The peak memory (kB, VmHWM) of the live process `pid`; 0 when it cannot be read.
+inline long PicoDeMemoria(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string linha; std::getline(status, linha);)
+        if (linha.rfind("VmHWM:", 0) == 0)
+            return std::atol(linha.c_str() + 6);
+    return 0;
+}
+
 // Ends every server of `programa` with `variavel` still alive (at the end of a test).
 inline void EncerraServidores(const std::string& programa, const std::string& variavel)
 {

@@ -124,7 +124,12 @@ private:
     bool PassaBens(WORD filial);
     // The marked-bases mode of a pass: the code list and the changed selection flags.
     void PreparaBasesMarcadas();
-    bool NaListaMarcada(const RegBemCompleto& registro) const;
+    bool NaListaMarcada(const RegOrdemBem& registro) const;
+    // The calculated values (calcul 1) of the loaded asset at `posicao`, from the block of
+    // positions that holds it, read when the pass reaches it (of that block, the assets a
+    // branch pass may still print); null without them, or when the block cannot be read
+    // (m_erroValores).
+    const RegValoresCalculados* ValoresDaPosicao(std::size_t posicao, WORD filial);
     // The start of both runs: the print engine (error 1 when it fails), the servers (false with
     // `erroConecta` set when it is not 0), the special rates and the used groups.
     bool IniciaExecucao(std::int16_t erroConecta);
@@ -229,11 +234,20 @@ private:
 
     std::unique_ptr<CImprimeTextosBem> m_pTextos;
     std::unique_ptr<CCargaBens> m_pCarga;
-    // The loaded records, kept compact (most of a record's 1,130 bytes are zero): read back
-    // whole, one at a time, as the passes reach them.
-    qk::suite::RegistrosCompactos<RegBemCompleto> m_bens;
-    // With `calcul` 1: one per loaded asset (in huge pages, as the loaded records).
+    // The loaded assets in their order: what the order read of each (id, code, type), not the
+    // records; a pass reads each asset's full record by its id.
+    std::vector<RegOrdemBem> m_bens;
+    // The simple listing's values: one per selected asset (in huge pages).
     std::vector<RegValoresCalculados, qk::platform::AlocadorGrande<RegValoresCalculados>> m_valores;
+    // The general listing's values (calcul 1): one block of kBlocoValores positions from
+    // m_inicioBloco, and the values of the asset being printed.
+    static constexpr std::size_t kBlocoValores = 65536;
+    std::vector<RegValoresCalculados> m_blocoValores;
+    std::size_t m_inicioBloco = 0;
+    WORD m_filialBloco = 0;        // the branch pass it was read for
+    bool m_blocoCompleto = true;   // every asset of it read (none left for another branch)
+    const RegValoresCalculados* m_valoresBem = nullptr;
+    bool m_erroValores = false;
     // One pass per branch: the branch of each loaded asset whose full record a pass has read
     // (-1: not read yet). A later pass goes past an asset of another branch without reading its
     // full record again (1.4 KB from memory each, most of them of other branches).

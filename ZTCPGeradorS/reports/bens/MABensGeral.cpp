@@ -59,6 +59,7 @@ bool CMABens::Imprime()
     // The loader.
     int erro = 0;
     m_pCarga = std::make_unique<CCargaBens>();
+    m_pCarga->SetApenasOrdem(true);
     m_pCarga->Conecta(&erro, m_empresa.c_str(), m_usuario, m_secao, m_parametros, &m_pesquisa, filtro);
     m_pCarga->SetDataCalculo(p.DT_CALCULO);
     if (m_nPosicoesBens != 0 && m_pPosicoesBens) {
@@ -84,37 +85,21 @@ bool CMABens::Imprime()
         return false;
     }
 
-    std::vector<DWORD> ids;
     if (n > 0) {
         // This run asks the transactions server for an asset's transactions, never the loader.
         m_pCarga->LiberaResumos();
-        {
-            const CCargaBens::ArrayBens carregados = m_pCarga->EntregaBens();
-            ids.reserve(n);
-            qk::suite::RegistrosCompactos<RegBemCompleto>::Parte parte(0, carregados.size());
-            for (const RegBemCompleto& registro : carregados) {
-                ids.push_back(DWORD{registro.IdBem});
-                parte.Acrescenta(registro);
-            }
-            std::vector<qk::suite::RegistrosCompactos<RegBemCompleto>::Parte> partes;
-            partes.push_back(std::move(parte));
-            m_bens = qk::suite::RegistrosCompactos<RegBemCompleto>::Junta(std::move(partes));
-        }
-        // The loaded array goes back to the system: nothing of its size follows in this run.
-        qk::platform::DevolveGuardados();
+        m_bens = m_pCarga->EntregaOrdem();
         m_pesquisa.ATIVARFILIAIS = 1;
     }
-    if (n > 0 && p.calcul == 1) {
-        m_valores.assign(n, RegValoresCalculados{});
-        const WORD mes = p.DT_CALCULO;
-        if (m_servidores.Valores()->LeValoresLista(n, &mes, m_valores.data(), 4, ids.data(), ids.front(), ids.back()) != S_OK) {
-            nErroRelatorio = mabens::kErroValores;
-            return false;
-        }
+    m_blocoValores.clear();
+    m_erroValores = false;
+    m_filiaisLidas.assign(p.cQuebrarBensPorFilial == 's' ? m_bens.size() : 0, -1);
+    if (n > 0 && p.calcul == 1 && !ValoresDaPosicao(0, 0)) {
+        nErroRelatorio = mabens::kErroValores;
+        return false;
     }
 
     bool leiturasOk = true;
-    m_filiaisLidas.assign(p.cQuebrarBensPorFilial == 's' ? m_bens.size() : 0, -1);
     for (const WORD filial : m_filiais) {
         RegEmpresa empresa{};
         if (m_servidores.Filial()->LeEmpresa(filial, &empresa, 1) < 0) {
@@ -141,6 +126,10 @@ bool CMABens::Imprime()
             // A full record that cannot be read ends this pass; the run then answers false.
             if (!PassaBens(filial))
                 leiturasOk = false;
+            if (m_erroValores) {
+                nErroRelatorio = mabens::kErroValores;
+                return false;
+            }
             m_impressao.SetGravaPaginas(true);
             m_impressao.ImprimeFaixa(mabens::kFaixaFilial, true, false, false, 0);
         }
@@ -152,7 +141,7 @@ bool CMABens::Imprime()
     // The run's large arrays go back to the system, not kept for the next request: the next
     // listing's load takes an array larger than any of them first.
     m_bens = {};
-    std::exchange(m_valores, {});
+    std::exchange(m_blocoValores, {});
     std::exchange(m_filiaisLidas, {});
     qk::platform::DevolveGuardados();
     return leiturasOk;
@@ -162,9 +151,7 @@ void CMABens::PreparaBasesMarcadas()
 {
     DCP_REL_PARAMETROS& p = m_parametros;
     m_codigosMarcados.clear();
-    RegBemCompleto registro;
-    for (std::size_t i = 0; i < m_bens.size(); ++i) {
-        m_bens.Le(i, registro);
+    for (const RegOrdemBem& registro : m_bens) {
         const unsigned base = vocabulario::TipoValor(registro.Tipo);
         if (vocabulario::MarcaTipoValor(p, base) != 's')
             continue;
@@ -183,7 +170,7 @@ void CMABens::PreparaBasesMarcadas()
     }
 }
 
-bool CMABens::NaListaMarcada(const RegBemCompleto& registro) const
+bool CMABens::NaListaMarcada(const RegOrdemBem& registro) const
 {
     const std::string codigo = auxbens::Texto(registro.CodBem);
     if (std::find(m_codigosMarcados.begin(), m_codigosMarcados.end(), codigo) == m_codigosMarcados.end())
@@ -199,13 +186,8 @@ bool CMABens::PassaBens(WORD filial)
     const DCP_REL_PARAMETROS& p = m_parametros;
     const bool marcadas = p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x';
     const bool comPeriodo = p.datinit != 0 || p.datfimt != 0;
-    RegBemCompleto registro;
     for (std::size_t posicao = 0; posicao < m_bens.size(); ++posicao) {
-        // The next asset's values are fetched while this one prints: the array is read once,
-        // in order, and is far larger than the caches.
-        if (posicao + 1 < m_valores.size())
-            qk::PreBusca(&m_valores[posicao + 1], sizeof(RegValoresCalculados));
-        m_bens.Le(posicao, registro);
+        const RegOrdemBem& registro = m_bens[posicao];
         if (!BemSelecionado(registro.IdBem))
             continue;
         if (marcadas && !NaListaMarcada(registro))
@@ -243,6 +225,12 @@ bool CMABens::PassaBens(WORD filial)
                 ErroBem(mabens::kErroEspecie, "ESPECIE não cadastrada ou invalida! ->CodBem: %s Adicao: %u .", 595);
         }
 
+        m_valoresBem = nullptr;
+        if (p.calcul == 1) {
+            m_valoresBem = ValoresDaPosicao(posicao, filial);
+            if (m_erroValores)
+                return false;
+        }
         CalculaFimDepreciacao(posicao);
         if (!FiltraPeriodoBem(m_bem))
             continue;
@@ -254,20 +242,63 @@ bool CMABens::PassaBens(WORD filial)
             if (!encontrou)
                 continue;
         }
-        if (p.bensdrep == 1 && !m_valores.empty() && mabens::DepreciacaoAlemDoValor(m_valores[posicao], m_bem))
+        if (p.bensdrep == 1 && m_valoresBem && mabens::DepreciacaoAlemDoValor(*m_valoresBem, m_bem))
             continue;
         ImprimeBem(posicao);
     }
     return true;
 }
 
-void CMABens::CalculaFimDepreciacao(std::size_t posicao)
+const RegValoresCalculados* CMABens::ValoresDaPosicao(std::size_t posicao, WORD filial)
+{
+    if (posicao >= m_bens.size())
+        return nullptr;
+    // A block read for one branch pass lacks the assets of the others.
+    if (posicao < m_inicioBloco || posicao >= m_inicioBloco + m_blocoValores.size() ||
+        (!m_blocoCompleto && filial != m_filialBloco)) {
+        m_inicioBloco = posicao - posicao % kBlocoValores;
+        const std::size_t n = std::min(kBlocoValores, m_bens.size() - m_inicioBloco);
+        // A later branch pass goes past the assets of other branches: only the others are read.
+        std::vector<DWORD> ids;
+        std::vector<std::uint32_t> lugares;
+        ids.reserve(n);
+        lugares.reserve(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = m_inicioBloco + k;
+            if (i < m_filiaisLidas.size() && m_filiaisLidas[i] >= 0 && m_filiaisLidas[i] != filial)
+                continue;
+            ids.push_back(m_bens[i].IdBem);
+            lugares.push_back(static_cast<std::uint32_t>(k));
+        }
+        m_blocoValores.assign(n, RegValoresCalculados{});
+        m_blocoCompleto = ids.size() == n;
+        m_filialBloco = filial;
+        if (!ids.empty()) {
+            // A whole block is read in place; a branch pass's share of one beside it, then put
+            // in the places of its assets.
+            std::vector<RegValoresCalculados> lidos(m_blocoCompleto ? 0 : ids.size());
+            RegValoresCalculados* destino = m_blocoCompleto ? m_blocoValores.data() : lidos.data();
+            const WORD mes = m_parametros.DT_CALCULO;
+            if (m_servidores.Valores()->LeValoresLista(static_cast<DWORD>(ids.size()), &mes, destino, 4, ids.data(),
+                                                       ids.front(), ids.back()) != S_OK) {
+                m_blocoValores.clear();
+                m_erroValores = true;
+                return nullptr;
+            }
+            for (std::size_t j = 0; j < lidos.size(); ++j)
+                m_blocoValores[lugares[j]] = lidos[j];
+        }
+    }
+    return &m_blocoValores[posicao - m_inicioBloco];
+}
+
+void CMABens::CalculaFimDepreciacao(std::size_t /*posicao*/)
 {
     WORD& fim = Memorias().Trabalho.W25;
     fim = 0;
-    if (m_valores.empty())
+    if (!m_valoresBem)
         return;
-    const RegValoresCalculados& v = m_valores[posicao];
+    const RegValoresCalculados& v = *m_valoresBem;
     const std::int64_t divisor = auxbens::Moeda(&v, 114);
     if (divisor <= 0)
         return;
@@ -465,8 +496,8 @@ void CMABens::ComoeRegistro494(const char* tipoValor, const char* natureza)
 void CMABens::ComoeValores(std::size_t posicao)
 {
     CalculaIndices();
-    const bool calculado = m_parametros.calcul == 1 && posicao < m_valores.size();
-    const RegValoresCalculados* v = calculado ? &m_valores[posicao] : nullptr;
+    static_cast<void>(posicao);
+    const RegValoresCalculados* v = m_parametros.calcul == 1 ? m_valoresBem : nullptr;
     for (const mabens::OrigemValor& o : mabens::kOrigens) {
         std::int64_t valor = 0;
         if (v)

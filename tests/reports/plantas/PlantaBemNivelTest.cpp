@@ -508,7 +508,8 @@ TEST_F(PlantaNivel, EveryFailureThatEndsTheRun)
         {"asset chart reading", CLSID_PlanoPatrimonial, 18, 0},
         {"selection start", CLSID_Bens, 7, 0},
         {"list count", CLSID_Bens, 145, 1},   // the loader counts first
-        {"list", CLSID_Bens, 146, 1},
+        {"loader's list", CLSID_Bens, 147, 0},
+        {"list", CLSID_Bens, 146, 0},   // the report's own read of the whole list
         {"first asset of the group", CLSID_Bens, 100, 0},
         {"account of an asset", CLSID_PlanoPatrimonial, 16, 0},
         {"accounting account of an account total", CLSID_PlanoQK, 4, 1},
