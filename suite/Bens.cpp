@@ -219,13 +219,18 @@ public:
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
             versaoSelecao_ = banco.VersaoParaLembrar();
-            Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
-            LigaValores(selecao, valores);
-            while (selecao.Proxima())
-                selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
             condicaoSelecao_ = std::move(condicao);
             valoresSelecao_ = std::move(valores);
             registrosLidos_ = false;
+            // A caller that read the records of its last selection reads those of this one:
+            // they are read with the selection, in one pass.
+            if (!(registrosPedidos_ && SelecionaComRegistros(banco))) {
+                selecao61_.clear();
+                Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicaoSelecao_ + Ordem());
+                LigaValores(selecao, valoresSelecao_);
+                while (selecao.Proxima())
+                    selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+            }
             *quantidade = static_cast<DWORD>(selecao61_.size());
             return S_OK;
         });
@@ -619,6 +624,7 @@ private:
             return false;
         if (!registrosLidos_) {
             registrosLidos_ = true;
+            registrosPedidos_ = true;
             // A second query without the order: sorting whole records costs more than a
             // second pass.
             Consulta registros = banco.Prepara("SELECT * FROM RegBem WHERE 1" + condicaoSelecao_);
@@ -634,6 +640,94 @@ private:
             }
         }
         return !posicoesSelecao_.empty();
+    }
+
+    // The selection of the last slot 12 and its records in one pass over its rows, where the
+    // ordered query and then that of the records (RegistrosDaSelecao) read each row twice: an
+    // account's rows lie all over a large table, and between the two passes its pages leave
+    // the page cache. The rows come in the order of the index, each with its sort keys; the
+    // positions are then sorted by those keys as the query's ORDER BY sorts them (Ordem): the
+    // code by its bytes (hex of its UTF-8 text: the same order, the shorter first), the
+    // numbers as numbers, the id last, unique. A key of another type (NULL, a real, a text
+    // where a number belongs) has an order of its own in SQLite: false, nothing kept, and the
+    // caller runs the ordered query. False too where records cannot be kept (no data version).
+    bool SelecionaComRegistros(BancoSuite& banco)
+    {
+        if (versaoSelecao_ == 0)
+            return false;
+        // The columns of the order, each once (a repeated one decides nothing more).
+        std::vector<std::string> colunas;
+        const auto acrescenta = [&](const char* coluna) {
+            if (std::find(colunas.begin(), colunas.end(), coluna) == colunas.end())
+                colunas.emplace_back(coluna);
+        };
+        for (WORD chave : ordem_.Chaves)
+            if (const char* coluna = ColunaDaChave(chave))
+                acrescenta(coluna);
+        for (const char* coluna : {"CodBem", "Adicao", "Tipo", "IdBem"})
+            acrescenta(coluna);
+        std::string sql = "SELECT *";
+        std::string tipos;
+        for (std::size_t k = 0; k < colunas.size(); ++k) {
+            const bool texto = colunas[k] == "CodBem";
+            sql += ", " + (texto ? "hex(" + colunas[k] + ")" : colunas[k]) + " AS QkChaveOrdem" + std::to_string(k);
+            tipos += std::string(k == 0 ? "" : " AND ") + "typeof(" + colunas[k] + ") = '" +
+                     (texto ? "text" : "integer") + "'";
+        }
+        sql += ", (" + tipos + ") AS QkChavesSimples FROM RegBem WHERE 1" + condicaoSelecao_;
+        Consulta registros = banco.Prepara(sql);
+        LigaValores(registros, valoresSelecao_);
+        const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
+        const int simples = registros.Indice("QkChavesSimples");
+        std::vector<int> indices;
+        for (std::size_t k = 0; k < colunas.size(); ++k)
+            indices.push_back(registros.Indice("QkChaveOrdem" + std::to_string(k)));
+        // Per row, its numbers (the code's place holds 0) and its code's text.
+        const std::size_t n = colunas.size();
+        const auto codigo = static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), "CodBem") - colunas.begin());
+        std::vector<std::int64_t> numeros;
+        std::vector<std::string> textos;
+        bool simplesTodas = true;
+        while (registros.Proxima()) {
+            if (registros.Inteiro(simples) != 1) {
+                simplesTodas = false;
+                break;
+            }
+            registrosSelecao_.emplace_back();
+            construtor.Build(registrosSelecao_.back());
+            for (std::size_t k = 0; k < n; ++k)
+                numeros.push_back(k == codigo ? 0 : registros.Inteiro(indices[k]));
+            textos.push_back(registros.Texto(indices[codigo]));
+        }
+        if (!simplesTodas) {
+            registrosSelecao_.clear();
+            return false;
+        }
+        const std::size_t linhas = registrosSelecao_.size();
+        std::vector<std::size_t> ordem(linhas);
+        for (std::size_t i = 0; i < linhas; ++i)
+            ordem[i] = i;
+        std::sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (k == codigo) {
+                    if (const int c = textos[a].compare(textos[b]); c != 0)
+                        return c < 0;
+                } else if (numeros[a * n + k] != numeros[b * n + k]) {
+                    return numeros[a * n + k] < numeros[b * n + k];
+                }
+            }
+            return false;
+        });
+        selecao61_.reserve(linhas);
+        posicoesSelecao_.reserve(linhas);
+        for (std::size_t i = 0; i < linhas; ++i) {
+            const DWORD naOrdem = registrosSelecao_[ordem[i]].IdBem;   // packed fields, copied
+            selecao61_.push_back(naOrdem);
+            const DWORD id = registrosSelecao_[i].IdBem;
+            posicoesSelecao_.emplace(id, i);
+        }
+        registrosLidos_ = true;
+        return true;
     }
 
     // What the query selects, by the kind at +2 with its companion fields; false for a kind
@@ -874,6 +968,7 @@ private:
     std::vector<std::int64_t> valoresSelecao_;
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)
     bool registrosLidos_ = false;               // whether its records were read (RegistrosDaSelecao)
+    bool registrosPedidos_ = false;             // whether those of an earlier one were
     std::vector<RegBem> registrosSelecao_;      // its records, by
     std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // their ids
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
