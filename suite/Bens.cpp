@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -176,6 +177,29 @@ private:
     std::vector<RegEntradaBem> registros_;
 };
 
+// The records of a selection, in blocks: they come one by one, as many as the rows, and a
+// list grown as they come would at one moment hold its old room and its new, and most of the
+// time more room than records. Emptied, it keeps its blocks for the next selection.
+class RegistrosEmBlocos {
+public:
+    void Limpa() { quantidade_ = 0; }
+    std::size_t Quantidade() const { return quantidade_; }
+    // A new record at the end (its contents those of the record last there, or zero).
+    RegBem& Novo()
+    {
+        if (quantidade_ == blocos_.size() * kPorBloco)
+            blocos_.push_back(std::make_unique<RegBem[]>(kPorBloco));
+        return (*this)[quantidade_++];
+    }
+    RegBem& operator[](std::size_t i) { return blocos_[i / kPorBloco][i % kPorBloco]; }
+    const RegBem& operator[](std::size_t i) const { return blocos_[i / kPorBloco][i % kPorBloco]; }
+
+private:
+    static constexpr std::size_t kPorBloco = 1024;   // 1.4 MB
+    std::vector<std::unique_ptr<RegBem[]>> blocos_;
+    std::size_t quantidade_ = 0;
+};
+
 // What slots 74 and 80 give of an asset: its key record and its start of use.
 struct ChaveEDatas {
     DWORD IdBem = 0;
@@ -215,7 +239,7 @@ public:
                 return E_INVALIDARG;
             CondicaoDoFiltro(condicao);
             selecao61_.clear();
-            registrosSelecao_.clear();   // its room stays for the next account's
+            registrosSelecao_.Limpa();   // its room stays for the next account's
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
             versaoSelecao_ = banco.VersaoParaLembrar();
@@ -630,13 +654,12 @@ private:
             Consulta registros = banco.Prepara("SELECT * FROM RegBem WHERE 1" + condicaoSelecao_);
             LigaValores(registros, valoresSelecao_);
             const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
-            registrosSelecao_.reserve(selecao61_.size());
             posicoesSelecao_.reserve(selecao61_.size());
             while (registros.Proxima()) {
-                registrosSelecao_.emplace_back();
-                construtor.Build(registrosSelecao_.back());
-                const DWORD id = registrosSelecao_.back().IdBem;   // a packed field, copied
-                posicoesSelecao_.emplace(id, registrosSelecao_.size() - 1);
+                RegBem& registro = registrosSelecao_.Novo();
+                construtor.Build(registro);
+                const DWORD id = registro.IdBem;   // a packed field, copied
+                posicoesSelecao_.emplace(id, registrosSelecao_.Quantidade() - 1);
             }
         }
         return !posicoesSelecao_.empty();
@@ -677,33 +700,37 @@ private:
         sql += ", (" + tipos + ") AS QkChavesSimples FROM RegBem WHERE 1" + condicaoSelecao_;
         Consulta registros = banco.Prepara(sql);
         LigaValores(registros, valoresSelecao_);
-        const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
         const int simples = registros.Indice("QkChavesSimples");
         std::vector<int> indices;
         for (std::size_t k = 0; k < colunas.size(); ++k)
             indices.push_back(registros.Indice("QkChaveOrdem" + std::to_string(k)));
-        // Per row, its numbers (the code's place holds 0) and its code's text.
+        // Per row, its numbers (the code's place holds 0) and its code's text. A record the
+        // table cannot fill is the records' read's fault to report (RegistrosDaSelecao): the
+        // ordered query gives the selection.
         const std::size_t n = colunas.size();
         const auto codigo = static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), "CodBem") - colunas.begin());
         std::vector<std::int64_t> numeros;
         std::vector<std::string> textos;
         bool simplesTodas = true;
-        while (registros.Proxima()) {
-            if (registros.Inteiro(simples) != 1) {
-                simplesTodas = false;
-                break;
+        try {
+            const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
+            while (simplesTodas && registros.Proxima()) {
+                simplesTodas = registros.Inteiro(simples) == 1;
+                if (!simplesTodas)
+                    break;
+                construtor.Build(registrosSelecao_.Novo());
+                for (std::size_t k = 0; k < n; ++k)
+                    numeros.push_back(k == codigo ? 0 : registros.Inteiro(indices[k]));
+                textos.push_back(registros.Texto(indices[codigo]));
             }
-            registrosSelecao_.emplace_back();
-            construtor.Build(registrosSelecao_.back());
-            for (std::size_t k = 0; k < n; ++k)
-                numeros.push_back(k == codigo ? 0 : registros.Inteiro(indices[k]));
-            textos.push_back(registros.Texto(indices[codigo]));
+        } catch (const ColumnFault&) {
+            simplesTodas = false;
         }
         if (!simplesTodas) {
-            registrosSelecao_.clear();
+            registrosSelecao_.Limpa();
             return false;
         }
-        const std::size_t linhas = registrosSelecao_.size();
+        const std::size_t linhas = registrosSelecao_.Quantidade();
         std::vector<std::size_t> ordem(linhas);
         for (std::size_t i = 0; i < linhas; ++i)
             ordem[i] = i;
@@ -969,7 +996,7 @@ private:
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)
     bool registrosLidos_ = false;               // whether its records were read (RegistrosDaSelecao)
     bool registrosPedidos_ = false;             // whether those of an earlier one were
-    std::vector<RegBem> registrosSelecao_;      // its records, by
+    RegistrosEmBlocos registrosSelecao_;        // its records, by
     std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // their ids
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call

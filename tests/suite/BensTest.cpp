@@ -307,6 +307,11 @@ TEST_F(Bens, ASelectionReadWithItsRecordsKeepsTheQuerysOrder)
     ASSERT_EQ(bens->DefineOrdem(ordem), S_OK);
     Sql("UPDATE RegBem SET CodBem = 'Cz' WHERE IdBem = 26; UPDATE RegBem SET CodBem = 'a' WHERE IdBem = 29");
     EXPECT_EQ(ids(*bens), (std::vector<DWORD>{24, 30, 23, 22, 21, 20, 26, 29, 25, 27, 28}));
+    // A record the table cannot fill leaves the selection to the ordered query; reading that
+    // record fails, as it does without the one pass.
+    Sql("UPDATE RegBem SET Historico = 'nenhum' WHERE IdBem = 27");
+    EXPECT_EQ(ids(*bens), ids(*referencia));
+    EXPECT_EQ(bens->LeBemPorPosicao(27, &bem), referencia->LeBemPorPosicao(27, &bem));
 }
 
 TEST_F(Bens, TransferFilterAndCardDayOfTheQuery)
