@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace qk::suite {
@@ -710,7 +711,8 @@ private:
         const std::size_t n = colunas.size();
         const auto codigo = static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), "CodBem") - colunas.begin());
         std::vector<std::int64_t> numeros;
-        std::vector<std::string> textos;
+        std::string textos;                  // the codes one after the other
+        std::vector<std::size_t> inicios{0};   // where each ends the one before
         bool simplesTodas = true;
         try {
             const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
@@ -721,7 +723,8 @@ private:
                 construtor.Build(registrosSelecao_.Novo());
                 for (std::size_t k = 0; k < n; ++k)
                     numeros.push_back(k == codigo ? 0 : registros.Inteiro(indices[k]));
-                textos.push_back(registros.Texto(indices[codigo]));
+                textos += registros.Texto(indices[codigo]);
+                inicios.push_back(textos.size());
             }
         } catch (const ColumnFault&) {
             simplesTodas = false;
@@ -737,7 +740,9 @@ private:
         std::sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) {
             for (std::size_t k = 0; k < n; ++k) {
                 if (k == codigo) {
-                    if (const int c = textos[a].compare(textos[b]); c != 0)
+                    const std::string_view ta(textos.data() + inicios[a], inicios[a + 1] - inicios[a]);
+                    const std::string_view tb(textos.data() + inicios[b], inicios[b + 1] - inicios[b]);
+                    if (const int c = ta.compare(tb); c != 0)
                         return c < 0;
                 } else if (numeros[a * n + k] != numeros[b * n + k]) {
                     return numeros[a * n + k] < numeros[b * n + k];
