@@ -44,6 +44,16 @@ protected:
     }
 };
 
+// The query of one Plano Patrimonial account's assets.
+RegConsultaBens ConsultaDaConta(const char* conta)
+{
+    RegConsultaBens consulta{};
+    consulta.TipoConsulta = 33;
+    consulta.Selecao = 5;
+    std::strcpy(consulta.IdGrupo, conta);
+    return consulta;
+}
+
 TEST_F(Bens, FullRecordByIdThroughEachOfItsThreeSlots)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
@@ -84,10 +94,7 @@ TEST_F(Bens, AReadAfterTheAccountsQueryGivesTheDatasRecord)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
     auto outro = Aberto<IBens>(CLSID_Bens);
-    RegConsultaBens consulta{};
-    consulta.TipoConsulta = 33;
-    consulta.Selecao = 5;
-    std::strcpy(consulta.IdGrupo, "3");
+    const RegConsultaBens consulta = ConsultaDaConta("3");
     DWORD n = 0;
     ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
     ASSERT_EQ(n, 3u);
@@ -266,10 +273,7 @@ TEST_F(Bens, ASelectionReadWithItsRecordsKeepsTheQuerysOrder)
     };
     auto bens = Aberto<IBens>(CLSID_Bens);
     auto referencia = Aberto<IBens>(CLSID_Bens);
-    RegConsultaBens consulta{};
-    consulta.TipoConsulta = 33;
-    consulta.Selecao = 5;
-    std::strcpy(consulta.IdGrupo, "7");
+    const RegConsultaBens consulta = ConsultaDaConta("7");
     DWORD n = 0;
     ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
     RegBem bem{};
