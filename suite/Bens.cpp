@@ -185,6 +185,7 @@ class RegistrosEmBlocos {
 public:
     void Limpa() { quantidade_ = 0; }
     std::size_t Quantidade() const { return quantidade_; }
+    std::size_t Capacidade() const { return blocos_.size() * kPorBloco; }
     // A new record at the end (its contents those of the record last there, or zero).
     RegBem& Novo()
     {
@@ -710,9 +711,13 @@ private:
         // ordered query gives the selection.
         const std::size_t n = colunas.size();
         const auto codigo = static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), "CodBem") - colunas.begin());
+        // Room for as many rows as the largest selection read so far.
+        const std::size_t previstas = registrosSelecao_.Capacidade();
         std::vector<std::int64_t> numeros;
+        numeros.reserve(previstas * n);
         std::string textos;                  // the codes one after the other
         std::vector<std::size_t> inicios{0};   // where each ends the one before
+        inicios.reserve(previstas + 1);
         bool simplesTodas = true;
         try {
             const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
@@ -750,6 +755,10 @@ private:
             }
             return false;
         });
+        // The keys go before the ids are laid out.
+        numeros = {};
+        textos = {};
+        inicios = {};
         selecao61_.reserve(linhas);
         posicoesSelecao_.reserve(linhas);
         for (std::size_t i = 0; i < linhas; ++i) {
