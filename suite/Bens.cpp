@@ -11,9 +11,11 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace qk::suite {
@@ -176,6 +178,30 @@ private:
     std::vector<RegEntradaBem> registros_;
 };
 
+// The records of a selection, in blocks: they come one by one, as many as the rows, and a
+// list grown as they come would at one moment hold its old room and its new, and most of the
+// time more room than records. Emptied, it keeps its blocks for the next selection.
+class RegistrosEmBlocos {
+public:
+    void Limpa() { quantidade_ = 0; }
+    std::size_t Quantidade() const { return quantidade_; }
+    std::size_t Capacidade() const { return blocos_.size() * kPorBloco; }
+    // A new record at the end (its contents those of the record last there, or zero).
+    RegBem& Novo()
+    {
+        if (quantidade_ == blocos_.size() * kPorBloco)
+            blocos_.push_back(std::make_unique<RegBem[]>(kPorBloco));
+        return (*this)[quantidade_++];
+    }
+    RegBem& operator[](std::size_t i) { return blocos_[i / kPorBloco][i % kPorBloco]; }
+    const RegBem& operator[](std::size_t i) const { return blocos_[i / kPorBloco][i % kPorBloco]; }
+
+private:
+    static constexpr std::size_t kPorBloco = 1024;   // 1.4 MB
+    std::vector<std::unique_ptr<RegBem[]>> blocos_;
+    std::size_t quantidade_ = 0;
+};
+
 // What slots 74 and 80 give of an asset: its key record and its start of use.
 struct ChaveEDatas {
     DWORD IdBem = 0;
@@ -215,17 +241,22 @@ public:
                 return E_INVALIDARG;
             CondicaoDoFiltro(condicao);
             selecao61_.clear();
-            registrosSelecao_.clear();   // its room stays for the next account's
+            registrosSelecao_.Limpa();   // its room stays for the next account's
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
             versaoSelecao_ = banco.VersaoParaLembrar();
-            Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
-            LigaValores(selecao, valores);
-            while (selecao.Proxima())
-                selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
             condicaoSelecao_ = std::move(condicao);
             valoresSelecao_ = std::move(valores);
             registrosLidos_ = false;
+            // A caller that read the records of its last selection reads those of this one:
+            // they are read with the selection, in one pass.
+            if (!(registrosPedidos_ && SelecionaComRegistros(banco))) {
+                selecao61_.clear();
+                Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicaoSelecao_ + Ordem());
+                LigaValores(selecao, valoresSelecao_);
+                while (selecao.Proxima())
+                    selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+            }
             *quantidade = static_cast<DWORD>(selecao61_.size());
             return S_OK;
         });
@@ -644,21 +675,125 @@ private:
             return false;
         if (!registrosLidos_) {
             registrosLidos_ = true;
+            registrosPedidos_ = true;
             // A second query without the order: sorting whole records costs more than a
             // second pass.
             Consulta registros = banco.Prepara("SELECT * FROM RegBem WHERE 1" + condicaoSelecao_);
             LigaValores(registros, valoresSelecao_);
             const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
-            registrosSelecao_.reserve(selecao61_.size());
             posicoesSelecao_.reserve(selecao61_.size());
             while (registros.Proxima()) {
-                registrosSelecao_.emplace_back();
-                construtor.Build(registrosSelecao_.back());
-                const DWORD id = registrosSelecao_.back().IdBem;   // a packed field, copied
-                posicoesSelecao_.emplace(id, registrosSelecao_.size() - 1);
+                RegBem& registro = registrosSelecao_.Novo();
+                construtor.Build(registro);
+                const DWORD id = registro.IdBem;   // a packed field, copied
+                posicoesSelecao_.emplace(id, registrosSelecao_.Quantidade() - 1);
             }
         }
         return !posicoesSelecao_.empty();
+    }
+
+    // The selection of the last slot 12 and its records in one pass over its rows, where the
+    // ordered query and then that of the records (RegistrosDaSelecao) read each row twice: an
+    // account's rows lie all over a large table, and between the two passes its pages leave
+    // the page cache. The rows come in the order of the index, each with its sort keys; the
+    // positions are then sorted by those keys as the query's ORDER BY sorts them (Ordem): the
+    // code by its bytes (hex of its UTF-8 text: the same order, the shorter first), the
+    // numbers as numbers, the id last, unique. A key of another type (NULL, a real, a text
+    // where a number belongs) has an order of its own in SQLite: false, nothing kept, and the
+    // caller runs the ordered query. False too where records cannot be kept (no data version).
+    bool SelecionaComRegistros(BancoSuite& banco)
+    {
+        if (versaoSelecao_ == 0)
+            return false;
+        // The columns of the order, each once (a repeated one decides nothing more).
+        std::vector<std::string> colunas;
+        const auto acrescenta = [&](const char* coluna) {
+            if (std::find(colunas.begin(), colunas.end(), coluna) == colunas.end())
+                colunas.emplace_back(coluna);
+        };
+        for (WORD chave : ordem_.Chaves)
+            if (const char* coluna = ColunaDaChave(chave))
+                acrescenta(coluna);
+        for (const char* coluna : {"CodBem", "Adicao", "Tipo", "IdBem"})
+            acrescenta(coluna);
+        std::string sql = "SELECT *";
+        std::string tipos;
+        for (std::size_t k = 0; k < colunas.size(); ++k) {
+            const bool texto = colunas[k] == "CodBem";
+            sql += ", " + (texto ? "hex(" + colunas[k] + ")" : colunas[k]) + " AS QkChaveOrdem" + std::to_string(k);
+            tipos += std::string(k == 0 ? "" : " AND ") + "typeof(" + colunas[k] + ") = '" +
+                     (texto ? "text" : "integer") + "'";
+        }
+        sql += ", (" + tipos + ") AS QkChavesSimples FROM RegBem WHERE 1" + condicaoSelecao_;
+        Consulta registros = banco.Prepara(sql);
+        LigaValores(registros, valoresSelecao_);
+        const int simples = registros.Indice("QkChavesSimples");
+        std::vector<int> indices;
+        for (std::size_t k = 0; k < colunas.size(); ++k)
+            indices.push_back(registros.Indice("QkChaveOrdem" + std::to_string(k)));
+        // Per row, its numbers (the code's place holds 0) and its code's text. A record the
+        // table cannot fill is the records' read's fault to report (RegistrosDaSelecao): the
+        // ordered query gives the selection.
+        const std::size_t n = colunas.size();
+        const auto codigo = static_cast<std::size_t>(std::find(colunas.begin(), colunas.end(), "CodBem") - colunas.begin());
+        // Room for as many rows as the largest selection read so far.
+        const std::size_t previstas = registrosSelecao_.Capacidade();
+        std::vector<std::int64_t> numeros;
+        numeros.reserve(previstas * n);
+        std::string textos;                  // the codes one after the other
+        std::vector<std::size_t> inicios{0};   // where each ends the one before
+        inicios.reserve(previstas + 1);
+        bool simplesTodas = true;
+        try {
+            const RecordBuilder& construtor = registros.Construtor(RecordTableOf<RegBem>());
+            while (simplesTodas && registros.Proxima()) {
+                simplesTodas = registros.Inteiro(simples) == 1;
+                if (!simplesTodas)
+                    break;
+                construtor.Build(registrosSelecao_.Novo());
+                for (std::size_t k = 0; k < n; ++k)
+                    numeros.push_back(k == codigo ? 0 : registros.Inteiro(indices[k]));
+                textos += registros.Texto(indices[codigo]);
+                inicios.push_back(textos.size());
+            }
+        } catch (const ColumnFault&) {
+            simplesTodas = false;
+        }
+        if (!simplesTodas) {
+            registrosSelecao_.Limpa();
+            return false;
+        }
+        const std::size_t linhas = registrosSelecao_.Quantidade();
+        std::vector<std::size_t> ordem(linhas);
+        for (std::size_t i = 0; i < linhas; ++i)
+            ordem[i] = i;
+        std::sort(ordem.begin(), ordem.end(), [&](std::size_t a, std::size_t b) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (k == codigo) {
+                    const std::string_view ta(textos.data() + inicios[a], inicios[a + 1] - inicios[a]);
+                    const std::string_view tb(textos.data() + inicios[b], inicios[b + 1] - inicios[b]);
+                    if (const int c = ta.compare(tb); c != 0)
+                        return c < 0;
+                } else if (numeros[a * n + k] != numeros[b * n + k]) {
+                    return numeros[a * n + k] < numeros[b * n + k];
+                }
+            }
+            return false;
+        });
+        // The keys go before the ids are laid out.
+        numeros = {};
+        textos = {};
+        inicios = {};
+        selecao61_.reserve(linhas);
+        posicoesSelecao_.reserve(linhas);
+        for (std::size_t i = 0; i < linhas; ++i) {
+            const DWORD naOrdem = registrosSelecao_[ordem[i]].IdBem;   // packed fields, copied
+            selecao61_.push_back(naOrdem);
+            const DWORD id = registrosSelecao_[i].IdBem;
+            posicoesSelecao_.emplace(id, i);
+        }
+        registrosLidos_ = true;
+        return true;
     }
 
     // What the query selects, by the kind at +2 with its companion fields; false for a kind
@@ -899,7 +1034,8 @@ private:
     std::vector<std::int64_t> valoresSelecao_;
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)
     bool registrosLidos_ = false;               // whether its records were read (RegistrosDaSelecao)
-    std::vector<RegBem> registrosSelecao_;      // its records, by
+    bool registrosPedidos_ = false;             // whether those of an earlier one were
+    RegistrosEmBlocos registrosSelecao_;        // its records, by
     std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // their ids
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call

@@ -44,6 +44,16 @@ protected:
     }
 };
 
+// The query of one Plano Patrimonial account's assets.
+RegConsultaBens ConsultaDaConta(const char* conta)
+{
+    RegConsultaBens consulta{};
+    consulta.TipoConsulta = 33;
+    consulta.Selecao = 5;
+    std::strcpy(consulta.IdGrupo, conta);
+    return consulta;
+}
+
 TEST_F(Bens, FullRecordByIdThroughEachOfItsThreeSlots)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
@@ -84,10 +94,7 @@ TEST_F(Bens, AReadAfterTheAccountsQueryGivesTheDatasRecord)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
     auto outro = Aberto<IBens>(CLSID_Bens);
-    RegConsultaBens consulta{};
-    consulta.TipoConsulta = 33;
-    consulta.Selecao = 5;
-    std::strcpy(consulta.IdGrupo, "3");
+    const RegConsultaBens consulta = ConsultaDaConta("3");
     DWORD n = 0;
     ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
     ASSERT_EQ(n, 3u);
@@ -234,6 +241,81 @@ TEST_F(Bens, QuerySelectsByItsKindFilterAndOrder)
         ids.pop_back();
         EXPECT_EQ(ids, caso.ids);
     }
+}
+
+// A caller that read the records of a selection has the next one read with its records in
+// one pass and put in order by the server: the ids come in the order the ordered query gives
+// (a server that never reads records), whatever the codes' bytes, and a key that SQLite orders
+// by its type (NULL, a real) gives that order too; each record is the data's.
+TEST_F(Bens, ASelectionReadWithItsRecordsKeepsTheQuerysOrder)
+{
+    // Account 7: codes that are prefixes of others, of mixed case, beyond ASCII (Ç is C3 87 in
+    // UTF-8, ÿ C3 BF, U+0100 C4 80, which Latin-1 has not), shared by additions and value bases.
+    Sql("INSERT INTO RegBem (IdBem, CodBem, Adicao, Tipo, Filial, ContaPatrimonial, Planta, Local, DataAquisicao) "
+        "VALUES (20, 'B', 0, 0, 2, 7, 1, 3, 100), (21, 'A10', 0, 0, 1, 7, 2, 3, 90), (22, 'A1', 1, 0, 2, 7, 1, 2, 80), "
+        "(23, 'A1', 0, 256, 1, 7, 2, 2, 70), (24, 'A1', 0, 0, 2, 7, 1, 1, 60), (25, char(199, 227, 111), 0, 0, 1, 7, 2, 1, 50), "
+        "(26, 'Cz', 0, 0, 2, 7, 1, 3, 40), (27, char(255), 0, 0, 1, 7, 2, 2, 30), (28, char(256, 98), 0, 0, 2, 7, 1, 1, 20), "
+        "(29, 'a', 0, 0, 1, 7, 2, 3, 10), (30, 'A1', 0, 0, 1, 7, 1, 2, 100)");
+    struct Caso {
+        const char* nome;
+        const char* mudanca;   // SQL run before the selection, or null
+        std::vector<WORD> chaves;
+    };
+    const Caso casos[] = {
+        {"code, addition, value base", nullptr, {}},
+        {"branch, then code", nullptr, {5}},
+        {"location, plant, acquisition", nullptr, {9, 8, 10}},
+        {"value base first", nullptr, {3, 4}},
+        {"a code that is NULL", "UPDATE RegBem SET CodBem = NULL WHERE IdBem = 26", {}},
+        {"a branch that is NULL", "UPDATE RegBem SET Filial = NULL WHERE IdBem = 21", {5}},
+        {"a location that is a real", "UPDATE RegBem SET Local = 2.5 WHERE IdBem = 22", {9}},
+        {"a code that is a number", "UPDATE RegBem SET CodBem = 5 WHERE IdBem = 29", {}},
+    };
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    auto referencia = Aberto<IBens>(CLSID_Bens);
+    const RegConsultaBens consulta = ConsultaDaConta("7");
+    DWORD n = 0;
+    ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+    RegBem bem{};
+    ASSERT_EQ(bens->LeBemPorPosicao(20, &bem), S_OK);
+
+    const auto ids = [&](IBens& servidor) {
+        DWORD quantidade = 0;
+        EXPECT_EQ(servidor.QuantidadeConsulta(&consulta, &quantidade), S_OK);
+        std::vector<DWORD> lidos(quantidade);
+        EXPECT_EQ(servidor.LeIdsSelecao(quantidade, lidos.data()), S_OK);
+        return lidos;
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.mudanca)
+            Sql(caso.mudanca);
+        BlocoOrdemBens ordem{};
+        std::copy(caso.chaves.begin(), caso.chaves.end(), ordem.Chaves);
+        ASSERT_EQ(bens->DefineOrdem(ordem), S_OK);
+        ASSERT_EQ(referencia->DefineOrdem(ordem), S_OK);
+        const std::vector<DWORD> esperados = ids(*referencia);
+        ASSERT_EQ(esperados.size(), 11u);
+        const std::vector<DWORD> selecionados = ids(*bens);
+        EXPECT_EQ(selecionados, esperados);
+        for (const DWORD id : selecionados) {
+            RegBem selecionado{};
+            RegBem lido{};
+            ASSERT_EQ(bens->LeBemPorPosicao(id, &selecionado), S_OK) << id;
+            ASSERT_EQ(bens->LeBem(id, &lido), S_OK) << id;
+            EXPECT_EQ(std::memcmp(&selecionado, &lido, sizeof lido), 0) << id;
+        }
+    }
+    // The order of the first case, as the bytes of the codes give it.
+    BlocoOrdemBens ordem{};
+    ASSERT_EQ(bens->DefineOrdem(ordem), S_OK);
+    Sql("UPDATE RegBem SET CodBem = 'Cz' WHERE IdBem = 26; UPDATE RegBem SET CodBem = 'a' WHERE IdBem = 29");
+    EXPECT_EQ(ids(*bens), (std::vector<DWORD>{24, 30, 23, 22, 21, 20, 26, 29, 25, 27, 28}));
+    // A record the table cannot fill leaves the selection to the ordered query; reading that
+    // record fails, as it does without the one pass.
+    Sql("UPDATE RegBem SET Historico = 'nenhum' WHERE IdBem = 27");
+    EXPECT_EQ(ids(*bens), ids(*referencia));
+    EXPECT_EQ(bens->LeBemPorPosicao(27, &bem), referencia->LeBemPorPosicao(27, &bem));
 }
 
 TEST_F(Bens, TransferFilterAndCardDayOfTheQuery)
