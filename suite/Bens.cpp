@@ -11,10 +11,14 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qk::suite {
 
@@ -215,14 +219,22 @@ public:
                 return E_INVALIDARG;
             CondicaoDoFiltro(condicao);
             selecao61_.clear();
+            adiante_ = {};
             registrosSelecao_.clear();   // its room stays for the next account's
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
             versaoSelecao_ = banco.VersaoParaLembrar();
-            Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
-            LigaValores(selecao, valores);
-            while (selecao.Proxima())
-                selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+            if (const auto porFilial = SelecaoPorFilial(banco, *consulta)) {
+                const auto filial = std::lower_bound(porFilial->begin(), porFilial->end(), consulta->Filial,
+                                                     [](const auto& f, WORD codigo) { return f.first < codigo; });
+                if (filial != porFilial->end() && filial->first == consulta->Filial)
+                    selecao61_ = filial->second;
+            } else {
+                Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
+                LigaValores(selecao, valores);
+                while (selecao.Proxima())
+                    selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+            }
             condicaoSelecao_ = std::move(condicao);
             valoresSelecao_ = std::move(valores);
             registrosLidos_ = false;
@@ -353,6 +365,7 @@ public:
                     ficam.push_back(id);
             }
             selecao61_ = std::move(ficam);
+            adiante_ = {};
             *quantidade = static_cast<DWORD>(selecao61_.size());
             return S_OK;
         });
@@ -594,11 +607,127 @@ private:
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
                 return lidos_->Procura(idBem, dicaLidos_, *bem) ? S_OK : E_FAIL;
             }
+            if (LeBemAdiante(banco, idBem, *bem))
+                return S_OK;
             auto registro = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
             if (!registro)
                 return E_FAIL;
             *bem = *registro;
             return S_OK;
+        });
+    }
+
+    // A listing reads the assets of its slot 12 selection one by one, in the selection's
+    // order, and a query per asset costs several times what building its record does. The
+    // selection's next ids are read ahead, a block of them in one query, kept for the data
+    // version they were read at (none where the file has no version). False where the asset
+    // is not the next of the selection nor in the block (a read out of order, an id of no
+    // selection): the caller reads it alone.
+    bool LeBemAdiante(const BancoSuite& banco, DWORD idBem, RegBem& bem)
+    {
+        const std::uint64_t versao = banco.VersaoParaLembrar();
+        if (versao == 0)
+            return false;
+        Adiante& a = adiante_;
+        if (a.versao != versao)
+            a.indices.clear();
+        // Where the id is in the selection: the next one asked for, or one a few places on
+        // (the caller left some out).
+        const std::size_t fim = std::min(selecao61_.size(), a.proxima + kBlocoAdiante);
+        std::size_t posicao = a.proxima;
+        while (posicao < fim && selecao61_[posicao] != idBem)
+            ++posicao;
+        if (posicao == fim)
+            return false;
+        a.proxima = posicao + 1;
+        // The first few alone: a card reads one asset of a selection of the whole company.
+        if (a.pedidas < kSozinhas) {
+            ++a.pedidas;
+            return false;
+        }
+        if (posicao < a.inicio || posicao >= a.inicio + a.indices.size()) {
+            LeBlocoAdiante(banco, posicao);
+            a.versao = versao;
+        }
+        const std::int32_t indice = a.indices[posicao - a.inicio];
+        if (indice < 0)
+            return false;
+        bem = a.registros[static_cast<std::size_t>(indice)];
+        return true;
+    }
+
+    // The records of the selection's ids from `inicio` on (kBlocoAdiante of them), in one
+    // query; an id without a row has no record (index -1).
+    void LeBlocoAdiante(const BancoSuite& banco, std::size_t inicio)
+    {
+        Adiante& a = adiante_;
+        a.indices.clear();
+        a.registros.clear();
+        a.inicio = inicio;
+        const std::size_t n = std::min(kBlocoAdiante, selecao61_.size() - inicio);
+        // Always as many parameters, the last id repeated, so that one statement serves.
+        static const std::string sql = [] {
+            std::string texto = std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN (?";
+            for (std::size_t i = 1; i < kBlocoAdiante; ++i)
+                texto += ",?";
+            return texto + ")";
+        }();
+        Consulta consulta = banco.Prepara(sql);
+        std::vector<std::pair<DWORD, std::size_t>> ordem(n);
+        for (std::size_t i = 0; i < kBlocoAdiante; ++i) {
+            const DWORD id = selecao61_[inicio + std::min(i, n - 1)];
+            consulta.Liga(static_cast<int>(i + 1), std::int64_t{id});
+            if (i < n)
+                ordem[i] = {id, i};
+        }
+        std::sort(ordem.begin(), ordem.end());
+        a.indices.assign(n, -1);
+        a.registros.reserve(n);
+        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
+        while (consulta.Proxima()) {
+            a.registros.emplace_back();
+            construtor.Build(a.registros.back());
+            const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+            const auto achado = std::lower_bound(ordem.begin(), ordem.end(), std::pair<DWORD, std::size_t>{id, 0});
+            if (achado != ordem.end() && achado->first == id)
+                a.indices[achado->second] = static_cast<std::int32_t>(a.registros.size() - 1);
+        }
+    }
+
+    // The ids of a branch listing's selection (slot 12, kind 29) of every branch, by branch in
+    // increasing order, each in the selection's order. A listing asks for its branches in
+    // turn, and each branch's query reads every asset's row to find its branch: here one
+    // query reads them all once, kept while the data is unchanged. Null where the query is
+    // not a branch's, or nothing can be kept (the caller then queries its branch alone).
+    using IdsPorFilial = std::vector<std::pair<std::int64_t, std::vector<DWORD>>>;
+    std::shared_ptr<const IdsPorFilial> SelecaoPorFilial(const BancoSuite& banco, RegConsultaBens consulta) const
+    {
+        if (consulta.Selecao != 29 || consulta.Filial == 0 || banco.VersaoParaLembrar() == 0)
+            return nullptr;
+        consulta.Filial = 0;   // the same condition for every branch
+        std::string condicao;
+        std::vector<std::int64_t> valores;
+        if (!CondicaoDaConsulta(consulta, condicao, valores))
+            return nullptr;
+        CondicaoDoFiltro(condicao);
+        // "Filial = ?" selects only a whole number equal to the branch's.
+        std::string sql = "SELECT Filial, IdBem FROM RegBem WHERE typeof(Filial) = 'integer'" + condicao + Ordem();
+        std::string nome = "RegBem por filial\n" + sql;
+        for (const std::int64_t valor : valores)
+            (nome += ' ') += std::to_string(valor);
+        return banco.MemorizaSeCouber<IdsPorFilial>(nome, [&] {
+            std::map<std::int64_t, std::vector<DWORD>> lidos;
+            Consulta selecao = banco.Prepara(sql);
+            LigaValores(selecao, valores);
+            while (selecao.Proxima())
+                lidos[selecao.Inteiro(0)].push_back(static_cast<DWORD>(selecao.Inteiro(1)));
+            IdsPorFilial filiais;
+            filiais.reserve(lidos.size());
+            for (auto& [filial, ids] : lidos) {
+                ids.shrink_to_fit();
+                filiais.emplace_back(filial, std::move(ids));
+            }
+            return filiais;
         });
     }
 
@@ -870,6 +999,18 @@ private:
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
+    // Its records read ahead (LeBemAdiante): from position `inicio`, by their place there.
+    static constexpr std::size_t kBlocoAdiante = 256;
+    static constexpr std::size_t kSozinhas = 8;   // read alone before the first block
+    struct Adiante {
+        std::uint64_t versao = 0;    // the data version they were read at
+        std::size_t inicio = 0;
+        std::size_t proxima = 0;     // the position after the last one asked for
+        std::size_t pedidas = 0;     // how many were asked for, up to kSozinhas
+        std::vector<std::int32_t> indices;   // into registros, -1: no row
+        std::vector<RegBem> registros;
+    };
+    Adiante adiante_;
     std::string condicaoSelecao_;               // its condition and the values bound to it
     std::vector<std::int64_t> valoresSelecao_;
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)
