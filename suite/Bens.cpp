@@ -224,11 +224,13 @@ public:
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
             versaoSelecao_ = banco.VersaoParaLembrar();
-            if (const auto porFilial = SelecaoPorFilial(banco, *consulta)) {
-                const auto filial = std::lower_bound(porFilial->begin(), porFilial->end(), consulta->Filial,
-                                                     [](const auto& f, WORD codigo) { return f.first < codigo; });
-                if (filial != porFilial->end() && filial->first == consulta->Filial)
-                    selecao61_ = filial->second;
+            if (const auto porGrupo = SelecaoPorGrupo(banco, *consulta)) {
+                std::int64_t valor = 0;
+                ColunaDoGrupo(*consulta, valor);
+                const auto grupo = std::lower_bound(porGrupo->begin(), porGrupo->end(), valor,
+                                                    [](const auto& g, std::int64_t v) { return g.first < v; });
+                if (grupo != porGrupo->end() && grupo->first == valor)
+                    selecao61_ = grupo->second;
             } else {
                 Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicao + Ordem());
                 LigaValores(selecao, valores);
@@ -694,40 +696,51 @@ private:
         }
     }
 
-    // The ids of a branch listing's selection (slot 12, kind 29) of every branch, by branch in
-    // increasing order, each in the selection's order. A listing asks for its branches in
-    // turn, and each branch's query reads every asset's row to find its branch: here one
-    // query reads them all once, kept while the data is unchanged. Null where the query is
-    // not a branch's, or nothing can be kept (the caller then queries its branch alone).
-    using IdsPorFilial = std::vector<std::pair<std::int64_t, std::vector<DWORD>>>;
-    std::shared_ptr<const IdsPorFilial> SelecaoPorFilial(const BancoSuite& banco, RegConsultaBens consulta) const
+    // The ids of a group's selection (slot 12 for one branch, account, plant or location) for
+    // every group of the column, by group value in increasing order, each in the selection's
+    // order. A listing asks for its groups in turn, and each group's query reads its assets'
+    // rows and sorts them (a branch's reads every asset's row to find its branch): once a
+    // stand-in has asked for a second group of the same query, one query reads them all, kept
+    // while the data is unchanged. Null where the query is of no group, for the first group
+    // asked for (a request for one group reads that group only) or where nothing can be kept:
+    // the caller queries its group alone.
+    using IdsPorGrupo = std::vector<std::pair<std::int64_t, std::vector<DWORD>>>;
+    std::shared_ptr<const IdsPorGrupo> SelecaoPorGrupo(const BancoSuite& banco, const RegConsultaBens& consulta)
     {
-        if (consulta.Selecao != 29 || consulta.Filial == 0 || banco.VersaoParaLembrar() == 0)
+        std::int64_t valor = 0;
+        const char* coluna = ColunaDoGrupo(consulta, valor);
+        if (!coluna || banco.VersaoParaLembrar() == 0)
             return nullptr;
-        consulta.Filial = 0;   // the same condition for every branch
         std::string condicao;
         std::vector<std::int64_t> valores;
-        if (!CondicaoDaConsulta(consulta, condicao, valores))
+        if (!CondicaoDaConsulta(consulta, condicao, valores, true))
             return nullptr;
         CondicaoDoFiltro(condicao);
-        // "Filial = ?" selects only a whole number equal to the branch's.
-        std::string sql = "SELECT Filial, IdBem FROM RegBem WHERE typeof(Filial) = 'integer'" + condicao + Ordem();
-        std::string nome = "RegBem por filial\n" + sql;
-        for (const std::int64_t valor : valores)
-            (nome += ' ') += std::to_string(valor);
-        return banco.MemorizaSeCouber<IdsPorFilial>(nome, [&] {
+        // "Coluna = ?" selects only a whole number equal to the group's.
+        const std::string sql = std::string("SELECT ") + coluna + ", IdBem FROM RegBem WHERE typeof(" + coluna +
+                                ") = 'integer'" + condicao + Ordem();
+        std::string nome = "RegBem por grupo\n" + sql;
+        for (const std::int64_t v : valores)
+            (nome += ' ') += std::to_string(v);
+        if (auto guardado = banco.JaMemorizado<IdsPorGrupo>(nome))
+            return guardado;
+        if (nome != ultimaSemGrupo_) {
+            ultimaSemGrupo_ = nome;
+            return nullptr;
+        }
+        return banco.MemorizaSeCouber<IdsPorGrupo>(nome, [&] {
             std::map<std::int64_t, std::vector<DWORD>> lidos;
             Consulta selecao = banco.Prepara(sql);
             LigaValores(selecao, valores);
             while (selecao.Proxima())
                 lidos[selecao.Inteiro(0)].push_back(static_cast<DWORD>(selecao.Inteiro(1)));
-            IdsPorFilial filiais;
-            filiais.reserve(lidos.size());
-            for (auto& [filial, ids] : lidos) {
+            IdsPorGrupo grupos;
+            grupos.reserve(lidos.size());
+            for (auto& [grupo, ids] : lidos) {
                 ids.shrink_to_fit();
-                filiais.emplace_back(filial, std::move(ids));
+                grupos.emplace_back(grupo, std::move(ids));
             }
-            return filiais;
+            return grupos;
         });
     }
 
@@ -767,8 +780,9 @@ private:
 
     // What the query selects, by the kind at +2 with its companion fields; false for a kind
     // no caller sends. The ranges and the transfer period apply to every kind when set.
+    // `semGrupo`: without the group's own term (ColunaDoGrupo).
     static bool CondicaoDaConsulta(const RegConsultaBens& consulta, std::string& sql,
-                                   std::vector<std::int64_t>& valores)
+                                   std::vector<std::int64_t>& valores, bool semGrupo = false)
     {
         auto condicao = [&](const char* texto, std::int64_t valor) {
             sql += texto;
@@ -776,7 +790,7 @@ private:
         };
         switch (consulta.Selecao) {
         case 29:   // branch listing
-            if (consulta.Filial != 0)
+            if (consulta.Filial != 0 && !semGrupo)
                 condicao(" AND Filial = ?", consulta.Filial);
             break;
         case 30:   // asset card (acquired up to the end of its last month), assets with agregados
@@ -791,16 +805,16 @@ private:
             break;
         case 5:
         case 31:   // one Plano Patrimonial account
-            CondicaoDaConta(consulta, sql, valores);
+            CondicaoDaConta(consulta, sql, valores, semGrupo);
             break;
         case 7:
-            condicao(" AND ContaGerencial = ?", IdDoGrupo(consulta));
-            break;
         case 21:
-            condicao(" AND Planta = ?", IdDoGrupo(consulta));
-            break;
         case 22:
-            condicao(" AND Local = ?", IdDoGrupo(consulta));
+            if (!semGrupo) {
+                std::int64_t grupo = 0;
+                (((sql += " AND ") += ColunaDoGrupo(consulta, grupo)) += " = ?");
+                valores.push_back(grupo);
+            }
             break;
         default:
             return false;
@@ -824,6 +838,32 @@ private:
         return true;
     }
 
+    // The column whose one value a query selects (a branch, an account, a plant, a location)
+    // and that value, or null for a query of no such group.
+    static const char* ColunaDoGrupo(const RegConsultaBens& consulta, std::int64_t& valor)
+    {
+        switch (consulta.Selecao) {
+        case 29:
+            valor = consulta.Filial;
+            return consulta.Filial != 0 ? "Filial" : nullptr;
+        case 5:
+        case 31:
+            valor = IdDoGrupo(consulta);
+            return Transferencias(consulta) && ComDirecao(consulta) ? nullptr : "ContaPatrimonial";
+        case 7:
+            valor = IdDoGrupo(consulta);
+            return "ContaGerencial";
+        case 21:
+            valor = IdDoGrupo(consulta);
+            return "Planta";
+        case 22:
+            valor = IdDoGrupo(consulta);
+            return "Local";
+        default:
+            return nullptr;
+        }
+    }
+
     static bool Transferencias(const RegConsultaBens& consulta)
     {
         return (consulta.FiltroTransferencia & 32) != 0 && consulta.DataInicial != 0;
@@ -839,10 +879,13 @@ private:
     // direction (+248 out of the account, +252 into it), the assets with an active transfer
     // of a direction asked for; those transferred out have left the account and are selected
     // all the same.
-    static void CondicaoDaConta(const RegConsultaBens& consulta, std::string& sql, std::vector<std::int64_t>& valores)
+    static void CondicaoDaConta(const RegConsultaBens& consulta, std::string& sql, std::vector<std::int64_t>& valores,
+                                bool semGrupo)
     {
         const std::int64_t conta = IdDoGrupo(consulta);
         if (!Transferencias(consulta) || !ComDirecao(consulta)) {
+            if (semGrupo)
+                return;
             sql += " AND ContaPatrimonial = ?";
             valores.push_back(conta);
             return;
@@ -999,6 +1042,7 @@ private:
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
+    std::string ultimaSemGrupo_;     // the last group query asked for, without its group (SelecaoPorGrupo)
     // Its records read ahead (LeBemAdiante): from position `inicio`, by their place there.
     static constexpr std::size_t kBlocoAdiante = 256;
     static constexpr std::size_t kSozinhas = 8;   // read alone before the first block

@@ -571,33 +571,44 @@ TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)
     EXPECT_EQ(bens->QuantidadePesquisa(nullptr, &n), E_POINTER);
 }
 
-// A listing asks for each branch's ids in turn, then reads the assets of the selection one by
-// one, leaving some out: what it is given is what a read of each asset alone gives, also after
-// a change of the data between two reads, and whether or not anything is kept.
+// A listing asks for each group's ids in turn (branches, accounts), then reads the assets of the
+// selection one by one, leaving some out: what it is given is what a read of each asset alone
+// gives, also after a change of the data between two reads, and whether or not anything is kept.
 TEST_F(Bens, AListingsReadsGiveWhatTheReadsOneByOneGive)
 {
     // Codes in the reverse order of the ids, the branches in turn.
     Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 899) "
         "INSERT INTO RegBem (IdBem, CodBem, Adicao, Tipo, Filial, Especie, ContaPatrimonial, Descricao) "
-        "SELECT id, printf('L%05d', 1000 - id), 0, 0, 1 + id % 3, id, 3, 'Bem ' || id FROM n");
+        "SELECT id, printf('L%05d', 1000 - id), 0, 0, 1 + id % 3, id, 3 + id % 2, 'Bem ' || id FROM n");
+    struct Grupo {
+        BYTE selecao;
+        WORD filial;
+        const char* conta;
+        std::size_t antes;   // assets of the fixture listed first
+    };
+    const Grupo grupos[] = {{29, 1, "", 4}, {29, 2, "", 1}, {29, 3, "", 0}, {29, 4, "", 0},
+                            {31, 0, "3", 3}, {31, 0, "4", 2}, {31, 0, "9", 0}};
     for (const std::optional<std::size_t> limite : {std::optional<std::size_t>{}, std::optional<std::size_t>{0}}) {
         SCOPED_TRACE(limite ? "nothing kept" : "kept");
         qk::suite::tabelas_guardadas::FixaLimite(limite);
         auto bens = Aberto<IBens>(CLSID_Bens);
         std::map<WORD, std::vector<DWORD>> porFilial;
-        for (WORD filial = 1; filial <= 4; ++filial) {
-            SCOPED_TRACE(filial);
+        for (const Grupo& grupo : grupos) {
+            SCOPED_TRACE(std::to_string(grupo.filial) + grupo.conta);
             RegConsultaBens consulta{};
-            consulta.Selecao = 29;
-            consulta.Filial = filial;
+            consulta.Selecao = grupo.selecao;
+            consulta.Filial = grupo.filial;
+            std::strcpy(consulta.IdGrupo, grupo.conta);
             DWORD n = 0;
             ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
             std::vector<DWORD> ids(n);
             ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
-            EXPECT_EQ(n == 0, filial == 4);
-            for (std::size_t k = 1; k < ids.size(); ++k)
-                if (ids[k - 1] >= 100)
-                    EXPECT_GT(ids[k - 1], ids[k]) << "in code order";
+            // Every third asset of 100 to 899 for a branch, every second for an account.
+            const std::size_t proprios = grupo.filial == 4 || grupo.conta[0] == '9' ? 0 : grupo.selecao == 29 ? 266 : 400;
+            EXPECT_GE(ids.size(), grupo.antes + proprios);
+            EXPECT_LE(ids.size(), grupo.antes + proprios + 1);
+            for (std::size_t k = grupo.antes + 1; k < ids.size(); ++k)
+                EXPECT_GT(ids[k - 1], ids[k]) << "in code order";
             for (std::size_t k = 0; k < ids.size(); ++k) {
                 if (k % 7 == 3)
                     continue;   // left out by the listing
@@ -611,7 +622,7 @@ TEST_F(Bens, AListingsReadsGiveWhatTheReadsOneByOneGive)
                 ASSERT_EQ(bens->LeBemCalculo(&naoEncontrado, 0, ids[k], &sozinho), S_OK);
                 EXPECT_EQ(std::memcmp(&lido, &sozinho, sizeof lido), 0);
             }
-            porFilial[filial] = ids;
+            porFilial[grupo.filial] = ids;
             if (!ids.empty()) {
                 RegBem lido{};
                 ASSERT_EQ(bens->LeBem(ids[100], &lido), S_OK);
