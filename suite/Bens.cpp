@@ -11,12 +11,15 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qk::suite {
 
@@ -241,6 +244,7 @@ public:
                 return E_INVALIDARG;
             CondicaoDoFiltro(condicao);
             selecao61_.clear();
+            adiante_ = {};
             registrosSelecao_.Limpa();   // its room stays for the next account's
             posicoesSelecao_.clear();
             // The version before the reads: a change that commits meanwhile makes it stale.
@@ -249,13 +253,23 @@ public:
             valoresSelecao_ = std::move(valores);
             registrosLidos_ = false;
             // A caller that read the records of its last selection reads those of this one:
-            // they are read with the selection, in one pass.
+            // they are read with the selection, in one pass. Otherwise a group of a query
+            // whose groups were all read takes its ids from them.
             if (!(registrosPedidos_ && SelecionaComRegistros(banco))) {
                 selecao61_.clear();
-                Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicaoSelecao_ + Ordem());
-                LigaValores(selecao, valoresSelecao_);
-                while (selecao.Proxima())
-                    selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+                if (const auto porGrupo = SelecaoPorGrupo(banco, *consulta)) {
+                    std::int64_t valor = 0;
+                    ColunaDoGrupo(*consulta, valor);
+                    const auto grupo = std::lower_bound(porGrupo->begin(), porGrupo->end(), valor,
+                                                        [](const auto& g, std::int64_t v) { return g.first < v; });
+                    if (grupo != porGrupo->end() && grupo->first == valor)
+                        selecao61_ = grupo->second;
+                } else {
+                    Consulta selecao = banco.Prepara("SELECT IdBem FROM RegBem WHERE 1" + condicaoSelecao_ + Ordem());
+                    LigaValores(selecao, valoresSelecao_);
+                    while (selecao.Proxima())
+                        selecao61_.push_back(static_cast<DWORD>(selecao.Inteiro(0)));
+                }
             }
             *quantidade = static_cast<DWORD>(selecao61_.size());
             return S_OK;
@@ -384,6 +398,7 @@ public:
                     ficam.push_back(id);
             }
             selecao61_ = std::move(ficam);
+            adiante_ = {};
             *quantidade = static_cast<DWORD>(selecao61_.size());
             return S_OK;
         });
@@ -650,11 +665,138 @@ private:
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
                 return lidos_->Procura(idBem, dicaLidos_, *bem) ? S_OK : E_FAIL;
             }
+            if (LeBemAdiante(banco, idBem, *bem))
+                return S_OK;
             auto registro = banco.LeRegistro<RegBem>("WHERE IdBem = ?", idBem);
             if (!registro)
                 return E_FAIL;
             *bem = *registro;
             return S_OK;
+        });
+    }
+
+    // A listing reads the assets of its slot 12 selection one by one, in the selection's
+    // order, and a query per asset costs several times what building its record does. The
+    // selection's next ids are read ahead, a block of them in one query, kept for the data
+    // version they were read at (none where the file has no version). False where the asset
+    // is not the next of the selection nor in the block (a read out of order, an id of no
+    // selection): the caller reads it alone.
+    bool LeBemAdiante(const BancoSuite& banco, DWORD idBem, RegBem& bem)
+    {
+        const std::uint64_t versao = banco.VersaoParaLembrar();
+        if (versao == 0)
+            return false;
+        Adiante& a = adiante_;
+        if (a.versao != versao)
+            a.indices.clear();
+        // Where the id is in the selection: the next one asked for, or one a few places on
+        // (the caller left some out).
+        const std::size_t fim = std::min(selecao61_.size(), a.proxima + kBlocoAdiante);
+        std::size_t posicao = a.proxima;
+        while (posicao < fim && selecao61_[posicao] != idBem)
+            ++posicao;
+        if (posicao == fim)
+            return false;
+        a.proxima = posicao + 1;
+        // The first few alone: a card reads one asset of a selection of the whole company.
+        if (a.pedidas < kSozinhas) {
+            ++a.pedidas;
+            return false;
+        }
+        if (posicao < a.inicio || posicao >= a.inicio + a.indices.size()) {
+            LeBlocoAdiante(banco, posicao);
+            a.versao = versao;
+        }
+        const std::int32_t indice = a.indices[posicao - a.inicio];
+        if (indice < 0)
+            return false;
+        bem = a.registros[static_cast<std::size_t>(indice)];
+        return true;
+    }
+
+    // The records of the selection's ids from `inicio` on (kBlocoAdiante of them), in one
+    // query; an id without a row has no record (index -1).
+    void LeBlocoAdiante(const BancoSuite& banco, std::size_t inicio)
+    {
+        Adiante& a = adiante_;
+        a.indices.clear();
+        a.registros.clear();
+        a.inicio = inicio;
+        const std::size_t n = std::min(kBlocoAdiante, selecao61_.size() - inicio);
+        // Always as many parameters, the last id repeated, so that one statement serves.
+        static const std::string sql = [] {
+            std::string texto = std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN (?";
+            for (std::size_t i = 1; i < kBlocoAdiante; ++i)
+                texto += ",?";
+            return texto + ")";
+        }();
+        Consulta consulta = banco.Prepara(sql);
+        std::vector<std::pair<DWORD, std::size_t>> ordem(n);
+        for (std::size_t i = 0; i < kBlocoAdiante; ++i) {
+            const DWORD id = selecao61_[inicio + std::min(i, n - 1)];
+            consulta.Liga(static_cast<int>(i + 1), std::int64_t{id});
+            if (i < n)
+                ordem[i] = {id, i};
+        }
+        std::sort(ordem.begin(), ordem.end());
+        a.indices.assign(n, -1);
+        a.registros.reserve(n);
+        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
+        while (consulta.Proxima()) {
+            a.registros.emplace_back();
+            construtor.Build(a.registros.back());
+            const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+            const auto achado = std::lower_bound(ordem.begin(), ordem.end(), std::pair<DWORD, std::size_t>{id, 0});
+            if (achado != ordem.end() && achado->first == id)
+                a.indices[achado->second] = static_cast<std::int32_t>(a.registros.size() - 1);
+        }
+    }
+
+    // The ids of a group's selection (slot 12 for one branch, account, plant or location) for
+    // every group of the column, by group value in increasing order, each in the selection's
+    // order. A listing asks for its groups in turn, and each group's query reads its assets'
+    // rows and sorts them (a branch's reads every asset's row to find its branch): once a
+    // stand-in has asked for a second group of the same query, one query reads them all, kept
+    // while the data is unchanged. Null where the query is of no group, for the first group
+    // asked for (a request for one group reads that group only) or where nothing can be kept:
+    // the caller queries its group alone.
+    using IdsPorGrupo = std::vector<std::pair<std::int64_t, std::vector<DWORD>>>;
+    std::shared_ptr<const IdsPorGrupo> SelecaoPorGrupo(const BancoSuite& banco, const RegConsultaBens& consulta)
+    {
+        std::int64_t valor = 0;
+        const char* coluna = ColunaDoGrupo(consulta, valor);
+        if (!coluna || banco.VersaoParaLembrar() == 0)
+            return nullptr;
+        std::string condicao;
+        std::vector<std::int64_t> valores;
+        if (!CondicaoDaConsulta(consulta, condicao, valores, true))
+            return nullptr;
+        CondicaoDoFiltro(condicao);
+        // "Coluna = ?" selects only a whole number equal to the group's.
+        const std::string sql = std::string("SELECT ") + coluna + ", IdBem FROM RegBem WHERE typeof(" + coluna +
+                                ") = 'integer'" + condicao + Ordem();
+        std::string nome = "RegBem por grupo\n" + sql;
+        for (const std::int64_t v : valores)
+            (nome += ' ') += std::to_string(v);
+        if (auto guardado = banco.JaMemorizado<IdsPorGrupo>(nome))
+            return guardado;
+        if (nome != ultimaSemGrupo_) {
+            ultimaSemGrupo_ = nome;
+            return nullptr;
+        }
+        return banco.MemorizaSeCouber<IdsPorGrupo>(nome, [&] {
+            std::map<std::int64_t, std::vector<DWORD>> lidos;
+            Consulta selecao = banco.Prepara(sql);
+            LigaValores(selecao, valores);
+            while (selecao.Proxima())
+                lidos[selecao.Inteiro(0)].push_back(static_cast<DWORD>(selecao.Inteiro(1)));
+            IdsPorGrupo grupos;
+            grupos.reserve(lidos.size());
+            for (auto& [grupo, ids] : lidos) {
+                ids.shrink_to_fit();
+                grupos.emplace_back(grupo, std::move(ids));
+            }
+            return grupos;
         });
     }
 
@@ -798,8 +940,9 @@ private:
 
     // What the query selects, by the kind at +2 with its companion fields; false for a kind
     // no caller sends. The ranges and the transfer period apply to every kind when set.
+    // `semGrupo`: without the group's own term (ColunaDoGrupo).
     static bool CondicaoDaConsulta(const RegConsultaBens& consulta, std::string& sql,
-                                   std::vector<std::int64_t>& valores)
+                                   std::vector<std::int64_t>& valores, bool semGrupo = false)
     {
         auto condicao = [&](const char* texto, std::int64_t valor) {
             sql += texto;
@@ -807,7 +950,7 @@ private:
         };
         switch (consulta.Selecao) {
         case 29:   // branch listing
-            if (consulta.Filial != 0)
+            if (consulta.Filial != 0 && !semGrupo)
                 condicao(" AND Filial = ?", consulta.Filial);
             break;
         case 30:   // asset card (acquired up to the end of its last month), assets with agregados
@@ -822,16 +965,16 @@ private:
             break;
         case 5:
         case 31:   // one Plano Patrimonial account
-            CondicaoDaConta(consulta, sql, valores);
+            CondicaoDaConta(consulta, sql, valores, semGrupo);
             break;
         case 7:
-            condicao(" AND ContaGerencial = ?", IdDoGrupo(consulta));
-            break;
         case 21:
-            condicao(" AND Planta = ?", IdDoGrupo(consulta));
-            break;
         case 22:
-            condicao(" AND Local = ?", IdDoGrupo(consulta));
+            if (!semGrupo) {
+                std::int64_t grupo = 0;
+                (((sql += " AND ") += ColunaDoGrupo(consulta, grupo)) += " = ?");
+                valores.push_back(grupo);
+            }
             break;
         default:
             return false;
@@ -855,6 +998,32 @@ private:
         return true;
     }
 
+    // The column whose one value a query selects (a branch, an account, a plant, a location)
+    // and that value, or null for a query of no such group.
+    static const char* ColunaDoGrupo(const RegConsultaBens& consulta, std::int64_t& valor)
+    {
+        switch (consulta.Selecao) {
+        case 29:
+            valor = consulta.Filial;
+            return consulta.Filial != 0 ? "Filial" : nullptr;
+        case 5:
+        case 31:
+            valor = IdDoGrupo(consulta);
+            return Transferencias(consulta) && ComDirecao(consulta) ? nullptr : "ContaPatrimonial";
+        case 7:
+            valor = IdDoGrupo(consulta);
+            return "ContaGerencial";
+        case 21:
+            valor = IdDoGrupo(consulta);
+            return "Planta";
+        case 22:
+            valor = IdDoGrupo(consulta);
+            return "Local";
+        default:
+            return nullptr;
+        }
+    }
+
     static bool Transferencias(const RegConsultaBens& consulta)
     {
         return (consulta.FiltroTransferencia & 32) != 0 && consulta.DataInicial != 0;
@@ -870,10 +1039,13 @@ private:
     // direction (+248 out of the account, +252 into it), the assets with an active transfer
     // of a direction asked for; those transferred out have left the account and are selected
     // all the same.
-    static void CondicaoDaConta(const RegConsultaBens& consulta, std::string& sql, std::vector<std::int64_t>& valores)
+    static void CondicaoDaConta(const RegConsultaBens& consulta, std::string& sql, std::vector<std::int64_t>& valores,
+                                bool semGrupo)
     {
         const std::int64_t conta = IdDoGrupo(consulta);
         if (!Transferencias(consulta) || !ComDirecao(consulta)) {
+            if (semGrupo)
+                return;
             sql += " AND ContaPatrimonial = ?";
             valores.push_back(conta);
             return;
@@ -1030,6 +1202,19 @@ private:
     RegFiltroBens filtro_{};
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
+    std::string ultimaSemGrupo_;     // the last group query asked for, without its group (SelecaoPorGrupo)
+    // Its records read ahead (LeBemAdiante): from position `inicio`, by their place there.
+    static constexpr std::size_t kBlocoAdiante = 256;
+    static constexpr std::size_t kSozinhas = 8;   // read alone before the first block
+    struct Adiante {
+        std::uint64_t versao = 0;    // the data version they were read at
+        std::size_t inicio = 0;
+        std::size_t proxima = 0;     // the position after the last one asked for
+        std::size_t pedidas = 0;     // how many were asked for, up to kSozinhas
+        std::vector<std::int32_t> indices;   // into registros, -1: no row
+        std::vector<RegBem> registros;
+    };
+    Adiante adiante_;
     std::string condicaoSelecao_;               // its condition and the values bound to it
     std::vector<std::int64_t> valoresSelecao_;
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)

@@ -653,6 +653,81 @@ TEST_F(Bens, ASearchNarrowsTheLastQueryBySetFieldsOnly)
     EXPECT_EQ(bens->QuantidadePesquisa(nullptr, &n), E_POINTER);
 }
 
+// A listing asks for each group's ids in turn (branches, accounts), then reads the assets of the
+// selection one by one, leaving some out: what it is given is what a read of each asset alone
+// gives, also after a change of the data between two reads, and whether or not anything is kept.
+TEST_F(Bens, AListingsReadsGiveWhatTheReadsOneByOneGive)
+{
+    // Codes in the reverse order of the ids, the branches in turn.
+    Sql("WITH RECURSIVE n(id) AS (SELECT 100 UNION ALL SELECT id + 1 FROM n WHERE id < 899) "
+        "INSERT INTO RegBem (IdBem, CodBem, Adicao, Tipo, Filial, Especie, ContaPatrimonial, Descricao) "
+        "SELECT id, printf('L%05d', 1000 - id), 0, 0, 1 + id % 3, id, 3 + id % 2, 'Bem ' || id FROM n");
+    struct Grupo {
+        BYTE selecao;
+        WORD filial;
+        const char* conta;
+        std::size_t antes;   // assets of the fixture listed first
+    };
+    const Grupo grupos[] = {{29, 1, "", 4}, {29, 2, "", 1}, {29, 3, "", 0}, {29, 4, "", 0},
+                            {31, 0, "3", 3}, {31, 0, "4", 2}, {31, 0, "9", 0}};
+    for (const std::optional<std::size_t> limite : {std::optional<std::size_t>{}, std::optional<std::size_t>{0}}) {
+        SCOPED_TRACE(limite ? "nothing kept" : "kept");
+        qk::suite::tabelas_guardadas::FixaLimite(limite);
+        auto bens = Aberto<IBens>(CLSID_Bens);
+        std::map<WORD, std::vector<DWORD>> porFilial;
+        for (const Grupo& grupo : grupos) {
+            SCOPED_TRACE(std::to_string(grupo.filial) + grupo.conta);
+            RegConsultaBens consulta{};
+            consulta.Selecao = grupo.selecao;
+            consulta.Filial = grupo.filial;
+            std::strcpy(consulta.IdGrupo, grupo.conta);
+            DWORD n = 0;
+            ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+            std::vector<DWORD> ids(n);
+            ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+            // Every third asset of 100 to 899 for a branch, every second for an account.
+            const std::size_t proprios = grupo.filial == 4 || grupo.conta[0] == '9' ? 0 : grupo.selecao == 29 ? 266 : 400;
+            EXPECT_GE(ids.size(), grupo.antes + proprios);
+            EXPECT_LE(ids.size(), grupo.antes + proprios + 1);
+            for (std::size_t k = grupo.antes + 1; k < ids.size(); ++k)
+                EXPECT_GT(ids[k - 1], ids[k]) << "in code order";
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                if (k % 7 == 3)
+                    continue;   // left out by the listing
+                if (k == 40)
+                    Sql("UPDATE RegBem SET Descricao = 'Mudou' WHERE IdBem = " + std::to_string(ids[100]));
+                SCOPED_TRACE(ids[k]);
+                RegBem lido{};
+                ASSERT_EQ(bens->LeBem(ids[k], &lido), S_OK);
+                RegBem sozinho{};
+                WORD naoEncontrado = 1;
+                ASSERT_EQ(bens->LeBemCalculo(&naoEncontrado, 0, ids[k], &sozinho), S_OK);
+                EXPECT_EQ(std::memcmp(&lido, &sozinho, sizeof lido), 0);
+            }
+            porFilial[grupo.filial] = ids;
+            if (!ids.empty()) {
+                RegBem lido{};
+                ASSERT_EQ(bens->LeBem(ids[100], &lido), S_OK);
+                EXPECT_EQ(TextoEm(&lido, offsetof(RegBem, Descricao)), "Mudou");
+            }
+        }
+        // An asset moved to another branch is listed there at the next query.
+        Sql("UPDATE RegBem SET Filial = 3 WHERE IdBem = 4");
+        RegConsultaBens consulta{};
+        consulta.Selecao = 29;
+        consulta.Filial = 3;
+        DWORD n = 0;
+        ASSERT_EQ(bens->QuantidadeConsulta(&consulta, &n), S_OK);
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(bens->LeIdsSelecao(n, ids.data()), S_OK);
+        ASSERT_EQ(ids.size(), porFilial[3].size() + 1);
+        EXPECT_EQ(ids.front(), 4u);
+        Sql("UPDATE RegBem SET Filial = 1 WHERE IdBem = 4");
+        Sql("UPDATE RegBem SET Descricao = 'Bem ' || IdBem WHERE IdBem >= 100");
+    }
+    qk::suite::tabelas_guardadas::FixaLimite(std::nullopt);
+}
+
 TEST_F(Bens, MarksAndTablesSucceed)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
