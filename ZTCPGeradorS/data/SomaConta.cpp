@@ -148,6 +148,7 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_transacoesLidas.clear();
     std::fill(m_transacaoDoCalculo.begin(), m_transacaoDoCalculo.end(), nullptr);
     m_idsDoBem.clear();
+    m_bemSelecionado.reset();
     m_aquisicoes.clear();
     m_buscasTransferencia.clear();
     m_buscasBaixas.clear();
@@ -528,23 +529,29 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
     return resultado;
 }
 
-int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
+const std::vector<DWORD>& CSomaConta::SelecionaBem(DWORD idBem)
 {
-    m_achadaNaBusca = false;
-    // The asset's transactions are selected first: the server then has them at hand for the
-    // reads that follow, the first one's included.
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
-    if (novo) {
+    if (novo || !m_bemSelecionado || *m_bemSelecionado != idBem) {
         DWORD quantidade = 0;
         DWORD reservado = 0;
         m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
-        doBem->second.resize(std::min(quantidade, kMaximoRegistrosSoma));
-        if (!doBem->second.empty())
-            m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
+        m_bemSelecionado = idBem;
+        if (novo) {
+            doBem->second.resize(std::min(quantidade, kMaximoRegistrosSoma));
+            if (!doBem->second.empty())
+                m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
+        }
     }
+    return doBem->second;
+}
+
+int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
+{
+    m_achadaNaBusca = false;
+    const std::vector<DWORD>& ids = SelecionaBem(idBem);
     if (FAILED(LeTransacao(idInicial)) || !Ativo(Atual().Atributos))
         return -1;
-    const std::vector<DWORD>& ids = doBem->second;
     for (DWORD id : ids) {
         if (id < idInicial)
             continue;
@@ -628,6 +635,9 @@ void CSomaConta::VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& cont
     auto feita = m_buscasBaixas.find(chave);
     if (feita == m_buscasBaixas.end()) {
         RespostaBaixas resposta;
+        // The item's write-offs are its asset's transactions: with the asset selected the
+        // server has them at hand.
+        SelecionaBem(item.IdBem);
         // Consecutive ids from the item's first one, until its number was found or a read
         // fails (the server fails for an id that does not exist, which ends the scan).
         DWORD achadas = 0;
