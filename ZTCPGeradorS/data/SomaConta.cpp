@@ -908,17 +908,27 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
     AtualizaCalculos();
     if (!resultado || !gerenciais)
         return 1;
-    // Only the records of the managerial account can pass: they are found through the index.
+    // Only the records of the managerial account can pass: they are found through the index;
+    // with an account, through the index of the pair, which lists the managerial account's
+    // records of that account in the same order.
+    const auto visita = [&](const std::unordered_map<DWORD, std::vector<std::size_t>>& porGerencial,
+                            const Indice& porPar, DWORD g, auto&& passa) {
+        if (conta == -1)
+            CalculosDe(porGerencial, g, passa);
+        else
+            for (const RegCalculoBem& c : CalculosPor(porPar, Par(static_cast<DWORD>(conta), g)))
+                passa(c);
+    };
     for (DWORD i = 0; i < n; ++i) {
         const DWORD g = gerenciais[i];
-        CalculosDe(m_calculosPorGerencial, g, [&](const RegCalculoBem& c) {
+        visita(m_calculosPorGerencial, m_calculosPorPar, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.Filial) ||
                 c.ContaGerencial != g || !Casa(conta, c.ContaPatrimonial) || !NaFaixaCalculo(c.Mes) ||
                 c.Mes != m_calculoInicial || c.Mes != mes)
                 return;
             SomaTotaisDoBem(*resultado, c, false);
         });
-        CalculosDe(m_calculosPorGerencialTransacao, g, [&](const RegCalculoBem& c) {
+        visita(m_calculosPorGerencialTransacao, m_calculosPorParTransacao, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.FilialTransacao) ||
                 c.ContaGerencialTransacao != g || !Casa(conta, c.ContaPatrimonialTransacao) ||
                 !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda))
