@@ -275,8 +275,12 @@ void CSomaConta::IndexaItensDoPeriodo()
         m_periodo.porContaAnterior[DWORD{item.ContaPatrimonialAnterior}].push_back(k);
         m_periodo.porGerencial[DWORD{item.ContaGerencial}].push_back(k);
         m_periodo.porGerencialOuAnterior[DWORD{item.ContaGerencial}].push_back(k);
-        if (item.ContaGerencialAnterior != item.ContaGerencial)
+        m_periodo.porPar[Par(item.ContaPatrimonial, item.ContaGerencial)].push_back(k);
+        m_periodo.porParGerencialOuAnterior[Par(item.ContaPatrimonial, item.ContaGerencial)].push_back(k);
+        if (item.ContaGerencialAnterior != item.ContaGerencial) {
             m_periodo.porGerencialOuAnterior[DWORD{item.ContaGerencialAnterior}].push_back(k);
+            m_periodo.porParGerencialOuAnterior[Par(item.ContaPatrimonial, item.ContaGerencialAnterior)].push_back(k);
+        }
         m_periodo.porBem[DWORD{item.IdBem}].push_back(k);
     }
 }
@@ -704,8 +708,11 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
     for (DWORD i = 0; i < n; ++i) {
         const DWORD a = contas[i];
         const bool qualquer = a == 0xFFFFFFFF;
-        // Partial write-offs and sales.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porConta, a)) {
+        // Partial write-offs and sales; with a managerial account, the pair's items (the
+        // account's items of that managerial account, in the same order).
+        const auto baixas = gerencial == -1 ? ItensDe(m_periodo.porConta, a)
+                                            : ItensDe(m_periodo.porPar, Par(a, static_cast<DWORD>(gerencial)));
+        for (const RegMovimentoBem& item : baixas) {
             if (!doMes(item, item.Mes) || !FilialSelecionada(item.Filial) || item.ContaPatrimonial != a ||
                 !Casa(gerencial, item.ContaGerencial) || !(item.Atributos & kComBaixasParciais))
                 continue;
@@ -769,7 +776,9 @@ int CSomaConta::SomaDepreciacaoGerencial(DWORD faixa, LONG moeda, LONG /*terceir
     if (!resultado || !gerenciais || !m_pTransacoes)
         return 1;
     for (DWORD i = 0; i < n; ++i) {
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencial, gerenciais[i])) {
+        const auto itens = conta == -1 ? ItensDe(m_periodo.porGerencial, gerenciais[i])
+                                       : ItensDe(m_periodo.porPar, Par(static_cast<DWORD>(conta), gerenciais[i]));
+        for (const RegMovimentoBem& item : itens) {
             if (!Ativo(item.Atributos) || !FilialSelecionada(item.Filial) || item.ContaGerencial != gerenciais[i] ||
                 TipoDoMovimento(item.Atributos) != kTipoMovimento || !NaFaixaCalculo(item.Mes) || !MoedaPassa(moeda, item.Moeda) ||
                 !Casa(conta, item.ContaPatrimonial) || !(item.Atributos & kComBaixasParciais))
@@ -804,8 +813,11 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
             return Ativo(item.Atributos) && (item.ContaGerencial == m || item.ContaGerencialAnterior == m) &&
                    TipoDoMovimento(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) && MoedaPassa(moeda, item.Moeda);
         };
-        // Partial write-offs and sales of the managerial account.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
+        // Partial write-offs and sales of the managerial account; with an account, those of
+        // the pair.
+        const auto baixas = conta == -1 ? ItensDe(m_periodo.porGerencialOuAnterior, m)
+                                        : ItensDe(m_periodo.porParGerencialOuAnterior, Par(static_cast<DWORD>(conta), m));
+        for (const RegMovimentoBem& item : baixas) {
             if (!doGerencial(item, item.Mes) || !FilialSelecionada(item.Filial) || !Casa(conta, item.ContaPatrimonial) ||
                 !(item.Atributos & kComBaixasParciais))
                 continue;

@@ -291,6 +291,8 @@ private:
         Indice porGerencial;              // +34
         Indice porGerencialOuAnterior;    // +34 or +44
         Indice porBem;                    // +6
+        Indice porPar;                        // +30 and +34
+        Indice porParGerencialOuAnterior;     // +30 and +34 or +44
         // The scans made of each item, by its position.
         std::vector<Varredura> transferencias;
         std::vector<Varredura> baixas;
