@@ -9,6 +9,7 @@
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -517,11 +518,12 @@ public:
                 return E_POINTER;
             primeiroDia_ = MaParaDma(1, primeiroMes);
             ultimoDia_ = MaParaDma(31, ultimoMes);
-            contagens->Baixas = ContaDoPeriodo(banco, kBaixas);
-            contagens->Vendas = ContaDoPeriodo(banco, kVendas);
-            contagens->Transferencias = ContaDoPeriodo(banco, kTransferencias);
-            contagens->Aglutinacoes = ContaDoPeriodo(banco, kAglutinacoes);
-            contagens->Desmembramentos = ContaDoPeriodo(banco, kDesmembramentos);
+            const auto contadas = ContagensDoPeriodo(banco);
+            contagens->Baixas = (*contadas)[0];
+            contagens->Vendas = (*contadas)[1];
+            contagens->Transferencias = (*contadas)[2];
+            contagens->Aglutinacoes = (*contadas)[3];
+            contagens->Desmembramentos = (*contadas)[4];
             return S_OK;
         });
     }
@@ -814,10 +816,27 @@ private:
                " AND Data BETWEEN ? AND ?";
     }
 
-    DWORD ContaDoPeriodo(const BancoSuite& banco, const char* tipos) const
+    // The five counts of the period (write-offs, sales, transfers, merges, splits), in one
+    // pass over the table, kept for the period while the data is unchanged as the lists are:
+    // a count of each kind apart passed over the whole table five times for every call.
+    using Contagens = std::array<DWORD, 5>;
+    std::shared_ptr<const Contagens> ContagensDoPeriodo(const BancoSuite& banco) const
     {
-        return static_cast<DWORD>(banco.Escalar("SELECT count(*) FROM RegTransacao " + CondicaoPeriodo(tipos), 0,
-                                                primeiroDia_, ultimoDia_));
+        return banco.Memoriza<Contagens>(
+            "RegTransacao contagens " + std::to_string(primeiroDia_) + ' ' + std::to_string(ultimoDia_), [&] {
+                const char* const tipos[] = {kBaixas, kVendas, kTransferencias, kAglutinacoes, kDesmembramentos};
+                std::string sql = "SELECT ";
+                for (const char* t : tipos)
+                    sql += std::string(t == tipos[0] ? "" : ", ") + "count(*) FILTER (WHERE ((Atributos >> 1) & 255) IN " + t + ")";
+                sql += " FROM RegTransacao WHERE (Atributos & 1) = 1 AND Data BETWEEN ? AND ?";
+                Consulta consulta = banco.Prepara(sql);
+                consulta.LigaTodos(primeiroDia_, ultimoDia_);
+                Contagens contagens{};
+                if (consulta.Proxima())
+                    for (std::size_t k = 0; k < contagens.size(); ++k)
+                        contagens[k] = consulta.Nulo(static_cast<int>(k)) ? 0 : static_cast<DWORD>(consulta.Inteiro(static_cast<int>(k)));
+                return contagens;
+            });
     }
 
     // Kept for the kinds and the period while the data is unchanged: a ledger asks once per

@@ -148,6 +148,7 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_transacoesLidas.clear();
     std::fill(m_transacaoDoCalculo.begin(), m_transacaoDoCalculo.end(), nullptr);
     m_idsDoBem.clear();
+    m_bemSelecionado.reset();
     m_aquisicoes.clear();
     m_buscasTransferencia.clear();
     m_buscasBaixas.clear();
@@ -274,8 +275,12 @@ void CSomaConta::IndexaItensDoPeriodo()
         m_periodo.porContaAnterior[DWORD{item.ContaPatrimonialAnterior}].push_back(k);
         m_periodo.porGerencial[DWORD{item.ContaGerencial}].push_back(k);
         m_periodo.porGerencialOuAnterior[DWORD{item.ContaGerencial}].push_back(k);
-        if (item.ContaGerencialAnterior != item.ContaGerencial)
+        m_periodo.porPar[Par(item.ContaPatrimonial, item.ContaGerencial)].push_back(k);
+        m_periodo.porParGerencialOuAnterior[Par(item.ContaPatrimonial, item.ContaGerencial)].push_back(k);
+        if (item.ContaGerencialAnterior != item.ContaGerencial) {
             m_periodo.porGerencialOuAnterior[DWORD{item.ContaGerencialAnterior}].push_back(k);
+            m_periodo.porParGerencialOuAnterior[Par(item.ContaPatrimonial, item.ContaGerencialAnterior)].push_back(k);
+        }
         m_periodo.porBem[DWORD{item.IdBem}].push_back(k);
     }
 }
@@ -528,23 +533,29 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
     return resultado;
 }
 
-int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
+const std::vector<DWORD>& CSomaConta::SelecionaBem(DWORD idBem)
 {
-    m_achadaNaBusca = false;
-    // The asset's transactions are selected first: the server then has them at hand for the
-    // reads that follow, the first one's included.
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
-    if (novo) {
+    if (novo || !m_bemSelecionado || *m_bemSelecionado != idBem) {
         DWORD quantidade = 0;
         DWORD reservado = 0;
         m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
-        doBem->second.resize(std::min(quantidade, kMaximoRegistrosSoma));
-        if (!doBem->second.empty())
-            m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
+        m_bemSelecionado = idBem;
+        if (novo) {
+            doBem->second.resize(std::min(quantidade, kMaximoRegistrosSoma));
+            if (!doBem->second.empty())
+                m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
+        }
     }
+    return doBem->second;
+}
+
+int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
+{
+    m_achadaNaBusca = false;
+    const std::vector<DWORD>& ids = SelecionaBem(idBem);
     if (FAILED(LeTransacao(idInicial)) || !Ativo(Atual().Atributos))
         return -1;
-    const std::vector<DWORD>& ids = doBem->second;
     for (DWORD id : ids) {
         if (id < idInicial)
             continue;
@@ -628,6 +639,9 @@ void CSomaConta::VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& cont
     auto feita = m_buscasBaixas.find(chave);
     if (feita == m_buscasBaixas.end()) {
         RespostaBaixas resposta;
+        // The item's write-offs are its asset's transactions: with the asset selected the
+        // server has them at hand.
+        SelecionaBem(item.IdBem);
         // Consecutive ids from the item's first one, until its number was found or a read
         // fails (the server fails for an id that does not exist, which ends the scan).
         DWORD achadas = 0;
@@ -694,8 +708,11 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
     for (DWORD i = 0; i < n; ++i) {
         const DWORD a = contas[i];
         const bool qualquer = a == 0xFFFFFFFF;
-        // Partial write-offs and sales.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porConta, a)) {
+        // Partial write-offs and sales; with a managerial account, the pair's items (the
+        // account's items of that managerial account, in the same order).
+        const auto baixas = gerencial == -1 ? ItensDe(m_periodo.porConta, a)
+                                            : ItensDe(m_periodo.porPar, Par(a, static_cast<DWORD>(gerencial)));
+        for (const RegMovimentoBem& item : baixas) {
             if (!doMes(item, item.Mes) || !FilialSelecionada(item.Filial) || item.ContaPatrimonial != a ||
                 !Casa(gerencial, item.ContaGerencial) || !(item.Atributos & kComBaixasParciais))
                 continue;
@@ -759,7 +776,9 @@ int CSomaConta::SomaDepreciacaoGerencial(DWORD faixa, LONG moeda, LONG /*terceir
     if (!resultado || !gerenciais || !m_pTransacoes)
         return 1;
     for (DWORD i = 0; i < n; ++i) {
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencial, gerenciais[i])) {
+        const auto itens = conta == -1 ? ItensDe(m_periodo.porGerencial, gerenciais[i])
+                                       : ItensDe(m_periodo.porPar, Par(static_cast<DWORD>(conta), gerenciais[i]));
+        for (const RegMovimentoBem& item : itens) {
             if (!Ativo(item.Atributos) || !FilialSelecionada(item.Filial) || item.ContaGerencial != gerenciais[i] ||
                 TipoDoMovimento(item.Atributos) != kTipoMovimento || !NaFaixaCalculo(item.Mes) || !MoedaPassa(moeda, item.Moeda) ||
                 !Casa(conta, item.ContaPatrimonial) || !(item.Atributos & kComBaixasParciais))
@@ -794,8 +813,11 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
             return Ativo(item.Atributos) && (item.ContaGerencial == m || item.ContaGerencialAnterior == m) &&
                    TipoDoMovimento(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) && MoedaPassa(moeda, item.Moeda);
         };
-        // Partial write-offs and sales of the managerial account.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
+        // Partial write-offs and sales of the managerial account; with an account, those of
+        // the pair.
+        const auto baixas = conta == -1 ? ItensDe(m_periodo.porGerencialOuAnterior, m)
+                                        : ItensDe(m_periodo.porParGerencialOuAnterior, Par(static_cast<DWORD>(conta), m));
+        for (const RegMovimentoBem& item : baixas) {
             if (!doGerencial(item, item.Mes) || !FilialSelecionada(item.Filial) || !Casa(conta, item.ContaPatrimonial) ||
                 !(item.Atributos & kComBaixasParciais))
                 continue;
@@ -898,17 +920,27 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
     AtualizaCalculos();
     if (!resultado || !gerenciais)
         return 1;
-    // Only the records of the managerial account can pass: they are found through the index.
+    // Only the records of the managerial account can pass: they are found through the index;
+    // with an account, through the index of the pair, which lists the managerial account's
+    // records of that account in the same order.
+    const auto visita = [&](const std::unordered_map<DWORD, std::vector<std::size_t>>& porGerencial,
+                            const Indice& porPar, DWORD g, auto&& passa) {
+        if (conta == -1)
+            CalculosDe(porGerencial, g, passa);
+        else
+            for (const RegCalculoBem& c : CalculosPor(porPar, Par(static_cast<DWORD>(conta), g)))
+                passa(c);
+    };
     for (DWORD i = 0; i < n; ++i) {
         const DWORD g = gerenciais[i];
-        CalculosDe(m_calculosPorGerencial, g, [&](const RegCalculoBem& c) {
+        visita(m_calculosPorGerencial, m_calculosPorPar, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.Filial) ||
                 c.ContaGerencial != g || !Casa(conta, c.ContaPatrimonial) || !NaFaixaCalculo(c.Mes) ||
                 c.Mes != m_calculoInicial || c.Mes != mes)
                 return;
             SomaTotaisDoBem(*resultado, c, false);
         });
-        CalculosDe(m_calculosPorGerencialTransacao, g, [&](const RegCalculoBem& c) {
+        visita(m_calculosPorGerencialTransacao, m_calculosPorParTransacao, g, [&](const RegCalculoBem& c) {
             if (!Ativo(c.Atributos) || !FilialSelecionada(c.FilialTransacao) || !Casa(terceiro, c.FilialTransacao) ||
                 c.ContaGerencialTransacao != g || !Casa(conta, c.ContaPatrimonialTransacao) ||
                 !NaFaixaCalculo(c.MesTransacao) || !MoedaPassa(moeda, c.Moeda))

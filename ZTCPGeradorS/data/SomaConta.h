@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -209,6 +210,10 @@ private:
     int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
     int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     int BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
+    // The asset's transaction ids (transactions methods 9 and 10, read once), with the asset
+    // made the server's selection when it was not the last one selected: the server then
+    // answers the reads of its transactions from what it selected, not each with a query.
+    const std::vector<DWORD>& SelecionaBem(DWORD idBem);
     // The partial write-offs and sales of an item, each found passed to `conta` (after the
     // current transaction holds it).
     template <class Conta>
@@ -286,6 +291,8 @@ private:
         Indice porGerencial;              // +34
         Indice porGerencialOuAnterior;    // +34 or +44
         Indice porBem;                    // +6
+        Indice porPar;                        // +30 and +34
+        Indice porParGerencialOuAnterior;     // +30 and +34 or +44
         // The scans made of each item, by its position.
         std::vector<Varredura> transferencias;
         std::vector<Varredura> baixas;
@@ -306,6 +313,7 @@ private:
     std::uint64_t m_transferenciasAchadas = 0;   // times the last transfer was set
     // The transaction ids of each asset (transactions methods 9 and 10), read once.
     std::unordered_map<DWORD, std::vector<DWORD>> m_idsDoBem;
+    std::optional<DWORD> m_bemSelecionado;   // the asset the transactions server selected last
     std::unordered_map<DWORD, WORD> m_aquisicoes;
     // The transfer searches made (first id, asset, calculation range, type) and their answers.
     struct BuscaTransferencia {

@@ -1227,6 +1227,27 @@ TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)
     }
 }
 
+// The counts of a period are kept while the data is unchanged: a write-off added to the period
+// is counted at the next call, by the stand-in that counted before and by a new one.
+TEST_F(Transacoes, PeriodCountsSeeAWriteOffAddedAfterThem)
+{
+    const ContagensPeriodo antes{1, 1, 1, 1, 1};
+    const ContagensPeriodo depois{2, 1, 1, 1, 1};
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    ContagensPeriodo c{};
+    ASSERT_EQ(transacoes->QuantidadesPeriodo(&c, Mes(1, 2022), Mes(12, 2024)), S_OK);
+    ASSERT_EQ(std::memcmp(&c, &antes, sizeof c), 0);
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) "
+        "SELECT 30000, IdBem, Data, Atributos FROM RegTransacao WHERE IdTransacao = 2");
+    auto nova = Aberto<ITransacoes>(CLSID_Transacoes);
+    for (ITransacoes* servidor : {transacoes.Get(), nova.Get()}) {
+        c = ContagensPeriodo{};
+        ASSERT_EQ(servidor->QuantidadesPeriodo(&c, Mes(1, 2022), Mes(12, 2024)), S_OK);
+        EXPECT_EQ(std::memcmp(&c, &depois, sizeof c), 0)
+            << c.Baixas << c.Vendas << c.Transferencias << c.Aglutinacoes << c.Desmembramentos;
+    }
+}
+
 TEST_F(Transacoes, ListsBeforeAnyPeriodAreEmptyAndAnUnknownGroupHasNoMembers)
 {
     auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);

@@ -447,6 +447,20 @@ void CMADepreciacao::CarregaMovimentos()
     }
     OrdenaPorConta(m_baixas);
     OrdenaPorConta(m_vendas);
+    m_baixasPorMes = PorContaEMes(m_baixas);
+    m_vendasPorMes = PorContaEMes(m_vendas);
+}
+
+std::vector<CMADepreciacao::ContaMes> CMADepreciacao::PorContaEMes(const std::vector<RegTransacao>& lista)
+{
+    std::vector<ContaMes> indice;
+    indice.reserve(lista.size());
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const WORD dia = lista[i].Data;
+        indice.push_back({DWORD{lista[i].ContaPatrimonialOrigem}, DiaParaCompetencia(&dia), static_cast<std::uint32_t>(i)});
+    }
+    std::sort(indice.begin(), indice.end());
+    return indice;
 }
 
 bool CMADepreciacao::BaseSelecionada(const RegTransacao& t)
@@ -466,24 +480,23 @@ void CMADepreciacao::AcumulaValores(DWORD conta)
         m_servidores.Bens()->Fecha();
         m_servidores.Bens()->Marca73();
     }
-    // Both lists are sorted by account: each walk starts at the account's first entry and
-    // stops at the first higher account.
-    const auto soma = [&](const std::vector<RegTransacao>& lista, unsigned total, std::int64_t& parcial) {
-        auto it = std::lower_bound(lista.begin(), lista.end(), conta, [](const RegTransacao& t, DWORD c) {
-            return DWORD{t.ContaPatrimonialOrigem} < c;
-        });
-        for (; it != lista.end() && DWORD{it->ContaPatrimonialOrigem} == conta; ++it) {
-            const RegTransacao& t = *it;
-            const WORD dia = t.Data;
-            if (!FilialSelecionada(t.FilialOrigem) || DiaParaCompetencia(&dia) != m_mes || !BaseSelecionada(t))
+    // Each walk visits the account's entries of the month alone, in the list's order (by
+    // date): a record of the month does not pass over the account's other months.
+    const auto soma = [&](const std::vector<RegTransacao>& lista, const std::vector<ContaMes>& porMes, unsigned total,
+                          std::int64_t& parcial) {
+        const ContaMes primeira{conta, m_mes, 0};
+        for (auto it = std::lower_bound(porMes.begin(), porMes.end(), primeira);
+             it != porMes.end() && it->conta == conta && it->mes == m_mes; ++it) {
+            const RegTransacao& t = lista[it->posicao];
+            if (!FilialSelecionada(t.FilialOrigem) || !BaseSelecionada(t))
                 continue;
             if (razao::Tipo(t) == total)
                 continue;
             parcial = moeda::Soma(parcial, t.Valores[kMontante420].int64);
         }
     };
-    soma(m_baixas, kBaixaTotal, m_baixasParciais);
-    soma(m_vendas, kVendaTotal, m_vendasParciais);
+    soma(m_baixas, m_baixasPorMes, kBaixaTotal, m_baixasParciais);
+    soma(m_vendas, m_vendasPorMes, kVendaTotal, m_vendasParciais);
 }
 
 void CMADepreciacao::CalculaMes(const RegCalculoMensal& registro)

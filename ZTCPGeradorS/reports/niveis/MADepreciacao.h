@@ -11,6 +11,7 @@
 #include "idl/suite/RegistrosCadastro.h"
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -47,6 +48,16 @@ private:
     std::vector<RegCalculoMensal> m_calculos;
     std::vector<RegTransacao> m_baixas;
     std::vector<RegTransacao> m_vendas;
+    // The entries of each list by account, month of their date and place in the list.
+    struct ContaMes {
+        DWORD conta;
+        WORD mes;
+        std::uint32_t posicao;
+        auto operator<=>(const ContaMes&) const = default;
+    };
+    static std::vector<ContaMes> PorContaEMes(const std::vector<RegTransacao>& lista);
+    std::vector<ContaMes> m_baixasPorMes;
+    std::vector<ContaMes> m_vendasPorMes;
     std::vector<DCP_REL_REGISTRO_CONTA> m_contas;   // the client's list, or the whole chart
     std::array<LONG, 6> m_tiposValor{};          // VO, AD, LT, DE, CE, VS
     std::vector<WORD> m_numerosFiliais;          // the branches of the current query

@@ -88,7 +88,17 @@ void CMAResumoContaNivel::LiberaRecursos()
 
 // ---- One account and month ------------------------------------------------------------------
 
+void CMAResumoContaNivel::CarregouPeriodo()
+{
+    m_transferenciasPorConta = razao::TransferenciasPorConta(m_movimentos.transferencias, razao::ChaveConta::Patrimonial);
+}
+
 void CMAResumoContaNivel::CalculaMes(DWORD conta)
+{
+    CalculaMes(conta, razao::TransferenciasDoMes(m_movimentos.transferencias, conta, m_mes, razao::ChaveConta::Patrimonial));
+}
+
+void CMAResumoContaNivel::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferencias)
 {
     const auto chave = razao::ChaveConta::Patrimonial;
     auto qualifica = [&](const RegTransacao& t) {
@@ -143,10 +153,10 @@ void CMAResumoContaNivel::CalculaMes(DWORD conta)
     }
 
     // 6. Transfers: every record of the month; no amount of a loaded record is changed. A
-    // record that cannot touch this account is not read (its read would change nothing).
-    for (const RegTransacao& t : m_movimentos.transferencias) {
-        if (razao::MesDe(t.Data) != m_mes)
-            continue;
+    // record that cannot touch this account is not read (its read would change nothing): the
+    // month's records of the account (from or to it) are the positions given, in list order.
+    for (const std::uint32_t posicao : transferencias) {
+        const RegTransacao& t = m_movimentos.transferencias[posicao];
         const DWORD origem = t.ContaPatrimonialOrigem;
         const DWORD destino = t.ContaPatrimonialDestino;
         if (origem != conta && destino != conta)

@@ -38,8 +38,12 @@ public:
     const EstadoResumoConta& Estado() const { return EstadoDaExecucao(); }
 
     // ---- One account and month (the current month m_mes) --------------------------------
-    // Fills the seven movement lists and the accumulators for account `conta`.
+    // Fills the seven movement lists and the accumulators for account `conta`, looking at
+    // every loaded transfer.
     void CalculaMes(DWORD conta);
+    // The same with the positions of the account's transfers of the month given (those that
+    // razao::TransferenciasDoMes finds, ascending).
+    void CalculaMes(DWORD conta, std::span<const std::uint32_t> transferencias);
     void ResumoCalculado(const RegCalculoMensal& c) override;
     void ResumoSemCalculo() override;
     // The month's increments of the twenty totals (variables 1801 to 1830, in their order).
@@ -50,6 +54,9 @@ private:
     void ImprimeFilial() override;
     void LiberaRecursos() override;
     void IniciaConta(const DCP_REL_REGISTRO_CONTA& conta) override;
-    void CalculaMesDaConta(DWORD id) override { CalculaMes(id); }
+    void CalculaMesDaConta(DWORD id) override { CalculaMes(id, m_transferenciasPorConta.Da(id, m_mes)); }
+    void CarregouPeriodo() override;
+
+    razao::TransferenciasPorConta m_transferenciasPorConta;   // of the branch's transfers
     void ImprimeCabecalho(const DCP_REL_REGISTRO_CONTA& conta) override;
 };
