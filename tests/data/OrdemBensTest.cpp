@@ -40,6 +40,23 @@ std::vector<RegBemCompleto> Quatro()
     };
 }
 
+// The numeric fields the orders read, drawn by `proximo` (a draw below its argument), the
+// species among `especies`; both extremes of the dates and locations come up.
+template <class Proximo>
+void SorteiaCamposDaOrdem(RegBemCompleto& b, Proximo& proximo, std::uint32_t especies)
+{
+    b.Tipo = static_cast<WORD>(proximo(3) << 8);
+    b.Adicao = static_cast<WORD>(proximo(2));
+    b.Filial = static_cast<WORD>(proximo(3));
+    b.ContaPatrimonial = proximo(3) * 0x10000u;
+    b.ContaGerencial = proximo(3);
+    b.Especie = static_cast<WORD>(proximo(especies));
+    b.Planta = static_cast<WORD>(proximo(2));
+    b.Local = static_cast<WORD>(proximo(3) * 0x7FFF);
+    b.DataAquisicao = static_cast<WORD>(proximo(2) * 0xFFFF);
+    b.DataBaixa = static_cast<WORD>(proximo(2));
+}
+
 std::vector<DWORD> Ids(const std::vector<RegBemCompleto>& bens)
 {
     std::vector<DWORD> ids;
@@ -190,16 +207,7 @@ TEST_F(OrdemBens, TheUserOrderIsTheStableSortByTheRecordComparison)
         texto(b.TextoEspecie, sizeof b.TextoEspecie);
         texto(b.Texto, sizeof b.Texto);
         texto(b.Texto1030, sizeof b.Texto1030);
-        b.Tipo = static_cast<WORD>(proximo(3) << 8);
-        b.Adicao = static_cast<WORD>(proximo(2));
-        b.Filial = static_cast<WORD>(proximo(3));
-        b.ContaPatrimonial = proximo(3) * 0x10000u;
-        b.ContaGerencial = proximo(3);
-        b.Especie = static_cast<WORD>(proximo(6));
-        b.Planta = static_cast<WORD>(proximo(2));
-        b.Local = static_cast<WORD>(proximo(3) * 0x7FFF);
-        b.DataAquisicao = static_cast<WORD>(proximo(2) * 0xFFFF);
-        b.DataBaixa = static_cast<WORD>(proximo(2));
+        SorteiaCamposDaOrdem(b, proximo, 6);
     }
     // Species 1 and 3 share a text, 4 has an empty one, 0 and 5 none; account 0 has one.
     auto& especies = MapaSort().PegaMapa(eTipoSortBem::eDescricaoEspecie);
@@ -244,16 +252,7 @@ TEST_F(OrdemBens, TheFieldsOfTheOrderSortAsTheirRecords)
                                    std::string(proximo(2), '\xE9');
         CopyFixedText(b.CodBem, codigo.c_str());
         CopyFixedText(b.Texto, proximo(2) ? "AAAAzeta" : "ZZZZalfa");
-        b.Tipo = static_cast<WORD>(proximo(3) << 8);
-        b.Adicao = static_cast<WORD>(proximo(2));
-        b.Filial = static_cast<WORD>(proximo(3));
-        b.ContaPatrimonial = proximo(3) * 0x10000u;
-        b.ContaGerencial = proximo(3);
-        b.Especie = static_cast<WORD>(proximo(4));
-        b.Planta = static_cast<WORD>(proximo(2));
-        b.Local = static_cast<WORD>(proximo(3) * 0x7FFF);
-        b.DataAquisicao = static_cast<WORD>(proximo(2) * 0xFFFF);
-        b.DataBaixa = static_cast<WORD>(proximo(2));
+        SorteiaCamposDaOrdem(b, proximo, 4);
     }
     MapaSort().PegaMapa(eTipoSortBem::eDescricaoEspecie).AdicionaSeAusente(1, "b");
     MapaSort().PegaMapa(eTipoSortBem::eDescricaoEspecie).AdicionaSeAusente(2, "a");
