@@ -1151,9 +1151,22 @@ private:
             versaoChaves_ = versao;
             arquivoChaves_ = banco.Caminho();
         }
-        const auto achada = std::lower_bound(chaves_->begin(), chaves_->end(), idBem,
+        const std::vector<ChaveEDatas>& chaves = *chaves_;
+        if (chaves.empty())
+            return std::nullopt;
+        // The ids are unique and ascending: where they run without a gap (a company's ids
+        // mostly do), an id's place is its distance from the first. A search would miss the
+        // cache at most of its steps in a table of a million (a ledger asks once per movement,
+        // in no order of ids).
+        const DWORD primeiro = chaves.front().IdBem;
+        if (static_cast<std::size_t>(chaves.back().IdBem - primeiro) + 1 == chaves.size()) {
+            if (idBem < primeiro || idBem - primeiro >= chaves.size())
+                return std::nullopt;
+            return chaves[idBem - primeiro];
+        }
+        const auto achada = std::lower_bound(chaves.begin(), chaves.end(), idBem,
                                              [](const ChaveEDatas& c, DWORD id) { return c.IdBem < id; });
-        if (achada == chaves_->end() || achada->IdBem != idBem)
+        if (achada == chaves.end() || achada->IdBem != idBem)
             return std::nullopt;
         return *achada;
     }
