@@ -13,8 +13,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace razao {
@@ -197,13 +199,22 @@ protected:
         m_indicesPorMes.Limpa();
     }
 
-    // The period's data of a branch given back.
-    void LiberaPeriodo()
+    // The period's data of a branch given back. With `mantemMovimentos` the period's movements
+    // (and what CarregouPeriodo built over them) stay for the run's next branch: they do not
+    // depend on the branch, and reading and sorting them again costs more than the branch's
+    // own work. The ledger that keeps them gives back first what it changed in them.
+    void LiberaPeriodo(bool mantemMovimentos = false)
     {
         this->m_filiais.Limpa();
         LimpaListas();
         this->m_calculos.clear();
+        if (!mantemMovimentos)
+            DescartaMovimentos();
+    }
+    void DescartaMovimentos()
+    {
         this->m_movimentos.Libera();
+        m_periodoCarregado.reset();
     }
 
     // The accounts `contas` (sorted here) over the months of the period: the calculation
@@ -233,9 +244,12 @@ protected:
         Servidores& s = this->m_servidores;
         this->m_calculos =
             CarregaCalculos(s.ArquivoCalculo(), s.abertura.empresa, m_filtro, ids, this->m_filiais.Numeros(), chave);
-        this->m_movimentos.Libera();
-        this->m_movimentos = CarregaMovimentos(s.Bens(), s.Transacoes(), primeiro, ultimo, chave);
-        CarregouPeriodo();
+        if (m_periodoCarregado != std::pair{primeiro, ultimo}) {
+            this->m_movimentos.Libera();
+            this->m_movimentos = CarregaMovimentos(s.Bens(), s.Transacoes(), primeiro, ultimo, chave);
+            CarregouPeriodo();
+            m_periodoCarregado = std::pair{primeiro, ultimo};
+        }
         ZeraTotaisConta();
 
         for (std::size_t i = 0; i < contas.size(); ++i) {
@@ -401,6 +415,7 @@ protected:
     RegContaPatrimonial m_patrimonial{};        // the current account's, when read
     Registro32 m_indices{};
     IndicesPorMes m_indicesPorMes;              // the months read in this run
+    std::optional<std::pair<WORD, WORD>> m_periodoCarregado;   // of m_movimentos, while kept
 };
 
 }   // namespace razao

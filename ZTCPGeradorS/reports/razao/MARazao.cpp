@@ -248,11 +248,21 @@ void CMARazao::IniciaConta(const DCP_REL_REGISTRO_CONTA& conta)
 void CMARazao::LiberaFilial()
 {
     m_todasFiliais.clear();
-    LiberaPeriodo();
+    // The transfers' amounts zeroed for this branch come back for the next one, which keeps
+    // the period's movements.
+    for (auto zerado = m_zerados.rbegin(); zerado != m_zerados.rend(); ++zerado) {
+        RegTransacao& t = m_movimentos.transferencias[zerado->posicao];
+        for (std::size_t i = 0; i < kZerados.size(); ++i)
+            t.Valores[kZerados[i]].int64 = zerado->valores[i];
+    }
+    m_zerados.clear();
+    LiberaPeriodo(true);
 }
 
 void CMARazao::LiberaServidores()
 {
+    m_zerados.clear();
+    DescartaMovimentos();
     Libera();
     m_interfaces.Finaliza();
 }
@@ -351,8 +361,12 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
                 m_grupos[G10] += ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
                 MarcaTransferencia(m_grupos[G10], 2, bits);
                 // For this and every later use of the record in the branch.
-                for (std::size_t k : {1, 7, 8, 11})
-                    t.Valores[k].int64 = 0;
+                Zerado& zerado = m_zerados.emplace_back();
+                zerado.posicao = posicao;
+                for (std::size_t i = 0; i < kZerados.size(); ++i) {
+                    zerado.valores[i] = t.Valores[kZerados[i]].int64;
+                    t.Valores[kZerados[i]].int64 = 0;
+                }
             }
             const Vetor v = ComNatureza(VetorDe(t, MontanteA::Em324), atributos.Atributos);
             m_grupos[G1] += v;

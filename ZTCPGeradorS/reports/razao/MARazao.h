@@ -80,4 +80,12 @@ private:
     razao::TransferenciasPorConta m_transferenciasPorConta;   // of the branch's transfers
     razao::PosicoesPorBem m_baixasPorBem;                      // of its write-offs
     razao::PosicoesPorBem m_transferenciasPorBem;              // of its transfers
+    // The amounts of a transfer out that a branch zeroes once it counted them in the asset's
+    // start month (M1, M7, M8 and M11), and what they were, to give back after the branch.
+    static constexpr std::array<std::size_t, 4> kZerados{1, 7, 8, 11};
+    struct Zerado {
+        std::uint32_t posicao;
+        std::array<std::int64_t, 4> valores;
+    };
+    std::vector<Zerado> m_zerados;              // in the order zeroed
 };

@@ -112,6 +112,39 @@ TEST_F(Razao, EachBranchSeparatelyIsFramedAndCountsOnlyItsOwnMovements)
     EXPECT_EQ(conta("F>"), 2) << "each branch its band 15";
 }
 
+TEST_F(Razao, EachBranchOfThePerBranchRunPrintsWhatThatBranchAlonePrints)
+{
+    // Asset 2 starts its use in March and moves in March from branch 1 to branch 2: branch 1
+    // counts its month's depreciation once and takes it out of the transfer for the rest of
+    // the branch; branch 2, which prints after it in the same run, counts the transfer in
+    // whole, as it does when printed alone.
+    Sql("UPDATE RegBem SET DataInicioUso = " + Dia(1, 3) + " WHERE IdBem = 2");
+    Sql("UPDATE RegTransacao SET Valores_1 = 300000, Valores_5 = 200000, Valores_7 = 4000000, Valores_8 = 500000, "
+        "Valores_11 = 600000, Valores_12 = 9000000 WHERE IdTransacao = 2");
+    filtro_.TipoEmissao = 1;
+    ResultadoRequisicao r = Imprime();
+    ASSERT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> juntas = Marcadas(r.impresso);
+    const auto campinas = std::find(juntas.begin(), juntas.end(), "I> Dados de Campinas");
+    ASSERT_NE(campinas, juntas.end());
+
+    filtro_.TipoEmissao = 0;
+    filtro_.TipoFilial = 1;
+    filtro_.Filial = 2;
+    r = Imprime();
+    ASSERT_EQ(r.lImpressaoOk, 1) << r.sMsgErro;
+    const std::vector<std::string> sozinha = Marcadas(r.impresso);
+    // Up to its band 15, whose flag characters the run's first branch alone starts with.
+    const auto fim = [](const std::vector<std::string>& linhas, std::vector<std::string>::const_iterator de) {
+        return std::find_if(de, linhas.end(), [](const std::string& l) { return l.starts_with("F>"); });
+    };
+    const std::vector<std::string> segunda(campinas, fim(juntas, campinas));
+    const std::vector<std::string> esperada(sozinha.cbegin(), fim(sozinha, sozinha.cbegin()));
+    EXPECT_EQ(segunda, esperada);
+    EXPECT_NE(std::find_if(segunda.begin(), segunda.end(), [](const auto& l) { return l.find("Entrada por") != l.npos; }),
+              segunda.end());
+}
+
 TEST_F(Razao, OneBranchOrNoneByTheBranchFields)
 {
     filtro_.TipoFilial = 1;
