@@ -83,16 +83,27 @@ public:
             if (quantidade == 0)
                 return S_OK;
             const auto doMes = MesInteiro(banco, *mes, quantidade);
-            std::size_t dica = 0;   // a listing's ids come mostly in increasing order
-            for (DWORD k = 0; k < quantidade; ++k) {
-                if (doMes) {
-                    if (!doMes->Procura(ids[k], dica, valores[k]))
-                        valores[k] = RegValoresCalculados{};
-                } else {
+            if (!doMes) {
+                for (DWORD k = 0; k < quantidade; ++k)
                     valores[k] = banco.LeRegistro<RegValoresCalculados>(kDoBemNoMes, ids[k], *mes)
                                      .value_or(RegValoresCalculados{});
-                }
+                return S_OK;
             }
+            // Looked up in increasing id order whatever the list's order (a listing by branch
+            // or by place gives its ids in that order): each search then goes on from the last
+            // one (LowerBoundAPartir), and the month's records are read front to back instead
+            // of all over a table far larger than the caches.
+            std::vector<std::uint32_t> ordem(quantidade);
+            for (DWORD k = 0; k < quantidade; ++k)
+                ordem[k] = k;
+            if (!std::is_sorted(ids, ids + quantidade))
+                std::sort(ordem.begin(), ordem.end(), [ids](std::uint32_t a, std::uint32_t b) {
+                    return ids[a] != ids[b] ? ids[a] < ids[b] : a < b;
+                });
+            std::size_t dica = 0;
+            for (const std::uint32_t k : ordem)
+                if (!doMes->Procura(ids[k], dica, valores[k]))
+                    valores[k] = RegValoresCalculados{};
             return S_OK;
         });
     }
