@@ -575,8 +575,8 @@ int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int ti
 }
 
 template <class Varre, class Conta>
-void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre,
-                                Conta&& conta)
+void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, FiltroAchada filtro,
+                                Varre&& varre, Conta&& conta)
 {
     const std::less<const RegMovimentoBem*> antes;
     const RegMovimentoBem* itens = m_periodo.itens.data();
@@ -588,7 +588,18 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
     Varredura& feita = feitas[static_cast<std::size_t>(&item - itens)];
     const DWORD faixa = Faixa(m_calculoInicial, m_calculoFinal);
     if (feita.feita && feita.faixa == faixa) {
+        const auto passa = [&filtro](const ItensPeriodo::Chaves& chaves) {
+            switch (filtro.campo) {
+            case Campo::ContaPatrimonialOrigem: return Casa(filtro.valor, chaves.contaOrigem);
+            case Campo::ContaGerencialOrigem: return Casa(filtro.valor, chaves.gerencialOrigem);
+            case Campo::ContaGerencialDestino: return Casa(filtro.valor, chaves.gerencialDestino);
+            case Campo::Nenhum: break;
+            }
+            return true;
+        };
         for (std::uint32_t k = 0; k < feita.quantas; ++k) {
+            if (!passa(m_periodo.chavesAchadas[feita.primeira + k]))
+                continue;
             m_atual = m_periodo.achadas[feita.primeira + k];
             conta();
         }
@@ -611,6 +622,8 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
     nova.primeira = static_cast<std::uint32_t>(m_periodo.achadas.size());
     varre(item, [&] {
         m_periodo.achadas.push_back(m_atual);
+        m_periodo.chavesAchadas.push_back(
+            {DWORD{m_atual->ContaPatrimonialOrigem}, DWORD{m_atual->ContaGerencialOrigem}, DWORD{m_atual->ContaGerencialDestino}});
         conta();
     });
     nova.quantas = static_cast<std::uint32_t>(m_periodo.achadas.size() - nova.primeira);
@@ -625,8 +638,8 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
 template <class Conta>
 void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
 {
-    VarreLembrando(m_periodo.baixas, item, [this](const RegMovimentoBem& i, auto&& c) { VarreBaixasNoServidor(i, c); },
-                   conta);
+    VarreLembrando(m_periodo.baixas, item, FiltroAchada{},
+                   [this](const RegMovimentoBem& i, auto&& c) { VarreBaixasNoServidor(i, c); }, conta);
 }
 
 template <class Conta>
@@ -670,9 +683,9 @@ void CSomaConta::VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& cont
 }
 
 template <class Conta>
-void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, Conta&& conta)
+void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, FiltroAchada filtro, Conta&& conta)
 {
-    VarreLembrando(m_periodo.transferencias, item,
+    VarreLembrando(m_periodo.transferencias, item, filtro,
                    [this](const RegMovimentoBem& i, auto&& c) { VarreTransferenciasNoServidor(i, c); }, conta);
 }
 
@@ -728,7 +741,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
             if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonial != a ||
                 !(item.Atributos & kComTransferencias))
                 continue;
-            VarreTransferencias(item, [&] {
+            VarreTransferencias(item, {Campo::ContaGerencialDestino, gerencial}, [&] {
                 const RegTransacao& t = Atual();
                 bool conta = false;
                 if (t.Atributos & kComTransferencias)
@@ -745,7 +758,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
             if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonialAnterior != a ||
                 !(item.Atributos & kComTransferencias))
                 continue;
-            VarreTransferencias(item, [&] {
+            VarreTransferencias(item, {Campo::ContaGerencialOrigem, gerencial}, [&] {
                 const RegTransacao& t = Atual();
                 bool conta = false;
                 if (t.Atributos & kComTransferencias)
@@ -828,38 +841,30 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
                 }
             });
         }
-        // Transfers in.
+        // Transfers in and out of the same items, in one pass: a transfer counts as either only
+        // when its account before it is the line's. A transfer out of an asset acquired within
+        // the load range, in another month than the transfer's, also counts in 'D'.
         for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
             if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
                 continue;
-            VarreTransferencias(item, [&] {
+            VarreTransferencias(item, {Campo::ContaPatrimonialOrigem, conta}, [&] {
                 const RegTransacao& t = Atual();
-                bool conta2 = false;
+                bool entra = false;
                 if (t.Atributos & kGerencialMudou)
-                    conta2 = (qualquer || t.ContaGerencialDestino == m) &&
-                             t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-                             t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
+                    entra = (qualquer || t.ContaGerencialDestino == m) &&
+                            t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                            t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
                 else if (t.Atributos & kFilialMudou)
-                    conta2 = qualquer || t.ContaGerencialDestino == m;
-                if (conta2 && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
+                    entra = qualquer || t.ContaGerencialDestino == m;
+                if (entra && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
                     Acumula('E', resultado);
-            });
-        }
-        // Transfers out; an asset acquired within the load range, in another month than the
-        // transfer's, also counts in 'D'.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
-            if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
-                continue;
-            VarreTransferencias(item, [&] {
-                const RegTransacao& t = Atual();
-                bool conta2 = false;
+                bool sai = false;
                 if (t.Atributos & kGerencialMudou)
-                    conta2 = (qualquer || t.ContaGerencialOrigem == m) &&
-                             t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-                             t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
+                    sai = (qualquer || t.ContaGerencialOrigem == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                          t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
                 else if (t.Atributos & kFilialMudou)
-                    conta2 = qualquer || t.ContaGerencialOrigem == m;
-                if (!conta2 || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
+                    sai = qualquer || t.ContaGerencialOrigem == m;
+                if (!sai || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
                     return;
                 Acumula('S', resultado);
                 // Only an acquisition in another month of the load range counts: a load range

@@ -220,17 +220,28 @@ private:
     void VarreBaixas(const RegMovimentoBem& item, Conta&& conta);
     template <class Conta>
     void VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& conta);
-    // The transfers of an item: each one found (account after it not zero) passed to `conta`.
+    // A field of a transaction found by a scan that a sum needs to match its filter before it
+    // looks at the transaction (-1: any value): a scan made again skips the others without
+    // reading their records, which lie all over the memory of the run.
+    enum class Campo { Nenhum, ContaPatrimonialOrigem, ContaGerencialOrigem, ContaGerencialDestino };
+    struct FiltroAchada {
+        Campo campo = Campo::Nenhum;
+        LONG valor = -1;
+    };
+    // The transfers of an item: each one found (account after it not zero) passed to `conta`,
+    // which counts none whose field `filtro` names differs from its value.
     template <class Conta>
-    void VarreTransferencias(const RegMovimentoBem& item, Conta&& conta);
+    void VarreTransferencias(const RegMovimentoBem& item, FiltroAchada filtro, Conta&& conta);
     template <class Conta>
     void VarreTransferenciasNoServidor(const RegMovimentoBem& item, Conta&& conta);
     // A scan (`varre`) of one of the period's items, kept by the item's position in `feitas`
     // for the calculation range: the same scan again passes the same transactions to `conta`
     // and leaves the state it left (current transaction, last transfer) without a search.
     struct Varredura;
+    // A scan made again passes on only the transactions that match `filtro`.
     template <class Varre, class Conta>
-    void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre, Conta&& conta);
+    void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, FiltroAchada filtro, Varre&& varre,
+                        Conta&& conta);
 
     std::string m_empresa;
     WORD m_usuario = 0;
@@ -297,6 +308,13 @@ private:
         std::vector<Varredura> transferencias;
         std::vector<Varredura> baixas;
         std::vector<const RegTransacao*> achadas;
+        // The fields of each of `achadas` that the filters of a scan name, side by side.
+        struct Chaves {
+            DWORD contaOrigem;
+            DWORD gerencialOrigem;
+            DWORD gerencialDestino;
+        };
+        std::vector<Chaves> chavesAchadas;
     };
     ItensPeriodo m_periodo;
     bool m_doPeriodo = false;
