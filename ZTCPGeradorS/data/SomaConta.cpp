@@ -146,6 +146,8 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_atual = &m_nenhuma;
     m_lida = nullptr;
     m_transacoesLidas.clear();
+    m_blocosLidas.clear();
+    m_livresNoBloco = 0;
     std::fill(m_transacaoDoCalculo.begin(), m_transacaoDoCalculo.end(), nullptr);
     m_idsDoBem.clear();
     m_bemSelecionado.reset();
@@ -474,12 +476,19 @@ HRESULT CSomaConta::LeTransacao(DWORD id)
     }
     m_ultimaLida = id;
     ++m_leituras;
-    const auto [lida, nova] = m_transacoesLidas.try_emplace(id);
-    if (nova)
-        lida->second.hr = m_pTransacoes->LeTransacao(id, &lida->second.registro);
-    m_lida = &lida->second;
-    m_atual = &lida->second.registro;
-    return lida->second.hr;
+    const auto [lida, nova] = m_transacoesLidas.try_emplace(id, nullptr);
+    if (nova) {
+        if (m_livresNoBloco == 0) {
+            m_blocosLidas.push_back(std::make_unique<TransacaoLida[]>(kLidasPorBloco));
+            m_livresNoBloco = kLidasPorBloco;
+        }
+        TransacaoLida* registro = &m_blocosLidas.back()[kLidasPorBloco - m_livresNoBloco--];
+        registro->hr = m_pTransacoes->LeTransacao(id, &registro->registro);
+        lida->second = registro;
+    }
+    m_lida = lida->second;
+    m_atual = &lida->second->registro;
+    return lida->second->hr;
 }
 
 HRESULT CSomaConta::LeTransacaoDoCalculo(const RegCalculoBem& calculo)

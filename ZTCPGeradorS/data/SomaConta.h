@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -325,7 +326,13 @@ private:
         HRESULT hr = S_OK;
         RegTransacao registro{};
     };
-    std::unordered_map<DWORD, TransacaoLida> m_transacoesLidas;
+    // The records lie in blocks of kLidasPorBloco, filled in the order of the reads: a run reads
+    // hundreds of thousands at a million assets, which one allocation each made the run's end
+    // (their release) cost as much as a tenth of it.
+    static constexpr std::size_t kLidasPorBloco = 1024;
+    std::unordered_map<DWORD, TransacaoLida*> m_transacoesLidas;
+    std::vector<std::unique_ptr<TransacaoLida[]>> m_blocosLidas;
+    std::size_t m_livresNoBloco = 0;   // the records of the last block not yet used
     const TransacaoLida* m_lida = nullptr;    // the last one read
     std::uint64_t m_leituras = 0;             // reads of a transaction into the current one
     std::uint64_t m_transferenciasAchadas = 0;   // times the last transfer was set
