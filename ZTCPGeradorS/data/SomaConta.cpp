@@ -94,6 +94,7 @@ CSomaConta::~CSomaConta()
     m_periodo = ItensPeriodo{};
     m_transacoesLidas.clear();
     m_idsDoBem.clear();
+    m_idsLidos.clear();
     m_calculos.clear();
     m_transacoesG.clear();
     if (m_pTransacoes) {
@@ -150,6 +151,9 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_livresNoBloco = 0;
     std::fill(m_transacaoDoCalculo.begin(), m_transacaoDoCalculo.end(), nullptr);
     m_idsDoBem.clear();
+    m_idsLidos.clear();
+    m_bensLidos.clear();
+    m_bemPendente.reset();
     m_bemSelecionado.reset();
     m_aquisicoes.clear();
     m_buscasTransferencia.clear();
@@ -266,6 +270,7 @@ void CSomaConta::DefinePeriodo(WORD primeiro, WORD ultimo)
     m_periodo.transferencias.resize(m_periodo.itens.size());
     m_periodo.baixas.resize(m_periodo.itens.size());
     IndexaItensDoPeriodo();
+    LeTransacoesDosBens();
 }
 
 void CSomaConta::IndexaItensDoPeriodo()
@@ -476,8 +481,27 @@ HRESULT CSomaConta::LeTransacao(DWORD id)
     }
     m_ultimaLida = id;
     ++m_leituras;
+    const TransacaoLida& lida = Lida(id);
+    m_lida = &lida;
+    m_atual = &lida.registro;
+    return lida.hr;
+}
+
+const CSomaConta::TransacaoLida& CSomaConta::Lida(DWORD id)
+{
     const auto [lida, nova] = m_transacoesLidas.try_emplace(id, nullptr);
     if (nova) {
+        // A scan that selected an asset whose transactions were read before: the server
+        // selects it now, for the reads that it answers from its selection.
+        if (m_bemPendente) {
+            if (!m_bemSelecionado || *m_bemSelecionado != *m_bemPendente) {
+                DWORD quantidade = 0;
+                DWORD reservado = 0;
+                m_pTransacoes->QuantidadeDoBem(*m_bemPendente, &quantidade, &reservado);
+                m_bemSelecionado = m_bemPendente;
+            }
+            m_bemPendente.reset();
+        }
         if (m_livresNoBloco == 0) {
             m_blocosLidas.push_back(std::make_unique<TransacaoLida[]>(kLidasPorBloco));
             m_livresNoBloco = kLidasPorBloco;
@@ -486,9 +510,27 @@ HRESULT CSomaConta::LeTransacao(DWORD id)
         registro->hr = m_pTransacoes->LeTransacao(id, &registro->registro);
         lida->second = registro;
     }
-    m_lida = lida->second;
-    m_atual = &lida->second->registro;
-    return lida->second->hr;
+    return *lida->second;
+}
+
+void CSomaConta::LeTransacoesDosBens()
+{
+    if (!m_pTransacoes)
+        return;
+    std::vector<DWORD> bens;
+    for (const RegMovimentoBem& item : m_periodo.itens)
+        if (Ativo(item.Atributos) && TipoDoMovimento(item.Atributos) == kTipoMovimento &&
+            (item.Atributos & (kComTransferencias | kComBaixasParciais)))
+            bens.push_back(DWORD{item.IdBem});   // a copy: the field is unaligned
+    std::sort(bens.begin(), bens.end());
+    bens.erase(std::unique(bens.begin(), bens.end()), bens.end());
+    for (const DWORD idBem : bens) {
+        if (m_bensLidos.contains(idBem))
+            continue;
+        for (const DWORD id : SelecionaBem(idBem))
+            Lida(id);
+        m_bensLidos.insert(idBem);
+    }
 }
 
 HRESULT CSomaConta::LeTransacaoDoCalculo(const RegCalculoBem& calculo)
@@ -542,27 +584,37 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
     return resultado;
 }
 
-const std::vector<DWORD>& CSomaConta::SelecionaBem(DWORD idBem)
+std::span<const DWORD> CSomaConta::SelecionaBem(DWORD idBem)
 {
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
+    IdsDoBem& ids = doBem->second;
+    if (!novo && m_bensLidos.contains(idBem)) {
+        // Every transaction of the asset was read: the server selects it only when a read of
+        // another id needs it.
+        m_bemPendente = idBem;
+        return std::span<const DWORD>(m_idsLidos).subspan(ids.primeiro, ids.quantos);
+    }
+    m_bemPendente.reset();
     if (novo || !m_bemSelecionado || *m_bemSelecionado != idBem) {
         DWORD quantidade = 0;
         DWORD reservado = 0;
         m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
         m_bemSelecionado = idBem;
         if (novo) {
-            doBem->second.resize(std::min(quantidade, kMaximoRegistrosSoma));
-            if (!doBem->second.empty())
-                m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
+            ids.primeiro = m_idsLidos.size();
+            ids.quantos = std::min(quantidade, kMaximoRegistrosSoma);
+            m_idsLidos.resize(ids.primeiro + ids.quantos);
+            if (ids.quantos != 0)
+                m_pTransacoes->LeIds(static_cast<DWORD>(ids.quantos), m_idsLidos.data() + ids.primeiro);
         }
     }
-    return doBem->second;
+    return std::span<const DWORD>(m_idsLidos).subspan(ids.primeiro, ids.quantos);
 }
 
 int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 {
     m_achadaNaBusca = false;
-    const std::vector<DWORD>& ids = SelecionaBem(idBem);
+    const std::span<const DWORD> ids = SelecionaBem(idBem);
     if (FAILED(LeTransacao(idInicial)) || !Ativo(Atual().Atributos))
         return -1;
     for (DWORD id : ids) {

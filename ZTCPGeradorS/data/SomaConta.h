@@ -32,6 +32,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -208,13 +209,21 @@ private:
     // position once it was read for it.
     HRESULT LeTransacaoDoCalculo(const RegCalculoBem& calculo);
     const RegTransacao& Atual() const { return *m_atual; }
+    // The transaction read once per run, by id; the current one is not changed.
+    struct TransacaoLida;
+    const TransacaoLida& Lida(DWORD id);
+    // The transactions of every asset of the period's items that the sums scan (transfers,
+    // partial write-offs and sales), read asset by asset in the order of their ids when the
+    // period is defined: the scans then select no asset on the server, whose search for an
+    // asset among a million cost most in the order of the report's lines.
+    void LeTransacoesDosBens();
     int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
     int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     int BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     // The asset's transaction ids (transactions methods 9 and 10, read once), with the asset
     // made the server's selection when it was not the last one selected: the server then
     // answers the reads of its transactions from what it selected, not each with a query.
-    const std::vector<DWORD>& SelecionaBem(DWORD idBem);
+    std::span<const DWORD> SelecionaBem(DWORD idBem);
     // The partial write-offs and sales of an item, each found passed to `conta` (after the
     // current transaction holds it).
     template <class Conta>
@@ -258,7 +267,6 @@ private:
     std::vector<RegCalculoBem> m_calculos;
     std::vector<DWORD> m_idsCalculos;
     // The transaction read for each loaded calculation record (null: not yet).
-    struct TransacaoLida;
     std::vector<const TransacaoLida*> m_transacaoDoCalculo;
     // The positions of the loaded calculation records by their managerial account and by the
     // managerial account of their transaction, each list in load order: the managerial sums
@@ -337,8 +345,16 @@ private:
     std::uint64_t m_leituras = 0;             // reads of a transaction into the current one
     std::uint64_t m_transferenciasAchadas = 0;   // times the last transfer was set
     // The transaction ids of each asset (transactions methods 9 and 10), read once.
-    std::unordered_map<DWORD, std::vector<DWORD>> m_idsDoBem;
+    // Where they lie in m_idsLidos, one run after another (one allocation for all the assets).
+    struct IdsDoBem {
+        std::size_t primeiro = 0;
+        std::size_t quantos = 0;
+    };
+    std::unordered_map<DWORD, IdsDoBem> m_idsDoBem;
+    std::vector<DWORD> m_idsLidos;
     std::optional<DWORD> m_bemSelecionado;   // the asset the transactions server selected last
+    std::unordered_set<DWORD> m_bensLidos;   // assets whose transactions were all read
+    std::optional<DWORD> m_bemPendente;      // selected by a scan, not yet on the server
     std::unordered_map<DWORD, WORD> m_aquisicoes;
     // The transfer searches made (first id, asset, calculation range, type) and their answers.
     struct BuscaTransferencia {
