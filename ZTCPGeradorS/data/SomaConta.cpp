@@ -517,18 +517,29 @@ void CSomaConta::LeTransacoesDosBens()
 {
     if (!m_pTransacoes)
         return;
-    std::vector<DWORD> bens;
-    for (const RegMovimentoBem& item : m_periodo.itens)
-        if (Ativo(item.Atributos) && TipoDoMovimento(item.Atributos) == kTipoMovimento &&
-            (item.Atributos & (kComTransferencias | kComBaixasParciais)))
-            bens.push_back(DWORD{item.IdBem});   // a copy: the field is unaligned
+    // Each asset with the first id its items' scans begin at: a scan reads no earlier one.
+    std::vector<std::pair<DWORD, DWORD>> bens;
+    for (const RegMovimentoBem& item : m_periodo.itens) {
+        if (!Ativo(item.Atributos) || TipoDoMovimento(item.Atributos) != kTipoMovimento)
+            continue;
+        DWORD desde = 0xFFFFFFFF;
+        if (item.Atributos & kComBaixasParciais)
+            desde = std::min(desde, DWORD{item.PrimeiraBaixa});
+        if (item.Atributos & kComTransferencias)
+            desde = std::min(desde, DWORD{item.PrimeiraTransferencia});
+        if (desde != 0xFFFFFFFF)
+            bens.emplace_back(DWORD{item.IdBem}, desde);   // copies: the fields are unaligned
+    }
     std::sort(bens.begin(), bens.end());
-    bens.erase(std::unique(bens.begin(), bens.end()), bens.end());
-    for (const DWORD idBem : bens) {
+    for (std::size_t k = 0; k < bens.size(); ++k) {
+        const DWORD idBem = bens[k].first;
+        if (k > 0 && bens[k - 1].first == idBem)
+            continue;   // the first of the asset's pairs has its lowest id
         if (m_bensLidos.contains(idBem))
             continue;
         for (const DWORD id : SelecionaBem(idBem))
-            Lida(id);
+            if (id >= bens[k].second)
+                Lida(id);
         m_bensLidos.insert(idBem);
     }
 }
@@ -589,8 +600,8 @@ std::span<const DWORD> CSomaConta::SelecionaBem(DWORD idBem)
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
     IdsDoBem& ids = doBem->second;
     if (!novo && m_bensLidos.contains(idBem)) {
-        // Every transaction of the asset was read: the server selects it only when a read of
-        // another id needs it.
+        // The asset's transactions that its scans read were read: the server selects it only
+        // when a read of another id needs it.
         m_bemPendente = idBem;
         return std::span<const DWORD>(m_idsLidos).subspan(ids.primeiro, ids.quantos);
     }

@@ -213,9 +213,10 @@ private:
     struct TransacaoLida;
     const TransacaoLida& Lida(DWORD id);
     // The transactions of every asset of the period's items that the sums scan (transfers,
-    // partial write-offs and sales), read asset by asset in the order of their ids when the
-    // period is defined: the scans then select no asset on the server, whose search for an
-    // asset among a million cost most in the order of the report's lines.
+    // partial write-offs and sales), from the first id its items' scans begin at, read asset by
+    // asset in the order of their ids when the period is defined: the scans then select no
+    // asset on the server, whose search for an asset among a million cost most in the order of
+    // the report's lines.
     void LeTransacoesDosBens();
     int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
     int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
@@ -353,7 +354,7 @@ private:
     std::unordered_map<DWORD, IdsDoBem> m_idsDoBem;
     std::vector<DWORD> m_idsLidos;
     std::optional<DWORD> m_bemSelecionado;   // the asset the transactions server selected last
-    std::unordered_set<DWORD> m_bensLidos;   // assets whose transactions were all read
+    std::unordered_set<DWORD> m_bensLidos;   // assets whose transactions the scans read were read
     std::optional<DWORD> m_bemPendente;      // selected by a scan, not yet on the server
     std::unordered_map<DWORD, WORD> m_aquisicoes;
     // The transfer searches made (first id, asset, calculation range, type) and their answers.
