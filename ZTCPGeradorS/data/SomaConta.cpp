@@ -94,6 +94,7 @@ CSomaConta::~CSomaConta()
     m_periodo = ItensPeriodo{};
     m_transacoesLidas.clear();
     m_idsDoBem.clear();
+    m_idsLidos.clear();
     m_calculos.clear();
     m_transacoesG.clear();
     if (m_pTransacoes) {
@@ -146,8 +147,13 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_atual = &m_nenhuma;
     m_lida = nullptr;
     m_transacoesLidas.clear();
+    m_blocosLidas.clear();
+    m_livresNoBloco = 0;
     std::fill(m_transacaoDoCalculo.begin(), m_transacaoDoCalculo.end(), nullptr);
     m_idsDoBem.clear();
+    m_idsLidos.clear();
+    m_bensLidos.clear();
+    m_bemPendente.reset();
     m_bemSelecionado.reset();
     m_aquisicoes.clear();
     m_buscasTransferencia.clear();
@@ -264,6 +270,7 @@ void CSomaConta::DefinePeriodo(WORD primeiro, WORD ultimo)
     m_periodo.transferencias.resize(m_periodo.itens.size());
     m_periodo.baixas.resize(m_periodo.itens.size());
     IndexaItensDoPeriodo();
+    LeTransacoesDosBens();
 }
 
 void CSomaConta::IndexaItensDoPeriodo()
@@ -474,12 +481,67 @@ HRESULT CSomaConta::LeTransacao(DWORD id)
     }
     m_ultimaLida = id;
     ++m_leituras;
-    const auto [lida, nova] = m_transacoesLidas.try_emplace(id);
-    if (nova)
-        lida->second.hr = m_pTransacoes->LeTransacao(id, &lida->second.registro);
-    m_lida = &lida->second;
-    m_atual = &lida->second.registro;
-    return lida->second.hr;
+    const TransacaoLida& lida = Lida(id);
+    m_lida = &lida;
+    m_atual = &lida.registro;
+    return lida.hr;
+}
+
+const CSomaConta::TransacaoLida& CSomaConta::Lida(DWORD id)
+{
+    const auto [lida, nova] = m_transacoesLidas.try_emplace(id, nullptr);
+    if (nova) {
+        // A scan that selected an asset whose transactions were read before: the server
+        // selects it now, for the reads that it answers from its selection.
+        if (m_bemPendente) {
+            if (!m_bemSelecionado || *m_bemSelecionado != *m_bemPendente) {
+                DWORD quantidade = 0;
+                DWORD reservado = 0;
+                m_pTransacoes->QuantidadeDoBem(*m_bemPendente, &quantidade, &reservado);
+                m_bemSelecionado = m_bemPendente;
+            }
+            m_bemPendente.reset();
+        }
+        if (m_livresNoBloco == 0) {
+            m_blocosLidas.push_back(std::make_unique<TransacaoLida[]>(kLidasPorBloco));
+            m_livresNoBloco = kLidasPorBloco;
+        }
+        TransacaoLida* registro = &m_blocosLidas.back()[kLidasPorBloco - m_livresNoBloco--];
+        registro->hr = m_pTransacoes->LeTransacao(id, &registro->registro);
+        lida->second = registro;
+    }
+    return *lida->second;
+}
+
+void CSomaConta::LeTransacoesDosBens()
+{
+    if (!m_pTransacoes)
+        return;
+    // Each asset with the first id its items' scans begin at: a scan reads no earlier one.
+    std::vector<std::pair<DWORD, DWORD>> bens;
+    for (const RegMovimentoBem& item : m_periodo.itens) {
+        if (!Ativo(item.Atributos) || TipoDoMovimento(item.Atributos) != kTipoMovimento)
+            continue;
+        DWORD desde = 0xFFFFFFFF;
+        if (item.Atributos & kComBaixasParciais)
+            desde = std::min(desde, DWORD{item.PrimeiraBaixa});
+        if (item.Atributos & kComTransferencias)
+            desde = std::min(desde, DWORD{item.PrimeiraTransferencia});
+        if (desde != 0xFFFFFFFF)
+            bens.emplace_back(DWORD{item.IdBem}, desde);   // copies: the fields are unaligned
+    }
+    std::sort(bens.begin(), bens.end());
+    for (std::size_t k = 0; k < bens.size(); ++k) {
+        const DWORD idBem = bens[k].first;
+        if (k > 0 && bens[k - 1].first == idBem)
+            continue;   // the first of the asset's pairs has its lowest id
+        if (m_bensLidos.contains(idBem))
+            continue;
+        for (const DWORD id : SelecionaBem(idBem))
+            if (id >= bens[k].second)
+                Lida(id);
+        m_bensLidos.insert(idBem);
+    }
 }
 
 HRESULT CSomaConta::LeTransacaoDoCalculo(const RegCalculoBem& calculo)
@@ -533,27 +595,37 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
     return resultado;
 }
 
-const std::vector<DWORD>& CSomaConta::SelecionaBem(DWORD idBem)
+std::span<const DWORD> CSomaConta::SelecionaBem(DWORD idBem)
 {
     const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
+    IdsDoBem& ids = doBem->second;
+    if (!novo && m_bensLidos.contains(idBem)) {
+        // The asset's transactions that its scans read were read: the server selects it only
+        // when a read of another id needs it.
+        m_bemPendente = idBem;
+        return std::span<const DWORD>(m_idsLidos).subspan(ids.primeiro, ids.quantos);
+    }
+    m_bemPendente.reset();
     if (novo || !m_bemSelecionado || *m_bemSelecionado != idBem) {
         DWORD quantidade = 0;
         DWORD reservado = 0;
         m_pTransacoes->QuantidadeDoBem(idBem, &quantidade, &reservado);
         m_bemSelecionado = idBem;
         if (novo) {
-            doBem->second.resize(std::min(quantidade, kMaximoRegistrosSoma));
-            if (!doBem->second.empty())
-                m_pTransacoes->LeIds(static_cast<DWORD>(doBem->second.size()), doBem->second.data());
+            ids.primeiro = m_idsLidos.size();
+            ids.quantos = std::min(quantidade, kMaximoRegistrosSoma);
+            m_idsLidos.resize(ids.primeiro + ids.quantos);
+            if (ids.quantos != 0)
+                m_pTransacoes->LeIds(static_cast<DWORD>(ids.quantos), m_idsLidos.data() + ids.primeiro);
         }
     }
-    return doBem->second;
+    return std::span<const DWORD>(m_idsLidos).subspan(ids.primeiro, ids.quantos);
 }
 
 int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 {
     m_achadaNaBusca = false;
-    const std::vector<DWORD>& ids = SelecionaBem(idBem);
+    const std::span<const DWORD> ids = SelecionaBem(idBem);
     if (FAILED(LeTransacao(idInicial)) || !Ativo(Atual().Atributos))
         return -1;
     for (DWORD id : ids) {
@@ -575,8 +647,8 @@ int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int ti
 }
 
 template <class Varre, class Conta>
-void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre,
-                                Conta&& conta)
+void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, FiltroAchada filtro,
+                                Varre&& varre, Conta&& conta)
 {
     const std::less<const RegMovimentoBem*> antes;
     const RegMovimentoBem* itens = m_periodo.itens.data();
@@ -588,7 +660,18 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
     Varredura& feita = feitas[static_cast<std::size_t>(&item - itens)];
     const DWORD faixa = Faixa(m_calculoInicial, m_calculoFinal);
     if (feita.feita && feita.faixa == faixa) {
+        const auto passa = [&filtro](const ItensPeriodo::Chaves& chaves) {
+            switch (filtro.campo) {
+            case Campo::ContaPatrimonialOrigem: return Casa(filtro.valor, chaves.contaOrigem);
+            case Campo::ContaGerencialOrigem: return Casa(filtro.valor, chaves.gerencialOrigem);
+            case Campo::ContaGerencialDestino: return Casa(filtro.valor, chaves.gerencialDestino);
+            case Campo::Nenhum: break;
+            }
+            return true;
+        };
         for (std::uint32_t k = 0; k < feita.quantas; ++k) {
+            if (!passa(m_periodo.chavesAchadas[feita.primeira + k]))
+                continue;
             m_atual = m_periodo.achadas[feita.primeira + k];
             conta();
         }
@@ -611,6 +694,8 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
     nova.primeira = static_cast<std::uint32_t>(m_periodo.achadas.size());
     varre(item, [&] {
         m_periodo.achadas.push_back(m_atual);
+        m_periodo.chavesAchadas.push_back(
+            {DWORD{m_atual->ContaPatrimonialOrigem}, DWORD{m_atual->ContaGerencialOrigem}, DWORD{m_atual->ContaGerencialDestino}});
         conta();
     });
     nova.quantas = static_cast<std::uint32_t>(m_periodo.achadas.size() - nova.primeira);
@@ -625,8 +710,8 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
 template <class Conta>
 void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
 {
-    VarreLembrando(m_periodo.baixas, item, [this](const RegMovimentoBem& i, auto&& c) { VarreBaixasNoServidor(i, c); },
-                   conta);
+    VarreLembrando(m_periodo.baixas, item, FiltroAchada{},
+                   [this](const RegMovimentoBem& i, auto&& c) { VarreBaixasNoServidor(i, c); }, conta);
 }
 
 template <class Conta>
@@ -670,9 +755,9 @@ void CSomaConta::VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& cont
 }
 
 template <class Conta>
-void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, Conta&& conta)
+void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, FiltroAchada filtro, Conta&& conta)
 {
-    VarreLembrando(m_periodo.transferencias, item,
+    VarreLembrando(m_periodo.transferencias, item, filtro,
                    [this](const RegMovimentoBem& i, auto&& c) { VarreTransferenciasNoServidor(i, c); }, conta);
 }
 
@@ -728,7 +813,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
             if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonial != a ||
                 !(item.Atributos & kComTransferencias))
                 continue;
-            VarreTransferencias(item, [&] {
+            VarreTransferencias(item, {Campo::ContaGerencialDestino, gerencial}, [&] {
                 const RegTransacao& t = Atual();
                 bool conta = false;
                 if (t.Atributos & kComTransferencias)
@@ -745,7 +830,7 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
             if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonialAnterior != a ||
                 !(item.Atributos & kComTransferencias))
                 continue;
-            VarreTransferencias(item, [&] {
+            VarreTransferencias(item, {Campo::ContaGerencialOrigem, gerencial}, [&] {
                 const RegTransacao& t = Atual();
                 bool conta = false;
                 if (t.Atributos & kComTransferencias)
@@ -828,38 +913,30 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
                 }
             });
         }
-        // Transfers in.
+        // Transfers in and out of the same items, in one pass: a transfer counts as either only
+        // when its account before it is the line's. A transfer out of an asset acquired within
+        // the load range, in another month than the transfer's, also counts in 'D'.
         for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
             if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
                 continue;
-            VarreTransferencias(item, [&] {
+            VarreTransferencias(item, {Campo::ContaPatrimonialOrigem, conta}, [&] {
                 const RegTransacao& t = Atual();
-                bool conta2 = false;
+                bool entra = false;
                 if (t.Atributos & kGerencialMudou)
-                    conta2 = (qualquer || t.ContaGerencialDestino == m) &&
-                             t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-                             t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
+                    entra = (qualquer || t.ContaGerencialDestino == m) &&
+                            t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                            t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
                 else if (t.Atributos & kFilialMudou)
-                    conta2 = qualquer || t.ContaGerencialDestino == m;
-                if (conta2 && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
+                    entra = qualquer || t.ContaGerencialDestino == m;
+                if (entra && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
                     Acumula('E', resultado);
-            });
-        }
-        // Transfers out; an asset acquired within the load range, in another month than the
-        // transfer's, also counts in 'D'.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
-            if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
-                continue;
-            VarreTransferencias(item, [&] {
-                const RegTransacao& t = Atual();
-                bool conta2 = false;
+                bool sai = false;
                 if (t.Atributos & kGerencialMudou)
-                    conta2 = (qualquer || t.ContaGerencialOrigem == m) &&
-                             t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-                             t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
+                    sai = (qualquer || t.ContaGerencialOrigem == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                          t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
                 else if (t.Atributos & kFilialMudou)
-                    conta2 = qualquer || t.ContaGerencialOrigem == m;
-                if (!conta2 || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
+                    sai = qualquer || t.ContaGerencialOrigem == m;
+                if (!sai || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
                     return;
                 Acumula('S', resultado);
                 // Only an acquisition in another month of the load range counts: a load range

@@ -27,10 +27,12 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -207,30 +209,50 @@ private:
     // position once it was read for it.
     HRESULT LeTransacaoDoCalculo(const RegCalculoBem& calculo);
     const RegTransacao& Atual() const { return *m_atual; }
+    // The transaction read once per run, by id; the current one is not changed.
+    struct TransacaoLida;
+    const TransacaoLida& Lida(DWORD id);
+    // The transactions of every asset of the period's items that the sums scan (transfers,
+    // partial write-offs and sales), from the first id its items' scans begin at, read asset by
+    // asset in the order of their ids when the period is defined: the scans then select no
+    // asset on the server, whose search for an asset among a million cost most in the order of
+    // the report's lines.
+    void LeTransacoesDosBens();
     int BaixaParcialNoPeriodo(DWORD id, DWORD idBem, HRESULT& hr);
     int TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     int BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo);
     // The asset's transaction ids (transactions methods 9 and 10, read once), with the asset
     // made the server's selection when it was not the last one selected: the server then
     // answers the reads of its transactions from what it selected, not each with a query.
-    const std::vector<DWORD>& SelecionaBem(DWORD idBem);
+    std::span<const DWORD> SelecionaBem(DWORD idBem);
     // The partial write-offs and sales of an item, each found passed to `conta` (after the
     // current transaction holds it).
     template <class Conta>
     void VarreBaixas(const RegMovimentoBem& item, Conta&& conta);
     template <class Conta>
     void VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& conta);
-    // The transfers of an item: each one found (account after it not zero) passed to `conta`.
+    // A field of a transaction found by a scan that a sum needs to match its filter before it
+    // looks at the transaction (-1: any value): a scan made again skips the others without
+    // reading their records, which lie all over the memory of the run.
+    enum class Campo { Nenhum, ContaPatrimonialOrigem, ContaGerencialOrigem, ContaGerencialDestino };
+    struct FiltroAchada {
+        Campo campo = Campo::Nenhum;
+        LONG valor = -1;
+    };
+    // The transfers of an item: each one found (account after it not zero) passed to `conta`,
+    // which counts none whose field `filtro` names differs from its value.
     template <class Conta>
-    void VarreTransferencias(const RegMovimentoBem& item, Conta&& conta);
+    void VarreTransferencias(const RegMovimentoBem& item, FiltroAchada filtro, Conta&& conta);
     template <class Conta>
     void VarreTransferenciasNoServidor(const RegMovimentoBem& item, Conta&& conta);
     // A scan (`varre`) of one of the period's items, kept by the item's position in `feitas`
     // for the calculation range: the same scan again passes the same transactions to `conta`
     // and leaves the state it left (current transaction, last transfer) without a search.
     struct Varredura;
+    // A scan made again passes on only the transactions that match `filtro`.
     template <class Varre, class Conta>
-    void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre, Conta&& conta);
+    void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, FiltroAchada filtro, Varre&& varre,
+                        Conta&& conta);
 
     std::string m_empresa;
     WORD m_usuario = 0;
@@ -246,7 +268,6 @@ private:
     std::vector<RegCalculoBem> m_calculos;
     std::vector<DWORD> m_idsCalculos;
     // The transaction read for each loaded calculation record (null: not yet).
-    struct TransacaoLida;
     std::vector<const TransacaoLida*> m_transacaoDoCalculo;
     // The positions of the loaded calculation records by their managerial account and by the
     // managerial account of their transaction, each list in load order: the managerial sums
@@ -297,6 +318,13 @@ private:
         std::vector<Varredura> transferencias;
         std::vector<Varredura> baixas;
         std::vector<const RegTransacao*> achadas;
+        // The fields of each of `achadas` that the filters of a scan name, side by side.
+        struct Chaves {
+            DWORD contaOrigem;
+            DWORD gerencialOrigem;
+            DWORD gerencialDestino;
+        };
+        std::vector<Chaves> chavesAchadas;
     };
     ItensPeriodo m_periodo;
     bool m_doPeriodo = false;
@@ -307,13 +335,27 @@ private:
         HRESULT hr = S_OK;
         RegTransacao registro{};
     };
-    std::unordered_map<DWORD, TransacaoLida> m_transacoesLidas;
+    // The records lie in blocks of kLidasPorBloco, filled in the order of the reads: a run reads
+    // hundreds of thousands at a million assets, which one allocation each made the run's end
+    // (their release) cost as much as a tenth of it.
+    static constexpr std::size_t kLidasPorBloco = 1024;
+    std::unordered_map<DWORD, TransacaoLida*> m_transacoesLidas;
+    std::vector<std::unique_ptr<TransacaoLida[]>> m_blocosLidas;
+    std::size_t m_livresNoBloco = 0;   // the records of the last block not yet used
     const TransacaoLida* m_lida = nullptr;    // the last one read
     std::uint64_t m_leituras = 0;             // reads of a transaction into the current one
     std::uint64_t m_transferenciasAchadas = 0;   // times the last transfer was set
     // The transaction ids of each asset (transactions methods 9 and 10), read once.
-    std::unordered_map<DWORD, std::vector<DWORD>> m_idsDoBem;
+    // Where they lie in m_idsLidos, one run after another (one allocation for all the assets).
+    struct IdsDoBem {
+        std::size_t primeiro = 0;
+        std::size_t quantos = 0;
+    };
+    std::unordered_map<DWORD, IdsDoBem> m_idsDoBem;
+    std::vector<DWORD> m_idsLidos;
     std::optional<DWORD> m_bemSelecionado;   // the asset the transactions server selected last
+    std::unordered_set<DWORD> m_bensLidos;   // assets whose transactions the scans read were read
+    std::optional<DWORD> m_bemPendente;      // selected by a scan, not yet on the server
     std::unordered_map<DWORD, WORD> m_aquisicoes;
     // The transfer searches made (first id, asset, calculation range, type) and their answers.
     struct BuscaTransferencia {

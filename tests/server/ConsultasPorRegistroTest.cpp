@@ -56,7 +56,6 @@ const ConsultaPorRegistro kConsultasPorRegistro[] = {
      "an account's cells of the calculation file over a range of months"},
     {"SELECT IdMovimento FROM RegMovimentoBem WHERE Mes BETWEEN ? AND ? ORDER BY Mes, IdBem, IdMovimento",
      "the special-rate movements of a range of months"},
-    {"SELECT * FROM RegMovimentoBem WHERE IdMovimento = ?", "a special-rate movement by id"},
     // Charts, plants and locations, branches.
     {"SELECT * FROM RegContaPlano WHERE Plano = ? AND Id = ?", "an account of a chart by id"},
     {"SELECT Id FROM RegContaPlano WHERE Plano = ? AND Classificacao = ? ORDER BY Id LIMIT 1",

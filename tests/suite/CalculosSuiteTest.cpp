@@ -72,6 +72,36 @@ TEST_F(CalculosSuite, MovementItemsAreSelectedByMonthInMonthAndAssetOrder)
     EXPECT_EQ(taxas->Fecha(), S_OK);
 }
 
+// A selection of many items read in its order is read whole at its first read: every item is
+// the table's row, and a row changed after the selection is read as it now is.
+TEST_F(CalculosSuite, AManyItemSelectionReadInOrderGivesTheTableAsItIs)
+{
+    constexpr DWORD kItens = 100;
+    std::string linhas;
+    for (DWORD id = 100; id < 100 + kItens; ++id)
+        linhas += (linhas.empty() ? "(" : ", (") + std::to_string(id) + ", " + std::to_string(2110 + id % 2) +
+                  ", 5, " + std::to_string(1000 - id) + ", " + std::to_string(3 * id) + ")";
+    Sql("INSERT INTO RegMovimentoBem (IdMovimento, Mes, Atributos, IdBem, ContaPatrimonial) VALUES " + linhas);
+    auto taxas = Cria<ITaxasEspeciais>(CLSID_TaxasEspeciais);
+    ASSERT_EQ(taxas->Abre(Bstr(kEmpresa), 1), S_OK);
+    for (const bool muda : {false, true}) {
+        SCOPED_TRACE(muda ? "a row changed halfway" : "unchanged");
+        DWORD n = 0;
+        ASSERT_EQ(taxas->QuantidadeMovimentos(2110, 2111, &n), S_OK);
+        ASSERT_EQ(n, kItens);
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(taxas->LeIdsMovimentos(n, ids.data()), S_OK);
+        for (DWORD k = 0; k < n; ++k) {
+            if (muda && k == n / 2)
+                Sql("UPDATE RegMovimentoBem SET ContaPatrimonial = 7 WHERE IdMovimento = " + std::to_string(ids[k]));
+            RegMovimentoBem item{};
+            ASSERT_EQ(taxas->LeMovimento(ids[k], &item), S_OK);
+            EXPECT_EQ(item.IdBem + 0, 1000 - ids[k]);
+            EXPECT_EQ(item.ContaPatrimonial + 0, muda && k == n / 2 ? 7 : 3 * ids[k]) << ids[k];
+        }
+    }
+}
+
 TEST_F(CalculosSuite, TypeGTransactionsAreTheActiveManagerialTransfers)
 {
     Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem) VALUES "
