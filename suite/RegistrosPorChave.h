@@ -6,6 +6,7 @@
 
 #include "suite/BancoSuite.h"
 #include "suite/RegistrosCompactos.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -59,7 +60,7 @@ struct LugaresDasChaves {
     std::int64_t primeira = 0;
     // inicios[k]: where the first key not below primeira + k is (std::lower_bound's answer);
     // the last element is the number of keys.
-    std::vector<std::uint32_t> inicios;
+    std::vector<std::uint32_t, qk::platform::AlocadorGrande<std::uint32_t>> inicios;
 
     void Monta(const std::vector<std::int64_t>& chaves)
     {

@@ -270,7 +270,7 @@ private:
     static constexpr std::size_t kMinimoLugares = 65536;
     static constexpr std::uint32_t kSemResumos = 0xFFFFFFFFu;
     DWORD m_PrimeiroBemComResumos = 0;
-    std::vector<std::uint32_t> m_LugarDosResumos;
+    std::vector<std::uint32_t, qk::platform::AlocadorGrande<std::uint32_t>> m_LugarDosResumos;
     // The list is read in parts of this many records.
     static constexpr std::size_t kParteLista = 4096;
     // The accepted records; for an owner that wants only the order, what the order reads of them.
