@@ -184,7 +184,9 @@ private:
         return escritos;
     }
 
-    std::vector<Onde> onde_;
+    // Read at random (a listing asks by account or by place): in huge pages once large, so
+    // that a look-up over a million records does not also miss the address translation.
+    std::vector<Onde, qk::platform::AlocadorGrande<Onde>> onde_;
     std::vector<Bloco> blocos_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "suite/BancoSuite.h"
 #include "suite/RegistrosCompactos.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -48,13 +49,67 @@ Iterador LowerBoundAPartir(Iterador inicio, Iterador fim, const Chave& chave, st
     return achado;
 }
 
+// Where each key's run begins in a large sorted key list, by the key's distance from the
+// least one, for keys that run with few gaps (a company's ids mostly do): a look-up in one
+// step, where a search over millions of keys asked for in no order (an account's assets, a
+// place's) met a cache miss at most of its steps. Not built (empty) for a short list, which
+// stays in the cache, nor where the keys leave more gaps than there are keys.
+struct LugaresDasChaves {
+    static constexpr std::size_t kMinimoChaves = 65536;
+
+    std::int64_t primeira = 0;
+    // inicios[k]: where the first key not below primeira + k is (std::lower_bound's answer);
+    // the last element is the number of keys.
+    std::vector<std::uint32_t, qk::platform::AlocadorGrande<std::uint32_t>> inicios;
+
+    void Monta(const std::vector<std::int64_t>& chaves)
+    {
+        inicios.clear();
+        if (chaves.size() < kMinimoChaves || chaves.size() >= UINT32_MAX || chaves.back() < chaves.front())
+            return;
+        const std::uint64_t faixa = static_cast<std::uint64_t>(chaves.back()) - static_cast<std::uint64_t>(chaves.front());
+        if (faixa >= 2 * static_cast<std::uint64_t>(chaves.size()))
+            return;
+        primeira = chaves.front();
+        inicios.resize(static_cast<std::size_t>(faixa) + 2);
+        std::size_t j = 0;
+        for (std::size_t k = 0; k < inicios.size(); ++k) {
+            const std::int64_t chave = static_cast<std::int64_t>(static_cast<std::uint64_t>(primeira) + k);
+            while (j < chaves.size() && (k + 1 == inicios.size() || chaves[j] < chave)) {
+                // Keys out of order have no places: the search answers for them.
+                if (j > 0 && chaves[j] < chaves[j - 1]) {
+                    inicios.clear();
+                    return;
+                }
+                ++j;
+            }
+            inicios[k] = static_cast<std::uint32_t>(j);
+        }
+    }
+
+    bool Montado() const { return !inicios.empty(); }
+
+    // What std::lower_bound over the keys answers for `chave` (Montado only).
+    std::size_t Lugar(std::int64_t chave) const
+    {
+        if (chave < primeira)
+            return 0;
+        const std::uint64_t distancia = static_cast<std::uint64_t>(chave) - static_cast<std::uint64_t>(primeira);
+        return distancia < inicios.size() ? inicios[static_cast<std::size_t>(distancia)] : inicios.back();
+    }
+};
+
 // Where the run of `chave` begins in the sorted `chaves`, and how long it is, for keys asked
 // for in turn: `dica` is where the last search ended (LowerBoundAPartir); it becomes the end
-// of the run, where the next key's begins.
+// of the run, where the next key's begins. `lugares`, when built over the same keys, finds the
+// run's beginning in one step.
 inline std::pair<std::size_t, std::size_t> FaixaDaChave(const std::vector<std::int64_t>& chaves, std::int64_t chave,
-                                                        std::size_t& dica)
+                                                        std::size_t& dica, const LugaresDasChaves* lugares = nullptr)
 {
-    LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
+    if (lugares && lugares->Montado())
+        dica = lugares->Lugar(chave);
+    else
+        LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
     const std::size_t primeira = dica;
     while (dica < chaves.size() && chaves[dica] == chave)
         ++dica;
@@ -62,11 +117,16 @@ inline std::pair<std::size_t, std::size_t> FaixaDaChave(const std::vector<std::i
 }
 
 // Whether `chave` is in the sorted `chaves`, for keys asked for in turn: `dica` is where the
-// last search ended (LowerBoundAPartir), and becomes where its first record is.
-inline bool AchaChave(const std::vector<std::int64_t>& chaves, std::int64_t chave, std::size_t& dica)
+// last search ended (LowerBoundAPartir), and becomes where its first record is. `lugares` as
+// in FaixaDaChave.
+inline bool AchaChave(const std::vector<std::int64_t>& chaves, std::int64_t chave, std::size_t& dica,
+                      const LugaresDasChaves* lugares = nullptr)
 {
-    const auto achado = LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
-    return achado != chaves.end() && *achado == chave;
+    if (lugares && lugares->Montado())
+        dica = lugares->Lugar(chave);
+    else
+        LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica);
+    return dica < chaves.size() && chaves[dica] == chave;
 }
 
 // The records of a table with the integer key of each, side by side, in key order.
@@ -74,13 +134,16 @@ template <class Registro>
 struct RegistrosPorChave {
     std::vector<std::int64_t> chaves;
     BancoSuite::RegistrosGrandes<Registro> registros;
+    LugaresDasChaves lugares;   // built by IndexaLugares, after the keys are all in
+
+    void IndexaLugares() { lugares.Monta(chaves); }
 
     // Where the records of `chave` begin, and how many they are, for keys asked for in turn:
     // `dica` is where the last search ended (LowerBoundAPartir); it becomes the end of the
     // key's records, where the next key's begin.
     std::pair<std::size_t, std::size_t> Faixa(std::int64_t chave, std::size_t& dica) const
     {
-        return FaixaDaChave(chaves, chave, dica);
+        return FaixaDaChave(chaves, chave, dica, &lugares);
     }
 
     // The records of `chave`, in their order in the table.
@@ -101,7 +164,7 @@ struct RegistrosPorChave {
     // The same for keys asked for in turn, `dica` kept between them (LowerBoundAPartir).
     const Registro* Procura(std::int64_t chave, std::size_t& dica) const
     {
-        return AchaChave(chaves, chave, dica) ? &registros[dica] : nullptr;
+        return AchaChave(chaves, chave, dica, &lugares) ? &registros[dica] : nullptr;
     }
 };
 
@@ -111,18 +174,21 @@ template <class Registro>
 struct RegistrosCompactosPorChave {
     std::vector<std::int64_t> chaves;
     RegistrosCompactos<Registro> registros;
+    LugaresDasChaves lugares;   // built by IndexaLugares, after the keys are all in
+
+    void IndexaLugares() { lugares.Monta(chaves); }
 
     // As RegistrosPorChave::Faixa.
     std::pair<std::size_t, std::size_t> Faixa(std::int64_t chave, std::size_t& dica) const
     {
-        return FaixaDaChave(chaves, chave, dica);
+        return FaixaDaChave(chaves, chave, dica, &lugares);
     }
 
     // The first record of `chave` into `destino` (untouched when there is none: false), for
     // keys asked for in turn, `dica` kept between them (LowerBoundAPartir).
     bool Procura(std::int64_t chave, std::size_t& dica, Registro& destino) const
     {
-        if (!AchaChave(chaves, chave, dica))
+        if (!AchaChave(chaves, chave, dica, &lugares))
             return false;
         registros.Le(dica, destino);
         return true;
@@ -143,6 +209,7 @@ Tabela<Registro> LeTodosPorChave(const BancoSuite& banco, std::string_view colun
 {
     Tabela<Registro> lidos;
     banco.LeTabelaInteiraEChaves(lidos.registros, lidos.chaves, coluna, condicao, ordem, valores...);
+    lidos.IndexaLugares();
     return lidos;
 }
 

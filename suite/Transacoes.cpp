@@ -333,6 +333,7 @@ public:
             registros.push_back(std::move(faixa.lidas.registros));
         }
         tabela->porBem.registros = RegistrosCompactos<RegTransacao>::Concatena(std::move(registros));
+        tabela->porBem.IndexaLugares();
         tabela->inteira = true;
         faixas_.clear();
         return tabela;
@@ -460,6 +461,7 @@ std::shared_ptr<const TransacoesPorBem> LeTransacoesPorBem(const BancoSuite& ban
         if (!resumos || !LeComResumos(banco, *resumos, lidas.porBem))
             lidas.porBem = LeTodosPorChave<RegTransacao, RegistrosCompactosPorChave>(banco, "IdBem", "",
                                                                                      "IdBem, Data, IdTransacao");
+        lidas.porBem.IndexaLugares();
         lidas.inteira = true;
         return lidas;
     };
@@ -754,7 +756,8 @@ private:
                 return nullptr;   // ranges still to read
             // Kept for the process when the limit allows; this stand-in keeps it either way.
             banco.MemorizaLido(kNomePorBem, emLeitura_->Marca(), tabela,
-                               tabela->porBem.registros.Bytes() + tabela->porBem.chaves.size() * 24);
+                               tabela->porBem.registros.Bytes() + tabela->porBem.chaves.size() * 24 +
+                                   tabela->porBem.lugares.inicios.size() * sizeof(std::uint32_t));
             emLeitura_.reset();
             tabelaDaVersao_ = tabela;
             return tabela;

@@ -515,6 +515,19 @@ HRESULT CCargaBens::FiltraResumos()
     std::vector<RegistrosCompactos::Parte> partes;
     partes.push_back(std::move(filados));
     m_Resumos = RegistrosCompactos::Junta(std::move(partes));
+    // An owner that asks for the summaries asks asset by asset in its own order (by account,
+    // by place), not by id: over a million assets a search of the runs met a cache miss at
+    // most of its steps. Where the ids leave few gaps, a run is found by its id's place.
+    if (!m_bApenasOrdem && m_Transacoes.size() >= kMinimoLugares) {
+        const DWORD primeiro = m_Transacoes.front().idBem;
+        const std::size_t faixa = static_cast<std::size_t>(m_Transacoes.back().idBem - primeiro) + 1;
+        if (faixa <= 2 * m_Transacoes.size()) {
+            m_PrimeiroBemComResumos = primeiro;
+            m_LugarDosResumos.assign(faixa, kSemResumos);
+            for (std::size_t i = 0; i < m_Transacoes.size(); ++i)
+                m_LugarDosResumos[m_Transacoes[i].idBem - primeiro] = static_cast<std::uint32_t>(i);
+        }
+    }
     return S_OK;
 }
 
@@ -525,14 +538,26 @@ void CCargaBens::LiberaResumos()
     m_ResumosCurtos = {};
     m_Transacoes.clear();
     m_Transacoes.shrink_to_fit();
+    m_LugarDosResumos = {};
 }
 
 CCargaBens::ResumosDoBem CCargaBens::Resumos(DWORD idBem) const
 {
-    const auto it = std::lower_bound(m_Transacoes.begin(), m_Transacoes.end(), idBem,
-                                     [](const ResumosDeUmBem& faixa, DWORD id) { return faixa.idBem < id; });
-    if (it == m_Transacoes.end() || it->idBem != idBem)
-        return {};
+    const ResumosDeUmBem* it = nullptr;
+    if (!m_LugarDosResumos.empty()) {
+        if (idBem < m_PrimeiroBemComResumos || idBem - m_PrimeiroBemComResumos >= m_LugarDosResumos.size())
+            return {};
+        const std::uint32_t lugar = m_LugarDosResumos[idBem - m_PrimeiroBemComResumos];
+        if (lugar == kSemResumos)
+            return {};
+        it = &m_Transacoes[lugar];
+    } else {
+        const auto achado = std::lower_bound(m_Transacoes.begin(), m_Transacoes.end(), idBem,
+                                             [](const ResumosDeUmBem& faixa, DWORD id) { return faixa.idBem < id; });
+        if (achado == m_Transacoes.end() || achado->idBem != idBem)
+            return {};
+        it = &*achado;
+    }
     return {&m_Resumos, m_bApenasOrdem ? m_ResumosCurtos.data() : nullptr, m_OrdemResumos.data(), it->inicio,
             it->fim};
 }

@@ -264,6 +264,13 @@ private:
     std::vector<std::uint32_t> m_OrdemResumos;
     std::vector<ResumoCurto> m_ResumosCurtos;
     std::vector<ResumosDeUmBem> m_Transacoes;
+    // Each asset's run in m_Transacoes by its id's distance from the first id (kSemResumos: it
+    // has none), for an owner that asks for the summaries, where the ids leave few gaps and
+    // the runs are many (kMinimoLugares); empty otherwise: a search of m_Transacoes answers.
+    static constexpr std::size_t kMinimoLugares = 65536;
+    static constexpr std::uint32_t kSemResumos = 0xFFFFFFFFu;
+    DWORD m_PrimeiroBemComResumos = 0;
+    std::vector<std::uint32_t, qk::platform::AlocadorGrande<std::uint32_t>> m_LugarDosResumos;
     // The list is read in parts of this many records.
     static constexpr std::size_t kParteLista = 4096;
     // The accepted records; for an owner that wants only the order, what the order reads of them.

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -165,6 +167,73 @@ TEST(LowerBoundAPartir, FindsWhatLowerBoundFindsFromAnyHint)
         for (std::int64_t chave = menor; chave <= maior; ++chave)
             ASSERT_EQ(suite::LowerBoundAPartir(chaves.begin(), chaves.end(), chave, dica),
                       std::lower_bound(chaves.begin(), chaves.end(), chave));
+    }
+}
+
+// A large key list's places answer what the search answers, for every key in and around its
+// range: ids without a gap, runs of transactions with assets that have none, a range that
+// begins below zero; a list with more gaps than keys, or out of order, gets no places.
+TEST(LugaresDasChaves, FindWhatTheSearchFinds)
+{
+    constexpr std::size_t n = suite::LugaresDasChaves::kMinimoChaves + 1000;
+    std::mt19937 gerador(20261217);
+    struct Caso {
+        const char* nome;
+        std::vector<std::int64_t> chaves;
+        bool montado;
+    };
+    std::vector<Caso> casos;
+    {
+        std::vector<std::int64_t> chaves(n);
+        std::iota(chaves.begin(), chaves.end(), 1);
+        casos.push_back({"ids without a gap", chaves, true});
+    }
+    {
+        std::vector<std::int64_t> chaves;
+        for (std::int64_t id = 7; chaves.size() < n; ++id)
+            for (std::uint32_t k = gerador() % 5; k > 0; --k)
+                chaves.push_back(id);
+        casos.push_back({"runs and gaps", chaves, true});
+    }
+    {
+        std::vector<std::int64_t> chaves(n);
+        std::iota(chaves.begin(), chaves.end(), -500);
+        casos.push_back({"below zero", chaves, true});
+    }
+    {
+        std::vector<std::int64_t> chaves(n);
+        for (std::size_t i = 0; i < n; ++i)
+            chaves[i] = static_cast<std::int64_t>(3 * i);
+        casos.push_back({"more gaps than keys", chaves, false});
+    }
+    {
+        std::vector<std::int64_t> chaves(n);
+        std::iota(chaves.begin(), chaves.end(), 1);
+        std::swap(chaves[100], chaves[200]);
+        casos.push_back({"out of order", chaves, false});
+    }
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        suite::LugaresDasChaves lugares;
+        lugares.Monta(caso.chaves);
+        ASSERT_EQ(lugares.Montado(), caso.montado);
+        if (!lugares.Montado())
+            continue;
+        for (std::int64_t chave = caso.chaves.front() - 3; chave <= caso.chaves.back() + 3; ++chave) {
+            const auto esperado = static_cast<std::size_t>(
+                std::lower_bound(caso.chaves.begin(), caso.chaves.end(), chave) - caso.chaves.begin());
+            ASSERT_EQ(lugares.Lugar(chave), esperado) << "key " << chave;
+            std::size_t dica = 0;
+            std::size_t dicaBusca = 0;
+            ASSERT_EQ(suite::FaixaDaChave(caso.chaves, chave, dica, &lugares),
+                      suite::FaixaDaChave(caso.chaves, chave, dicaBusca))
+                << "key " << chave;
+            ASSERT_EQ(dica, dicaBusca);
+        }
+        for (const std::int64_t extremo : {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()})
+            ASSERT_EQ(lugares.Lugar(extremo), static_cast<std::size_t>(std::lower_bound(caso.chaves.begin(),
+                                                                                        caso.chaves.end(), extremo) -
+                                                                       caso.chaves.begin()));
     }
 }
 

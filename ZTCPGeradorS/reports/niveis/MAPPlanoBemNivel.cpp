@@ -658,6 +658,25 @@ void CMAPPlanoBemNivel::HistoricoDaTransacao(RegTransacao& t)
     }
 }
 
+// The line's text of a transaction of kind `tipo`, or null where the parameters do not list
+// that kind.
+const char* CMAPPlanoBemNivel::TextoDoTipo(const DCP_REL_PARAMETROS& p, unsigned tipo)
+{
+    switch (tipo) {
+    case 5: return p.bembto ? "Baixa Total" : nullptr;
+    case 6: return p.bembpa ? "Baixa Parcial" : nullptr;
+    case 7: return p.bemvto ? "Venda Total" : nullptr;
+    case 8: return p.bemvpa ? "Venda Parcial" : nullptr;
+    case 9:
+    case 21:
+    case 22: return p.bemdes ? "Desmembramento" : nullptr;
+    case 10:
+    case 20: return p.bemagl ? "Aglutinação" : nullptr;
+    case 11: return p.bemtra ? "Transferencia." : nullptr;
+    default: return nullptr;
+    }
+}
+
 void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD idContaListada, DWORD /*idContaBem*/)
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
@@ -672,25 +691,17 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
 
     CMemorias& memorias = Memorias();
     for (DWORD i = 0; i < quantidade; ++i) {
+        // The summary holds the transaction's day and kinds as its record does: one of
+        // another period, or of a kind not listed, is not read.
+        const RegTransacaoCompleto& resumo = resumos.get()[i];
+        if (resumo.Data < p.datinit || resumo.Data > p.datfimt || !TextoDoTipo(p, (resumo.Atributos >> 1) & 0xFF))
+            continue;
         RegTransacao t{};
         m_pCargaBens->ChamaTransacoes47(&resumos.get()[i], &t);
         const unsigned tipo = (t.Atributos >> 1) & 0xFF;
         if (t.Data < p.datinit || t.Data > p.datfimt)
             continue;
-        const char* texto = nullptr;
-        switch (tipo) {
-        case 5: texto = p.bembto ? "Baixa Total" : nullptr; break;
-        case 6: texto = p.bembpa ? "Baixa Parcial" : nullptr; break;
-        case 7: texto = p.bemvto ? "Venda Total" : nullptr; break;
-        case 8: texto = p.bemvpa ? "Venda Parcial" : nullptr; break;
-        case 9:
-        case 21:
-        case 22: texto = p.bemdes ? "Desmembramento" : nullptr; break;
-        case 10:
-        case 20: texto = p.bemagl ? "Aglutinação" : nullptr; break;
-        case 11: texto = p.bemtra ? "Transferencia." : nullptr; break;
-        default: break;
-        }
+        const char* texto = TextoDoTipo(p, tipo);
         if (!texto)
             continue;
 
