@@ -242,6 +242,32 @@ public:
         return valor;
     }
 
+    // The rows of "<antes>(?, ...)<depois>" for the ids, in groups of kIdsPorConsulta (the last
+    // id repeated, so that one statement serves every group): `porLinha(consulta)` at each row.
+    // Where `antes` ends in "IN " and `depois` orders by the id, ids given in increasing order
+    // give their rows in that order.
+    static constexpr std::size_t kIdsPorConsulta = 256;
+    template <class PorLinha>
+    void PorGruposDeIds(std::string_view antes, std::string_view depois, std::span<const std::uint32_t> ids,
+                        PorLinha&& porLinha) const
+    {
+        if (ids.empty())
+            return;
+        std::string sql(antes);
+        sql += "(?";
+        for (std::size_t i = 1; i < kIdsPorConsulta; ++i)
+            sql += ",?";
+        (sql += ')') += depois;
+        for (std::size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorConsulta) {
+            const std::size_t n = std::min(kIdsPorConsulta, ids.size() - inicio);
+            Consulta consulta = Prepara(sql);
+            for (std::size_t i = 0; i < kIdsPorConsulta; ++i)
+                consulta.Liga(static_cast<int>(i + 1), std::int64_t{ids[inicio + std::min(i, n - 1)]});
+            while (consulta.Proxima())
+                porLinha(consulta);
+        }
+    }
+
     // The record of the first row of "SELECT * FROM <its table> <resto>", or nothing.
     template <class Registro, class... Valores>
     std::optional<Registro> LeRegistro(std::string_view resto, const Valores&... valores) const

@@ -11,10 +11,12 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -550,6 +552,33 @@ public:
         });
     }
 
+    // A listing of a million assets reads its list once and keeps only what its order needs:
+    // the whole table, kept for slot 147, would be the largest part of its memory.
+    HRESULT LeParteListaDeUmaVez(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos) override
+    {
+        return Leitura(148, [&](BancoSuite& banco) -> HRESULT {
+            if (!lidos || (!bens && quantidade > 0))
+                return E_POINTER;
+            const std::uint64_t versao = banco.VersaoParaLembrar();
+            const bool emSequencia =
+                primeiro == 0 || (versao != 0 && versao == seguinte_.versao && primeiro == seguinte_.posicao);
+            if (!emSequencia || banco.JaMemorizado<BensLidos>("RegBem")) {
+                seguinte_ = {};
+                *lidos = static_cast<DWORD>(EscreveLista(banco, primeiro, quantidade, bens));
+                return S_OK;
+            }
+            lidos_ = nullptr;
+            semCiap_ = nullptr;
+            seguinte_.versao = 0;
+            const std::int64_t depois = primeiro == 0 ? std::numeric_limits<std::int64_t>::min() : seguinte_.ultimoId;
+            const std::size_t n = banco.PassaSemGuardarPaginas([&] { return EscreveParte(banco, depois, quantidade, bens); });
+            *lidos = static_cast<DWORD>(n);
+            if (n > 0)
+                seguinte_ = {versao, primeiro + n, std::int64_t{bens[n - 1].IdBem}};
+            return S_OK;
+        });
+    }
+
     HRESULT RecebeErro(const char* texto) override
     {
         return Chamada(152, [&]() -> HRESULT {
@@ -590,9 +619,51 @@ public:
         const HRESULT hr = LeRegistroBem(178, id, bem);
         if (hr != S_OK)
             return hr;
-        const bool semCiap = lidos_ ? std::binary_search(semCiap_->begin(), semCiap_->end(), id)
-                                    : sessao_.Banco().Escalar("SELECT count(*) FROM BemSemCiap WHERE IdBem = ?", 0, id) > 0;
+        bool semCiap = false;
+        if (lidos_)
+            semCiap = std::binary_search(semCiap_->begin(), semCiap_->end(), id);
+        else if (const std::optional<bool> anunciado = SemCiapAnunciado(id))
+            semCiap = *anunciado;
+        else
+            semCiap = sessao_.Banco().Escalar("SELECT count(*) FROM BemSemCiap WHERE IdBem = ?", 0, id) > 0;
         return semCiap ? kCiapAusente : S_OK;
+    }
+
+    HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids) override
+    {
+        return Leitura(179, [&](BancoSuite& banco) -> HRESULT {
+            if (!ids && quantidade > 0)
+                return E_POINTER;
+            Anunciados& a = anunciados_;
+            a.versao = 0;
+            a.ids.assign(ids, ids + quantidade);
+            std::sort(a.ids.begin(), a.ids.end());
+            a.ids.erase(std::unique(a.ids.begin(), a.ids.end()), a.ids.end());
+            a.indices.assign(a.ids.size(), -1);
+            a.registros.clear();
+            a.semCiap.clear();
+            const std::uint64_t versao = banco.VersaoParaLembrar();
+            if (versao == 0 || a.ids.empty()) {
+                a.ids.clear();
+                return S_OK;
+            }
+            // The ids in increasing order: each group's rows come in the order of the ids.
+            std::size_t proximo = 0;
+            banco.PorGruposDeIds(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN ",
+                                 " ORDER BY IdBem", a.ids, [&](Consulta& consulta) {
+                                     a.registros.emplace_back();
+                                     consulta.Construtor(RecordTableOf<RegBem>()).Build(a.registros.back());
+                                     const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+                                     while (proximo < a.ids.size() && a.ids[proximo] < id)
+                                         ++proximo;
+                                     if (proximo < a.ids.size() && a.ids[proximo] == id)
+                                         a.indices[proximo] = static_cast<std::int32_t>(a.registros.size() - 1);
+                                 });
+            banco.PorGruposDeIds("SELECT IdBem FROM BemSemCiap WHERE IdBem IN ", " ORDER BY IdBem", a.ids,
+                                 [&](Consulta& consulta) { a.semCiap.push_back(static_cast<DWORD>(consulta.Inteiro(0))); });
+            a.versao = versao;
+            return S_OK;
+        });
     }
 
     HRESULT LeHistoricoPisCofins(DWORD chave, WORD* reservado, WORD* quantidade,
@@ -640,16 +711,76 @@ private:
             const DWORD id = bens[i].IdBem;
             while (complemento != complementos->end() && complemento->IdBem < id)
                 ++complemento;
-            if (complemento != complementos->end() && complemento->IdBem == id) {
-                // Packed records: the amounts are copied by their integers.
-                bens[i].Valor2.int64 = complemento->Valor2.int64;
-                bens[i].ValorIndice1.int64 = complemento->ValorIndice1.int64;
-                bens[i].ValorEmIndice.int64 = complemento->ValorEmIndice.int64;
-                bens[i].ValorIndice2.int64 = complemento->ValorIndice2.int64;
-                bens[i].DepreciacaoEmIndice.int64 = complemento->DepreciacaoEmIndice.int64;
-            }
+            if (complemento != complementos->end() && complemento->IdBem == id)
+                Completa(bens[i], *complemento);
         }
         return n;
+    }
+
+    // The asset-list records of the assets after id `depois` (at most `quantidade`), in id
+    // order, into `bens`, read from the database; how many. The records are those of
+    // EscreveLista at the same places.
+    std::size_t EscreveParte(const BancoSuite& banco, std::int64_t depois, std::size_t quantidade, RegBemCompleto* bens)
+    {
+        if (quantidade == 0)
+            return 0;
+        Consulta consulta = banco.Prepara(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name +
+                                          " WHERE IdBem > ? ORDER BY IdBem LIMIT ?");
+        consulta.LigaTodos(depois, static_cast<std::int64_t>(quantidade));
+        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
+        RegBem bem;
+        std::size_t n = 0;
+        while (n < quantidade && consulta.Proxima()) {
+            construtor.Build(bem);
+            bens[n++] = ListaDoBem(bem);
+        }
+        if (n == 0)
+            return 0;
+        const std::vector<ComplementoListaBem> complementos = banco.LeRegistros<ComplementoListaBem>(
+            "WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem", std::int64_t{bens[0].IdBem}, std::int64_t{bens[n - 1].IdBem});
+        auto complemento = complementos.begin();
+        for (std::size_t i = 0; i < n; ++i) {
+            const DWORD id = bens[i].IdBem;
+            while (complemento != complementos.end() && complemento->IdBem < id)
+                ++complemento;
+            if (complemento != complementos.end() && complemento->IdBem == id)
+                Completa(bens[i], *complemento);
+        }
+        return n;
+    }
+
+    // What the list complement adds to an asset-list record.
+    static void Completa(RegBemCompleto& bem, const ComplementoListaBem& complemento)
+    {
+        // Packed records: the amounts are copied by their integers.
+        bem.Valor2.int64 = complemento.Valor2.int64;
+        bem.ValorIndice1.int64 = complemento.ValorIndice1.int64;
+        bem.ValorEmIndice.int64 = complemento.ValorEmIndice.int64;
+        bem.ValorIndice2.int64 = complemento.ValorIndice2.int64;
+        bem.DepreciacaoEmIndice.int64 = complemento.DepreciacaoEmIndice.int64;
+    }
+
+    // The record of an asset of the last slot 179 block, while the data are what they were
+    // then; null otherwise.
+    const RegBem* BemAnunciado(const BancoSuite& banco, DWORD idBem) const
+    {
+        const Anunciados& a = anunciados_;
+        if (a.versao == 0 || banco.VersaoParaLembrar() != a.versao)
+            return nullptr;
+        const auto achado = std::lower_bound(a.ids.begin(), a.ids.end(), idBem);
+        if (achado == a.ids.end() || *achado != idBem)
+            return nullptr;
+        const std::int32_t indice = a.indices[static_cast<std::size_t>(achado - a.ids.begin())];
+        return indice < 0 ? nullptr : &a.registros[static_cast<std::size_t>(indice)];
+    }
+
+    // Whether an asset of the last slot 179 block is marked in BemSemCiap; nothing for an
+    // asset of no block (or of one read before the data changed).
+    std::optional<bool> SemCiapAnunciado(DWORD idBem) const
+    {
+        if (!BemAnunciado(sessao_.Banco(), idBem))
+            return std::nullopt;
+        return std::binary_search(anunciados_.semCiap.begin(), anunciados_.semCiap.end(), idBem);
     }
 
     // The full record of an asset: from the records of the last slot 146 when it read them,
@@ -664,6 +795,10 @@ private:
                 // cache, where one over the records themselves met a cache miss at each step.
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
                 return lidos_->Procura(idBem, dicaLidos_, *bem) ? S_OK : E_FAIL;
+            }
+            if (const RegBem* anunciado = BemAnunciado(banco, idBem)) {
+                *bem = *anunciado;
+                return S_OK;
             }
             if (LeBemAdiante(banco, idBem, *bem))
                 return S_OK;
@@ -723,33 +858,22 @@ private:
         a.registros.clear();
         a.inicio = inicio;
         const std::size_t n = std::min(kBlocoAdiante, selecao61_.size() - inicio);
-        // Always as many parameters, the last id repeated, so that one statement serves.
-        static const std::string sql = [] {
-            std::string texto = std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN (?";
-            for (std::size_t i = 1; i < kBlocoAdiante; ++i)
-                texto += ",?";
-            return texto + ")";
-        }();
-        Consulta consulta = banco.Prepara(sql);
         std::vector<std::pair<DWORD, std::size_t>> ordem(n);
-        for (std::size_t i = 0; i < kBlocoAdiante; ++i) {
-            const DWORD id = selecao61_[inicio + std::min(i, n - 1)];
-            consulta.Liga(static_cast<int>(i + 1), std::int64_t{id});
-            if (i < n)
-                ordem[i] = {id, i};
-        }
+        for (std::size_t i = 0; i < n; ++i)
+            ordem[i] = {selecao61_[inicio + i], i};
         std::sort(ordem.begin(), ordem.end());
         a.indices.assign(n, -1);
         a.registros.reserve(n);
-        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
-        while (consulta.Proxima()) {
-            a.registros.emplace_back();
-            construtor.Build(a.registros.back());
-            const DWORD id = a.registros.back().IdBem;   // a packed field, copied
-            const auto achado = std::lower_bound(ordem.begin(), ordem.end(), std::pair<DWORD, std::size_t>{id, 0});
-            if (achado != ordem.end() && achado->first == id)
-                a.indices[achado->second] = static_cast<std::int32_t>(a.registros.size() - 1);
-        }
+        banco.PorGruposDeIds(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN ", "",
+                             std::span<const DWORD>(selecao61_).subspan(inicio, n), [&](Consulta& consulta) {
+                                 a.registros.emplace_back();
+                                 consulta.Construtor(RecordTableOf<RegBem>()).Build(a.registros.back());
+                                 const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+                                 const auto achado = std::lower_bound(ordem.begin(), ordem.end(),
+                                                                      std::pair<DWORD, std::size_t>{id, 0});
+                                 if (achado != ordem.end() && achado->first == id)
+                                     a.indices[achado->second] = static_cast<std::int32_t>(a.registros.size() - 1);
+                             });
     }
 
     // The ids of a group's selection (slot 12 for one branch, account, plant or location) for
@@ -1228,6 +1352,22 @@ private:
         std::vector<RegBem> registros;
     };
     Adiante adiante_;
+    // The records and CIAP marks of the last slot 179 block, by their ids in increasing order.
+    struct Anunciados {
+        std::uint64_t versao = 0;   // the data version they were read at (0: none)
+        std::vector<DWORD> ids;
+        std::vector<std::int32_t> indices;   // into registros, -1: no row
+        std::vector<RegBem> registros;
+        std::vector<DWORD> semCiap;          // the ids marked, in increasing order
+    };
+    Anunciados anunciados_;
+    // Where the next slot 148 part begins while the list is read from the database.
+    struct Seguinte {
+        std::uint64_t versao = 0;   // the data version of the parts read (0: none)
+        std::size_t posicao = 0;
+        std::int64_t ultimoId = 0;
+    };
+    Seguinte seguinte_;
     std::string condicaoSelecao_;               // its condition and the values bound to it
     std::vector<std::int64_t> valoresSelecao_;
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)

@@ -184,17 +184,14 @@ bool CMABens::NaListaMarcada(const RegOrdemBem& registro) const
 bool CMABens::PassaBens(WORD filial)
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const bool marcadas = p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x';
     const bool comPeriodo = p.datinit != 0 || p.datfimt != 0;
+    m_fimAnunciado = 0;
     for (std::size_t posicao = 0; posicao < m_bens.size(); ++posicao) {
         const RegOrdemBem& registro = m_bens[posicao];
-        if (!BemSelecionado(registro.IdBem))
+        if (!LidoNoPasse(posicao, filial))
             continue;
-        if (marcadas && !NaListaMarcada(registro))
-            continue;
-        // Read by an earlier pass at this request's state: the read gives the same record.
-        if (posicao < m_filiaisLidas.size() && m_filiaisLidas[posicao] >= 0 && m_filiaisLidas[posicao] != filial)
-            continue;
+        if (posicao >= m_fimAnunciado)
+            AnunciaBloco(posicao, filial);
         m_bem = {};
         if (m_pCarga->VerificaCiap(registro, &m_bem) != 0)
             return false;
@@ -247,6 +244,31 @@ bool CMABens::PassaBens(WORD filial)
         ImprimeBem(posicao);
     }
     return true;
+}
+
+bool CMABens::LidoNoPasse(std::size_t posicao, WORD filial) const
+{
+    const RegOrdemBem& registro = m_bens[posicao];
+    if (!BemSelecionado(registro.IdBem))
+        return false;
+    const bool marcadas = m_parametros.cLstaBensComVS == 's' || m_parametros.cLstaBensComVS == 'x';
+    if (marcadas && !NaListaMarcada(registro))
+        return false;
+    // Read by an earlier pass at this request's state: the read gives the same record.
+    return !(posicao < m_filiaisLidas.size() && m_filiaisLidas[posicao] >= 0 && m_filiaisLidas[posicao] != filial);
+}
+
+void CMABens::AnunciaBloco(std::size_t posicao, WORD filial)
+{
+    m_fimAnunciado = std::min(m_bens.size(), posicao + kBlocoAnunciado);
+    std::vector<DWORD> ids;
+    ids.reserve(m_fimAnunciado - posicao);
+    for (std::size_t i = posicao; i < m_fimAnunciado; ++i)
+        if (LidoNoPasse(i, filial))
+            ids.push_back(m_bens[i].IdBem);
+    // Only what the reads take: a server that cannot read the block answers each read as before.
+    m_pCarga->AnunciaBens(ids);
+    m_servidores.Transacoes()->AnunciaBens(static_cast<DWORD>(ids.size()), ids.data());
 }
 
 const RegValoresCalculados* CMABens::ValoresDaPosicao(std::size_t posicao, WORD filial)
