@@ -268,6 +268,37 @@ public:
         }
     }
 
+    // The rows of "<select> WHERE <coluna> ... <depois>" whose integer `coluna` is one of the
+    // ids (in increasing order, each once), `depois` ordering by that column first: where the
+    // ids lie close together, one pass over their range (the rows of other ids passed over),
+    // else groups of them (PorGruposDeIds). `porLinha(consulta)` at each row, in the order of
+    // the ids.
+    template <class PorLinha>
+    void PorIds(std::string_view select, std::string_view coluna, std::string_view depois,
+                std::span<const std::uint32_t> ids, PorLinha&& porLinha) const
+    {
+        const std::size_t n = ids.size();
+        if (n < kIdsPorConsulta || std::size_t{ids.back() - ids.front()} >= 2 * n) {
+            PorGruposDeIds(std::string(select) + " WHERE " + std::string(coluna) + " IN ", depois, ids,
+                           std::forward<PorLinha>(porLinha));
+            return;
+        }
+        Consulta consulta =
+            Prepara(std::string(select) + " WHERE " + std::string(coluna) + " BETWEEN ? AND ?" + std::string(depois));
+        consulta.LigaTodos(std::int64_t{ids.front()}, std::int64_t{ids.back()});
+        int indice = -1;
+        std::size_t proximo = 0;
+        while (consulta.Proxima()) {
+            if (indice < 0 && (indice = consulta.Indice(coluna)) < 0)
+                throw ErroBanco("no column " + std::string(coluna));
+            const std::int64_t id = consulta.Inteiro(indice);
+            while (proximo < n && ids[proximo] < id)
+                ++proximo;
+            if (proximo < n && ids[proximo] == id)
+                porLinha(consulta);
+        }
+    }
+
     // The record of the first row of "SELECT * FROM <its table> <resto>", or nothing.
     template <class Registro, class... Valores>
     std::optional<Registro> LeRegistro(std::string_view resto, const Valores&... valores) const

@@ -1,5 +1,6 @@
 // Stand-in of the asset server.
 #include "idl/suite/IBens.h"
+#include "suite/BlocosAnunciados.h"
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
@@ -629,39 +630,12 @@ public:
         return semCiap ? kCiapAusente : S_OK;
     }
 
-    HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids) override
+    HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) override
     {
         return Leitura(179, [&](BancoSuite& banco) -> HRESULT {
-            if (!ids && quantidade > 0)
+            if ((!ids && quantidade > 0) || (!idsSeguintes && seguintes > 0))
                 return E_POINTER;
-            Anunciados& a = anunciados_;
-            a.versao = 0;
-            a.ids.assign(ids, ids + quantidade);
-            std::sort(a.ids.begin(), a.ids.end());
-            a.ids.erase(std::unique(a.ids.begin(), a.ids.end()), a.ids.end());
-            a.indices.assign(a.ids.size(), -1);
-            a.registros.clear();
-            a.semCiap.clear();
-            const std::uint64_t versao = banco.VersaoParaLembrar();
-            if (versao == 0 || a.ids.empty()) {
-                a.ids.clear();
-                return S_OK;
-            }
-            // The ids in increasing order: each group's rows come in the order of the ids.
-            std::size_t proximo = 0;
-            banco.PorGruposDeIds(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN ",
-                                 " ORDER BY IdBem", a.ids, [&](Consulta& consulta) {
-                                     a.registros.emplace_back();
-                                     consulta.Construtor(RecordTableOf<RegBem>()).Build(a.registros.back());
-                                     const DWORD id = a.registros.back().IdBem;   // a packed field, copied
-                                     while (proximo < a.ids.size() && a.ids[proximo] < id)
-                                         ++proximo;
-                                     if (proximo < a.ids.size() && a.ids[proximo] == id)
-                                         a.indices[proximo] = static_cast<std::int32_t>(a.registros.size() - 1);
-                                 });
-            banco.PorGruposDeIds("SELECT IdBem FROM BemSemCiap WHERE IdBem IN ", " ORDER BY IdBem", a.ids,
-                                 [&](Consulta& consulta) { a.semCiap.push_back(static_cast<DWORD>(consulta.Inteiro(0))); });
-            a.versao = versao;
+            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes}, &LeBlocoAnunciado);
             return S_OK;
         });
     }
@@ -728,14 +702,28 @@ private:
                                           " WHERE IdBem > ? ORDER BY IdBem LIMIT ?");
         consulta.LigaTodos(depois, static_cast<std::int64_t>(quantidade));
         const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
-        RegBem bem;
+        // The part's records stay as a block announced (slot 179): a load asks slot 10 for
+        // some of the assets of the part it filters.
+        auto a = std::make_shared<BlocoAnunciado>();
         std::size_t n = 0;
         while (n < quantidade && consulta.Proxima()) {
-            construtor.Build(bem);
-            bens[n++] = ListaDoBem(bem);
+            a->registros.emplace_back();
+            construtor.Build(a->registros.back());
+            bens[n] = ListaDoBem(a->registros.back());
+            a->ids.push_back(bens[n].IdBem);
+            a->indices.push_back(static_cast<std::int32_t>(n));
+            ++n;
         }
-        if (n == 0)
+        if (n == 0) {
+            anunciados_.Define(nullptr);
             return 0;
+        }
+        Consulta marcas = banco.Prepara("SELECT IdBem FROM BemSemCiap WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem");
+        marcas.LigaTodos(std::int64_t{a->ids.front()}, std::int64_t{a->ids.back()});
+        while (marcas.Proxima())
+            a->semCiap.push_back(static_cast<DWORD>(marcas.Inteiro(0)));
+        a->versao = banco.VersaoParaLembrar();
+        anunciados_.Define(std::move(a));
         const std::vector<ComplementoListaBem> complementos = banco.LeRegistros<ComplementoListaBem>(
             "WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem", std::int64_t{bens[0].IdBem}, std::int64_t{bens[n - 1].IdBem});
         auto complemento = complementos.begin();
@@ -760,27 +748,49 @@ private:
         bem.DepreciacaoEmIndice.int64 = complemento.DepreciacaoEmIndice.int64;
     }
 
-    // The record of an asset of the last slot 179 block, while the data are what they were
-    // then; null otherwise.
-    const RegBem* BemAnunciado(const BancoSuite& banco, DWORD idBem) const
+    // The records and CIAP marks of a block's assets.
+    struct BlocoAnunciado {
+        std::uint64_t versao = 0;
+        std::vector<DWORD> ids;
+        std::vector<std::int32_t> indices;   // into registros, -1: no row
+        std::vector<RegBem> registros;
+        std::vector<DWORD> semCiap;          // the ids marked, in increasing order
+    };
+    static void LeBlocoAnunciado(const BancoSuite& banco, BlocoAnunciado& a)
     {
-        const Anunciados& a = anunciados_;
-        if (a.versao == 0 || banco.VersaoParaLembrar() != a.versao)
-            return nullptr;
-        const auto achado = std::lower_bound(a.ids.begin(), a.ids.end(), idBem);
-        if (achado == a.ids.end() || *achado != idBem)
-            return nullptr;
-        const std::int32_t indice = a.indices[static_cast<std::size_t>(achado - a.ids.begin())];
-        return indice < 0 ? nullptr : &a.registros[static_cast<std::size_t>(indice)];
+        a.indices.assign(a.ids.size(), -1);
+        std::size_t proximo = 0;
+        banco.PorIds(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name, "IdBem", " ORDER BY IdBem", a.ids,
+                     [&](Consulta& consulta) {
+                         a.registros.emplace_back();
+                         consulta.Construtor(RecordTableOf<RegBem>()).Build(a.registros.back());
+                         const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+                         while (proximo < a.ids.size() && a.ids[proximo] < id)
+                             ++proximo;
+                         if (proximo < a.ids.size() && a.ids[proximo] == id)
+                             a.indices[proximo] = static_cast<std::int32_t>(a.registros.size() - 1);
+                     });
+        banco.PorIds("SELECT IdBem FROM BemSemCiap", "IdBem", " ORDER BY IdBem", a.ids,
+                     [&](Consulta& consulta) { a.semCiap.push_back(static_cast<DWORD>(consulta.Inteiro(0))); });
     }
 
-    // Whether an asset of the last slot 179 block is marked in BemSemCiap; nothing for an
-    // asset of no block (or of one read before the data changed).
+    // The record of an asset of the last slot 179 block (or slot 148 part), while the data are
+    // what they were then; null otherwise.
+    const RegBem* BemAnunciado(const BancoSuite& banco, DWORD idBem) const
+    {
+        const BlocoAnunciado* a = anunciados_.Atual(banco.VersaoParaLembrar());
+        const std::ptrdiff_t posicao = a ? BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem) : -1;
+        const std::int32_t indice = posicao < 0 ? -1 : a->indices[static_cast<std::size_t>(posicao)];
+        return indice < 0 ? nullptr : &a->registros[static_cast<std::size_t>(indice)];
+    }
+
+    // Whether an asset of that block is marked in BemSemCiap; nothing for an asset of no block.
     std::optional<bool> SemCiapAnunciado(DWORD idBem) const
     {
         if (!BemAnunciado(sessao_.Banco(), idBem))
             return std::nullopt;
-        return std::binary_search(anunciados_.semCiap.begin(), anunciados_.semCiap.end(), idBem);
+        const BlocoAnunciado* a = anunciados_.Atual(sessao_.Banco().VersaoParaLembrar());
+        return std::binary_search(a->semCiap.begin(), a->semCiap.end(), idBem);
     }
 
     // The full record of an asset: from the records of the last slot 146 when it read them,
@@ -1352,15 +1362,7 @@ private:
         std::vector<RegBem> registros;
     };
     Adiante adiante_;
-    // The records and CIAP marks of the last slot 179 block, by their ids in increasing order.
-    struct Anunciados {
-        std::uint64_t versao = 0;   // the data version they were read at (0: none)
-        std::vector<DWORD> ids;
-        std::vector<std::int32_t> indices;   // into registros, -1: no row
-        std::vector<RegBem> registros;
-        std::vector<DWORD> semCiap;          // the ids marked, in increasing order
-    };
-    Anunciados anunciados_;
+    BlocosAnunciados<BlocoAnunciado> anunciados_;   // of slot 179 (or the last slot 148 part)
     // Where the next slot 148 part begins while the list is read from the database.
     struct Seguinte {
         std::uint64_t versao = 0;   // the data version of the parts read (0: none)

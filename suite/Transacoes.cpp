@@ -1,5 +1,6 @@
 // Stand-in of the asset transactions server.
 #include "idl/suite/ITransacoes.h"
+#include "suite/BlocosAnunciados.h"
 #include "suite/RegistrosCompactos.h"
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
@@ -501,40 +502,12 @@ public:
     // A listing of a million assets selects every asset's transactions: announced a block at
     // a time, they are read for the block alone, where the whole table read for the selections
     // would be the largest part of its memory.
-    HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids) override
+    HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) override
     {
         return Leitura(11, [&](BancoSuite& banco) -> HRESULT {
-            if (!ids && quantidade > 0)
+            if ((!ids && quantidade > 0) || (!idsSeguintes && seguintes > 0))
                 return E_POINTER;
-            Anunciados& a = anunciados_;
-            a.versao = 0;
-            a.ids.assign(ids, ids + quantidade);
-            std::sort(a.ids.begin(), a.ids.end());
-            a.ids.erase(std::unique(a.ids.begin(), a.ids.end()), a.ids.end());
-            a.faixas.assign(a.ids.size(), {0, 0});
-            a.registros.clear();
-            const std::uint64_t versao = banco.VersaoParaLembrar();
-            if (versao == 0 || a.ids.empty()) {
-                a.ids.clear();
-                return S_OK;
-            }
-            // In the order of an asset's selection (asset, day, id), the ids in increasing order.
-            std::size_t proximo = 0;
-            banco.PorGruposDeIds(std::string("SELECT * FROM ") + RecordTableOf<RegTransacao>().name + " WHERE IdBem IN ",
-                                 " ORDER BY IdBem, Data, IdTransacao", a.ids, [&](Consulta& consulta) {
-                                     a.registros.emplace_back();
-                                     consulta.Construtor(RecordTableOf<RegTransacao>()).Build(a.registros.back());
-                                     const DWORD id = a.registros.back().IdBem;   // a packed field, copied
-                                     while (proximo < a.ids.size() && a.ids[proximo] < id)
-                                         ++proximo;
-                                     if (proximo < a.ids.size() && a.ids[proximo] == id) {
-                                         auto& faixa = a.faixas[proximo];
-                                         if (faixa.second == 0)
-                                             faixa.first = static_cast<std::uint32_t>(a.registros.size() - 1);
-                                         faixa.second = static_cast<std::uint32_t>(a.registros.size());
-                                     }
-                                 });
-            a.versao = versao;
+            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes}, &LeBlocoAnunciado);
             return S_OK;
         });
     }
@@ -885,18 +858,44 @@ private:
         return false;
     }
 
+    // The transactions of a block's assets, in the order of an asset's selection (asset, day,
+    // id), with each asset's run.
+    struct BlocoAnunciado {
+        std::uint64_t versao = 0;
+        std::vector<DWORD> ids;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> faixas;   // each asset's records in registros
+        std::vector<RegTransacao> registros;
+    };
+    static void LeBlocoAnunciado(const BancoSuite& banco, BlocoAnunciado& a)
+    {
+        a.faixas.assign(a.ids.size(), {0, 0});
+        std::size_t proximo = 0;
+        banco.PorIds(std::string("SELECT * FROM ") + RecordTableOf<RegTransacao>().name, "IdBem",
+                     " ORDER BY IdBem, Data, IdTransacao", a.ids, [&](Consulta& consulta) {
+                         a.registros.emplace_back();
+                         consulta.Construtor(RecordTableOf<RegTransacao>()).Build(a.registros.back());
+                         const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+                         while (proximo < a.ids.size() && a.ids[proximo] < id)
+                             ++proximo;
+                         if (proximo < a.ids.size() && a.ids[proximo] == id) {
+                             auto& faixa = a.faixas[proximo];
+                             if (faixa.second == 0)
+                                 faixa.first = static_cast<std::uint32_t>(a.registros.size() - 1);
+                             faixa.second = static_cast<std::uint32_t>(a.registros.size());
+                         }
+                     });
+    }
+
     // The asset's records into doBem_ from the last slot 11 block, when it is of the block
     // and the data are what they were then (`versao`, non-zero).
     bool DoAnunciado(std::uint64_t versao, DWORD idBem)
     {
-        const Anunciados& a = anunciados_;
-        if (versao == 0 || a.versao != versao)
+        const BlocoAnunciado* a = anunciados_.Atual(versao);
+        const std::ptrdiff_t posicao = a ? BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem) : -1;
+        if (posicao < 0)
             return false;
-        const auto achado = std::lower_bound(a.ids.begin(), a.ids.end(), idBem);
-        if (achado == a.ids.end() || *achado != idBem)
-            return false;
-        const auto [inicio, fim] = a.faixas[static_cast<std::size_t>(achado - a.ids.begin())];
-        doBem_.assign(a.registros.begin() + inicio, a.registros.begin() + fim);
+        const auto [inicio, fim] = a->faixas[static_cast<std::size_t>(posicao)];
+        doBem_.assign(a->registros.begin() + inicio, a->registros.begin() + fim);
         return true;
     }
 
@@ -964,14 +963,7 @@ private:
     std::shared_ptr<const TransacoesPorBem> tabelaDaVersao_;   // the table read whole at that version
     std::int64_t paraTabelaPropria_ = -1;   // the selections after which it is read for this stand-in (-1: not known)
     std::unique_ptr<TransacoesEmLeitura> emLeitura_;   // the table in the course of its read at that version
-    // The transactions of the last slot 11 block, by their assets' ids in increasing order.
-    struct Anunciados {
-        std::uint64_t versao = 0;   // the data version they were read at (0: none)
-        std::vector<DWORD> ids;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> faixas;   // each asset's records in registros
-        std::vector<RegTransacao> registros;
-    };
-    Anunciados anunciados_;
+    BlocosAnunciados<BlocoAnunciado> anunciados_;   // of slot 11
     // Where the next slot 42 part begins while the summaries are read from the database.
     struct Seguinte {
         std::uint64_t versao = 0;   // the data version of the parts read (0: none)

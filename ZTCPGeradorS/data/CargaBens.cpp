@@ -458,11 +458,12 @@ HRESULT CCargaBens::LeParteLista(DWORD primeiro, DWORD quantidade, RegBemComplet
                           : m_pBens->LeParteLista(primeiro, quantidade, bens, lidos);
 }
 
-HRESULT CCargaBens::AnunciaBens(std::span<const DWORD> ids)
+HRESULT CCargaBens::AnunciaBens(std::span<const DWORD> ids, std::span<const DWORD> seguintes)
 {
     if (!m_pBens)
         return E_POINTER;
-    return m_pBens->AnunciaBens(static_cast<DWORD>(ids.size()), ids.data());
+    return m_pBens->AnunciaBens(static_cast<DWORD>(ids.size()), ids.data(), static_cast<DWORD>(seguintes.size()),
+                                seguintes.data());
 }
 
 void CCargaBens::EnviaErro()

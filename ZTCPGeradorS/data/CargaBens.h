@@ -140,8 +140,8 @@ public:
     int VerificaCiap(const RegBemCompleto& registro, RegBem* out);
     int VerificaCiap(const RegOrdemBem& registro, RegBem* out);
     // Asset server method 179: the assets VerificaCiap is asked for next (a block of the
-    // order), read at once.
-    HRESULT AnunciaBens(std::span<const DWORD> ids);
+    // order), read at once, and those of the block after it, read meanwhile.
+    HRESULT AnunciaBens(std::span<const DWORD> ids, std::span<const DWORD> seguintes);
     // The PIS/COFINS set of the current asset in force at the month, into `out` (+1280 ..
     // +1315 and +1434). Always 0.
     int MontaDadosPisCofins(WORD mes, RegBem* out) const;

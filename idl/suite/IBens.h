@@ -201,8 +201,9 @@ struct IBens : IUnknown {
     // 179: the assets (ids, in any order) whose records the caller asks slots 10 and 178 for
     // next, a block of a listing: their records and CIAP marks are read at once, and those
     // slots answer from them while the data are unchanged, until the next call of this slot
-    // (0 ids: none). An id without a record is answered as before.
-    virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids) = 0;
+    // (0 ids: none). An id without a record is answered as before. The block the caller
+    // announces after it (`seguintes` ids; 0: none) is read meanwhile.
+    virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) = 0;
     QK_SLOT_LIVRE(180) QK_SLOT_LIVRE(181) QK_SLOT_LIVRE(182) QK_SLOT_LIVRE(183)
     QK_SLOT_LIVRE(184) QK_SLOT_LIVRE(185)
     // 186: the PIS/COFINS history of the asset whose key (RegBem +1040) is given: its

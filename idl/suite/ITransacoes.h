@@ -61,8 +61,9 @@ struct ITransacoes : IUnknown {
     // 11: the assets (ids, in any order) whose transactions the caller selects next (slots 9,
     // 32, 35), a block of a listing: they are read at once, and those slots answer from them
     // while the data are unchanged, until the next call of this slot (0 ids: none); their
-    // selections do not lead to the whole table being read.
-    virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids) = 0;
+    // selections do not lead to the whole table being read. The block the caller announces
+    // after it (`seguintes` ids; 0: none) is read meanwhile.
+    virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) = 0;
     QK_SLOT_LIVRE(12) QK_SLOT_LIVRE(13) QK_SLOT_LIVRE(14) QK_SLOT_LIVRE(15)
     QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20)
     QK_SLOT_LIVRE(21)

@@ -130,9 +130,11 @@ private:
     // branch pass may still print); null without them, or when the block cannot be read
     // (m_erroValores).
     const RegValoresCalculados* ValoresDaPosicao(std::size_t posicao, WORD filial);
-    // Tells the asset and transactions servers the assets of the pass's next kBlocoAnunciado
-    // positions from `posicao` (those it may read), which they then read at once.
+    // Tells the asset and transactions servers the assets of the pass's block of
+    // kBlocoAnunciado positions that holds `posicao` (those it may read), which they then read
+    // at once, and those of the block after it, which they read meanwhile.
     void AnunciaBloco(std::size_t posicao, WORD filial);
+    std::vector<DWORD> IdsDoBloco(std::size_t bloco, WORD filial) const;
     // Whether the pass for `filial` reads the asset at `posicao` (selected, marked when marks
     // are asked for, not of another branch as an earlier pass read it).
     bool LidoNoPasse(std::size_t posicao, WORD filial) const;

@@ -258,17 +258,30 @@ bool CMABens::LidoNoPasse(std::size_t posicao, WORD filial) const
     return !(posicao < m_filiaisLidas.size() && m_filiaisLidas[posicao] >= 0 && m_filiaisLidas[posicao] != filial);
 }
 
-void CMABens::AnunciaBloco(std::size_t posicao, WORD filial)
+std::vector<DWORD> CMABens::IdsDoBloco(std::size_t bloco, WORD filial) const
 {
-    m_fimAnunciado = std::min(m_bens.size(), posicao + kBlocoAnunciado);
+    const std::size_t inicio = std::min(m_bens.size(), bloco * kBlocoAnunciado);
+    const std::size_t fim = std::min(m_bens.size(), inicio + kBlocoAnunciado);
     std::vector<DWORD> ids;
-    ids.reserve(m_fimAnunciado - posicao);
-    for (std::size_t i = posicao; i < m_fimAnunciado; ++i)
+    ids.reserve(fim - inicio);
+    for (std::size_t i = inicio; i < fim; ++i)
         if (LidoNoPasse(i, filial))
             ids.push_back(m_bens[i].IdBem);
+    return ids;
+}
+
+void CMABens::AnunciaBloco(std::size_t posicao, WORD filial)
+{
+    const std::size_t bloco = posicao / kBlocoAnunciado;
+    m_fimAnunciado = std::min(m_bens.size(), (bloco + 1) * kBlocoAnunciado);
+    // A block's assets depend on the reads of earlier passes only: the next block's, named
+    // now for the servers to read meanwhile, are those it has when it is announced.
+    const std::vector<DWORD> ids = IdsDoBloco(bloco, filial);
+    const std::vector<DWORD> seguintes = IdsDoBloco(bloco + 1, filial);
     // Only what the reads take: a server that cannot read the block answers each read as before.
-    m_pCarga->AnunciaBens(ids);
-    m_servidores.Transacoes()->AnunciaBens(static_cast<DWORD>(ids.size()), ids.data());
+    m_pCarga->AnunciaBens(ids, seguintes);
+    m_servidores.Transacoes()->AnunciaBens(static_cast<DWORD>(ids.size()), ids.data(),
+                                           static_cast<DWORD>(seguintes.size()), seguintes.data());
 }
 
 const RegValoresCalculados* CMABens::ValoresDaPosicao(std::size_t posicao, WORD filial)
