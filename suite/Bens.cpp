@@ -623,8 +623,8 @@ public:
         bool semCiap = false;
         if (lidos_)
             semCiap = std::binary_search(semCiap_->begin(), semCiap_->end(), id);
-        else if (const std::optional<bool> anunciado = SemCiapAnunciado(id))
-            semCiap = *anunciado;
+        else if (semCiapDoBloco_)
+            semCiap = *semCiapDoBloco_;
         else
             semCiap = sessao_.Banco().Escalar("SELECT count(*) FROM BemSemCiap WHERE IdBem = ?", 0, id) > 0;
         return semCiap ? kCiapAusente : S_OK;
@@ -774,29 +774,13 @@ private:
                      [&](Consulta& consulta) { a.semCiap.push_back(static_cast<DWORD>(consulta.Inteiro(0))); });
     }
 
-    // The record of an asset of the last slot 179 block (or slot 148 part), while the data are
-    // what they were then; null otherwise.
-    const RegBem* BemAnunciado(const BancoSuite& banco, DWORD idBem) const
-    {
-        const BlocoAnunciado* a = anunciados_.Atual(banco.VersaoParaLembrar());
-        const std::ptrdiff_t posicao = a ? BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem) : -1;
-        const std::int32_t indice = posicao < 0 ? -1 : a->indices[static_cast<std::size_t>(posicao)];
-        return indice < 0 ? nullptr : &a->registros[static_cast<std::size_t>(indice)];
-    }
-
-    // Whether an asset of that block is marked in BemSemCiap; nothing for an asset of no block.
-    std::optional<bool> SemCiapAnunciado(DWORD idBem) const
-    {
-        if (!BemAnunciado(sessao_.Banco(), idBem))
-            return std::nullopt;
-        const BlocoAnunciado* a = anunciados_.Atual(sessao_.Banco().VersaoParaLembrar());
-        return std::binary_search(a->semCiap.begin(), a->semCiap.end(), idBem);
-    }
 
     // The full record of an asset: from the records of the last slot 146 when it read them,
-    // else from the database.
+    // else from the last block announced (slot 179) when it is of it, with its CIAP mark for
+    // slot 178 (semCiapDoBloco_), else from the database.
     HRESULT LeRegistroBem(int slot, DWORD idBem, RegBem* bem)
     {
+        semCiapDoBloco_.reset();
         return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
             if (!bem)
                 return E_POINTER;
@@ -806,9 +790,14 @@ private:
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
                 return lidos_->Procura(idBem, dicaLidos_, *bem) ? S_OK : E_FAIL;
             }
-            if (const RegBem* anunciado = BemAnunciado(banco, idBem)) {
-                *bem = *anunciado;
-                return S_OK;
+            if (const BlocoAnunciado* a = anunciados_.Atual(banco.VersaoParaLembrar())) {
+                const std::ptrdiff_t posicao = BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem);
+                const std::int32_t indice = posicao < 0 ? -1 : a->indices[static_cast<std::size_t>(posicao)];
+                if (indice >= 0) {
+                    *bem = a->registros[static_cast<std::size_t>(indice)];
+                    semCiapDoBloco_ = std::binary_search(a->semCiap.begin(), a->semCiap.end(), idBem);
+                    return S_OK;
+                }
             }
             if (LeBemAdiante(banco, idBem, *bem))
                 return S_OK;
@@ -1363,6 +1352,7 @@ private:
     };
     Adiante adiante_;
     BlocosAnunciados<BlocoAnunciado> anunciados_;   // of slot 179 (or the last slot 148 part)
+    std::optional<bool> semCiapDoBloco_;   // the mark of the asset the last LeRegistroBem found there
     // Where the next slot 148 part begins while the list is read from the database.
     struct Seguinte {
         std::uint64_t versao = 0;   // the data version of the parts read (0: none)
