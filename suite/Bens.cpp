@@ -710,7 +710,7 @@ private:
             a->registros.emplace_back();
             construtor.Build(a->registros.back());
             bens[n] = ListaDoBem(a->registros.back());
-            a->ids.push_back(bens[n].IdBem);
+            a->ids.push_back(DWORD{bens[n].IdBem});   // a packed field, copied
             a->indices.push_back(static_cast<std::int32_t>(n));
             ++n;
         }
