@@ -635,7 +635,7 @@ public:
         return Leitura(179, [&](BancoSuite& banco) -> HRESULT {
             if ((!ids && quantidade > 0) || (!idsSeguintes && seguintes > 0))
                 return E_POINTER;
-            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes}, &LeBlocoAnunciado);
+            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes});
             return S_OK;
         });
     }
@@ -790,7 +790,7 @@ private:
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
                 return lidos_->Procura(idBem, dicaLidos_, *bem) ? S_OK : E_FAIL;
             }
-            if (const BlocoAnunciado* a = anunciados_.Atual(banco.VersaoParaLembrar())) {
+            if (const BlocoAnunciado* a = anunciados_.Atual(banco)) {
                 const std::ptrdiff_t posicao = BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem);
                 const std::int32_t indice = posicao < 0 ? -1 : a->indices[static_cast<std::size_t>(posicao)];
                 if (indice >= 0) {
@@ -1351,7 +1351,7 @@ private:
         std::vector<RegBem> registros;
     };
     Adiante adiante_;
-    BlocosAnunciados<BlocoAnunciado> anunciados_;   // of slot 179 (or the last slot 148 part)
+    BlocosAnunciados<BlocoAnunciado> anunciados_{&LeBlocoAnunciado};   // of slot 179 (or the last slot 148 part)
     std::optional<bool> semCiapDoBloco_;   // the mark of the asset the last LeRegistroBem found there
     // Where the next slot 148 part begins while the list is read from the database.
     struct Seguinte {

@@ -26,7 +26,7 @@ class BlocosAnunciados {
 public:
     using Le = void (*)(const BancoSuite& banco, Bloco& bloco);
 
-    BlocosAnunciados() = default;
+    explicit BlocosAnunciados(Le le) : le_(le) {}
     BlocosAnunciados(const BlocosAnunciados&) = delete;
     BlocosAnunciados& operator=(const BlocosAnunciados&) = delete;
     ~BlocosAnunciados() { Espera(); }
@@ -34,8 +34,9 @@ public:
     // The block of `ids` becomes the current one: the block read ahead when it is that one at
     // the same version, else read now on `banco`; then `seguintes` (none: empty) read ahead.
     // Nothing is read where the data have no version to keep it under.
-    void Anuncia(const BancoSuite& banco, std::span<const DWORD> ids, std::span<const DWORD> seguintes, Le le)
+    void Anuncia(const BancoSuite& banco, std::span<const DWORD> ids, std::span<const DWORD> seguintes)
     {
+        const Le le = le_;
         atual_.reset();
         std::vector<DWORD> ordenados = Ordena(ids);
         const std::uint64_t versao = banco.VersaoParaLembrar();
@@ -78,10 +79,22 @@ public:
         atual_ = std::move(bloco);
     }
 
-    // The current block, while the data are at `versao` (non-zero); null otherwise.
-    const Bloco* Atual(std::uint64_t versao) const
+    // The current block at the data version of `banco` now: read again there when the data
+    // changed since it was read (a listing goes on with the block's assets); null where the
+    // data have no version or no block was announced.
+    const Bloco* Atual(const BancoSuite& banco)
     {
-        return atual_ && versao != 0 && atual_->versao == versao ? atual_.get() : nullptr;
+        const std::uint64_t versao = banco.VersaoParaLembrar();
+        if (!atual_ || versao == 0 || atual_->ids.empty())
+            return nullptr;
+        if (atual_->versao != versao) {
+            auto bloco = std::make_shared<Bloco>();
+            bloco->ids = atual_->ids;
+            le_(banco, *bloco);
+            bloco->versao = versao;
+            atual_ = std::move(bloco);
+        }
+        return atual_.get();
     }
 
     // Where `id` is in the block's ids, or -1.
@@ -112,6 +125,7 @@ private:
         }
     }
 
+    Le le_;
     std::shared_ptr<Bloco> atual_;
     std::future<std::shared_ptr<Bloco>> seguinte_;
 };

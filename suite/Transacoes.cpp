@@ -507,7 +507,7 @@ public:
         return Leitura(11, [&](BancoSuite& banco) -> HRESULT {
             if ((!ids && quantidade > 0) || (!idsSeguintes && seguintes > 0))
                 return E_POINTER;
-            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes}, &LeBlocoAnunciado);
+            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes});
             return S_OK;
         });
     }
@@ -757,7 +757,7 @@ private:
                 // for the same asset once per kind of transaction it filters on).
                 versaoDoBem_ = 0;
                 // An asset of the block announced does not count towards the whole table.
-                if (!DoAnunciado(versao, idBem)) {
+                if (!DoAnunciado(banco, idBem)) {
                     if (const auto tabela = DaTabela(banco, versao))
                         tabela->DoBem(idBem, dicaTabela_, doBem_);
                     else if (!DaLeitura(banco, idBem))
@@ -886,11 +886,11 @@ private:
                      });
     }
 
-    // The asset's records into doBem_ from the last slot 11 block, when it is of the block
-    // and the data are what they were then (`versao`, non-zero).
-    bool DoAnunciado(std::uint64_t versao, DWORD idBem)
+    // The asset's records into doBem_ from the last slot 11 block (read again at the data as
+    // they are now), when it is of the block.
+    bool DoAnunciado(const BancoSuite& banco, DWORD idBem)
     {
-        const BlocoAnunciado* a = anunciados_.Atual(versao);
+        const BlocoAnunciado* a = anunciados_.Atual(banco);
         const std::ptrdiff_t posicao = a ? BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem) : -1;
         if (posicao < 0)
             return false;
@@ -963,7 +963,7 @@ private:
     std::shared_ptr<const TransacoesPorBem> tabelaDaVersao_;   // the table read whole at that version
     std::int64_t paraTabelaPropria_ = -1;   // the selections after which it is read for this stand-in (-1: not known)
     std::unique_ptr<TransacoesEmLeitura> emLeitura_;   // the table in the course of its read at that version
-    BlocosAnunciados<BlocoAnunciado> anunciados_;   // of slot 11
+    BlocosAnunciados<BlocoAnunciado> anunciados_{&LeBlocoAnunciado};   // of slot 11
     // Where the next slot 42 part begins while the summaries are read from the database.
     struct Seguinte {
         std::uint64_t versao = 0;   // the data version of the parts read (0: none)
