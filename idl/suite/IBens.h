@@ -199,8 +199,8 @@ struct IBens : IUnknown {
     // written) for an asset that the data mark in BemSemCiap.
     virtual HRESULT LeBemDaLista(const RegBemCompleto* bemCompleto, RegBem* bem) = 0;
     // 179: the assets (ids, in any order) whose records the caller asks slots 10 and 178 for
-    // next, a block of a listing: their records and CIAP marks are read at once, and those
-    // slots answer from them while the data are unchanged, until the next call of this slot
+    // next, a block of a listing: their records and CIAP marks are read at once (again when the
+    // data changed since), and those slots answer from them until the next call of this slot
     // (0 ids: none). An id without a record is answered as before. The block the caller
     // announces after it (`seguintes` ids; 0: none) is read meanwhile.
     virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) = 0;

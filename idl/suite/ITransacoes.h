@@ -59,8 +59,8 @@ struct ITransacoes : IUnknown {
     // most `quantidade`).
     virtual HRESULT LeIds(DWORD quantidade, DWORD* ids) = 0;
     // 11: the assets (ids, in any order) whose transactions the caller selects next (slots 9,
-    // 32, 35), a block of a listing: they are read at once, and those slots answer from them
-    // while the data are unchanged, until the next call of this slot (0 ids: none); their
+    // 32, 35), a block of a listing: they are read at once (again when the data changed
+    // since), and those slots answer from them until the next call of this slot (0 ids: none); their
     // selections do not lead to the whole table being read. The block the caller announces
     // after it (`seguintes` ids; 0: none) is read meanwhile.
     virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) = 0;
