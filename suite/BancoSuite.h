@@ -242,6 +242,63 @@ public:
         return valor;
     }
 
+    // The rows of "<antes>(?, ...)<depois>" for the ids, in groups of kIdsPorConsulta (the last
+    // id repeated, so that one statement serves every group): `porLinha(consulta)` at each row.
+    // Where `antes` ends in "IN " and `depois` orders by the id, ids given in increasing order
+    // give their rows in that order.
+    static constexpr std::size_t kIdsPorConsulta = 256;
+    template <class PorLinha>
+    void PorGruposDeIds(std::string_view antes, std::string_view depois, std::span<const std::uint32_t> ids,
+                        PorLinha&& porLinha) const
+    {
+        if (ids.empty())
+            return;
+        std::string sql(antes);
+        sql += "(?";
+        for (std::size_t i = 1; i < kIdsPorConsulta; ++i)
+            sql += ",?";
+        (sql += ')') += depois;
+        for (std::size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorConsulta) {
+            const std::size_t n = std::min(kIdsPorConsulta, ids.size() - inicio);
+            Consulta consulta = Prepara(sql);
+            for (std::size_t i = 0; i < kIdsPorConsulta; ++i)
+                consulta.Liga(static_cast<int>(i + 1), std::int64_t{ids[inicio + std::min(i, n - 1)]});
+            while (consulta.Proxima())
+                porLinha(consulta);
+        }
+    }
+
+    // The rows of "<select> WHERE <coluna> ... <depois>" whose integer `coluna` is one of the
+    // ids (in increasing order, each once), `depois` ordering by that column first: where the
+    // ids lie close together, one pass over their range (the rows of other ids passed over),
+    // else groups of them (PorGruposDeIds). `porLinha(consulta)` at each row, in the order of
+    // the ids.
+    template <class PorLinha>
+    void PorIds(std::string_view select, std::string_view coluna, std::string_view depois,
+                std::span<const std::uint32_t> ids, PorLinha&& porLinha) const
+    {
+        const std::size_t n = ids.size();
+        if (n < kIdsPorConsulta || std::size_t{ids.back() - ids.front()} >= 2 * n) {
+            PorGruposDeIds(std::string(select) + " WHERE " + std::string(coluna) + " IN ", depois, ids,
+                           std::forward<PorLinha>(porLinha));
+            return;
+        }
+        Consulta consulta =
+            Prepara(std::string(select) + " WHERE " + std::string(coluna) + " BETWEEN ? AND ?" + std::string(depois));
+        consulta.LigaTodos(std::int64_t{ids.front()}, std::int64_t{ids.back()});
+        int indice = -1;
+        std::size_t proximo = 0;
+        while (consulta.Proxima()) {
+            if (indice < 0 && (indice = consulta.Indice(coluna)) < 0)
+                throw ErroBanco("no column " + std::string(coluna));
+            const std::int64_t id = consulta.Inteiro(indice);
+            while (proximo < n && ids[proximo] < id)
+                ++proximo;
+            if (proximo < n && ids[proximo] == id)
+                porLinha(consulta);
+        }
+    }
+
     // The record of the first row of "SELECT * FROM <its table> <resto>", or nothing.
     template <class Registro, class... Valores>
     std::optional<Registro> LeRegistro(std::string_view resto, const Valores&... valores) const

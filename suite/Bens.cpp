@@ -1,5 +1,6 @@
 // Stand-in of the asset server.
 #include "idl/suite/IBens.h"
+#include "suite/BlocosAnunciados.h"
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
@@ -11,10 +12,12 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -550,6 +553,33 @@ public:
         });
     }
 
+    // A listing of a million assets reads its list once and keeps only what its order needs:
+    // the whole table, kept for slot 147, would be the largest part of its memory.
+    HRESULT LeParteListaDeUmaVez(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos) override
+    {
+        return Leitura(148, [&](BancoSuite& banco) -> HRESULT {
+            if (!lidos || (!bens && quantidade > 0))
+                return E_POINTER;
+            const std::uint64_t versao = banco.VersaoParaLembrar();
+            const bool emSequencia =
+                primeiro == 0 || (versao != 0 && versao == seguinte_.versao && primeiro == seguinte_.posicao);
+            if (!emSequencia || banco.JaMemorizado<BensLidos>("RegBem")) {
+                seguinte_ = {};
+                *lidos = static_cast<DWORD>(EscreveLista(banco, primeiro, quantidade, bens));
+                return S_OK;
+            }
+            lidos_ = nullptr;
+            semCiap_ = nullptr;
+            seguinte_.versao = 0;
+            const std::int64_t depois = primeiro == 0 ? std::numeric_limits<std::int64_t>::min() : seguinte_.ultimoId;
+            const std::size_t n = banco.PassaSemGuardarPaginas([&] { return EscreveParte(banco, depois, quantidade, bens); });
+            *lidos = static_cast<DWORD>(n);
+            if (n > 0)
+                seguinte_ = {versao, primeiro + n, std::int64_t{bens[n - 1].IdBem}};
+            return S_OK;
+        });
+    }
+
     HRESULT RecebeErro(const char* texto) override
     {
         return Chamada(152, [&]() -> HRESULT {
@@ -590,9 +620,24 @@ public:
         const HRESULT hr = LeRegistroBem(178, id, bem);
         if (hr != S_OK)
             return hr;
-        const bool semCiap = lidos_ ? std::binary_search(semCiap_->begin(), semCiap_->end(), id)
-                                    : sessao_.Banco().Escalar("SELECT count(*) FROM BemSemCiap WHERE IdBem = ?", 0, id) > 0;
+        bool semCiap = false;
+        if (lidos_)
+            semCiap = std::binary_search(semCiap_->begin(), semCiap_->end(), id);
+        else if (semCiapDoBloco_)
+            semCiap = *semCiapDoBloco_;
+        else
+            semCiap = sessao_.Banco().Escalar("SELECT count(*) FROM BemSemCiap WHERE IdBem = ?", 0, id) > 0;
         return semCiap ? kCiapAusente : S_OK;
+    }
+
+    HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) override
+    {
+        return Leitura(179, [&](BancoSuite& banco) -> HRESULT {
+            if ((!ids && quantidade > 0) || (!idsSeguintes && seguintes > 0))
+                return E_POINTER;
+            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes});
+            return S_OK;
+        });
     }
 
     HRESULT LeHistoricoPisCofins(DWORD chave, WORD* reservado, WORD* quantidade,
@@ -640,22 +685,102 @@ private:
             const DWORD id = bens[i].IdBem;
             while (complemento != complementos->end() && complemento->IdBem < id)
                 ++complemento;
-            if (complemento != complementos->end() && complemento->IdBem == id) {
-                // Packed records: the amounts are copied by their integers.
-                bens[i].Valor2.int64 = complemento->Valor2.int64;
-                bens[i].ValorIndice1.int64 = complemento->ValorIndice1.int64;
-                bens[i].ValorEmIndice.int64 = complemento->ValorEmIndice.int64;
-                bens[i].ValorIndice2.int64 = complemento->ValorIndice2.int64;
-                bens[i].DepreciacaoEmIndice.int64 = complemento->DepreciacaoEmIndice.int64;
-            }
+            if (complemento != complementos->end() && complemento->IdBem == id)
+                Completa(bens[i], *complemento);
         }
         return n;
     }
 
+    // The asset-list records of the assets after id `depois` (at most `quantidade`), in id
+    // order, into `bens`, read from the database; how many. The records are those of
+    // EscreveLista at the same places.
+    std::size_t EscreveParte(const BancoSuite& banco, std::int64_t depois, std::size_t quantidade, RegBemCompleto* bens)
+    {
+        if (quantidade == 0)
+            return 0;
+        Consulta consulta = banco.Prepara(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name +
+                                          " WHERE IdBem > ? ORDER BY IdBem LIMIT ?");
+        consulta.LigaTodos(depois, static_cast<std::int64_t>(quantidade));
+        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
+        // The part's records stay as a block announced (slot 179): a load asks slot 10 for
+        // some of the assets of the part it filters.
+        auto a = std::make_shared<BlocoAnunciado>();
+        std::size_t n = 0;
+        while (n < quantidade && consulta.Proxima()) {
+            a->registros.emplace_back();
+            construtor.Build(a->registros.back());
+            bens[n] = ListaDoBem(a->registros.back());
+            a->ids.push_back(DWORD{bens[n].IdBem});   // a packed field, copied
+            a->indices.push_back(static_cast<std::int32_t>(n));
+            ++n;
+        }
+        if (n == 0) {
+            anunciados_.Define(nullptr);
+            return 0;
+        }
+        Consulta marcas = banco.Prepara("SELECT IdBem FROM BemSemCiap WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem");
+        marcas.LigaTodos(std::int64_t{a->ids.front()}, std::int64_t{a->ids.back()});
+        while (marcas.Proxima())
+            a->semCiap.push_back(static_cast<DWORD>(marcas.Inteiro(0)));
+        a->versao = banco.VersaoParaLembrar();
+        anunciados_.Define(std::move(a));
+        const std::vector<ComplementoListaBem> complementos = banco.LeRegistros<ComplementoListaBem>(
+            "WHERE IdBem BETWEEN ? AND ? ORDER BY IdBem", std::int64_t{bens[0].IdBem}, std::int64_t{bens[n - 1].IdBem});
+        auto complemento = complementos.begin();
+        for (std::size_t i = 0; i < n; ++i) {
+            const DWORD id = bens[i].IdBem;
+            while (complemento != complementos.end() && complemento->IdBem < id)
+                ++complemento;
+            if (complemento != complementos.end() && complemento->IdBem == id)
+                Completa(bens[i], *complemento);
+        }
+        return n;
+    }
+
+    // What the list complement adds to an asset-list record.
+    static void Completa(RegBemCompleto& bem, const ComplementoListaBem& complemento)
+    {
+        // Packed records: the amounts are copied by their integers.
+        bem.Valor2.int64 = complemento.Valor2.int64;
+        bem.ValorIndice1.int64 = complemento.ValorIndice1.int64;
+        bem.ValorEmIndice.int64 = complemento.ValorEmIndice.int64;
+        bem.ValorIndice2.int64 = complemento.ValorIndice2.int64;
+        bem.DepreciacaoEmIndice.int64 = complemento.DepreciacaoEmIndice.int64;
+    }
+
+    // The records and CIAP marks of a block's assets.
+    struct BlocoAnunciado {
+        std::uint64_t versao = 0;
+        std::vector<DWORD> ids;
+        std::vector<std::int32_t> indices;   // into registros, -1: no row
+        std::vector<RegBem> registros;
+        std::vector<DWORD> semCiap;          // the ids marked, in increasing order
+    };
+    static void LeBlocoAnunciado(const BancoSuite& banco, BlocoAnunciado& a)
+    {
+        a.indices.assign(a.ids.size(), -1);
+        std::size_t proximo = 0;
+        banco.PorIds(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name, "IdBem", " ORDER BY IdBem", a.ids,
+                     [&](Consulta& consulta) {
+                         a.registros.emplace_back();
+                         consulta.Construtor(RecordTableOf<RegBem>()).Build(a.registros.back());
+                         const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+                         while (proximo < a.ids.size() && a.ids[proximo] < id)
+                             ++proximo;
+                         if (proximo < a.ids.size() && a.ids[proximo] == id)
+                             a.indices[proximo] = static_cast<std::int32_t>(a.registros.size() - 1);
+                     });
+        banco.PorIds("SELECT IdBem FROM BemSemCiap", "IdBem", " ORDER BY IdBem", a.ids,
+                     [&](Consulta& consulta) { a.semCiap.push_back(static_cast<DWORD>(consulta.Inteiro(0))); });
+    }
+
+
     // The full record of an asset: from the records of the last slot 146 when it read them,
-    // else from the database.
+    // else from the last block announced (slot 179) when it is of it, with its CIAP mark for
+    // slot 178 (semCiapDoBloco_), else from the database.
     HRESULT LeRegistroBem(int slot, DWORD idBem, RegBem* bem)
     {
+        semCiapDoBloco_.reset();
         return Leitura(slot, [&](BancoSuite& banco) -> HRESULT {
             if (!bem)
                 return E_POINTER;
@@ -664,6 +789,15 @@ private:
                 // cache, where one over the records themselves met a cache miss at each step.
                 // A load asks for its assets mostly in increasing order (LowerBoundAPartir).
                 return lidos_->Procura(idBem, dicaLidos_, *bem) ? S_OK : E_FAIL;
+            }
+            if (const BlocoAnunciado* a = anunciados_.Atual(banco)) {
+                const std::ptrdiff_t posicao = BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem);
+                const std::int32_t indice = posicao < 0 ? -1 : a->indices[static_cast<std::size_t>(posicao)];
+                if (indice >= 0) {
+                    *bem = a->registros[static_cast<std::size_t>(indice)];
+                    semCiapDoBloco_ = std::binary_search(a->semCiap.begin(), a->semCiap.end(), idBem);
+                    return S_OK;
+                }
             }
             if (LeBemAdiante(banco, idBem, *bem))
                 return S_OK;
@@ -723,33 +857,22 @@ private:
         a.registros.clear();
         a.inicio = inicio;
         const std::size_t n = std::min(kBlocoAdiante, selecao61_.size() - inicio);
-        // Always as many parameters, the last id repeated, so that one statement serves.
-        static const std::string sql = [] {
-            std::string texto = std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN (?";
-            for (std::size_t i = 1; i < kBlocoAdiante; ++i)
-                texto += ",?";
-            return texto + ")";
-        }();
-        Consulta consulta = banco.Prepara(sql);
         std::vector<std::pair<DWORD, std::size_t>> ordem(n);
-        for (std::size_t i = 0; i < kBlocoAdiante; ++i) {
-            const DWORD id = selecao61_[inicio + std::min(i, n - 1)];
-            consulta.Liga(static_cast<int>(i + 1), std::int64_t{id});
-            if (i < n)
-                ordem[i] = {id, i};
-        }
+        for (std::size_t i = 0; i < n; ++i)
+            ordem[i] = {selecao61_[inicio + i], i};
         std::sort(ordem.begin(), ordem.end());
         a.indices.assign(n, -1);
         a.registros.reserve(n);
-        const RecordBuilder& construtor = consulta.Construtor(RecordTableOf<RegBem>());
-        while (consulta.Proxima()) {
-            a.registros.emplace_back();
-            construtor.Build(a.registros.back());
-            const DWORD id = a.registros.back().IdBem;   // a packed field, copied
-            const auto achado = std::lower_bound(ordem.begin(), ordem.end(), std::pair<DWORD, std::size_t>{id, 0});
-            if (achado != ordem.end() && achado->first == id)
-                a.indices[achado->second] = static_cast<std::int32_t>(a.registros.size() - 1);
-        }
+        banco.PorGruposDeIds(std::string("SELECT * FROM ") + RecordTableOf<RegBem>().name + " WHERE IdBem IN ", "",
+                             std::span<const DWORD>(selecao61_).subspan(inicio, n), [&](Consulta& consulta) {
+                                 a.registros.emplace_back();
+                                 consulta.Construtor(RecordTableOf<RegBem>()).Build(a.registros.back());
+                                 const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+                                 const auto achado = std::lower_bound(ordem.begin(), ordem.end(),
+                                                                      std::pair<DWORD, std::size_t>{id, 0});
+                                 if (achado != ordem.end() && achado->first == id)
+                                     a.indices[achado->second] = static_cast<std::int32_t>(a.registros.size() - 1);
+                             });
     }
 
     // The ids of a group's selection (slot 12 for one branch, account, plant or location) for
@@ -1228,6 +1351,15 @@ private:
         std::vector<RegBem> registros;
     };
     Adiante adiante_;
+    BlocosAnunciados<BlocoAnunciado> anunciados_{&LeBlocoAnunciado};   // of slot 179 (or the last slot 148 part)
+    std::optional<bool> semCiapDoBloco_;   // the mark of the asset the last LeRegistroBem found there
+    // Where the next slot 148 part begins while the list is read from the database.
+    struct Seguinte {
+        std::uint64_t versao = 0;   // the data version of the parts read (0: none)
+        std::size_t posicao = 0;
+        std::int64_t ultimoId = 0;
+    };
+    Seguinte seguinte_;
     std::string condicaoSelecao_;               // its condition and the values bound to it
     std::vector<std::int64_t> valoresSelecao_;
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)

@@ -1,5 +1,6 @@
 // Stand-in of the asset transactions server.
 #include "idl/suite/ITransacoes.h"
+#include "suite/BlocosAnunciados.h"
 #include "suite/RegistrosCompactos.h"
 #include "suite/RegistrosPorChave.h"
 #include "suite/Servidores.h"
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -499,6 +501,19 @@ public:
 
     HRESULT LeIds(DWORD quantidade, DWORD* ids) override { return CopiaIds(10, selecao_, quantidade, ids); }
 
+    // A listing of a million assets selects every asset's transactions: announced a block at
+    // a time, they are read for the block alone, where the whole table read for the selections
+    // would be the largest part of its memory.
+    HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) override
+    {
+        return Leitura(11, [&](BancoSuite& banco) -> HRESULT {
+            if ((!ids && quantidade > 0) || (!idsSeguintes && seguintes > 0))
+                return E_POINTER;
+            anunciados_.Anuncia(banco, {ids, quantidade}, {idsSeguintes, seguintes});
+            return S_OK;
+        });
+    }
+
     HRESULT LeBaixas(DWORD quantidade, RegTransacao* transacoes) override
     {
         return LeDoPeriodo(22, kBaixas, quantidade, transacoes);
@@ -612,6 +627,46 @@ public:
         });
     }
 
+    // A listing of a million assets that keeps a few fields of each summary reads them once:
+    // all of them kept for slot 41 would be a large part of its memory.
+    HRESULT LeParteResumosDeUmaVez(DWORD primeiro, DWORD quantidade, RegTransacaoCompleto* resumos, DWORD* lidos) override
+    {
+        return Leitura(42, [&](BancoSuite& banco) -> HRESULT {
+            if (!lidos || (!resumos && quantidade > 0))
+                return E_POINTER;
+            const std::uint64_t versao = banco.VersaoParaLembrar();
+            const bool emSequencia = primeiro == 0 || (versao != 0 && versao == resumoSeguinte_.versao &&
+                                                       primeiro == resumoSeguinte_.posicao);
+            if (!emSequencia || banco.JaMemorizado<Resumos>(kNomeResumos)) {
+                resumoSeguinte_ = {};
+                const auto todos = banco.Memoriza<Resumos>(kNomeResumos, [&] { return LeTodosResumos(banco); });
+                const std::size_t n =
+                    primeiro < todos->size() ? std::min<std::size_t>(quantidade, todos->size() - primeiro) : 0;
+                for (std::size_t i = 0; i < n; ++i)
+                    todos->Le(primeiro + i, resumos[i]);
+                *lidos = static_cast<DWORD>(n);
+                return S_OK;
+            }
+            resumoSeguinte_.versao = 0;
+            const std::int64_t depois =
+                primeiro == 0 ? std::numeric_limits<std::int64_t>::min() : resumoSeguinte_.ultimoId;
+            std::size_t n = 0;
+            if (quantidade > 0) {
+                banco.PassaSemGuardarPaginas([&] {
+                    Consulta consulta =
+                        banco.Prepara(std::string(kColunasResumo) + " WHERE t.IdTransacao > ? ORDER BY t.IdTransacao LIMIT ?");
+                    consulta.LigaTodos(depois, static_cast<std::int64_t>(quantidade));
+                    while (n < quantidade && consulta.Proxima())
+                        LeResumo(consulta, resumos[n++]);
+                });
+            }
+            *lidos = static_cast<DWORD>(n);
+            if (n > 0)
+                resumoSeguinte_ = {versao, primeiro + n, std::int64_t{resumos[n - 1].IdTransacao}};
+            return S_OK;
+        });
+    }
+
     HRESULT PreparaResumos() override { return Colchete(45); }
     HRESULT EncerraResumos() override { return Colchete(46); }
 
@@ -644,14 +699,15 @@ private:
     // depreciation (RegTransacao +404 + +420; +332 is the value in the second measure, which
     // no summary holds), for a split the quantity it took off (RegTransacao +42), and what its ComplementoResumo row adds (the
     // amounts in index units, the month's depreciation, the group). A call gets them whole.
+    static constexpr const char* kColunasResumo =
+        "SELECT t.IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
+        "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, "
+        "coalesce(Valores_5, 0) + coalesce(Valores_7, 0), Montantes_2, Var1511, "
+        "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
+        "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao";
     static Resumos LeTodosResumos(const BancoSuite& banco)
     {
-        constexpr const char* kColunas =
-            "SELECT t.IdTransacao, Data, Atributos, IdBem, FilialOrigem, ContaPatrimonialOrigem, ContaGerencialOrigem, "
-            "PlantaOrigem, LocalOrigem, ContaPatrimonialDestino, Montantes_0, "
-            "coalesce(Valores_5, 0) + coalesce(Valores_7, 0), Montantes_2, Var1511, "
-            "c.ValorEmIndice, c.DepreciacaoAcumuladaEmIndice, c.DepreciacaoMes, c.Grupo "
-            "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao";
+        constexpr const char* kColunas = kColunasResumo;
         // A large table is read in parts of its ids at once, counted in RegTransacao: the join
         // gives one row per transaction (one complement at most, its key the transaction's).
         Resumos resumos;
@@ -702,10 +758,13 @@ private:
                 // Not the asset selected last at this version: read its records (a report asks
                 // for the same asset once per kind of transaction it filters on).
                 versaoDoBem_ = 0;
-                if (const auto tabela = DaTabela(banco, versao))
-                    tabela->DoBem(idBem, dicaTabela_, doBem_);
-                else if (!DaLeitura(banco, idBem))
-                    banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                // An asset of the block announced does not count towards the whole table.
+                if (!DoAnunciado(banco, idBem)) {
+                    if (const auto tabela = DaTabela(banco, versao))
+                        tabela->DoBem(idBem, dicaTabela_, doBem_);
+                    else if (!DaLeitura(banco, idBem))
+                        banco.LeRegistrosEm(doBem_, "WHERE IdBem = ? ORDER BY Data, IdTransacao", idBem);
+                }
                 idsDoBem_.clear();
                 for (const RegTransacao& t : doBem_)
                     idsDoBem_.push_back(DWORD{t.IdTransacao});   // a copy: the field is unaligned
@@ -802,6 +861,47 @@ private:
         return false;
     }
 
+    // The transactions of a block's assets, in the order of an asset's selection (asset, day,
+    // id), with each asset's run.
+    struct BlocoAnunciado {
+        std::uint64_t versao = 0;
+        std::vector<DWORD> ids;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> faixas;   // each asset's records in registros
+        std::vector<RegTransacao> registros;
+    };
+    static void LeBlocoAnunciado(const BancoSuite& banco, BlocoAnunciado& a)
+    {
+        a.faixas.assign(a.ids.size(), {0, 0});
+        std::size_t proximo = 0;
+        banco.PorIds(std::string("SELECT * FROM ") + RecordTableOf<RegTransacao>().name, "IdBem",
+                     " ORDER BY IdBem, Data, IdTransacao", a.ids, [&](Consulta& consulta) {
+                         a.registros.emplace_back();
+                         consulta.Construtor(RecordTableOf<RegTransacao>()).Build(a.registros.back());
+                         const DWORD id = a.registros.back().IdBem;   // a packed field, copied
+                         while (proximo < a.ids.size() && a.ids[proximo] < id)
+                             ++proximo;
+                         if (proximo < a.ids.size() && a.ids[proximo] == id) {
+                             auto& faixa = a.faixas[proximo];
+                             if (faixa.second == 0)
+                                 faixa.first = static_cast<std::uint32_t>(a.registros.size() - 1);
+                             faixa.second = static_cast<std::uint32_t>(a.registros.size());
+                         }
+                     });
+    }
+
+    // The asset's records into doBem_ from the last slot 11 block (read again at the data as
+    // they are now), when it is of the block.
+    bool DoAnunciado(const BancoSuite& banco, DWORD idBem)
+    {
+        const BlocoAnunciado* a = anunciados_.Atual(banco);
+        const std::ptrdiff_t posicao = a ? BlocosAnunciados<BlocoAnunciado>::Posicao(*a, idBem) : -1;
+        if (posicao < 0)
+            return false;
+        const auto [inicio, fim] = a->faixas[static_cast<std::size_t>(posicao)];
+        doBem_.assign(a->registros.begin() + inicio, a->registros.begin() + fim);
+        return true;
+    }
+
     // Transaction `id` as the last asset selection read it, while the data is still what it
     // was then; null otherwise.
     const RegTransacao* DoUltimoBem(const BancoSuite& banco, DWORD id) const
@@ -866,6 +966,14 @@ private:
     std::shared_ptr<const TransacoesPorBem> tabelaDaVersao_;   // the table read whole at that version
     std::int64_t paraTabelaPropria_ = -1;   // the selections after which it is read for this stand-in (-1: not known)
     std::unique_ptr<TransacoesEmLeitura> emLeitura_;   // the table in the course of its read at that version
+    BlocosAnunciados<BlocoAnunciado> anunciados_{&LeBlocoAnunciado};   // of slot 11
+    // Where the next slot 42 part begins while the summaries are read from the database.
+    struct Seguinte {
+        std::uint64_t versao = 0;   // the data version of the parts read (0: none)
+        std::size_t posicao = 0;
+        std::int64_t ultimoId = 0;
+    };
+    Seguinte resumoSeguinte_;
     bool semLeitura_ = false;           // a read so was tried at that version
     bool semTabela_ = false;            // the table could not be read whole at that version
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet

@@ -337,7 +337,7 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     // never the whole list as delivered.
     ArrayBens parte(std::min<std::size_t>(nBens, kParteLista));
     DWORD lidos = 0;
-    m_hrUltimo = m_pBens->LeParteLista(0, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
+    m_hrUltimo = LeParteLista(0, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
     if (FAILED(m_hrUltimo)) {
         *err = ERRO_LISTA_BENS;
         return false;
@@ -409,8 +409,8 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
         if (*err != 0 || inicio >= nBens)
             break;
         lidos = 0;
-        m_hrUltimo = m_pBens->LeParteLista(inicio, static_cast<DWORD>(std::min<std::size_t>(nBens - inicio, kParteLista)),
-                                           parte.data(), &lidos);
+        m_hrUltimo = LeParteLista(inicio, static_cast<DWORD>(std::min<std::size_t>(nBens - inicio, kParteLista)),
+                                  parte.data(), &lidos);
         if (FAILED(m_hrUltimo)) {
             listaOk = false;
             break;
@@ -450,6 +450,22 @@ bool CCargaBens::CarregaBens(int* err, DWORD* count)
     return true;
 }
 
+// An owner that wants only the order reads the list once, and the records of its assets a
+// block at a time as it announces them (AnunciaBens); the others answer from the list read.
+HRESULT CCargaBens::LeParteLista(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos)
+{
+    return m_bApenasOrdem ? m_pBens->LeParteListaDeUmaVez(primeiro, quantidade, bens, lidos)
+                          : m_pBens->LeParteLista(primeiro, quantidade, bens, lidos);
+}
+
+HRESULT CCargaBens::AnunciaBens(std::span<const DWORD> ids, std::span<const DWORD> seguintes)
+{
+    if (!m_pBens)
+        return E_POINTER;
+    return m_pBens->AnunciaBens(static_cast<DWORD>(ids.size()), ids.data(), static_cast<DWORD>(seguintes.size()),
+                                seguintes.data());
+}
+
 void CCargaBens::EnviaErro()
 {
     if (m_pBens)
@@ -475,7 +491,11 @@ HRESULT CCargaBens::FiltraResumos()
     std::vector<RegTransacaoCompleto> parte(kParteResumos);
     for (DWORD inicio = 0;;) {
         DWORD lidos = 0;
-        const HRESULT hr = m_pTransacoes->LeParteResumos(inicio, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
+        // An owner that wants only the order reads them once; the others may read them again.
+        const HRESULT hr =
+            m_bApenasOrdem
+                ? m_pTransacoes->LeParteResumosDeUmaVez(inicio, static_cast<DWORD>(parte.size()), parte.data(), &lidos)
+                : m_pTransacoes->LeParteResumos(inicio, static_cast<DWORD>(parte.size()), parte.data(), &lidos);
         if (FAILED(hr)) {
             LiberaResumos();
             return hr;

@@ -93,7 +93,9 @@ public:
     // The option of the write-off rules.
     void SetOpcao(BYTE opcao) { m_Opcao = opcao; }
     // For an owner that wants only the loaded assets' order, codes and types (EntregaOrdem),
-    // not their records: the load then keeps no record of the list, only what the order reads.
+    // not their records: the load then keeps no record of the list, only what the order reads,
+    // and the servers read the list and the summaries once (asset server method 148,
+    // transactions server method 42), keeping none of them.
     void SetApenasOrdem(bool apenas) { m_bApenasOrdem = apenas; }
 
     // The load. On success *count is the number of records loaded.
@@ -137,6 +139,9 @@ public:
     // text names the asset).
     int VerificaCiap(const RegBemCompleto& registro, RegBem* out);
     int VerificaCiap(const RegOrdemBem& registro, RegBem* out);
+    // Asset server method 179: the assets VerificaCiap is asked for next (a block of the
+    // order), read at once, and those of the block after it, read meanwhile.
+    HRESULT AnunciaBens(std::span<const DWORD> ids, std::span<const DWORD> seguintes);
     // The PIS/COFINS set of the current asset in force at the month, into `out` (+1280 ..
     // +1315 and +1434). Always 0.
     int MontaDadosPisCofins(WORD mes, RegBem* out) const;
@@ -162,6 +167,7 @@ private:
         void operator()(void* p) const;
     };
 
+    HRESULT LeParteLista(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos);
     bool ConectaBens();
     bool ConectaTransacoes();
     bool ConectaPropriedades();

@@ -175,7 +175,14 @@ struct IBens : IUnknown {
     // them, and their number in *lidos (0 past the end): a loader reads the list in parts, never
     // the whole list at once. The records read stay with this instance as with slot 146.
     virtual HRESULT LeParteLista(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos) = 0;
-    QK_SLOT_LIVRE(148) QK_SLOT_LIVRE(149) QK_SLOT_LIVRE(150) QK_SLOT_LIVRE(151)
+    // 148: slot 147 for a reader that reads the whole list once, part after part from the
+    // first, and asks slots 10 and 178 for its records only as slot 179 announces them: where
+    // the list is not kept for the process already, each part is read from the database (the
+    // next part from the id after the last one given; a `primeiro` out of that sequence, or
+    // after the data changed, is answered as slot 147 answers it), and none of it stays with
+    // the instance.
+    virtual HRESULT LeParteListaDeUmaVez(DWORD primeiro, DWORD quantidade, RegBemCompleto* bens, DWORD* lidos) = 0;
+    QK_SLOT_LIVRE(149) QK_SLOT_LIVRE(150) QK_SLOT_LIVRE(151)
     // 152: the loader's error text (256 characters); kept as the last one received
     // (UltimoErroRecebido, Servidores.h).
     virtual HRESULT RecebeErro(const char* texto) = 0;
@@ -191,7 +198,13 @@ struct IBens : IUnknown {
     // 178: the full record of a listed asset: 0, or kCiapAusente (the record is still
     // written) for an asset that the data mark in BemSemCiap.
     virtual HRESULT LeBemDaLista(const RegBemCompleto* bemCompleto, RegBem* bem) = 0;
-    QK_SLOT_LIVRE(179) QK_SLOT_LIVRE(180) QK_SLOT_LIVRE(181) QK_SLOT_LIVRE(182) QK_SLOT_LIVRE(183)
+    // 179: the assets (ids, in any order) whose records the caller asks slots 10 and 178 for
+    // next, a block of a listing: their records and CIAP marks are read at once (again when the
+    // data changed since), and those slots answer from them until the next call of this slot
+    // (0 ids: none). An id without a record is answered as before. The block the caller
+    // announces after it (`seguintes` ids; 0: none) is read meanwhile.
+    virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) = 0;
+    QK_SLOT_LIVRE(180) QK_SLOT_LIVRE(181) QK_SLOT_LIVRE(182) QK_SLOT_LIVRE(183)
     QK_SLOT_LIVRE(184) QK_SLOT_LIVRE(185)
     // 186: the PIS/COFINS history of the asset whose key (RegBem +1040) is given: its
     // 56-byte items in order, in task memory that the caller frees (none: null and 0). The

@@ -58,7 +58,13 @@ struct ITransacoes : IUnknown {
     // 10: the ids of the last selection (slot 9, 32 or 35 in date order, 28 in id order; at
     // most `quantidade`).
     virtual HRESULT LeIds(DWORD quantidade, DWORD* ids) = 0;
-    QK_SLOT_LIVRE(11) QK_SLOT_LIVRE(12) QK_SLOT_LIVRE(13) QK_SLOT_LIVRE(14) QK_SLOT_LIVRE(15)
+    // 11: the assets (ids, in any order) whose transactions the caller selects next (slots 9,
+    // 32, 35), a block of a listing: they are read at once (again when the data changed
+    // since), and those slots answer from them until the next call of this slot (0 ids: none); their
+    // selections do not lead to the whole table being read. The block the caller announces
+    // after it (`seguintes` ids; 0: none) is read meanwhile.
+    virtual HRESULT AnunciaBens(DWORD quantidade, const DWORD* ids, DWORD seguintes, const DWORD* idsSeguintes) = 0;
+    QK_SLOT_LIVRE(12) QK_SLOT_LIVRE(13) QK_SLOT_LIVRE(14) QK_SLOT_LIVRE(15)
     QK_SLOT_LIVRE(16) QK_SLOT_LIVRE(17) QK_SLOT_LIVRE(18) QK_SLOT_LIVRE(19) QK_SLOT_LIVRE(20)
     QK_SLOT_LIVRE(21)
     // 22, 24, 25, 27, 29: the lists counted by the last slot 26 (at most `quantidade`):
@@ -92,7 +98,13 @@ struct ITransacoes : IUnknown {
     // `quantidade` of them, into the caller's array, and their number in *lidos (0 past the
     // end): a loader reads them in parts, never all of them at once.
     virtual HRESULT LeParteResumos(DWORD primeiro, DWORD quantidade, RegTransacaoCompleto* resumos, DWORD* lidos) = 0;
-    QK_SLOT_LIVRE(42) QK_SLOT_LIVRE(43)
+    // 42: slot 41 for a reader that reads the summaries once, part after part from the first:
+    // where they are not kept for the process already, each part is read from the database
+    // (the next part from the id after the last one given; a `primeiro` out of that sequence,
+    // or after the data changed, is answered as slot 41 answers it), and none of them is kept.
+    virtual HRESULT LeParteResumosDeUmaVez(DWORD primeiro, DWORD quantidade, RegTransacaoCompleto* resumos,
+                                           DWORD* lidos) = 0;
+    QK_SLOT_LIVRE(43)
     // 44: a summary (RegTransacaoCompleto) of every transaction of the company, active or
     // not, in id order, in task memory that the caller frees (none: null and 0).
     virtual HRESULT LeResumos(DWORD* quantidade, RegTransacaoCompleto** resumos) = 0;

@@ -870,6 +870,91 @@ TEST_F(Bens, TheListAnswersTheDataOfItsOwnReadUntilTheNextOne)
     ASSERT_EQ(outro->LeBem(1, &bem), S_OK) << "an instance without a list reads the database";
 }
 
+// A listing announces its blocks of assets (slot 179), the next one with each: the reads of
+// an announced asset give what the database holds, also after a change between two of them,
+// and an asset of the block without a record fails as before.
+TEST_F(Bens, AnAnnouncedBlockAnswersItsAssetsAsTheDatabaseDoes)
+{
+    Sql("INSERT INTO BemSemCiap (IdBem) VALUES (4)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const DWORD bloco[] = {4, 99, 2};
+    const DWORD seguinte[] = {1, 3};
+    ASSERT_EQ(bens->AnunciaBens(3, bloco, 2, seguinte), S_OK);
+    RegBemCompleto r{};
+    RegBem bem{};
+    r.IdBem = 2;
+    EXPECT_EQ(bens->LeBemDaLista(&r, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 124), "Retrofit do torno");
+    r.IdBem = 4;
+    EXPECT_EQ(bens->LeBemDaLista(&r, &bem), kCiapAusente);
+    EXPECT_EQ(TextoEm(&bem, 124), "Licença CAD");
+    r.IdBem = 99;
+    EXPECT_EQ(bens->LeBemDaLista(&r, &bem), E_FAIL) << "an asset of the block without a record";
+
+    Sql("UPDATE RegBem SET Descricao = 'Retrofit revisado' WHERE IdBem = 2");
+    Sql("DELETE FROM BemSemCiap");
+    r.IdBem = 2;
+    EXPECT_EQ(bens->LeBemDaLista(&r, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 124), "Retrofit revisado") << "a change after the block's read";
+    r.IdBem = 4;
+    EXPECT_EQ(bens->LeBemDaLista(&r, &bem), S_OK);
+
+    // The next block was read ahead before the change.
+    Sql("UPDATE RegBem SET Descricao = 'Torno revisado' WHERE IdBem = 1");
+    ASSERT_EQ(bens->AnunciaBens(2, seguinte, 0, nullptr), S_OK);
+    r.IdBem = 1;
+    EXPECT_EQ(bens->LeBemDaLista(&r, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 124), "Torno revisado");
+    ASSERT_EQ(bens->LeBem(3, &bem), S_OK);
+    EXPECT_EQ(TextoEm(&bem, 124), "Monitor");
+}
+
+// A reader of the whole list once (slot 148) gets the parts slot 147 gives, read in sequence,
+// out of it, and with a change between two parts.
+TEST_F(Bens, TheListReadOnceGivesThePartsOfTheListKept)
+{
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const auto partes = [&](IBens& leitor, bool deUmaVez, const std::vector<DWORD>& inicios) {
+        std::vector<std::vector<RegBemCompleto>> lidas;
+        for (const DWORD inicio : inicios) {
+            std::vector<RegBemCompleto> parte(2);
+            DWORD n = 9;
+            EXPECT_EQ(deUmaVez ? leitor.LeParteListaDeUmaVez(inicio, 2, parte.data(), &n)
+                               : leitor.LeParteLista(inicio, 2, parte.data(), &n),
+                      S_OK);
+            parte.resize(n);
+            lidas.push_back(parte);
+        }
+        return lidas;
+    };
+    const auto iguais = [](const std::vector<std::vector<RegBemCompleto>>& a,
+                           const std::vector<std::vector<RegBemCompleto>>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].size() != b[i].size() ||
+                (!a[i].empty() && std::memcmp(a[i].data(), b[i].data(), a[i].size() * sizeof(RegBemCompleto)) != 0))
+                return false;
+        return true;
+    };
+    Sql("INSERT INTO ComplementoListaBem (IdBem, Valor2, ValorEmIndice) VALUES (3, 77, 88)");
+    for (const std::vector<DWORD>& inicios : {std::vector<DWORD>{0, 2, 4, 6}, std::vector<DWORD>{0, 1, 3, 0}}) {
+        auto outro = Aberto<IBens>(CLSID_Bens);
+        const auto esperadas = partes(*outro, false, inicios);
+        EXPECT_TRUE(iguais(partes(*bens, true, inicios), esperadas));
+    }
+    // A change between two parts: the next part is that of the list as it is now.
+    std::vector<RegBemCompleto> parte(2);
+    DWORD n = 0;
+    ASSERT_EQ(bens->LeParteListaDeUmaVez(0, 2, parte.data(), &n), S_OK);
+    Sql("DELETE FROM RegBem WHERE IdBem = 1");
+    ASSERT_EQ(bens->LeParteListaDeUmaVez(2, 2, parte.data(), &n), S_OK);
+    ASSERT_EQ(n, 2u);
+    EXPECT_EQ(parte[0].IdBem, 4u) << "the third asset of the list now";
+    RegBem bem{};
+    EXPECT_EQ(bens->LeBem(1, &bem), E_FAIL);
+}
+
 TEST_F(Bens, PisCofinsHistoryInTaskMemoryAndTheLastErrorTextReceived)
 {
     Sql("INSERT INTO ItemHistoricoPisCofins (ChaveBem, Ordem, IndicadorCredito, Mes, Excluido) VALUES "
@@ -1188,6 +1273,43 @@ TEST_F(Transacoes, AStandInLetGoWhileItsTableIsReadInRangesEndsTheRead)
         ASSERT_NO_FATAL_FAILURE(SelecionaEConfere(transacoes.Get(), sozinha.Get(), a, ids)) << a;
     }
     qk::suite::BancoSuite::FixaLinhasPorParte(0);
+}
+
+// A listing announces its blocks of assets (slot 11), the next one with each: an announced
+// asset's selection gives the records the database holds in their order, also after a change.
+TEST_F(Transacoes, AnAnnouncedBlockGivesEachAssetsTransactionsAndSeesAWrite)
+{
+    const auto doBem = [](ITransacoes& t, DWORD idBem) {
+        DWORD n = 0;
+        DWORD reservado = 0;
+        EXPECT_EQ(t.QuantidadeDoBem(idBem, &n, &reservado), S_OK);
+        std::vector<DWORD> ids(n);
+        EXPECT_EQ(t.LeIds(n, ids.data()), S_OK);
+        std::vector<std::pair<DWORD, WORD>> lidas;
+        for (const DWORD id : ids) {
+            RegTransacao r{};
+            EXPECT_EQ(t.LeTransacao(id, &r), S_OK);
+            lidas.emplace_back(Em<DWORD>(&r, 496), Em<WORD>(&r, 0));
+        }
+        return lidas;
+    };
+    auto transacoes = Aberto<ITransacoes>(CLSID_Transacoes);
+    const DWORD bloco[] = {4, 2, 1};
+    const DWORD seguinte[] = {3};
+    ASSERT_EQ(transacoes->AnunciaBens(3, bloco, 1, seguinte), S_OK);
+    for (const DWORD bem : {4u, 2u, 1u}) {
+        auto outro = Aberto<ITransacoes>(CLSID_Transacoes);
+        EXPECT_EQ(doBem(*transacoes, bem), doBem(*outro, bem)) << bem;
+    }
+    EXPECT_EQ(doBem(*transacoes, 4).size(), 3u);
+    EXPECT_TRUE(doBem(*transacoes, 2).empty());
+
+    Sql("INSERT INTO RegTransacao (IdTransacao, IdBem, Data, Atributos) VALUES (7, 1, 1, 1), (8, 3, 2, 1)");
+    EXPECT_EQ(doBem(*transacoes, 1).size(), 3u) << "a write after the block's read";
+    ASSERT_EQ(transacoes->AnunciaBens(1, seguinte, 0, nullptr), S_OK);
+    const auto doTres = doBem(*transacoes, 3);
+    ASSERT_EQ(doTres.size(), 2u) << "the block read ahead before the write";
+    EXPECT_EQ(doTres[0].first, 8u);
 }
 
 TEST_F(Transacoes, PeriodListsCountFiveKindsOfActiveTransactionsByDay)

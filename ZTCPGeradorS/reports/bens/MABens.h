@@ -130,6 +130,14 @@ private:
     // branch pass may still print); null without them, or when the block cannot be read
     // (m_erroValores).
     const RegValoresCalculados* ValoresDaPosicao(std::size_t posicao, WORD filial);
+    // Tells the asset and transactions servers the assets of the pass's block of
+    // kBlocoAnunciado positions that holds `posicao` (those it may read), which they then read
+    // at once, and those of the block after it, which they read meanwhile.
+    void AnunciaBloco(std::size_t posicao, WORD filial);
+    std::vector<DWORD> IdsDoBloco(std::size_t bloco, WORD filial) const;
+    // Whether the pass for `filial` reads the asset at `posicao` (selected, marked when marks
+    // are asked for, not of another branch as an earlier pass read it).
+    bool LidoNoPasse(std::size_t posicao, WORD filial) const;
     // The start of both runs: the print engine (error 1 when it fails), the servers (false with
     // `erroConecta` set when it is not 0), the special rates and the used groups.
     bool IniciaExecucao(std::int16_t erroConecta);
@@ -252,6 +260,10 @@ private:
     // (-1: not read yet). A later pass goes past an asset of another branch without reading its
     // full record again (1.4 KB from memory each, most of them of other branches).
     std::vector<std::int32_t, qk::platform::AlocadorGrande<std::int32_t>> m_filiaisLidas;
+    // The assets a pass reads, announced to the servers a block at a time (AnunciaBloco): the
+    // positions before m_fimAnunciado are announced.
+    static constexpr std::size_t kBlocoAnunciado = 4096;
+    std::size_t m_fimAnunciado = 0;
     std::unique_ptr<CQKCFRT> m_pFornecedor;
     std::vector<std::string> m_codigosMarcados;    // marked-bases mode
 

@@ -184,17 +184,14 @@ bool CMABens::NaListaMarcada(const RegOrdemBem& registro) const
 bool CMABens::PassaBens(WORD filial)
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
-    const bool marcadas = p.cLstaBensComVS == 's' || p.cLstaBensComVS == 'x';
     const bool comPeriodo = p.datinit != 0 || p.datfimt != 0;
+    m_fimAnunciado = 0;
     for (std::size_t posicao = 0; posicao < m_bens.size(); ++posicao) {
         const RegOrdemBem& registro = m_bens[posicao];
-        if (!BemSelecionado(registro.IdBem))
+        if (!LidoNoPasse(posicao, filial))
             continue;
-        if (marcadas && !NaListaMarcada(registro))
-            continue;
-        // Read by an earlier pass at this request's state: the read gives the same record.
-        if (posicao < m_filiaisLidas.size() && m_filiaisLidas[posicao] >= 0 && m_filiaisLidas[posicao] != filial)
-            continue;
+        if (posicao >= m_fimAnunciado)
+            AnunciaBloco(posicao, filial);
         m_bem = {};
         if (m_pCarga->VerificaCiap(registro, &m_bem) != 0)
             return false;
@@ -247,6 +244,44 @@ bool CMABens::PassaBens(WORD filial)
         ImprimeBem(posicao);
     }
     return true;
+}
+
+bool CMABens::LidoNoPasse(std::size_t posicao, WORD filial) const
+{
+    const RegOrdemBem& registro = m_bens[posicao];
+    if (!BemSelecionado(registro.IdBem))
+        return false;
+    const bool marcadas = m_parametros.cLstaBensComVS == 's' || m_parametros.cLstaBensComVS == 'x';
+    if (marcadas && !NaListaMarcada(registro))
+        return false;
+    // Read by an earlier pass at this request's state: the read gives the same record.
+    return !(posicao < m_filiaisLidas.size() && m_filiaisLidas[posicao] >= 0 && m_filiaisLidas[posicao] != filial);
+}
+
+std::vector<DWORD> CMABens::IdsDoBloco(std::size_t bloco, WORD filial) const
+{
+    const std::size_t inicio = std::min(m_bens.size(), bloco * kBlocoAnunciado);
+    const std::size_t fim = std::min(m_bens.size(), inicio + kBlocoAnunciado);
+    std::vector<DWORD> ids;
+    ids.reserve(fim - inicio);
+    for (std::size_t i = inicio; i < fim; ++i)
+        if (LidoNoPasse(i, filial))
+            ids.push_back(m_bens[i].IdBem);
+    return ids;
+}
+
+void CMABens::AnunciaBloco(std::size_t posicao, WORD filial)
+{
+    const std::size_t bloco = posicao / kBlocoAnunciado;
+    m_fimAnunciado = std::min(m_bens.size(), (bloco + 1) * kBlocoAnunciado);
+    // A block's assets depend on the reads of earlier passes only: the next block's, named
+    // now for the servers to read meanwhile, are those it has when it is announced.
+    const std::vector<DWORD> ids = IdsDoBloco(bloco, filial);
+    const std::vector<DWORD> seguintes = IdsDoBloco(bloco + 1, filial);
+    // Only what the reads take: a server that cannot read the block answers each read as before.
+    m_pCarga->AnunciaBens(ids, seguintes);
+    m_servidores.Transacoes()->AnunciaBens(static_cast<DWORD>(ids.size()), ids.data(),
+                                           static_cast<DWORD>(seguintes.size()), seguintes.data());
 }
 
 const RegValoresCalculados* CMABens::ValoresDaPosicao(std::size_t posicao, WORD filial)
