@@ -87,6 +87,13 @@ const char* TextoTipoTransacao(unsigned tipo)
     return d ? d->texto : nullptr;
 }
 
+const char* TextoTipoListado(const DCP_REL_PARAMETROS& p, unsigned tipo)
+{
+    if (!TipoTransacaoSelecionado(p, tipo))
+        return nullptr;
+    return tipo == kTransferencia ? "Transferencia." : TextoTipoTransacao(tipo);
+}
+
 DWORD BitBemTipoTransacao(unsigned tipo)
 {
     const TipoTransacaoDef* d = Definicao(tipo);

@@ -42,6 +42,9 @@ inline constexpr unsigned kTransferencia = 11;
 // The kind's text: 5 "Baixa Total", 6 "Baixa Parcial", 7 "Venda Total", 8 "Venda Parcial",
 // 9, 21, 22 "Desmembramento", 10, 20 "Aglutinação", 11 "Transferência"; null for any other.
 const char* TextoTipoTransacao(unsigned tipo);
+// The kind's text in the listings when the request lists the kind (its selection flag set),
+// null otherwise: the texts above, but a transfer's is "Transferencia.".
+const char* TextoTipoListado(const DCP_REL_PARAMETROS& p, unsigned tipo);
 // The bit of RegBem +0 that says the asset has a transaction of the kind (0 for kinds without).
 DWORD BitBemTipoTransacao(unsigned tipo);
 // Whether the kind's selection flag (bembto, bembpa, bemvto, bemvpa, bemdes, bemagl, bemtra) is

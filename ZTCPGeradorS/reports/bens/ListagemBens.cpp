@@ -1,5 +1,6 @@
 #include "ZTCPGeradorS/reports/bens/ListagemBens.h"
 
+#include "ZTCPGeradorS/reports/VocabularioBens.h"
 #include "ZTCPGeradorS/base/ErrosGerador.h"
 #include "ZTCPGeradorS/base/GruposVariaveis.h"
 #include "ZTCPGeradorS/print/LayoutADR.h"
@@ -128,23 +129,6 @@ void LadosTransferencia(const ServidoresTransacoes& s, CMemorias& memorias, cons
     item = {};
     hrUltimo = s.locais->LeLocal(t.LocalDestino, &item);
     memorias.SetLocalDestino(&item);
-}
-
-// The kind's text when the request asks for the kind; null otherwise.
-const char* TextoDoTipo(const DCP_REL_PARAMETROS& p, int tipo)
-{
-    switch (tipo) {
-    case 5: return p.bembto ? "Baixa Total" : nullptr;
-    case 6: return p.bembpa ? "Baixa Parcial" : nullptr;
-    case 7: return p.bemvto ? "Venda Total" : nullptr;
-    case 8: return p.bemvpa ? "Venda Parcial" : nullptr;
-    case 9:
-    case 21:
-    case 22: return p.bemdes ? "Desmembramento" : nullptr;
-    case 10:
-    case 20: return p.bemagl ? "Aglutinação" : nullptr;
-    default: return nullptr;
-    }
 }
 
 }   // namespace
@@ -305,7 +289,7 @@ ResultadoTransacoes ListaTransacoes(const ServidoresTransacoes& s, CMemorias& me
 
         impressao.SetGravaPaginas(true);
         const int tipo = TipoTransacao(t);
-        const char* texto = TextoDoTipo(p, tipo);
+        const char* texto = vocabulario::TextoTipoListado(p, static_cast<unsigned>(tipo));
         const DWORD primeira = opcoes.conta == Conta::Gerencial ? t.ContaGerencialOrigem : t.ContaPatrimonialOrigem;
         const DWORD segunda = opcoes.conta == Conta::Gerencial ? t.ContaGerencialDestino : t.ContaPatrimonialDestino;
         if (tipo == kTransferencia && p.bemtra) {

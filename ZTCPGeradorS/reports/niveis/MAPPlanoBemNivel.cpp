@@ -6,6 +6,7 @@
 #include "ZTCPGeradorS/reports/niveis/ComumPlanoBemNivel.h"
 #include "ZTCPGeradorS/reports/niveis/NiveisPlano.h"
 #include "ZTCPGeradorS/reports/RelatorioIndisponivel.h"
+#include "ZTCPGeradorS/reports/VocabularioBens.h"
 #include "framework/Arredonda.h"
 #include "framework/DiaMesAno.h"
 #include "framework/TextoRelatorio.h"
@@ -658,25 +659,6 @@ void CMAPPlanoBemNivel::HistoricoDaTransacao(RegTransacao& t)
     }
 }
 
-// The line's text of a transaction of kind `tipo`, or null where the parameters do not list
-// that kind.
-const char* CMAPPlanoBemNivel::TextoDoTipo(const DCP_REL_PARAMETROS& p, unsigned tipo)
-{
-    switch (tipo) {
-    case 5: return p.bembto ? "Baixa Total" : nullptr;
-    case 6: return p.bembpa ? "Baixa Parcial" : nullptr;
-    case 7: return p.bemvto ? "Venda Total" : nullptr;
-    case 8: return p.bemvpa ? "Venda Parcial" : nullptr;
-    case 9:
-    case 21:
-    case 22: return p.bemdes ? "Desmembramento" : nullptr;
-    case 10:
-    case 20: return p.bemagl ? "Aglutinação" : nullptr;
-    case 11: return p.bemtra ? "Transferencia." : nullptr;
-    default: return nullptr;
-    }
-}
-
 void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD idContaListada, DWORD /*idContaBem*/)
 {
     const DCP_REL_PARAMETROS& p = m_parametros;
@@ -694,14 +676,14 @@ void CMAPPlanoBemNivel::ImprimeTransacoes(RegBem bem, std::int32_t sinal, DWORD 
         // The summary holds the transaction's day and kinds as its record does: one of
         // another period, or of a kind not listed, is not read.
         const RegTransacaoCompleto& resumo = resumos.get()[i];
-        if (resumo.Data < p.datinit || resumo.Data > p.datfimt || !TextoDoTipo(p, (resumo.Atributos >> 1) & 0xFF))
+        if (resumo.Data < p.datinit || resumo.Data > p.datfimt || !vocabulario::TextoTipoListado(p, (resumo.Atributos >> 1) & 0xFF))
             continue;
         RegTransacao t{};
         m_pCargaBens->ChamaTransacoes47(&resumos.get()[i], &t);
         const unsigned tipo = (t.Atributos >> 1) & 0xFF;
         if (t.Data < p.datinit || t.Data > p.datfimt)
             continue;
-        const char* texto = TextoDoTipo(p, tipo);
+        const char* texto = vocabulario::TextoTipoListado(p, tipo);
         if (!texto)
             continue;
 

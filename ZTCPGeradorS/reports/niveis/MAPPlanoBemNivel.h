@@ -149,8 +149,6 @@ public:
     bool LeRegistroCalculoMes(const RegBem& bem);
     // The asset's values into its line, the break group and the open level.
     void CalculaValoresBem(RegBem bem, std::int32_t posicao, std::int32_t naturezaConta, std::int32_t naturezaBem);
-    // The line's text of a transaction of kind `tipo`, or null where `p` does not list the kind.
-    static const char* TextoDoTipo(const DCP_REL_PARAMETROS& p, unsigned tipo);
     // The asset's transactions of the period in band 3, totalled into the movement totals;
     // `sinal` multiplies every amount; `idContaListada` is the account listed (Plano
     // Patrimonial id in mode 1, managerial id in mode 2).
