@@ -208,20 +208,35 @@ private:
     std::size_t quantidade_ = 0;
 };
 
-// What slots 74 and 80 give of an asset: its key record and its start of use.
+// What slots 74 and 80 give of an asset: the fields of its key record and its start of use.
+// Kept for every asset of the company (a ledger asks once per movement, the card once per
+// asset of its selection): 36 bytes each, where the key record itself, with its reserved
+// bytes, would take 56 with the id and the date (20 MB more at a million assets).
 struct ChaveEDatas {
     DWORD IdBem = 0;
-    ChaveBem Chave{};
+    DWORD Atributos = 0;
+    char CodBem[sizeof ChaveBem{}.CodBem]{};
+    WORD Tipo = 0;
     WORD DataInicioUso = 0;
+
+    ChaveBem Chave() const
+    {
+        ChaveBem chave{};
+        chave.Atributos = Atributos;
+        std::memcpy(chave.CodBem, CodBem, sizeof chave.CodBem);
+        chave.Tipo = Tipo;
+        return chave;
+    }
 };
+static_assert(sizeof(ChaveEDatas) == 36);
 
 ChaveEDatas ChaveEDatasDe(const RegBem& bem)
 {
     ChaveEDatas lida;
     lida.IdBem = bem.IdBem;
-    lida.Chave.Atributos = bem.Atributos;
-    std::memcpy(lida.Chave.CodBem, bem.CodBem, sizeof lida.Chave.CodBem);
-    lida.Chave.Tipo = bem.Tipo;
+    lida.Atributos = bem.Atributos;
+    std::memcpy(lida.CodBem, bem.CodBem, sizeof lida.CodBem);
+    lida.Tipo = bem.Tipo;
     lida.DataInicioUso = bem.DataInicioUso;
     return lida;
 }
@@ -468,7 +483,7 @@ public:
             const auto bem = LeChaveEDatas(banco, idBem);
             if (!bem)
                 return E_FAIL;
-            *chave = bem->Chave;
+            *chave = bem->Chave();
             return S_OK;
         });
     }
