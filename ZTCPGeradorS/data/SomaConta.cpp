@@ -174,11 +174,9 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
 
     CarregaFiliais(empresa, usuario, secao);
 
-    // The type-'G' transactions are counted here; no sum reads them, and they are read only
-    // when asked for (TransacoesG): a company keeps most of its transfers among them.
-    BYTE chave[10]{'G'};
+    // The type-'G' transactions are counted and read only when asked for (TransacoesG): no sum
+    // reads them, and their count is a pass over the whole transactions table.
     m_consultaG.fill(0);
-    m_pTransacoes->QuantidadeTipoG(chave, m_consultaG.data(), 0, 0);
     m_transacoesG.clear();
     m_transacoesGLidas = false;
     return 1;
@@ -189,6 +187,8 @@ std::span<const RegTransacao> CSomaConta::TransacoesG()
     if (m_transacoesGLidas || !m_pTransacoes)
         return m_transacoesG;
     m_transacoesGLidas = true;
+    BYTE chave[10]{'G'};
+    m_pTransacoes->QuantidadeTipoG(chave, m_consultaG.data(), 0, 0);
     DWORD quantidade = 0;
     std::memcpy(&quantidade, m_consultaG.data() + 24, sizeof quantidade);
     m_transacoesG.assign(std::min(quantidade, kMaximoRegistrosSoma), RegTransacao{});
