@@ -285,12 +285,26 @@ void Tabela()
     const auto pico = [&](const char* nome, int tamanho) {
         return static_cast<double>(gMedidas[nome][tamanho].picoKb);
     };
+    const auto tempo = [&](const char* nome, int tamanho) { return gMedidas[nome][tamanho].segundos; };
+    // Each comparison only where both requests ran (a filter may leave either out).
     for (const int tamanho : {pequeno, grande})
-        // Only where both reports ran (a filter may leave either out).
         if (pico("CP0022BensSimples", tamanho) > 0 && pico("CP0002Bens", tamanho) > 0)
             qk::bench::Compara(("CP0002Bens peak / CP0022BensSimples peak at " + std::to_string(tamanho)).c_str(),
                                pico("CP0002Bens", tamanho) / 1024, pico("CP0022BensSimples", tamanho) / 1024, 1.5,
                                false, "MB");
+    // The card of one asset against the listing of every asset, and ledger 13 against ledger
+    // 31 (the same figures), at the large size.
+    const std::string emGrande = " at " + std::to_string(grande);
+    if (tempo("CP0019Ficha", grande) > 0 && tempo("CP0022BensSimples", grande) > 0) {
+        qk::bench::Compara(("CP0019Ficha time / CP0022BensSimples time" + emGrande).c_str(),
+                           tempo("CP0019Ficha", grande), tempo("CP0022BensSimples", grande), 0.05, false, "s ");
+        qk::bench::Compara(("CP0019Ficha peak / CP0022BensSimples peak" + emGrande).c_str(),
+                           pico("CP0019Ficha", grande) / 1024, pico("CP0022BensSimples", grande) / 1024, 0.2, false,
+                           "MB");
+    }
+    if (tempo("CP0013Razao", grande) > 0 && tempo("CP0031ResumoNivel", grande) > 0)
+        qk::bench::Compara(("CP0013Razao time / CP0031ResumoNivel time" + emGrande).c_str(),
+                           tempo("CP0013Razao", grande), tempo("CP0031ResumoNivel", grande), 1.2, false, "s ");
     std::printf("%d request(s) over the target or not printed\n", falhas);
 }
 
