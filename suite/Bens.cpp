@@ -12,7 +12,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -576,8 +575,7 @@ public:
             if (!lidos || (!bens && quantidade > 0))
                 return E_POINTER;
             const std::uint64_t versao = banco.VersaoParaLembrar();
-            const bool emSequencia =
-                primeiro == 0 || (versao != 0 && versao == seguinte_.versao && primeiro == seguinte_.posicao);
+            const bool emSequencia = seguinte_.Continua(primeiro, versao);
             if (!emSequencia || banco.JaMemorizado<BensLidos>("RegBem")) {
                 seguinte_ = {};
                 *lidos = static_cast<DWORD>(EscreveLista(banco, primeiro, quantidade, bens));
@@ -586,7 +584,7 @@ public:
             lidos_ = nullptr;
             semCiap_ = nullptr;
             seguinte_.versao = 0;
-            const std::int64_t depois = primeiro == 0 ? std::numeric_limits<std::int64_t>::min() : seguinte_.ultimoId;
+            const std::int64_t depois = seguinte_.Depois(primeiro);
             const std::size_t n = banco.PassaSemGuardarPaginas([&] { return EscreveParte(banco, depois, quantidade, bens); });
             *lidos = static_cast<DWORD>(n);
             if (n > 0)
@@ -788,7 +786,6 @@ private:
         banco.PorIds("SELECT IdBem FROM BemSemCiap", "IdBem", " ORDER BY IdBem", a.ids,
                      [&](Consulta& consulta) { a.semCiap.push_back(static_cast<DWORD>(consulta.Inteiro(0))); });
     }
-
 
     // The full record of an asset: from the records of the last slot 146 when it read them,
     // else from the last block announced (slot 179) when it is of it, with its CIAP mark for
@@ -1368,13 +1365,7 @@ private:
     Adiante adiante_;
     BlocosAnunciados<BlocoAnunciado> anunciados_{&LeBlocoAnunciado};   // of slot 179 (or the last slot 148 part)
     std::optional<bool> semCiapDoBloco_;   // the mark of the asset the last LeRegistroBem found there
-    // Where the next slot 148 part begins while the list is read from the database.
-    struct Seguinte {
-        std::uint64_t versao = 0;   // the data version of the parts read (0: none)
-        std::size_t posicao = 0;
-        std::int64_t ultimoId = 0;
-    };
-    Seguinte seguinte_;
+    PartesEmSequencia seguinte_;   // of slot 148 while the list is read from the database
     std::string condicaoSelecao_;               // its condition and the values bound to it
     std::vector<std::int64_t> valoresSelecao_;
     std::uint64_t versaoSelecao_ = 0;           // the data version it was made at (0: none)

@@ -3,7 +3,8 @@
 // few queries, and answers the block's per-asset calls from, instead of a query per asset or
 // the whole table kept for the process. The block after it, when the listing names it, is read
 // meanwhile on a connection of its own at the same state, by a thread of its own: the listing
-// prints one block while the next is read.
+// prints one block while the next is read. With them, the listing reads its list once, part
+// after part (PartesEmSequencia).
 #pragma once
 
 #include "suite/BancoSuite.h"
@@ -12,12 +13,32 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
 namespace qk::suite {
+
+// Where the next part of a list read once, part after part, from the database begins (the
+// asset list of slot 148, the summaries of slot 42): a part continues the ones before it when
+// it begins where the last one ended, at the data version they were read at.
+struct PartesEmSequencia {
+    std::uint64_t versao = 0;   // the data version of the parts read (0: none)
+    std::size_t posicao = 0;    // where the next part begins
+    std::int64_t ultimoId = 0;  // the id of the last part's last row
+
+    bool Continua(DWORD primeiro, std::uint64_t versaoAgora) const
+    {
+        return primeiro == 0 || (versaoAgora != 0 && versaoAgora == versao && primeiro == posicao);
+    }
+    // The id after which the part that begins at `primeiro` begins.
+    std::int64_t Depois(DWORD primeiro) const
+    {
+        return primeiro == 0 ? std::numeric_limits<std::int64_t>::min() : ultimoId;
+    }
+};
 
 // `Bloco` holds `versao` (the data version it was read at, 0: nothing read) and `ids` (its
 // assets, in increasing order, each once); `le(banco, bloco)` reads what it keeps of them.

@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -635,8 +634,7 @@ public:
             if (!lidos || (!resumos && quantidade > 0))
                 return E_POINTER;
             const std::uint64_t versao = banco.VersaoParaLembrar();
-            const bool emSequencia = primeiro == 0 || (versao != 0 && versao == resumoSeguinte_.versao &&
-                                                       primeiro == resumoSeguinte_.posicao);
+            const bool emSequencia = resumoSeguinte_.Continua(primeiro, versao);
             if (!emSequencia || banco.JaMemorizado<Resumos>(kNomeResumos)) {
                 resumoSeguinte_ = {};
                 const auto todos = banco.Memoriza<Resumos>(kNomeResumos, [&] { return LeTodosResumos(banco); });
@@ -648,8 +646,7 @@ public:
                 return S_OK;
             }
             resumoSeguinte_.versao = 0;
-            const std::int64_t depois =
-                primeiro == 0 ? std::numeric_limits<std::int64_t>::min() : resumoSeguinte_.ultimoId;
+            const std::int64_t depois = resumoSeguinte_.Depois(primeiro);
             std::size_t n = 0;
             if (quantidade > 0) {
                 banco.PassaSemGuardarPaginas([&] {
@@ -707,12 +704,11 @@ private:
         "FROM RegTransacao t LEFT JOIN ComplementoResumo c ON c.IdTransacao = t.IdTransacao";
     static Resumos LeTodosResumos(const BancoSuite& banco)
     {
-        constexpr const char* kColunas = kColunasResumo;
         // A large table is read in parts of its ids at once, counted in RegTransacao: the join
         // gives one row per transaction (one complement at most, its key the transaction's).
         Resumos resumos;
         banco.LeConsultaCompacta<RegTransacaoCompleto, std::int64_t>(
-            resumos, nullptr, kColunas, "FROM RegTransacao t", "t.IdTransacao", "", "t.IdTransacao",
+            resumos, nullptr, kColunasResumo, "FROM RegTransacao t", "t.IdTransacao", "", "t.IdTransacao",
             [](const Consulta& consulta, RegTransacaoCompleto& resumo) { LeResumo(consulta, resumo); });
         return resumos;
     }
@@ -967,13 +963,7 @@ private:
     std::int64_t paraTabelaPropria_ = -1;   // the selections after which it is read for this stand-in (-1: not known)
     std::unique_ptr<TransacoesEmLeitura> emLeitura_;   // the table in the course of its read at that version
     BlocosAnunciados<BlocoAnunciado> anunciados_{&LeBlocoAnunciado};   // of slot 11
-    // Where the next slot 42 part begins while the summaries are read from the database.
-    struct Seguinte {
-        std::uint64_t versao = 0;   // the data version of the parts read (0: none)
-        std::size_t posicao = 0;
-        std::int64_t ultimoId = 0;
-    };
-    Seguinte resumoSeguinte_;
+    PartesEmSequencia resumoSeguinte_;   // of slot 42 while the summaries are read from the database
     bool semLeitura_ = false;           // a read so was tried at that version
     bool semTabela_ = false;            // the table could not be read whole at that version
     WORD primeiroDia_ = 1;              // period of the last slot 26: none yet
