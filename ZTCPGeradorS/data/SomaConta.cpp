@@ -91,7 +91,7 @@ CSomaConta::~CSomaConta()
     m_calculosPorGerencialTransacao.clear();
     m_movimentos = {};
     m_movimentosLidos.clear();
-    m_periodo = ItensPeriodo{};
+    m_periodo = ItensPeriodo(&m_arena);
     m_transacoesLidas.clear();
     m_idsDoBem.clear();
     m_idsLidos.clear();
@@ -142,7 +142,7 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     // The items and transactions read belong to the servers opened here.
     m_movimentos = {};
     m_movimentosLidos.clear();
-    m_periodo = ItensPeriodo{};
+    m_periodo = ItensPeriodo(&m_arena);
     m_doPeriodo = false;
     m_atual = &m_nenhuma;
     m_lida = nullptr;
@@ -240,7 +240,7 @@ void CSomaConta::DefinePeriodo(WORD primeiro, WORD ultimo)
                 soma.CarregaMovimentos();
         }
     } retoma{*this, m_doPeriodo};
-    m_periodo = ItensPeriodo{};
+    m_periodo = ItensPeriodo(&m_arena);
     m_doPeriodo = false;
     if (retoma.doPeriodo)
         m_movimentos = {};
@@ -261,7 +261,7 @@ void CSomaConta::DefinePeriodo(WORD primeiro, WORD ultimo)
                         [](const RegMovimentoBem& a, const RegMovimentoBem& b) { return a.Mes < b.Mes; }) ||
         std::any_of(m_periodo.itens.begin(), m_periodo.itens.end(),
                     [&](const RegMovimentoBem& item) { return item.Mes < desde || item.Mes > ultimo; })) {
-        m_periodo = ItensPeriodo{};
+        m_periodo = ItensPeriodo(&m_arena);
         return;
     }
     m_periodo.desde = desde;
@@ -299,7 +299,7 @@ CSomaConta::Selecao<RegMovimentoBem> CSomaConta::ItensDe(const Indice& indice, s
     const auto lista = indice.find(chave);
     if (lista == indice.end())
         return {};
-    const std::vector<std::uint32_t>& posicoes = lista->second;
+    const auto& posicoes = lista->second;
     const auto primeira = std::lower_bound(posicoes.begin(), posicoes.end(), m_inicioAtual);
     const auto fim = std::lower_bound(primeira, posicoes.end(), m_fimAtual);
     return {m_periodo.itens.data(), posicoes.data() + (primeira - posicoes.begin()),
@@ -311,7 +311,7 @@ CSomaConta::Selecao<RegCalculoBem> CSomaConta::CalculosPor(const Indice& indice,
     const auto lista = indice.find(chave);
     if (lista == indice.end())
         return {};
-    const std::vector<std::uint32_t>& posicoes = lista->second;
+    const auto& posicoes = lista->second;
     return {m_calculos.data(), posicoes.data(), posicoes.data() + posicoes.size()};
 }
 
@@ -435,7 +435,7 @@ void CSomaConta::IndexaCalculos()
 }
 
 template <class Visita>
-void CSomaConta::CalculosDe(const std::unordered_map<DWORD, std::vector<std::size_t>>& indice, DWORD conta,
+void CSomaConta::CalculosDe(const PosicoesPorConta& indice, DWORD conta,
                             Visita&& visita) const
 {
     const auto lista = indice.find(conta);
@@ -1000,7 +1000,7 @@ int CSomaConta::SomaCalculosGerenciais(DWORD faixa, LONG moeda, LONG terceiro, c
     // Only the records of the managerial account can pass: they are found through the index;
     // with an account, through the index of the pair, which lists the managerial account's
     // records of that account in the same order.
-    const auto visita = [&](const std::unordered_map<DWORD, std::vector<std::size_t>>& porGerencial,
+    const auto visita = [&](const PosicoesPorConta& porGerencial,
                             const Indice& porPar, DWORD g, auto&& passa) {
         if (conta == -1)
             CalculosDe(porGerencial, g, passa);

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,8 +122,10 @@ public:
     static bool MoedaPassa(LONG filtro, WORD moeda);
 
 private:
-    // Positions in a loaded array, ascending (load order), by a key.
-    using Indice = std::unordered_map<std::uint64_t, std::vector<std::uint32_t>>;
+    // Positions in a loaded array, ascending (load order), by a key. The maps of a run lie in
+    // its arena (m_arena).
+    using Indice = std::pmr::unordered_map<std::uint64_t, std::pmr::vector<std::uint32_t>>;
+    using PosicoesPorConta = std::pmr::unordered_map<DWORD, std::pmr::vector<std::size_t>>;
     static std::uint64_t Par(DWORD a, DWORD b) { return (static_cast<std::uint64_t>(a) << 32) | b; }
 
     // Records of a loaded array: all of them, or those whose positions a list gives; iterated
@@ -194,7 +197,7 @@ private:
     void IndexaCalculos();
     // The loaded calculation records listed under `conta` in `indice`, in load order.
     template <class Visita>
-    void CalculosDe(const std::unordered_map<DWORD, std::vector<std::size_t>>& indice, DWORD conta,
+    void CalculosDe(const PosicoesPorConta& indice, DWORD conta,
                     Visita&& visita) const;
     // Adds a calculation record's four totals (SomaTotais); one that leaves the 64-bit range
     // is noted for the request, naming the record's asset.
@@ -254,6 +257,10 @@ private:
     void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, FiltroAchada filtro, Varre&& varre,
                         Conta&& conta);
 
+    // The memory of the run's maps, given back at once with the object: at a million assets a
+    // run fills them with hundreds of thousands of small nodes, whose release one by one cost as
+    // much as a tenth of the run, and which an arena keeps close together while they are read.
+    std::pmr::monotonic_buffer_resource m_arena{std::size_t{1} << 16};
     std::string m_empresa;
     WORD m_usuario = 0;
     LONG m_secao = 0;
@@ -272,14 +279,14 @@ private:
     // The positions of the loaded calculation records by their managerial account and by the
     // managerial account of their transaction, each list in load order: the managerial sums
     // of a report go through one account's records for every line and month.
-    std::unordered_map<DWORD, std::vector<std::size_t>> m_calculosPorGerencial;
-    std::unordered_map<DWORD, std::vector<std::size_t>> m_calculosPorGerencialTransacao;
+    PosicoesPorConta m_calculosPorGerencial{&m_arena};
+    PosicoesPorConta m_calculosPorGerencialTransacao{&m_arena};
     // By account, and by pair of account and managerial account, of the record and of its
     // transaction part.
-    Indice m_calculosPorConta;
-    Indice m_calculosPorContaTransacao;
-    Indice m_calculosPorPar;
-    Indice m_calculosPorParTransacao;
+    Indice m_calculosPorConta{&m_arena};
+    Indice m_calculosPorContaTransacao{&m_arena};
+    Indice m_calculosPorPar{&m_arena};
+    Indice m_calculosPorParTransacao{&m_arena};
     // The items read for each load range, and those of the current range (one of them).
     struct MovimentosLidos {
         std::vector<RegMovimentoBem> itens;
@@ -303,6 +310,11 @@ private:
     // ascending; the current items are then the positions [m_inicioAtual, m_fimAtual) of them
     // when m_doPeriodo is set.
     struct ItensPeriodo {
+        explicit ItensPeriodo(std::pmr::memory_resource* arena)
+            : porConta(arena), porContaAnterior(arena), porGerencial(arena), porGerencialOuAnterior(arena),
+              porBem(arena), porPar(arena), porParGerencialOuAnterior(arena)
+        {
+        }
         WORD desde = 1;   // months held: none yet
         WORD ate = 0;
         bool lidos = false;
@@ -326,7 +338,7 @@ private:
         };
         std::vector<Chaves> chavesAchadas;
     };
-    ItensPeriodo m_periodo;
+    ItensPeriodo m_periodo{&m_arena};
     bool m_doPeriodo = false;
     std::uint32_t m_inicioAtual = 0;
     std::uint32_t m_fimAtual = 0;
@@ -339,7 +351,7 @@ private:
     // hundreds of thousands at a million assets, which one allocation each made the run's end
     // (their release) cost as much as a tenth of it.
     static constexpr std::size_t kLidasPorBloco = 1024;
-    std::unordered_map<DWORD, TransacaoLida*> m_transacoesLidas;
+    std::pmr::unordered_map<DWORD, TransacaoLida*> m_transacoesLidas{&m_arena};
     std::vector<std::unique_ptr<TransacaoLida[]>> m_blocosLidas;
     std::size_t m_livresNoBloco = 0;   // the records of the last block not yet used
     const TransacaoLida* m_lida = nullptr;    // the last one read
@@ -351,12 +363,12 @@ private:
         std::size_t primeiro = 0;
         std::size_t quantos = 0;
     };
-    std::unordered_map<DWORD, IdsDoBem> m_idsDoBem;
+    std::pmr::unordered_map<DWORD, IdsDoBem> m_idsDoBem{&m_arena};
     std::vector<DWORD> m_idsLidos;
     std::optional<DWORD> m_bemSelecionado;   // the asset the transactions server selected last
-    std::unordered_set<DWORD> m_bensLidos;   // assets whose transactions the scans read were read
+    std::pmr::unordered_set<DWORD> m_bensLidos{&m_arena};   // assets whose transactions the scans read were read
     std::optional<DWORD> m_bemPendente;      // selected by a scan, not yet on the server
-    std::unordered_map<DWORD, WORD> m_aquisicoes;
+    std::pmr::unordered_map<DWORD, WORD> m_aquisicoes{&m_arena};
     // The transfer searches made (first id, asset, calculation range, type) and their answers.
     struct BuscaTransferencia {
         DWORD inicio;
@@ -379,7 +391,7 @@ private:
         bool achada = false;
         DWORD ultimaTransferencia = 0;
     };
-    std::unordered_map<BuscaTransferencia, RespostaBusca, HashBusca> m_buscasTransferencia;
+    std::pmr::unordered_map<BuscaTransferencia, RespostaBusca, HashBusca> m_buscasTransferencia{&m_arena};
     // The write-off scans made (first id, asset, number, calculation range): the write-offs
     // and sales found and the last transaction read.
     struct BuscaBaixas {
@@ -402,7 +414,7 @@ private:
         bool leu = false;
         DWORD ultimaLida = 0;
     };
-    std::unordered_map<BuscaBaixas, RespostaBaixas, HashBaixas> m_buscasBaixas;
+    std::pmr::unordered_map<BuscaBaixas, RespostaBaixas, HashBaixas> m_buscasBaixas{&m_arena};
     DWORD m_ultimaLida = 0;
     bool m_achadaNaBusca = false;
     double m_carimbo = 0.0;
