@@ -5,7 +5,9 @@
 #include "framework/DiaMesAno.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 bool CNucleoContaGerencial::Inicia(EntradaContaGerencial& entrada, bool iniciaSelecao)
 {
@@ -51,9 +53,20 @@ void CNucleoContaGerencial::LiberaServidores()
 void CNucleoContaGerencial::CarregaTransferencias(WORD primeiro, WORD ultimo)
 {
     m_transferencias = contas::Transferencias(*m_servidores.Transacoes(), primeiro, ultimo, m_contagens);
+    m_transferenciasOrdenadas.clear();
     m_transferenciasPorMes = m_transferencias;
-    std::stable_sort(m_transferenciasPorMes.begin(), m_transferenciasPorMes.end(),
-                     [](const RegTransacao& a, const RegTransacao& b) { return DmaParaMa(a.Data) < DmaParaMa(b.Data); });
+    // Each transfer's month beside its position: the order is made on them, and the records
+    // are copied once, only when they were not in month order already.
+    std::vector<std::pair<WORD, std::uint32_t>> meses(m_transferencias.size());
+    for (std::size_t i = 0; i < m_transferencias.size(); ++i)
+        meses[i] = {DmaParaMa(m_transferencias[i].Data), static_cast<std::uint32_t>(i)};
+    if (!std::is_sorted(meses.begin(), meses.end())) {
+        std::sort(meses.begin(), meses.end());   // the position breaks ties: a stable order
+        m_transferenciasOrdenadas.reserve(meses.size());
+        for (const auto& [mes, posicao] : meses)
+            m_transferenciasOrdenadas.push_back(m_transferencias[posicao]);
+        m_transferenciasPorMes = m_transferenciasOrdenadas;
+    }
     m_mesesTransferencias.clear();
     for (std::size_t i = 0; i < m_transferenciasPorMes.size();) {
         const WORD mes = DmaParaMa(m_transferenciasPorMes[i].Data);
@@ -70,6 +83,5 @@ std::span<const RegTransacao> CNucleoContaGerencial::TransferenciasDoMes(WORD me
     const auto achado = m_mesesTransferencias.find(mes);
     if (achado == m_mesesTransferencias.end())
         return {};
-    return std::span<const RegTransacao>(m_transferenciasPorMes)
-        .subspan(achado->second.first, achado->second.second - achado->second.first);
+    return m_transferenciasPorMes.subspan(achado->second.first, achado->second.second - achado->second.first);
 }
