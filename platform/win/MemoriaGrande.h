@@ -16,6 +16,7 @@
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 namespace qk::platform {
 
@@ -63,6 +64,10 @@ public:
         return true;
     }
 };
+
+// A std::vector of such an array.
+template <class T>
+using VetorGrande = std::vector<T, AlocadorGrande<T>>;
 
 // The same for an array whose elements are written in place once it has its size, several
 // parts at once on threads of their own: an element made without a value (resize,
