@@ -184,11 +184,12 @@ bool LePropriedades(const std::string& empresa, WORD usuario, LONG secao, RegPro
     return true;
 }
 
-std::vector<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro, WORD ultimo, ContagensPeriodo& contagens)
+qk::platform::VetorGrande<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro, WORD ultimo,
+                                                       ContagensPeriodo& contagens)
 {
     contagens = ContagensPeriodo{};
     transacoes.QuantidadesPeriodo(&contagens, primeiro, ultimo);
-    std::vector<RegTransacao> lista(std::min(DWORD{contagens.Transferencias}, kMaximoTransferencias));
+    qk::platform::VetorGrande<RegTransacao> lista(std::min(DWORD{contagens.Transferencias}, kMaximoTransferencias));
     if (!lista.empty())
         transacoes.LeTransferencias(static_cast<DWORD>(lista.size()), lista.data());
     return lista;

@@ -28,6 +28,7 @@
 #include "idl/suite/IPlanoQK.h"
 #include "idl/suite/IQKCN_Filial.h"
 #include "idl/suite/ITransacoes.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <cstdint>
 #include <cstring>
@@ -139,8 +140,8 @@ struct ServidoresContaGerencial : CConjuntoServidores {
 bool LePropriedades(const std::string& empresa, WORD usuario, LONG secao, RegPropriedades& propriedades);
 
 // The transfers of the months (transactions server methods 26 and 25): as many records as
-// the counts' transfer count says.
-std::vector<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro, WORD ultimo, ContagensPeriodo& contagens);
+// the counts' transfer count says, hundreds of megabytes over a large company (MemoriaGrande.h).
+qk::platform::VetorGrande<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro, WORD ultimo, ContagensPeriodo& contagens);
 
 // The sum of values 0 to 7 and 9 to 13 (value 8 is the difference of two others).
 std::int64_t SomaSemOito(const ValoresComposicao& v);

@@ -38,7 +38,7 @@ public:
     std::array<std::int64_t, CMAPPlanoBemNivel::CAMPOS_VALORES>& m_acumulador;
     std::array<std::int32_t, 6>& m_temMovimento;
     std::array<RegTransacao, 6>& m_totaisMovimento;
-    std::vector<RegBem>& m_bensDaConta;
+    qk::platform::VetorGrande<RegBem>& m_bensDaConta;
     DWORD& m_idContaAtual;
     std::int32_t& m_contaImpressa;
     char (&m_sErro)[CMAPPlanoBemNivel::TAM_ERRO];

@@ -26,6 +26,7 @@
 #include "idl/suite/IValoresCalculados.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "idl/suite/RegistrosConta.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <array>
 #include <cstddef>
@@ -138,8 +139,10 @@ private:
     ItemPlantaLocal m_local{};
 
     std::unique_ptr<CCargaBens> m_pCarga;
-    std::vector<RegBemCompleto> m_bens;
-    std::vector<RegValoresCalculados> m_valores;
+    // The company's assets and their values, read again by each request: they take the
+    // blocks the last request freed (MemoriaGrande.h), not new pages.
+    qk::platform::VetorGrande<RegBemCompleto> m_bens;
+    qk::platform::VetorGrande<RegValoresCalculados> m_valores;
     std::int32_t m_erro = 0;
 
     Grupos m_grupos;

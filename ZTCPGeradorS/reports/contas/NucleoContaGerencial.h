@@ -48,12 +48,12 @@ protected:
     CSomaConta m_soma;
     WORD m_mes = 0;
     ContagensPeriodo m_contagens{};
-    std::vector<RegTransacao> m_transferencias;
+    qk::platform::VetorGrande<RegTransacao> m_transferencias;
     // The same, stably ordered by month (m_transferencias itself when the period's transfers
     // come in the order of their months, as they mostly do: a record is 526 bytes and a
     // million assets have hundreds of thousands of transfers), and where each month's run
     // starts and ends: the line sums go over one month's transfers at a time.
-    std::vector<RegTransacao> m_transferenciasOrdenadas;
+    qk::platform::VetorGrande<RegTransacao> m_transferenciasOrdenadas;
     std::span<const RegTransacao> m_transferenciasPorMes;
     std::map<WORD, std::pair<std::size_t, std::size_t>> m_mesesTransferencias;
 

@@ -9,6 +9,7 @@
 #include "platform/win/Bstr.h"
 #include "platform/win/Hooks.h"
 #include "platform/win/Records.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <cstring>
 #include <string>
@@ -189,7 +190,8 @@ bool CCPSpedPisCofins::Processa(WORD* erro, std::int32_t faixa1, std::int32_t fa
         m_pImpressao->SetGravaPaginas(true);
 
     if (quantidade1 != 0) {
-        std::vector<RegCreditoPisCofins346> creditos(quantidade1);
+        // Some 80 MB at a million assets: a block the last request freed (MemoriaGrande.h).
+        qk::platform::VetorGrande<RegCreditoPisCofins346> creditos(quantidade1);
         if (FAILED(m_pSped->LeCreditos1(quantidade1, creditos.data()))) {
             *erro = ERRO_CREDITOS1;
             return false;
@@ -204,7 +206,7 @@ bool CCPSpedPisCofins::Processa(WORD* erro, std::int32_t faixa1, std::int32_t fa
         }
     }
     if (quantidade2 != 0) {
-        std::vector<RegCreditoPisCofins358> creditos(quantidade2);
+        qk::platform::VetorGrande<RegCreditoPisCofins358> creditos(quantidade2);
         if (FAILED(m_pSped->LeCreditos2(quantidade2, creditos.data()))) {
             *erro = ERRO_CREDITOS2;
             return false;

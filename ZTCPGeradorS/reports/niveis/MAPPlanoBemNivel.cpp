@@ -378,6 +378,18 @@ DWORD CMAPPlanoBemNivel::CarregaBensDaConta(BYTE tipo, std::int32_t indice)
     m_registrosLista.clear();
     if (n == 0)
         return 0;
+    // The account's arrays take the largest account's size when they first grow: grown account
+    // by account, each larger account would leave the last blocks behind, kept for the next
+    // request on top of what this one holds.
+    if (n > m_registrosLista.capacity()) {
+        std::size_t maior = n;
+        for (const ItemConta& outra : tabela)
+            maior = std::max<std::size_t>(maior, m_pCargaBens->ContaPorChave(tipo, Contabil() ? outra.PosicaoCP : outra.Id));
+        m_registrosLista.reserve(maior);
+        m_bensDaConta.reserve(maior);
+        if (m_parametros.calcul == 1 && m_usaValores)
+            m_valoresCalculados.reserve(maior);
+    }
     m_registrosLista.assign(n, RegBemCompleto{});
     if (!m_pCargaBens->BuscaPorChave(tipo, m_idContaAtual, static_cast<int>(n), m_registrosLista.data()))
         return 0;

@@ -32,6 +32,7 @@
 #include "idl/suite/IServidorPropriedades.h"
 #include "idl/suite/RegistrosConta.h"
 #include "platform/com/ComPtr.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <array>
 #include <cstdint>
@@ -216,19 +217,22 @@ private:
     std::vector<DWORD> m_idsSelecionados;                // the positions, as the data layer takes them
     std::array<std::uint64_t, 2> m_filtroBens{};         // value-base filter words (slot 34)
     std::vector<DWORD> m_idsBens;                        // the current account's assets
-    std::vector<RegValoresCalculados> m_valoresCalculados;
+    // The account's records (here, m_bensDaConta and m_registrosLista) run to tens of
+    // megabytes for an account of a large company: they take the blocks the last request
+    // freed (MemoriaGrande.h) instead of new pages, each written for the first time.
+    qk::platform::VetorGrande<RegValoresCalculados> m_valoresCalculados;
     WORD m_ordemCarga = 0;                               // the loader's order code
     std::array<std::int64_t, CAMPOS_VALORES> m_acumulador{};   // break group (fields 1..72)
     std::int32_t m_servidorBensIniciado = 0;             // slot 114 called in this run
     std::array<std::int32_t, 6> m_temMovimento{};        // TemMovimento
     std::array<RegTransacao, 6> m_totaisMovimento{};     // TotaisMovimento
-    std::vector<RegBem> m_bensDaConta;
+    qk::platform::VetorGrande<RegBem> m_bensDaConta;
     DWORD m_idContaAtual = 0;
     std::int32_t m_resultadoCarga = 0;
     RegPropriedades m_propriedades{};
     std::uint8_t m_usaVariavel2130 = 0;
     DWORD m_quantidadeCarregada = 0;
-    std::vector<RegBemCompleto> m_registrosLista;
+    qk::platform::VetorGrande<RegBemCompleto> m_registrosLista;
     char m_sErro[TAM_ERRO]{};
     RegBem m_bemAtual{};
     RegContaParalela m_paralelaGerencial{};

@@ -608,6 +608,17 @@ std::size_t CMAPlantaBemNivel::CarregaGrupo(BYTE tipoChave, std::size_t p)
     const DWORD quantidade = m_pCargaBens->ContaPorChave(tipoChave, item.Id);
     if (quantidade == 0)
         return 0;
+    // The group's arrays take the largest group's size when they first grow: grown group by
+    // group, each larger group would leave the last blocks behind, kept for the next request on
+    // top of what this one holds.
+    if (quantidade > m_completosGrupo.capacity()) {
+        std::size_t maior = quantidade;
+        for (const ItemPlantaLocal& outro : m_interfaces.TabelaPlantasLocais())
+            maior = std::max<std::size_t>(maior, m_pCargaBens->ContaPorChave(tipoChave, outro.Id));
+        m_completosGrupo.reserve(maior);
+        m_valoresGrupo.reserve(maior);
+        m_bensGrupo.reserve(maior);
+    }
     m_completosGrupo.assign(quantidade, RegBemCompleto{});
     if (!m_pCargaBens->BuscaPorChave(tipoChave, item.Id, static_cast<int>(quantidade), m_completosGrupo.data())) {
         m_completosGrupo.clear();

@@ -28,6 +28,7 @@
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCadastro.h"
 #include "platform/com/Unknown.h"
+#include "platform/win/MemoriaGrande.h"
 
 #include <array>
 #include <cstddef>
@@ -195,15 +196,17 @@ private:
     LONG m_especieEmCache = -1;
     CY m_somaDependentes{};
 
-    std::vector<RegBemCompleto> m_lista;          // the full asset list (slot 146)
-    std::vector<IndiceBem> m_indice;
+    // The list and the group's records run to hundreds of megabytes in a large company: they
+    // take the blocks the last request freed (MemoriaGrande.h), not new pages.
+    qk::platform::VetorGrande<RegBemCompleto> m_lista;   // the full asset list (slot 146)
+    qk::platform::VetorGrande<IndiceBem> m_indice;
     std::vector<DependenteBem> m_dependentes;
 
     // The current group.
-    std::vector<RegBemCompleto> m_completosGrupo;
+    qk::platform::VetorGrande<RegBemCompleto> m_completosGrupo;
     std::vector<DWORD> m_posicoes;
-    std::vector<RegValoresCalculados> m_valoresGrupo;
-    std::vector<RegBem> m_bensGrupo;
+    qk::platform::VetorGrande<RegValoresCalculados> m_valoresGrupo;
+    qk::platform::VetorGrande<RegBem> m_bensGrupo;
     bool m_grupoImpresso = false;
     bool m_totaisImpressos = false;               // an earlier item printed its totals
     unsigned m_naturezaConta = 0;
