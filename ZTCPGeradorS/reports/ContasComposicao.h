@@ -141,7 +141,8 @@ bool LePropriedades(const std::string& empresa, WORD usuario, LONG secao, RegPro
 
 // The transfers of the months (transactions server methods 26 and 25): as many records as
 // the counts' transfer count says, hundreds of megabytes over a large company (MemoriaGrande.h).
-qk::platform::VetorGrande<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro, WORD ultimo, ContagensPeriodo& contagens);
+qk::platform::VetorGrande<RegTransacao> Transferencias(ITransacoes& transacoes, WORD primeiro, WORD ultimo,
+                                                       ContagensPeriodo& contagens);
 
 // The sum of values 0 to 7 and 9 to 13 (value 8 is the difference of two others).
 std::int64_t SomaSemOito(const ValoresComposicao& v);

@@ -383,11 +383,13 @@ DWORD CMAPPlanoBemNivel::CarregaBensDaConta(BYTE tipo, std::int32_t indice)
     // request on top of what this one holds.
     if (n > m_registrosLista.capacity()) {
         std::size_t maior = n;
-        for (const ItemConta& outra : tabela)
-            maior = std::max<std::size_t>(maior, m_pCargaBens->ContaPorChave(tipo, Contabil() ? outra.PosicaoCP : outra.Id));
+        for (const ItemConta& outra : tabela) {
+            const DWORD chave = Contabil() ? outra.PosicaoCP : outra.Id;
+            maior = std::max<std::size_t>(maior, m_pCargaBens->ContaPorChave(tipo, chave));
+        }
         m_registrosLista.reserve(maior);
         m_bensDaConta.reserve(maior);
-        if (m_parametros.calcul == 1 && m_usaValores)
+        if (m_parametros.calcul == 1 && m_usaValores && m_interfaces.Calculos())
             m_valoresCalculados.reserve(maior);
     }
     m_registrosLista.assign(n, RegBemCompleto{});

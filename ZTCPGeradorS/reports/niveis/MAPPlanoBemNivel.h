@@ -217,9 +217,9 @@ private:
     std::vector<DWORD> m_idsSelecionados;                // the positions, as the data layer takes them
     std::array<std::uint64_t, 2> m_filtroBens{};         // value-base filter words (slot 34)
     std::vector<DWORD> m_idsBens;                        // the current account's assets
-    // The account's records (here, m_bensDaConta and m_registrosLista) run to tens of
-    // megabytes for an account of a large company: they take the blocks the last request
-    // freed (MemoriaGrande.h) instead of new pages, each written for the first time.
+    // The account's values, assets (m_bensDaConta) and list records (m_registrosLista) run to
+    // tens of megabytes for an account of a large company: they take the blocks the last
+    // request freed (MemoriaGrande.h) instead of new pages, each written for the first time.
     qk::platform::VetorGrande<RegValoresCalculados> m_valoresCalculados;
     WORD m_ordemCarga = 0;                               // the loader's order code
     std::array<std::int64_t, CAMPOS_VALORES> m_acumulador{};   // break group (fields 1..72)
