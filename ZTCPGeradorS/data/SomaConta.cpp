@@ -212,6 +212,7 @@ int CSomaConta::CarregaFiliais(const std::string& empresa, WORD usuario, LONG se
     DEF_FILIAIS_ATIVAS flags{};
     acesso->LeFiliaisAtivas(usuario, &flags);
 
+    m_parciais.clear();   // they took the branches' transfers
     m_filiais.clear();
     m_textoFiliais.clear();
     for (std::size_t filial = 0; filial < kMaximoFiliais; ++filial) {
@@ -241,6 +242,7 @@ void CSomaConta::DefinePeriodo(WORD primeiro, WORD ultimo)
         }
     } retoma{*this, m_doPeriodo};
     m_periodo = ItensPeriodo(&m_arena);
+    m_parciais.clear();
     m_doPeriodo = false;
     if (retoma.doPeriodo)
         m_movimentos = {};
@@ -647,8 +649,8 @@ int CSomaConta::BuscaTransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int ti
 }
 
 template <class Varre, class Conta>
-void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, FiltroAchada filtro,
-                                Varre&& varre, Conta&& conta)
+void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre,
+                                Conta&& conta)
 {
     const std::less<const RegMovimentoBem*> antes;
     const RegMovimentoBem* itens = m_periodo.itens.data();
@@ -660,18 +662,7 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
     Varredura& feita = feitas[static_cast<std::size_t>(&item - itens)];
     const DWORD faixa = Faixa(m_calculoInicial, m_calculoFinal);
     if (feita.feita && feita.faixa == faixa) {
-        const auto passa = [&filtro](const ItensPeriodo::Chaves& chaves) {
-            switch (filtro.campo) {
-            case Campo::ContaPatrimonialOrigem: return Casa(filtro.valor, chaves.contaOrigem);
-            case Campo::ContaGerencialOrigem: return Casa(filtro.valor, chaves.gerencialOrigem);
-            case Campo::ContaGerencialDestino: return Casa(filtro.valor, chaves.gerencialDestino);
-            case Campo::Nenhum: break;
-            }
-            return true;
-        };
         for (std::uint32_t k = 0; k < feita.quantas; ++k) {
-            if (!passa(m_periodo.chavesAchadas[feita.primeira + k]))
-                continue;
             m_atual = m_periodo.achadas[feita.primeira + k];
             conta();
         }
@@ -694,8 +685,6 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
     nova.primeira = static_cast<std::uint32_t>(m_periodo.achadas.size());
     varre(item, [&] {
         m_periodo.achadas.push_back(m_atual);
-        m_periodo.chavesAchadas.push_back(
-            {DWORD{m_atual->ContaPatrimonialOrigem}, DWORD{m_atual->ContaGerencialOrigem}, DWORD{m_atual->ContaGerencialDestino}});
         conta();
     });
     nova.quantas = static_cast<std::uint32_t>(m_periodo.achadas.size() - nova.primeira);
@@ -710,7 +699,7 @@ void CSomaConta::VarreLembrando(std::vector<Varredura>& feitas, const RegMovimen
 template <class Conta>
 void CSomaConta::VarreBaixas(const RegMovimentoBem& item, Conta&& conta)
 {
-    VarreLembrando(m_periodo.baixas, item, FiltroAchada{},
+    VarreLembrando(m_periodo.baixas, item,
                    [this](const RegMovimentoBem& i, auto&& c) { VarreBaixasNoServidor(i, c); }, conta);
 }
 
@@ -755,9 +744,9 @@ void CSomaConta::VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& cont
 }
 
 template <class Conta>
-void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, FiltroAchada filtro, Conta&& conta)
+void CSomaConta::VarreTransferencias(const RegMovimentoBem& item, Conta&& conta)
 {
-    VarreLembrando(m_periodo.transferencias, item, filtro,
+    VarreLembrando(m_periodo.transferencias, item,
                    [this](const RegMovimentoBem& i, auto&& c) { VarreTransferenciasNoServidor(i, c); }, conta);
 }
 
@@ -792,7 +781,6 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
     };
     for (DWORD i = 0; i < n; ++i) {
         const DWORD a = contas[i];
-        const bool qualquer = a == 0xFFFFFFFF;
         // Partial write-offs and sales; with a managerial account, the pair's items (the
         // account's items of that managerial account, in the same order).
         const auto baixas = gerencial == -1 ? ItensDe(m_periodo.porConta, a)
@@ -806,46 +794,91 @@ int CSomaConta::SomaContas(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWO
                 Acumula('P', resultado);
             });
         }
-        // Transfers in: a transfer counts in the month after its item's. A transfer within the
-        // account (another branch or managerial account) is an exit and an entry of it, as the
-        // account's pairs count it.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porConta, a)) {
-            if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonial != a ||
-                !(item.Atributos & kComTransferencias))
-                continue;
-            VarreTransferencias(item, {Campo::ContaGerencialDestino, gerencial}, [&] {
-                const RegTransacao& t = Atual();
-                bool conta = false;
-                if (t.Atributos & kComTransferencias)
-                    conta = (qualquer || t.ContaPatrimonialDestino == a) &&
-                            t.ContaPatrimonialDestino != t.ContaPatrimonialOrigem;
-                else if (t.Atributos & (kFilialMudou | kGerencialMudou))
-                    conta = qualquer || t.ContaPatrimonialDestino == a;
-                if (conta && FilialSelecionada(t.FilialDestino) && Casa(gerencial, t.ContaGerencialDestino))
-                    Acumula('E', resultado);
-            });
+        // Transfers in and out, those of the managerial account when one is given.
+        if (m_doPeriodo) {
+            SomaParcial(ParciaisDe('C', a, moeda,
+                                   [&](Parciais& parciais) {
+                                       TransferenciasDaConta(a, moeda, [&](char secao, DWORD gerencialDaTransferencia) {
+                                           AnotaParcial(parciais, secao, gerencialDaTransferencia);
+                                       });
+                                   }),
+                        gerencial, *resultado);
+            continue;
         }
-        // Transfers out.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porContaAnterior, a)) {
-            if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || item.ContaPatrimonialAnterior != a ||
-                !(item.Atributos & kComTransferencias))
-                continue;
-            VarreTransferencias(item, {Campo::ContaGerencialOrigem, gerencial}, [&] {
-                const RegTransacao& t = Atual();
-                bool conta = false;
-                if (t.Atributos & kComTransferencias)
-                    conta = (qualquer || t.ContaPatrimonialOrigem == a) &&
-                            t.ContaPatrimonialDestino != t.ContaPatrimonialOrigem;
-                else if (t.Atributos & (kFilialMudou | kGerencialMudou))
-                    conta = qualquer || t.ContaPatrimonialOrigem == a;
-                // An exit of the managerial account the asset leaves: the one it enters sees the
-                // transfer as an entry.
-                if (conta && FilialSelecionada(t.FilialOrigem) && Casa(gerencial, t.ContaGerencialOrigem))
-                    Acumula('S', resultado);
-            });
-        }
+        TransferenciasDaConta(a, moeda, [&](char secao, DWORD gerencialDaTransferencia) {
+            if (Casa(gerencial, gerencialDaTransferencia))
+                Acumula(secao, resultado);
+        });
     }
     return 1;
+}
+
+template <class Anota>
+void CSomaConta::TransferenciasDaConta(DWORD a, LONG moeda, Anota&& anota)
+{
+    const bool qualquer = a == 0xFFFFFFFF;
+    const auto doMes = [&](const RegMovimentoBem& item, WORD mes) {
+        return Ativo(item.Atributos) && TipoDoMovimento(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) &&
+               MoedaPassa(moeda, item.Moeda);
+    };
+    // Transfers in ('E', from the items of the account after the month's transfers) and out
+    // ('S', of the account before them). A transfer counts in the month after its item's. A
+    // transfer within the account (another branch or managerial account) is an exit and an
+    // entry of it, as the account's pairs count it; an exit is the managerial account's the
+    // asset leaves (the one it enters sees the transfer as an entry).
+    const auto lado = [&](const Indice& indice, bool entrada) {
+        for (const RegMovimentoBem& item : ItensDe(indice, a)) {
+            const DWORD contaDoItem = entrada ? item.ContaPatrimonial : item.ContaPatrimonialAnterior;
+            if (!doMes(item, static_cast<WORD>(item.Mes + 1)) || contaDoItem != a || !(item.Atributos & kComTransferencias))
+                continue;
+            VarreTransferencias(item, [&] {
+                const RegTransacao& t = Atual();
+                const DWORD contaDoLado = entrada ? t.ContaPatrimonialDestino : t.ContaPatrimonialOrigem;
+                bool conta = false;
+                if (t.Atributos & kComTransferencias)
+                    conta = (qualquer || contaDoLado == a) && t.ContaPatrimonialDestino != t.ContaPatrimonialOrigem;
+                else if (t.Atributos & (kFilialMudou | kGerencialMudou))
+                    conta = qualquer || contaDoLado == a;
+                if (conta && FilialSelecionada(entrada ? t.FilialDestino : t.FilialOrigem))
+                    anota(entrada ? 'E' : 'S', DWORD{entrada ? t.ContaGerencialDestino : t.ContaGerencialOrigem});
+            });
+        }
+    };
+    lado(m_periodo.porConta, true);
+    lado(m_periodo.porContaAnterior, false);
+}
+
+template <class Monta>
+const CSomaConta::Parciais& CSomaConta::ParciaisDe(char soma, DWORD chave, LONG moeda, Monta&& monta)
+{
+    const ChaveParcial qual{soma, chave, moeda, Faixa(m_calculoInicial, m_calculoFinal), Faixa(m_cargaInicial, m_cargaFinal),
+                            m_inicioAtual, m_fimAtual};
+    const auto [feitas, novas] = m_parciais.try_emplace(qual);   // in the arena, as the map
+    if (novas)
+        monta(feitas->second);
+    return feitas->second;
+}
+
+void CSomaConta::AnotaParcial(Parciais& parciais, char secao, DWORD valor) const
+{
+    // -1 takes every transfer; a value takes those of its own (the value -1 is -1's).
+    AcumulaTransacao(Atual(), secao, parciais[-1].r);
+    if (static_cast<LONG>(valor) != -1)
+        AcumulaTransacao(Atual(), secao, parciais[static_cast<LONG>(valor)].r);
+}
+
+void CSomaConta::SomaParcial(const Parciais& parciais, LONG chave, ResultadoSoma& resultado)
+{
+    const auto parcial = parciais.find(chave);
+    if (parcial == parciais.end())
+        return;
+    const auto soma = [](CY (&total)[14], const CY (&parte)[14]) {
+        for (std::size_t k = 0; k < 14; ++k)
+            total[k].int64 = moeda::Soma(total[k].int64, parte[k].int64);
+    };
+    soma(resultado.D, parcial->second.r.D);
+    soma(resultado.E, parcial->second.r.E);
+    soma(resultado.S, parcial->second.r.S);
 }
 
 int CSomaConta::SomaDepreciacaoGerencial(DWORD faixa, LONG moeda, LONG /*terceiro*/, const DWORD* gerenciais, DWORD n,
@@ -893,7 +926,6 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
 
     for (DWORD i = 0; i < n; ++i) {
         const DWORD m = gerenciais[i];
-        const bool qualquer = m == 0xFFFFFFFF;
         const auto doGerencial = [&](const RegMovimentoBem& item, WORD mes) {
             return Ativo(item.Atributos) && (item.ContaGerencial == m || item.ContaGerencialAnterior == m) &&
                    TipoDoMovimento(item.Atributos) == kTipoMovimento && NaFaixaCalculo(mes) && MoedaPassa(moeda, item.Moeda);
@@ -913,43 +945,71 @@ int CSomaConta::SomaContasGerenciais(DWORD faixa, LONG moeda, LONG /*terceiro*/,
                 }
             });
         }
-        // Transfers in and out of the same items, in one pass: a transfer counts as either only
-        // when its account before it is the line's. A transfer out of an asset acquired within
-        // the load range, in another month than the transfer's, also counts in 'D'.
-        for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
-            if (!doGerencial(item, static_cast<WORD>(item.Mes + 1)) || !(item.Atributos & kComTransferencias))
-                continue;
-            VarreTransferencias(item, {Campo::ContaPatrimonialOrigem, conta}, [&] {
-                const RegTransacao& t = Atual();
-                bool entra = false;
-                if (t.Atributos & kGerencialMudou)
-                    entra = (qualquer || t.ContaGerencialDestino == m) &&
-                            t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-                            t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
-                else if (t.Atributos & kFilialMudou)
-                    entra = qualquer || t.ContaGerencialDestino == m;
-                if (entra && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
-                    Acumula('E', resultado);
-                bool sai = false;
-                if (t.Atributos & kGerencialMudou)
-                    sai = (qualquer || t.ContaGerencialOrigem == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-                          t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
-                else if (t.Atributos & kFilialMudou)
-                    sai = qualquer || t.ContaGerencialOrigem == m;
-                if (!sai || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
-                    return;
-                Acumula('S', resultado);
-                // Only an acquisition in another month of the load range counts: a load range
-                // of the transfer's month alone needs no reading of the asset.
-                if (m_cargaInicial == MesDe(t.Data) && m_cargaFinal == MesDe(t.Data))
-                    return;
-                const WORD mesAquisicao = MesDe(DataAquisicao(item.IdBem));
-                if (NaFaixaCarga(mesAquisicao) && mesAquisicao != MesDe(t.Data))
-                    Acumula('D', resultado);
-            });
+        // Transfers in and out of the same items, in one pass.
+        if (m_doPeriodo) {
+            SomaParcial(ParciaisDe('G', m, moeda,
+                                   [&](Parciais& parciais) {
+                                       TransferenciasDoGerencial(m, moeda, [&](const RegMovimentoBem& item) {
+                                           // Only the account the asset left, or any, takes it.
+                                           TransferenciaDoGerencial(item, m, -1, parciais[-1].r);
+                                           const auto origem = static_cast<LONG>(Atual().ContaPatrimonialOrigem);
+                                           if (origem != -1)
+                                               TransferenciaDoGerencial(item, m, origem, parciais[origem].r);
+                                       });
+                                   }),
+                        conta, *resultado);
+            continue;
         }
+        TransferenciasDoGerencial(m, moeda, [&](const RegMovimentoBem& item) {
+            TransferenciaDoGerencial(item, m, conta, *resultado);
+        });
     }
     return 1;
+}
+
+template <class Visita>
+void CSomaConta::TransferenciasDoGerencial(DWORD m, LONG moeda, Visita&& visita)
+{
+    for (const RegMovimentoBem& item : ItensDe(m_periodo.porGerencialOuAnterior, m)) {
+        if (!Ativo(item.Atributos) || (item.ContaGerencial != m && item.ContaGerencialAnterior != m) ||
+            TipoDoMovimento(item.Atributos) != kTipoMovimento || !NaFaixaCalculo(static_cast<WORD>(item.Mes + 1)) ||
+            !MoedaPassa(moeda, item.Moeda) || !(item.Atributos & kComTransferencias))
+            continue;
+        VarreTransferencias(item, [&] { visita(item); });
+    }
+}
+
+void CSomaConta::TransferenciaDoGerencial(const RegMovimentoBem& item, DWORD m, LONG conta, ResultadoSoma& resultado)
+{
+    // A transfer counts as an entry or an exit only when its account before it is the line's.
+    // A transfer out of an asset acquired within the load range, in another month than the
+    // transfer's, also counts in 'D'.
+    const bool qualquer = m == 0xFFFFFFFF;
+    const RegTransacao& t = Atual();
+    bool entra = false;
+    if (t.Atributos & kGerencialMudou)
+        entra = (qualquer || t.ContaGerencialDestino == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
+    else if (t.Atributos & kFilialMudou)
+        entra = qualquer || t.ContaGerencialDestino == m;
+    if (entra && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
+        AcumulaTransacao(t, 'E', resultado);
+    bool sai = false;
+    if (t.Atributos & kGerencialMudou)
+        sai = (qualquer || t.ContaGerencialOrigem == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+              t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
+    else if (t.Atributos & kFilialMudou)
+        sai = qualquer || t.ContaGerencialOrigem == m;
+    if (!sai || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
+        return;
+    AcumulaTransacao(t, 'S', resultado);
+    // Only an acquisition in another month of the load range counts: a load range of the
+    // transfer's month alone needs no reading of the asset.
+    if (m_cargaInicial == MesDe(t.Data) && m_cargaFinal == MesDe(t.Data))
+        return;
+    const WORD mesAquisicao = MesDe(DataAquisicao(item.IdBem));
+    if (NaFaixaCarga(mesAquisicao) && mesAquisicao != MesDe(t.Data))
+        AcumulaTransacao(t, 'D', resultado);
 }
 
 int CSomaConta::SomaCalculos(DWORD faixa, LONG moeda, LONG terceiro, const DWORD* contas, DWORD n, LONG gerencial,

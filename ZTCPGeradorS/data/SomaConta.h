@@ -23,6 +23,7 @@
 #include "idl/suite/ITransacoes.h"
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -234,28 +235,55 @@ private:
     void VarreBaixas(const RegMovimentoBem& item, Conta&& conta);
     template <class Conta>
     void VarreBaixasNoServidor(const RegMovimentoBem& item, Conta&& conta);
-    // A field of a transaction found by a scan that a sum needs to match its filter before it
-    // looks at the transaction (-1: any value): a scan made again skips the others without
-    // reading their records, which lie all over the memory of the run.
-    enum class Campo { Nenhum, ContaPatrimonialOrigem, ContaGerencialOrigem, ContaGerencialDestino };
-    struct FiltroAchada {
-        Campo campo = Campo::Nenhum;
-        LONG valor = -1;
-    };
-    // The transfers of an item: each one found (account after it not zero) passed to `conta`,
-    // which counts none whose field `filtro` names differs from its value.
+    // The transfers of an item: each one found (account after it not zero) passed to `conta`.
     template <class Conta>
-    void VarreTransferencias(const RegMovimentoBem& item, FiltroAchada filtro, Conta&& conta);
+    void VarreTransferencias(const RegMovimentoBem& item, Conta&& conta);
     template <class Conta>
     void VarreTransferenciasNoServidor(const RegMovimentoBem& item, Conta&& conta);
+    // The transfers' part of the movement sums (sections D, E and S), of one account or
+    // managerial account, for one calculation range, load range and currency, by the value of
+    // the sums' last argument that takes each part (-1 takes them all). The account reports sum
+    // an account once for each of its managerial accounts (and the converse) in each month, and
+    // each of those sums went through the same items and transfers: they are gone through once,
+    // when the run's months were read (m_doPeriodo), and each sum then adds its own part.
+    // A result on its values' own alignment: the record is packed, and a map's node would put
+    // it where its 64-bit values are not aligned.
+    struct alignas(8) Parcial {
+        ResultadoSoma r{};
+    };
+    using Parciais = std::pmr::map<LONG, Parcial>;
+    struct ChaveParcial {
+        char soma;   // 'C' SomaContas, 'G' SomaContasGerenciais
+        DWORD chave;
+        LONG moeda;
+        DWORD faixa;
+        DWORD carga;
+        std::uint32_t inicio;
+        std::uint32_t fim;
+        auto operator<=>(const ChaveParcial&) const = default;
+    };
+    template <class Monta>
+    const Parciais& ParciaisDe(char soma, DWORD chave, LONG moeda, Monta&& monta);
+    // The current transaction into the part of -1 and into that of `valor`.
+    void AnotaParcial(Parciais& parciais, char secao, DWORD valor) const;
+    static void SomaParcial(const Parciais& parciais, LONG chave, ResultadoSoma& resultado);
+    // The transfers in ('E') and out ('S') of an account that its sums count whatever their
+    // managerial filter: each passed to `anota` with its managerial account in the account
+    // (after it for an entry, before it for an exit), the current transaction holding it.
+    template <class Anota>
+    void TransferenciasDaConta(DWORD a, LONG moeda, Anota&& anota);
+    // The transfers of the items of a managerial account, each passed to `visita` with its item
+    // (the current transaction holding it); and what one of them adds to the managerial sum of
+    // `m` within `conta`.
+    template <class Visita>
+    void TransferenciasDoGerencial(DWORD m, LONG moeda, Visita&& visita);
+    void TransferenciaDoGerencial(const RegMovimentoBem& item, DWORD m, LONG conta, ResultadoSoma& resultado);
     // A scan (`varre`) of one of the period's items, kept by the item's position in `feitas`
     // for the calculation range: the same scan again passes the same transactions to `conta`
     // and leaves the state it left (current transaction, last transfer) without a search.
     struct Varredura;
-    // A scan made again passes on only the transactions that match `filtro`.
     template <class Varre, class Conta>
-    void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, FiltroAchada filtro, Varre&& varre,
-                        Conta&& conta);
+    void VarreLembrando(std::vector<Varredura>& feitas, const RegMovimentoBem& item, Varre&& varre, Conta&& conta);
 
     // The memory of the run's maps, given back at once with the object: at a million assets a
     // run fills them with hundreds of thousands of small nodes, whose release one by one cost as
@@ -330,15 +358,9 @@ private:
         std::vector<Varredura> transferencias;
         std::vector<Varredura> baixas;
         std::vector<const RegTransacao*> achadas;
-        // The fields of each of `achadas` that the filters of a scan name, side by side.
-        struct Chaves {
-            DWORD contaOrigem;
-            DWORD gerencialOrigem;
-            DWORD gerencialDestino;
-        };
-        std::vector<Chaves> chavesAchadas;
     };
     ItensPeriodo m_periodo{&m_arena};
+    std::pmr::map<ChaveParcial, Parciais> m_parciais{&m_arena};
     bool m_doPeriodo = false;
     std::uint32_t m_inicioAtual = 0;
     std::uint32_t m_fimAtual = 0;

@@ -474,7 +474,7 @@ namespace qk::test {
 namespace {
 
 // The run's months read once (DefinePeriodo) change no sum: over arbitrary records, every sum
-// of every month and range within them, made by an object that read the months first, equals
+// of every month and range within them and currency filter, made by an object that read the months first, equals
 // the same sum of an object that reads each range from the servers, and so does each sum asked
 // again, whatever was asked in between.
 TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
@@ -484,14 +484,21 @@ TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
                                                        (aleatorio(2) * 0x800u) | (aleatorio(2) * 0x10400u)
                                                  : aleatorio(0x20000); };
     const WORD kJan = MaDeMesAno(1, 2024);
+    // The assets, acquired within the months: a transfer out of one acquired in another month
+    // counts in the managerial sums' D.
+    for (int bem = 1; bem <= 5; ++bem)
+        Sql("INSERT INTO RegBem (IdBem, DataAquisicao) VALUES (" + std::to_string(bem) + ", " +
+            std::to_string(DmaDeDiaMesAno(1, 1, 2024) + aleatorio(120)) + ")");
     for (int i = 1; i <= 60; ++i) {
-        const std::uint32_t tipo = aleatorio(2) ? kBaixaParcial : kTransferencia | 0x200 | (aleatorio(2) * 0x400u);
+        // Transfers of account, of managerial account, of branch, or of some of them.
+        const std::uint32_t tipo = aleatorio(2) ? kBaixaParcial
+                                                : kTransferencia | 0x200 | (aleatorio(2) * 0x400u) | (aleatorio(2) * 0x10000u);
         Transacao(i, static_cast<WORD>(DmaDeDiaMesAno(1, 1, 2024) + aleatorio(120)), tipo, 1 + aleatorio(5),
                   1, 1 + aleatorio(3), 1 + aleatorio(3), 1, 1 + aleatorio(3), 1 + aleatorio(3), 1 + aleatorio(1000000),
                   aleatorio(1000));
         Movimento(i, static_cast<WORD>(kJan + aleatorio(4)), flags(), 1 + aleatorio(5), 1 + aleatorio(3),
-                  1 + aleatorio(3), 1 + aleatorio(3), 1 + aleatorio(60), aleatorio(3), 1 + aleatorio(60), aleatorio(3), 0,
-                  1 + aleatorio(3));
+                  1 + aleatorio(3), 1 + aleatorio(3), 1 + aleatorio(60), aleatorio(3), 1 + aleatorio(60), aleatorio(3),
+                  static_cast<int>(aleatorio(3)), 1 + aleatorio(3));
         Calculo(i, static_cast<WORD>(kJan + aleatorio(4)), aleatorio(4) ? 1u : 0x40000001u, 1 + aleatorio(3),
                 1 + aleatorio(3), aleatorio(2) ? 1 + aleatorio(60) : 0);
     }
@@ -524,6 +531,7 @@ TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
         WORD primeiro, ultimo;
         DWORD conta;
         LONG filtro;
+        LONG moeda;
         ResultadoSoma esperado;
     };
     std::vector<Pedida> pedidas;
@@ -531,26 +539,28 @@ TEST_F(SomaContaTeste, SumsOfTheMonthsReadOnceEqualThoseReadRangeByRange)
     for (const auto& [nome, soma] : somas)
         for (const auto& [primeiro, ultimo] : faixas)
             for (DWORD conta = 1; conta <= 3; ++conta)
-                for (LONG filtro : {-1, 1, 2, 3}) {
-                    SCOPED_TRACE(std::string(nome) + " " + std::to_string(primeiro) + ".." + std::to_string(ultimo) +
-                                 " conta " + std::to_string(conta) + " filtro " + std::to_string(filtro));
-                    ResultadoSoma esperado{};
-                    ResultadoSoma obtido{};
-                    (porFaixa.*soma)(CSomaConta::Faixa(primeiro, ultimo), -1, -1, &conta, 1, filtro, &esperado);
-                    (soma_.*soma)(CSomaConta::Faixa(primeiro, ultimo), -1, -1, &conta, 1, filtro, &obtido);
-                    ASSERT_EQ(std::memcmp(&esperado, &obtido, sizeof esperado), 0);
-                    naoNulas += esperado.D[0].int64 != 0 || esperado.E[0].int64 != 0 || esperado.S[0].int64 != 0 ||
-                                esperado.T[0].int64 != 0 || esperado.X[0].int64 != 0;
-                    pedidas.push_back({nome, soma, primeiro, ultimo, conta, filtro, esperado});
-                }
+                for (LONG filtro : {-1, 1, 2, 3})
+                    for (LONG moeda : {-1, 0, 2}) {
+                        SCOPED_TRACE(std::string(nome) + " " + std::to_string(primeiro) + ".." +
+                                     std::to_string(ultimo) + " conta " + std::to_string(conta) + " filtro " +
+                                     std::to_string(filtro) + " moeda " + std::to_string(moeda));
+                        ResultadoSoma esperado{};
+                        ResultadoSoma obtido{};
+                        (porFaixa.*soma)(CSomaConta::Faixa(primeiro, ultimo), moeda, -1, &conta, 1, filtro, &esperado);
+                        (soma_.*soma)(CSomaConta::Faixa(primeiro, ultimo), moeda, -1, &conta, 1, filtro, &obtido);
+                        ASSERT_EQ(std::memcmp(&esperado, &obtido, sizeof esperado), 0);
+                        naoNulas += esperado.D[0].int64 != 0 || esperado.E[0].int64 != 0 ||
+                                    esperado.S[0].int64 != 0 || esperado.T[0].int64 != 0 || esperado.X[0].int64 != 0;
+                        pedidas.push_back({nome, soma, primeiro, ultimo, conta, filtro, moeda, esperado});
+                    }
     // The same sums again, in the opposite order: each scan is then made after other ones than
     // the first time, and gives what it gave.
     for (auto pedida = pedidas.rbegin(); pedida != pedidas.rend(); ++pedida) {
         SCOPED_TRACE("again: " + pedida->nome + " " + std::to_string(pedida->primeiro) + ".." +
                      std::to_string(pedida->ultimo) + " conta " + std::to_string(pedida->conta) + " filtro " +
-                     std::to_string(pedida->filtro));
+                     std::to_string(pedida->filtro) + " moeda " + std::to_string(pedida->moeda));
         ResultadoSoma obtido{};
-        (soma_.*pedida->soma)(CSomaConta::Faixa(pedida->primeiro, pedida->ultimo), -1, -1, &pedida->conta, 1,
+        (soma_.*pedida->soma)(CSomaConta::Faixa(pedida->primeiro, pedida->ultimo), pedida->moeda, -1, &pedida->conta, 1,
                               pedida->filtro, &obtido);
         ASSERT_EQ(std::memcmp(&pedida->esperado, &obtido, sizeof obtido), 0);
     }
