@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -353,8 +354,11 @@ TEST_F(ComLocalTransportTest, AFrameNotWholeWithinTheBoundEndsItsSession)
     std::size_t enviados = 0;
     bool fechada = false;
     while (!fechada && enviados < quadro.size()) {
-        if (::send(gotejando.Get(), quadro.data() + enviados, 1, MSG_NOSIGNAL) != 1)
+        if (::send(gotejando.Get(), quadro.data() + enviados, 1, MSG_NOSIGNAL) != 1) {
+            // Closed between two looks: the send finds the connection gone.
+            fechada = errno == EPIPE || errno == ECONNRESET;
             break;
+        }
         ++enviados;
         pollfd vigia{gotejando.Get(), POLLIN | POLLRDHUP, 0};
         fechada = ::poll(&vigia, 1, 50) == 1;
