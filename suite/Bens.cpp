@@ -2,6 +2,7 @@
 #include "idl/suite/IBens.h"
 #include "suite/BlocosAnunciados.h"
 #include "suite/RegistrosPorChave.h"
+#include "suite/SelecaoEmOrdem.h"
 #include "suite/Servidores.h"
 #include "suite/ServidorSuite.h"
 
@@ -366,14 +367,28 @@ public:
                         primeiro, ultimo);
                 });
             selecao21_ = *ids;
+            calculosDosMeses_.Seleciona(*ids, banco.VersaoParaLembrar());
+            mesesDosCalculos_ = {primeiro, ultimo};
             *quantidade = static_cast<DWORD>(selecao21_.size());
             return S_OK;
         });
     }
 
+    // The account sums read every month record of the months selected (slot 35), in the
+    // selection's order: those of an entry alone (no month record) fail, as read on their own.
     HRESULT LeCalculo(DWORD id, RegCalculoBem* calculo) override
     {
-        return LeUm(36, calculo, "WHERE IdCalculo = ?", id);
+        return Leitura(36, [&](BancoSuite& banco) -> HRESULT {
+            if (!calculo)
+                return E_POINTER;
+            return calculosDosMeses_.Le(banco, id, *calculo, "WHERE IdCalculo = ?", [&](auto& registros, auto& chaves) {
+                banco.LeRegistrosEChaves(registros, chaves, "IdCalculo",
+                                         "WHERE IdCalculo IN (SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ?1 AND "
+                                         "?2 UNION SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2) "
+                                         "ORDER BY IdCalculo",
+                                         mesesDosCalculos_.first, mesesDosCalculos_.second);
+            });
+        });
     }
 
     // The number of records and their greatest id: a change of the month records changes it.
@@ -1374,6 +1389,9 @@ private:
     RegistrosEmBlocos registrosSelecao_;        // its records, by
     std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // their ids
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
+    // The month records of the last slot 35, read whole when they are read in its order.
+    SelecaoEmOrdem<RegCalculoBem> calculosDosMeses_;
+    std::pair<WORD, WORD> mesesDosCalculos_{};
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call
     std::vector<DWORD> selecao14_;   // of the last slot 15
     std::shared_ptr<const std::vector<ChaveEDatas>> chaves_;   // of slots 74 and 80 (LeChaveEDatas)

@@ -50,7 +50,6 @@ const ConsultaPorRegistro kConsultasPorRegistro[] = {
     {"SELECT * FROM RegTransacao WHERE IdTransacao = ?", "a transaction by id"},
     {"SELECT * FROM RegTransacao WHERE IdBem = ? ORDER BY Data, IdTransacao", "an asset's transactions"},
     {"SELECT * FROM RegValoresCalculados WHERE IdBem = ? AND Mes = ?", "an asset's values of a month"},
-    {"SELECT * FROM RegCalculoBem WHERE IdCalculo = ?", "a month calculation record by id"},
     {"SELECT * FROM RegCalculoMensal WHERE ContaPatrimonial = ? AND Mes BETWEEN ? AND ? "
      "ORDER BY ContaGerencial, Filial, Mes",
      "an account's cells of the calculation file over a range of months"},

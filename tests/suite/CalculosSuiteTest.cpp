@@ -102,6 +102,52 @@ TEST_F(CalculosSuite, AManyItemSelectionReadInOrderGivesTheTableAsItIs)
     }
 }
 
+// The month records of a selection of many read in its order are read whole at the first read:
+// each id gives what a read of it alone gives (an entry with no month record fails; a month
+// record of another month whose id is an entry of the months is read), and a record changed
+// after the selection is read as it now is.
+TEST_F(CalculosSuite, ManyMonthRecordsReadInTheirSelectionsOrderAreThoseOfTheTable)
+{
+    std::string linhas;
+    for (DWORD id = 100; id < 200; ++id)
+        linhas += (linhas.empty() ? "(" : ", (") + std::to_string(id) + ", 1, " + std::to_string(2110 + id % 2) +
+                  ", 3, " + std::to_string(3 * id) + ", " + std::to_string(1000 - id) + ")";
+    Sql("INSERT INTO RegCalculoBem (IdCalculo, Atributos, Mes, ContaPatrimonial, Valores_0, IdBem) VALUES " + linhas +
+        ", (400, 1, 2120, 3, 4, 5)");
+    linhas.clear();
+    for (DWORD id = 300; id < 350; ++id)
+        linhas += (linhas.empty() ? "(" : ", (") + std::to_string(id) + ", 2110)";
+    Sql("INSERT INTO RegEntradaBem (IdCalculo, Mes) VALUES " + linhas + ", (400, 2111)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const FaixaMeses meses{2110, 2111};
+    for (const bool muda : {false, true}) {
+        SCOPED_TRACE(muda ? "a record changed halfway" : "unchanged");
+        DWORD n = 0;
+        ASSERT_EQ(bens->QuantidadeMeses(&meses, &n), S_OK);
+        ASSERT_EQ(n, 151u);
+        std::vector<DWORD> ids(n);
+        ASSERT_EQ(bens->LeIds(n, ids.data()), S_OK);
+        for (DWORD k = 0; k < n; ++k) {
+            const DWORD id = ids[k];
+            if (muda && k == 50)
+                Sql("UPDATE RegCalculoBem SET IdBem = 7 WHERE IdCalculo = " + std::to_string(id));
+            RegCalculoBem calculo{};
+            const HRESULT hr = bens->LeCalculo(id, &calculo);
+            if (id >= 300 && id < 350) {
+                EXPECT_EQ(hr, E_FAIL) << id;
+                continue;
+            }
+            ASSERT_EQ(hr, S_OK) << id;
+            if (id == 400) {
+                EXPECT_EQ(calculo.Mes, 2120);
+                continue;
+            }
+            EXPECT_EQ(calculo.Valores[0].int64 + 0, 3 * id) << id;
+            EXPECT_EQ(calculo.IdBem + 0, muda && k == 50 ? 7 : 1000 - id) << id;
+        }
+    }
+}
+
 TEST_F(CalculosSuite, TypeGTransactionsAreTheActiveManagerialTransfers)
 {
     Sql("INSERT INTO RegTransacao (IdTransacao, Data, Atributos, IdBem) VALUES "
