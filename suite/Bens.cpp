@@ -352,6 +352,7 @@ public:
         if (!meses)
             return Chamada(35, [] { return E_POINTER; });
         mesesEntradas_ = *meses;
+        calculosDosMeses_.Esquece();   // until the new selection is made
         return Leitura(35, [&](BancoSuite& banco) -> HRESULT {
             if (!quantidade)
                 return E_POINTER;
@@ -360,15 +361,10 @@ public:
             const auto ultimo = meses->Ultimo;
             const auto ids = banco.Memoriza<std::vector<DWORD>>(
                 "SelecaoMeses " + std::to_string(primeiro) + ' ' + std::to_string(ultimo), [&] {
-                    return Inteiros<DWORD>(
-                        banco,
-                        "SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ?1 AND ?2 UNION "
-                        "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2 ORDER BY IdCalculo",
-                        primeiro, ultimo);
+                    return Inteiros<DWORD>(banco, std::string(kIdsDosMeses) + " ORDER BY IdCalculo", primeiro, ultimo);
                 });
             selecao21_ = *ids;
             calculosDosMeses_.Seleciona(*ids, banco.VersaoParaLembrar());
-            mesesDosCalculos_ = {primeiro, ultimo};
             *quantidade = static_cast<DWORD>(selecao21_.size());
             return S_OK;
         });
@@ -383,10 +379,8 @@ public:
                 return E_POINTER;
             return calculosDosMeses_.Le(banco, id, *calculo, "WHERE IdCalculo = ?", [&](auto& registros, auto& chaves) {
                 banco.LeRegistrosEChaves(registros, chaves, "IdCalculo",
-                                         "WHERE IdCalculo IN (SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ?1 AND "
-                                         "?2 UNION SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2) "
-                                         "ORDER BY IdCalculo",
-                                         mesesDosCalculos_.first, mesesDosCalculos_.second);
+                                         "WHERE IdCalculo IN (" + std::string(kIdsDosMeses) + ") ORDER BY IdCalculo",
+                                         mesesEntradas_.Primeiro, mesesEntradas_.Ultimo);
             });
         });
     }
@@ -1388,10 +1382,14 @@ private:
     bool registrosPedidos_ = false;             // whether those of an earlier one were
     RegistrosEmBlocos registrosSelecao_;        // its records, by
     std::unordered_map<DWORD, std::size_t> posicoesSelecao_;   // their ids
+    // The ids of slot 35's selection: the month records' and the entries' of the months ?1..?2.
+    static constexpr std::string_view kIdsDosMeses =
+        "SELECT IdCalculo FROM RegCalculoBem WHERE Mes BETWEEN ?1 AND ?2 UNION "
+        "SELECT IdCalculo FROM RegEntradaBem WHERE Mes BETWEEN ?1 AND ?2";
     std::vector<DWORD> selecao21_;   // of the last slot 13 or 35
-    // The month records of the last slot 35, read whole when they are read in its order.
+    // The month records of the last slot 35 (of mesesEntradas_), read whole when they are read
+    // in its order.
     SelecaoEmOrdem<RegCalculoBem> calculosDosMeses_;
-    std::pair<WORD, WORD> mesesDosCalculos_{};
     FaixaMeses mesesEntradas_{};     // the months of the last slot 35 call
     std::vector<DWORD> selecao14_;   // of the last slot 15
     std::shared_ptr<const std::vector<ChaveEDatas>> chaves_;   // of slots 74 and 80 (LeChaveEDatas)
