@@ -986,21 +986,22 @@ void CSomaConta::TransferenciaDoGerencial(const RegMovimentoBem& item, DWORD m, 
     // transfer's, also counts in 'D'.
     const bool qualquer = m == 0xFFFFFFFF;
     const RegTransacao& t = Atual();
-    bool entra = false;
-    if (t.Atributos & kGerencialMudou)
-        entra = (qualquer || t.ContaGerencialDestino == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-                t.ContaPatrimonialDestino == static_cast<DWORD>(conta);
-    else if (t.Atributos & kFilialMudou)
-        entra = qualquer || t.ContaGerencialDestino == m;
-    if (entra && FilialSelecionada(t.FilialDestino) && Casa(conta, t.ContaPatrimonialOrigem))
+    // An entry looks at the accounts after the transfer, an exit at those before it.
+    const auto contaNoLado = [&](bool entrada) {
+        const DWORD gerencialDoLado = entrada ? t.ContaGerencialDestino : t.ContaGerencialOrigem;
+        const DWORD contaDoLado = entrada ? t.ContaPatrimonialDestino : t.ContaPatrimonialOrigem;
+        bool passa = false;
+        if (t.Atributos & kGerencialMudou)
+            passa = (qualquer || gerencialDoLado == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
+                    contaDoLado == static_cast<DWORD>(conta);
+        else if (t.Atributos & kFilialMudou)
+            passa = qualquer || gerencialDoLado == m;
+        return passa && FilialSelecionada(entrada ? t.FilialDestino : t.FilialOrigem) &&
+               Casa(conta, t.ContaPatrimonialOrigem);
+    };
+    if (contaNoLado(true))
         AcumulaTransacao(t, 'E', resultado);
-    bool sai = false;
-    if (t.Atributos & kGerencialMudou)
-        sai = (qualquer || t.ContaGerencialOrigem == m) && t.ContaGerencialDestino != t.ContaGerencialOrigem &&
-              t.ContaPatrimonialOrigem == static_cast<DWORD>(conta);
-    else if (t.Atributos & kFilialMudou)
-        sai = qualquer || t.ContaGerencialOrigem == m;
-    if (!sai || !FilialSelecionada(t.FilialOrigem) || !Casa(conta, t.ContaPatrimonialOrigem))
+    if (!contaNoLado(false))
         return;
     AcumulaTransacao(t, 'S', resultado);
     // Only an acquisition in another month of the load range counts: a load range of the
