@@ -92,6 +92,13 @@ public:
     const std::filesystem::path& Banco() const { return banco_; }
     std::filesystem::path Relatorios() const { return pasta_ / "relatorios"; }
     std::filesystem::path Pasta() const { return pasta_; }
+    // Makes this company the one the programs this process starts (and its own requests) use:
+    // its registry and runtime folder. The last company made is the one in use.
+    void Ativa() const
+    {
+        ::setenv("QK_REGISTRY", (pasta_ / "registry.reg").c_str(), 1);
+        ::setenv("QK_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
     // Ends the report server that serves this company, if one does.
     void EncerraGerador() const { qk::test::EncerraServidores(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
     std::vector<pid_t> Geradores() const { return qk::test::ProcessosDe(Gerador(), "QK_RUNTIME_DIR=" + runtime_); }
@@ -112,8 +119,7 @@ public:
 private:
     void Prepara(const std::function<void(sqlite3*)>& prepara)
     {
-        ::setenv("QK_REGISTRY", (pasta_ / "registry.reg").c_str(), 1);
-        ::setenv("QK_RUNTIME_DIR", runtime_.c_str(), 1);
+        Ativa();
         ::setenv("QK_GERADOR_IDLE_MS", "600000", 1);
         const auto dados = pasta_ / "dados";
         const auto relatorios = pasta_ / "relatorios";

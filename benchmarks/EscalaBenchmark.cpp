@@ -7,7 +7,8 @@
 // makes them), one per size in the same order, copies those instead of seeding (a company of
 // a million assets takes some two minutes and 3.5 GB to seed).
 //
-// Per size and request, a report server of its own (started by the species listing) serves
+// Each request is measured at both sizes, one after the other, before the next request. Per
+// size and request, a report server of its own (started by the species listing) serves
 // the request once (not counted: the server reads its tables) and then QK_BENCH_VEZES times
 // (2 by default), warm; the median is the request's time, and the server's peak memory
 // (VmHWM) after them its peak. The posting request CP0032Contabilizacao, which changes the
@@ -78,21 +79,22 @@ int Vezes()
     return n >= 1 && n <= 50 ? n : 2;
 }
 
-// The company of the size being measured; the one before is removed first (two companies of
-// a million assets would not fit beside each other on every machine).
-std::unique_ptr<qk::bench::EmpresaDemo> gEmpresa;
-int gTamanhoAtual = 0;
+// The companies of the run, one per size, made when first used and kept to the end: the two
+// sizes of a request are measured one after the other, so that a change in the machine's load
+// during the run weighs on both (at 100,000 and 999,999 assets they take 4 GB of disk
+// together).
+std::vector<std::unique_ptr<qk::bench::EmpresaDemo>> gEmpresas;
 
 qk::bench::EmpresaDemo& Empresa(std::size_t indice)
 {
-    if (!gEmpresa || gTamanhoAtual != gTamanhos[indice]) {
-        gEmpresa.reset();
-        gTamanhoAtual = gTamanhos[indice];
-        gEmpresa = std::make_unique<qk::bench::EmpresaDemo>(
-            [](sqlite3*) {}, std::vector<std::string>{"--bens", std::to_string(gTamanhoAtual)},
+    gEmpresas.resize(gTamanhos.size());
+    std::unique_ptr<qk::bench::EmpresaDemo>& empresa = gEmpresas[indice];
+    if (!empresa)
+        empresa = std::make_unique<qk::bench::EmpresaDemo>(
+            [](sqlite3*) {}, std::vector<std::string>{"--bens", std::to_string(gTamanhos[indice])},
             std::filesystem::path(gOrigens[indice]));
-    }
-    return *gEmpresa;
+    empresa->Ativa();
+    return *empresa;
 }
 
 // The demo's request files, by name, the posting one last.
@@ -317,12 +319,12 @@ int main(int argc, char** argv)
         return 1;
     LeConfiguracao();
     try {
-        for (std::size_t i = 0; i < gTamanhos.size(); ++i) {
-            // The requests are those of the first company (the seeder writes the same files).
-            if (gOrdem.empty())
-                gOrdem = Pedidos(Empresa(i));
-            const std::string tamanho = std::to_string(gTamanhos[i]);
-            for (const std::string& nome : gOrdem) {
+        // The requests are those of the first company (the seeder writes the same files); each
+        // is measured at every size before the next.
+        gOrdem = Pedidos(Empresa(0));
+        for (const std::string& nome : gOrdem) {
+            for (std::size_t i = 0; i < gTamanhos.size(); ++i) {
+                const std::string tamanho = std::to_string(gTamanhos[i]);
                 benchmark::RegisterBenchmark(("Scale/" + tamanho + "/" + nome).c_str(), Pedido, i, nome)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond)
@@ -338,9 +340,9 @@ int main(int argc, char** argv)
         Tabela();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_escala: %s\n", e.what());
-        gEmpresa.reset();
+        gEmpresas.clear();
         return 1;
     }
-    gEmpresa.reset();
+    gEmpresas.clear();
     return 0;
 }
