@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -92,8 +94,6 @@ CSomaConta::~CSomaConta()
     m_movimentos = {};
     m_movimentosLidos.clear();
     m_periodo = ItensPeriodo(&m_arena);
-    m_transacoesLidas.clear();
-    m_idsDoBem.clear();
     m_idsLidos.clear();
     m_calculos.clear();
     m_transacoesG.clear();
@@ -146,17 +146,17 @@ int CSomaConta::Inicializa(const std::string& empresa, WORD usuario, LONG secao)
     m_doPeriodo = false;
     m_atual = &m_nenhuma;
     m_lida = nullptr;
-    m_transacoesLidas.clear();
-    m_blocosLidas.clear();
+    m_transacoesLidas->clear();
+    m_blocoLidas = nullptr;
     m_livresNoBloco = 0;
     std::fill(m_transacaoDoCalculo.begin(), m_transacaoDoCalculo.end(), nullptr);
-    m_idsDoBem.clear();
+    m_idsDoBem->clear();
     m_idsLidos.clear();
-    m_bensLidos.clear();
+    m_bensLidos->clear();
     m_bemPendente.reset();
     m_bemSelecionado.reset();
-    m_aquisicoes.clear();
-    m_buscasTransferencia.clear();
+    m_aquisicoes->clear();
+    m_buscasTransferencia->clear();
     m_buscasBaixas.clear();
     if (FAILED(qk::com::CreateServer(CLSID_Transacoes, m_pTransacoes)) ||
         FAILED(qk::com::CreateServer(CLSID_TaxasEspeciais, m_pTaxas)) ||
@@ -319,7 +319,7 @@ CSomaConta::Selecao<RegCalculoBem> CSomaConta::CalculosPor(const Indice& indice,
 
 WORD CSomaConta::DataAquisicao(DWORD idBem)
 {
-    const auto [lida, nova] = m_aquisicoes.try_emplace(idBem, WORD{0});
+    const auto [lida, nova] = m_aquisicoes->try_emplace(idBem, WORD{0});
     if (nova) {
         RegBem bem{};
         if (m_pBens)
@@ -491,7 +491,7 @@ HRESULT CSomaConta::LeTransacao(DWORD id)
 
 const CSomaConta::TransacaoLida& CSomaConta::Lida(DWORD id)
 {
-    const auto [lida, nova] = m_transacoesLidas.try_emplace(id, nullptr);
+    const auto [lida, nova] = m_transacoesLidas->try_emplace(id, nullptr);
     if (nova) {
         // A scan that selected an asset whose transactions were read before: the server
         // selects it now, for the reads that it answers from its selection.
@@ -504,11 +504,13 @@ const CSomaConta::TransacaoLida& CSomaConta::Lida(DWORD id)
             }
             m_bemPendente.reset();
         }
+        static_assert(std::is_trivially_destructible_v<TransacaoLida>, "the arena releases the records unmade");
         if (m_livresNoBloco == 0) {
-            m_blocosLidas.push_back(std::make_unique<TransacaoLida[]>(kLidasPorBloco));
+            m_blocoLidas = static_cast<TransacaoLida*>(
+                m_arena.allocate(sizeof(TransacaoLida) * kLidasPorBloco, alignof(TransacaoLida)));
             m_livresNoBloco = kLidasPorBloco;
         }
-        TransacaoLida* registro = &m_blocosLidas.back()[kLidasPorBloco - m_livresNoBloco--];
+        TransacaoLida* registro = ::new (&m_blocoLidas[kLidasPorBloco - m_livresNoBloco--]) TransacaoLida;
         registro->hr = m_pTransacoes->LeTransacao(id, &registro->registro);
         lida->second = registro;
     }
@@ -537,12 +539,12 @@ void CSomaConta::LeTransacoesDosBens()
         const DWORD idBem = bens[k].first;
         if (k > 0 && bens[k - 1].first == idBem)
             continue;   // the first of the asset's pairs has its lowest id
-        if (m_bensLidos.contains(idBem))
+        if (m_bensLidos->contains(idBem))
             continue;
         for (const DWORD id : SelecionaBem(idBem))
             if (id >= bens[k].second)
                 Lida(id);
-        m_bensLidos.insert(idBem);
+        m_bensLidos->insert(idBem);
     }
 }
 
@@ -580,7 +582,7 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
     // The same search again (each line and month of a report searches the same items): its
     // answer, with the last transaction it read as the current one.
     const BuscaTransferencia chave{idInicial, idBem, Faixa(m_calculoInicial, m_calculoFinal), tipo};
-    if (const auto feita = m_buscasTransferencia.find(chave); feita != m_buscasTransferencia.end()) {
+    if (const auto feita = m_buscasTransferencia->find(chave); feita != m_buscasTransferencia->end()) {
         LeTransacao(feita->second.ultimaLida);
         if (feita->second.achada) {
             m_ultimaTransferencia = feita->second.ultimaTransferencia;
@@ -589,7 +591,7 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
         return feita->second.resultado;
     }
     const int resultado = BuscaTransferenciaNoPeriodo(idInicial, idBem, tipo);
-    RespostaBusca& resposta = m_buscasTransferencia[chave];
+    RespostaBusca& resposta = (*m_buscasTransferencia)[chave];
     resposta.resultado = resultado;
     resposta.ultimaLida = m_ultimaLida;
     resposta.achada = m_achadaNaBusca;
@@ -599,9 +601,9 @@ int CSomaConta::TransferenciaNoPeriodo(DWORD idInicial, DWORD idBem, int tipo)
 
 std::span<const DWORD> CSomaConta::SelecionaBem(DWORD idBem)
 {
-    const auto [doBem, novo] = m_idsDoBem.try_emplace(idBem);
+    const auto [doBem, novo] = m_idsDoBem->try_emplace(idBem);
     IdsDoBem& ids = doBem->second;
-    if (!novo && m_bensLidos.contains(idBem)) {
+    if (!novo && m_bensLidos->contains(idBem)) {
         // The asset's transactions that its scans read were read: the server selects it only
         // when a read of another id needs it.
         m_bemPendente = idBem;

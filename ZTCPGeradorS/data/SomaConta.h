@@ -18,6 +18,7 @@
 #include "idl/suite/RegistrosBem.h"
 #include "idl/suite/RegistrosCalculo.h"
 #include "platform/com/ComPtr.h"
+#include "platform/win/MemoriaGrande.h"
 #include "idl/suite/IBens.h"
 #include "idl/suite/ITaxasEspeciais.h"
 #include "idl/suite/ITransacoes.h"
@@ -288,7 +289,29 @@ private:
     // The memory of the run's maps, given back at once with the object: at a million assets a
     // run fills them with hundreds of thousands of small nodes, whose release one by one cost as
     // much as a tenth of the run, and which an arena keeps close together while they are read.
-    std::pmr::monotonic_buffer_resource m_arena{std::size_t{1} << 16};
+    // Its large blocks are in huge pages, and kept for the next run (RecursoGrande).
+    std::pmr::monotonic_buffer_resource m_arena{std::size_t{1} << 16, qk::platform::RecursoGrande()};
+    // A container of the arena that is not destroyed with the object: the largest maps, those
+    // with a node per transaction, search or asset of the run, whose memory the arena gives back
+    // whole; the walk through their nodes to destroy them, out of the caches, cost a twentieth
+    // of a run at a million assets. What they hold must need no destruction either (no memory
+    // of its own outside the arena).
+    template <class T>
+    class NaArena {
+    public:
+        explicit NaArena(std::pmr::memory_resource* arena) : m_valor(arena) {}
+        ~NaArena() {}
+        NaArena(const NaArena&) = delete;
+        NaArena& operator=(const NaArena&) = delete;
+        T* operator->() { return &m_valor; }
+        const T* operator->() const { return &m_valor; }
+        T& operator*() { return m_valor; }
+
+    private:
+        union {
+            T m_valor;
+        };
+    };
     std::string m_empresa;
     WORD m_usuario = 0;
     LONG m_secao = 0;
@@ -369,13 +392,13 @@ private:
         HRESULT hr = S_OK;
         RegTransacao registro{};
     };
-    // The records lie in blocks of kLidasPorBloco, filled in the order of the reads: a run reads
-    // hundreds of thousands at a million assets, which one allocation each made the run's end
-    // (their release) cost as much as a tenth of it.
+    // The records lie in blocks of kLidasPorBloco in the arena, filled in the order of the reads:
+    // a run reads hundreds of thousands at a million assets, which one allocation each made the
+    // run's end (their release) cost as much as a tenth of it.
     static constexpr std::size_t kLidasPorBloco = 1024;
-    std::pmr::unordered_map<DWORD, TransacaoLida*> m_transacoesLidas{&m_arena};
-    std::vector<std::unique_ptr<TransacaoLida[]>> m_blocosLidas;
-    std::size_t m_livresNoBloco = 0;   // the records of the last block not yet used
+    NaArena<std::pmr::unordered_map<DWORD, TransacaoLida*>> m_transacoesLidas{&m_arena};
+    TransacaoLida* m_blocoLidas = nullptr;   // the last block
+    std::size_t m_livresNoBloco = 0;         // its records not yet used
     const TransacaoLida* m_lida = nullptr;    // the last one read
     std::uint64_t m_leituras = 0;             // reads of a transaction into the current one
     std::uint64_t m_transferenciasAchadas = 0;   // times the last transfer was set
@@ -385,12 +408,12 @@ private:
         std::size_t primeiro = 0;
         std::size_t quantos = 0;
     };
-    std::pmr::unordered_map<DWORD, IdsDoBem> m_idsDoBem{&m_arena};
+    NaArena<std::pmr::unordered_map<DWORD, IdsDoBem>> m_idsDoBem{&m_arena};
     std::vector<DWORD> m_idsLidos;
     std::optional<DWORD> m_bemSelecionado;   // the asset the transactions server selected last
-    std::pmr::unordered_set<DWORD> m_bensLidos{&m_arena};   // assets whose transactions the scans read were read
+    NaArena<std::pmr::unordered_set<DWORD>> m_bensLidos{&m_arena};   // assets whose transactions the scans read were read
     std::optional<DWORD> m_bemPendente;      // selected by a scan, not yet on the server
-    std::pmr::unordered_map<DWORD, WORD> m_aquisicoes{&m_arena};
+    NaArena<std::pmr::unordered_map<DWORD, WORD>> m_aquisicoes{&m_arena};
     // The transfer searches made (first id, asset, calculation range, type) and their answers.
     struct BuscaTransferencia {
         DWORD inicio;
@@ -413,7 +436,7 @@ private:
         bool achada = false;
         DWORD ultimaTransferencia = 0;
     };
-    std::pmr::unordered_map<BuscaTransferencia, RespostaBusca, HashBusca> m_buscasTransferencia{&m_arena};
+    NaArena<std::pmr::unordered_map<BuscaTransferencia, RespostaBusca, HashBusca>> m_buscasTransferencia{&m_arena};
     // The write-off scans made (first id, asset, number, calculation range): the write-offs
     // and sales found and the last transaction read.
     struct BuscaBaixas {

@@ -254,4 +254,31 @@ std::size_t BytesGuardados() noexcept
     return g.total;
 }
 
+namespace {
+
+class RecursoDeBlocosGrandes final : public std::pmr::memory_resource {
+    void* do_allocate(std::size_t bytes, std::size_t alinhamento) override
+    {
+        if (alinhamento > alignof(std::max_align_t))
+            return std::pmr::new_delete_resource()->allocate(bytes, alinhamento);
+        return AlocaGrande(bytes);
+    }
+    void do_deallocate(void* bloco, std::size_t bytes, std::size_t alinhamento) override
+    {
+        if (alinhamento > alignof(std::max_align_t))
+            std::pmr::new_delete_resource()->deallocate(bloco, bytes, alinhamento);
+        else
+            LiberaGrande(bloco);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& outro) const noexcept override { return this == &outro; }
+};
+
+}   // namespace
+
+std::pmr::memory_resource* RecursoGrande() noexcept
+{
+    static RecursoDeBlocosGrandes* recurso = new RecursoDeBlocosGrandes;   // used from static destructors too
+    return recurso;
+}
+
 }   // namespace qk::platform

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <memory_resource>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -36,6 +37,12 @@ void DevolveGuardados() noexcept;
 void FixaLimiteGuardados(std::size_t bytes) noexcept;
 // The bytes of the freed blocks kept now.
 std::size_t BytesGuardados() noexcept;
+
+// A memory resource over AlocaGrande and LiberaGrande, for the upstream of an arena
+// (std::pmr::monotonic_buffer_resource) that grows to hundreds of megabytes in one run: its
+// large blocks are in huge pages, and the next run of the same size takes them again. A block
+// aligned beyond std::max_align_t comes from the new-delete resource.
+std::pmr::memory_resource* RecursoGrande() noexcept;
 
 // The allocator of a std::vector of such an array.
 template <class T>

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <memory_resource>
 #include <new>
 #include <vector>
 
@@ -220,6 +221,37 @@ TEST(MemoriaGrande, AFreedLargeBlockIsTakenAgainWithinTheLimit)
     LiberaGrande(d);
     FixaLimiteGuardados(0);
     EXPECT_EQ(BytesGuardados(), 0u);
+    FixaLimiteGuardados(256 * MB);
+}
+
+// An arena over the resource of large blocks: the next arena of the same run takes its large
+// block again (already mapped) once the first is gone, and a small or an over-aligned block
+// comes whole and aligned.
+TEST(MemoriaGrande, AnArenasLargeBlockIsTakenAgainByTheNextArena)
+{
+    using qk::platform::BytesGuardados;
+    using qk::platform::FixaLimiteGuardados;
+    constexpr std::size_t MB = std::size_t{1} << 20;
+    FixaLimiteGuardados(0);
+    FixaLimiteGuardados(64 * MB);
+    void* primeiro = nullptr;
+    for (int vez = 0; vez < 2; ++vez) {
+        std::pmr::monotonic_buffer_resource arena(qk::platform::RecursoGrande());
+        void* pequeno = arena.allocate(100, 8);
+        static_cast<char*>(pequeno)[99] = 1;
+        void* alinhado = arena.allocate(64, 4096);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(alinhado) % 4096, 0u);
+        void* grande = arena.allocate(12 * MB, 16);
+        static_cast<char*>(grande)[12 * MB - 1] = 2;
+        if (vez == 0) {
+            primeiro = grande;
+            continue;
+        }
+        EXPECT_EQ(grande, primeiro) << "the block the first arena gave back";
+        EXPECT_EQ(BytesGuardados(), 0u);
+    }
+    EXPECT_GE(BytesGuardados(), 12 * MB);
+    FixaLimiteGuardados(0);
     FixaLimiteGuardados(256 * MB);
 }
 
