@@ -20,6 +20,26 @@ namespace {
 
 using qk::platform::AlocadorGrande;
 
+constexpr std::size_t MB = std::size_t{1} << 20;
+
+// For one test: no block kept from before it and at most `limite` bytes kept during it; the
+// default limit of these tests (256 MB) again at its end.
+class LimiteDoTeste {
+public:
+    explicit LimiteDoTeste(std::size_t limite)
+    {
+        qk::platform::FixaLimiteGuardados(0);
+        qk::platform::FixaLimiteGuardados(limite);
+    }
+    ~LimiteDoTeste()
+    {
+        qk::platform::FixaLimiteGuardados(0);
+        qk::platform::FixaLimiteGuardados(256 * MB);
+    }
+    LimiteDoTeste(const LimiteDoTeste&) = delete;
+    LimiteDoTeste& operator=(const LimiteDoTeste&) = delete;
+};
+
 // Small and large arrays, at and around the sizes where the block changes kind, hold what is
 // written in them through growth, and come aligned for their element.
 TEST(MemoriaGrande, ArraysOfEverySizeHoldTheirElements)
@@ -99,7 +119,6 @@ TEST(MemoriaGrande, AFreedLargeBlockCountsForTheSizeAskedForInWholeHugePages)
 {
     using qk::platform::BytesGuardados;
     using qk::platform::FixaLimiteGuardados;
-    constexpr std::size_t MB = std::size_t{1} << 20;
     const struct {
         std::size_t pedido;
         std::size_t contado;
@@ -123,10 +142,7 @@ TEST(MemoriaGrande, AFreedLargeBlockCountsForTheSizeAskedForInWholeHugePages)
 TEST(MemoriaGrande, ALargeBlockMadeSmallerServesNoLargerRequest)
 {
     using qk::platform::BytesGuardados;
-    using qk::platform::FixaLimiteGuardados;
-    constexpr std::size_t MB = std::size_t{1} << 20;
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(64 * MB);
+    const LimiteDoTeste limite(64 * MB);
     void* bloco = std::realloc(qk::platform::AlocaGrande(20 * MB), 5 * MB);
     ASSERT_NE(bloco, nullptr);
     const std::size_t cabe = ::malloc_usable_size(bloco);
@@ -139,8 +155,6 @@ TEST(MemoriaGrande, ALargeBlockMadeSmallerServesNoLargerRequest)
         static_cast<char*>(outro)[pedido - 1] = 1;
         qk::platform::LiberaGrande(outro);
     }
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(256 * MB);
 }
 
 // A block given back (DevolveGrande) is not kept, and DevolveGuardados gives back every block
@@ -148,10 +162,7 @@ TEST(MemoriaGrande, ALargeBlockMadeSmallerServesNoLargerRequest)
 TEST(MemoriaGrande, BlocksGivenBackAreNotKept)
 {
     using qk::platform::BytesGuardados;
-    using qk::platform::FixaLimiteGuardados;
-    constexpr std::size_t MB = std::size_t{1} << 20;
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(64 * MB);
+    const LimiteDoTeste limite(64 * MB);
     void* devolvido = qk::platform::AlocaGrande(8 * MB);
     static_cast<char*>(devolvido)[8 * MB - 1] = 1;
     qk::platform::DevolveGrande(devolvido);
@@ -169,8 +180,6 @@ TEST(MemoriaGrande, BlocksGivenBackAreNotKept)
     static_cast<char*>(novo)[10 * MB - 1] = 2;
     qk::platform::LiberaGrande(novo);
     EXPECT_EQ(BytesGuardados(), 10 * MB);
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(256 * MB);
 }
 
 // A freed large block is taken again by the next large array that fits it (at most twice as
@@ -182,7 +191,6 @@ TEST(MemoriaGrande, AFreedLargeBlockIsTakenAgainWithinTheLimit)
     using qk::platform::BytesGuardados;
     using qk::platform::FixaLimiteGuardados;
     using qk::platform::LiberaGrande;
-    constexpr std::size_t MB = std::size_t{1} << 20;
     FixaLimiteGuardados(0);
     FixaLimiteGuardados(64 * MB);
     ASSERT_EQ(BytesGuardados(), 0u);
@@ -230,10 +238,7 @@ TEST(MemoriaGrande, AFreedLargeBlockIsTakenAgainWithinTheLimit)
 TEST(MemoriaGrande, AnArenasLargeBlockIsTakenAgainByTheNextArena)
 {
     using qk::platform::BytesGuardados;
-    using qk::platform::FixaLimiteGuardados;
-    constexpr std::size_t MB = std::size_t{1} << 20;
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(64 * MB);
+    const LimiteDoTeste limite(64 * MB);
     void* primeiro = nullptr;
     for (int vez = 0; vez < 2; ++vez) {
         std::pmr::monotonic_buffer_resource arena(qk::platform::RecursoGrande());
@@ -251,8 +256,6 @@ TEST(MemoriaGrande, AnArenasLargeBlockIsTakenAgainByTheNextArena)
         EXPECT_EQ(BytesGuardados(), 0u);
     }
     EXPECT_GE(BytesGuardados(), 12 * MB);
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(256 * MB);
 }
 
 }   // namespace
