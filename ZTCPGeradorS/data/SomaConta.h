@@ -34,6 +34,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -300,7 +301,11 @@ private:
     class NaArena {
     public:
         explicit NaArena(std::pmr::memory_resource* arena) : m_valor(arena) {}
-        ~NaArena() {}
+        ~NaArena()
+        {
+            static_assert(std::is_trivially_destructible_v<typename T::value_type>,
+                          "what the map holds is never destroyed");
+        }
         NaArena(const NaArena&) = delete;
         NaArena& operator=(const NaArena&) = delete;
         T* operator->() { return &m_valor; }
