@@ -388,7 +388,16 @@ int DiasNoMes(const WORD* competencia)
 
 WORD DiaParaCompetencia(const WORD* dia)
 {
-    return DmaParaMa(dia ? *dia : 0);
+    // The reports ask for the month of every movement they look at, some of them once per
+    // account and month of a period: the month of each of the 65,536 day numbers is worked
+    // out once, on the first call.
+    static const std::array<WORD, 65536> meses = [] {
+        std::array<WORD, 65536> tabela{};
+        for (std::size_t numero = 0; numero < tabela.size(); ++numero)
+            tabela[numero] = DmaParaMa(static_cast<WORD>(numero));
+        return tabela;
+    }();
+    return meses[dia ? *dia : 0];
 }
 
 WORD DiaDoMesEmDma(int dia, const WORD* competencia)

@@ -575,18 +575,21 @@ std::span<const std::uint32_t> TransferenciasPorConta::Da(DWORD conta, WORD mes)
                                         static_cast<std::size_t>(fim - inicio));
 }
 
-PosicoesPorBem::PosicoesPorBem(const std::vector<RegTransacao>& lista)
+PosicoesPorBem::PosicoesPorBem(const std::vector<RegTransacao>& lista, DWORD bits)
 {
-    std::vector<std::pair<DWORD, std::uint32_t>> itens;
-    itens.reserve(lista.size());
+    // The asset above and the position below in one number: sorted as numbers, they come
+    // out by asset and, for an asset, by position.
+    std::vector<std::uint64_t> itens;
+    itens.reserve(bits == 0 ? lista.size() : 0);
     for (std::size_t i = 0; i < lista.size(); ++i)
-        itens.emplace_back(DWORD{lista[i].IdBem}, static_cast<std::uint32_t>(i));
+        if (bits == 0 || (DWORD{lista[i].Atributos} & bits) != 0)
+            itens.push_back((std::uint64_t{DWORD{lista[i].IdBem}} << 32) | static_cast<std::uint32_t>(i));
     std::sort(itens.begin(), itens.end());
-    bens_.reserve(itens.size());
-    posicoes_.reserve(itens.size());
-    for (const auto& [bem, posicao] : itens) {
-        bens_.push_back(bem);
-        posicoes_.push_back(posicao);
+    bens_.resize(itens.size());
+    posicoes_.resize(itens.size());
+    for (std::size_t i = 0; i < itens.size(); ++i) {
+        bens_[i] = static_cast<DWORD>(itens[i] >> 32);
+        posicoes_[i] = static_cast<std::uint32_t>(itens[i]);
     }
 }
 

@@ -437,13 +437,15 @@ private:
 // The positions in a list of each asset's records, sorted out once: a ledger that looks for
 // an asset's other movements of the month at each of its write-offs would otherwise walk
 // the whole list each time, and cost write-offs x movements. Valid while the list keeps its
-// records and their assets.
+// records, their assets and their flags.
 class PosicoesPorBem {
 public:
     PosicoesPorBem() = default;
-    explicit PosicoesPorBem(const std::vector<RegTransacao>& lista);
+    // Every record of the list or, with `bits`, those with any of them in their flags.
+    explicit PosicoesPorBem(const std::vector<RegTransacao>& lista, DWORD bits = 0);
     // The positions of asset `idBem`'s records, ascending.
     std::span<const std::uint32_t> Do(DWORD idBem) const;
+    bool Vazio() const { return posicoes_.empty(); }
 
 private:
     std::vector<DWORD> bens_;               // ascending

@@ -254,6 +254,17 @@ TEST(DiaMesAno, DaysInMonthAndFirstAndLastDayOfMonth)
     EXPECT_EQ(DiaDoMesEmDma(0, &zero), 0);
 }
 
+TEST(DiaMesAno, TheMonthOfADayOutsideTheWindowIsTheCompactOne)
+{
+    // Inside the window the month agrees with the text's (above); below and above it the
+    // month of a day number is still the compact set's.
+    for (unsigned n = 0; n <= 0xFFFF; n = n == 28855 ? 65381 : n + 1) {
+        const WORD numero = static_cast<WORD>(n);
+        ASSERT_EQ(DiaParaCompetencia(&numero), DmaParaMa(numero)) << n;
+    }
+    EXPECT_EQ(DiaParaCompetencia(nullptr), 0);
+}
+
 TEST(DiaMesAno, CompactFunctionsWrapAroundTheWindow)
 {
     struct Caso {

@@ -235,8 +235,10 @@ void CMARazao::CarregouPeriodo()
 
 void CMARazao::IndexaPorBem()
 {
-    m_baixasPorBem = razao::PosicoesPorBem(m_movimentos.baixas);
-    m_transferenciasPorBem = razao::PosicoesPorBem(m_movimentos.transferencias);
+    // Only a transfer between accounts can make a write-off late: without one, no asset's
+    // write-offs are looked up.
+    m_transferenciasPorBem = razao::PosicoesPorBem(m_movimentos.transferencias, kEntreContas);
+    m_baixasPorBem = m_transferenciasPorBem.Vazio() ? razao::PosicoesPorBem() : razao::PosicoesPorBem(m_movimentos.baixas);
 }
 
 void CMARazao::IniciaConta(const DCP_REL_REGISTRO_CONTA& conta)
@@ -348,15 +350,22 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
             continue;
         ChaveBem atributos{};
         LeChave(t.IdBem, atributos);
-        RegDatasBem datas{};
-        if (IBens* bens = m_servidores.Bens())
-            bens->LeDatas(t.IdBem, &datas);
         if (!razao::BaseMovimento(m_tiposValor, WORD{atributos.Tipo} >> 8) || !(atributos.Atributos & kTransfereConta))
             continue;
         const DWORD bits = t.Atributos;
         const bool transfere = (bits & (kEntreContas | kEntreFiliais)) != 0;
-        const bool mesmoMes = razao::MesDe(datas.DataInicioUso) == razao::MesDe(t.Data) && bDeprecTransfBruta == 0;
-        if (origem == conta && FilialSelecionada(t.FilialOrigem) && transfere) {
+        if (!transfere)
+            continue;
+        // The asset's start of use is read only where it decides something: whether the
+        // transfer falls in the month the asset started.
+        bool mesmoMes = false;
+        if (bDeprecTransfBruta == 0) {
+            RegDatasBem datas{};
+            if (IBens* bens = m_servidores.Bens())
+                bens->LeDatas(t.IdBem, &datas);
+            mesmoMes = razao::MesDe(datas.DataInicioUso) == m_mes;
+        }
+        if (origem == conta && FilialSelecionada(t.FilialOrigem)) {
             if (mesmoMes) {
                 m_grupos[G10] += ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
                 MarcaTransferencia(m_grupos[G10], 2, bits);
@@ -376,7 +385,7 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
         }
         const bool entra = destino == conta ||
                            (destino == 0 && origem == conta && WORD{t.FilialOrigem} != WORD{t.FilialDestino});
-        if (entra && FilialSelecionada(t.FilialDestino) && transfere) {
+        if (entra && FilialSelecionada(t.FilialDestino)) {
             if (mesmoMes) {
                 m_grupos[G11] += ComNatureza(VetorDe(t, MontanteA::Em460), atributos.Atributos);
                 MarcaTransferencia(m_grupos[G11], 0, bits);
@@ -407,13 +416,15 @@ void CMARazao::CalculaMes(DWORD conta, std::span<const std::uint32_t> transferen
 
 bool CMARazao::ColetaTransacoes(DWORD idBem, WORD mes) const
 {
+    const auto posicoes = m_transferenciasPorBem.Do(idBem);
+    if (posicoes.empty())
+        return false;
     WORD ultimaBaixa = 0;
     for (const std::uint32_t posicao : m_baixasPorBem.Do(idBem)) {
         const RegTransacao& t = m_movimentos.baixas[posicao];
         if (razao::MesDe(t.Data) == mes)
             ultimaBaixa = std::max(ultimaBaixa, WORD{t.Data});
     }
-    const auto posicoes = m_transferenciasPorBem.Do(idBem);
     return std::any_of(posicoes.begin(), posicoes.end(), [&](std::uint32_t posicao) {
         const RegTransacao& t = m_movimentos.transferencias[posicao];
         return razao::MesDe(t.Data) == mes && (t.Atributos & kEntreContas) && WORD{t.Data} > ultimaBaixa;
