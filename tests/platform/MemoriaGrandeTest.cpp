@@ -78,7 +78,7 @@ TEST(MemoriaGrande, AFreshLargeBlockIsFaultedInWhole)
     cpu_set_t conjunto;
     CPU_ZERO(&conjunto);
     ASSERT_EQ(::sched_getaffinity(0, sizeof conjunto, &conjunto), 0);
-    qk::platform::FixaLimiteGuardados(0);   // nothing kept: the block is a fresh one
+    const LimiteDoTeste limite(0);   // nothing kept: the block is a fresh one
     constexpr std::size_t kTamanho = (std::size_t{100} << 20) + 12345;
     const std::size_t antes = Residente();
     auto* bloco = static_cast<unsigned char*>(qk::platform::AlocaGrande(kTamanho));
@@ -90,7 +90,6 @@ TEST(MemoriaGrande, AFreshLargeBlockIsFaultedInWhole)
         ASSERT_EQ(bloco[k], static_cast<unsigned char>(k >> 20));
     EXPECT_EQ(bloco[kTamanho - 1], 0xA5);
     qk::platform::LiberaGrande(bloco);
-    qk::platform::FixaLimiteGuardados(std::size_t{64} << 20);
     if (CPU_COUNT(&conjunto) < 2)
         GTEST_SKIP() << "one processor: the block is faulted in as it is written";
     // A kernel before 5.14 refuses to fault a block in ahead.
@@ -119,6 +118,7 @@ TEST(MemoriaGrande, AFreedLargeBlockCountsForTheSizeAskedForInWholeHugePages)
 {
     using qk::platform::BytesGuardados;
     using qk::platform::FixaLimiteGuardados;
+    const LimiteDoTeste limite(64 * MB);
     const struct {
         std::size_t pedido;
         std::size_t contado;
@@ -133,8 +133,6 @@ TEST(MemoriaGrande, AFreedLargeBlockCountsForTheSizeAskedForInWholeHugePages)
             qk::platform::LiberaGrande(bloco);
             EXPECT_EQ(BytesGuardados(), caso.contado);
         }
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(256 * MB);
 }
 
 // A large block that was made smaller after it was allocated (realloc, as task memory does)
@@ -191,8 +189,7 @@ TEST(MemoriaGrande, AFreedLargeBlockIsTakenAgainWithinTheLimit)
     using qk::platform::BytesGuardados;
     using qk::platform::FixaLimiteGuardados;
     using qk::platform::LiberaGrande;
-    FixaLimiteGuardados(0);
-    FixaLimiteGuardados(64 * MB);
+    const LimiteDoTeste limite(64 * MB);
     ASSERT_EQ(BytesGuardados(), 0u);
 
     void* a = AlocaGrande(20 * MB);
@@ -229,7 +226,6 @@ TEST(MemoriaGrande, AFreedLargeBlockIsTakenAgainWithinTheLimit)
     LiberaGrande(d);
     FixaLimiteGuardados(0);
     EXPECT_EQ(BytesGuardados(), 0u);
-    FixaLimiteGuardados(256 * MB);
 }
 
 // An arena over the resource of large blocks: the next arena of the same run takes its large
