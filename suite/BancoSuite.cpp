@@ -1031,6 +1031,19 @@ int EsperaPorBloqueio(void*, int vezes)
     return 1;
 }
 
+// The highest asset id of the company, about how many assets it has (0 without its asset
+// table): an index's last key, where a count would read the whole table.
+std::int64_t MaiorIdBem(sqlite3* banco)
+{
+    sqlite3_stmt* consulta = nullptr;
+    std::int64_t maior = 0;
+    if (sqlite3_prepare_v2(banco, "SELECT max(IdBem) FROM RegBem", -1, &consulta, nullptr) == SQLITE_OK &&
+        sqlite3_step(consulta) == SQLITE_ROW)
+        maior = sqlite3_column_int64(consulta, 0);
+    sqlite3_finalize(consulta);
+    return maior;
+}
+
 }   // namespace
 
 std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertura* abertura)
@@ -1095,17 +1108,24 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             continue;
         }
         // Pages stay cached between the read batches while the file is unchanged
-        // (kPaginasGuardadas). (After the first read: the pragma reads the schema, and a
+        // (PaginasGuardadasPara). (After the first read: the pragma reads the schema, and a
         // locked file would make it wait once more.)
-        sqlite3_exec(banco, ("PRAGMA cache_size = -" + std::to_string(kPaginasGuardadas)).c_str(), nullptr, nullptr,
-                     nullptr);
+        const int paginas = PaginasGuardadasPara(MaiorIdBem(banco));
+        sqlite3_exec(banco, ("PRAGMA cache_size = -" + std::to_string(paginas)).c_str(), nullptr, nullptr, nullptr);
         std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, std::move(arquivo), identidade));
+        novo->paginasGuardadas_ = paginas;
         bancos[chave] = novo;
         resultado = Abertura::Aberto;
         RetemNaRequisicao(novo);
         return novo;
     }
     return nullptr;
+}
+
+int BancoSuite::PaginasGuardadasPara(std::int64_t bens)
+{
+    const std::int64_t kib = bens / 1000 * kKiBPorMilBens;
+    return static_cast<int>(std::clamp<std::int64_t>(kib, kPaginasGuardadas, kPaginasGuardadasMaximo));
 }
 
 void BancoSuite::DefinePaginasGuardadas(int kib) const

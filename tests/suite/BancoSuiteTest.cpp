@@ -684,4 +684,45 @@ TEST(BancoSuite, ALockedFileIsBusyNotUnavailable)
     EXPECT_EQ(abertura, BancoSuite::Abertura::Aberto);
 }
 
+// An account after another reads its assets' pages again: the page cache holds them for a
+// company of a million assets as for one of a hundred thousand, and a pass over a whole
+// table leaves it at the company's size.
+TEST(BancoSuite, ThePageCacheGrowsWithTheCompanysAssets)
+{
+    struct Caso {
+        const char* tabela;   // statements after the company's tables
+        int kib;
+    };
+    const Caso casos[] = {
+        {"", BancoSuite::kPaginasGuardadas},   // no asset table
+        {"CREATE TABLE RegBem (IdBem INTEGER NOT NULL, PRIMARY KEY (IdBem));", BancoSuite::kPaginasGuardadas},
+        {"CREATE TABLE RegBem (IdBem INTEGER NOT NULL, PRIMARY KEY (IdBem)); INSERT INTO RegBem VALUES (100000);",
+         BancoSuite::kPaginasGuardadas},
+        {"CREATE TABLE RegBem (IdBem INTEGER NOT NULL, PRIMARY KEY (IdBem)); INSERT INTO RegBem VALUES (999999);",
+         999 * 768},
+        {"CREATE TABLE RegBem (IdBem INTEGER NOT NULL, PRIMARY KEY (IdBem)); INSERT INTO RegBem VALUES (1200000);",
+         1200 * 768},
+        {"CREATE TABLE RegBem (IdBem INTEGER NOT NULL, PRIMARY KEY (IdBem)); INSERT INTO RegBem VALUES (1099511627776);",
+         BancoSuite::kPaginasGuardadasMaximo},
+    };
+    // The pragma's value is fixed when its statement is prepared: each read is a statement
+    // of its own text, never one kept from before.
+    int leitura = 0;
+    const auto cache = [&](const BancoSuite& banco) {
+        return banco.Escalar("PRAGMA cache_size -- " + std::to_string(++leitura), 0);
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.tabela);
+        qk::test::TempDir pasta;
+        const std::string caminho = (pasta / "suite.db").string();
+        CriaBanco(caminho, (std::string(kEmpresa) + ";" + caso.tabela).c_str());
+        auto banco = BancoSuite::Abre(caminho);
+        ASSERT_NE(banco, nullptr);
+        EXPECT_EQ(banco->PaginasGuardadas(), caso.kib);
+        EXPECT_EQ(cache(*banco), -caso.kib);
+        banco->PassaSemGuardarPaginas([&] { EXPECT_EQ(cache(*banco), -BancoSuite::kPaginasDeUmaPassagem); });
+        EXPECT_EQ(cache(*banco), -caso.kib);
+    }
+}
+
 }   // namespace
