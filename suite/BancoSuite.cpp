@@ -1108,12 +1108,12 @@ std::shared_ptr<BancoSuite> BancoSuite::Abre(const std::string& caminho, Abertur
             continue;
         }
         // Pages stay cached between the read batches while the file is unchanged
-        // (PaginasGuardadasPara). (After the first read: the pragma reads the schema, and a
+        // (kPaginasGuardadas). (After the first read: the pragma reads the schema, and a
         // locked file would make it wait once more.)
-        const int paginas = PaginasGuardadasPara(MaiorIdBem(banco));
-        sqlite3_exec(banco, ("PRAGMA cache_size = -" + std::to_string(paginas)).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(banco, ("PRAGMA cache_size = -" + std::to_string(kPaginasGuardadas)).c_str(), nullptr, nullptr,
+                     nullptr);
         std::shared_ptr<BancoSuite> novo(new BancoSuite(chave, banco, std::move(arquivo), identidade));
-        novo->paginasGuardadas_ = paginas;
+        novo->paginasDaEmpresa_ = PaginasGuardadasPara(MaiorIdBem(banco));
         bancos[chave] = novo;
         resultado = Abertura::Aberto;
         RetemNaRequisicao(novo);
@@ -1126,6 +1126,14 @@ int BancoSuite::PaginasGuardadasPara(std::int64_t bens)
 {
     const std::int64_t kib = bens / 1000 * kKiBPorMilBens;
     return static_cast<int>(std::clamp<std::int64_t>(kib, kPaginasGuardadas, kPaginasGuardadasMaximo));
+}
+
+void BancoSuite::GuardaPaginasDaEmpresa() const
+{
+    if (paginasDaEmpresa_ <= paginasGuardadas_)
+        return;
+    paginasGuardadas_ = paginasDaEmpresa_;
+    DefinePaginasGuardadas(paginasGuardadas_);
 }
 
 void BancoSuite::DefinePaginasGuardadas(int kib) const

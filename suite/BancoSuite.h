@@ -187,16 +187,20 @@ public:
 
     // The page cache of a connection, in KiB: room for the records a report over a large
     // company goes back to, its assets and their transactions with their indexes (about
-    // 70 MB for 100,000 assets), which an account after another reads again. A cache smaller
-    // than those pages has each account read them all from the file once more: it grows with
-    // the company, kKiBPorMilBens per thousand assets (by the highest asset id), from
-    // kPaginasGuardadas up to kPaginasGuardadasMaximo (PaginasGuardadasPara). The room is
+    // 70 MB for 100,000 assets), which an account after another reads again. The room is
     // taken only as pages are read.
     static constexpr int kPaginasGuardadas = 98304;
+    // A company larger than that has each account read those pages from the file once more:
+    // once a report reads a second group of the same selection, the cache grows to the
+    // company's (GuardaPaginasDaEmpresa), kKiBPorMilBens per thousand assets (by the highest
+    // asset id), up to kPaginasGuardadasMaximo (PaginasGuardadasPara). Not before: every new
+    // page of a larger cache is memory written for the first time, which costs a report that
+    // reads its pages once more than the reads it would save.
     static constexpr int kKiBPorMilBens = 768;
     static constexpr int kPaginasGuardadasMaximo = 1048576;
     static int PaginasGuardadasPara(std::int64_t bens);
     int PaginasGuardadas() const { return paginasGuardadas_; }
+    void GuardaPaginasDaEmpresa() const;
     // That of a pass over a whole table (PassaSemGuardarPaginas).
     static constexpr int kPaginasDeUmaPassagem = 2048;
     void DefinePaginasGuardadas(int kib) const;
@@ -882,7 +886,8 @@ private:
     struct Lembrancas;
     std::unique_ptr<Lembrancas> lembrancas_;
     bool doProcesso_ = true;   // one of the connections the process shares (Abre), not a part's
-    int paginasGuardadas_ = kPaginasGuardadas;   // its page cache, in KiB
+    mutable int paginasGuardadas_ = kPaginasGuardadas;   // its page cache, in KiB
+    int paginasDaEmpresa_ = kPaginasGuardadas;           // that for its company's size
     // A connection of LeitoresNoEstado: the file's descriptors and the state it reads (the
     // request's snapshot of a WAL file, or the file's version), for RetomaLeitura.
     mutable std::shared_ptr<DescritoresArquivo> descritoresDoEstado_;

@@ -270,6 +270,7 @@ public:
             condicaoSelecao_ = std::move(condicao);
             valoresSelecao_ = std::move(valores);
             registrosLidos_ = false;
+            PaginasNoSegundoGrupo(banco, *consulta);
             // A caller that read the records of its last selection reads those of this one:
             // they are read with the selection, in one pass. Otherwise a group of a query
             // whose groups were all read takes its ids from them.
@@ -944,6 +945,28 @@ private:
         });
     }
 
+    // A second group of the selection asked for last (another account, branch, plant or
+    // location, the rest the same): the report goes through the company group by group, and
+    // each group's rows lie all over the tables, which the connection's page cache then holds
+    // for the company's size (BancoSuite::GuardaPaginasDaEmpresa).
+    void PaginasNoSegundoGrupo(const BancoSuite& banco, const RegConsultaBens& consulta)
+    {
+        std::int64_t grupo = 0;
+        const char* coluna = ColunaDoGrupo(consulta, grupo);
+        if (!coluna)
+            return;
+        std::string semGrupo = std::string(coluna) + ' ' + std::to_string(consulta.Selecao);
+        std::vector<std::int64_t> valores;
+        if (!CondicaoDaConsulta(consulta, semGrupo, valores, true))
+            return;
+        for (const std::int64_t v : valores)
+            (semGrupo += ' ') += std::to_string(v);
+        if (consultaDoGrupo_ && semGrupo == *consultaDoGrupo_ && grupo != grupoAnterior_)
+            banco.GuardaPaginasDaEmpresa();
+        consultaDoGrupo_ = std::move(semGrupo);
+        grupoAnterior_ = grupo;
+    }
+
     static void LigaValores(Consulta& consulta, const std::vector<std::int64_t>& valores)
     {
         for (std::size_t i = 0; i < valores.size(); ++i)
@@ -1360,6 +1383,8 @@ private:
     BlocoOrdemBens ordem_{};
     std::vector<DWORD> selecao61_;   // of the last slot 12
     std::string ultimaSemGrupo_;     // the last group query asked for, without its group (SelecaoPorGrupo)
+    std::optional<std::string> consultaDoGrupo_;   // that of the last slot 12, and its group (PaginasNoSegundoGrupo)
+    std::int64_t grupoAnterior_ = 0;
     // Its records read ahead (LeBemAdiante): from position `inicio`, by their place there.
     static constexpr std::size_t kBlocoAdiante = 256;
     static constexpr std::size_t kSozinhas = 8;   // read alone before the first block

@@ -684,9 +684,10 @@ TEST(BancoSuite, ALockedFileIsBusyNotUnavailable)
     EXPECT_EQ(abertura, BancoSuite::Abertura::Aberto);
 }
 
-// An account after another reads its assets' pages again: the page cache holds them for a
-// company of a million assets as for one of a hundred thousand, and a pass over a whole
-// table leaves it at the company's size.
+// An account after another reads its assets' pages again: once a report goes group by group,
+// the page cache holds them for a company of a million assets as for one of a hundred
+// thousand; before, it keeps the size that recycles its pages; a pass over a whole table
+// leaves it at the size it had.
 TEST(BancoSuite, ThePageCacheGrowsWithTheCompanysAssets)
 {
     struct Caso {
@@ -718,6 +719,8 @@ TEST(BancoSuite, ThePageCacheGrowsWithTheCompanysAssets)
         CriaBanco(caminho, (std::string(kEmpresa) + ";" + caso.tabela).c_str());
         auto banco = BancoSuite::Abre(caminho);
         ASSERT_NE(banco, nullptr);
+        EXPECT_EQ(cache(*banco), -BancoSuite::kPaginasGuardadas);
+        banco->GuardaPaginasDaEmpresa();
         EXPECT_EQ(banco->PaginasGuardadas(), caso.kib);
         EXPECT_EQ(cache(*banco), -caso.kib);
         banco->PassaSemGuardarPaginas([&] { EXPECT_EQ(cache(*banco), -BancoSuite::kPaginasDeUmaPassagem); });

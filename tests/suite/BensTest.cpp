@@ -113,6 +113,34 @@ TEST_F(Bens, AReadAfterTheAccountsQueryGivesTheDatasRecord)
     EXPECT_EQ(bens->LeBemPorPosicao(2, &bem), E_FAIL);
 }
 
+// A report that goes account by account reads the pages of the assets again at each account:
+// at its second account the company's connection keeps pages for the company's size (here a
+// highest id of a million), where one account, asked again or alone, leaves the cache as it was.
+TEST_F(Bens, ASecondAccountOfTheSameQueryKeepsThePagesOfTheCompanysSize)
+{
+    Sql("INSERT INTO RegBem (IdBem, CodBem, ContaPatrimonial) VALUES (1000000, '999999', 9)");
+    auto bens = Aberto<IBens>(CLSID_Bens);
+    const auto paginas = [&] {
+        const auto banco = qk::suite::BancoSuite::Abre((Pasta() / "suite.db").string());
+        return banco ? banco->PaginasGuardadas() : -1;
+    };
+    DWORD n = 0;
+    const RegConsultaBens conta3 = ConsultaDaConta("3");
+    ASSERT_EQ(bens->QuantidadeConsulta(&conta3, &n), S_OK);
+    ASSERT_EQ(bens->QuantidadeConsulta(&conta3, &n), S_OK);
+    EXPECT_EQ(paginas(), qk::suite::BancoSuite::kPaginasGuardadas);
+    RegConsultaBens filial = ConsultaDaConta("4");
+    filial.Selecao = 29;   // a branch: another query
+    filial.Filial = 1;
+    ASSERT_EQ(bens->QuantidadeConsulta(&filial, &n), S_OK);
+    EXPECT_EQ(paginas(), qk::suite::BancoSuite::kPaginasGuardadas);
+    ASSERT_EQ(bens->QuantidadeConsulta(&conta3, &n), S_OK);
+    const RegConsultaBens conta4 = ConsultaDaConta("4");
+    ASSERT_EQ(bens->QuantidadeConsulta(&conta4, &n), S_OK);
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(paginas(), 1000 * qk::suite::BancoSuite::kKiBPorMilBens);
+}
+
 TEST_F(Bens, ReadsGoOnAfterTheCloseBracket)
 {
     auto bens = Aberto<IBens>(CLSID_Bens);
