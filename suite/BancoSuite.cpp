@@ -1130,10 +1130,8 @@ int BancoSuite::PaginasGuardadasPara(std::int64_t bens)
 
 void BancoSuite::GuardaPaginasDaEmpresa() const
 {
-    if (paginasDaEmpresa_ <= paginasGuardadas_)
-        return;
-    paginasGuardadas_ = paginasDaEmpresa_;
-    DefinePaginasGuardadas(paginasGuardadas_);
+    if (paginasGuardadas_.exchange(paginasDaEmpresa_, std::memory_order_relaxed) < paginasDaEmpresa_)
+        DefinePaginasGuardadas(paginasDaEmpresa_);
 }
 
 void BancoSuite::DefinePaginasGuardadas(int kib) const

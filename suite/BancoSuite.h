@@ -199,7 +199,7 @@ public:
     static constexpr int kKiBPorMilBens = 768;
     static constexpr int kPaginasGuardadasMaximo = 1048576;
     static int PaginasGuardadasPara(std::int64_t bens);
-    int PaginasGuardadas() const { return paginasGuardadas_; }
+    int PaginasGuardadas() const { return paginasGuardadas_.load(std::memory_order_relaxed); }
     void GuardaPaginasDaEmpresa() const;
     // That of a pass over a whole table (PassaSemGuardarPaginas).
     static constexpr int kPaginasDeUmaPassagem = 2048;
@@ -224,7 +224,7 @@ public:
     {
         struct Restaura {
             const BancoSuite& banco;
-            ~Restaura() { banco.DefinePaginasGuardadas(banco.paginasGuardadas_); }
+            ~Restaura() { banco.DefinePaginasGuardadas(banco.PaginasGuardadas()); }
         } restaura{*this};
         DefinePaginasGuardadas(kPaginasDeUmaPassagem);
         return passa();
@@ -886,7 +886,8 @@ private:
     struct Lembrancas;
     std::unique_ptr<Lembrancas> lembrancas_;
     bool doProcesso_ = true;   // one of the connections the process shares (Abre), not a part's
-    mutable int paginasGuardadas_ = kPaginasGuardadas;   // its page cache, in KiB
+    // Its page cache, in KiB: the connection is shared by the requests that read the company.
+    mutable std::atomic<int> paginasGuardadas_{kPaginasGuardadas};
     int paginasDaEmpresa_ = kPaginasGuardadas;           // that for its company's size
     // A connection of LeitoresNoEstado: the file's descriptors and the state it reads (the
     // request's snapshot of a WAL file, or the file's version), for RetomaLeitura.

@@ -908,21 +908,10 @@ private:
     using IdsPorGrupo = std::vector<std::pair<std::int64_t, std::vector<DWORD>>>;
     std::shared_ptr<const IdsPorGrupo> SelecaoPorGrupo(const BancoSuite& banco, const RegConsultaBens& consulta)
     {
-        std::int64_t valor = 0;
-        const char* coluna = ColunaDoGrupo(consulta, valor);
-        if (!coluna || banco.VersaoParaLembrar() == 0)
+        auto semGrupo = ConsultaSemGrupo(consulta);
+        if (!semGrupo || banco.VersaoParaLembrar() == 0)
             return nullptr;
-        std::string condicao;
-        std::vector<std::int64_t> valores;
-        if (!CondicaoDaConsulta(consulta, condicao, valores, true))
-            return nullptr;
-        CondicaoDoFiltro(condicao);
-        // "Coluna = ?" selects only a whole number equal to the group's.
-        const std::string sql = std::string("SELECT ") + coluna + ", IdBem FROM RegBem WHERE typeof(" + coluna +
-                                ") = 'integer'" + condicao + Ordem();
-        std::string nome = "RegBem por grupo\n" + sql;
-        for (const std::int64_t v : valores)
-            (nome += ' ') += std::to_string(v);
+        const std::string& nome = semGrupo->nome;
         if (auto guardado = banco.JaMemorizado<IdsPorGrupo>(nome))
             return guardado;
         if (nome != ultimaSemGrupo_) {
@@ -931,8 +920,8 @@ private:
         }
         return banco.MemorizaSeCouber<IdsPorGrupo>(nome, [&] {
             std::map<std::int64_t, std::vector<DWORD>> lidos;
-            Consulta selecao = banco.Prepara(sql);
-            LigaValores(selecao, valores);
+            Consulta selecao = banco.Prepara(semGrupo->sql);
+            LigaValores(selecao, semGrupo->valores);
             while (selecao.Proxima())
                 lidos[selecao.Inteiro(0)].push_back(static_cast<DWORD>(selecao.Inteiro(1)));
             IdsPorGrupo grupos;
@@ -945,26 +934,45 @@ private:
         });
     }
 
+    // A query of one group (ColunaDoGrupo) as the query of all its groups: each row its group
+    // value and its id, in the selection's order, and the name it is known by (its text and
+    // the values bound to it). None for a query of no group.
+    struct SemGrupo {
+        std::int64_t grupo = 0;   // the group the query asked for
+        std::string sql;
+        std::vector<std::int64_t> valores;
+        std::string nome;
+    };
+    std::optional<SemGrupo> ConsultaSemGrupo(const RegConsultaBens& consulta) const
+    {
+        SemGrupo semGrupo;
+        const char* coluna = ColunaDoGrupo(consulta, semGrupo.grupo);
+        std::string condicao;
+        if (!coluna || !CondicaoDaConsulta(consulta, condicao, semGrupo.valores, true))
+            return std::nullopt;
+        CondicaoDoFiltro(condicao);
+        // "Coluna = ?" selects only a whole number equal to the group's.
+        semGrupo.sql = std::string("SELECT ") + coluna + ", IdBem FROM RegBem WHERE typeof(" + coluna +
+                       ") = 'integer'" + condicao + Ordem();
+        semGrupo.nome = "RegBem por grupo\n" + semGrupo.sql;
+        for (const std::int64_t v : semGrupo.valores)
+            (semGrupo.nome += ' ') += std::to_string(v);
+        return semGrupo;
+    }
+
     // A second group of the selection asked for last (another account, branch, plant or
     // location, the rest the same): the report goes through the company group by group, and
     // each group's rows lie all over the tables, which the connection's page cache then holds
     // for the company's size (BancoSuite::GuardaPaginasDaEmpresa).
     void PaginasNoSegundoGrupo(const BancoSuite& banco, const RegConsultaBens& consulta)
     {
-        std::int64_t grupo = 0;
-        const char* coluna = ColunaDoGrupo(consulta, grupo);
-        if (!coluna)
+        auto semGrupo = ConsultaSemGrupo(consulta);
+        if (!semGrupo)
             return;
-        std::string semGrupo = std::string(coluna) + ' ' + std::to_string(consulta.Selecao);
-        std::vector<std::int64_t> valores;
-        if (!CondicaoDaConsulta(consulta, semGrupo, valores, true))
-            return;
-        for (const std::int64_t v : valores)
-            (semGrupo += ' ') += std::to_string(v);
-        if (consultaDoGrupo_ && semGrupo == *consultaDoGrupo_ && grupo != grupoAnterior_)
+        if (consultaDoGrupo_ && semGrupo->nome == *consultaDoGrupo_ && semGrupo->grupo != grupoAnterior_)
             banco.GuardaPaginasDaEmpresa();
-        consultaDoGrupo_ = std::move(semGrupo);
-        grupoAnterior_ = grupo;
+        consultaDoGrupo_ = std::move(semGrupo->nome);
+        grupoAnterior_ = semGrupo->grupo;
     }
 
     static void LigaValores(Consulta& consulta, const std::vector<std::int64_t>& valores)
