@@ -191,6 +191,8 @@ private:
     // The loaded calculation records whose key in `indice` is `chave`, in load order.
     Selecao<RegCalculoBem> CalculosPor(const Indice& indice, std::uint64_t chave) const;
     void IndexaItensDoPeriodo();
+    // Sizes the run's maps for the period's number of items.
+    void ReservaParaOsItens(std::size_t itens);
     // The acquisition date of an asset (asset server method 10), read once.
     WORD DataAquisicao(DWORD idBem);
 
