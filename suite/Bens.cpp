@@ -270,15 +270,16 @@ public:
             condicaoSelecao_ = std::move(condicao);
             valoresSelecao_ = std::move(valores);
             registrosLidos_ = false;
-            PaginasNoSegundoGrupo(banco, *consulta);
+            // The query of all the groups of a query of one group, made once for both its users.
+            const std::optional<SemGrupo> semGrupo = ConsultaSemGrupo(*consulta);
+            PaginasNoSegundoGrupo(banco, semGrupo);
             // A caller that read the records of its last selection reads those of this one:
             // they are read with the selection, in one pass. Otherwise a group of a query
             // whose groups were all read takes its ids from them.
             if (!(registrosPedidos_ && SelecionaComRegistros(banco))) {
                 selecao61_.clear();
-                if (const auto porGrupo = SelecaoPorGrupo(banco, *consulta)) {
-                    std::int64_t valor = 0;
-                    ColunaDoGrupo(*consulta, valor);
+                if (const auto porGrupo = semGrupo ? SelecaoPorGrupo(banco, *semGrupo) : nullptr) {
+                    const std::int64_t valor = semGrupo->grupo;
                     const auto grupo = std::lower_bound(porGrupo->begin(), porGrupo->end(), valor,
                                                         [](const auto& g, std::int64_t v) { return g.first < v; });
                     if (grupo != porGrupo->end() && grupo->first == valor)
@@ -897,21 +898,30 @@ private:
                              });
     }
 
+    // A query of one group (ColunaDoGrupo) as the query of all its groups: each row its group
+    // value and its id, in the selection's order, and the name it is known by (its text and
+    // the values bound to it). None for a query of no group.
+    struct SemGrupo {
+        std::int64_t grupo = 0;   // the group the query asked for
+        std::string sql;
+        std::vector<std::int64_t> valores;
+        std::string nome;
+    };
+
     // The ids of a group's selection (slot 12 for one branch, account, plant or location) for
     // every group of the column, by group value in increasing order, each in the selection's
-    // order. A listing asks for its groups in turn, and each group's query reads its assets'
-    // rows and sorts them (a branch's reads every asset's row to find its branch): once a
-    // stand-in has asked for a second group of the same query, one query reads them all, kept
-    // while the data is unchanged. Null where the query is of no group, for the first group
-    // asked for (a request for one group reads that group only) or where nothing can be kept:
-    // the caller queries its group alone.
+    // order, from the group's query without its group (ConsultaSemGrupo). A listing asks for
+    // its groups in turn, and each group's query reads its assets' rows and sorts them (a
+    // branch's reads every asset's row to find its branch): once a stand-in has asked for a
+    // second group of the same query, one query reads them all, kept while the data is
+    // unchanged. Null for the first group asked for (a request for one group reads that group
+    // only) or where nothing can be kept: the caller queries its group alone.
     using IdsPorGrupo = std::vector<std::pair<std::int64_t, std::vector<DWORD>>>;
-    std::shared_ptr<const IdsPorGrupo> SelecaoPorGrupo(const BancoSuite& banco, const RegConsultaBens& consulta)
+    std::shared_ptr<const IdsPorGrupo> SelecaoPorGrupo(const BancoSuite& banco, const SemGrupo& semGrupo)
     {
-        auto semGrupo = ConsultaSemGrupo(consulta);
-        if (!semGrupo || banco.VersaoParaLembrar() == 0)
+        if (banco.VersaoParaLembrar() == 0)
             return nullptr;
-        const std::string& nome = semGrupo->nome;
+        const std::string& nome = semGrupo.nome;
         if (auto guardado = banco.JaMemorizado<IdsPorGrupo>(nome))
             return guardado;
         if (nome != ultimaSemGrupo_) {
@@ -920,8 +930,8 @@ private:
         }
         return banco.MemorizaSeCouber<IdsPorGrupo>(nome, [&] {
             std::map<std::int64_t, std::vector<DWORD>> lidos;
-            Consulta selecao = banco.Prepara(semGrupo->sql);
-            LigaValores(selecao, semGrupo->valores);
+            Consulta selecao = banco.Prepara(semGrupo.sql);
+            LigaValores(selecao, semGrupo.valores);
             while (selecao.Proxima())
                 lidos[selecao.Inteiro(0)].push_back(static_cast<DWORD>(selecao.Inteiro(1)));
             IdsPorGrupo grupos;
@@ -934,15 +944,6 @@ private:
         });
     }
 
-    // A query of one group (ColunaDoGrupo) as the query of all its groups: each row its group
-    // value and its id, in the selection's order, and the name it is known by (its text and
-    // the values bound to it). None for a query of no group.
-    struct SemGrupo {
-        std::int64_t grupo = 0;   // the group the query asked for
-        std::string sql;
-        std::vector<std::int64_t> valores;
-        std::string nome;
-    };
     std::optional<SemGrupo> ConsultaSemGrupo(const RegConsultaBens& consulta) const
     {
         SemGrupo semGrupo;
@@ -964,14 +965,13 @@ private:
     // location, the rest the same): the report goes through the company group by group, and
     // each group's rows lie all over the tables, which the connection's page cache then holds
     // for the company's size (BancoSuite::GuardaPaginasDaEmpresa).
-    void PaginasNoSegundoGrupo(const BancoSuite& banco, const RegConsultaBens& consulta)
+    void PaginasNoSegundoGrupo(const BancoSuite& banco, const std::optional<SemGrupo>& semGrupo)
     {
-        auto semGrupo = ConsultaSemGrupo(consulta);
         if (!semGrupo)
             return;
         if (consultaDoGrupo_ && semGrupo->nome == *consultaDoGrupo_ && semGrupo->grupo != grupoAnterior_)
             banco.GuardaPaginasDaEmpresa();
-        consultaDoGrupo_ = std::move(semGrupo->nome);
+        consultaDoGrupo_ = semGrupo->nome;
         grupoAnterior_ = semGrupo->grupo;
     }
 
